@@ -1,0 +1,32 @@
+// The table of texts: every user-visible text by its identifier (64000..65279),
+// fetched when it is used so that a language module can replace it.
+//
+// Each subsystem keeps its texts in its own list file, <folder>/Teksty_<folder>.inc,
+// one line per text:   T10TXT(name, id, "Polish text")
+// Identifier ranges:  core 64000-64199, shell 64200-64399, comm 64400-64699,
+//                     kv10 64700-64899, kv5kv6 64900-65049, cmx 65050-65149,
+//                     wireless 65150-65263, fixed entries 65270-65279.
+#pragma once
+#include <QString>
+
+namespace txt {
+#define T10TXT(name, id, text) constexpr int name = id;
+#include "core/Teksty_all.inc"
+#undef T10TXT
+}
+
+// The text of an identifier, translated by the loaded language module.
+// An unknown identifier gives an empty text.
+QString Tekst(int id);
+
+// The untranslated (Polish) text of an identifier; empty when unknown.
+QString TekstSource(int id);
+
+// Every identifier of the table, ascending.
+QList<int> TekstIds();
+
+// Loads the English module (a Qt translation file); true when it was loaded.
+bool LoadLanguageModule(const QString &qmPath);
+
+// The edition code (entry 65272), fetched each time it is tested.
+inline QString EditionCode() { return Tekst(txt::EditionCodeId); }

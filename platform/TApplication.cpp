@@ -1,0 +1,36 @@
+#include "platform/TApplication.h"
+#include <QMessageBox>
+#include "core/CommLog.h"
+#include "platform/T10Error.h"
+
+namespace {
+std::function<void(const QString &)> g_reporter;
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+void TApplication::SetErrorReporter(std::function<void(const QString &)> reporter)
+{
+    g_reporter = std::move(reporter);
+}
+
+void TApplication::ReportError(const QString &text)
+{
+    LogLine(QStringLiteral("Error: ") + text);
+    if (g_reporter)
+        g_reporter(text);
+    else
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        ReportError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}

@@ -1,0 +1,16 @@
+// The application object: catches our range error and any standard exception
+// escaping an event handler, reports it and lets the program go on.
+#pragma once
+#include <functional>
+#include <QApplication>
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // How a caught error is shown; the default is an error box with the error sound.
+    static void SetErrorReporter(std::function<void(const QString &)> reporter);
+    static void ReportError(const QString &text);
+};

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds Tovra10 and starts it (arguments are passed on, e.g. /serw).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT10_TESTS=OFF
+cmake --build build
+exec build/bin/Tovra10 "$@"

@@ -1,0 +1,16 @@
+// Test entry: a headless application, a private settings folder per process.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QTemporaryDir>
+#include "platform/TApplication.h"
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+    qputenv("T10_TEST_HOME", home.path().toUtf8());
+    TApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -3,9 +3,7 @@
 //
 // Each subsystem keeps its texts in its own list file, <folder>/Teksty_<folder>.inc,
 // one line per text:   T10TXT(name, id, "Polish text")
-// Identifier ranges:  core 64000-64199, shell 64200-64399, comm 64400-64699,
-//                     kv10 64700-64899, kv5kv6 64900-65049, cmx 65050-65149,
-//                     wireless 65150-65263, fixed entries 65270-65279.
+// Identifier ranges: see core/Teksty_all.inc.
 #pragma once
 #include <QString>
 

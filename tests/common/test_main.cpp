@@ -1,6 +1,7 @@
 // Test entry: a headless application, a private settings folder per process.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include "platform/TApplication.h"
 
@@ -10,6 +11,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", QDir(home.path()).filePath("run").toUtf8());
+    QDir().mkpath(QDir(home.path()).filePath("run"));
+    QFile::setPermissions(QDir(home.path()).filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("T10_TEST_HOME", home.path().toUtf8());
     TApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,6 +1,6 @@
 // Small pure helpers on texts, numbers, bytes and bits shared by every window.
 // Texts are QString; positions in texts count from 1, byte positions from 0.
-// Windows-1250 / Mazovia conversions live in core/Codepages.h.
+// Windows-1250 / Mazovia conversions: platform/Codepages.h.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -9,7 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include "core/Codepages.h"
+#include "platform/Codepages.h"
 #include "platform/T10Error.h"
 
 // Entry i is 2 to the power i.

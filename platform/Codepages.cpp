@@ -1,4 +1,4 @@
-#include "core/Codepages.h"
+#include "platform/Codepages.h"
 #include <array>
 
 const TMazoviaLetter MazoviaLetters[18] = {

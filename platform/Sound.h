@@ -18,6 +18,9 @@ struct TWaveData {
 // nothing for anything else, damaged or cut-off chunks included.
 std::optional<TWaveData> ParseWave(const QByteArray &file);
 
+// A sine tone of the given pitch and length (16-bit mono), e.g. for a buzzer.
+TWaveData MakeTone(int hz, int ms, double amplitude = 0.5, int rate = 22050);
+
 namespace Sound {
 // Hands the sound to the player and returns at once.
 void Play(const TWaveData &wave);

@@ -287,11 +287,22 @@ QString CodeByteTextKV5(u8 b)
 }
 
 namespace {
+// A shown cell (two or four characters, digits and blanks) keeps its blanks
+// as the zero digits they stand for, so that storing a shown text back keeps
+// the byte; any other text keeps only its digits.
 QString CodeDigits(const QString &text)
 {
     QString s;
-    for (QChar c : text)
-        if (IsDecimal(c) || (c >= QChar('A') && c <= QChar('F'))) s += c;
+    const bool shownCell = (text.size() == 2 || text.size() == 4) && !text.trimmed().isEmpty() &&
+                           std::all_of(text.begin(), text.end(), [](QChar c) {
+                               return c == QChar(' ') || IsDecimal(c) || (c >= QChar('A') && c <= QChar('F'));
+                           });
+    for (QChar c : text) {
+        if (shownCell && c == QChar(' '))
+            s += QChar('0');
+        else if (IsDecimal(c) || (c >= QChar('A') && c <= QChar('F')))
+            s += c;
+    }
     while (s.size() < 4) s.prepend('0');
     return s;
 }

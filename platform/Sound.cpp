@@ -283,4 +283,12 @@ std::optional<TWaveData> ProgramSound(const QString &name)
     return w;
 }
 
+bool PlayProgramSound(const QString &name)
+{
+    const auto w = ProgramSound(name);
+    if (!w) return false;
+    Play(*w);
+    return true;
+}
+
 }  // namespace Sound

@@ -36,5 +36,7 @@ void SetDeviceName(const QString &name);
 // The program's sounds are WAVE files beside the program, found by name
 // with letter case aside ("Ding" -> ding.wav). Loaded once and kept.
 std::optional<TWaveData> ProgramSound(const QString &name);
+// ProgramSound handed to the player; false when there is no such sound.
+bool PlayProgramSound(const QString &name);
 void SetSoundFolder(const QString &folder);  // default: the program's folder
 }  // namespace Sound

@@ -172,37 +172,32 @@ QString TEditMask::TextOf(const QString &editText) const
 {
     if (!IsMasked()) return editText;
     const QString e = NormalizeEditText(editText);
-    QString v;
-    for (int i = 0; i < Length(); ++i)
-        if (!m_pos[static_cast<size_t>(i)].literal) v += e[i];
-    if (m_reverse) {
-        int k = 0;
-        while (k < v.size() && v[k] == m_blank) ++k;
-        v = v.mid(k);
-    } else {
-        int k = v.size();
-        while (k > 0 && v[k - 1] == m_blank) --k;
-        v.truncate(k);
-    }
-    v.replace(m_blank, QChar(' '));
-    if (!m_save) return v;
-    // Put the literals back; missing positions become spaces.
-    QString out;
-    const int n = InputCount();
-    if (!m_reverse) {
-        int k = 0;
-        for (const Pos &p : m_pos) out += p.literal ? p.ch : (k < v.size() ? v[k++] : QChar(' '));
-    } else {
-        int k = v.size() - n;  // right aligned
-        for (const Pos &p : m_pos) {
-            if (p.literal) {
-                out += p.ch;
-            } else {
-                out += k >= 0 && k < v.size() ? v[k] : QChar(' ');
-                ++k;
-            }
+    if (!m_save) {
+        QString v;
+        for (int i = 0; i < Length(); ++i)
+            if (!m_pos[static_cast<size_t>(i)].literal) v += e[i];
+        if (m_reverse) {
+            int k = 0;
+            while (k < v.size() && v[k] == m_blank) ++k;
+            v = v.mid(k);
+        } else {
+            int k = static_cast<int>(v.size());
+            while (k > 0 && v[k - 1] == m_blank) --k;
+            v.truncate(k);
         }
+        v.replace(m_blank, QChar(' '));
+        return v;
     }
+    // Literals kept: empty positions at the end (at the front with !) are
+    // dropped, inner ones read as spaces.
+    int first = 0, last = Length();
+    auto emptyInput = [&](int i) { return !m_pos[static_cast<size_t>(i)].literal && e[i] == m_blank; };
+    if (m_reverse)
+        while (first < last && emptyInput(first)) ++first;
+    else
+        while (last > first && emptyInput(last - 1)) --last;
+    QString out;
+    for (int i = first; i < last; ++i) out += emptyInput(i) ? QChar(' ') : e[i];
     return out;
 }
 
@@ -318,27 +313,31 @@ void TMaskEdit::TypeChar(QChar c)
         return;
     }
     if (c.unicode() < 32) return;
+    // One change: the selection is cleared and the key placed together.
     int cursor = cursorPosition();
-    const QString before = text();
-    BlankSelection(cursor);
+    QString e = text();
+    if (hasSelectedText()) {
+        cursor = selectionStart();
+        const int len = static_cast<int>(selectedText().size());
+        for (int i = cursor; i < cursor + len && i < e.size(); ++i)
+            if (!m_mask.IsLiteral(i)) e[i] = m_mask.Blank();
+    }
     const int p = m_mask.NextInput(cursor);
-    if (p < 0) return;
-    const QChar a = m_mask.Accept(p, c);
+    const QChar a = p < 0 ? QChar() : m_mask.Accept(p, c);
     if (!a.isNull()) {
-        QString e = text();
         e[p] = a;
-        int next = m_mask.NextInput(p + 1);
+        const int next = m_mask.NextInput(p + 1);
         Put(e, next < 0 ? m_mask.Length() : next);
         return;
     }
     // A separator typed early jumps behind the literal that follows.
-    const int lit = m_mask.NextLiteral(p);
+    const int lit = p < 0 ? -1 : m_mask.NextLiteral(p);
     if (lit >= 0 && m_mask.EmptyEditText().at(lit) == c) {
         const int next = m_mask.NextInput(lit + 1);
         setCursorPosition(next < 0 ? m_mask.Length() : next);
         return;
     }
-    if (text() == before) QApplication::beep();
+    QApplication::beep();
 }
 
 void TMaskEdit::Backspace()

@@ -1,6 +1,7 @@
 #include "core/AccessId.h"
 #include <QRandomGenerator>
 #include <QStringList>
+#include "core/UnitVAR.h"
 
 namespace {
 QString Chars(std::initializer_list<QChar> l)
@@ -38,19 +39,23 @@ std::function<std::uint32_t(std::uint32_t)> IdentifierRandom = [](std::uint32_t 
     return QRandomGenerator::system()->bounded(bound);
 };
 
-// Addresses of has_cent/has_komp (KV10, KV6) and HasCent/HasKomp (KV5).
+// has_cent/has_komp (KV10, KV6) and HasCent/HasKomp (KV5) of the current table.
 TIdentifierField IdentifierField(const QString &kind)
 {
     if (kind == QStringLiteral("TRU")) return {224, 8};
     const bool pc = kind == QStringLiteral("PC");
-    if (IsKv10(DeviceType)) return {pc ? 219 : 216, 3};
-    if (IsKv6(DeviceType)) return {pc ? 123 : 120, 3};
-    return {pc ? 144 : 152, 8};
+    if (PairSwappedFamily()) return {(pc ? pv::has_komp : pv::has_cent).a, 3};
+    return {(pc ? pv::HasKomp : pv::HasCent).a, 8};
+}
+
+namespace {
+bool Present(const TIdentifierField &f) { return f.Addr != NoVarAddress && f.Addr + f.Bytes <= 1024; }
 }
 
 QString ReadIdentifier(const TPanelImage &image, const QString &kind)
 {
     const TIdentifierField f = IdentifierField(kind);
+    if (!Present(f)) return QString();
     QString s;
     for (int i = 0; i < f.Bytes; ++i) s += QString::asprintf("%02X", unsigned(image[f.Addr + i]));
     return s;
@@ -65,6 +70,7 @@ QString ReadIdentifierDisplay(const TPanelImage &image, const QString &kind)
 void WriteIdentifier(const QString &kind, const QString &identifier)
 {
     const TIdentifierField f = IdentifierField(kind == QStringLiteral("PC") ? kind : QStringLiteral("KV"));
+    if (!Present(f)) return;
     const QString t = identifier.leftJustified(16, ' ');
     for (int i = 0; i < f.Bytes; ++i) PanelImage[f.Addr + i] = PairValue(t[2 * i], t[2 * i + 1]);
 }

@@ -10,7 +10,7 @@
 #include <QRect>
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "core/Win1250.h"
+#include "platform/Codepages.h"
 
 using u8 = std::uint8_t;
 
@@ -22,27 +22,6 @@ QString Chars(std::initializer_list<QChar> l)
     return s;
 }
 
-
-// The 18 Polish letters: Mazovia code, Windows-1250 code.
-constexpr u8 kMazWin[18][2] = {
-    {0x86, 0xB9}, {0x8D, 0xE6}, {0x8F, 0xA5}, {0x90, 0xCA}, {0x91, 0xEA}, {0x92, 0xB3},
-    {0x95, 0xC6}, {0x98, 0x8C}, {0x9C, 0xA3}, {0x9E, 0x9C}, {0xA0, 0x8F}, {0xA1, 0xAF},
-    {0xA2, 0xF3}, {0xA3, 0xD3}, {0xA4, 0xF1}, {0xA5, 0xD1}, {0xA6, 0x9F}, {0xA7, 0xBF},
-};
-
-u8 MazToWin(u8 c)
-{
-    for (const auto &p : kMazWin)
-        if (p[0] == c) return p[1];
-    return c;
-}
-
-u8 WinToMaz(u8 c)
-{
-    for (const auto &p : kMazWin)
-        if (p[1] == c) return p[0];
-    return c;
-}
 
 bool PolishEdition() { return EditionCode() == QStringLiteral("PL"); }
 
@@ -81,8 +60,8 @@ QString ReadSlot(TBytesIn buf, int base, int slot, bool lcd)
     QString s;
     for (int i = 0; i < 16; ++i) {
         u8 c = buf[std::size_t(at + i)];
-        if (lcd) c = pl ? MazToWin(c) : (c == 0xA0 ? 0xFF : c);
-        if (c >= 32) s.append(win1250::ToChar(c));
+        if (lcd) c = pl ? MazoviaToWinChar(c) : (c == 0xA0 ? 0xFF : c);
+        if (c >= 32) s.append(QChar(Win1250ToUnicode(c)));
     }
     return s;
 }
@@ -94,9 +73,10 @@ void WriteSlot(TBytesOut buf, int base, int slot, const QString &text, bool lcd)
     if (text.isEmpty()) return;
     const QString t = text.leftJustified(16, ' ').left(16);
     for (int i = 0; i < 16; ++i) {
-        u8 c = win1250::ToByte(t[i]);
+        const int w = UnicodeToWin1250(t[i].unicode());
+        u8 c = w < 0 ? u8('?') : u8(w);
         if (t[i].unicode() < 32) continue;
-        if (lcd) c = PolishEdition() ? WinToMaz(c) : (c == 0xFF ? 0xA0 : c);
+        if (lcd) c = PolishEdition() ? WinToMazoviaChar(c) : (c == 0xFF ? 0xA0 : c);
         buf[std::size_t(at + i)] = c;
     }
 }
@@ -392,7 +372,7 @@ QString SwappedHex(std::uint32_t v)
 bool HasVisibleChars(const QString &text)
 {
     for (QChar c : text)
-        if (c != QChar(' ') && win1250::ToByte(c) >= 32 && c.unicode() >= 32) return true;
+        if (c != QChar(' ') && c.unicode() >= 32 && UnicodeToWin1250(c.unicode()) >= 32) return true;
     return false;
 }
 
@@ -417,6 +397,6 @@ void AppendLineToFile(const QString &name, const QString &line)
     QFile f(QDir(QCoreApplication::applicationDirPath()).filePath(name));
     if (!f.open(QIODevice::Append | QIODevice::Text) && !f.open(QIODevice::WriteOnly | QIODevice::Text))
         throw std::runtime_error(("I/O error: " + f.errorString()).toStdString());
-    f.write(win1250::ToBytes(line) + "\n");
+    f.write(QStringToWin1250(line) + "\n");
     f.close();
 }

@@ -11,7 +11,7 @@
 #include <QRandomGenerator>
 #include "core/CommLog.h"
 #include "core/Teksty.h"
-#include "core/Win1250.h"
+#include "platform/Codepages.h"
 #include "core/crcpack.h"
 #include "platform/T10Settings.h"
 
@@ -87,7 +87,7 @@ QByteArray CurrentState()
     s.append(reinterpret_cast<const char *>(PanelImageRef.data()), 1024);
     s.append(reinterpret_cast<const char *>(DataFileRecord.data() + DfOfs::Info), DfOfs::InfoSize);
     s.append(reinterpret_cast<const char *>(DataFileRecord.data() + DfOfs::Kv5Version), 5);
-    s.append(win1250::ToBytes(PanelPhone.left(16)));
+    s.append(QStringToWin1250(PanelPhone.left(16)));
     return s;
 }
 QByteArray Snapshot;
@@ -442,7 +442,7 @@ bool DataFileChanged(const QString &path)
     if (std::memcmp(f + DfOfs::ImageRef, PanelImageRef.data(), 1024) != 0) return true;
     if (std::memcmp(f + DfOfs::Info, DataFileRecord.data() + DfOfs::Info, DfOfs::InfoSize) != 0) return true;
     if (std::memcmp(f + DfOfs::Kv5Version, DataFileRecord.data() + DfOfs::Kv5Version, 5) != 0) return true;
-    return StringField(f + DfOfs::Phone, 16) != win1250::ToBytes(PanelPhone.left(16));
+    return StringField(f + DfOfs::Phone, 16) != QStringToWin1250(PanelPhone.left(16));
 }
 
 void NoteDataUnchanged() { Snapshot = CurrentState(); }
@@ -505,8 +505,8 @@ void ResumeRecodeDataFiles()
     if (m.size() == kMarkerSize &&
         UnpackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword())) {
         const u8 *p = reinterpret_cast<const u8 *>(m.constData());
-        const QString o = win1250::ToText(p + 5, std::min<int>(p[4], 32));
-        const QString n = win1250::ToText(p + 4 + 34, std::min<int>(p[4 + 33], 32));
+        const QString o = Win1250ToQString(QByteArray(reinterpret_cast<const char *>(p + 5), std::min<int>(p[4], 32)));
+        const QString n = Win1250ToQString(QByteArray(reinterpret_cast<const char *>(p + 4 + 34), std::min<int>(p[4 + 33], 32)));
         Busy(true);
         for (const QString &name : ProtectedFiles(true))
             RepackFile(QDir(DataDir).filePath(name), {FilePassword, o, n}, FilePassword);

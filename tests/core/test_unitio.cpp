@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include "core/CommLog.h"
 #include "core/UnitIO.h"
-#include "core/Win1250.h"
+#include "platform/Codepages.h"
 #include "core/crcpack.h"
 #include "platform/T10Settings.h"
 
@@ -86,7 +86,7 @@ protected:
         std::memcpy(PanelImage.data(), r.data() + DfOfs::Image, 1024);
         std::memcpy(PanelImageRef.data(), r.data() + DfOfs::ImageRef, 1024);
         for (int k = 0; k < 4; ++k) std::memcpy(LcdImages[k].data(), r.data() + DfOfs::Lcd + 2048 * k, 2048);
-        PanelPhone = win1250::ToText(r.data() + DfOfs::Phone + 1, std::min<int>(r[DfOfs::Phone], 16));
+        PanelPhone = Win1250ToQString(QByteArray(reinterpret_cast<const char *>(r.data() + DfOfs::Phone + 1), std::min<int>(r[DfOfs::Phone], 16)));
     }
 };
 

@@ -1,7 +1,6 @@
 #include "core/AccessId.h"
 #include <QRandomGenerator>
 #include <QStringList>
-#include "core/UnitVAR.h"
 
 namespace {
 QString Chars(std::initializer_list<QChar> l)
@@ -39,17 +38,19 @@ std::function<std::uint32_t(std::uint32_t)> IdentifierRandom = [](std::uint32_t 
     return QRandomGenerator::system()->bounded(bound);
 };
 
-// has_cent/has_komp (KV10, KV6) and HasCent/HasKomp (KV5) of the current table.
+// has_cent/has_komp (KV10, KV6) and HasCent/HasKomp (KV5): the addresses of
+// the built-in variable tables.
 TIdentifierField IdentifierField(const QString &kind)
 {
     if (kind == QStringLiteral("TRU")) return {224, 8};
     const bool pc = kind == QStringLiteral("PC");
-    if (PairSwappedFamily()) return {(pc ? pv::has_komp : pv::has_cent).a, 3};
-    return {(pc ? pv::HasKomp : pv::HasCent).a, 8};
+    if (IsKv10(DeviceType)) return {pc ? 219 : 216, 3};
+    if (IsKv6(DeviceType)) return {pc ? 123 : 120, 3};
+    return {pc ? 144 : 152, 8};
 }
 
 namespace {
-bool Present(const TIdentifierField &f) { return f.Addr != NoVarAddress && f.Addr + f.Bytes <= 1024; }
+bool Present(const TIdentifierField &f) { return f.Addr >= 0 && f.Addr + f.Bytes <= 1023; }
 }
 
 QString ReadIdentifier(const TPanelImage &image, const QString &kind)

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include "core/CommLog.h"
+#include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/Codepages.h"
 #include "core/crcpack.h"
@@ -148,7 +149,8 @@ QStringList ProtectedFiles(bool withBackups)
 
 }  // namespace
 
-TIoUi IoUi{DefaultErrorBox, DefaultSaveQuestion, [] {}, DefaultBusyCursor, nullptr, nullptr};
+TIoUi IoUi{DefaultErrorBox, DefaultSaveQuestion, [] { PlayWave(QStringLiteral("DING")); }, DefaultBusyCursor,
+           nullptr, nullptr};
 
 QString DefaultFilePassword()
 {

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include "core/CommLog.h"
+#include "core/MyTools.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/Codepages.h"
@@ -49,21 +50,7 @@ void Busy(bool on)
     if (IoUi.BusyCursor) IoUi.BusyCursor(on);
 }
 
-// Hexadecimal value of the hexadecimal digits of a text (others dropped).
-unsigned HexValue(const QString &s)
-{
-    unsigned v = 0;
-    int digits = 0;
-    for (QChar c : s) {
-        const int d = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
-        if (d < 0 || c.unicode() > 127) continue;
-        v = v * 16 + unsigned(d);
-        ++digits;
-    }
-    return digits == 0 || digits > 7 ? 0 : v;
-}
-
-QString Hex2(unsigned b) { return QString::asprintf("%02X", b & 0xFF); }
+QString Hex2(unsigned b) { return IntToHexEven(b & 0xFF); }
 
 // A string field: length byte and characters, the length capped at maxLen.
 QByteArray StringField(const u8 *p, int maxLen)
@@ -380,8 +367,8 @@ int DataFileTypeOf(const TDataFileRecord &rec)
 {
     const u8 *img = rec.data() + DfOfs::Image;
     const QByteArray marker(reinterpret_cast<const char *>(img), 4);
-    if (marker == "VER.") return int(HexValue(QString(QChar(img[4])) + QChar(img[5])));
-    if (marker == "Kv5v") return int(HexValue(QString(QChar('5')) + QChar(img[5])));
+    if (marker == "VER.") return int(HexToInt(QString(QChar(img[4])) + QChar(img[5])));
+    if (marker == "Kv5v") return int(HexToInt(QString(QChar('5')) + QChar(img[5])));
     const QByteArray dev = StringField(rec.data() + DfOfs::DeviceString, 7);
     if (dev == "RBZ1.01") return 225;
     if (dev.startsWith("CMX")) return 244;

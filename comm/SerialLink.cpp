@@ -41,6 +41,7 @@ TSerialPort::TSerialPort(QObject *parent) : QObject(parent), m_comm(this)
     m_comm.ReadBufferSize = 1024;
     m_comm.WriteBufferSize = 1024;
     m_writeTimer.setSingleShot(true);
+    m_writeTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_writeTimer, &QTimer::timeout, this, &TSerialPort::WriterWrite);
 }
 

@@ -223,7 +223,7 @@ std::int32_t TComm64::InQueue() const
 std::int32_t TComm64::Read(std::uint8_t *buffer, std::int32_t n)
 {
     if (!m_port.isOpen() || n <= 0) return -1;
-    if (m_port.bytesAvailable() == 0 && !m_port.waitForReadyRead(IoTimeoutMs)) return -1;
+    if (m_port.bytesAvailable() == 0 && !m_port.waitForReadyRead(m_ioTimeoutMs)) return -1;
     if (!m_port.isOpen()) return -1;
     const qint64 got = m_port.read(reinterpret_cast<char *>(buffer), n);
     return got > 0 ? static_cast<std::int32_t>(got) : -1;
@@ -236,7 +236,7 @@ std::int32_t TComm64::Write(const std::uint8_t *buffer, std::int32_t n)
         const qint64 w = m_port.write(reinterpret_cast<const char *>(buffer), n);
         if (w != n) return -1;
         m_port.flush();
-        if (m_port.isOpen() && m_port.bytesToWrite() > 0 && !m_port.waitForBytesWritten(IoTimeoutMs))
+        if (m_port.isOpen() && m_port.bytesToWrite() > 0 && !m_port.waitForBytesWritten(m_ioTimeoutMs))
             return -1;
         return n;
     } catch (const std::exception &) {

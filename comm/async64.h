@@ -96,7 +96,8 @@ public:
 
     // Interval of the modem-line watch (CTS, DSR, ring, carrier); 0 stops it.
     void SetLinePollInterval(int ms) { m_linePollMs = ms; }
-    static constexpr int IoTimeoutMs = 2000;
+    // How long Read and Write wait (2000 ms).
+    void SetIoTimeout(int ms) { m_ioTimeoutMs = ms; }
 
 private:
     void DoEvent(std::uint32_t mask, std::int32_t errors = 0);
@@ -113,6 +114,7 @@ private:
     QSerialPort m_port;
     QTimer m_linePoll;
     int m_linePollMs = 100;
+    int m_ioTimeoutMs = 2000;
     TBaudRate m_baud = cbr2400;
     TParity m_parity = paNone;
     TStopbits m_stop = sb1_0;

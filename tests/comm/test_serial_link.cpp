@@ -391,3 +391,15 @@ TEST(LinkNames, TransferStateNames)
     for (const auto &c : cases)
         EXPECT_EQ(TransferStateName(static_cast<std::uint8_t>(c.state)), QString(c.name)) << c.state;
 }
+
+TEST_F(LinkTest, HangUpSendsAthAndTogglesDtr)
+{
+    link.SetHangUpDelays(10, 10);
+    LogClear();
+    link.HangUp();
+    ASSERT_TRUE(WaitFor([&] { return pty.Received() == "ATH\r"; }));
+    EXPECT_EQ(LogLines().filter("DTR not set").size(), 2);  // logged on a pseudo-terminal
+    EXPECT_TRUE(link.Comm().Opened());
+    link.Close();
+    link.HangUp();  // closed: nothing
+}

@@ -81,6 +81,11 @@ void TPty::Readable()
     }
 }
 
+void TPty::SetReading(bool on)
+{
+    if (m_notifier) m_notifier->setEnabled(on);
+}
+
 void TPty::CloseMaster()
 {
     if (m_master < 0) return;

@@ -29,6 +29,9 @@ public:
     // Called with each chunk the program writes (after Received grows).
     std::function<void(const QByteArray &)> OnData;
 
+    // A device that stops taking bytes (its input backs up).
+    void SetReading(bool on);
+
     // The device goes away (adapter unplugged).
     void CloseMaster();
 

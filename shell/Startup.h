@@ -1,0 +1,9 @@
+// Start-up of the program: the windows that live for the whole run.
+#pragma once
+#include <QStringList>
+
+// Creates the main window and then every window of the run, in their order;
+// returns their instance names in the order they were created.
+QStringList CreateStartupWindows();
+// Frees them again (tests; the program ends with them).
+void DestroyStartupWindows();

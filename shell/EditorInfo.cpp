@@ -2,6 +2,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include "core/Codepages.h"
 #include "core/UnitConst.h"
 #include "shell/ShellStubs.h"
 #include "shell/Unit1.h"
@@ -23,7 +24,7 @@ void ShowInfoArea(QPlainTextEdit *memo)
             const int n = std::min<int>(DataFileRecord[at], InfoLineStep - 1);
             QByteArray b;
             for (int i = 0; i < n; ++i) b.append(char(DataFileRecord[at + 1 + i]));
-            lines << t10stub::FromWin1250(b);
+            lines << Win1250ToQString(b);
         }
         memo->setPlainText(lines.join('\n'));
         return;
@@ -34,7 +35,7 @@ void ShowInfoArea(QPlainTextEdit *memo)
         if (c == 0) break;
         b.append(char(c));
     }
-    QString text = t10stub::FromWin1250(b);
+    QString text = Win1250ToQString(b);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     memo->setPlainText(text);
 }
@@ -45,7 +46,7 @@ void StoreInfoArea(const QPlainTextEdit *memo)
     if (!memo) return;
     QString text = memo->toPlainText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const QByteArray b = t10stub::ToWin1250(text.left(InfoTextMax));
+    const QByteArray b = QStringToWin1250(text.left(InfoTextMax));
     for (int i = 0; i < b.size() && i < InfoTextMax; ++i)
         DataFileRecord[DfOfs::Info + 1 + i] = std::uint8_t(b[i]);
 }

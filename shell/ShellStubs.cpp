@@ -12,26 +12,6 @@
 
 namespace t10stub {
 
-namespace {
-std::unique_ptr<QLockFile> g_guard;
-}
-
-bool StartupCheck(const QString &)
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    g_guard = std::make_unique<QLockFile>(QDir(dir).filePath(name + ".instance"));
-    g_guard->setStaleLockTime(0);
-    if (!g_guard->tryLock(0)) {
-        g_guard.reset();
-        return false;
-    }
-    return true;
-}
-
-void ReleaseInstanceGuard() { g_guard.reset(); }
-
 void SaveFormPos(QWidget *form, const QString &key)
 {
     if (!form || form->isMaximized()) return;
@@ -60,10 +40,6 @@ void RestoreFormPos(QWidget *form, const QString &key)
     if (v[2] > 0 && v[3] > 0) form->resize(v[2], v[3]);
 }
 
-bool PlayWave(const QString &) { QApplication::beep(); return true; }
-QString GetProgramVersion() { return QStringLiteral("1.00.001"); }
-bool GetWindowAnimation() { return false; }
-void SetWindowAnimation(bool) {}
 
 void PackRecord(std::uint8_t *rec, int size, const QString &password)
 {
@@ -100,7 +76,4 @@ QString TransferStateName(int state) { return QString::number(state); }
 int AskSaveChanges() { return 0; }
 QString DefaultFilePassword() { return QStringLiteral("7395"); }
 QString Kv5LinkVersion() { return QString(); }
-
-QByteArray ToWin1250(const QString &s) { return s.toLatin1(); }
-QString FromWin1250(const QByteArray &b) { return QString::fromLatin1(b); }
 }

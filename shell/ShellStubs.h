@@ -9,14 +9,8 @@
 class QWidget;
 
 namespace t10stub {
-bool StartupCheck(const QString &editionCode);
-void ReleaseInstanceGuard();
 void SaveFormPos(QWidget *form, const QString &key);
 void RestoreFormPos(QWidget *form, const QString &key);
-bool PlayWave(const QString &name);
-QString GetProgramVersion();
-bool GetWindowAnimation();
-void SetWindowAnimation(bool on);
 // Record protection: pack `size` bytes in place with `password`; unpack reports
 // whether the check value matched.
 void PackRecord(std::uint8_t *rec, int size, const QString &password);
@@ -31,7 +25,4 @@ int AskSaveChanges();
 QString DefaultFilePassword();
 // Version text of the KV-5 link scramble table in use; empty when none.
 QString Kv5LinkVersion();
-// Data-file texts: Windows-1250 bytes.
-QByteArray ToWin1250(const QString &s);
-QString FromWin1250(const QByteArray &b);
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QGuiApplication>
+#include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "shell/ShellStubs.h"
 #include "shell/Unit1.h"
@@ -50,7 +51,7 @@ TFormSplash::TFormSplash(QWidget *owner) : QDialog(owner)
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setText(Tekst(txt::spOpis).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     Label1 = label(10, 140, 278, 18);
-    Label1->setText(Tekst(txt::spWersja) + t10stub::GetProgramVersion() + QLatin1Char(' '));
+    Label1->setText(Tekst(txt::spWersja) + GetProgramVersion() + QLatin1Char(' '));
     if (Label1->text().contains(QLatin1String("beta")))
         Label1->setStyleSheet(QStringLiteral("color: #ff00ff;"));
     const QString stamp = BuildStamp();

@@ -1,5 +1,11 @@
 #include "shell/Startup.h"
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QWidget>
+#include "core/SystemHelpers.h"
+#include "core/Teksty.h"
+#include "platform/TApplication.h"
+#include "shell/Splash.h"
 #include "cmx/UnitCID.h"
 #include "comm/ModemProc.h"
 #include "comm/UnitAwarie.h"
@@ -77,4 +83,24 @@ void DestroyStartupWindows()
     g_created.clear();
     delete Form1;
     Form1 = nullptr;
+}
+
+int RunProgram()
+{
+    if (!StartupCheck(EditionCode())) return 0;
+    TApplication::SetErrorReporter([](const QString &text) {
+        PlayWave(QStringLiteral("Ding"));
+        QMessageBox::critical(Form1, TForm1::ProgramName(), text);
+    });
+    FormSplash = new TFormSplash();
+    FormSplash->show();
+    FormSplash->repaint();
+    QCoreApplication::processEvents();
+    CreateStartupWindows();
+    Form1->show();
+    const int rc = QCoreApplication::exec();
+    DestroyStartupWindows();
+    delete FormSplash;
+    FormSplash = nullptr;
+    return rc;
 }

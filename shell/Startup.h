@@ -7,3 +7,6 @@
 QStringList CreateStartupWindows();
 // Frees them again (tests; the program ends with them).
 void DestroyStartupWindows();
+// The main block after the application object: checks, splash, the windows,
+// the message loop. Returns the exit code; ends at once when the checks refuse.
+int RunProgram();

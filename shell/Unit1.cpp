@@ -31,6 +31,8 @@
 #include "comm/UnitNewPswd.h"
 #include "comm/UnitOnLnOff.h"
 #include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10.h"
@@ -96,7 +98,7 @@ int Message(const QString &text, Kind kind, bool yesNo)
 
 QString TForm1::ProgramName()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return FileNameNoExt(QCoreApplication::applicationFilePath());
 }
 
 QAction *FindAction(const QString &name)
@@ -451,8 +453,8 @@ void TForm1::FormCreate()
         RegistryKey = QStringLiteral("Software\\") + name;
 
     ApplyEdition(code);
-    SavedWindowAnimation = t10stub::GetWindowAnimation();
-    if (SavedWindowAnimation) t10stub::SetWindowAnimation(false);
+    SavedWindowAnimation = GetWindowAnimation();
+    if (SavedWindowAnimation) SetWindowAnimation(false);
     PcSpeakerBeep = false;
     WritePending = false;
     CurrentUser = -1;
@@ -737,7 +739,7 @@ bool TForm1::FormClose()
         }
         return false;
     }
-    t10stub::PlayWave(QStringLiteral("Ding"));
+    PlayWave(QStringLiteral("Ding"));
     const QString question = code == QLatin1String("GE")
                                  ? Tekst(txt::txCloseQuestion)
                                  : Tekst(txt::txCloseQuestion) + QLatin1Char(' ') + ProgramName() + QStringLiteral("? \r");
@@ -770,7 +772,7 @@ bool TForm1::FormClose()
     t10stub::SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     WriteSettings();
     try {
-        t10stub::SetWindowAnimation(SavedWindowAnimation);
+        SetWindowAnimation(SavedWindowAnimation);
     } catch (...) {
     }
     return true;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "shell/ShellStubs.h"
@@ -148,7 +149,7 @@ void TForm1::Zmianahasa1Click(QObject *)
         ok = AskPassword(Tekst(txt::hsJeszczeRaz), CurrentUser) == -2;
     }
     if (!ok) {
-        if (!t10stub::PlayWave(QStringLiteral("Ding"))) QApplication::beep();
+        if (!PlayWave(QStringLiteral("Ding"))) QApplication::beep();
         T10Dlg::Message(Tekst(txt::hsNieZmieniono), T10Dlg::Error, false);
         return;
     }

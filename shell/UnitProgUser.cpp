@@ -12,6 +12,7 @@
 
 #include <QVBoxLayout>
 #include "core/Teksty.h"
+#include "core/Codepages.h"
 #include "core/UnitConst.h"
 #include "platform/T10Settings.h"
 #include "shell/ShellStubs.h"
@@ -30,12 +31,12 @@ const QString PasswordMask = QStringLiteral("********");
 QString FromShort(const std::uint8_t *s, int maxLen)
 {
     const int n = std::min<int>(s[0], maxLen);
-    return t10stub::FromWin1250(QByteArray(reinterpret_cast<const char *>(s + 1), n));
+    return Win1250ToQString(QByteArray(reinterpret_cast<const char *>(s + 1), n));
 }
 
 void ToShort(std::uint8_t *s, int maxLen, const QString &text)
 {
-    const QByteArray b = t10stub::ToWin1250(text).left(maxLen);
+    const QByteArray b = QStringToWin1250(text).left(maxLen);
     std::memset(s, 0, size_t(maxLen + 1));
     s[0] = std::uint8_t(b.size());
     std::memcpy(s + 1, b.constData(), size_t(b.size()));

@@ -299,7 +299,8 @@ void TFormProgUser::StringGrid1SetEditText(int col, int row, const QString &valu
 void TFormProgUser::Edit1Change(const QString &text)
 {
     const int row = CurrentRow();
-    if (!Edit1->hasFocus() || !Edit1->isEnabled() || row < 1 || row > 16) return;
+    // Bound to textEdited: only what the user types arrives here.
+    if (!Edit1->isEnabled() || row < 1 || row > 16) return;
     m_editing = true;
     SetProgUserPassword(row, text.left(PasswordMax));
 }

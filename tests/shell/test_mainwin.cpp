@@ -11,6 +11,7 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "tests/shell/ShellTestUtil.h"
 #include "platform/SingleInstance.h"
 #include "platform/T10Settings.h"
 #include "shell/Startup.h"

@@ -36,7 +36,7 @@ QString DateTimeText(const QDateTime &now, bool seconds)
 {
     const QLocale loc;
     return loc.toString(now.date(), QLocale::ShortFormat) + ' ' +
-           (seconds ? loc.toString(now.time(), QLocale::LongFormat) : now.time().toString("HH:mm"));
+           now.time().toString(seconds ? "HH:mm:ss" : "HH:mm");
 }
 
 const int kFrameL = 10, kFrameT = 15;

@@ -1,4 +1,5 @@
 #include "shell/UnitEventSort.h"
+#include "core/MyTools.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,16 +23,6 @@ std::function<void(const QString &)> TFormEventSort::ShowError = [](const QStrin
     QMessageBox::critical(nullptr, QString(), t, QMessageBox::Ok);
 };
 
-QDate DayMonthToDate(const QString &text)
-{
-    const QStringList parts = text.split('-');
-    if (parts.size() != 2) return QDate();
-    bool okD = false, okM = false;
-    const int d = parts[0].trimmed().toInt(&okD);
-    const int m = parts[1].trimmed().toInt(&okM);
-    if (!okD || !okM) return QDate();
-    return QDate(2000, m, d);
-}
 
 namespace {
 int ClassIndex(QChar c)

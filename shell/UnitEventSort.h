@@ -22,7 +22,6 @@ struct TEventFilter {
 };
 
 // "d-mm" (day and month) as a date in the year 2000; invalid when it is none.
-QDate DayMonthToDate(const QString &text);
 
 // Keeps the records of all (newest first) that pass the filter. False (and
 // nothing kept) when the date range is invalid and the list is not empty.

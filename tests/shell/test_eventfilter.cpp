@@ -1,4 +1,5 @@
 // The event filter: classes, day range, text, and the list's caption.
+#include "core/MyTools.h"
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include "shell/UnitEV.h"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <set>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -154,6 +155,20 @@ TEST_F(PanelType, ShippedFilesMatchTheBuiltInLists)
     for (auto *d : LPDT) kv6.push_back({d, d->a < 43776 ? d->a : d->a - 43776 + 256});
     ASSERT_TRUE(SelectPanelType(98));
     for (auto [d, a] : kv6) EXPECT_EQ(d->a, a) << d->name.toStdString();
+
+    // layout 2 is taken as layout 3; every layout-3 field lies in the image, none overlap
+    ASSERT_TRUE(SelectPanelType(2));
+    std::vector<std::uint16_t> kv2;
+    for (auto *d : LPDT) kv2.push_back(d->a);
+    ASSERT_TRUE(SelectPanelType(3));
+    std::set<int> used;
+    for (std::size_t i = 0; i < LPDT.size(); ++i) {
+        EXPECT_EQ(LPDT[i]->a, kv2[i]) << LPDT[i]->name.toStdString();
+        if (LPDT[i]->a != NoVarAddress) {
+            EXPECT_TRUE(used.insert(LPDT[i]->a).second) << LPDT[i]->name.toStdString();
+        }
+    }
+    EXPECT_EQ(used.size(), 171u - 5);
     EXPECT_TRUE(boxes.isEmpty());
 }
 

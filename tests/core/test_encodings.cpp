@@ -225,6 +225,14 @@ TEST(Encodings, OptionTagsAndSmallHelpers)
     EXPECT_EQ(OptionTagAddress(0x50, sw, 5, 500), 505);
     EXPECT_EQ(OptionTagAddress(0x50, sw, 4, 500), -1);
     EXPECT_EQ(OptionTagAddress(0x60, sw, 6, 500), -1);
+    Bytes img(1024, 0), ref(1024, 0);
+    EXPECT_TRUE(SetOptionTagBit(img, 0x13, sw, 4, 500, true));
+    EXPECT_EQ(img[10], 0x08);
+    EXPECT_TRUE(OptionTagChanged(img, ref, 0x13, sw, 4, 500));
+    EXPECT_FALSE(OptionTagChanged(img, ref, 0x12, sw, 4, 500));
+    EXPECT_TRUE(SetOptionTagBit(img, 0x13, sw, 4, 500, false));
+    EXPECT_EQ(img[10], 0x00);
+    EXPECT_FALSE(SetOptionTagBit(img, 0x50, sw, 4, 500, true));
 
     EXPECT_EQ(SwapNibbles(0x5A), 0xA5);
     EXPECT_EQ(SwappedHex(0x5A7C), "A5C7");

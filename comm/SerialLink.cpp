@@ -262,6 +262,11 @@ void TSerialPort::SetBaud(int index)
 
 void TSerialPort::CtsChanged(TComm64 *, bool state) { Cts = state; }
 
+void TSerialPort::RefreshCts()
+{
+    if (m_comm.Opened()) Cts = m_comm.CTS();
+}
+
 void TSerialPort::PortLost()
 {
     const QString name = m_comm.DeviceName;
@@ -425,13 +430,13 @@ void TSerialPort::UpdateStatus()
 
     switch (CommState) {
     case odczyt_: case zda_odczyt_: case modem_odczyt_:
-        G1.Caption = QStringLiteral("Odczyt") + QStringLiteral(": ");
+        G1.Caption = Tekst(txt::GaugeRead) + QStringLiteral(": ");
         break;
     case zapis_: case modem_zapis_:
-        G1.Caption = QStringLiteral("Zapis: ");
+        G1.Caption = Tekst(txt::GaugeWrite);
         break;
     default:
-        G1.Caption = WritePending ? QStringLiteral("Zapis: ") : QString();
+        G1.Caption = WritePending ? Tekst(txt::GaugeWrite) : QString();
     }
     if (CommState == stop_ || CommState == online_ || CommState == modem_ || CommState == modem_ready_) {
         G1.Tag = -1;

@@ -44,6 +44,7 @@ public:
     void SetParity(int index);
     void SetBaud(int index);
     void CtsChanged(TComm64 *sender, bool state);
+    void RefreshCts();  // CTS state read from the open port
     void RxChar(TComm64 *sender, std::int32_t count);
     void DispatchFrame();
     void UpdateStatus();

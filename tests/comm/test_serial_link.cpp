@@ -16,6 +16,9 @@ TEST_F(LinkTest, OpenOnPseudoTerminalSetsFlagAndLogsWhatCannotBeSet)
     EXPECT_EQ(link.Comm().Parity(), paEven);
     EXPECT_TRUE(link.Comm().CTS());  // lines that cannot be read count as CTS on
     EXPECT_TRUE(link.Cts);
+    link.Cts = false;
+    link.RefreshCts();
+    EXPECT_TRUE(link.Cts);
     // Parity, DTR, RTS and the modem lines of a pseudo-terminal: logged, never fatal.
     for (const char *what : {"DTR not set", "RTS not set", "modem lines cannot be read", "parity 2 not set"})
         EXPECT_EQ(LogLines().filter(what).size(), 1) << what;

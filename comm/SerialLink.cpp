@@ -109,11 +109,11 @@ std::int32_t TSerialPort::FindPattern(const QByteArray &pattern) const
 
 void TSerialPort::SetTail(int index)
 {
-    if (index < 0 || index >= RxRingSize) RaiseRangeError("ring tail", index, 0, RxRingSize - 1);
+    // Ring indexes are taken modulo the ring size (a found index + 1 may be 512).
+    const std::uint16_t t = RingAdd(index, 0);
     // Only unread bytes may be dropped: the new tail lies between tail and head.
-    const int dist = RingAdd(index, -m_tail);
-    if (dist > Available()) RaiseRangeError("ring tail", index, m_tail, m_head);
-    m_tail = static_cast<std::uint16_t>(index);
+    if (RingAdd(t, -m_tail) > Available()) RaiseRangeError("ring tail", index, m_tail, m_head);
+    m_tail = t;
 }
 
 int TSerialPort::FindByte(std::uint8_t b) const

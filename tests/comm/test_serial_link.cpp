@@ -142,6 +142,11 @@ TEST_F(LinkTest, RingWrapsFindsPatternsAcrossTheEndAndDropsOldestOnOverflow)
     ASSERT_TRUE(link.ReadBytes(buf, 9));
     EXPECT_EQ(QByteArray(reinterpret_cast<char *>(buf), 9), QByteArray("123456789"));
     EXPECT_EQ(link.Tail(), 509);
+    link.SetTail(link.FindPattern(pat) + 3);  // one past "\x01OK", across the end
+    EXPECT_EQ(link.Tail(), 0);
+    EXPECT_EQ(link.PeekByte(1), '.');
+    link.SetTail(509 + 3);                     // 512 is index 0
+    EXPECT_EQ(link.Tail(), 0);
     EXPECT_EQ(TSerialPort::RingAdd(511, 1), 0);
     EXPECT_EQ(TSerialPort::RingAdd(509, 10), 7);
 

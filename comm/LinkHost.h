@@ -7,7 +7,7 @@
 #include <functional>
 #include <QByteArray>
 #include <QString>
-#include "comm/UnitKonf.h"
+#include "comm/PortRecord.h"
 
 // The transfer gauge G1 as the link sees it. Protocol steps set Tag (the
 // position the current step may reach, -1 = no progress from received bytes),

@@ -199,7 +199,7 @@ void TSerialPort::StartTimeoutSync()
 
 bool TSerialPort::OpenComm(TPortRecord &record)
 {
-    const QString name = PortRecordName(record);
+    const QString name = record.Name();
     if (m_comm.Opened() && TComm64::DevicePath(name) != TComm64::DevicePath(m_comm.DeviceName)) {
         // Another device is open: its settings stay as they are.
         LogLine(QStringLiteral("Port %1 not opened: %2 is open").arg(name, m_comm.DeviceName));
@@ -218,8 +218,8 @@ bool TSerialPort::OpenComm(TPortRecord &record)
     if (!m_comm.Opened()) m_comm.Open();
     if (m_comm.Opened()) {
         record.Open = 1;
-        m_comm.SetDTR(record.Dtr != 0);
-        m_comm.SetRTS(record.Rts != 0);
+        m_comm.SetDTR(record.DTR != 0);
+        m_comm.SetRTS(record.RTS != 0);
     }
     UpdateStatus();
     return m_comm.Opened();
@@ -275,7 +275,7 @@ void TSerialPort::PortLost()
     m_pending.clear();
     m_signalled = false;
     for (TPortRecord *r : {m_host.PortRS, m_host.ModemRS})
-        if (r && r->Open && PortRecordName(*r).compare(name, Qt::CaseInsensitive) == 0) r->Open = 0;
+        if (r && r->Open && r->Name().compare(name, Qt::CaseInsensitive) == 0) r->Open = 0;
     if (m_host.PortLost) m_host.PortLost(Tekst(txt::PortLostText).arg(name));
     UpdateStatus();
 }
@@ -456,11 +456,11 @@ void TSerialPort::UpdateStatus()
         }
         QString panel;
         if (modemOpen) {
-            panel = Tekst(txt::ModemOnPort) + PortRecordName(*m_host.ModemRS);
+            panel = Tekst(txt::ModemOnPort) + m_host.ModemRS->Name();
             st.G2Color = LinkColor::clGreen;
             st.G2FontColor = LinkColor::clYellow;
         } else {
-            panel = m_host.PortRS ? PortRecordName(*m_host.PortRS) : QString();
+            panel = m_host.PortRS ? m_host.PortRS->Name() : QString();
             if (m_host.PortRS && m_host.PortRS->Open) {
                 st.G2Color = m_host.PortRS->Baud == 3 ? LinkColor::clNavy : LinkColor::clGreen;
                 st.G2FontColor = (DeviceType < 4 || DeviceType > 73 || Cts) ? LinkColor::clYellow : LinkColor::clOrange;

@@ -17,13 +17,12 @@ protected:
         LogClear();
         ASSERT_TRUE(pty.Ok());
         pty.Attach("Com2");
-        SetPortRecordName(rs, "Com2");
+        rs.SetName("Com2");
         rs.Baud = 4;
         rs.Parity = 2;
-        rs.DataBits = 4;
-        rs.Dtr = 1;
-        rs.Rts = 1;
-        SetPortRecordName(modem, "Com4");
+        rs.DTR = 1;
+        rs.RTS = 1;
+        modem.SetName("Com4");
         TLinkHost host;
         host.StartTimeout = [this] { ++timeoutStarts; startedAt << clock.elapsed(); };
         host.UpdateStatus = [this](const TLinkStatus &s) { ++statusCount; last = s; };
@@ -70,8 +69,8 @@ protected:
 
     TPty pty;
     TSerialPort link;
-    TPortRecord rs{};
-    TPortRecord modem{};
+    TPortRecord rs;
+    TPortRecord modem;
     QElapsedTimer clock;
     int timeoutStarts = 0;
     QList<qint64> startedAt;

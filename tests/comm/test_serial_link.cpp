@@ -25,8 +25,8 @@ TEST_F(LinkTest, OpenOnPseudoTerminalSetsFlagAndLogsWhatCannotBeSet)
     // Opening the same record again keeps the port and empties the ring.
     EXPECT_TRUE(link.OpenComm(rs));
     // Another device while one is open is refused and leaves the open one alone.
-    TPortRecord other{};
-    SetPortRecordName(other, "Com5");
+    TPortRecord other;
+    other.SetName("Com5");
     other.Parity = 0;
     EXPECT_FALSE(link.OpenComm(other));
     EXPECT_EQ(other.Open, 0);

@@ -229,7 +229,7 @@ void TForm1::TmrRsToutTimer()
         StopTimeout();
         return;
     }
-    if (SerialPort && (PortOpen(PortRS) || PortOpen(ModemRS))) SerialPort->Cts = SerialPort->Comm().CTS();
+    if (SerialPort && (PortOpen(PortRS) || PortOpen(ModemRS))) SerialPort->RefreshCts();
     LogLine(QStringLiteral("Rs Timeout, cnt=") + QString::number(TmrRsToutTag) + QLatin1Char(' ') +
             TransferStateName(CommState));
     if ((DeviceType >= 4 && DeviceType <= 73) || (SerialPort && SerialPort->Cts)) ++TmrRsToutTag;

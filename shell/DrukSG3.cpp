@@ -121,6 +121,7 @@ TFormDrukSG::TFormDrukSG(QWidget *parent) : QDialog(parent)
     Panel1->setFixedHeight(40);
     BitBtn1 = new QPushButton(Panel1);
     BitBtn2 = new QPushButton(Panel1);
+    BitBtn3 = new QPushButton(Panel1);
     BitBtn1->setDefault(true);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +131,8 @@ TFormDrukSG::TFormDrukSG(QWidget *parent) : QDialog(parent)
     resize(900, 650);
     BitBtn1->setText(Tekst(txt::PgBtnPrint));
     BitBtn2->setText(Tekst(txt::PgBtnCancel));
+    BitBtn3->setText(Tekst(txt::PgPreviewCaption));
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { ShowPagePreview(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { PrintWithSetup(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -142,6 +145,8 @@ void TFormDrukSG::resizeEvent(QResizeEvent *e)
     BitBtn1->move(w - 170, 8);
     BitBtn1->resize(75, 25);
     BitBtn2->resize(75, 25);
+    BitBtn3->resize(120, 25);
+    BitBtn3->move(w - 300, 8);
 }
 
 void TFormDrukSG::ClearGrids()
@@ -218,6 +223,11 @@ void TFormDrukSG::PrintWithSetup()
         return;
     }
     accept();
+}
+
+void TFormDrukSG::ShowPagePreview()
+{
+    if (Printer().Preview(this, PageTitle, [this](TPrintCanvas &c) { PrintGrids(c, TRules::Table); })) accept();
 }
 
 bool TFormDrukSG::PrintDocument()

@@ -42,6 +42,7 @@ public:
     QWidget *Panel1;
     QPushButton *BitBtn1;  // "Drukuj"
     QPushButton *BitBtn2;  // "Anuluj"
+    QPushButton *BitBtn3;  // the page-exact print preview
 
     void ClearGrids();
     void CopyGrid(const QTableWidget *source, TSGrid *target);
@@ -50,6 +51,7 @@ public:
                   const std::function<QString(int, int)> &cell, TSGrid *target);
 
     void PrintWithSetup();
+    void ShowPagePreview();
     bool PrintDocument();
     void PrintTables(TPrintCanvas &c);
     void PrintInfoPage(TPrintCanvas &c);

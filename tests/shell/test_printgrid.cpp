@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <set>
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include "shell/DrukSG3.h"
 #include "shell/PrintTarget.h"
 #include "PdfTools.h"
@@ -181,4 +185,24 @@ TEST_F(PrintGridTest, CopyAndClearKeepSizes)
     g->ClearGrids();
     EXPECT_EQ(g->SGB->Cell(0, 2), "");
     EXPECT_EQ(g->SGB->RowCount(), 3);
+}
+
+TEST_F(PrintGridTest, PagePreviewShowsTheSamePagesAsThePrint)
+{
+    Fill(g->SG, 4, 200, "p");
+    ASSERT_TRUE(g->PrintDocument());
+    const int pages = PdfPages(pdf);
+    int previewPages = -1;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QPrintPreviewDialog *>(w)) {
+                if (auto *pw = d->findChild<QPrintPreviewWidget *>()) {
+                    pw->updatePreview();
+                    previewPages = pw->pageCount();
+                }
+                d->reject();
+            }
+    });
+    g->ShowPagePreview();
+    EXPECT_EQ(previewPages, pages);
 }

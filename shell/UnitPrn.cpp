@@ -104,6 +104,7 @@ TPrintMenuState PrintMenuLayout(int t, const QString &lcdTabCaption)
 
 TFormPrn::TFormPrn(QWidget *parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("FormPrn"));
     setModal(true);
     auto *lay = new QVBoxLayout(this);
     CheckBox1 = new QCheckBox(this);

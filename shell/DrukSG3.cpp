@@ -53,6 +53,7 @@ TStringGrid *NewPrintGrid(QWidget *parent)
 // ---- window ---------------------------------------------------------------------
 TFormDrukSG::TFormDrukSG(QWidget *parent) : QDialog(parent)
 {
+    setObjectName("FormDrukSG");
     ScrollBox1 = new QScrollArea(this);
     m_content = new QWidget;
     m_content->setAutoFillBackground(true);

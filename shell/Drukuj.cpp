@@ -90,6 +90,7 @@ QRect DrawEventPageFrame(TPrintCanvas &c, bool measureOnly, const QString &objec
 
 TFormDrukuj::TFormDrukuj(QWidget *parent) : QDialog(parent)
 {
+    setObjectName("FormDrukuj");
     setModal(true);
     GroupBox1 = new QGroupBox(this);
     Edit1 = new QLineEdit(GroupBox1);

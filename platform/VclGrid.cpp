@@ -677,6 +677,12 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *e)
 
 bool TStringGrid::viewportEvent(QEvent *e)
 {
+    if (e->type() == QEvent::Resize) {
+        const bool r = TControlT<QAbstractScrollArea>::viewportEvent(e);
+        UpdateScrollBars();
+        PlaceEditor();
+        return r;
+    }
     if (e->type() == QEvent::ToolTip) {
         auto *he = static_cast<QHelpEvent *>(e);
         int c, r;

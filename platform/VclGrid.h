@@ -4,8 +4,8 @@
 //
 // Drawing: each cell is filled (fixed cells clBtnFace, others Color, the
 // selection clHighlight), its text written 2 pixels in, then OnDrawCell may
-// paint over it on Canvas(). OnDrawCell paints only; cell texts never change
-// while painting (SetCells during a paint is refused with ERangeError).
+// paint over it on Canvas(). OnDrawCell paints only and should leave cell
+// texts alone (a cell set during a paint is kept but asks for no new paint).
 // Setting a cell from code runs no handler.
 #pragma once
 #include <QAbstractScrollArea>

@@ -159,3 +159,17 @@ TEST(Colours, BgrNumbers)
     TCheckBox cb;
     EXPECT_EQ(cb.Color(), clBtnFace);
 }
+
+TEST(ControlEvents, MemoLimitHoldsForTypingNotForCode)
+{
+    TMemo memo;
+    memo.SetMaxLength(5);
+    memo.SetText("1234567");  // code may set a longer text
+    EXPECT_EQ(memo.Text(), "1234567");
+    memo.SetText("abc");
+    memo.moveCursor(QTextCursor::End);
+    ui::Type(&memo, "defg");
+    EXPECT_EQ(memo.Text(), "abcde");
+    memo.Lines().Add("x");
+    EXPECT_EQ(memo.Text(), "abcde\r\nx");
+}

@@ -147,16 +147,17 @@ TColor TFieldBinding::NormalColor() const
 
 void TFieldBinding::Highlight()
 {
+    if (!m_widget) return;
     const TColor c = !m_noHighlight && Changed() ? clChanged : NormalColor();
     switch (m_kind) {
-    case kCheck: static_cast<TCheckBox *>(m_widget)->SetColor(c); break;
-    case kRadio: static_cast<TRadioGroup *>(m_widget)->SetColor(c); break;
-    case kCombo: static_cast<TComboBox *>(m_widget)->SetColor(c); break;
-    case kSpin: static_cast<TSpinEdit *>(m_widget)->SetColor(c); break;
-    case kEdit: static_cast<TEdit *>(m_widget)->SetColor(c); break;
-    case kMaskEdit: static_cast<TMaskEdit *>(m_widget)->SetColor(c); break;
+    case kCheck: static_cast<TCheckBox *>(m_widget.data())->SetColor(c); break;
+    case kRadio: static_cast<TRadioGroup *>(m_widget.data())->SetColor(c); break;
+    case kCombo: static_cast<TComboBox *>(m_widget.data())->SetColor(c); break;
+    case kSpin: static_cast<TSpinEdit *>(m_widget.data())->SetColor(c); break;
+    case kEdit: static_cast<TEdit *>(m_widget.data())->SetColor(c); break;
+    case kMaskEdit: static_cast<TMaskEdit *>(m_widget.data())->SetColor(c); break;
     case kCell: {
-        auto *g = static_cast<TStringGrid *>(m_widget);
+        auto *g = static_cast<TStringGrid *>(m_widget.data());
         g->viewport()->update(g->CellRect(m_col, m_row).ToQRect());
         break;
     }
@@ -165,6 +166,7 @@ void TFieldBinding::Highlight()
 
 void TFieldBinding::Refresh()
 {
+    if (!m_widget) return;
     if (Absent()) {
         // Never read nor written; the control cannot be used.
         if (m_kind != kCell) {
@@ -172,7 +174,7 @@ void TFieldBinding::Refresh()
             if (m_hideAbsent) m_widget->hide();
             m_disabledByUs = true;
         } else {
-            static_cast<TStringGrid *>(m_widget)->SetCells(m_col, m_row, QString());
+            static_cast<TStringGrid *>(m_widget.data())->SetCells(m_col, m_row, QString());
         }
         return;
     }
@@ -189,35 +191,35 @@ void TFieldBinding::Refresh()
             on = m_readValue(ReadBytes(img)) != 0;
         else
             on = m_field.Mask ? (ToInt(ReadBytes(img)) & m_field.Mask) != 0 : ToInt(ReadBytes(img)) != 0;
-        static_cast<TCheckBox *>(m_widget)->SetChecked(on);
+        static_cast<TCheckBox *>(m_widget.data())->SetChecked(on);
         break;
     }
     case kRadio: {
-        auto *r = static_cast<TRadioGroup *>(m_widget);
+        auto *r = static_cast<TRadioGroup *>(m_widget.data());
         const int v = ReadInt(img);
         r->SetItemIndex(v >= 0 && v < r->Items().Count() ? v : -1);
         break;
     }
     case kCombo: {
-        auto *c = static_cast<TComboBox *>(m_widget);
+        auto *c = static_cast<TComboBox *>(m_widget.data());
         const int v = ReadInt(img);
         c->SetItemIndex(v >= 0 && v < c->Items().Count() ? v : -1);
         break;
     }
-    case kSpin: static_cast<TSpinEdit *>(m_widget)->SetValue(ReadInt(img)); break;
-    case kEdit: static_cast<TEdit *>(m_widget)->SetText(ReadString(img)); break;
-    case kMaskEdit: static_cast<TMaskEdit *>(m_widget)->SetText(ReadString(img)); break;
-    case kCell: static_cast<TStringGrid *>(m_widget)->SetCells(m_col, m_row, ReadString(img)); break;
+    case kSpin: static_cast<TSpinEdit *>(m_widget.data())->SetValue(ReadInt(img)); break;
+    case kEdit: static_cast<TEdit *>(m_widget.data())->SetText(ReadString(img)); break;
+    case kMaskEdit: static_cast<TMaskEdit *>(m_widget.data())->SetText(ReadString(img)); break;
+    case kCell: static_cast<TStringGrid *>(m_widget.data())->SetCells(m_col, m_row, ReadString(img)); break;
     }
     Highlight();
 }
 
 void TFieldBinding::Store()
 {
-    if (Absent()) return;
+    if (Absent() || !m_widget) return;
     switch (m_kind) {
     case kCheck: {
-        const bool on = static_cast<TCheckBox *>(m_widget)->Checked();
+        const bool on = static_cast<TCheckBox *>(m_widget.data())->Checked();
         if (m_writeValue || m_field.Mask == 0) {
             WriteInt(on ? 1 : 0);
         } else {
@@ -229,21 +231,21 @@ void TFieldBinding::Store()
         break;
     }
     case kRadio: {
-        const int i = static_cast<TRadioGroup *>(m_widget)->ItemIndex();
+        const int i = static_cast<TRadioGroup *>(m_widget.data())->ItemIndex();
         if (i < 0) return;
         WriteInt(i);
         break;
     }
     case kCombo: {
-        const int i = static_cast<TComboBox *>(m_widget)->ItemIndex();
+        const int i = static_cast<TComboBox *>(m_widget.data())->ItemIndex();
         if (i < 0) return;
         WriteInt(i);
         break;
     }
-    case kSpin: WriteInt(static_cast<TSpinEdit *>(m_widget)->Value()); break;
-    case kEdit: WriteString(static_cast<TEdit *>(m_widget)->Text()); break;
-    case kMaskEdit: WriteString(static_cast<TMaskEdit *>(m_widget)->Text()); break;
-    case kCell: WriteString(static_cast<TStringGrid *>(m_widget)->Cells(m_col, m_row)); break;
+    case kSpin: WriteInt(static_cast<TSpinEdit *>(m_widget.data())->Value()); break;
+    case kEdit: WriteString(static_cast<TEdit *>(m_widget.data())->Text()); break;
+    case kMaskEdit: WriteString(static_cast<TMaskEdit *>(m_widget.data())->Text()); break;
+    case kCell: WriteString(static_cast<TStringGrid *>(m_widget.data())->Cells(m_col, m_row)); break;
     }
     Highlight();
     if (m_after) m_after(m_widget);
@@ -265,8 +267,9 @@ template <class C>
 void Chain(TFieldBindings *page, TFieldBinding *b, C *c, TNotifyEvent &slot)
 {
     TNotifyEvent prev = slot;
-    slot = [page, b, prev](TObject *s) {
-        if (!page->Refreshing()) b->Store();
+    std::weak_ptr<int> alive = page->Alive();
+    slot = [page, b, prev, alive](TObject *s) {
+        if (!alive.expired() && !page->Refreshing()) b->Store();
         if (prev) prev(s);
     };
     (void)c;
@@ -329,9 +332,10 @@ void TFieldBindings::HookGrid(TStringGrid *g)
 {
     if (std::find(m_grids.begin(), m_grids.end(), g) != m_grids.end()) return;
     m_grids.push_back(g);
+    std::weak_ptr<int> alive = m_alive;
     auto prevDraw = g->OnDrawCell;
-    g->OnDrawCell = [this, g, prevDraw](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
-        TFieldBinding *b = FindCell(g, c, r);
+    g->OnDrawCell = [this, g, prevDraw, alive](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
+        TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r);
         if (!b) {
             if (prevDraw) prevDraw(s, c, r, rect, st);
             return;
@@ -345,15 +349,16 @@ void TFieldBindings::HookGrid(TStringGrid *g)
         if (!b->Absent()) cv->TextOut(rect.Left + 2, rect.Top + 2, b->ReadString(*m_image));
     };
     auto prevSet = g->OnSetEditText;
-    g->OnSetEditText = [this, g, prevSet](TObject *s, int c, int r, const QString &v) {
-        if (TFieldBinding *b = FindCell(g, c, r))
+    g->OnSetEditText = [this, g, prevSet, alive](TObject *s, int c, int r, const QString &v) {
+        if (TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r))
             b->Store();
         else if (prevSet)
             prevSet(s, c, r, v);
     };
     auto prevGet = g->OnGetEditText;
-    g->OnGetEditText = [this, g, prevGet](TObject *s, int c, int r, QString &v) {
-        if (TFieldBinding *b = FindCell(g, c, r); b && !b->Absent()) v = b->ReadString(*m_image);
+    g->OnGetEditText = [this, g, prevGet, alive](TObject *s, int c, int r, QString &v) {
+        if (TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r); b && !b->Absent())
+            v = b->ReadString(*m_image);
         if (prevGet) prevGet(s, c, r, v);
     };
 }

@@ -11,9 +11,11 @@
 //   page.BindCell(SG_we, 3, row, {addr + row, 1}).Text(ReadMs, WriteMs);
 //   page.Refresh();
 // Bind after the control's own handlers are assigned: the binding chains to
-// them (they run after the store, as the class library ran them).
+// them (they run after the store, as the class library ran them). Controls
+// may outlive the page: its chained handlers then only run the old ones.
 #pragma once
 #include <memory>
+#include <QPointer>
 #include <vector>
 #include "core/UnitConst.h"
 #include "platform/MaskEdit.h"
@@ -70,7 +72,7 @@ private:
     void CheckBounds() const;
     TFieldBindings *m_owner;
     Kind m_kind;
-    QWidget *m_widget;
+    QPointer<QWidget> m_widget;  // a control already gone is skipped
     TFieldSpec m_field;
     int m_col = 0, m_row = 0;
     TReadValue m_readValue;
@@ -109,6 +111,7 @@ public:
     TPanelImage &Image() { return *m_image; }
     TPanelImage *Ref() { return m_ref; }
     bool Refreshing() const { return m_refreshing; }
+    std::weak_ptr<int> Alive() const { return m_alive; }
 
 private:
     friend class TFieldBinding;
@@ -119,4 +122,6 @@ private:
     std::vector<std::unique_ptr<TFieldBinding>> m_list;
     std::vector<TStringGrid *> m_grids;
     bool m_refreshing = false;
+    // Handlers chained into controls check it: a page gone leaves them inert.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

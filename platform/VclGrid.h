@@ -132,6 +132,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool viewportEvent(QEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
     void ApplyColor() override;
 
@@ -167,5 +169,6 @@ private:
     bool m_editorUpdating = false;
     bool m_painting = false;
     bool m_selecting = false;
+    bool m_focusFromEditor = false;
     TCanvas m_canvas;
 };

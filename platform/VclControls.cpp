@@ -378,7 +378,7 @@ void TComboBox::Rebuild()
 
 void TComboBox::SetItemIndex(int i)
 {
-    if (i < -1 || i >= count()) RaiseRangeError("combo box item", i, -1, count() - 1);
+    if (i < -1 || i >= count()) i = -1;  // as the list control does: nothing chosen
     m_updating = true;
     const QSignalBlocker b(this);
     setCurrentIndex(i);
@@ -421,7 +421,7 @@ void TListBox::Rebuild()
 
 void TListBox::SetItemIndex(int i)
 {
-    if (i < -1 || i >= count()) RaiseRangeError("list box item", i, -1, count() - 1);
+    if (i < -1 || i >= count()) i = -1;
     m_updating = true;
     setCurrentRow(i);
     m_updating = false;

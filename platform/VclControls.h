@@ -322,7 +322,7 @@ public:
     explicit TComboBox(QWidget *parent = nullptr, TComboBoxStyle style = csDropDownList);
     TStrings &Items() { return m_items; }
     int ItemIndex() const { return currentIndex(); }
-    void SetItemIndex(int i);  // no handler runs; -1 clears
+    void SetItemIndex(int i);  // no handler runs; -1 or an index out of range clears
     QString Text() const { return currentText(); }
     void SetText(const QString &t);  // no handler runs
     TComboBoxStyle Style() const { return m_style; }

@@ -77,7 +77,9 @@ TEST(ControlEvents, ComboBoxAndPagesSetFromCodeRunNothing)
     combo.SetText("zero");
     EXPECT_EQ(combo.ItemIndex(), 0);
     EXPECT_EQ(c1.n, 0);
-    EXPECT_THROW(combo.SetItemIndex(2), ERangeError);
+    combo.SetItemIndex(2);  // out of range: nothing chosen, as the list control does
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_EQ(c1.n, 0);
 
     TPageControl pc(&f);
     TTabSheet t1(&pc, "A"), t2(&pc, "B");

@@ -1,10 +1,10 @@
+// The program's main block.
 #include "platform/TApplication.h"
-#include <QLabel>
+#include "shell/Startup.h"
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
-    QLabel l("Tovra10");
-    l.show();
-    return app.exec();
+    app.setQuitOnLastWindowClosed(false);
+    return RunProgram();
 }

@@ -1,0 +1,9 @@
+#include "comm/ModemProc.h"
+
+TFormModProc *FormModProc = nullptr;
+
+TFormModProc::TFormModProc(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormModProc"));
+    setWindowTitle(QStringLiteral("FormModProc"));
+}

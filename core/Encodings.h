@@ -1,0 +1,153 @@
+// Field encodings of the settings image and the LCD-keypad images: each
+// stored form with its read rule (image to text) and write rule (text to image).
+// Buffers are checked: a field that does not fit raises ERangeError.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <QString>
+#include "platform/T10Error.h"
+
+class QListWidget;
+class QWidget;
+class QRect;
+
+using TBytesIn = std::span<const std::uint8_t>;
+using TBytesOut = std::span<std::uint8_t>;
+
+// Raises ERangeError unless addr..addr+width-1 lies inside a buffer of size n.
+void CheckField(std::size_t n, long long addr, long long width);
+
+// ---- name slots ------------------------------------------------------------
+QString ReadName16(TBytesIn buf, int base, int slot);
+void WriteName16(TBytesOut buf, int base, int slot, const QString &text);
+QString ReadLcdName16(TBytesIn buf, int base, int slot);
+void WriteLcdName16(TBytesOut buf, int base, int slot, const QString &text);
+
+// ---- BCD forms ---------------------------------------------------------------
+QString BcdByteText(std::uint8_t b);                 // the two hexadecimal digits
+std::uint8_t BcdByteFromText(const QString &text);   // typed digits read as hexadecimal
+std::uint8_t BcdByteFromNumber(int value, int limit); // decimal entry capped at limit
+QString ReadTimeHHMM(int addr);                      // in PanelImage
+void WriteTimeHHMM(int addr, const QString &text);
+QString TimeSeparator();
+QString ReadBcdPeriod(TBytesIn buf, int days, int hours, int minutes);
+void WriteBcdPeriod(TBytesOut buf, int days, int hours, int minutes, const QString &text);
+int ReadClockCorrection(std::uint8_t b);
+std::uint8_t ClockCorrectionByte(int v);             // v in -19..19
+int ReadSensitivityMs(std::uint8_t b);
+std::uint8_t SensitivityByte(int ms);
+
+// ---- telephone numbers (8 bytes, 16 nibbles) ----------------------------------
+QString ReadPhoneNumber(TBytesIn buf, int addr);       // KV10/KV6 order, newer form
+QString ReadPhoneNumberPlain(TBytesIn buf, int addr);  // KV10/KV6 order, older form
+QString ReadPhoneNumberKV5(TBytesIn buf, int addr);
+QString ReadPhoneNumberPlainKV5(TBytesIn buf, int addr);
+void WritePhoneNumber(const QString &text, TBytesOut buf, int addr);
+void WritePhoneNumberKV5(const QString &text, TBytesOut buf, int addr);
+
+// ---- codes ---------------------------------------------------------------------
+QString CodeByteText(std::uint8_t b, bool dashForm);
+QString CodeByteTextKV5(std::uint8_t b);
+std::uint16_t CodeTextToWord(const QString &text);
+std::uint16_t CodeTextToWordKV5(const QString &text);
+QString IdentCellText(std::uint8_t b0, std::uint8_t b1, bool exchanged, bool keepZeros);
+// Communication passwords has_cent/has_komp: typed order <-> 3 bytes.
+QString ReadPairSwappedCode(TBytesIn buf, int addr);
+bool WritePairSwappedCode(TBytesOut buf, int addr, const QString &text);  // false: not 6 characters
+// Service password: 3-byte form (two digits a byte) or 6-byte form (one digit a byte).
+QString ReadServiceCode(TBytesIn buf, int addr, bool sixByteForm);
+void WriteServiceCode(TBytesOut buf, int addr, bool sixByteForm, const QString &text);
+// The option byte named by a check box tag (selector = tag>>4 & 15, bit = tag & 7):
+// selectors 1..4 the ee_swtch bytes, 5 the extra byte; -1 when the tag names none.
+int OptionTagAddress(int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr);
+inline int OptionTagBit(int tag) { return tag & 7; }
+// Sets (checked) or clears the tag's bit; false when the tag names no byte.
+bool SetOptionTagBit(TBytesOut image, int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr,
+                     bool checked);
+// Whether the tag's bit differs between the image and its reference copy.
+bool OptionTagChanged(TBytesIn image, TBytesIn ref, int tag, const int swtchAddr[4], int deviceType,
+                      int zdStr0Addr);
+
+// ---- small helpers -------------------------------------------------------------
+std::uint8_t SwapNibbles(std::uint8_t b);
+QString SwappedHex(std::uint32_t v);
+bool HasVisibleChars(const QString &text);
+bool Equal4(const std::uint8_t *a, const std::uint8_t *b);
+void ShowListOverCell(QListWidget *list, const QRect &cell, QWidget *grid, int item, int wantedHeight);
+void AppendLineToFile(const QString &name, const QString &line);
+
+// KodToSG's complaint about a byte count other than 1 or 2 (a box unless replaced).
+extern std::function<void(const QString &text, const QString &caption)> EncodingsErrorBox;
+void KodToSGCountError();
+
+// ---- grids ---------------------------------------------------------------------
+// A grid is anything addressed as Cells[col][row] holding QString.
+template <class Grid>
+void BitsToGrid(TBytesIn buf, int addr, Grid &sg, bool bit7First, bool alongRow, int bitCount,
+                int startRow, int startCol)
+{
+    const int bytes = bitCount < 8 ? 1 : bitCount / 8;
+    const int bits = bitCount < 8 ? bitCount : 8;
+    CheckField(buf.size(), addr, bytes);
+    for (int i = 0; i < bytes; ++i)
+        for (int j = 0; j < bits; ++j) {
+            const int bit = bit7First ? 7 - j : j;
+            const int off = i * 8 + j;
+            const bool set = (buf[std::size_t(addr + i)] >> bit) & 1;
+            auto &cell = alongRow ? sg.Cells[startCol + off][startRow] : sg.Cells[startCol][startRow + off];
+            cell = set ? QStringLiteral(" X") : QString();
+        }
+}
+
+template <class Grid>
+void GridToBits(TBytesOut buf, int addr, Grid &sg, bool bit7First, bool alongRow, int bitCount,
+                int startRow, int startCol)
+{
+    const int bytes = bitCount < 8 ? 1 : bitCount / 8;
+    const int bits = bitCount < 8 ? bitCount : 8;
+    CheckField(buf.size(), addr, bytes);
+    for (int i = 0; i < bytes; ++i)
+        for (int j = 0; j < bits; ++j) {
+            const int bit = bit7First ? 7 - j : j;
+            const int off = i * 8 + j;
+            const QString cell = alongRow ? sg.Cells[startCol + off][startRow] : sg.Cells[startCol][startRow + off];
+            std::uint8_t &b = buf[std::size_t(addr + i)];
+            if (cell == QStringLiteral(" X"))
+                b = std::uint8_t(b | (1u << bit));
+            else
+                b = std::uint8_t(b & ~(1u << bit));
+        }
+}
+
+template <class Grid>
+void KodToSG(TBytesIn buf, int addr, Grid &sg, bool exchanged, bool alongRow, bool dashForm,
+             int bytesPerCell, int count, int startRow, int startCol)
+{
+    if (bytesPerCell != 1 && bytesPerCell != 2) {
+        KodToSGCountError();
+        return;
+    }
+    if (count <= 0) return;
+    CheckField(buf.size(), addr, (long long)count * bytesPerCell);
+    for (int i = 1; i <= count; ++i) {
+        const std::size_t at = std::size_t(addr + (i - 1) * bytesPerCell);
+        QString t = exchanged ? CodeByteText(buf[at], dashForm) : CodeByteTextKV5(buf[at]);
+        if (bytesPerCell == 2) t += CodeByteText(buf[at + 1], dashForm);
+        auto &cell = alongRow ? sg.Cells[startCol + i - 1][startRow] : sg.Cells[startCol][startRow + i - 1];
+        cell = t;
+    }
+}
+
+template <class Grid>
+void IdentToSG(TBytesIn buf, int addr, Grid &sg, bool exchanged, bool alongRow, bool keepZeros,
+               int count, int startRow, int startCol)
+{
+    if (count <= 0) return;
+    CheckField(buf.size(), addr, (long long)count * 2);
+    for (int i = 1; i <= count; ++i) {
+        const std::size_t at = std::size_t(addr + (i - 1) * 2);
+        auto &cell = alongRow ? sg.Cells[startCol + i - 1][startRow] : sg.Cells[startCol][startRow + i - 1];
+        cell = IdentCellText(buf[at], buf[at + 1], exchanged, keepZeros);
+    }
+}

@@ -1,0 +1,512 @@
+#include "core/UnitIO.h"
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/SystemHelpers.h"
+#include "core/Teksty.h"
+#include "platform/Codepages.h"
+#include "core/crcpack.h"
+#include "platform/T10Settings.h"
+
+using u8 = std::uint8_t;
+
+namespace {
+
+void DefaultErrorBox(const QString &text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QString(), text, QMessageBox::Ok);
+}
+
+TSaveAnswer DefaultSaveQuestion(const QString &text)
+{
+    const auto b = QMessageBox::warning(QApplication::activeWindow(), QString(), text,
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return b == QMessageBox::Yes ? TSaveAnswer::Yes : b == QMessageBox::No ? TSaveAnswer::No
+                                                                           : TSaveAnswer::Cancel;
+}
+
+void DefaultBusyCursor(bool on)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+QString Quoted(const QString &path) { return QStringLiteral(" \"") + path + QStringLiteral("\"."); }
+
+void Busy(bool on)
+{
+    if (IoUi.BusyCursor) IoUi.BusyCursor(on);
+}
+
+QString Hex2(unsigned b) { return IntToHexEven(b & 0xFF); }
+
+// A string field: length byte and characters, the length capped at maxLen.
+QByteArray StringField(const u8 *p, int maxLen)
+{
+    const int n = std::min<int>(p[0], maxLen);
+    return QByteArray(reinterpret_cast<const char *>(p + 1), n);
+}
+
+void PutStringField(u8 *p, const QByteArray &s, int maxLen)
+{
+    const int n = std::min<int>(int(s.size()), maxLen);
+    p[0] = u8(n);
+    std::memcpy(p + 1, s.constData(), size_t(n));
+}
+
+
+QByteArray CurrentState()
+{
+    QByteArray s;
+    for (const auto &img : LcdImages) s.append(reinterpret_cast<const char *>(img.data()), 2048);
+    s.append(reinterpret_cast<const char *>(PanelImage.data()), 1024);
+    s.append(reinterpret_cast<const char *>(PanelImageRef.data()), 1024);
+    s.append(reinterpret_cast<const char *>(DataFileRecord.data() + DfOfs::Info), DfOfs::InfoSize);
+    s.append(reinterpret_cast<const char *>(DataFileRecord.data() + DfOfs::Kv5Version), 5);
+    s.append(QStringToWin1250(PanelPhone.left(16)));
+    return s;
+}
+QByteArray Snapshot;
+
+// Names in a folder matching a pattern, without regard to case.
+QStringList FilesMatching(const QString &dir, const QStringList &patterns)
+{
+    QDir d(dir);
+    d.setNameFilters(patterns);
+    d.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    d.setSorting(QDir::Name);
+    return d.entryList();
+}
+
+QString FindCaseInsensitive(const QString &path)
+{
+    if (QFileInfo::exists(path)) return path;
+    const QFileInfo fi(path);
+    const QDir d = fi.absoluteDir();
+    const QStringList all = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &n : all)
+        if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return d.filePath(n);
+    return QString();
+}
+
+bool IsProtectedSize(qint64 n) { return n == DataFileRecordSize || n == Layout9730Size || n == Layout3124Size; }
+
+const QString kRecodeValue = QStringLiteral("RecodePending");
+constexpr int kMarkerSize = 4 + 2 * 33;
+
+// Re-packs one stored file that unpacks with one of the passwords; true when rewritten.
+bool RepackFile(const QString &path, const QStringList &tryPasswords, const QString &newPassword)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = f.size();
+    if (!IsProtectedSize(size)) return false;
+    const QByteArray raw = f.readAll();
+    f.close();
+    if (raw.size() != size) return false;
+    for (const QString &pw : tryPasswords) {
+        if (pw.size() < 2) continue;
+        QByteArray b = raw;
+        if (!UnpackRecord(reinterpret_cast<u8 *>(b.data()), size_t(b.size()), pw)) continue;
+        if (pw == newPassword) return false;  // already packed with it
+        PackRecord(reinterpret_cast<u8 *>(b.data()), size_t(b.size()), newPassword);
+        return WriteFileSafely(path, b);
+    }
+    return false;
+}
+
+QStringList ProtectedFiles(bool withBackups)
+{
+    QStringList p{QStringLiteral("*.K??")};
+    if (withBackups) p << QStringLiteral("*.K??.BAK");
+    return FilesMatching(DataDir, p);
+}
+
+}  // namespace
+
+TIoUi IoUi{DefaultErrorBox, DefaultSaveQuestion, [] { PlayWave(QStringLiteral("DING")); }, DefaultBusyCursor,
+           nullptr, nullptr};
+
+QString DefaultFilePassword()
+{
+    return TRegistry(RegistryKey).ReadString(QStringLiteral("DefaultFilePassword"), QStringLiteral("7395"));
+}
+
+QString SecondFilePassword()
+{
+    return TRegistry(RegistryKey).ReadString(QStringLiteral("SecondFilePassword"), QStringLiteral("8062"));
+}
+
+bool HasSaveRight()
+{
+    if (CurrentUser < 1 || CurrentUser > 16) return false;
+    return (ProgUsers[CurrentUser].Rights >> urSaveFiles) & 1;
+}
+
+// ---- reading -------------------------------------------------------------
+
+TLabels DecodeLabels(const u8 *bytes, int n)
+{
+    TLabels labels;
+    for (int i = 0; i < 26; ++i) {
+        const int at = i * 61;
+        if (at >= n) break;
+        const int len = std::min<int>(bytes[at], 60);
+        QByteArray s;
+        for (int k = 1; k <= len && at + k < n; ++k) s.append(char(u8(~bytes[at + k])));
+        labels[size_t(i)] = s;
+    }
+    return labels;
+}
+
+TLabels ReadLabelFile(const QString &dataPath)
+{
+    if (dataPath.contains(QStringLiteral("BEZNAZWY."))) return {};
+    const int slash = int(dataPath.lastIndexOf('/'));
+    const int dot = int(dataPath.lastIndexOf('.'));
+    const QString base = dot > slash ? dataPath.left(dot) : dataPath;
+    const QString path = FindCaseInsensitive(base + QStringLiteral(".etk"));
+    if (path.isEmpty()) return {};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() != LabelFileSize) return {};
+    const QByteArray b = f.readAll();
+    if (b.size() != LabelFileSize) return {};
+    return DecodeLabels(reinterpret_cast<const u8 *>(b.constData()), int(b.size()));
+}
+
+void Convert3124To9730(const TLayout3124 &src, TLayout9730 &dst)
+{
+    dst.fill(0);
+    std::memcpy(dst.data() + 8706, src.data() + 2100, 1024);
+    for (int i = 0; i < 10; ++i)
+        PutStringField(dst.data() + 8196 + 51 * i, StringField(src.data() + 1590 + 51 * i, 50), 50);
+    u8 *lcd = dst.data() + 4;
+    for (int n = 1; n <= 26; ++n) {
+        const QByteArray label = StringField(src.data() + 4 + 61 * (n - 1), 60).left(16);
+        int at;
+        if (n <= 16)
+            at = LcdInputNamesAddr + 16 * (n - 1);
+        else if (n <= 20)
+            at = LcdPartitionNamesAddr + 16 * (n - 17);
+        else
+            at = LcdOutputNamesAddr + 16 * (n - 21);
+        std::memcpy(lcd + at, label.constData(), size_t(label.size()));
+    }
+}
+
+void Convert9730To11754(const TLayout9730 &src, TDataFileRecord &rec)
+{
+    rec.fill(0);
+    std::memcpy(rec.data() + DfOfs::Image, src.data() + 8706, 1024);
+    std::memcpy(rec.data() + DfOfs::ImageRef, src.data() + 8706, 1024);
+    for (int i = 0; i < 9; ++i)
+        PutStringField(rec.data() + DfOfs::Info + 51 * i, StringField(src.data() + 8196 + 51 * i, 50), 50);
+    PutStringField(rec.data() + DfOfs::Phone, StringField(src.data() + 8196 + 51 * 9, 50), 16);
+    std::memcpy(rec.data() + DfOfs::Lcd, src.data() + 4, 8192);
+}
+
+void InfoLinesToFreeText(TDataFileRecord &rec)
+{
+    QList<QByteArray> lines;
+    for (int i = 0; i < 10; ++i) {
+        QByteArray s = StringField(rec.data() + DfOfs::Info + 51 * i, 50);
+        while (!s.isEmpty() && (s.back() == ' ' || s.back() == '\0')) s.chop(1);
+        lines.append(s);
+    }
+    while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    const QByteArray text = lines.join("\r\n").left(500);
+    std::memset(rec.data() + DfOfs::Info, 0, DfOfs::InfoSize);
+    std::memcpy(rec.data() + DfOfs::Info + 1, text.constData(), size_t(text.size()));
+}
+
+bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &password, bool showErrors)
+{
+    const auto fail = [&](int textId, bool quoted) {
+        if (showErrors) {
+            if (!quoted && IoUi.Ding) IoUi.Ding();
+            if (IoUi.ErrorBox) IoUi.ErrorBox(quoted ? Tekst(textId) + Quoted(path) : Tekst(textId));
+        }
+        return false;
+    };
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile()) return fail(txt::txNieZnalezionoPliku, true);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return fail(txt::txNieOtwartoPliku, true);
+    const qint64 size = f.size();
+    if (size >= 65536) return fail(txt::txNieOtwartoPliku, true);
+    if (size != DosFileSize && !IsProtectedSize(size)) return fail(txt::txNieMoznaOdczytacDanych, false);
+    const QByteArray raw = f.readAll();
+    if (raw.size() != size || f.error() != QFileDevice::NoError) return fail(txt::txBladOdczytuPliku, true);
+    f.close();
+
+    // Every try works on a fresh copy of the file's bytes.
+    const auto unpacked = [&](const QStringList &passwords, QByteArray &out) {
+        for (const QString &pw : passwords) {
+            if (pw.size() < 2) continue;
+            out = raw;
+            if (UnpackRecord(reinterpret_cast<u8 *>(out.data()), size_t(out.size()), pw)) return true;
+        }
+        return false;
+    };
+    const QStringList older{password, DefaultFilePassword()};
+    auto result = std::make_unique<TDataFileRecord>();
+    QByteArray plain;
+    switch (size) {
+    case DosFileSize: {
+        auto l3124 = std::make_unique<TLayout3124>();
+        l3124->fill(0);
+        const u8 *b = reinterpret_cast<const u8 *>(raw.constData());
+        std::memcpy(l3124->data() + 2100, b + 512, 1024);
+        for (int i = 0; i < 10; ++i)
+            PutStringField(l3124->data() + 1590 + 51 * i, StringField(b + 2 + 51 * i, 50), 50);
+        const TLabels labels = ReadLabelFile(path);
+        for (int i = 0; i < 26; ++i) PutStringField(l3124->data() + 4 + 61 * i, labels[size_t(i)], 60);
+        auto l9730 = std::make_unique<TLayout9730>();
+        Convert3124To9730(*l3124, *l9730);
+        Convert9730To11754(*l9730, *result);
+        InfoLinesToFreeText(*result);
+        break;
+    }
+    case Layout3124Size: {
+        if (!unpacked(older, plain)) return fail(txt::txNieMoznaOdczytacDanych, false);
+        auto l3124 = std::make_unique<TLayout3124>();
+        std::memcpy(l3124->data(), plain.constData(), Layout3124Size);
+        auto l9730 = std::make_unique<TLayout9730>();
+        Convert3124To9730(*l3124, *l9730);
+        Convert9730To11754(*l9730, *result);
+        InfoLinesToFreeText(*result);
+        break;
+    }
+    case Layout9730Size: {
+        if (!unpacked(older, plain)) return fail(txt::txNieMoznaOdczytacDanych, false);
+        auto l9730 = std::make_unique<TLayout9730>();
+        std::memcpy(l9730->data(), plain.constData(), Layout9730Size);
+        Convert9730To11754(*l9730, *result);
+        InfoLinesToFreeText(*result);
+        break;
+    }
+    default:
+        if (!unpacked({password, DefaultFilePassword(), SecondFilePassword()}, plain))
+            return fail(txt::txNieMoznaOdczytacDanych, false);
+        std::memcpy(result->data(), plain.constData(), DataFileRecordSize);
+        break;
+    }
+    rec = *result;
+    return true;
+}
+
+// ---- writing -------------------------------------------------------------
+
+bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    const auto fail = [&](const QString &reason, const QString &tmp) {
+        if (!tmp.isEmpty()) QFile::remove(tmp);
+        if (errorText) *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path) + QStringLiteral("\r") + reason;
+        return false;
+    };
+    const QString tmp = path + QStringLiteral(".tmp") +
+                        QString::number(QRandomGenerator::system()->generate(), 16);
+    QFile f(tmp);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(f.errorString(), QString());
+    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+        const QString why = f.errorString();
+        f.close();
+        return fail(why, tmp);
+    }
+    f.close();
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)), tmp);
+    // The rename itself reaches the disk with the folder.
+    const int dfd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QString &password, QString *errorText)
+{
+    if (!HasSaveRight()) {
+        if (errorText) *errorText = Tekst(txt::txBrakPrawaZapisu);
+        return false;
+    }
+    auto packed = std::make_unique<TDataFileRecord>(rec);
+    PackRecord(packed->data(), DataFileRecordSize, password);
+    const QByteArray bytes(reinterpret_cast<const char *>(packed->data()), DataFileRecordSize);
+
+    // The old file becomes the backup by a second link (or a copy), put in
+    // place by a rename; the old file itself stays until the new one replaces it.
+    if (QFileInfo::exists(path)) {
+        const QString bak = path + QStringLiteral(".BAK");
+        const QString bakTmp = bak + QStringLiteral(".tmp") +
+                               QString::number(QRandomGenerator::system()->generate(), 16);
+        const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(bakTmp);
+        bool ok = ::link(from.constData(), to.constData()) == 0 || QFile::copy(path, bakTmp);
+        ok = ok && ::rename(to.constData(), QFile::encodeName(bak).constData()) == 0;
+        if (!ok) {
+            QFile::remove(bakTmp);
+            if (errorText)
+                *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path) + QStringLiteral("\r") +
+                             QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    return WriteFileSafely(path, bytes, errorText);
+}
+
+// ---- the data-file index -------------------------------------------------
+
+int DataFileTypeOf(const TDataFileRecord &rec)
+{
+    const u8 *img = rec.data() + DfOfs::Image;
+    const QByteArray marker(reinterpret_cast<const char *>(img), 4);
+    if (marker == "VER.") return int(HexToInt(QString(QChar(img[4])) + QChar(img[5])));
+    if (marker == "Kv5v") return int(HexToInt(QString(QChar('5')) + QChar(img[5])));
+    const QByteArray dev = StringField(rec.data() + DfOfs::DeviceString, 7);
+    if (dev == "RBZ1.01") return 225;
+    if (dev.startsWith("CMX")) return 244;
+    return -1;
+}
+
+QString DataFileIndexEntry(const TDataFileRecord &rec, const QString &fileName, bool *qualifies)
+{
+    const int type = DataFileTypeOf(rec);
+    int idAddr = -1, pcAddr = -1;
+    if (type >= 1 && type <= 15) {
+        idAddr = 216;
+        pcAddr = 219;
+    } else if (type == 80) {
+        idAddr = 152;
+        pcAddr = 144;
+    } else if (type == 98 || type == 100 || type == 102) {
+        idAddr = 120;
+        pcAddr = 123;
+    } else if (type == 225) {
+        idAddr = pcAddr = 224;
+    }
+    if (qualifies) *qualifies = idAddr >= 0;
+    if (idAddr < 0) return QString();
+    const u8 *img = rec.data() + DfOfs::Image;
+    QString e = Hex2(unsigned(type));
+    for (int i = 0; i < 8; ++i) e += Hex2(img[idAddr + i]);
+    for (int i = 0; i < 8; ++i) e += Hex2(img[pcAddr + i]);
+    return e + fileName;
+}
+
+void AddDataFileIndexEntry(QStringList &index, const QString &path)
+{
+    auto rec = std::make_unique<TDataFileRecord>();
+    if (!ReadDataFile(path, *rec, FilePassword, false)) return;
+    bool ok = false;
+    const QString e = DataFileIndexEntry(*rec, QFileInfo(path).fileName(), &ok);
+    if (ok) index.append(e);
+}
+
+void BuildDataFileIndex(QStringList &index)
+{
+    Busy(true);
+    index.clear();
+    for (const QString &name : FilesMatching(DataDir, {QStringLiteral("*.K??")}))
+        AddDataFileIndexEntry(index, QDir(DataDir).filePath(name));
+    Busy(false);
+}
+
+// ---- the change test and the save question --------------------------------
+
+bool DataFileChanged(const QString &path)
+{
+    auto file = std::make_unique<TDataFileRecord>();
+    if (!ReadDataFile(path, *file, FilePassword, false)) return true;
+    const u8 *f = file->data();
+    for (int k = 0; k < 4; ++k)
+        if (std::memcmp(f + DfOfs::Lcd + 2048 * k, LcdImages[k].data(), 2048) != 0) return true;
+    if (std::memcmp(f + DfOfs::Image, PanelImage.data(), 1024) != 0) return true;
+    if (std::memcmp(f + DfOfs::ImageRef, PanelImageRef.data(), 1024) != 0) return true;
+    if (std::memcmp(f + DfOfs::Info, DataFileRecord.data() + DfOfs::Info, DfOfs::InfoSize) != 0) return true;
+    if (std::memcmp(f + DfOfs::Kv5Version, DataFileRecord.data() + DfOfs::Kv5Version, 5) != 0) return true;
+    return StringField(f + DfOfs::Phone, 16) != QStringToWin1250(PanelPhone.left(16));
+}
+
+void NoteDataUnchanged() { Snapshot = CurrentState(); }
+
+bool CurrentDataChangedSinceNote() { return CurrentState() != Snapshot; }
+
+QString CurrentDataFolder() { return FileDir.isEmpty() ? DataDir : FileDir; }
+
+TSaveAnswer AskSaveChanges(const QString &name)
+{
+    if (IoUi.CommitEditorInfo) IoUi.CommitEditorInfo();
+    const bool changed = name.isEmpty() ? (DataReadDone || CurrentDataChangedSinceNote())
+                                        : DataFileChanged(QDir(CurrentDataFolder()).filePath(name));
+    if (!changed) return TSaveAnswer::Yes;
+    const QString text = name.isEmpty()
+                             ? Tekst(txt::txZapisacNoweDane)
+                             : Tekst(txt::txZapisacZmianyDoPliku) + QStringLiteral(" \"") + name + QStringLiteral("\"?");
+    const TSaveAnswer a = IoUi.SaveQuestion ? IoUi.SaveQuestion(text) : TSaveAnswer::Cancel;
+    if (a != TSaveAnswer::Yes) return a;
+    // A save that did not happen keeps the data: the caller's command stops.
+    if (!IoUi.SaveCurrent || !IoUi.SaveCurrent()) return TSaveAnswer::Cancel;
+    return TSaveAnswer::Yes;
+}
+
+// ---- re-packing -----------------------------------------------------------
+
+void RecodeDataFiles(const QString &oldPassword, const QString &newPassword)
+{
+    Busy(true);
+    {
+        // Both passwords are kept (protected) until the users block is known to
+        // hold the new one; ResumeRecodeDataFiles then finishes or undoes the work.
+        QByteArray m(kMarkerSize, '\0');
+        const QByteArray o = PasswordBytes(oldPassword).left(32), n = PasswordBytes(newPassword).left(32);
+        m[4] = char(o.size());
+        std::memcpy(m.data() + 5, o.constData(), size_t(o.size()));
+        m[4 + 33] = char(n.size());
+        std::memcpy(m.data() + 4 + 34, n.constData(), size_t(n.size()));
+        PackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword());
+        TRegistry reg(RegistryKey);
+        reg.WriteBinary(kRecodeValue, m);
+        reg.Sync();
+    }
+    int found = 0, recoded = 0;
+    const QStringList passwords{oldPassword, DefaultFilePassword()};
+    for (const QString &name : ProtectedFiles(true)) {
+        const bool counted = !name.endsWith(QStringLiteral(".BAK"), Qt::CaseInsensitive);
+        if (counted) ++found;
+        if (RepackFile(QDir(DataDir).filePath(name), passwords, newPassword) && counted) ++recoded;
+    }
+    LogLine(Tekst(txt::txRecode) + QString::number(recoded) + QStringLiteral("/") + QString::number(found));
+    Busy(false);
+}
+
+void ResumeRecodeDataFiles()
+{
+    TRegistry reg(RegistryKey);
+    QByteArray m = reg.ReadBinary(kRecodeValue);
+    if (m.isEmpty()) return;
+    if (m.size() == kMarkerSize &&
+        UnpackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword())) {
+        const u8 *p = reinterpret_cast<const u8 *>(m.constData());
+        const QString o = Win1250ToQString(QByteArray(reinterpret_cast<const char *>(p + 5), std::min<int>(p[4], 32)));
+        const QString n = Win1250ToQString(QByteArray(reinterpret_cast<const char *>(p + 4 + 34), std::min<int>(p[4 + 33], 32)));
+        Busy(true);
+        for (const QString &name : ProtectedFiles(true))
+            RepackFile(QDir(DataDir).filePath(name), {FilePassword, o, n}, FilePassword);
+        Busy(false);
+    }
+    reg.Remove(kRecodeValue);
+    reg.Sync();
+}

@@ -1,0 +1,77 @@
+// Data files: reading every stored layout, safe writing with a backup, the
+// data-file index, the change test, the save question and re-packing.
+#pragma once
+#include <array>
+#include <functional>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include "core/UnitConst.h"
+
+// Sizes of the stored layouts.
+constexpr int DosFileSize = 1536;
+constexpr int LabelFileSize = 1586;
+constexpr int Layout3124Size = 3124;
+constexpr int Layout9730Size = 9730;
+
+using TLabels = std::array<QByteArray, 26>;  // up to 60 bytes each, as stored
+using TLayout3124 = CheckedArray<std::uint8_t, Layout3124Size>;
+using TLayout9730 = CheckedArray<std::uint8_t, Layout9730Size>;
+
+enum class TSaveAnswer { Yes, No, Cancel };
+
+// What the file unit needs of the windows; defaults use message boxes.
+struct TIoUi {
+    std::function<void(const QString &)> ErrorBox;           // error box, OK
+    std::function<TSaveAnswer(const QString &)> SaveQuestion; // warning, Yes/No/Cancel
+    std::function<void()> Ding;                              // the error sound
+    std::function<void(bool)> BusyCursor;                    // hourglass on/off
+    std::function<void()> CommitEditorInfo;  // open editor's info text into DataFileRecord
+    std::function<bool()> SaveCurrent;       // Save (or Save As for unnamed data); true when saved
+};
+extern TIoUi IoUi;
+
+// Settings: the reader's fall-back passwords.
+QString DefaultFilePassword();
+QString SecondFilePassword();
+
+// Reads a file of any stored layout into rec; rec is written only on success.
+bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &password, bool showErrors);
+// Saves rec as the current layout: a new file renamed over the old one, the
+// old one kept as path + ".BAK". errorText (when given) receives the reason of a failure.
+bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QString &password,
+                   QString *errorText = nullptr);
+// Whether the logged-in user may save files.
+bool HasSaveRight();
+
+TLabels ReadLabelFile(const QString &dataPath);
+TLabels DecodeLabels(const std::uint8_t *bytes, int n);
+void Convert3124To9730(const TLayout3124 &src, TLayout9730 &dst);
+void Convert9730To11754(const TLayout9730 &src, TDataFileRecord &rec);
+// The ten 51-byte info lines become the free-text form (trailing blanks and
+// empty lines dropped, lines joined by CR LF, at most 500 characters).
+void InfoLinesToFreeText(TDataFileRecord &rec);
+
+// The data-file index.
+QString DataFileIndexEntry(const TDataFileRecord &rec, const QString &fileName, bool *qualifies);
+int DataFileTypeOf(const TDataFileRecord &rec);  // device type from marker/device string, -1 none
+void BuildDataFileIndex(QStringList &index);
+void AddDataFileIndexEntry(QStringList &index, const QString &path);
+
+// The change test and the save question.
+bool DataFileChanged(const QString &path);
+// Notes the current data as unchanged (after New, a load or a save); the
+// change test of unnamed data compares against this state.
+void NoteDataUnchanged();
+bool CurrentDataChangedSinceNote();
+QString CurrentDataFolder();  // FileDir when the file came from elsewhere, else DataDir
+TSaveAnswer AskSaveChanges(const QString &name);
+
+// Re-packs every protected file of the data folder with the new password.
+// A marker (kept in the settings, protected) names both passwords until
+// ResumeRecodeDataFiles has found every file readable with FilePassword.
+void RecodeDataFiles(const QString &oldPassword, const QString &newPassword);
+void ResumeRecodeDataFiles();
+
+// Writes bytes as a new file renamed over path (nothing half written).
+bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);

@@ -1,0 +1,12 @@
+// Pager dialog.
+#pragma once
+#include <QDialog>
+
+class TFormPager : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormPager(QWidget *owner = nullptr);
+
+};
+
+extern TFormPager *FormPager;

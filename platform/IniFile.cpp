@@ -1,0 +1,247 @@
+#include "platform/IniFile.h"
+#include <QFile>
+#include <QSaveFile>
+#include "platform/Codepages.h"
+
+namespace {
+
+QByteArray Trimmed(const QByteArray &b)
+{
+    qsizetype a = 0, e = b.size();
+    while (a < e && (b[a] == ' ' || b[a] == '\t')) ++a;
+    while (e > a && (b[e - 1] == ' ' || b[e - 1] == '\t')) --e;
+    return b.mid(a, e - a);
+}
+
+bool IsComment(const QByteArray &t) { return t.startsWith(';') || t.startsWith('#'); }
+
+// "[name]" -> name; false when the line is no section header.
+bool SectionName(const QByteArray &raw, QByteArray &name)
+{
+    const QByteArray t = Trimmed(raw);
+    if (!t.startsWith('[')) return false;
+    const qsizetype close = t.indexOf(']');
+    if (close < 0) return false;
+    name = Trimmed(t.mid(1, close - 1));
+    return true;
+}
+
+// "key=value" -> key and value; false for other lines.
+bool KeyValue(const QByteArray &raw, QByteArray &key, QByteArray &value)
+{
+    const QByteArray t = Trimmed(raw);
+    if (t.isEmpty() || IsComment(t) || t.startsWith('[')) return false;
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0) return false;
+    key = Trimmed(t.left(eq));
+    value = Trimmed(t.mid(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return !key.isEmpty();
+}
+
+}  // namespace
+
+TIniFile::TIniFile(const QString &fileName, bool autoSave) : m_fileName(fileName), m_autoSave(autoSave)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QByteArray data = f.readAll();
+    m_loaded = true;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        m_utf8 = true;
+        data.remove(0, 3);
+    }
+    if (data.isEmpty()) return;
+    m_eol = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    m_finalNewline = data.endsWith('\n');
+    QList<QByteArray> parts = data.split('\n');
+    if (m_finalNewline) parts.removeLast();
+    for (QByteArray &p : parts) {
+        if (p.endsWith('\r')) p.chop(1);
+        m_lines.append({p});
+    }
+}
+
+QString TIniFile::Decode(const QByteArray &b) const
+{
+    return m_utf8 ? QString::fromUtf8(b) : Win1250ToQString(b);
+}
+
+QByteArray TIniFile::Encode(const QString &s) const
+{
+    // A line end inside a written text would make lines of its own.
+    QString t(s);
+    t.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+    return m_utf8 ? t.toUtf8() : QStringToWin1250(t);
+}
+
+int TIniFile::FindSection(const QString &section) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        QByteArray name;
+        if (SectionName(m_lines[i].raw, name) && Decode(name).compare(section.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int TIniFile::SectionEnd(int header) const
+{
+    for (int i = header + 1; i < m_lines.size(); ++i) {
+        QByteArray name;
+        if (SectionName(m_lines[i].raw, name)) return i;
+    }
+    return static_cast<int>(m_lines.size());
+}
+
+int TIniFile::FindKey(int header, const QString &key) const
+{
+    if (header < 0) return -1;
+    const int end = SectionEnd(header);
+    for (int i = header + 1; i < end; ++i) {
+        QByteArray k, v;
+        if (KeyValue(m_lines[i].raw, k, v) && Decode(k).compare(key.trimmed(), Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+bool TIniFile::SectionExists(const QString &section) const { return FindSection(section) >= 0; }
+
+bool TIniFile::ValueExists(const QString &section, const QString &key) const
+{
+    return FindKey(FindSection(section), key) >= 0;
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    QStringList r;
+    for (const Line &l : m_lines) {
+        QByteArray name;
+        if (SectionName(l.raw, name)) r.append(Decode(name));
+    }
+    return r;
+}
+
+QStringList TIniFile::ReadSection(const QString &section) const
+{
+    QStringList r;
+    const int h = FindSection(section);
+    if (h < 0) return r;
+    const int end = SectionEnd(h);
+    for (int i = h + 1; i < end; ++i) {
+        QByteArray k, v;
+        if (KeyValue(m_lines[i].raw, k, v)) r.append(Decode(k));
+    }
+    return r;
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    const int i = FindKey(FindSection(section), key);
+    if (i < 0) return def;
+    QByteArray k, v;
+    KeyValue(m_lines[i].raw, k, v);
+    return Decode(v);
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    QString s = ReadString(section, key).trimmed();
+    if (s.isEmpty()) return def;
+    bool ok = false;
+    int v;
+    bool neg = false;
+    if (s.startsWith(QChar('-')) || s.startsWith(QChar('+'))) {
+        neg = s.startsWith(QChar('-'));
+        s.remove(0, 1);
+    }
+    if (s.startsWith(QChar('$')))
+        v = s.mid(1).toInt(&ok, 16);
+    else if (s.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+        v = s.mid(2).toInt(&ok, 16);
+    else
+        v = s.toInt(&ok, 10);
+    if (!ok || s.contains(QChar('-')) || s.contains(QChar('+'))) return def;
+    return neg ? -v : v;
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    int h = FindSection(section);
+    if (h < 0) {
+        m_lines.append({"[" + Encode(section.trimmed()) + "]"});
+        h = static_cast<int>(m_lines.size()) - 1;
+    }
+    const int i = FindKey(h, key);
+    if (i >= 0) {
+        // Keep the key as it is written in the file.
+        QByteArray k, v;
+        KeyValue(m_lines[i].raw, k, v);
+        m_lines[i].raw = k + "=" + Encode(value);
+    } else {
+        // After the section's last non-blank line.
+        int at = SectionEnd(h);
+        while (at > h + 1 && Trimmed(m_lines[at - 1].raw).isEmpty()) --at;
+        m_lines.insert(at, {Encode(key.trimmed()) + "=" + Encode(value)});
+    }
+    return Changed();
+}
+
+bool TIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    return WriteString(section, key, QString::number(value));
+}
+
+bool TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::DeleteKey(const QString &section, const QString &key)
+{
+    const int i = FindKey(FindSection(section), key);
+    if (i < 0) return true;
+    m_lines.removeAt(i);
+    return Changed();
+}
+
+bool TIniFile::EraseSection(const QString &section)
+{
+    bool any = false;
+    for (int h = FindSection(section); h >= 0; h = FindSection(section)) {
+        m_lines.remove(h, SectionEnd(h) - h);
+        any = true;
+    }
+    return any ? Changed() : true;
+}
+
+bool TIniFile::Changed() { return m_autoSave ? UpdateFile() : true; }
+
+QByteArray TIniFile::Content() const
+{
+    QByteArray out;
+    if (m_utf8) out += "\xEF\xBB\xBF";
+    for (int i = 0; i < m_lines.size(); ++i) {
+        out += m_lines[i].raw;
+        if (i + 1 < m_lines.size() || m_finalNewline) out += m_eol;
+    }
+    return out;
+}
+
+bool TIniFile::UpdateFile()
+{
+    QSaveFile f(m_fileName);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    const QByteArray data = Content();
+    if (f.write(data) != data.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}

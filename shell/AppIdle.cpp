@@ -1,0 +1,83 @@
+#include "shell/AppIdle.h"
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+namespace {
+const QEvent::Type IdleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class TIdleDriver : public QObject {
+public:
+    explicit TIdleDriver(std::function<void()> h) : m_handler(std::move(h))
+    {
+        qApp->installEventFilter(this);
+        if (auto *d = QAbstractEventDispatcher::instance())
+            connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TIdleDriver::AboutToBlock);
+    }
+    ~TIdleDriver() override { qApp->removeEventFilter(this); }
+
+    bool running = false;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::Paint:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::LayoutRequest:
+            break;
+        default:
+            if (e->type() != IdleEvent) m_dirty = true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() != IdleEvent) return QObject::event(e);
+        m_posted = false;
+        if (running) return true;
+        m_dirty = false;
+        running = true;
+        try {
+            m_handler();
+        } catch (...) {
+            running = false;
+            throw;
+        }
+        running = false;
+        return true;
+    }
+
+private:
+    void AboutToBlock()
+    {
+        if (m_dirty && !m_posted && !running) {
+            m_posted = true;
+            QCoreApplication::postEvent(this, new QEvent(IdleEvent), Qt::LowEventPriority);
+        }
+    }
+
+    std::function<void()> m_handler;
+    bool m_dirty = true;
+    bool m_posted = false;
+};
+
+TIdleDriver *g_driver = nullptr;
+}
+
+namespace AppIdle {
+void Install(std::function<void()> handler)
+{
+    Remove();
+    g_driver = new TIdleDriver(std::move(handler));
+}
+void Remove()
+{
+    delete g_driver;
+    g_driver = nullptr;
+}
+bool Running() { return g_driver && g_driver->running; }
+}

@@ -1,0 +1,87 @@
+#include "shell/EditorInfo.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include "core/Codepages.h"
+#include "core/UnitConst.h"
+#include "shell/ShellStubs.h"
+#include "shell/Unit1.h"
+
+namespace {
+constexpr int InfoLines = 10;
+constexpr int InfoLineStep = 51;
+constexpr int InfoTextMax = 500;
+}
+
+void ShowInfoArea(QPlainTextEdit *memo)
+{
+    if (!memo) return;
+    memo->clear();
+    QStringList lines;
+    if (DataFileName.toUpper().contains(QLatin1String(".VLD"))) {
+        for (int k = 0; k < InfoLines; ++k) {
+            const int at = DfOfs::Info + k * InfoLineStep;
+            const int n = std::min<int>(DataFileRecord[at], InfoLineStep - 1);
+            QByteArray b;
+            for (int i = 0; i < n; ++i) b.append(char(DataFileRecord[at + 1 + i]));
+            lines << Win1250ToQString(b);
+        }
+        memo->setPlainText(lines.join('\n'));
+        return;
+    }
+    QByteArray b;
+    for (int i = 1; i <= InfoTextMax && i < DfOfs::InfoSize; ++i) {
+        const std::uint8_t c = DataFileRecord[DfOfs::Info + i];
+        if (c == 0) break;
+        b.append(char(c));
+    }
+    QString text = Win1250ToQString(b);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    memo->setPlainText(text);
+}
+
+void StoreInfoArea(const QPlainTextEdit *memo)
+{
+    for (int i = 0; i < DfOfs::InfoSize; ++i) DataFileRecord[DfOfs::Info + i] = 0;
+    if (!memo) return;
+    QString text = memo->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray b = QStringToWin1250(text.left(InfoTextMax));
+    for (int i = 0; i < b.size() && i < InfoTextMax; ++i)
+        DataFileRecord[DfOfs::Info + 1 + i] = std::uint8_t(b[i]);
+}
+
+QMdiSubWindow *ShowMdiChild(QWidget *w)
+{
+    if (auto *existing = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        existing->show();
+        w->show();
+        if (existing->mdiArea()) existing->mdiArea()->setActiveSubWindow(existing);
+        return existing;
+    }
+    if (Form1 && Form1->MdiArea) {
+        QMdiSubWindow *sub = Form1->MdiArea->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        w->show();
+        return sub;
+    }
+    w->show();
+    return nullptr;
+}
+
+bool FormShowing(const QWidget *w)
+{
+    if (!w) return false;
+    const auto *sub = qobject_cast<const QMdiSubWindow *>(w->parentWidget());
+    return sub ? sub->isVisible() && w->isVisible() : w->isVisible();
+}
+
+void CloseForm(QWidget *w)
+{
+    if (!w) return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->close();
+    else
+        w->close();
+}

@@ -1,0 +1,20 @@
+// The info area of the current data file as the editors' info memo shows it,
+// and the MDI child helpers the editors and the main window share.
+#pragma once
+#include <QString>
+
+class QPlainTextEdit;
+class QWidget;
+class QMdiSubWindow;
+
+// Clears the memo and fills it from the info area of DataFileRecord.
+void ShowInfoArea(QPlainTextEdit *memo);
+// Stores the memo's text (at most 500 characters) into the info area.
+void StoreInfoArea(const QPlainTextEdit *memo);
+
+// Puts a window into the main window's MDI area (top level when there is none) and shows it.
+QMdiSubWindow *ShowMdiChild(QWidget *w);
+// Whether the window exists and shows.
+bool FormShowing(const QWidget *w);
+// Closes an editor window (its frame when it is an MDI child).
+void CloseForm(QWidget *w);

@@ -1,0 +1,149 @@
+#include "shell/PrintTarget.h"
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include "core/CommLog.h"
+#include "core/Teksty.h"
+
+namespace {
+QString g_pdfOverride;
+std::function<QString()> g_modelText;
+constexpr double PageMarginMm = 100.0 * 25.4 / TPrintCanvas::Dpi;
+}
+
+void SetStatusModelTextSource(std::function<QString()> source) { g_modelText = std::move(source); }
+QString StatusModelText() { return g_modelText ? g_modelText() : QString(); }
+
+void TPrintCanvas::SetPdfOverride(const QString &path) { g_pdfOverride = path; }
+QString TPrintCanvas::PdfOverride() { return g_pdfOverride; }
+
+TPrintCanvas &Printer()
+{
+    static TPrintCanvas canvas;
+    return canvas;
+}
+
+TPrintCanvas::TPrintCanvas() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    m_printer->setPageSize(QPageSize(QPageSize::A4));
+    m_printer->setPageOrientation(QPageLayout::Portrait);
+    m_printer->setFullPage(true);
+    m_printer->setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) m_printer->setOutputFormat(QPrinter::PdfFormat);
+}
+
+TPrintCanvas::~TPrintCanvas()
+{
+    if (m_painter.isActive()) m_painter.end();
+}
+
+void TPrintCanvas::SetPdfFile(const QString &path)
+{
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setPageSize(QPageSize(QPageSize::A4));
+    m_printer->setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);
+    m_printer->setOutputFileName(path);
+}
+
+bool TPrintCanvas::SetupDialog(QWidget *parent)
+{
+    if (!g_pdfOverride.isEmpty()) return true;
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QPrintDialog dlg(m_printer.get(), parent);
+        return dlg.exec() == QDialog::Accepted;
+    }
+    QMessageBox::information(parent, QString(), Tekst(txt::PgNoPrinter));
+    QString f = QFileDialog::getSaveFileName(parent, QString(), m_printer->outputFileName(), Tekst(txt::PgPdfFilter));
+    if (f.isEmpty()) return false;
+    if (!f.endsWith(".pdf", Qt::CaseInsensitive)) f += ".pdf";
+    SetPdfFile(f);
+    return true;
+}
+
+QString TPrintCanvas::PrinterName() const
+{
+    if (!g_pdfOverride.isEmpty() || m_printer->outputFormat() == QPrinter::PdfFormat)
+        return m_printer->outputFileName().isEmpty() ? Tekst(txt::EpNoPrinter) : m_printer->outputFileName();
+    return m_printer->printerName();
+}
+
+bool TPrintCanvas::BeginDoc(const QString &title)
+{
+    if (m_painter.isActive()) return false;
+    if (!g_pdfOverride.isEmpty()) SetPdfFile(g_pdfOverride);
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty()) return false;
+    m_printer->setDocName(title);
+    if (!m_painter.begin(m_printer.get())) {
+        LogLine("DRUK: nie można rozpocząć wydruku " + title);
+        return false;
+    }
+    // Fixed layout units: the printable part of an A4 page at 600 per inch,
+    // fitted (aspect kept) into what the device can print.
+    const QRect dev = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+    const double sc = std::min(double(dev.width()) / m_pageW, double(dev.height()) / m_pageH);
+    const int vw = qRound(m_pageW * sc), vh = qRound(m_pageH * sc);
+    m_painter.setWindow(0, 0, m_pageW, m_pageH);
+    m_painter.setViewport(dev.left() + (dev.width() - vw) / 2, dev.top() + (dev.height() - vh) / 2, vw, vh);
+    m_page = 1;
+    DrawnLines.clear();
+    DrawnTexts.clear();
+    SetFont("Arial", 10, false);
+    return true;
+}
+
+void TPrintCanvas::NewPage()
+{
+    if (!m_painter.isActive()) return;
+    m_printer->newPage();
+    ++m_page;
+}
+
+void TPrintCanvas::EndDoc()
+{
+    if (m_painter.isActive()) m_painter.end();
+    m_page = 0;
+}
+
+void TPrintCanvas::SetFont(const QString &family, int points, bool bold)
+{
+    m_points = points;
+    QString fam = family;
+    if (family == "Arial") fam = "Liberation Sans";
+    if (family == "Courier New") fam = "Liberation Mono";
+    m_font = QFont(fam);
+    m_font.setStyleHint(fam == "Liberation Mono" ? QFont::Monospace : QFont::SansSerif);
+    m_font.setPixelSize(std::max(1, points * Dpi / 72));
+    m_font.setBold(bold);
+    m_font.setKerning(false);
+    m_font.setHintingPreference(QFont::PreferNoHinting);
+    ApplyFont();
+}
+
+void TPrintCanvas::ApplyFont()
+{
+    if (m_painter.isActive()) m_painter.setFont(m_font);
+}
+
+int TPrintCanvas::TextWidth(const QString &s) const { return QFontMetrics(m_font).horizontalAdvance(s); }
+
+int TPrintCanvas::TextHeight(const QString &) const { return QFontMetrics(m_font).height(); }
+
+void TPrintCanvas::TextOut(int x, int y, const QString &s)
+{
+    if (!m_painter.isActive()) return;
+    DrawnTexts.push_back({m_page, x, y, m_points, m_font.bold(), s});
+    m_painter.setFont(m_font);
+    m_painter.setPen(Qt::black);
+    m_painter.drawText(QPoint(x, y + QFontMetrics(m_font).ascent()), s);
+}
+
+void TPrintCanvas::Line(int x1, int y1, int x2, int y2, int width)
+{
+    if (!m_painter.isActive()) return;
+    DrawnLines.push_back({m_page, x1, y1, x2, y2, width});
+    m_painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap));
+    m_painter.drawLine(x1, y1, x2, y2);
+}

@@ -1,0 +1,76 @@
+// Printing layer: a document laid out in fixed units (600 per inch over the
+// printable part of an A4 page, 100 units in from each edge) whatever the
+// printer, drawn through QPainter onto a printer or a PDF.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+#include <QString>
+
+class QWidget;
+
+class TPrintCanvas {
+public:
+    static constexpr int Dpi = 600;
+
+    TPrintCanvas();
+    ~TPrintCanvas();
+
+    // Where the next document goes. A file name set here (or by
+    // SetPdfOverride) prints to that PDF without asking.
+    QPrinter &Printer() { return *m_printer; }
+    void SetPdfFile(const QString &path);
+
+    // Printer choice: the system's print dialog when printers exist (it also
+    // offers a PDF file), else a PDF file dialog. False when cancelled.
+    bool SetupDialog(QWidget *parent);
+    // Name shown for the current printer.
+    QString PrinterName() const;
+
+    bool BeginDoc(const QString &title);
+    void NewPage();
+    void EndDoc();
+    bool Printing() const { return m_painter.isActive(); }
+    int PageNumber() const { return m_page; }
+    int PageWidth() const { return m_pageW; }
+    int PageHeight() const { return m_pageH; }
+
+    // Fonts: "Arial" maps to Liberation Sans, "Courier New" to Liberation Mono.
+    void SetFont(const QString &family, int points, bool bold);
+    int FontSize() const { return m_points; }
+    int TextWidth(const QString &s) const;
+    int TextHeight(const QString &s) const;
+    void TextOut(int x, int y, const QString &s);  // (x, y) = top-left of the text
+    void Line(int x1, int y1, int x2, int y2, int width);
+    QPainter &Painter() { return m_painter; }
+
+    // What the current (or last) document drew, for checks of the layout.
+    struct TDrawnLine { int Page, X1, Y1, X2, Y2, Width; };
+    struct TDrawnText { int Page, X, Y, Size; bool Bold; QString Text; };
+    std::vector<TDrawnLine> DrawnLines;
+    std::vector<TDrawnText> DrawnTexts;
+
+    // Tests and unattended runs: every document goes to this PDF (empty = off).
+    static void SetPdfOverride(const QString &path);
+    static QString PdfOverride();
+
+private:
+    void ApplyFont();
+    std::unique_ptr<QPrinter> m_printer;
+    QPainter m_painter;
+    QFont m_font;
+    int m_points = 10;
+    int m_page = 0;
+    int m_pageW = 4761, m_pageH = 6816;
+};
+
+// The one canvas of the program (its printer choice is kept between prints).
+TPrintCanvas &Printer();
+
+// The model text of the main window's status bar (its panel 1); the main
+// window installs the source.
+void SetStatusModelTextSource(std::function<QString()> source);
+QString StatusModelText();

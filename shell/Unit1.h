@@ -1,0 +1,184 @@
+// The main window: an MDI frame with the menu, the toolbars and the status bar.
+// It owns the two port records, reads and writes the program's settings, keeps
+// the commands enabled by rights, link state and device type (idle handler),
+// and keeps the editor window of the current device family in step.
+#pragma once
+#include <functional>
+#include <QMainWindow>
+#include <QString>
+#include "comm/UnitKonf.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+class QFileDialog;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *owner = nullptr);
+    ~TForm1() override;
+
+    // ---- own fields -------------------------------------------------------
+    bool SavedWindowAnimation = false;
+    bool KeepAliveFlag = false;   // cleared at start-up, never set
+    TPortRecord PortRS{};
+    TPortRecord ModemRS{};
+    QWidget *LocalWaitDialog = nullptr;
+    int Tag = 0;                  // 6666 until the first opening of the RS port
+
+    // ---- components -------------------------------------------------------
+    QWidget *Panel1 = nullptr;
+    QToolBar *ToolBar1 = nullptr, *ToolBar2 = nullptr, *ToolBar3 = nullptr;
+    QLabel *Label2 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *StatusBar1 = nullptr;
+    QLabel *StatusPanel[2] = {nullptr, nullptr};  // StatusBar1's panels 0 and 1
+    QLabel *LabelHint = nullptr;
+    QProgressBar *G1 = nullptr;   // transfer gauge
+    QProgressBar *G2 = nullptr;   // receive gauge (maximum 1024)
+    QLabel *Label1 = nullptr;
+    QProgressBar *G3 = nullptr;   // service toolbar: receive-buffer use
+    QMdiArea *MdiArea = nullptr;
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *PopupMenuPrn = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+    QTimer *TmrRsTout = nullptr;
+    QTimer *TimerMSG = nullptr;
+
+    // menus and their items
+    QMenu *Plik1 = nullptr, *Nowacentrala1 = nullptr, *Konfiguracja1 = nullptr;
+    QAction *Otwrz1 = nullptr, *Zapisz1 = nullptr, *Zapiszjako1 = nullptr, *Nowacentrala1Item = nullptr,
+            *Konfiguracja1Item = nullptr, *Zmianahasa1 = nullptr, *Uytkownicyprogramu1 = nullptr, *N4 = nullptr,
+            *ImportujdaneDOS1 = nullptr, *Wyjcie1 = nullptr, *N13 = nullptr;
+    QAction *RecentItems[6] = {};  // f1, F2 .. F6 (Tags 0 to 5)
+    QAction *KV51 = nullptr, *KV5V1081 = nullptr, *KV6V21 = nullptr, *KV6V4plus1 = nullptr, *KV6v61 = nullptr,
+            *KV10V21 = nullptr, *KV10V31 = nullptr, *KV10V4plus1 = nullptr, *KV10v431 = nullptr, *KV10v461 = nullptr,
+            *ObdiornikradiowyWR24K1 = nullptr, *ModuCMX41 = nullptr, *Zuruvurad1 = nullptr,
+            *N8 = nullptr, *N9 = nullptr, *N14 = nullptr, *N15 = nullptr, *N16 = nullptr;
+    QMenu *System1 = nullptr;
+    QAction *Dane1 = nullptr, *Zdarzenia1 = nullptr, *N12 = nullptr, *KonwertujdowersjiA1 = nullptr,
+            *KonwertujdowersjiB1 = nullptr;
+    QMenu *Komunikacja1 = nullptr, *Polacz_z = nullptr;
+    QAction *Konfiguracja2 = nullptr, *RS2321 = nullptr, *Modem1 = nullptr, *Polacz_zItem = nullptr,
+            *Pol_KV10H = nullptr, *KV6v4RS2321 = nullptr, *KV5v1RS2321 = nullptr, *Zakocz1 = nullptr,
+            *Odczyt1 = nullptr, *Zapis1 = nullptr, *Odczytzdarze1 = nullptr, *OnLine1 = nullptr;
+    QMenu *Pomoc1 = nullptr;
+    QAction *Oprogramie1 = nullptr, *Pomoc2 = nullptr;
+    // tool buttons
+    QAction *ToolButton1 = nullptr, *TB_events = nullptr, *ToolButtonRd = nullptr, *ToolButtonWR = nullptr,
+            *ToolButtonCancel = nullptr, *ToolButtonRdEv = nullptr, *ToolButtonOnLn = nullptr,
+            *ToolButtonModem = nullptr, *ToolButtonKonf = nullptr, *ToolButton7 = nullptr, *ToolButton8 = nullptr,
+            *ToolButton2 = nullptr, *ToolButton5 = nullptr;
+
+    QString HelpFile;
+
+    // ---- this window's operations ----------------------------------------
+    void ReadSettings();
+    void WriteSettings();
+    void AppHint();
+    void AppIdle();
+    void ApplyUserRights();
+    void PanelChanged();
+    void StatusText(int panel, const QString &text);
+    QString StatusText(int panel) const;
+    // The program's name: the program file's name without folder and extension.
+    static QString ProgramName();
+
+    // ---- handlers ---------------------------------------------------------
+    void Wyjcie1Click(QObject *sender = nullptr);
+    void ToolButton8Click(QObject *sender = nullptr);
+    void Oprogramie1Click(QObject *sender = nullptr);
+    void Pomoc2Click(QObject *sender = nullptr);
+    void ToolButton5Click(QObject *sender = nullptr);
+    void Dane1Click(QObject *sender = nullptr);
+    void TB_eventsClick(QObject *sender = nullptr);
+    void ObdiornikradiowyWR24K1Click(QObject *sender = nullptr);
+    void Uytkownicyprogramu1Click(QObject *sender = nullptr);
+    void Zmianahasa1Click(QObject *sender = nullptr);
+
+    // File commands (filled in by the data-file unit).
+    void Plik1Click(QObject *sender = nullptr);
+    void Otwrz1Click(QObject *sender = nullptr);
+    void Zapisz1Click(QObject *sender = nullptr);
+    void Zapiszjako1Click(QObject *sender = nullptr);
+    void ImportujdaneDOS1Click(QObject *sender = nullptr);
+    void f1Click(QObject *sender = nullptr);
+    void System1Click(QObject *sender = nullptr);
+    void KonwertujdowersjiA1Click(QObject *sender = nullptr);
+    void KonwertujdowersjiB1Click(QObject *sender = nullptr);
+    void KV10V4plus1Click(QObject *sender = nullptr);
+    void ModuCMX41Click(QObject *sender = nullptr);
+    void Zuruvurad1Click(QObject *sender = nullptr);
+    // Print drop-down and hex table.
+    void ToolButton2Click(QObject *sender = nullptr);
+    // Communication commands (filled in by the session unit).
+    void Komunikacja1Click(QObject *sender = nullptr);
+    void ToolButtonKonfClick(QObject *sender = nullptr);
+    void RS2321Click(QObject *sender = nullptr);
+    void Modem1Click(QObject *sender = nullptr);
+    void Pol_KV10HClick(QObject *sender = nullptr);
+    void KV6v4RS2321Click(QObject *sender = nullptr);
+    void KV5v1RS2321Click(QObject *sender = nullptr);
+    void Zakocz1Click(QObject *sender = nullptr);
+    void ToolButtonRdClick(QObject *sender = nullptr);
+    void ToolButtonWRClick(QObject *sender = nullptr);
+    void ToolButtonRdEvClick(QObject *sender = nullptr);
+    void ToolButtonOnLnClick(QObject *sender = nullptr);
+    void ToolButtonCancelClick(QObject *sender = nullptr);
+    void TmrRsToutTimer();
+    void TimerMSGTimer();
+    // Session control (filled in by the session unit).
+    bool OpenPort(TPortRecord &rec, bool showError);
+    void ClosePort(TPortRecord &rec);
+    void StartTimeout();
+    void StopTimeout();
+    void RestartTimeout();
+    void ParityEven();
+    void ParityNone();
+    void ShowDeferredMessage();
+    void SendOnlineRs(int keypad);
+    void SendOnlineModem(int keypad);
+    void HexTableRefresh();  // hex table: variable names, and its cells while it shows
+    void UpdateStatus();  // gauges and port text
+
+    // Whether a port record's port is open.
+    static bool PortOpen(const TPortRecord &r) { return r.Open != 0; }
+
+    QString CurrentHint;  // the application's current hint text
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void FormCreate();
+    bool FormClose();  // true: the window may close
+    void BuildMenus();
+    void BuildToolbars();
+    void BuildStatusBar();
+    void ApplyEdition(const QString &code);
+    void SetNewItemCaption(QAction *a, const QString &caption);
+    bool m_closing = false;
+};
+
+extern TForm1 *Form1;
+
+// Names of the menu captions and shortcuts for tests and the enabling table.
+QAction *FindAction(const QString &name);
+
+// Message boxes of the main window's Parts; tests may answer them.
+namespace T10Dlg {
+enum Answer { Yes = 1, No = 0, Cancel = -1, Ok = 2 };
+enum Kind { Information, Warning, Error, Confirmation };
+// Shows a message; returns the button pressed.
+int Message(const QString &text, Kind kind, bool yesNo);
+// Test hook: when set, answers every message (text, kind) without showing it.
+void SetAnswerer(std::function<int(const QString &, Kind)> answerer);
+}

@@ -1,0 +1,304 @@
+// The main window's idle handler, command enabling and editor windows.
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include "cmx/UnitGSM.h"
+#include "comm/UnitKPD.h"
+#include "comm/UnitKeypad5.h"
+#include "comm/UnitKeypad6.h"
+#include "comm/UnitNewPswd.h"
+#include "core/CommLog.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "kv10/UnitDane10.h"
+#include "kv5kv6/UnitDane5.h"
+#include "kv5kv6/UnitDane6.h"
+#include "shell/EditorInfo.h"
+#include "shell/ShellStubs.h"
+#include "shell/Splash.h"
+#include "shell/Unit1.h"
+#include "shell/UnitHaslo.h"
+#include "shell/UnitProgUser.h"
+#include "shell/UnitTesty.h"
+#include "wireless/UnitRadio.h"
+#include "wireless/UnitZuruvurad.h"
+
+namespace {
+bool ServiceSwitchGiven()
+{
+    const QStringList args = QCoreApplication::arguments();
+    return args.size() > 1 && args.at(1) == QLatin1String("/serw");
+}
+
+void SetEnabled(QAction *a, bool on)
+{
+    if (a && a->isEnabled() != on) a->setEnabled(on);
+}
+
+void SetEnabled(QWidget *w, bool on)
+{
+    if (w && w->isEnabled() != on) w->setEnabled(on);
+}
+
+bool KeypadShowing()
+{
+    return (FormKeypad && FormKeypad->isVisible()) || (FormKeypad6 && FormKeypad6->isVisible()) ||
+           (FormKeypad5 && FormKeypad5->isVisible());
+}
+}
+
+void TForm1::AppIdle()
+{
+    if (CurrentUser < 0) {
+        if (FormSplash) FormSplash->hide();
+        if (ServiceSwitchGiven() && ProgUserPassword(1) == t10stub::DefaultFilePassword()) {
+            CurrentUser = 1;
+            KV10V4plus1Click(KV10V4plus1);
+        } else if (FormHaslo && !FormHaslo->isVisible()) {
+            CurrentUser = AskPassword(QString(), 0);
+            if (CurrentUser < 0) {
+                // A failed login ends the program without saving anything.
+                m_closing = true;
+                QCoreApplication::exit(0);
+                return;
+            }
+            KV10V4plus1Click(KV10V4plus1);
+        }
+        return;
+    }
+
+    SetEnabled(TB_events, Odczytzdarze1->isEnabled());
+    if (DeviceType == 244) SetEnabled(OnLine1, false);
+    SetEnabled(RS2321, IsKv10(DeviceType) || (DeviceType >= 100 && DeviceType <= 111));
+    if (ToolButtonModem->isChecked() != PortOpen(ModemRS)) ToolButtonModem->setChecked(PortOpen(ModemRS));
+    if (RS2321->isChecked() != PortOpen(PortRS)) RS2321->setChecked(PortOpen(PortRS));
+
+    if (FormTesty && FormTesty->isVisible()) {
+        FormTesty->SetStateLine(t10stub::TransferStateName(CommState) + QStringLiteral(" TrybModem=") +
+                                QString::number(ModemPhase));
+        FormTesty->SetTimerLine(QStringLiteral("TmrRS : ") + (TmrRsTout->isActive() ? QLatin1Char('1') : QLatin1Char('0')) +
+                                QLatin1Char(',') + QString::number(TmrRsTout->interval()));
+    }
+
+    if (RS2321->isEnabled() && Tag == 6666) {
+        Tag = 0;
+        OpenPort(PortRS, false);
+        LogLine(QStringLiteral("File List count: ") + QString::number(DataFileIndex.size()));
+    }
+
+    if (KeypadShowing()) {
+        if ((CommState == online_ || CommState == modem_online_) && !TmrRsTout->isActive()) {
+            StartTimeout();
+        } else if (CommState == stop_) {
+            SendOnlineRs(FormKeypad ? FormKeypad->KeypadNumber : 1);
+        } else if (CommState == modem_ready_) {
+            if (DeviceType == 80) {
+                if (FormKeypad5) FormKeypad5->SendNextRequest();
+            } else if (IsKv6(DeviceType)) {
+                SendOnlineModem(FormKeypad6 ? FormKeypad6->KeypadNumber : 1);
+            } else {
+                SendOnlineModem(FormKeypad ? FormKeypad->KeypadNumber : 1);
+            }
+        }
+    } else {
+        if (CommState == online_) CommState = stop_;
+        if (CommState == modem_online_) CommState = modem_ready_;
+    }
+
+    SetEnabled(ToolButtonCancel, !(CommState == stop_ || CommState == LCDrd_ || CommState == LCDwr_ ||
+                                   CommState == modem_ || CommState == radio_transfer_));
+    if (FormDn) SetEnabled(FormDn->BitBtn3, CommState == LCDrd_ || CommState == LCDwr_);
+
+    if (!FormShowing(FormRadio) && CommState == stop_ && PortOpen(PortRS) && !IsWirelessCtl(DeviceType) &&
+        DeviceType != 244 && PortRS.Parity == 0)
+        ParityEven();
+
+    QString caption = ProgramName();
+    if (!DataFileName.isEmpty()) caption += QStringLiteral(" - ") + QFileInfo(DataFileName).completeBaseName();
+    if (windowTitle() != caption) setWindowTitle(caption);
+
+    UpdateStatus();
+
+    if (NewPasswordsNeeded && FormNewPswd) {
+        NewPasswordsNeeded = false;
+        FormNewPswd->exec();
+    }
+
+    ApplyUserRights();
+
+    if (CommState == stop_) LocalLink = false;
+}
+
+void TForm1::ApplyUserRights()
+{
+    const std::uint16_t r = ProgUsers[CurrentUser].Rights;
+    auto bit = [r](int n) { return (r >> n) & 1; };
+    const bool idle = CommState == stop_ || CommState == modem_ready_;
+    const bool read = bit(urReadData) && idle;
+    const bool online = read && DeviceType != 244 && DeviceType != 225;
+    const bool write = read && bit(urWriteData);
+    const bool events = bit(urReadEvents) && DeviceType != 244 && idle;
+    const bool modem = bit(urTelephone) && DeviceType != 244 && !LocalLink;
+    const bool save = bit(urSaveFiles);
+    const bool konf = bit(urPortConfig) && CommState == stop_;
+    const bool print = bit(urPrint) && DeviceType != 244 && DeviceType != 225;
+
+    SetEnabled(Odczyt1, read);
+    SetEnabled(ToolButtonRd, read);
+    SetEnabled(ToolButtonOnLn, online);
+    // The menu item follows the same rule as the tool button.
+    SetEnabled(OnLine1, online);
+    SetEnabled(Zapis1, write);
+    SetEnabled(ToolButtonWR, write);
+    if (FormDn) {
+        SetEnabled(FormDn->BitBtn1, read);
+        SetEnabled(FormDn->BitBtn2, write);
+    }
+    SetEnabled(Odczytzdarze1, events);
+    SetEnabled(Zdarzenia1, events);
+    SetEnabled(ToolButtonRdEv, events);
+    SetEnabled(ToolButtonModem, modem);
+    SetEnabled(Modem1, modem);
+    SetEnabled(Zapisz1, save);
+    SetEnabled(Zapiszjako1, save);
+    SetEnabled(ToolButtonKonf, konf);
+    SetEnabled(Konfiguracja2, konf);
+    SetEnabled(ToolButton7, print);
+}
+
+void TForm1::SendOnlineRs(int) {}
+void TForm1::SendOnlineModem(int) {}
+
+// ---------------------------------------------------------------------------
+// panel change and editors
+
+namespace {
+QString ShortStringAt(int at, int maxLen)
+{
+    const int n = std::min<int>(DataFileRecord[at], maxLen);
+    QString s;
+    for (int i = 0; i < n; ++i) s += QChar(DataFileRecord[at + 1 + i]);
+    return s;
+}
+
+void SetShortStringAt(int at, int maxLen, const QString &s)
+{
+    const int n = std::min<int>(int(s.size()), maxLen);
+    DataFileRecord[at] = std::uint8_t(n);
+    for (int i = 0; i < n; ++i) DataFileRecord[at + 1 + i] = std::uint8_t(s.at(i).unicode() & 0xFF);
+}
+}
+
+void TForm1::PanelChanged()
+{
+    HexTableRefresh();
+    QString model;
+    const int t = DeviceType;
+    if (IsKv10(t)) {
+        model = ModelPrefix + Tekst(txt::txModel10V) + QChar(PanelImage[5]);
+        if (FormDn) {
+            FormDn->PC1Change();
+            FormDn->ShowInfo();
+        }
+        for (QWidget *w : {static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormRbz)})
+            if (FormShowing(w)) CloseForm(w);
+    } else if (IsKv5(t)) {
+        const QString linkVersion = ModemPhase == 3 ? t10stub::Kv5LinkVersion() : QString();
+        if (linkVersion.size() == 3) {
+            const QString v = linkVersion.left(1) + QLatin1Char('.') + linkVersion.mid(1);
+            model = ModelPrefix + QStringLiteral("5V") + v;
+            SetShortStringAt(DfOfs::Kv5Version, 4, v);
+        } else {
+            const QString v = ShortStringAt(DfOfs::Kv5Version, 4);
+            if (v.size() == 4 && v.at(1) == QLatin1Char('.'))
+                model = ModelPrefix + QStringLiteral("5V") + v;
+            else
+                model = ModelPrefix + QStringLiteral("5");
+        }
+        if (FormKV5) {
+            FormKV5->PageControl1Change();
+            FormKV5->ShowInfo();
+        }
+        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormRbz)})
+            if (FormShowing(w)) CloseForm(w);
+    } else if (IsKv6(t)) {
+        PhoneDigits = QStringLiteral("0123456789BCDEF");
+        if (t >= 102) PhoneDigits += QStringLiteral("#*abcd");
+        model = ModelPrefix + Tekst(txt::txModel6V) + QChar(PanelImage[5]);
+        if (FormKV6) {
+            FormKV6->PC1Change();
+            FormKV6->ShowInfo();
+        }
+        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormRbz)})
+            if (FormShowing(w)) CloseForm(w);
+    } else if (t == 225) {
+        OpenPort(PortRS, false);
+        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormCMX4)})
+            if (FormShowing(w)) CloseForm(w);
+        model = QStringLiteral("TRU-100");
+        if (FormRbz) {
+            FormRbz->ShowDevices();
+            FormRbz->ShowSettings();
+        }
+    } else if (t == 244) {
+        model = Tekst(txt::txModulGsm);
+        if (FormCMX4) FormCMX4->PageControl1Change();
+        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormKV5),
+                           static_cast<QWidget *>(FormRbz)})
+            if (FormShowing(w)) CloseForm(w);
+    } else {
+        model = QStringLiteral("???");
+    }
+    StatusText(1, model);
+    Dane1Click(this);
+}
+
+void TForm1::HexTableRefresh() {}
+
+void TForm1::Dane1Click(QObject *)
+{
+    const int t = DeviceType;
+    auto open = [](auto *&form) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(form)>>;
+        if (form) {
+            ShowMdiChild(form);
+            return;
+        }
+        form = new T();
+        ShowMdiChild(form);
+    };
+    if (IsWirelessCtl(t))
+        open(FormRbz);
+    else if (t == 244)
+        open(FormCMX4);
+    else if (IsKv10(t))
+        open(FormDn);
+    else if (IsKv6(t))
+        open(FormKV6);
+    else if (IsKv5(t))
+        open(FormKV5);
+}
+
+void TForm1::TB_eventsClick(QObject *)
+{
+    // The event list window comes with the event unit.
+}
+
+void TForm1::ObdiornikradiowyWR24K1Click(QObject *)
+{
+    if (!FormRadio) {
+        FormRadio = new TFormRadio();
+        ShowMdiChild(FormRadio);
+    } else {
+        FormRadio->show();
+        FormRadio->raise();
+    }
+}
+
+void TForm1::Uytkownicyprogramu1Click(QObject *)
+{
+    if (FormProgUser) FormProgUser->exec();
+}

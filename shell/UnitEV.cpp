@@ -1,0 +1,455 @@
+#include "shell/UnitEV.h"
+#include <QApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "platform/T10Settings.h"
+#include "shell/Drukuj.h"
+#include "shell/UnitEventSort.h"
+
+TFormEV *FormEV = nullptr;
+
+TFormEV *EnsureFormEV()
+{
+    if (!FormEV) FormEV = new TFormEV();
+    return FormEV;
+}
+
+// ---- event file ---------------------------------------------------------------
+QString EventFileFolder() { return FileDir.isEmpty() ? DataDir : FileDir; }
+
+QString EventFilePath(const QString &name) { return QDir(EventFileFolder()).filePath(name); }
+
+namespace {
+TEventFileRecord BufferEntry(const TEventReadBuffer &buf, int i)
+{
+    TEventFileRecord r;
+    for (int k = 0; k < 4; ++k) r.Event[k] = buf[i * 4 + k];
+    r.Address = static_cast<std::uint16_t>(buf[1024 + i * 8] | (buf[1024 + i * 8 + 1] << 8));
+    return r;
+}
+
+bool EntryEnds(const TEventReadBuffer &buf, int i)
+{
+    bool zero = true, ff = true;
+    for (int k = 0; k < 4; ++k) {
+        zero = zero && buf[i * 4 + k] == 0;
+        ff = ff && buf[i * 4 + k] == 0xFF;
+    }
+    return zero || ff;
+}
+
+QString Hex(unsigned v, int width = 1) { return QString::number(v, 16).toUpper().rightJustified(width, '0'); }
+}  // namespace
+
+bool ReadEventFile(const QString &path, TEventList &oldestFirst)
+{
+    oldestFirst.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    const int n = static_cast<int>(data.size() / EventFileRecordSize);
+    oldestFirst.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const auto *b = reinterpret_cast<const std::uint8_t *>(data.constData()) + i * EventFileRecordSize;
+        TEventFileRecord r;
+        for (int k = 0; k < 4; ++k) r.Event[k] = b[k];
+        r.Address = static_cast<std::uint16_t>(b[4] | (b[5] << 8));
+        oldestFirst.append(r);
+    }
+    return true;
+}
+
+TStoreResult MergeEventBuffer(const QString &path, const TEventReadBuffer &buf, int *newCount, QString *error)
+{
+    if (EntryEnds(buf, 0)) return TStoreResult::NoEvents;
+    int p = 254;
+    for (int i = 1; i <= 254; ++i)
+        if (EntryEnds(buf, i)) {
+            p = i - 1;
+            break;
+        }
+    if (newCount) *newCount = p + 1;
+
+    TEventList recs;
+    if (QFileInfo::exists(path) && !ReadEventFile(path, recs)) {
+        if (error) *error = QFile(path).errorString();
+        return TStoreResult::Failed;
+    }
+    const TEventFileRecord oldest = BufferEntry(buf, p);
+    const int n = static_cast<int>(recs.size());
+    const int lowest = std::max(1, n - (p + 2));
+    int k = -1;
+    for (int i = n - 1; i >= lowest; --i)
+        if (recs[i] == oldest) {
+            k = i;
+            break;
+        }
+    if (k >= 0)
+        recs.resize(k);
+    else
+        recs.append(TEventFileRecord());  // gap: events may be missing here
+    for (int i = p; i >= 0; --i) recs.append(BufferEntry(buf, i));
+
+    QByteArray out;
+    out.reserve(recs.size() * EventFileRecordSize);
+    for (const auto &r : recs) {
+        out.append(reinterpret_cast<const char *>(r.Event), 4);
+        out.append(static_cast<char>(r.Address & 0xFF));
+        out.append(static_cast<char>(r.Address >> 8));
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) {
+        if (error) *error = f.errorString();
+        return TStoreResult::Failed;
+    }
+    return TStoreResult::Stored;
+}
+
+// ---- window position (bounds and 32 column widths) ------------------------------
+namespace {
+const int kWidths[7] = {45, 48, 46, 608, 64, 64, 64};
+
+void RestorePos(QWidget *w, QTableWidget *g, const QString &name)
+{
+    TRegistry reg(RegistryKey + "\\pos");
+    const QByteArray v = reg.ReadBinary(name);
+    if (v.size() < 16) return;
+    QDataStream s(v);
+    s.setByteOrder(QDataStream::LittleEndian);
+    qint32 l, t, wd, h;
+    s >> l >> t >> wd >> h;
+    if (wd > 50 && h > 50) w->setGeometry(l, t, wd, h);
+    if (v.size() < 80) return;
+    for (int c = 0; c < 32; ++c) {
+        qint16 cw;
+        s >> cw;
+        if (c < g->columnCount() && cw > 0 && cw < 4000) g->setColumnWidth(c, cw);
+    }
+}
+
+void SavePos(QWidget *w, QTableWidget *g, const QString &name)
+{
+    QByteArray v;
+    QDataStream s(&v, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    const QRect r = w->geometry();
+    s << qint32(r.left()) << qint32(r.top()) << qint32(r.width()) << qint32(r.height());
+    for (int c = 0; c < 32; ++c) s << qint16(c < g->columnCount() ? g->columnWidth(c) : 0);
+    TRegistry reg(RegistryKey + "\\pos");
+    reg.WriteBinary(name, v);
+    reg.Sync();
+}
+
+class EvDelegate : public QStyledItemDelegate {
+public:
+    EvDelegate(TFormEV *f) : QStyledItemDelegate(f), m_form(f) {}
+    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx) const override
+    {
+        m_form->SGEVDrawCell(p, opt.rect, idx.column(), idx.row() + 1);
+    }
+
+private:
+    TFormEV *m_form;
+};
+
+class EvTable : public QTableWidget {
+public:
+    std::function<void(QPoint)> onPress;
+    using QTableWidget::QTableWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (onPress) onPress(e->pos());
+        QTableWidget::mousePressEvent(e);
+    }
+};
+}  // namespace
+
+// ---- window -------------------------------------------------------------------
+TFormEV::TFormEV(QWidget *parent) : QWidget(parent)
+{
+    const QStringList args = QCoreApplication::arguments();
+    m_serviceColumns = args.size() > 1 && args.at(1) == "/serw";
+    auto *t = new EvTable(0, 7, this);
+    SGEV = t;
+    t->onPress = [this](QPoint p) { m_lastMouseDown = p; };
+    SGEV->setItemDelegate(new EvDelegate(this));
+    SGEV->setStyleSheet("QTableWidget { background: black; color: silver; }");
+    QFont f("Liberation Mono", 9);
+    f.setStyleHint(QFont::Monospace);
+    SGEV->setFont(f);
+    SGEV->verticalHeader()->hide();
+    SGEV->verticalHeader()->setDefaultSectionSize(19);
+    SGEV->verticalHeader()->setMinimumSectionSize(10);
+    SGEV->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SGEV->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    SGEV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SGEV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGEV->setShowGrid(true);
+    SGEV->horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < 7; ++c) SGEV->setColumnWidth(c, kWidths[c]);
+    SGEV->setHorizontalHeaderLabels(QStringList(7, QString()));
+    if (!m_serviceColumns)
+        for (int c = 4; c < 7; ++c) SGEV->setColumnHidden(c, true);
+    SetRowCount(55);
+    connect(SGEV->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { SGEVTopLeftChanged(); });
+    connect(SGEV->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int c) { SGEVDblClick(c); });
+
+    BitBtn1 = new QPushButton(this);
+    BitBtn2 = new QPushButton(this);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(SGEV, 1);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(BitBtn1);
+    row->addWidget(BitBtn2);
+    lay->addLayout(row);
+
+    setWindowTitle(Tekst(txt::EvCaptionPos));
+    resize(900, 600);
+    RestorePos(this, SGEV, windowTitle());
+    setWindowTitle(Tekst(txt::EvAllEventsCaption));
+    BitBtn1->setText(Tekst(txt::EvBtnSelect));
+    BitBtn2->setText(Tekst(txt::EvBtnPrint));
+}
+
+TFormEV::~TFormEV()
+{
+    SavePos(this, SGEV, Tekst(txt::EvCaptionPos));
+    if (FormEV == this) FormEV = nullptr;
+}
+
+QString TFormEV::Cell(int col, int row) const
+{
+    if (row == 0) {
+        auto *h = SGEV->horizontalHeaderItem(col);
+        return h ? h->text() : QString();
+    }
+    auto *it = SGEV->item(row - 1, col);
+    return it ? it->text() : QString();
+}
+
+void TFormEV::SetCell(int col, int row, const QString &text)
+{
+    if (row == 0) {
+        auto *h = SGEV->horizontalHeaderItem(col);
+        if (!h) SGEV->setHorizontalHeaderItem(col, h = new QTableWidgetItem);
+        h->setText(text);
+        return;
+    }
+    auto *it = SGEV->item(row - 1, col);
+    if (!it) SGEV->setItem(row - 1, col, it = new QTableWidgetItem);
+    it->setText(text);
+}
+
+void TFormEV::SetRowCount(int rows) { SGEV->setRowCount(std::max(0, rows - 1)); }
+
+TStoreResult TFormEV::StoreEvents(const QString &name, const TEventReadBuffer &buf, QString *message)
+{
+    const QString folder = EventFileFolder();
+    const QString path = EventFilePath(name);
+    int count = 0;
+    QString err;
+    LogLine("ZDARZENIA: zapis do <" + path + ">");
+    const TStoreResult r = MergeEventBuffer(path, buf, &count, &err);
+    switch (r) {
+    case TStoreResult::Stored:
+        LogLine("ZDARZENIA: zapis OK. (" + QString::number(count - 1) + ")");
+        break;
+    case TStoreResult::NoEvents:
+        LogLine("ZDARZENIA: brak zdarzeń w buforze - nie zapisano");
+        if (message) *message = Tekst(txt::EvRingEmpty);
+        break;
+    case TStoreResult::Failed:
+        LogLine("ZDARZENIA: błąd zapisu: " + err);
+        if (message) *message = Tekst(txt::EvStoreFailed) + path + " (" + err + ")";
+        break;
+    }
+    return r;
+}
+
+void TFormEV::LoadEventFile(const QString &name)
+{
+    const QString path = EventFilePath(name);
+    AllEvents.clear();
+    setWindowTitle(Tekst(txt::EvAllEventsCaption));
+    for (int r = 1; r < RowCount(); ++r)
+        for (int c = 0; c < 7; ++c)  // column 0 too: no stale numbers on empty rows
+            if (auto *it = SGEV->item(r - 1, c)) it->setText(QString());
+    if (name.size() >= 6 && name.mid(name.size() - 6, 5) == "tmp.e") return;
+    if (!QFileInfo::exists(path)) return;
+    LogLine("ZDARZENIA: odczyt z <" + path + ">");
+    TEventList recs;
+    if (!ReadEventFile(path, recs)) return;
+    LogLine("ZDARZENIA: " + QString::number(recs.size()) + " zdarzeń z pliku");
+    AllEvents.reserve(recs.size());
+    for (auto it = recs.crbegin(); it != recs.crend(); ++it) AllEvents.append(*it);
+    SetRowCount(AllEvents.size() >= 54 ? static_cast<int>(AllEvents.size()) + 1 : 55);
+    LogLine("ZDARZENIA: odczyt OK, zdarzeń: " + QString::number(AllEvents.size()));
+}
+
+void TFormEV::FillRow(int r)
+{
+    const int n = static_cast<int>(AllEvents.size());
+    if (r <= 255) {
+        const unsigned a = EventReadBuffer[1024 + (r - 1) * 8] | (EventReadBuffer[1024 + (r - 1) * 8 + 1] << 8);
+        QString s = Hex(a);
+        if (s.size() < 4) s = "00" + s;
+        SetCell(4, r, s);
+    }
+    if (r > n) return;
+    const TEventFileRecord &rec = AllEvents[r - 1];
+    QString s = Hex(rec.Address);
+    if (s.size() == 2) s = "00" + s;
+    s += ' ';
+    for (int k = 0; k < 4; ++k) s += Hex(rec.Event[k], 2) + ' ';
+    SetCell(5, r, s);
+    const QString line = DecodeEventLine(rec);
+    if (line.size() > 14) {
+        SetCell(1, r, line.mid(0, 5));
+        SetCell(2, r, line.mid(6, 5));
+        SetCell(3, r, line.mid(13, 120));
+        SetCell(6, r, line.mid(12, 1));
+        SetCell(0, r, QString::number(r));
+    }
+}
+
+void TFormEV::SGEVTopLeftChanged()
+{
+    const int n = static_cast<int>(AllEvents.size());
+    SetRowCount(n >= 54 ? n + 1 : 55);
+    int top = SGEV->rowAt(0);
+    if (top < 0) top = 0;
+    const int visible = SGEV->viewport()->height() / 19 + 1;
+    for (int r = top + 1; r <= top + 1 + visible && r < RowCount(); ++r) FillRow(r);
+    SetCell(1, 0, Tekst(txt::EvHdrDate));
+    SetCell(2, 0, Tekst(txt::EvHdrTime));
+    SetCell(3, 0, Tekst(txt::EvHdrEvents));
+    SGEV->viewport()->update();
+}
+
+int TFormEV::NewestEventAddress()
+{
+    const int a = AllEvents.isEmpty() ? -1 : AllEvents.first().Address;
+    LogLine("ZDARZENIA: adres z pliku: " + (a < 0 ? QString("-1") : Hex(static_cast<unsigned>(a))));
+    return a;
+}
+
+double TFormEV::StoredEventValue(int n) const
+{
+    if (n < 0 || n >= AllEvents.size()) return 0;
+    const auto &e = AllEvents[n].Event;
+    const std::uint32_t u = e[0] | (e[1] << 8) | (e[2] << 16) | (std::uint32_t(e[3]) << 24);
+    return static_cast<double>(static_cast<std::int32_t>(u));
+}
+
+QColor TFormEV::ClassColor(const QString &classCell)
+{
+    if (classCell.isEmpty()) return QColor(Qt::lightGray);  // silver (the grid's text)
+    switch (classCell.at(0).unicode()) {
+    case 'A': return QColor(255, 0, 0);
+    case 'C': return QColor(0, 255, 0);
+    case 'F': return QColor(255, 255, 255);
+    case 'O': return QColor(0, 255, 255);
+    case 'T': return QColor(255, 255, 0);
+    default: return QColor(192, 192, 192);
+    }
+}
+
+QColor TFormEV::SGEVTextColor(int col, int row) const
+{
+    if (row == 0 || col == 0) return QColor(0, 0, 0);
+    if (col == 3) return ClassColor(Cell(6, row));
+    return QColor(192, 192, 192);
+}
+
+bool TFormEV::SGEVIsGapRow(int row) const { return row > 0 && Cell(3, row) == Tekst(txt::EvGapLineText); }
+
+void TFormEV::SGEVDrawCell(QPainter *p, const QRect &rect, int col, int row)
+{
+    p->save();
+    const bool selected = SGEV->selectionModel() && SGEV->selectionModel()->isRowSelected(row - 1, QModelIndex());
+    if (col == 0) {
+        p->fillRect(rect, QColor(240, 240, 240));
+    } else {
+        p->fillRect(rect, selected ? QColor(0, 0, 128) : QColor(0, 0, 0));
+        if (SGEVIsGapRow(row)) p->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), QColor(240, 240, 240));
+    }
+    p->setPen(SGEVTextColor(col, row));
+    p->setFont(SGEV->font());
+    p->drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, Cell(col, row));
+    p->restore();
+}
+
+int TFormEV::SelFirst() const
+{
+    const auto rows = SGEV->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return SGEV->currentRow() >= 0 ? SGEV->currentRow() : 0;
+    int x = rows.first().row();
+    for (const auto &i : rows) x = std::min(x, i.row());
+    return x;
+}
+
+int TFormEV::SelLast() const
+{
+    const auto rows = SGEV->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return SGEV->currentRow() >= 0 ? SGEV->currentRow() : 0;
+    int x = rows.first().row();
+    for (const auto &i : rows) x = std::max(x, i.row());
+    return x;
+}
+
+void TFormEV::SelectRows(int firstRow, int lastRow)
+{
+    SGEV->clearSelection();
+    SGEV->setRangeSelected(QTableWidgetSelectionRange(firstRow - 1, 0, lastRow - 1, SGEV->columnCount() - 1), true);
+    SGEV->setCurrentCell(firstRow - 1, 0, QItemSelectionModel::NoUpdate);
+}
+
+void TFormEV::SGEVDblClick(int col)
+{
+    // Header double click: the column takes the width of its widest text.
+    const QFontMetrics fm(SGEV->font());
+    int w = fm.horizontalAdvance(Cell(col, 0));
+    for (int r = 1; r < RowCount(); ++r) w = std::max(w, fm.horizontalAdvance(Cell(col, r)));
+    SGEV->setColumnWidth(col, w + 6);
+}
+
+void TFormEV::BitBtn1Click() { EnsureFormEventSort()->exec(); }
+
+void TFormEV::BitBtn2Click()
+{
+    TFormDrukuj *d = EnsureFormDrukuj();
+    d->SetList(AllEvents, SelFirst(), SelLast(), FileNameNoExt(DataFileName), windowTitle());
+    d->exec();
+}
+
+void TFormEV::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    LoadEventFile(EventFileName);
+    SGEVTopLeftChanged();
+}
+
+void TFormEV::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    SGEVTopLeftChanged();
+}

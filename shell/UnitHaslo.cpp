@@ -1,0 +1,168 @@
+#include "shell/UnitHaslo.h"
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include "core/SystemHelpers.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "shell/ShellStubs.h"
+#include "shell/Unit1.h"
+#include "shell/UnitProgUser.h"
+
+TFormHaslo *FormHaslo = nullptr;
+int TFormHaslo::ConfirmDelayMs = 800;
+
+namespace {
+constexpr int LoginMinLength = 3;
+constexpr int NewPasswordMinLength = 4;
+}
+
+int LoginUserFor(const QString &entry)
+{
+    if (entry.isEmpty() && ProgUserPassword(1) == t10stub::DefaultFilePassword()) return 1;
+    if (entry.size() < LoginMinLength) return -1;
+    for (int n = 1; n <= 16; ++n)
+        if (ProgUserPassword(n) == entry) return n;
+    return -1;
+}
+
+TFormHaslo::TFormHaslo(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormHaslo"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint);
+    LoadProgUsers();
+    if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, t10stub::DefaultFilePassword());
+    if (ProgUserName(1).isEmpty()) SetProgUserName(1, Tekst(txt::hsGlowny));
+    ProgUsers[1].Rights = 0xFFFF;
+    setWindowTitle(Tekst(txt::hsTitle));
+    auto *lay = new QVBoxLayout(this);
+    StaticText1 = new QLabel(Tekst(txt::hsWpiszHaslo), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(16);
+    Edit1->setEchoMode(QLineEdit::Password);
+    BitBtn1 = new QPushButton(Tekst(txt::hsOk), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn1->setAutoDefault(true);
+    lay->addWidget(StaticText1);
+    lay->addWidget(Edit1);
+    auto *row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(BitBtn1);
+    lay->addLayout(row);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    resize(260, 110);
+}
+
+void TFormHaslo::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TFormHaslo::FormShow()
+{
+    Edit1->clear();
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setStyleSheet(QString());
+    Edit1->setEnabled(true);
+    BitBtn1->setEnabled(true);
+    Edit1->setFocus();
+    if (Form1) {
+        int top = y(), left = x();
+        if (height() < Form1->height()) top = Form1->y() + (Form1->height() - height()) / 2;
+        if (width() < Form1->width()) left = Form1->x() + (Form1->width() - width()) / 2;
+        move(left, top);
+    }
+    Result = -1;
+    Failures = 0;
+}
+
+void TFormHaslo::BitBtn1Click()
+{
+    Result = -1;
+    const QString entry = Edit1->text();
+    if (StaticText1->text() != Tekst(txt::hsWpiszHaslo)) {
+        if (entry.size() >= NewPasswordMinLength) {
+            if (FirstEntry.isEmpty()) {
+                FirstEntry = entry;
+            } else if (entry == FirstEntry && TargetUser >= 1 && TargetUser <= 16) {
+                Result = -2;
+                SetProgUserPassword(TargetUser, entry);
+            }
+        }
+        accept();
+        return;
+    }
+    const int user = LoginUserFor(entry);
+    if (user > 0) {
+        Result = user;
+        if (entry.isEmpty()) {
+            Edit1->setText(Tekst(txt::hsDomyslne));
+        } else {
+            StaticText1->setText(Tekst(txt::hsWitam));
+            Edit1->setText(ProgUserName(user));
+        }
+        Edit1->setEchoMode(QLineEdit::Normal);
+        Edit1->setStyleSheet(QStringLiteral("color: blue"));
+        BitBtn1->setFocus();
+        BitBtn1->setEnabled(false);
+        Edit1->setEnabled(false);
+        repaint();
+        QTimer::singleShot(ConfirmDelayMs, this, [this] {
+            accept();
+            Edit1->setEchoMode(QLineEdit::Password);
+            Edit1->setStyleSheet(QString());
+            StaticText1->setText(Tekst(txt::hsWpiszHaslo));
+            FirstEntry.clear();
+        });
+        return;
+    }
+    QApplication::beep();
+    Edit1->clear();
+    ++Failures;
+    if (Failures > 2) reject();
+}
+
+int AskPassword(const QString &prompt, int targetUser)
+{
+    if (!FormHaslo) return -1;
+    FormHaslo->StaticText1->setText(prompt.isEmpty() ? Tekst(txt::hsWpiszHaslo) : prompt);
+    FormHaslo->TargetUser = std::uint16_t(targetUser < 0 ? 0 : targetUser);
+    FormHaslo->Result = -1;
+    FormHaslo->exec();
+    return FormHaslo->Result;
+}
+
+void TForm1::Zmianahasa1Click(QObject *)
+{
+    const QString oldPassword = CurrentUser == 1 ? ProgUserPassword(1) : QString();
+    bool ok = AskPassword(QString(), 0) == CurrentUser;
+    if (ok) {
+        AskPassword(Tekst(txt::hsNoweHaslo), 0);
+        ok = AskPassword(Tekst(txt::hsJeszczeRaz), CurrentUser) == -2;
+    }
+    if (!ok) {
+        if (!PlayWave(QStringLiteral("Ding"))) QApplication::beep();
+        T10Dlg::Message(Tekst(txt::hsNieZmieniono), T10Dlg::Error, false);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (CurrentUser == 1) {
+        const QString newPassword = ProgUserPassword(1);
+        t10stub::RecodeDataFiles(oldPassword, newPassword);
+        FilePassword = newPassword;
+    }
+    SaveProgUsers();
+    DataFileIndex.clear();
+    t10stub::BuildDataFileIndex();
+    QApplication::restoreOverrideCursor();
+    T10Dlg::Message(Tekst(txt::hsZmieniono) + QLatin1Char('\r') + Tekst(txt::hsUzytkownik) + ProgUserName(CurrentUser),
+                    T10Dlg::Information, false);
+}

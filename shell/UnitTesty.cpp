@@ -1,0 +1,238 @@
+#include "shell/UnitTesty.h"
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QWindow>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include "core/CommLog.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "shell/ShellStubs.h"
+#include "shell/Unit1.h"
+#include "wireless/UnitRadio.h"
+
+TFormTesty *FormTesty = nullptr;
+
+namespace {
+QString Hex2(int b) { return QStringLiteral("%1").arg(b & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+}
+
+TFormTesty::TFormTesty(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormTesty"));
+    setWindowTitle(QStringLiteral("FormTesty"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    auto *lay = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    lay->addWidget(PageControl1);
+
+    auto *p1 = new QWidget(PageControl1);
+    auto *l1 = new QVBoxLayout(p1);
+    Memo1 = new QPlainTextEdit(p1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    Memo1->installEventFilter(this);
+    l1->addWidget(Memo1, 1);
+    StaticText1 = new QLabel(p1);
+    StaticText2 = new QLabel(p1);
+    StaticText3 = new QLabel(p1);
+    StaticText4 = new QLabel(p1);
+    for (QLabel *l : {StaticText1, StaticText2, StaticText3, StaticText4}) l1->addWidget(l);
+    BitBtn5 = new QPushButton(Tekst(txt::tsKasujKv5), p1);
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    l1->addWidget(BitBtn5);
+    PageControl1->addTab(p1, QStringLiteral("Log"));
+
+    MM = new QPlainTextEdit(PageControl1);
+    PageControl1->addTab(MM, QStringLiteral("MM"));
+    M2 = new QPlainTextEdit(PageControl1);
+    M2->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    M2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    M2->installEventFilter(this);
+    PageControl1->addTab(M2, QStringLiteral("M2"));
+
+    auto *p4 = new QWidget(PageControl1);
+    auto *l4 = new QGridLayout(p4);
+    SG1 = new QTableWidget(8, 8, p4);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) SG1->setItem(r, c, new QTableWidgetItem(QStringLiteral(" ")));
+    l4->addWidget(SG1, 0, 0, 1, 4);
+    ST1 = new QLabel(p4);
+    l4->addWidget(ST1, 1, 0, 1, 2);
+    Edit1 = new QLineEdit(p4);
+    l4->addWidget(Edit1, 1, 2, 1, 2);
+    struct Tool { const char *caption; void (TFormTesty::*handler)(); };
+    const Tool tools[] = {{"New random", &TFormTesty::BitBtn1Click}, {"Next", &TFormTesty::BitBtn2Click},
+                          {"Test clear ", &TFormTesty::BitBtn3Click}, {"Show WRtbl", &TFormTesty::BitBtn4Click},
+                          {"Read KV5 lst", &TFormTesty::Button2Click}, {"Read KV6 lst", &TFormTesty::Button1Click},
+                          {"Read KV5 kl", &TFormTesty::Button3Click}, {"dfd->dfc", &TFormTesty::Button4Click},
+                          {"Button9", &TFormTesty::Button9Click}, {"Get bpp", &TFormTesty::Button5Click},
+                          {"SaveBin", &TFormTesty::BitBtn6Click}, {"pc->ca", &TFormTesty::Button7Click},
+                          {"read ev", &TFormTesty::Button8Click}};
+    int i = 0;
+    for (const Tool &t : tools) {
+        auto *b = new QPushButton(QString::fromLatin1(t.caption), p4);
+        connect(b, &QPushButton::clicked, this, [this, h = t.handler] { (this->*h)(); });
+        l4->addWidget(b, 2 + i / 4, i % 4);
+        ++i;
+    }
+    auto *kv6 = new QPushButton(QStringLiteral("read kv6 bin"), p4);
+    connect(kv6, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    l4->addWidget(kv6, 2 + i / 4, i % 4);
+    PageControl1->addTab(p4, QStringLiteral("Tools"));
+
+    for (const QString &line : LogLines()) Memo1->appendPlainText(line);
+    SetLogSink([this](const QString &line) { Memo1->appendPlainText(line); });
+    resize(520, 420);
+    t10stub::RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+}
+
+TFormTesty::~TFormTesty()
+{
+    SetLogSink(nullptr);
+    t10stub::SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    if (FormTesty == this) FormTesty = nullptr;
+}
+
+void TFormTesty::SetStateLine(const QString &s)
+{
+    if (StaticText1->text() != s) StaticText1->setText(s);
+}
+
+void TFormTesty::SetTimerLine(const QString &s)
+{
+    if (StaticText2->text() != s) StaticText2->setText(s);
+}
+
+void TFormTesty::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TFormTesty::FormShow()
+{
+    StaticText4->setText(QStringLiteral("Default PC's ID: ") + QString(DefaultComputerPassword.size(), QLatin1Char('*')));
+}
+
+bool TFormTesty::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (o == Memo1) {
+            Memo1KeyDown(k->key());
+            if (!k->text().isEmpty()) Memo1KeyPress(k->text().at(0));
+            if (k->key() == Qt::Key_Delete) return true;
+        } else if (o == M2 && !k->text().isEmpty() && k->text().at(0) == QLatin1Char('`')) {
+            M2KeyPress(k->text().at(0));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFormTesty::Memo1KeyDown(int key)
+{
+    if (key == Qt::Key_Delete) {
+        LogClear();
+        Memo1->clear();
+    }
+}
+
+void TFormTesty::Memo1KeyPress(QChar c)
+{
+    if (c != QLatin1Char('~') || !FormRadio) return;
+    for (const auto &[name, serial] : FormRadio->RemoteNames)
+        LogLine(name + QStringLiteral("  :  ") + (serial.isEmpty() ? QStringLiteral("?????????") : serial));
+}
+
+void TFormTesty::M2KeyPress(QChar) {}
+
+void TFormTesty::BitBtn5Click()
+{
+    if (Form1) Form1->RestartTimeout();
+}
+
+void TFormTesty::BitBtn1Click()
+{
+    for (int r = 0; r < 8; ++r) {
+        const int b = int(QRandomGenerator::global()->bounded(255));
+        for (int c = 0; c < 8; ++c) SG1->item(r, c)->setText((b >> c) & 1 ? QStringLiteral("X") : QStringLiteral(" "));
+    }
+}
+
+void TFormTesty::BitBtn2Click() {}
+
+void TFormTesty::BitBtn3Click()
+{
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (SG1->item(r, c)->text() != QLatin1String("X")) SG1->item(r, c)->setText(QStringLiteral(" "));
+}
+
+void TFormTesty::BitBtn4Click() {}
+void TFormTesty::Button2Click() {}
+void TFormTesty::Button1Click() {}
+
+void TFormTesty::Button3Click()
+{
+    QFile in(QStringLiteral("kl5.bin"));
+    if (!in.open(QIODevice::ReadOnly)) return;
+    const QByteArray b = in.readAll();
+    QFile out(QStringLiteral("kl5.txt"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QByteArray text;
+    for (char c : b) text += "$" + Hex2(quint8(c)).toLatin1() + ",";
+    out.write(text);
+}
+
+void TFormTesty::Button4Click() {}
+void TFormTesty::Button9Click() {}
+
+void TFormTesty::Button5Click()
+{
+    QScreen *s = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    Edit1->setText(QString::number(s ? s->depth() : 0));
+}
+
+void TFormTesty::BitBtn6Click()
+{
+    QFile bin(QStringLiteral("Data.BIN"));
+    if (bin.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        bin.write(reinterpret_cast<const char *>(PanelImage.data()), 1024);
+    QFile txt(QStringLiteral("BinData.BIN"));
+    if (!txt.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QByteArray text;
+    for (int i = 0; i < 1024; ++i) {
+        text += "$" + Hex2(PanelImage[i]).toLatin1() + ",";
+        if (i % 16 == 15) text += "\r\n";
+    }
+    txt.write(text);
+}
+
+void TFormTesty::Button7Click() { PanelImageRef = PanelImage; }
+
+void TFormTesty::BitBtn7Click(const QString &fileName)
+{
+    const QString name = fileName.isEmpty() ? QFileDialog::getOpenFileName(this) : fileName;
+    if (name.isEmpty()) return;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray b = f.read(1024);
+    for (int i = 0; i < b.size(); ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(b[i]);
+}
+
+void TFormTesty::Button8Click() {}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+#include "platform/IniFile.h"
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath("modem.ini");
+};
+
+}  // namespace
+
+TEST_F(IniFileTest, ReadsSectionsKeysAndValues)
+{
+    WriteAll(path, "; profiles\r\n[Hayes]\r\nReset = ATZ \r\nIni1=AT&F\r\nBaudRate=19200\r\n"
+                   "Com=\"  spaced \"\r\nIni2=S0=0S9=1S7=120\r\nIni3=E0V1Q0&D2\\N0\\V2\r\n\r\n[Inny modem]\r\nreset=AT&F0\r\n");
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.Loaded());
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Hayes", "Inny modem"}));
+    EXPECT_EQ(ini.ReadSection("hayes"), QStringList({"Reset", "Ini1", "BaudRate", "Com", "Ini2", "Ini3"}));
+    EXPECT_EQ(ini.ReadString("Hayes", "Ini2"), "S0=0S9=1S7=120");
+    EXPECT_EQ(ini.ReadString("Hayes", "Ini3"), "E0V1Q0&D2\\N0\\V2");
+    EXPECT_EQ(ini.ReadString("HAYES", "reset"), "ATZ");
+    EXPECT_EQ(ini.ReadString("Hayes", "Com"), "  spaced ");
+    EXPECT_EQ(ini.ReadString("Hayes", "Ini4", "brak"), "brak");
+    EXPECT_EQ(ini.ReadString("Brak", "Reset", "x"), "x");
+    EXPECT_EQ(ini.ReadInteger("Hayes", "BaudRate", 0), 19200);
+    EXPECT_EQ(ini.ReadInteger("Hayes", "Reset", -7), -7);  // not a number
+    EXPECT_EQ(ini.ReadString("Inny modem", "Reset"), "AT&F0");
+    EXPECT_TRUE(ini.ValueExists("Hayes", "INI1"));
+    EXPECT_FALSE(ini.ValueExists("Hayes", "; profiles"));
+    EXPECT_TRUE(ini.SectionExists("inny MODEM"));
+}
+
+TEST_F(IniFileTest, IntegerForms)
+{
+    WriteAll(path, "[a]\nd=42\nh=$1F\nx=0x10\nn=-3\nbad=12abc\nsign=--4\nempty=\n");
+    TIniFile ini(path);
+    const struct { const char *key; int v; } cases[] = {
+        {"d", 42}, {"h", 31}, {"x", 16}, {"n", -3}, {"bad", 99}, {"sign", 99}, {"empty", 99}, {"none", 99},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ini.ReadInteger("a", c.key, 99), c.v) << c.key;
+}
+
+TEST_F(IniFileTest, WritesKeepEveryOtherLineAsItWas)
+{
+    const QByteArray original =
+        "; modem profiles\r\n"
+        "[Hayes]\r\n"
+        "  Reset = ATZ\r\n"
+        "# keep me\r\n"
+        "Unknown line without equals\r\n"
+        "Ini1=AT&F\r\n"
+        "\r\n"
+        "[Other]\r\n"
+        "Com=COM2\r\n";
+    WriteAll(path, original);
+    {
+        TIniFile ini(path);
+        EXPECT_TRUE(ini.WriteString("hayes", "RESET", "ATZ0"));  // key kept as written
+        EXPECT_TRUE(ini.WriteString("Hayes", "Ini2", "ATE0"));   // new key after the last one
+        EXPECT_TRUE(ini.WriteInteger("New", "BaudRate", 9600));   // new section at the end
+    }
+    EXPECT_EQ(ReadAll(path),
+              "; modem profiles\r\n"
+              "[Hayes]\r\n"
+              "Reset=ATZ0\r\n"
+              "# keep me\r\n"
+              "Unknown line without equals\r\n"
+              "Ini1=AT&F\r\n"
+              "Ini2=ATE0\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "Com=COM2\r\n"
+              "[New]\r\n"
+              "BaudRate=9600\r\n");
+
+    // Rewriting the same values changes nothing further.
+    TIniFile again(path);
+    const QByteArray before = ReadAll(path);
+    EXPECT_TRUE(again.WriteString("Hayes", "Reset", "ATZ0"));
+    EXPECT_EQ(ReadAll(path), before);
+
+    EXPECT_TRUE(again.DeleteKey("Hayes", "Ini2"));
+    EXPECT_TRUE(again.EraseSection("other"));
+    EXPECT_EQ(ReadAll(path),
+              "; modem profiles\r\n"
+              "[Hayes]\r\n"
+              "Reset=ATZ0\r\n"
+              "# keep me\r\n"
+              "Unknown line without equals\r\n"
+              "Ini1=AT&F\r\n"
+              "\r\n"
+              "[New]\r\n"
+              "BaudRate=9600\r\n");
+}
+
+TEST_F(IniFileTest, LineEndsCodePageAndMissingFile)
+{
+    // LF lines, no final line end, Windows-1250 text.
+    WriteAll(path, "[T10setup]\npath=C:\\Program\xb3\xf3\xbf\nregfile=");
+    {
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("T10setup", "path"), QString::fromUtf8("C:\\Programłóż"));
+        EXPECT_EQ(ini.Content(), ReadAll(path));  // unchanged round trip
+        EXPECT_TRUE(ini.WriteString("T10setup", "regfile", QString::fromUtf8("Żółw.reg")));
+    }
+    EXPECT_EQ(ReadAll(path), "[T10setup]\npath=C:\\Program\xb3\xf3\xbf\nregfile=\xaf\xf3\xb3w.reg");
+
+    // A missing file reads as empty and is created by the first write; a line
+    // end inside a value cannot make a line of its own.
+    const QString fresh = dir.filePath("t10.ini");
+    TIniFile ini(fresh);
+    EXPECT_FALSE(ini.Loaded());
+    EXPECT_EQ(ini.ReadString("T10setup", "path", "d"), "d");
+    EXPECT_TRUE(ini.WriteString("T10setup", "path", "a\r\n[x]\nb"));
+    EXPECT_EQ(ReadAll(fresh), "[T10setup]\r\npath=a  [x] b\r\n");
+    EXPECT_EQ(TIniFile(fresh).ReadSections(), QStringList{"T10setup"});
+}
+
+TEST_F(IniFileTest, DeferredSaveAndUnwritableFile)
+{
+    TIniFile ini(path, false);
+    ini.WriteString("a", "b", "c");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadAll(path), "[a]\r\nb=c\r\n");
+
+    TIniFile bad(dir.filePath("no/such/folder/x.ini"));
+    EXPECT_FALSE(bad.WriteString("a", "b", "c"));
+    EXPECT_EQ(bad.ReadString("a", "b"), "c");  // kept in memory
+}

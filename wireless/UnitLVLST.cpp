@@ -1,0 +1,9 @@
+#include "wireless/UnitLVLST.h"
+
+TFormLVLST *FormLVLST = nullptr;
+
+TFormLVLST::TFormLVLST(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormLVLST"));
+    setWindowTitle(QStringLiteral("FormLVLST"));
+}

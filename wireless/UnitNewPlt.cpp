@@ -1,0 +1,9 @@
+#include "wireless/UnitNewPlt.h"
+
+TFormNewPlt *FormNewPlt = nullptr;
+
+TFormNewPlt::TFormNewPlt(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormNewPlt"));
+    setWindowTitle(QStringLiteral("FormNewPlt"));
+}

@@ -1,6 +1,7 @@
 #include "core/AccessId.h"
 #include <QRandomGenerator>
 #include <QStringList>
+#include "core/MyTools.h"
 
 namespace {
 QString Chars(std::initializer_list<QChar> l)
@@ -12,23 +13,8 @@ QString Chars(std::initializer_list<QChar> l)
 
 bool PairSwappedFamily() { return IsKv10(DeviceType) || IsKv6(DeviceType); }
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
-}
-
-// Hexadecimal reading of a pair of characters; non-digits count as nothing.
-std::uint8_t PairValue(QChar a, QChar b)
-{
-    unsigned v = 0;
-    for (QChar c : {a, b})
-        if (const int d = HexDigit(c); d >= 0) v = v * 16 + unsigned(d);
-    return std::uint8_t(v);
-}
+// A pair of characters read as hexadecimal; non-digits count as nothing.
+std::uint8_t PairValue(QChar a, QChar b) { return std::uint8_t(HexToInt(Chars({a, b}))); }
 
 const QStringList kReservedPc{QStringLiteral("A4E1C9"), QStringLiteral("E9B2D7")};
 const QStringList kReservedKv{QStringLiteral("7C0F3A"), QStringLiteral("D2E86F"), QStringLiteral("B5A0E2")};
@@ -38,7 +24,8 @@ std::function<std::uint32_t(std::uint32_t)> IdentifierRandom = [](std::uint32_t 
     return QRandomGenerator::system()->bounded(bound);
 };
 
-// Addresses of has_cent/has_komp (KV10, KV6) and HasCent/HasKomp (KV5).
+// has_cent/has_komp (KV10, KV6) and HasCent/HasKomp (KV5): the addresses of
+// the built-in variable tables.
 TIdentifierField IdentifierField(const QString &kind)
 {
     if (kind == QStringLiteral("TRU")) return {224, 8};
@@ -48,11 +35,16 @@ TIdentifierField IdentifierField(const QString &kind)
     return {pc ? 144 : 152, 8};
 }
 
+namespace {
+bool Present(const TIdentifierField &f) { return f.Addr >= 0 && f.Addr + f.Bytes <= 1023; }
+}
+
 QString ReadIdentifier(const TPanelImage &image, const QString &kind)
 {
     const TIdentifierField f = IdentifierField(kind);
+    if (!Present(f)) return QString();
     QString s;
-    for (int i = 0; i < f.Bytes; ++i) s += QString::asprintf("%02X", unsigned(image[f.Addr + i]));
+    for (int i = 0; i < f.Bytes; ++i) s += IntToHexEven(image[f.Addr + i]);
     return s;
 }
 
@@ -65,6 +57,7 @@ QString ReadIdentifierDisplay(const TPanelImage &image, const QString &kind)
 void WriteIdentifier(const QString &kind, const QString &identifier)
 {
     const TIdentifierField f = IdentifierField(kind == QStringLiteral("PC") ? kind : QStringLiteral("KV"));
+    if (!Present(f)) return;
     const QString t = identifier.leftJustified(16, ' ');
     for (int i = 0; i < f.Bytes; ++i) PanelImage[f.Addr + i] = PairValue(t[2 * i], t[2 * i + 1]);
 }
@@ -93,7 +86,7 @@ QString NewIdentifier(int digits)
     const int n = digits == 6 ? 6 : 16;
     for (;;) {
         QString s;
-        for (int i = 0; i < 8; ++i) s += QString::asprintf("%02X", unsigned(IdentifierRandom(255)));
+        for (int i = 0; i < 8; ++i) s += IntToHexEven(IdentifierRandom(255) & 0xFF);
         s = s.left(n);
         if (IdentifierAllowed(s, QStringLiteral("PC")) && IdentifierAllowed(s, QStringLiteral("KV"))) return s;
     }

@@ -7,7 +7,8 @@
 #include <QString>
 #include "core/UnitConst.h"
 
-// Image address and byte count of a kind for the current DeviceType.
+// Image address and byte count of a kind for the current DeviceType (from the
+// variable table; a variable the panel lacks reads empty and writes nothing).
 struct TIdentifierField {
     int Addr;
     int Bytes;

@@ -8,9 +8,10 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRect>
+#include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "core/Win1250.h"
+#include "platform/Codepages.h"
 
 using u8 = std::uint8_t;
 
@@ -23,27 +24,6 @@ QString Chars(std::initializer_list<QChar> l)
 }
 
 
-// The 18 Polish letters: Mazovia code, Windows-1250 code.
-constexpr u8 kMazWin[18][2] = {
-    {0x86, 0xB9}, {0x8D, 0xE6}, {0x8F, 0xA5}, {0x90, 0xCA}, {0x91, 0xEA}, {0x92, 0xB3},
-    {0x95, 0xC6}, {0x98, 0x8C}, {0x9C, 0xA3}, {0x9E, 0x9C}, {0xA0, 0x8F}, {0xA1, 0xAF},
-    {0xA2, 0xF3}, {0xA3, 0xD3}, {0xA4, 0xF1}, {0xA5, 0xD1}, {0xA6, 0x9F}, {0xA7, 0xBF},
-};
-
-u8 MazToWin(u8 c)
-{
-    for (const auto &p : kMazWin)
-        if (p[0] == c) return p[1];
-    return c;
-}
-
-u8 WinToMaz(u8 c)
-{
-    for (const auto &p : kMazWin)
-        if (p[1] == c) return p[0];
-    return c;
-}
-
 bool PolishEdition() { return EditionCode() == QStringLiteral("PL"); }
 
 int HexDigit(QChar c)
@@ -55,20 +35,7 @@ int HexDigit(QChar c)
     return -1;
 }
 
-// Non-hexadecimal characters dropped; no digit, or more than 7, gives 0.
-unsigned HexValue(const QString &s)
-{
-    unsigned v = 0;
-    int n = 0;
-    for (QChar c : s)
-        if (const int d = HexDigit(c); d >= 0) {
-            v = v * 16 + unsigned(d);
-            ++n;
-        }
-    return n == 0 || n > 7 ? 0 : v;
-}
-
-QString Hex2(unsigned b) { return QString::asprintf("%02X", b & 0xFF); }
+QString Hex2(unsigned b) { return IntToHexEven(b & 0xFF); }
 QChar HexChar(unsigned d) { return QChar("0123456789ABCDEF"[d & 15]); }
 
 bool IsDecimal(QChar c) { return c >= QChar('0') && c <= QChar('9'); }
@@ -81,8 +48,8 @@ QString ReadSlot(TBytesIn buf, int base, int slot, bool lcd)
     QString s;
     for (int i = 0; i < 16; ++i) {
         u8 c = buf[std::size_t(at + i)];
-        if (lcd) c = pl ? MazToWin(c) : (c == 0xA0 ? 0xFF : c);
-        if (c >= 32) s.append(win1250::ToChar(c));
+        if (lcd) c = pl ? MazoviaToWinChar(c) : (c == 0xA0 ? 0xFF : c);
+        if (c >= 32) s.append(QChar(Win1250ToUnicode(c)));
     }
     return s;
 }
@@ -94,9 +61,10 @@ void WriteSlot(TBytesOut buf, int base, int slot, const QString &text, bool lcd)
     if (text.isEmpty()) return;
     const QString t = text.leftJustified(16, ' ').left(16);
     for (int i = 0; i < 16; ++i) {
-        u8 c = win1250::ToByte(t[i]);
+        const int w = UnicodeToWin1250(t[i].unicode());
+        u8 c = w < 0 ? u8('?') : u8(w);
         if (t[i].unicode() < 32) continue;
-        if (lcd) c = PolishEdition() ? WinToMaz(c) : (c == 0xFF ? 0xA0 : c);
+        if (lcd) c = PolishEdition() ? WinToMazoviaChar(c) : (c == 0xFF ? 0xA0 : c);
         buf[std::size_t(at + i)] = c;
     }
 }
@@ -182,7 +150,7 @@ void WriteLcdName16(TBytesOut buf, int base, int slot, const QString &text) { Wr
 // ---- BCD forms ---------------------------------------------------------------
 
 QString BcdByteText(u8 b) { return Hex2(b); }
-u8 BcdByteFromText(const QString &text) { return u8(HexValue(text)); }
+u8 BcdByteFromText(const QString &text) { return u8(HexToInt(text)); }
 
 u8 BcdByteFromNumber(int value, int limit)
 {
@@ -218,8 +186,8 @@ void WriteTimeHHMM(int addr, const QString &text)
         for (int i : {3, 4})
             if (IsDecimal(text[i])) mp += text[i];
         if (!hp.isEmpty() && !mp.isEmpty() && hp <= QStringLiteral("23") && mp <= QStringLiteral("59")) {
-            h = u8(HexValue(hp));
-            m = u8(HexValue(mp));
+            h = u8(HexToInt(hp));
+            m = u8(HexToInt(mp));
         }
     }
     PanelImage[addr] = h;
@@ -237,9 +205,9 @@ void WriteBcdPeriod(TBytesOut buf, int days, int hours, int minutes, const QStri
     for (int a : {days, hours, minutes}) CheckField(buf.size(), a, 1);
     QString t = text;
     while (t.size() < 6) t.prepend('0');
-    buf[std::size_t(days)] = u8(HexValue(t.mid(0, 2)));
-    buf[std::size_t(hours)] = u8(HexValue(t.mid(2, 2)));
-    buf[std::size_t(minutes)] = u8(HexValue(t.mid(4, 2)));
+    buf[std::size_t(days)] = u8(HexToInt(t.mid(0, 2)));
+    buf[std::size_t(hours)] = u8(HexToInt(t.mid(2, 2)));
+    buf[std::size_t(minutes)] = u8(HexToInt(t.mid(4, 2)));
 }
 
 int ReadClockCorrection(u8 b)
@@ -311,10 +279,10 @@ QString CodeDigits(const QString &text)
 std::uint16_t CodeTextToWord(const QString &text)
 {
     const QString s = CodeDigits(text);
-    return std::uint16_t(HexValue(Chars({s[1], s[0], s[3], s[2]})));
+    return std::uint16_t(HexToInt(Chars({s[1], s[0], s[3], s[2]})));
 }
 
-std::uint16_t CodeTextToWordKV5(const QString &text) { return std::uint16_t(HexValue(CodeDigits(text)) & 0xFFFF); }
+std::uint16_t CodeTextToWordKV5(const QString &text) { return std::uint16_t(HexToInt(CodeDigits(text)) & 0xFFFF); }
 
 QString IdentCellText(u8 b0, u8 b1, bool exchanged, bool keepZeros)
 {
@@ -336,7 +304,7 @@ bool WritePairSwappedCode(TBytesOut buf, int addr, const QString &text)
     CheckField(buf.size(), addr, 3);
     if (text.size() != 6) return false;
     const QString t = text.toUpper();
-    for (int k = 0; k < 3; ++k) buf[std::size_t(addr + k)] = u8(HexValue(Chars({t[2 * k + 1], t[2 * k]})));
+    for (int k = 0; k < 3; ++k) buf[std::size_t(addr + k)] = u8(HexToInt(Chars({t[2 * k + 1], t[2 * k]})));
     return true;
 }
 
@@ -360,9 +328,9 @@ void WriteServiceCode(TBytesOut buf, int addr, bool sixByteForm, const QString &
     CheckField(buf.size(), addr, sixByteForm ? 6 : 3);
     const QString t = text.leftJustified(6, 'A').left(6);
     if (sixByteForm)
-        for (int k = 0; k < 6; ++k) buf[std::size_t(addr + k)] = u8(HexValue(QStringLiteral("0") + t[k]));
+        for (int k = 0; k < 6; ++k) buf[std::size_t(addr + k)] = u8(HexToInt(QStringLiteral("0") + t[k]));
     else
-        for (int k = 0; k < 3; ++k) buf[std::size_t(addr + k)] = u8(HexValue(t.mid(2 * k, 2)));
+        for (int k = 0; k < 3; ++k) buf[std::size_t(addr + k)] = u8(HexToInt(t.mid(2 * k, 2)));
 }
 
 int OptionTagAddress(int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr)
@@ -376,14 +344,35 @@ int OptionTagAddress(int tag, const int swtchAddr[4], int deviceType, int zdStr0
     return -1;
 }
 
+bool SetOptionTagBit(TBytesOut image, int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr,
+                     bool checked)
+{
+    const int a = OptionTagAddress(tag, swtchAddr, deviceType, zdStr0Addr);
+    if (a < 0) return false;
+    CheckField(image.size(), a, 1);
+    const u8 mask = u8(BitMask[OptionTagBit(tag)]);
+    image[std::size_t(a)] = checked ? u8(image[std::size_t(a)] | mask) : u8(image[std::size_t(a)] & ~mask);
+    return true;
+}
+
+bool OptionTagChanged(TBytesIn image, TBytesIn ref, int tag, const int swtchAddr[4], int deviceType,
+                      int zdStr0Addr)
+{
+    const int a = OptionTagAddress(tag, swtchAddr, deviceType, zdStr0Addr);
+    if (a < 0) return false;
+    CheckField(image.size(), a, 1);
+    CheckField(ref.size(), a, 1);
+    const u8 mask = u8(BitMask[OptionTagBit(tag)]);
+    return (image[std::size_t(a)] & mask) != (ref[std::size_t(a)] & mask);
+}
+
 // ---- small helpers -------------------------------------------------------------
 
 u8 SwapNibbles(u8 b) { return u8(((b & 0x0F) << 4) + ((b >> 4) & 0x0F)); }
 
 QString SwappedHex(std::uint32_t v)
 {
-    QString h = QString::number(v, 16).toUpper();
-    if (h.size() % 2) h.prepend('0');
+    QString h = IntToHexEven(v);
     if (h.size() < 2 || h.size() > 8) return QString();
     for (int i = 0; i + 1 < h.size(); i += 2) std::swap(h[i], h[i + 1]);
     return h;
@@ -392,7 +381,7 @@ QString SwappedHex(std::uint32_t v)
 bool HasVisibleChars(const QString &text)
 {
     for (QChar c : text)
-        if (c != QChar(' ') && win1250::ToByte(c) >= 32 && c.unicode() >= 32) return true;
+        if (c != QChar(' ') && c.unicode() >= 32 && UnicodeToWin1250(c.unicode()) >= 32) return true;
     return false;
 }
 
@@ -417,6 +406,6 @@ void AppendLineToFile(const QString &name, const QString &line)
     QFile f(QDir(QCoreApplication::applicationDirPath()).filePath(name));
     if (!f.open(QIODevice::Append | QIODevice::Text) && !f.open(QIODevice::WriteOnly | QIODevice::Text))
         throw std::runtime_error(("I/O error: " + f.errorString()).toStdString());
-    f.write(win1250::ToBytes(line) + "\n");
+    f.write(QStringToWin1250(line) + "\n");
     f.close();
 }

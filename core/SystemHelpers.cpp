@@ -26,13 +26,7 @@ TSingleInstance &InstanceGuard()
 
 }  // namespace
 
-bool PlayWave(const QString &name)
-{
-    const auto w = Sound::ProgramSound(name);
-    if (!w) return false;
-    Sound::Play(*w);
-    return true;
-}
+bool PlayWave(const QString &name) { return Sound::PlayProgramSound(name); }
 
 void PlayWaveOrBeep(const QString &name)
 {

@@ -10,8 +10,10 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/SystemHelpers.h"
 #include "core/Teksty.h"
-#include "core/Win1250.h"
+#include "platform/Codepages.h"
 #include "core/crcpack.h"
 #include "platform/T10Settings.h"
 
@@ -48,21 +50,7 @@ void Busy(bool on)
     if (IoUi.BusyCursor) IoUi.BusyCursor(on);
 }
 
-// Hexadecimal value of the hexadecimal digits of a text (others dropped).
-unsigned HexValue(const QString &s)
-{
-    unsigned v = 0;
-    int digits = 0;
-    for (QChar c : s) {
-        const int d = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
-        if (d < 0 || c.unicode() > 127) continue;
-        v = v * 16 + unsigned(d);
-        ++digits;
-    }
-    return digits == 0 || digits > 7 ? 0 : v;
-}
-
-QString Hex2(unsigned b) { return QString::asprintf("%02X", b & 0xFF); }
+QString Hex2(unsigned b) { return IntToHexEven(b & 0xFF); }
 
 // A string field: length byte and characters, the length capped at maxLen.
 QByteArray StringField(const u8 *p, int maxLen)
@@ -87,7 +75,7 @@ QByteArray CurrentState()
     s.append(reinterpret_cast<const char *>(PanelImageRef.data()), 1024);
     s.append(reinterpret_cast<const char *>(DataFileRecord.data() + DfOfs::Info), DfOfs::InfoSize);
     s.append(reinterpret_cast<const char *>(DataFileRecord.data() + DfOfs::Kv5Version), 5);
-    s.append(win1250::ToBytes(PanelPhone.left(16)));
+    s.append(QStringToWin1250(PanelPhone.left(16)));
     return s;
 }
 QByteArray Snapshot;
@@ -148,7 +136,8 @@ QStringList ProtectedFiles(bool withBackups)
 
 }  // namespace
 
-TIoUi IoUi{DefaultErrorBox, DefaultSaveQuestion, [] {}, DefaultBusyCursor, nullptr, nullptr};
+TIoUi IoUi{DefaultErrorBox, DefaultSaveQuestion, [] { PlayWave(QStringLiteral("DING")); }, DefaultBusyCursor,
+           nullptr, nullptr};
 
 QString DefaultFilePassword()
 {
@@ -339,6 +328,12 @@ bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *erro
     f.close();
     if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)), tmp);
+    // The rename itself reaches the disk with the folder.
+    const int dfd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
     return true;
 }
 
@@ -378,8 +373,8 @@ int DataFileTypeOf(const TDataFileRecord &rec)
 {
     const u8 *img = rec.data() + DfOfs::Image;
     const QByteArray marker(reinterpret_cast<const char *>(img), 4);
-    if (marker == "VER.") return int(HexValue(QString(QChar(img[4])) + QChar(img[5])));
-    if (marker == "Kv5v") return int(HexValue(QString(QChar('5')) + QChar(img[5])));
+    if (marker == "VER.") return int(HexToInt(QString(QChar(img[4])) + QChar(img[5])));
+    if (marker == "Kv5v") return int(HexToInt(QString(QChar('5')) + QChar(img[5])));
     const QByteArray dev = StringField(rec.data() + DfOfs::DeviceString, 7);
     if (dev == "RBZ1.01") return 225;
     if (dev.startsWith("CMX")) return 244;
@@ -442,7 +437,7 @@ bool DataFileChanged(const QString &path)
     if (std::memcmp(f + DfOfs::ImageRef, PanelImageRef.data(), 1024) != 0) return true;
     if (std::memcmp(f + DfOfs::Info, DataFileRecord.data() + DfOfs::Info, DfOfs::InfoSize) != 0) return true;
     if (std::memcmp(f + DfOfs::Kv5Version, DataFileRecord.data() + DfOfs::Kv5Version, 5) != 0) return true;
-    return StringField(f + DfOfs::Phone, 16) != win1250::ToBytes(PanelPhone.left(16));
+    return StringField(f + DfOfs::Phone, 16) != QStringToWin1250(PanelPhone.left(16));
 }
 
 void NoteDataUnchanged() { Snapshot = CurrentState(); }
@@ -505,8 +500,8 @@ void ResumeRecodeDataFiles()
     if (m.size() == kMarkerSize &&
         UnpackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword())) {
         const u8 *p = reinterpret_cast<const u8 *>(m.constData());
-        const QString o = win1250::ToText(p + 5, std::min<int>(p[4], 32));
-        const QString n = win1250::ToText(p + 4 + 34, std::min<int>(p[4 + 33], 32));
+        const QString o = Win1250ToQString(QByteArray(reinterpret_cast<const char *>(p + 5), std::min<int>(p[4], 32)));
+        const QString n = Win1250ToQString(QByteArray(reinterpret_cast<const char *>(p + 4 + 34), std::min<int>(p[4 + 33], 32)));
         Busy(true);
         for (const QString &name : ProtectedFiles(true))
             RepackFile(QDir(DataDir).filePath(name), {FilePassword, o, n}, FilePassword);

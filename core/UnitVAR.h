@@ -63,7 +63,7 @@ QString DefinitionFilePath(const QString &fileName);
 
 // Windows the tables report to; the main window sets them at start-up.
 struct TVarTableHooks {
-    std::function<void(const QString &)> errorBox;      // error box with OK
+    std::function<void(const QString &)> errorBox;      // error box with OK (unset: logged)
     std::function<void()> showDeferredMessage;          // TForm1.ShowDeferredMessage
     std::function<void()> modemWindowRefresh;           // re-runs its show/activate handlers when it shows
     std::function<void(const QStringList &)> dumpSink;  // test window, second memo

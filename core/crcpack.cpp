@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include "core/Teksty.h"
-#include "core/Win1250.h"
+#include "platform/Codepages.h"
 
 namespace {
 // Fixed constants of the scheme; stored files depend on them.
@@ -104,7 +104,7 @@ void CrcCheckValue(const u8 *rec, std::size_t n, u8 out[4])
     out[3] = r3;
 }
 
-QByteArray PasswordBytes(const QString &password) { return win1250::ToBytes(password); }
+QByteArray PasswordBytes(const QString &password) { return QStringToWin1250(password); }
 
 void PackRecordBytes(u8 *rec, std::size_t n, const QByteArray &pw)
 {

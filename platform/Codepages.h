@@ -15,7 +15,10 @@ extern const TMazoviaLetter MazoviaLetters[18];
 
 // Byte level (Mazovia <-> Windows-1250). The 18 letters map as the table says.
 // The 14 byte values that would collide with a letter's code on the other side
-// are exchanged among themselves, and every other byte stays as it is.
+// trade places, in ascending order (Mazovia 8C 9F AF B3 B9 BF C6 CA D1 D3 E6 EA
+// F1 F3 <-> Windows 86 8D 90 91 92 95 98 9E A0 A1 A2 A4 A6 A7), so that no
+// byte of a panel text is lost on its way to the screen and back; every other
+// byte stays as it is.
 std::uint8_t MazoviaToWinChar(std::uint8_t c);
 std::uint8_t WinToMazoviaChar(std::uint8_t c);
 QByteArray MazoviaToWin(const QByteArray &text);

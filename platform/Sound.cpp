@@ -1,5 +1,7 @@
 #include "platform/Sound.h"
 #include <alsa/asoundlib.h>
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -223,6 +225,27 @@ std::optional<TWaveData> ParseWave(const QByteArray &file)
     return w;
 }
 
+TWaveData MakeTone(int hz, int ms, double amplitude, int rate)
+{
+    TWaveData w;
+    w.Rate = std::clamp(rate, 4000, 192000);
+    w.Channels = 1;
+    w.Bits = 16;
+    const int n = static_cast<int>(static_cast<long long>(std::clamp(ms, 0, 60000)) * w.Rate / 1000);
+    const int fade = std::min(n / 2, w.Rate / 250);  // 4 ms, no clicks
+    amplitude = std::clamp(amplitude, 0.0, 1.0);
+    w.Pcm.resize(static_cast<qsizetype>(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        double a = amplitude;
+        if (i < fade) a *= static_cast<double>(i) / fade;
+        if (n - 1 - i < fade) a *= static_cast<double>(n - 1 - i) / fade;
+        const int v = static_cast<int>(std::lround(a * 32767 * std::sin(2 * M_PI * hz * i / w.Rate)));
+        w.Pcm[2 * i] = static_cast<char>(v & 0xFF);
+        w.Pcm[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
+    }
+    return w;
+}
+
 namespace Sound {
 
 void Play(const TWaveData &wave)
@@ -258,6 +281,14 @@ std::optional<TWaveData> ProgramSound(const QString &name)
     }
     c.sounds[key] = w;
     return w;
+}
+
+bool PlayProgramSound(const QString &name)
+{
+    const auto w = ProgramSound(name);
+    if (!w) return false;
+    Play(*w);
+    return true;
 }
 
 }  // namespace Sound

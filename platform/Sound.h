@@ -18,6 +18,9 @@ struct TWaveData {
 // nothing for anything else, damaged or cut-off chunks included.
 std::optional<TWaveData> ParseWave(const QByteArray &file);
 
+// A sine tone of the given pitch and length (16-bit mono), e.g. for a buzzer.
+TWaveData MakeTone(int hz, int ms, double amplitude = 0.5, int rate = 22050);
+
 namespace Sound {
 // Hands the sound to the player and returns at once.
 void Play(const TWaveData &wave);
@@ -33,5 +36,7 @@ void SetDeviceName(const QString &name);
 // The program's sounds are WAVE files beside the program, found by name
 // with letter case aside ("Ding" -> ding.wav). Loaded once and kept.
 std::optional<TWaveData> ProgramSound(const QString &name);
+// ProgramSound handed to the player; false when there is no such sound.
+bool PlayProgramSound(const QString &name);
 void SetSoundFolder(const QString &folder);  // default: the program's folder
 }  // namespace Sound

@@ -88,6 +88,8 @@ bool TPrintCanvas::BeginDoc(const QString &title)
     m_painter.setWindow(0, 0, m_pageW, m_pageH);
     m_painter.setViewport(dev.left() + (dev.width() - vw) / 2, dev.top() + (dev.height() - vh) / 2, vw, vh);
     m_page = 1;
+    DrawnLines.clear();
+    DrawnTexts.clear();
     SetFont("Arial", 10, false);
     return true;
 }
@@ -132,6 +134,7 @@ int TPrintCanvas::TextHeight(const QString &) const { return QFontMetrics(m_font
 void TPrintCanvas::TextOut(int x, int y, const QString &s)
 {
     if (!m_painter.isActive()) return;
+    DrawnTexts.push_back({m_page, x, y, m_points, m_font.bold(), s});
     m_painter.setFont(m_font);
     m_painter.setPen(Qt::black);
     m_painter.drawText(QPoint(x, y + QFontMetrics(m_font).ascent()), s);
@@ -140,6 +143,7 @@ void TPrintCanvas::TextOut(int x, int y, const QString &s)
 void TPrintCanvas::Line(int x1, int y1, int x2, int y2, int width)
 {
     if (!m_painter.isActive()) return;
+    DrawnLines.push_back({m_page, x1, y1, x2, y2, width});
     m_painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap));
     m_painter.drawLine(x1, y1, x2, y2);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <vector>
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
@@ -45,6 +46,12 @@ public:
     void TextOut(int x, int y, const QString &s);  // (x, y) = top-left of the text
     void Line(int x1, int y1, int x2, int y2, int width);
     QPainter &Painter() { return m_painter; }
+
+    // What the current (or last) document drew, for checks of the layout.
+    struct TDrawnLine { int Page, X1, Y1, X2, Y2, Width; };
+    struct TDrawnText { int Page, X, Y, Size; bool Bold; QString Text; };
+    std::vector<TDrawnLine> DrawnLines;
+    std::vector<TDrawnText> DrawnTexts;
 
     // Tests and unattended runs: every document goes to this PDF (empty = off).
     static void SetPdfOverride(const QString &path);

@@ -553,23 +553,23 @@ void TForm1::FormCreate()
 namespace {
 void DefaultPortRecords(TPortRecord &rs, TPortRecord &modem)
 {
-    SetPortRecordName(rs, QStringLiteral("Com2"));
+    rs.SetName(QStringLiteral("Com2"));
     rs.Baud = 4;
     rs.Parity = 2;
     rs.StopBits = 0;
     rs.DataBits = 4;
-    rs.Dtr = 1;
-    rs.Rts = 0;
-    SetPortRecordName(modem, QStringLiteral("Com4"));
+    rs.DTR = 1;
+    rs.RTS = 0;
+    modem.SetName(QStringLiteral("Com4"));
     modem.Baud = 4;
     modem.Parity = 0;
     modem.StopBits = 0;
     modem.DataBits = 4;
-    modem.Dtr = 1;
-    modem.Rts = 1;
+    modem.DTR = 1;
+    modem.RTS = 1;
     modem.Open = 0;
     modem.ToneDialling = 1;
-    modem.CheckExchange = 1;
+    modem.CheckSignals = 1;
     modem.Speaker = 1;
     modem.Volume = 2;
     modem.AutoAnswer = 1;
@@ -645,13 +645,13 @@ void TForm1::ReadSettings()
     PortRS.Parity = 2;
     PortRS.StopBits = 0;
     PortRS.DataBits = 4;
-    PortRS.Dtr = 1;
-    PortRS.Rts = 1;
+    PortRS.DTR = 1;
+    PortRS.RTS = 1;
     ModemRS.Parity = 0;
     ModemRS.StopBits = 0;
     ModemRS.DataBits = 4;
-    ModemRS.Dtr = 1;
-    ModemRS.Rts = 1;
+    ModemRS.DTR = 1;
+    ModemRS.RTS = 1;
     if (DataDir.isEmpty())
         DataDir = QCoreApplication::applicationDirPath() + QLatin1Char('/') + Tekst(txt::txDane) + QLatin1Char('/');
     if (!DataDir.endsWith(QLatin1Char('/'))) DataDir += QLatin1Char('/');

@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include "core/CommLog.h"
+#include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "platform/T10Settings.h"
 #include "shell/Drukuj.h"
@@ -436,7 +437,7 @@ void TFormEV::BitBtn1Click() { EnsureFormEventSort()->exec(); }
 void TFormEV::BitBtn2Click()
 {
     TFormDrukuj *d = EnsureFormDrukuj();
-    d->SetList(AllEvents, SelFirst(), SelLast(), QFileInfo(DataFileName).completeBaseName(), windowTitle());
+    d->SetList(AllEvents, SelFirst(), SelLast(), FileNameNoExt(DataFileName), windowTitle());
     d->exec();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/UnitEventSort.h"
+#include "core/Encodings.h"
 #include "core/MyTools.h"
+#include "core/SystemHelpers.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +21,7 @@ TFormEventSort *EnsureFormEventSort()
 }
 
 std::function<void(const QString &)> TFormEventSort::ShowError = [](const QString &t) {
-    QApplication::beep();
+    PlayWaveOrBeep("Ding");
     QMessageBox::critical(nullptr, QString(), t, QMessageBox::Ok);
 };
 
@@ -232,9 +234,7 @@ QString TFormEventSort::EventFilterSummary() const
         if (CheckBox8->isChecked()) s += CheckBox8->text() + "; ";
     }
     if (CBData->isChecked()) s += Tekst(txt::EfInPeriod) + MaskEditOD->text() + " ÷ " + MaskEditDO->text() + "; ";
-    bool visible = false;
-    for (QChar c : Edit1->text()) visible = visible || c.unicode() > 32;
-    if (CBText->isChecked() && visible)
+    if (CBText->isChecked() && HasVisibleChars(Edit1->text()))
         s += CBxAndOr->currentText().toLower() +
              (CBxAndOr->currentIndex() == 2 ? Tekst(txt::EfSummaryContainingPl) : Tekst(txt::EfSummaryContaining)) +
              Edit1->text() + "\"";

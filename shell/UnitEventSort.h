@@ -21,8 +21,6 @@ struct TEventFilter {
     QString Text;
 };
 
-// "d-mm" (day and month) as a date in the year 2000; invalid when it is none.
-
 // Keeps the records of all (newest first) that pass the filter. False (and
 // nothing kept) when the date range is invalid and the list is not empty.
 bool FilterEvents(const TEventList &all, const TEventFilter &f, TEventList &kept);

@@ -18,24 +18,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include "core/UnitConst.h"
-#include "core/Win1250.h"
+#include "platform/Codepages.h"
 #include "core/crcpack.h"
 
 namespace {
-constexpr std::uint8_t kMazWin[18][2] = {
-    {0x86, 0xB9}, {0x8D, 0xE6}, {0x8F, 0xA5}, {0x90, 0xCA}, {0x91, 0xEA}, {0x92, 0xB3},
-    {0x95, 0xC6}, {0x98, 0x8C}, {0x9C, 0xA3}, {0x9E, 0x9C}, {0xA0, 0x8F}, {0xA1, 0xAF},
-    {0xA2, 0xF3}, {0xA3, 0xD3}, {0xA4, 0xF1}, {0xA5, 0xD1}, {0xA6, 0x9F}, {0xA7, 0xBF},
-};
-
-std::uint8_t ToMazovia(QChar c)
-{
-    const std::uint8_t w = win1250::ToByte(c);
-    for (const auto &p : kMazWin)
-        if (p[1] == w) return p[0];
-    return w;
-}
-
 [[noreturn]] void Fail(const QString &where, const QString &why)
 {
     std::fprintf(stderr, "mkwzr: %s: %s\n", qPrintable(where), qPrintable(why));
@@ -52,7 +38,7 @@ int Number(const QString &s, const QString &where)
 
 void PutString(std::uint8_t *p, const QString &text, int maxLen, const QString &where)
 {
-    const QByteArray b = win1250::ToBytes(text);
+    const QByteArray b = QStringToWin1250(text);
     if (b.size() > maxLen) Fail(where, "text too long");
     p[0] = std::uint8_t(b.size());
     std::memcpy(p + 1, b.constData(), size_t(b.size()));
@@ -92,7 +78,7 @@ int main(int argc, char **argv)
         } else if (kw == "phone") {
             PutString(rec.data() + DfOfs::Phone, t.value(1), 16, where);
         } else if (kw == "info") {
-            const QByteArray b = win1250::ToBytes(t.value(1));
+            const QByteArray b = QStringToWin1250(t.value(1));
             if (b.size() > 500) Fail(where, "info longer than 500 characters");
             std::memcpy(rec.data() + DfOfs::Info + 1, b.constData(), size_t(b.size()));
         } else if (kw == "image") {
@@ -116,7 +102,8 @@ int main(int argc, char **argv)
                     if (name.size() > 16) Fail(where, "name longer than 16 characters");
                     const int at = base + 16 * (first + i - 1);
                     if (k < 1 || k > 4 || at < 0 || at + 16 > 2048) Fail(where, "name slot outside the keypad image");
-                    for (int c = 0; c < 16; ++c) rec[DfOfs::Lcd + 2048 * (k - 1) + at + c] = ToMazovia(name[c]);
+                    const QByteArray maz = QStringToMazovia(name);
+                    for (int c = 0; c < 16; ++c) rec[DfOfs::Lcd + 2048 * (k - 1) + at + c] = std::uint8_t(maz[c]);
                 }
         } else {
             Fail(where, "unknown keyword " + kw);

@@ -129,6 +129,14 @@ TEST(MyToolsCodePage, MazoviaLettersAndFullRoundTrip)
             EXPECT_EQ(MazoviaToWinChar(static_cast<std::uint8_t>(c)), c) << c;
         }
     }
+    // The bytes that would collide with a letter's code trade places; pinned,
+    // as texts already shown and typed depend on them.
+    const std::uint8_t from[14] = {0x8C, 0x9F, 0xAF, 0xB3, 0xB9, 0xBF, 0xC6, 0xCA, 0xD1, 0xD3, 0xE6, 0xEA, 0xF1, 0xF3};
+    const std::uint8_t to[14] = {0x86, 0x8D, 0x90, 0x91, 0x92, 0x95, 0x98, 0x9E, 0xA0, 0xA1, 0xA2, 0xA4, 0xA6, 0xA7};
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(MazoviaToWinChar(from[i]), to[i]);
+        EXPECT_EQ(WinToMazoviaChar(to[i]), from[i]);
+    }
     EXPECT_EQ(MazoviaToWin(QByteArray()), QByteArray());
     EXPECT_EQ(MazoviaToWin("Alarm 1"), QByteArray("Alarm 1"));
 

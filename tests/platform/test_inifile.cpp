@@ -29,14 +29,16 @@ protected:
 TEST_F(IniFileTest, ReadsSectionsKeysAndValues)
 {
     WriteAll(path, "; profiles\r\n[Hayes]\r\nReset = ATZ \r\nIni1=AT&F\r\nBaudRate=19200\r\n"
-                   "Com=\"  spaced \"\r\n\r\n[Inny modem]\r\nreset=AT&F0\r\n");
+                   "Com=\"  spaced \"\r\nIni2=S0=0S9=1S7=120\r\nIni3=E0V1Q0&D2\\N0\\V2\r\n\r\n[Inny modem]\r\nreset=AT&F0\r\n");
     TIniFile ini(path);
     EXPECT_TRUE(ini.Loaded());
     EXPECT_EQ(ini.ReadSections(), QStringList({"Hayes", "Inny modem"}));
-    EXPECT_EQ(ini.ReadSection("hayes"), QStringList({"Reset", "Ini1", "BaudRate", "Com"}));
+    EXPECT_EQ(ini.ReadSection("hayes"), QStringList({"Reset", "Ini1", "BaudRate", "Com", "Ini2", "Ini3"}));
+    EXPECT_EQ(ini.ReadString("Hayes", "Ini2"), "S0=0S9=1S7=120");
+    EXPECT_EQ(ini.ReadString("Hayes", "Ini3"), "E0V1Q0&D2\\N0\\V2");
     EXPECT_EQ(ini.ReadString("HAYES", "reset"), "ATZ");
     EXPECT_EQ(ini.ReadString("Hayes", "Com"), "  spaced ");
-    EXPECT_EQ(ini.ReadString("Hayes", "Ini2", "brak"), "brak");
+    EXPECT_EQ(ini.ReadString("Hayes", "Ini4", "brak"), "brak");
     EXPECT_EQ(ini.ReadString("Brak", "Reset", "x"), "x");
     EXPECT_EQ(ini.ReadInteger("Hayes", "BaudRate", 0), 19200);
     EXPECT_EQ(ini.ReadInteger("Hayes", "Reset", -7), -7);  // not a number

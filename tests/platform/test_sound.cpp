@@ -60,6 +60,17 @@ TEST(Sound, NoDeviceIsSilentAndReturnsAtOnce)
     EXPECT_LT(t.elapsed(), 100);
     EXPECT_TRUE(Sound::WaitIdle(5000));
     EXPECT_TRUE(Sound::DeviceUnavailable());
+    Sound::Play(MakeTone(2800, 64));
+    EXPECT_TRUE(Sound::WaitIdle(5000));
     Sound::Stop();
     EXPECT_TRUE(Sound::WaitIdle(1000));
+}
+
+TEST(Sound, MakeTone)
+{
+    const TWaveData w = MakeTone(2800, 64);
+    EXPECT_EQ(w.Frames(), 22050 * 64 / 1000);
+    EXPECT_EQ(w.Bits, 16);
+    EXPECT_EQ(w.Pcm[0], 0);  // fades in
+    EXPECT_EQ(MakeTone(1000, 0).Frames(), 0);
 }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include "shell/Drukuj.h"
 #include "core/CommLog.h"
 #include "shell/UnitEV.h"
 #include "EventFixture.h"
@@ -189,4 +191,32 @@ TEST_F(EventFileTest, RowCountFollowsTheRecordCount)
     EXPECT_EQ(form->NewestEventAddress(), -1);
     form->LoadEventFile("NONE.E04");
     EXPECT_TRUE(form->AllEvents.isEmpty());
+}
+
+TEST_F(EventFileTest, PrintButtonHandsTheSelectionAndTitlesToThePrintDialog)
+{
+    FillBuffer(buf, Events(20));
+    ASSERT_EQ(form->StoreEvents(EventFileName, buf), TStoreResult::Stored);
+    DataFileName = dir.filePath("OBIEKT.K04");
+    form->resize(900, 600);
+    form->show();
+    form->SelectRows(5, 7);
+    EXPECT_EQ(form->SelFirst(), 4);
+    EXPECT_EQ(form->SelLast(), 6);
+    QString range, title, count;
+    QTimer::singleShot(0, [&] {
+        TFormDrukuj *d = EnsureFormDrukuj();
+        range = d->LabZakres->text();
+        title = d->Label3->text();
+        count = d->LabCNT->text();
+        d->RB_Sel->setChecked(true);
+        const QStringList l = d->ExportLines(QDateTime::currentDateTime());
+        EXPECT_TRUE(l.value(0).startsWith("Wydruk zdarzeń obiektu: OBIEKT  ("));
+        EXPECT_EQ(l.size(), 6 + 3 + 1);
+        d->reject();
+    });
+    form->BitBtn2Click();
+    EXPECT_EQ(range, QString("(zdarzenia: 5") + QChar(0xF7) + "7)");
+    EXPECT_EQ(title, "Lista zdarzeń : wszystkie zdarzenia");
+    EXPECT_EQ(count, "(zdarzeń: 21)");
 }

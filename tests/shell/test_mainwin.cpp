@@ -131,10 +131,10 @@ QByteArray RawValue(const QString &name)
 TEST_F(MainWindowTest, SettingsRoundTripWithTheIdentifierProtected)
 {
     QTemporaryDir dir;
-    SetPortRecordName(Form1->PortRS, QStringLiteral("USB0"));
+    Form1->PortRS.SetName(QStringLiteral("USB0"));
     Form1->PortRS.Baud = 9;       // forced back to 4800
     Form1->ModemRS.Baud = 7;      // kept
-    SetPortRecordName(Form1->ModemRS, QStringLiteral("ACM1"));
+    Form1->ModemRS.SetName(QStringLiteral("ACM1"));
     Form1->ModemRS.Rings = 5;
     DefaultComputerPassword = QStringLiteral("A1B2C3");
     RecentFiles = QStringList{"/a/1.K04", "/a/2.K04", "/a/3.K04", "/a/4.K04", "/a/5.K04", "/a/6.K04"};
@@ -150,11 +150,11 @@ TEST_F(MainWindowTest, SettingsRoundTripWithTheIdentifierProtected)
     RecentFiles.clear();
     DataDir.clear();
     Form1->ReadSettings();
-    EXPECT_EQ(PortRecordName(Form1->PortRS), QStringLiteral("USB0"));
+    EXPECT_EQ(Form1->PortRS.Name(), QStringLiteral("USB0"));
     EXPECT_EQ(Form1->PortRS.Baud, 4);
     EXPECT_EQ(Form1->PortRS.Parity, 2);
-    EXPECT_EQ(Form1->PortRS.Rts, 1);
-    EXPECT_EQ(PortRecordName(Form1->ModemRS), QStringLiteral("ACM1"));
+    EXPECT_EQ(Form1->PortRS.RTS, 1);
+    EXPECT_EQ(Form1->ModemRS.Name(), QStringLiteral("ACM1"));
     EXPECT_EQ(Form1->ModemRS.Baud, 7);
     EXPECT_EQ(Form1->ModemRS.Rings, 5);
     EXPECT_EQ(DefaultComputerPassword, QStringLiteral("A1B2C3"));
@@ -185,8 +185,8 @@ TEST_F(MainWindowTest, WrongTypeOrSizeFallsBackToTheDefaultRecords)
         Form1->ReadSettings();
         SCOPED_TRACE(c.value);
         if (c.defaults) {
-            EXPECT_EQ(PortRecordName(Form1->PortRS), QStringLiteral("Com2"));
-            EXPECT_EQ(PortRecordName(Form1->ModemRS), QStringLiteral("Com4"));
+            EXPECT_EQ(Form1->PortRS.Name(), QStringLiteral("Com2"));
+            EXPECT_EQ(Form1->ModemRS.Name(), QStringLiteral("Com4"));
             EXPECT_EQ(Form1->ModemRS.Baud, 4);
             EXPECT_EQ(Form1->ModemRS.Volume, 2);
             EXPECT_EQ(Form1->ModemRS.Rings, 2);
@@ -194,17 +194,17 @@ TEST_F(MainWindowTest, WrongTypeOrSizeFallsBackToTheDefaultRecords)
             EXPECT_EQ(Form1->ModemRS.Control, 1);
             EXPECT_EQ(Form1->ModemRS.ToneDialling, 1);
         } else {
-            EXPECT_EQ(PortRecordName(Form1->PortRS), QString());
+            EXPECT_EQ(Form1->PortRS.Name(), QString());
             EXPECT_EQ(Form1->ModemRS.Baud, 6);
         }
         // Forced line settings whatever was read.
         EXPECT_EQ(Form1->PortRS.Baud, 4);
         EXPECT_EQ(Form1->PortRS.Parity, 2);
         EXPECT_EQ(Form1->PortRS.DataBits, 4);
-        EXPECT_EQ(Form1->PortRS.Dtr, 1);
-        EXPECT_EQ(Form1->PortRS.Rts, 1);
+        EXPECT_EQ(Form1->PortRS.DTR, 1);
+        EXPECT_EQ(Form1->PortRS.RTS, 1);
         EXPECT_EQ(Form1->ModemRS.Parity, 0);
-        EXPECT_EQ(Form1->ModemRS.Rts, 1);
+        EXPECT_EQ(Form1->ModemRS.RTS, 1);
     }
 }
 

@@ -1,0 +1,31 @@
+#include "comm/PortRecord.h"
+#include <algorithm>
+#include <cstring>
+
+QString TPortRecord::Name() const
+{
+    const int n = std::min<int>(PortName[0], 4);
+    QString s;
+    for (int i = 1; i <= n; ++i) s += QChar(PortName[i]);
+    return s;
+}
+
+void TPortRecord::SetName(const QString &name)
+{
+    const QByteArray b = name.toLatin1().left(4);
+    std::memset(PortName, 0, sizeof PortName);
+    PortName[0] = static_cast<std::uint8_t>(b.size());
+    std::memcpy(PortName + 1, b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+QByteArray TPortRecord::ToBytes() const
+{
+    return QByteArray(reinterpret_cast<const char *>(this), sizeof(TPortRecord));
+}
+
+bool TPortRecord::FromBytes(const QByteArray &bytes)
+{
+    if (bytes.size() != static_cast<int>(sizeof(TPortRecord))) return false;
+    std::memcpy(static_cast<void *>(this), bytes.constData(), sizeof(TPortRecord));
+    return true;
+}

@@ -1,0 +1,478 @@
+#include "comm/SerialLink.h"
+#include <exception>
+#include <QThread>
+#include "core/CommLog.h"
+#include "core/Teksty.h"
+#include "platform/TApplication.h"
+
+TSerialPort *SerialPort = nullptr;
+
+namespace {
+bool IsFrameStart(std::uint8_t b)
+{
+    switch (b) {
+    case 1: case 13: case 162: case 164: case 178: case 180: case 194: case 196: case 255:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString RxHex(const QByteArray &b)
+{
+    QString s;
+    for (char c : b) s += QStringLiteral("%1 ").arg(static_cast<std::uint8_t>(c), 2, 16, QChar('0')).toUpper();
+    return s;
+}
+
+struct TFlag {
+    bool &f;
+    explicit TFlag(bool &flag) : f(flag) { f = true; }
+    ~TFlag() { f = false; }
+};
+}
+
+TSerialPort::TSerialPort(QObject *parent) : QObject(parent), m_comm(this)
+{
+    m_comm.OnRxCharSignal = [this](TComm64 *s, std::int32_t n) { RxChar(s, n); };
+    m_comm.OnCTSSignal = [this](TComm64 *s, bool on) { CtsChanged(s, on); };
+    m_comm.OnPortLost = [this](TComm64 *) { PortLost(); };
+    m_comm.MonitorEvents = EvSet(evCTS) | EvSet(evRxChar) | EvSet(evRxFlag);
+    m_comm.ReadBufferSize = 1024;
+    m_comm.WriteBufferSize = 1024;
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_writeTimer, &QTimer::timeout, this, &TSerialPort::WriterWrite);
+}
+
+TSerialPort::~TSerialPort()
+{
+    m_writeTimer.stop();
+    m_comm.OnPortLost = nullptr;
+    m_comm.OnRxCharSignal = nullptr;
+    m_comm.Close();
+    if (SerialPort == this) SerialPort = nullptr;
+}
+
+// ---- ring ---------------------------------------------------------------
+
+std::uint16_t TSerialPort::Available() const
+{
+    return m_head >= m_tail ? static_cast<std::uint16_t>(m_head - m_tail)
+                            : static_cast<std::uint16_t>(m_head + RxRingSize - m_tail);
+}
+
+std::uint16_t TSerialPort::RingAdd(int index, int n)
+{
+    const int r = (index + n) % RxRingSize;
+    return static_cast<std::uint16_t>(r < 0 ? r + RxRingSize : r);
+}
+
+bool TSerialPort::PeekBytes(std::uint8_t *destination, int n) const
+{
+    if (n <= 0 || n > Available()) return false;
+    for (int i = 0; i < n; ++i) destination[i] = m_ring[RingAdd(m_tail, i)];
+    return true;
+}
+
+bool TSerialPort::ReadBytes(std::uint8_t *destination, int n)
+{
+    if (!PeekBytes(destination, n)) return false;
+    m_tail = RingAdd(m_tail, n);
+    return true;
+}
+
+std::uint8_t TSerialPort::PeekByte(int n) const
+{
+    if (n < 1 || n > Available()) RaiseRangeError("ring position", n, 1, Available());
+    return m_ring[RingAdd(m_tail, n - 1)];
+}
+
+std::int32_t TSerialPort::FindPatternOffset(const QByteArray &pattern) const
+{
+    const int len = static_cast<int>(pattern.size());
+    const int avail = Available();
+    if (len == 0 || avail < len) return -1;
+    for (int off = 0; off + len <= avail; ++off) {
+        int k = 0;
+        while (k < len && m_ring[RingAdd(m_tail, off + k)] == static_cast<std::uint8_t>(pattern[k])) ++k;
+        if (k == len) return off;
+    }
+    return -1;
+}
+
+std::int32_t TSerialPort::FindPattern(const QByteArray &pattern) const
+{
+    const std::int32_t off = FindPatternOffset(pattern);
+    return off < 0 ? -1 : RingAdd(m_tail, off);
+}
+
+void TSerialPort::SetTail(int index)
+{
+    // Ring indexes are taken modulo the ring size (a found index + 1 may be 512).
+    const std::uint16_t t = RingAdd(index, 0);
+    // Only unread bytes may be dropped: the new tail lies between tail and head.
+    if (RingAdd(t, -m_tail) > Available()) RaiseRangeError("ring tail", index, m_tail, m_head);
+    m_tail = t;
+}
+
+int TSerialPort::FindByte(std::uint8_t b) const
+{
+    const int avail = Available();
+    for (int off = 0; off < avail; ++off)
+        if (m_ring[RingAdd(m_tail, off)] == b) return off;
+    return -1;
+}
+
+void TSerialPort::SkipTo(int offset)
+{
+    if (offset < 0) m_tail = m_head;
+    else m_tail = RingAdd(m_tail, offset);
+}
+
+void TSerialPort::Append(const std::uint8_t *bytes, int n)
+{
+    int dropped = 0;
+    for (int i = 0; i < n; ++i) {
+        if (Available() == RxRingSize - 1) {  // full: the oldest unread byte goes
+            m_tail = RingAdd(m_tail, 1);
+            ++dropped;
+        }
+        m_ring[m_head] = bytes[i];
+        m_head = RingAdd(m_head, 1);
+    }
+    if (dropped) LogLine(QStringLiteral("Rx buffer overflow, %1 oldest bytes dropped").arg(dropped));
+}
+
+// ---- transmit -------------------------------------------------------------
+
+void TSerialPort::Send(const std::uint8_t *bytes, int count)
+{
+    if (count < 1 || count > TxBufferSize) RaiseRangeError("transmit length", count, 1, TxBufferSize);
+    m_pending = QByteArray(reinterpret_cast<const char *>(bytes), count);  // replaces a pending frame
+    m_signalled = true;
+    if (!m_writeTimer.isActive() && !m_wakeQueued) {
+        // The writer wakes once the current handler has returned.
+        m_wakeQueued = true;
+        QTimer::singleShot(0, this, &TSerialPort::WriterWake);
+    }
+}
+
+void TSerialPort::Send(const QByteArray &bytes)
+{
+    Send(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<int>(bytes.size()));
+}
+
+void TSerialPort::WriterWake()
+{
+    m_wakeQueued = false;
+    if (!m_signalled || m_writeTimer.isActive()) return;
+    m_signalled = false;
+    if (m_comm.Opened() && !m_pending.isEmpty()) {
+        m_inFlight = m_pending;
+        m_pending.clear();
+        int pause = m_pauseMs;
+        if ((CommState == modem_ || InModemStates(CommState)) && !LocalLink) pause += m_modemExtraMs;
+        m_writeTimer.start(pause);
+        return;
+    }
+    m_pending.clear();  // a frame sent while the port is closed is dropped
+    UpdateStatus();
+}
+
+void TSerialPort::WriterWrite()
+{
+    const QByteArray frame = m_inFlight;
+    m_inFlight.clear();
+    m_comm.Write(reinterpret_cast<const std::uint8_t *>(frame.constData()), static_cast<std::int32_t>(frame.size()));
+    StartTimeoutSync();
+    UpdateStatus();
+    if (m_signalled && !m_wakeQueued) WriterWake();
+}
+
+void TSerialPort::StartTimeoutSync()
+{
+    if (m_host.StartTimeout) m_host.StartTimeout();
+}
+
+// ---- port -----------------------------------------------------------------
+
+bool TSerialPort::OpenComm(TPortRecord &record)
+{
+    const QString name = record.Name();
+    if (m_comm.Opened() && TComm64::DevicePath(name) != TComm64::DevicePath(m_comm.DeviceName)) {
+        // Another device is open: its settings stay as they are.
+        LogLine(QStringLiteral("Port %1 not opened: %2 is open").arg(name, m_comm.DeviceName));
+        return false;
+    }
+    m_head = m_tail = 0;
+    Cts = true;
+    SetParity(record.Parity);
+    if (record.StopBits <= sb2_0) m_comm.SetStopbits(static_cast<TStopbits>(record.StopBits));
+    else LogLine(QStringLiteral("Port %1: bad stop bits %2").arg(name).arg(record.StopBits));
+    if (record.DataBits <= da8) m_comm.SetDatabits(static_cast<TDatabits>(record.DataBits));
+    else LogLine(QStringLiteral("Port %1: bad data bits %2").arg(name).arg(record.DataBits));
+    SetBaud(record.Baud);
+    if (record.DataBits <= da8) m_comm.SetDatabits(static_cast<TDatabits>(record.DataBits));
+    m_comm.DeviceName = name;
+    if (!m_comm.Opened()) m_comm.Open();
+    if (m_comm.Opened()) {
+        record.Open = 1;
+        m_comm.SetDTR(record.DTR != 0);
+        m_comm.SetRTS(record.RTS != 0);
+    }
+    UpdateStatus();
+    return m_comm.Opened();
+}
+
+void TSerialPort::Close()
+{
+    if (m_comm.Opened()) m_comm.Close();
+}
+
+void TSerialPort::HangUp()
+{
+    if (!m_comm.Opened()) return;
+    static const std::uint8_t ath[4] = {'A', 'T', 'H', 13};
+    m_comm.Write(ath, 4);
+    QThread::msleep(static_cast<unsigned long>(m_hangAtMs));
+    m_comm.SetDTR(false);
+    QThread::msleep(static_cast<unsigned long>(m_hangDtrMs));
+    m_comm.SetDTR(true);
+    m_comm.PurgeRx();
+}
+
+void TSerialPort::SetParity(int index)
+{
+    if (index < paNone || index > paSpace) {
+        LogLine(QStringLiteral("Port: bad parity %1").arg(index));
+        return;
+    }
+    m_comm.SetParity(static_cast<TParity>(index));
+}
+
+void TSerialPort::SetBaud(int index)
+{
+    if (index < cbr110 || index > cbr921600) {
+        LogLine(QStringLiteral("Port: bad speed index %1").arg(index));
+        return;
+    }
+    m_comm.SetBaudRate(static_cast<TBaudRate>(index));
+}
+
+void TSerialPort::CtsChanged(TComm64 *, bool state) { Cts = state; }
+
+void TSerialPort::RefreshCts()
+{
+    if (m_comm.Opened()) Cts = m_comm.CTS();
+}
+
+void TSerialPort::PortLost()
+{
+    const QString name = m_comm.DeviceName;
+    m_writeTimer.stop();
+    m_inFlight.clear();
+    m_pending.clear();
+    m_signalled = false;
+    for (TPortRecord *r : {m_host.PortRS, m_host.ModemRS})
+        if (r && r->Open && r->Name().compare(name, Qt::CaseInsensitive) == 0) r->Open = 0;
+    if (m_host.PortLost) m_host.PortLost(Tekst(txt::PortLostText).arg(name));
+    UpdateStatus();
+}
+
+// ---- routing --------------------------------------------------------------
+
+void TSerialPort::SetRoute(TLinkRoute route, TLinkRouteHandler handler)
+{
+    m_routes.at(static_cast<std::size_t>(route)) = std::move(handler);
+}
+
+bool TSerialPort::RouteActive(TLinkRoute r) const
+{
+    const TLinkRouteHandler &h = m_routes.at(static_cast<std::size_t>(r));
+    if (!h.Run && !h.Active) return false;
+    return !h.Active || h.Active();
+}
+
+bool TSerialPort::RunRoute(TLinkRoute r)
+{
+    const TLinkRouteHandler &h = m_routes.at(static_cast<std::size_t>(r));
+    if (!h.Run || (h.Active && !h.Active())) return false;
+    const auto run = h.Run;  // the handler may replace its own route
+    run(m_batch);
+    return true;
+}
+
+void TSerialPort::RxChar(TComm64 *, std::int32_t count)
+{
+    if (!m_hasHost || count <= 0) return;
+    if (m_dispatching) return;  // waits in the port until the dispatch returns
+    try {
+        const TFlag guard(m_dispatching);
+        QByteArray buf(count, '\0');
+        const std::int32_t got = m_comm.Read(reinterpret_cast<std::uint8_t *>(buf.data()), count);
+        if (got > 0) buf.truncate(got);
+        else buf.clear();
+        Append(reinterpret_cast<const std::uint8_t *>(buf.constData()), static_cast<int>(buf.size()));
+        m_batch = buf;
+
+        bool route7 = true;
+        if (DeviceType == 225 && RouteActive(TLinkRoute::LiveLevels)) {
+            RunRoute(TLinkRoute::LiveLevels);
+            m_head = m_tail;
+        }
+        if (RouteActive(TLinkRoute::ModuleWindow)) {
+            SkipTo(FindByte('$'));
+            if (Available() >= 4) RunRoute(TLinkRoute::ModuleWindow);
+            route7 = false;
+        } else if (RouteActive(TLinkRoute::WirelessWindow)) {
+            while (Available() >= 3 && !(PeekByte(1) == 0xFF && PeekByte(2) == 0xFF)) m_tail = RingAdd(m_tail, 1);
+            QByteArray unread(Available(), '\0');
+            if (!unread.isEmpty()) PeekBytes(reinterpret_cast<std::uint8_t *>(unread.data()), static_cast<int>(unread.size()));
+            LogLine(QStringLiteral("Rx: ") + RxHex(unread));
+            if (Available() >= 5) RunRoute(TLinkRoute::WirelessWindow);
+            route7 = false;
+        } else if (RouteActive(TLinkRoute::LocalWait)) {
+            if (Available() < 5) {
+                route7 = false;
+            } else if (FindByte(0x01) < 0) {
+                LocalBaudIndex = LocalBaudIndex == 3 ? 4 : 3;
+                if (m_host.PortRS) m_host.PortRS->Baud = LocalBaudIndex;
+                SetBaud(LocalBaudIndex);
+                DropAll();
+                route7 = false;
+            } else {
+                static const std::uint8_t bang = '!';
+                Send(&bang, 1);
+            }
+        }
+        if (route7) {
+            if (CommState != modem_) {
+                int off = 0;
+                const int avail = Available();
+                while (off < avail && !IsFrameStart(m_ring[RingAdd(m_tail, off)])) ++off;
+                SkipTo(off < avail ? off : -1);
+            }
+            if (InModemStates(CommState) || CommState == start_rs_kv6_) {
+                SkipTo(FindByte(0x01));
+                while (Available() >= 2 && PeekByte(2) == 0x01) m_tail = RingAdd(m_tail, 1);
+            }
+            if (Available() >= 3) DispatchFrame();
+        }
+    } catch (const std::exception &e) {
+        // Reported outside the receive path; the link goes on.
+        const QString what = QString::fromLocal8Bit(e.what());
+        LogLine(QStringLiteral("Rx handler error: ") + what);
+        QTimer::singleShot(0, [what] { TApplication::ReportError(what); });
+    }
+    UpdateStatus();
+    // Bytes that came while the handlers ran are dispatched now.
+    if (m_comm.Opened() && m_comm.InQueue() > 0 && !m_redispatchQueued) {
+        m_redispatchQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_redispatchQueued = false;
+            if (m_comm.Opened() && !m_dispatching) RxChar(&m_comm, m_comm.InQueue());
+        });
+    }
+}
+
+void TSerialPort::DispatchFrame()
+{
+    if (RunRoute(TLinkRoute::RsConnect)) return;
+    if (RunRoute(TLinkRoute::RadioWindow)) return;
+    bool handled = false;
+    bool dropIfNone = true;
+    switch (CommState) {
+    case odczyt_:
+    case zda_odczyt_:
+        handled = RunRoute(TLinkRoute::RsRead);
+        break;
+    case zapis_:
+        handled = RunRoute(TLinkRoute::RsWrite);
+        break;
+    case online_:
+        handled = RunRoute(TLinkRoute::OnlineRs);
+        break;
+    case LCDrd_:
+    case LCDwr_:
+        handled = RunRoute(TLinkRoute::LcdReply);
+        break;
+    case modem_:
+    case modem_ready_:
+        dropIfNone = false;
+        if (ModemPhase == 1) RunRoute(TLinkRoute::ModemInit);
+        else if (ModemPhase == 2) RunRoute(TLinkRoute::ModemText);
+        else if (ModemPhase == 3) RunRoute(DeviceType == 80 ? TLinkRoute::Kv5Reply : TLinkRoute::SessionReply);
+        break;
+    case modem_odczyt_:
+    case modem_zapis_:
+    case modem_online_:
+        handled = RunRoute(DeviceType == 80 ? TLinkRoute::Kv5Reply : TLinkRoute::SessionReply);
+        break;
+    case start_rs_kv6_:
+        handled = RunRoute(TLinkRoute::PanelHello);
+        break;
+    default:
+        break;
+    }
+    // Bytes nobody takes are skipped one by one.
+    if (!handled && dropIfNone && Available() > 0) m_tail = RingAdd(m_tail, 1);
+}
+
+void TSerialPort::UpdateStatus()
+{
+    TLinkStatus st;
+    const bool modemOpen = m_host.ModemRS && m_host.ModemRS->Open;
+    st.G2Max = RxRingSize / (7 * (modemOpen ? 1 : 0) + 1);
+    st.G2Position = m_head % st.G2Max;
+    st.G3Max = RxRingSize;
+    st.G3Position = Available();
+
+    switch (CommState) {
+    case odczyt_: case zda_odczyt_: case modem_odczyt_:
+        G1.Caption = Tekst(txt::GaugeRead) + QStringLiteral(": ");
+        break;
+    case zapis_: case modem_zapis_:
+        G1.Caption = Tekst(txt::GaugeWrite);
+        break;
+    default:
+        G1.Caption = WritePending ? Tekst(txt::GaugeWrite) : QString();
+    }
+    if (CommState == stop_ || CommState == online_ || CommState == modem_ || CommState == modem_ready_) {
+        G1.Tag = -1;
+        G1.Position = 0;
+        G1.ShowText = false;
+    } else {
+        G1.ShowText = true;
+    }
+
+    if (!WritePending) {
+        if (G1.Tag >= 0) {
+            int d = Available();
+            if (CommState == modem_odczyt_) d = d > 15 ? d - 16 : 0;
+            if (d > ProgressStepMax) d = ProgressStepMax;
+            if (G1.Position + d > G1.Max) G1.Position = G1.Max;
+            else if (G1.Tag >= G1.Position + d) G1.Position += d;
+        }
+        QString panel;
+        if (modemOpen) {
+            panel = Tekst(txt::ModemOnPort) + m_host.ModemRS->Name();
+            st.G2Color = LinkColor::clGreen;
+            st.G2FontColor = LinkColor::clYellow;
+        } else {
+            panel = m_host.PortRS ? m_host.PortRS->Name() : QString();
+            if (m_host.PortRS && m_host.PortRS->Open) {
+                st.G2Color = m_host.PortRS->Baud == 3 ? LinkColor::clNavy : LinkColor::clGreen;
+                st.G2FontColor = (DeviceType < 4 || DeviceType > 73 || Cts) ? LinkColor::clYellow : LinkColor::clOrange;
+            } else {
+                st.G2Color = LinkColor::clGray;
+                st.G2FontColor = LinkColor::clGray;
+            }
+        }
+        st.PortPanel = panel;
+        st.PortPanelChanged = panel != m_lastPortPanel;
+        m_lastPortPanel = panel;
+    }
+    st.G1 = G1;
+    if (m_host.UpdateStatus) m_host.UpdateStatus(st);
+}

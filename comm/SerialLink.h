@@ -1,0 +1,110 @@
+// TSerialPort: the program's one serial link. It owns the port component,
+// serves the transmit buffer (a pause before every write, a new send
+// replacing a frame still pending), keeps the 512-byte receive ring and
+// routes every received batch to one handler. Everything runs in the
+// user-interface thread; no handler runs inside another.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include "comm/LinkHost.h"
+#include "comm/async64.h"
+#include "core/UnitConst.h"
+
+class TSerialPort : public QObject {
+    Q_OBJECT
+public:
+    explicit TSerialPort(QObject *parent = nullptr);
+    ~TSerialPort() override;
+
+    // ---- receive ring (unread bytes run from Tail up to Head) ----
+    std::uint16_t Available() const;
+    static std::uint16_t RingAdd(int index, int n);
+    bool ReadBytes(std::uint8_t *destination, int n);
+    bool PeekBytes(std::uint8_t *destination, int n) const;
+    std::uint8_t PeekByte(int n) const;  // 1 = oldest unread; n must be 1..Available
+    std::int32_t FindPattern(const QByteArray &pattern) const;
+    std::int32_t FindPatternOffset(const QByteArray &pattern) const;
+    std::uint16_t Head() const { return m_head; }
+    std::uint16_t Tail() const { return m_tail; }
+    std::uint8_t RingByte(int index) const { return m_ring[index]; }
+    // Handlers drop bytes by moving the tail forward within the unread bytes
+    // (to a found index, one past it, or to the head); the index is taken
+    // modulo the ring size, and a tail beyond the head raises ERangeError.
+    void SetTail(int index);
+    void DropAll() { m_tail = m_head; }
+
+    // ---- link operations ----
+    void Send(const std::uint8_t *bytes, int count);
+    void Send(const QByteArray &bytes);
+    bool OpenComm(TPortRecord &record);
+    void Close();
+    void HangUp();
+    void SetParity(int index);
+    void SetBaud(int index);
+    void CtsChanged(TComm64 *sender, bool state);
+    void RefreshCts();  // CTS state read from the open port
+    void RxChar(TComm64 *sender, std::int32_t count);
+    void DispatchFrame();
+    void UpdateStatus();
+    void StartTimeoutSync();
+
+    TComm64 &Comm() { return m_comm; }
+    bool Cts = true;       // last known CTS state
+    TProgressGauge G1;     // the transfer gauge's state (see LinkHost.h)
+
+    void SetHost(const TLinkHost &host) { m_host = host; m_hasHost = true; }
+    void ClearHost() { m_host = TLinkHost(); m_hasHost = false; }
+    TLinkHost &Host() { return m_host; }
+    void SetRoute(TLinkRoute route, TLinkRouteHandler handler);
+    void ClearRoute(TLinkRoute route) { SetRoute(route, TLinkRouteHandler()); }
+
+    // Writer pause: base before every write, extra more in the modem states
+    // over a modem (not LocalLink). Defaults 50 and 300 ms.
+    void SetWriterPauses(int baseMs, int modemExtraMs) { m_pauseMs = baseMs; m_modemExtraMs = modemExtraMs; }
+    void SetHangUpDelays(int afterAtMs, int dtrLowMs) { m_hangAtMs = afterAtMs; m_hangDtrMs = dtrLowMs; }
+    bool WriterIdle() const { return !m_writeTimer.isActive() && !m_wakeQueued; }
+    bool Dispatching() const { return m_dispatching; }
+
+    static constexpr int TxBufferSize = 32767;
+
+private:
+    void WriterWake();
+    void WriterWrite();
+    void PortLost();
+    void Append(const std::uint8_t *bytes, int n);
+    bool RouteActive(TLinkRoute r) const;
+    bool RunRoute(TLinkRoute r);
+    int FindByte(std::uint8_t b) const;  // offset from the tail, -1 when absent
+    void SkipTo(int offset);              // tail forward by offset (or to the head when -1)
+
+    TComm64 m_comm;
+    TLinkHost m_host;
+    bool m_hasHost = false;
+    std::array<TLinkRouteHandler, static_cast<int>(TLinkRoute::Count)> m_routes;
+
+    // transmit side
+    QByteArray m_pending;      // the transmit buffer; empty = nothing pending
+    bool m_signalled = false;  // the transmit event
+    bool m_wakeQueued = false;
+    QByteArray m_inFlight;     // taken by the writer, written when the pause ends
+    QTimer m_writeTimer;
+    int m_pauseMs = 50;
+    int m_modemExtraMs = 300;
+    int m_hangAtMs = 100;
+    int m_hangDtrMs = 500;
+
+    // receive side
+    CheckedArray<std::uint8_t, RxRingSize> m_ring{};
+    std::uint16_t m_head = 0;
+    std::uint16_t m_tail = 0;
+    bool m_dispatching = false;
+    bool m_redispatchQueued = false;
+    QByteArray m_batch;
+    QString m_lastPortPanel;
+};
+
+// The one link, created by the main window at start-up.
+extern TSerialPort *SerialPort;

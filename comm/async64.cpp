@@ -1,0 +1,373 @@
+#include "comm/async64.h"
+#include <cerrno>
+#include <termios.h>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include "core/CommLog.h"
+#include "platform/T10Error.h"
+#include "platform/T10Settings.h"
+
+namespace {
+// Errors raised inside a probe are expected and reported by the caller.
+struct TProbe {
+    bool &flag;
+    bool old;
+    explicit TProbe(bool &f) : flag(f), old(f) { flag = true; }
+    ~TProbe() { flag = old; }
+};
+
+constexpr qint32 BaudValues[13] = {110, 300, 1200, 2400, 4800, 9600, 19200, 38400,
+                                   57600, 115200, 230400, 460800, 921600};
+}
+
+std::uint32_t EventMaskOf(TC32EventType events)
+{
+    static const std::uint32_t bits[9] = {EvMask::Break, EvMask::Cts, EvMask::Dsr, EvMask::Err,
+                                          EvMask::Ring, EvMask::Rlsd, EvMask::RxChar,
+                                          EvMask::RxFlag, EvMask::TxEmpty};
+    std::uint32_t m = 0;
+    for (int i = 0; i < 9; ++i)
+        if (events & (1u << i)) m |= bits[i];
+    return m;
+}
+
+TComm64::TComm64(QObject *owner) : QObject(owner)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &TComm64::OnReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &TComm64::OnErrorOccurred);
+    connect(&m_port, &QSerialPort::bytesWritten, this, [this](qint64) {
+        if (m_port.bytesToWrite() == 0) DoEvent(EvMask::TxEmpty);
+    });
+    connect(&m_linePoll, &QTimer::timeout, this, &TComm64::PollLines);
+}
+
+TComm64::~TComm64()
+{
+    OnPortLost = nullptr;
+    Close();
+}
+
+QString TComm64::DevicePath(const QString &name)
+{
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1String("\\\\.\\"))) n = n.mid(4);
+    {
+        TRegistry ports(QStringLiteral("Software\\Velmo\\Tovra10\\Ports"));
+        QString p = ports.ReadString(n);
+        if (p.isEmpty()) {
+            // Port names are not case sensitive ("Com2" and "COM2").
+            const QStringList keys = ports.Raw().childKeys();
+            for (const QString &k : keys)
+                if (k.compare(n, Qt::CaseInsensitive) == 0) p = ports.ReadString(k);
+        }
+        if (!p.isEmpty()) return p;
+    }
+    if (n.startsWith('/')) return n;
+    static const QRegularExpression re(QStringLiteral("^(COM|USB|ACM)(\\d{1,3})$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(n);
+    if (!m.hasMatch()) return QString();
+    const QString kind = m.captured(1).toUpper();
+    const int num = m.captured(2).toInt();
+    if (kind == QLatin1String("COM")) return num >= 1 ? QStringLiteral("/dev/ttyS%1").arg(num - 1) : QString();
+    if (kind == QLatin1String("USB")) return QStringLiteral("/dev/ttyUSB%1").arg(num);
+    return QStringLiteral("/dev/ttyACM%1").arg(num);
+}
+
+bool TComm64::Opened() const { return m_port.isOpen(); }
+
+void TComm64::LogFailure(const QString &what)
+{
+    LogLine(QStringLiteral("Port %1: %2 (%3)").arg(DeviceName, what, m_port.errorString()));
+    m_port.clearError();
+}
+
+bool TComm64::ApplyBaud()
+{
+    if (!m_port.isOpen()) return true;
+    const TProbe probe(m_probing);
+    if (m_port.setBaudRate(BaudValues[m_baud])) return true;
+    LogFailure(QStringLiteral("speed %1 not set").arg(BaudValues[m_baud]));
+    return false;
+}
+
+bool TComm64::ApplyParity()
+{
+    if (!m_port.isOpen()) return true;
+    const TProbe probe(m_probing);
+    static const QSerialPort::Parity map[5] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                               QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                               QSerialPort::SpaceParity};
+    if (m_port.setParity(map[m_parity])) return true;
+    LogFailure(QStringLiteral("parity %1 not set").arg(int(m_parity)));
+    return false;
+}
+
+bool TComm64::ApplyStopbits()
+{
+    if (!m_port.isOpen()) return true;
+    const TProbe probe(m_probing);
+    static const QSerialPort::StopBits map[3] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                                 QSerialPort::TwoStop};
+    if (m_port.setStopBits(map[m_stop])) return true;
+    LogFailure(QStringLiteral("stop bits %1 not set").arg(int(m_stop)));
+    return false;
+}
+
+bool TComm64::ApplyDatabits()
+{
+    if (!m_port.isOpen()) return true;
+    const TProbe probe(m_probing);
+    if (m_data == da4) {
+        LogLine(QStringLiteral("Port %1: 4 data bits not supported").arg(DeviceName));
+        return false;
+    }
+    static const QSerialPort::DataBits map[5] = {QSerialPort::Data5, QSerialPort::Data5,
+                                                 QSerialPort::Data6, QSerialPort::Data7,
+                                                 QSerialPort::Data8};
+    if (m_port.setDataBits(map[m_data])) return true;
+    LogFailure(QStringLiteral("data bits not set"));
+    return false;
+}
+
+void TComm64::SetBaudRate(TBaudRate v)
+{
+    if (v > cbr921600) RaiseRangeError("baud index", v, 0, cbr921600);
+    m_baud = v;
+    ApplyBaud();
+}
+
+void TComm64::SetParity(TParity v)
+{
+    if (v > paSpace) RaiseRangeError("parity index", v, 0, paSpace);
+    m_parity = v;
+    ApplyParity();
+}
+
+void TComm64::SetStopbits(TStopbits v)
+{
+    if (v > sb2_0) RaiseRangeError("stop bits index", v, 0, sb2_0);
+    m_stop = v;
+    ApplyStopbits();
+}
+
+void TComm64::SetDatabits(TDatabits v)
+{
+    if (v > da8) RaiseRangeError("data bits index", v, 0, da8);
+    m_data = v;
+    ApplyDatabits();
+}
+
+bool TComm64::Open()
+{
+    try {
+        Close();
+        const QString path = DevicePath(DeviceName);
+        if (path.isEmpty()) {
+            LogLine(QStringLiteral("Port %1: unknown port name").arg(DeviceName));
+            return false;
+        }
+        m_port.setPortName(path);
+        m_port.setFlowControl(QSerialPort::NoFlowControl);
+        m_probing = true;
+        const bool ok = m_port.open(QIODevice::ReadWrite);
+        m_probing = false;
+        if (!ok) {
+            LogLine(QStringLiteral("Port %1 (%2) not opened: %3").arg(DeviceName, path, m_port.errorString()));
+            return false;
+        }
+        m_lostReported = false;
+        m_port.setReadBufferSize(ReadBufferSize);
+        m_probing = true;
+        ApplyBaud();
+        ApplyParity();
+        ApplyStopbits();
+        ApplyDatabits();
+        m_probing = false;
+        m_port.clearError();
+        m_events = MonitorEvents;
+        // Modem lines are watched only where they can be read.
+        m_probing = true;
+        m_lines = m_port.pinoutSignals();
+        m_linesReadable = m_port.error() == QSerialPort::NoError;
+        m_probing = false;
+        m_port.clearError();
+        if (!m_linesReadable)
+            LogLine(QStringLiteral("Port %1: modem lines cannot be read, CTS counts as on").arg(DeviceName));
+        const TC32EventType lineEvents = EvSet(evCTS) | EvSet(evDSR) | EvSet(evRing) | EvSet(evRlsd);
+        if (m_linesReadable && (m_events & lineEvents) && m_linePollMs > 0) m_linePoll.start(m_linePollMs);
+        // Bytes that came before the port was watched still raise an event.
+        if (m_port.bytesAvailable() > 0)
+            QMetaObject::invokeMethod(this, &TComm64::OnReadyRead, Qt::QueuedConnection);
+        return true;
+    } catch (const std::exception &e) {
+        m_probing = false;
+        LogLine(QStringLiteral("Port %1: %2").arg(DeviceName, QString::fromLocal8Bit(e.what())));
+        if (m_port.isOpen()) m_port.close();
+        return false;
+    }
+}
+
+void TComm64::Close()
+{
+    m_linePoll.stop();
+    if (!m_port.isOpen()) return;
+    m_port.close();
+    m_port.clearError();
+}
+
+std::int32_t TComm64::InQueue() const
+{
+    return m_port.isOpen() ? Narrow<std::int32_t>(m_port.bytesAvailable()) : 0;
+}
+
+std::int32_t TComm64::Read(std::uint8_t *buffer, std::int32_t n)
+{
+    if (!m_port.isOpen() || n <= 0) return -1;
+    if (m_port.bytesAvailable() == 0 && !m_port.waitForReadyRead(m_ioTimeoutMs)) return -1;
+    if (!m_port.isOpen()) return -1;
+    const qint64 got = m_port.read(reinterpret_cast<char *>(buffer), n);
+    return got > 0 ? static_cast<std::int32_t>(got) : -1;
+}
+
+std::int32_t TComm64::Write(const std::uint8_t *buffer, std::int32_t n)
+{
+    try {
+        if (!m_port.isOpen() || n < 0) return -1;
+        const qint64 w = m_port.write(reinterpret_cast<const char *>(buffer), n);
+        if (w != n) return -1;
+        m_port.flush();
+        // Every byte must leave within the time-out.
+        QDeadlineTimer deadline(m_ioTimeoutMs);
+        while (m_port.isOpen() && m_port.bytesToWrite() > 0) {
+            const qint64 left = deadline.remainingTime();
+            if (left <= 0 || !m_port.waitForBytesWritten(static_cast<int>(left))) return -1;
+        }
+        return m_port.isOpen() ? n : -1;
+    } catch (const std::exception &) {
+        return -2;
+    }
+}
+
+bool TComm64::SetDTR(bool on)
+{
+    if (!m_port.isOpen()) return false;
+    m_probing = true;
+    const bool ok = m_port.setDataTerminalReady(on);
+    m_probing = false;
+    if (!ok) LogFailure(QStringLiteral("DTR not set"));
+    m_port.clearError();
+    return ok;
+}
+
+bool TComm64::SetRTS(bool on)
+{
+    if (!m_port.isOpen()) return false;
+    m_probing = true;
+    const bool ok = m_port.setRequestToSend(on);
+    m_probing = false;
+    if (!ok) LogFailure(QStringLiteral("RTS not set"));
+    m_port.clearError();
+    return ok;
+}
+
+bool TComm64::CTS()
+{
+    if (!m_port.isOpen()) return false;
+    if (!m_linesReadable) return true;
+    m_probing = true;
+    const auto s = m_port.pinoutSignals();
+    const bool ok = m_port.error() == QSerialPort::NoError;
+    m_probing = false;
+    m_port.clearError();
+    return ok ? bool(s & QSerialPort::ClearToSendSignal) : true;
+}
+
+void TComm64::PurgeRx()
+{
+    if (m_port.isOpen()) m_port.clear(QSerialPort::Input);
+}
+
+void TComm64::OnReadyRead()
+{
+    if (!m_port.isOpen()) return;
+    std::uint32_t mask = EvMask::RxChar;
+    if ((m_events & EvSet(evRxFlag)) && OnRxFlagSignal &&
+        m_port.peek(m_port.bytesAvailable()).contains(static_cast<char>(EventChar)))
+        mask |= EvMask::RxFlag;
+    DoEvent(mask);
+}
+
+void TComm64::PollLines()
+{
+    if (!m_port.isOpen() || !m_linesReadable) return;
+    m_probing = true;
+    const auto s = m_port.pinoutSignals();
+    const bool ok = m_port.error() == QSerialPort::NoError;
+    m_probing = false;
+    m_port.clearError();
+    if (!ok) return;
+    const auto changed = s ^ m_lines;
+    m_lines = s;
+    std::uint32_t mask = 0;
+    if (changed & QSerialPort::ClearToSendSignal) mask |= EvMask::Cts;
+    if (changed & QSerialPort::DataSetReadySignal) mask |= EvMask::Dsr;
+    if ((changed & QSerialPort::RingIndicatorSignal) && (s & QSerialPort::RingIndicatorSignal)) mask |= EvMask::Ring;
+    if (changed & QSerialPort::DataCarrierDetectSignal) mask |= EvMask::Rlsd;
+    if (mask) DoEvent(mask);
+}
+
+bool TComm64::DeviceGone() const
+{
+    const int fd = static_cast<int>(m_port.handle());
+    if (fd < 0) return true;
+    termios t {};
+    if (::tcgetattr(fd, &t) == 0) return false;
+    return errno == EIO || errno == ENODEV || errno == ENXIO || errno == EBADF;
+}
+
+void TComm64::OnErrorOccurred(QSerialPort::SerialPortError e)
+{
+    if (e == QSerialPort::NoError || m_probing) return;
+    // A pseudo-terminal whose master went away reads as end of file: Qt
+    // reports a read error; the line state then tells whether it is gone.
+    if (e == QSerialPort::ResourceError ||
+        ((e == QSerialPort::ReadError || e == QSerialPort::WriteError) && DeviceGone())) {
+        // The device went away: close once, report once, never spin on it.
+        if (m_lostReported) return;
+        m_lostReported = true;
+        LogLine(QStringLiteral("Port %1: device lost (%2), port closed").arg(DeviceName, m_port.errorString()));
+        QMetaObject::invokeMethod(this, [this] {
+            Close();
+            if (OnPortLost) OnPortLost(this);
+        }, Qt::QueuedConnection);
+        m_port.clearError();
+        // Stop the notifications of the dead descriptor at once.
+        m_linePoll.stop();
+        return;
+    }
+    if (e == QSerialPort::TimeoutError) {
+        m_port.clearError();
+        return;
+    }
+    const auto word = static_cast<std::int32_t>(e);
+    m_port.clearError();
+    DoEvent(EvMask::Err, word);
+}
+
+void TComm64::DoEvent(std::uint32_t mask, std::int32_t errors)
+{
+    mask &= EventMaskOf(m_events);
+    if (!mask) return;
+    if ((mask & EvMask::RxChar) && OnRxCharSignal) OnRxCharSignal(this, InQueue());
+    if ((mask & EvMask::RxFlag) && OnRxFlagSignal) OnRxFlagSignal(this);
+    if ((mask & EvMask::Cts) && OnCTSSignal && m_linesReadable)
+        OnCTSSignal(this, bool(m_lines & QSerialPort::ClearToSendSignal));
+    if ((mask & EvMask::Break) && OnBreakSignal) OnBreakSignal(this);
+    if ((mask & EvMask::Dsr) && OnDSRSignal) OnDSRSignal(this, bool(m_lines & QSerialPort::DataSetReadySignal));
+    if ((mask & EvMask::Err) && OnErrorSignal) OnErrorSignal(this, errors);
+    if ((mask & EvMask::Ring) && OnRingSignal) OnRingSignal(this);
+    if ((mask & EvMask::Rlsd) && OnRLSDSignal) OnRLSDSignal(this);
+    if ((mask & EvMask::TxEmpty) && OnTxEmptySignal) OnTxEmptySignal(this);
+    Tag = mask;
+}

@@ -1,0 +1,127 @@
+// TComm64: the serial-port component. Opens one port, applies the line
+// settings and hands the port's events to its handlers, all in the
+// user-interface thread (QSerialPort's notifications take the place of an
+// event thread). Nothing but the serial link talks to it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+
+enum TBaudRate : std::uint8_t {
+    cbr110, cbr300, cbr1200, cbr2400, cbr4800, cbr9600, cbr19200, cbr38400,
+    cbr57600, cbr115200, cbr230400, cbr460800, cbr921600
+};
+enum TParity : std::uint8_t { paNone, paOdd, paEven, paMark, paSpace };
+enum TStopbits : std::uint8_t { sb1_0, sb1_5, sb2_0 };
+enum TDatabits : std::uint8_t { da4, da5, da6, da7, da8 };
+enum TC32EventState : std::uint8_t {
+    evBreak, evCTS, evDSR, evError, evRing, evRlsd, evRxChar, evRxFlag, evTxEmpty
+};
+
+// Set of TC32EventState, one bit per member.
+using TC32EventType = std::uint16_t;
+constexpr TC32EventType EvSet(TC32EventState s) { return static_cast<TC32EventType>(1u << s); }
+constexpr TC32EventType AllEvents = 0x1FF;
+
+// Event-mask bits as the port reports them (the component's Tag holds these).
+namespace EvMask {
+constexpr std::uint32_t RxChar = 0x0001, RxFlag = 0x0002, TxEmpty = 0x0004, Cts = 0x0008,
+                        Dsr = 0x0010, Rlsd = 0x0020, Break = 0x0040, Err = 0x0080, Ring = 0x0100;
+}
+std::uint32_t EventMaskOf(TC32EventType events);
+
+class TComm64 : public QObject {
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(TComm64 *)>;
+    using TC32StateEvent = std::function<void(TComm64 *, bool)>;
+    using TC32ErrorEvent = std::function<void(TComm64 *, std::int32_t)>;
+    using TC32RxCharEvent = std::function<void(TComm64 *, std::int32_t)>;
+
+    explicit TComm64(QObject *owner = nullptr);
+    ~TComm64() override;
+
+    QString DeviceName = QStringLiteral("COM2");
+    TC32EventType MonitorEvents = AllEvents;  // read when the port opens
+    std::int32_t ReadBufferSize = 1024;
+    std::int32_t WriteBufferSize = 1024;
+    std::uint8_t EventChar = 0;   // the byte that raises OnRxFlagSignal
+    std::uint32_t Tag = 0;        // event mask of the last dispatched event
+
+    TNotifyEvent OnBreakSignal;
+    TC32StateEvent OnCTSSignal;
+    TC32StateEvent OnDSRSignal;
+    TC32ErrorEvent OnErrorSignal;
+    TNotifyEvent OnRingSignal;
+    TNotifyEvent OnRLSDSignal;
+    TC32RxCharEvent OnRxCharSignal;
+    TNotifyEvent OnRxFlagSignal;
+    TNotifyEvent OnTxEmptySignal;
+    // The open port went away (adapter unplugged): it has been closed. Raised once.
+    TNotifyEvent OnPortLost;
+
+    TBaudRate BaudRate() const { return m_baud; }
+    TParity Parity() const { return m_parity; }
+    TStopbits Stopbits() const { return m_stop; }
+    TDatabits Databits() const { return m_data; }
+    // Applied at once while open (failures are logged, never fatal).
+    void SetBaudRate(TBaudRate v);
+    void SetParity(TParity v);
+    void SetStopbits(TStopbits v);
+    void SetDatabits(TDatabits v);
+
+    bool Opened() const;
+    bool Open();
+    void Close();
+    // Up to n bytes; waits up to 2000 ms when none are waiting. -1 on failure or time-out.
+    std::int32_t Read(std::uint8_t *buffer, std::int32_t n);
+    // n bytes, waiting up to 2000 ms for them to leave; -1 on failure or time-out,
+    // -2 when the operation raised an error.
+    std::int32_t Write(const std::uint8_t *buffer, std::int32_t n);
+    bool SetDTR(bool on);
+    bool SetRTS(bool on);
+    // CTS from the modem lines; a port whose lines cannot be read counts as CTS on.
+    bool CTS();
+    void PurgeRx();
+    // Bytes waiting in the input queue.
+    std::int32_t InQueue() const;
+
+    // The device path a port name stands for: a setting in group "Ports" of the
+    // program's settings (key = name) first, then COMn -> /dev/ttyS(n-1),
+    // USBn -> /dev/ttyUSBn, ACMn -> /dev/ttyACMn, a path as it is.
+    static QString DevicePath(const QString &name);
+
+    // Interval of the modem-line watch (CTS, DSR, ring, carrier); 0 stops it.
+    void SetLinePollInterval(int ms) { m_linePollMs = ms; }
+    // How long Read and Write wait (2000 ms).
+    void SetIoTimeout(int ms) { m_ioTimeoutMs = ms; }
+
+private:
+    void DoEvent(std::uint32_t mask, std::int32_t errors = 0);
+    void OnReadyRead();
+    void OnErrorOccurred(QSerialPort::SerialPortError e);
+    void PollLines();
+    bool DeviceGone() const;
+    bool ApplyBaud();
+    bool ApplyParity();
+    bool ApplyStopbits();
+    bool ApplyDatabits();
+    void LogFailure(const QString &what);
+
+    QSerialPort m_port;
+    QTimer m_linePoll;
+    int m_linePollMs = 100;
+    int m_ioTimeoutMs = 2000;
+    TBaudRate m_baud = cbr2400;
+    TParity m_parity = paNone;
+    TStopbits m_stop = sb1_0;
+    TDatabits m_data = da8;
+    TC32EventType m_events = 0;   // MonitorEvents taken at open
+    bool m_linesReadable = false;
+    QSerialPort::PinoutSignals m_lines;
+    bool m_probing = false;       // errors of a probe are expected, not reported
+    bool m_lostReported = false;
+};

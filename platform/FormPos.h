@@ -1,0 +1,20 @@
+// Window positions and grid column widths kept in the settings store, and
+// the control and grid helpers every window shares.
+#pragma once
+#include <QString>
+
+class TForm;
+class TStringGrid;
+class QWidget;
+
+// 16-byte value: Left, Top, Width, Height as signed 32-bit little-endian.
+void SaveFormPos(TForm *form, const QString &key);
+void RestoreFormPos(TForm *form, const QString &key);
+// 80-byte value: the bounds, then 32 unsigned 16-bit column widths.
+void SaveFormGridPos(TForm *form, TStringGrid *grid, const QString &key);
+void RestoreFormGridPos(TForm *form, TStringGrid *grid, const QString &key);
+// The name of a form's 16-byte value: its Hint when the Hint is a part of
+// the Caption (letter case aside), else the Caption.
+QString FormPosName(const TForm *form);
+// Desktop size used by the position rules; tests may replace it.
+void SetDesktopSizeOverride(int width, int height);  // 0, 0: the real screen

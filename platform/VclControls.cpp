@@ -1,0 +1,621 @@
+#include "platform/VclControls.h"
+#include <QPainter>
+#include <QSignalBlocker>
+#include "platform/T10Error.h"
+#include "platform/VclForm.h"
+
+namespace vcl {
+QChar KeyChar(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Backspace: return QChar(8);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(13);
+    case Qt::Key_Escape: return QChar(27);
+    case Qt::Key_Tab: return QChar(9);
+    default: break;
+    }
+    const QString t = e->text();
+    if (t.size() != 1) return QChar(0);
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        if (t[0].unicode() >= 32) return QChar(0);  // shortcuts type nothing
+    }
+    return t[0];
+}
+
+bool FilterKey(QObject *sender, QKeyEvent *e, const TKeyEvent &onKeyDown, const TKeyPressEvent &onKeyPress,
+               std::unique_ptr<QKeyEvent> *replaced)
+{
+    if (onKeyDown) {
+        int k = e->key();
+        onKeyDown(sender, k, ShiftFromModifiers(e->modifiers()));
+        if (k == 0) return false;
+    }
+    const QChar c = KeyChar(e);
+    if (onKeyPress && !c.isNull()) {
+        TKeyChar kc = c;
+        onKeyPress(sender, kc);
+        if (kc.isNull()) return false;
+        const QChar k = kc;
+        if (k != c && replaced) {
+            int key = e->key();
+            if (k.unicode() == 8) key = Qt::Key_Backspace;
+            else if (k.unicode() == 13) key = Qt::Key_Return;
+            else if (k.unicode() == 27) key = Qt::Key_Escape;
+            else if (k.isLetterOrNumber() || k.isPunct() || k.isSymbol() || k.isSpace())
+                key = QKeySequence(QString(k).toUpper())[0].key();
+            *replaced = std::make_unique<QKeyEvent>(QEvent::KeyPress, key, e->modifiers() & Qt::ShiftModifier,
+                                                    QString(k), e->isAutoRepeat());
+        }
+    }
+    return true;
+}
+
+void ApplyPaletteColor(QWidget *w, QPalette::ColorRole role, TColor c, bool fill)
+{
+    QPalette p = w->palette();
+    for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, role, ToQColor(c));
+        if (role == QPalette::Window) p.setColor(g, QPalette::Button, ToQColor(c));
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(fill);
+}
+}
+
+// ---- TCheckBox -------------------------------------------------------------------------
+TCheckBox::TCheckBox(QWidget *parent, const QString &caption) : TControlT<QCheckBox>(caption, parent)
+{
+    InitColor(clBtnFace, QPalette::Window, true);
+    connect(this, &QCheckBox::toggled, this, [this](bool) {
+        if (OnClick) OnClick(this);
+    });
+}
+
+void TCheckBox::SetChecked(bool c) { setChecked(c); }
+
+// ---- TRadioButton ------------------------------------------------------------------------
+TRadioButton::TRadioButton(QWidget *parent, const QString &caption) : TControlT<QRadioButton>(caption, parent)
+{
+    InitColor(clBtnFace, QPalette::Window, true);
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && OnClick) OnClick(this);
+    });
+}
+
+void TRadioButton::SetChecked(bool c) { setChecked(c); }
+
+// ---- TRadioGroup -------------------------------------------------------------------------
+TRadioGroup::TRadioGroup(QWidget *parent, const QString &caption) : TControlT<QGroupBox>(caption, parent)
+{
+    InitColor(clBtnFace, QPalette::Window, true);
+    m_group = new QButtonGroup(this);
+    m_group->setExclusive(false);  // -1 must be able to clear the choice
+    m_layout = new QGridLayout(this);
+    m_layout->setContentsMargins(6, 2, 6, 2);
+    m_layout->setVerticalSpacing(0);
+    m_items.OnChange = [this] { Rebuild(); };
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool on) { ButtonToggled(id, on); });
+}
+
+void TRadioGroup::Rebuild()
+{
+    m_updating = true;
+    for (QRadioButton *b : m_buttons) {
+        m_group->removeButton(b);
+        delete b;
+    }
+    m_buttons.clear();
+    const int n = m_items.Count();
+    const int cols = std::max(1, m_columns);
+    const int rows = (n + cols - 1) / cols;
+    for (int i = 0; i < n; ++i) {
+        auto *b = new QRadioButton(m_items[i], this);
+        b->setAutoExclusive(false);
+        b->setEnabled(true);
+        m_group->addButton(b, i);
+        m_layout->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
+        m_buttons.push_back(b);
+    }
+    if (m_index >= n) m_index = -1;
+    if (m_index >= 0) m_buttons[static_cast<size_t>(m_index)]->setChecked(true);
+    m_updating = false;
+}
+
+void TRadioGroup::ButtonToggled(int id, bool on)
+{
+    if (m_updating) return;
+    if (!on) {
+        if (id == m_index) {  // a click on the checked item keeps it checked
+            m_updating = true;
+            m_buttons[static_cast<size_t>(id)]->setChecked(true);
+            m_updating = false;
+        }
+        return;
+    }
+    const int old = m_index;
+    m_index = id;
+    if (old >= 0 && old != id) {
+        m_updating = true;
+        m_buttons[static_cast<size_t>(old)]->setChecked(false);
+        m_updating = false;
+    }
+    if (OnClick) OnClick(this);
+}
+
+void TRadioGroup::SetItemIndex(int i)
+{
+    if (i < -1 || i >= m_items.Count()) RaiseRangeError("radio group item", i, -1, m_items.Count() - 1);
+    if (i == m_index) return;
+    if (i == -1) {
+        m_updating = true;
+        m_buttons[static_cast<size_t>(m_index)]->setChecked(false);
+        m_updating = false;
+        m_index = -1;
+        return;
+    }
+    m_buttons[static_cast<size_t>(i)]->setChecked(true);  // runs OnClick through ButtonToggled
+}
+
+void TRadioGroup::SetColumns(int c)
+{
+    if (c < 1) c = 1;
+    if (c == m_columns) return;
+    m_columns = c;
+    Rebuild();
+}
+
+QRadioButton *TRadioGroup::Buttons(int i) const
+{
+    if (i < 0 || i >= static_cast<int>(m_buttons.size()))
+        RaiseRangeError("radio group button", i, 0, static_cast<long long>(m_buttons.size()) - 1);
+    return m_buttons[static_cast<size_t>(i)];
+}
+
+// ---- TEdit ---------------------------------------------------------------------------------
+TEdit::TEdit(QWidget *parent) : TControlT<QLineEdit>(parent)
+{
+    InitColor(clWindow, QPalette::Base, false);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t == m_last) return;
+        m_last = t;
+        if (OnChange) OnChange(this);
+    });
+}
+
+void TEdit::SetText(const QString &t)
+{
+    QString v = m_maxLength > 0 ? t.left(m_maxLength) : t;
+    if (v == text()) return;
+    setText(v);
+}
+
+void TEdit::SetMaxLength(int n)
+{
+    m_maxLength = n < 0 ? 0 : n;
+    setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+}
+
+void TEdit::SetPasswordChar(QChar c)
+{
+    m_passwordChar = c;
+    if (c.isNull()) {
+        setEchoMode(QLineEdit::Normal);
+        setStyleSheet(QString());
+    } else {
+        setEchoMode(QLineEdit::Password);
+        setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(c.unicode()));
+    }
+    ApplyColor();
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *e)
+{
+    TControlT<QLineEdit>::mouseReleaseEvent(e);
+    if (OnClick && rect().contains(e->position().toPoint())) OnClick(this);
+}
+
+// ---- TSpinEdit ------------------------------------------------------------------------------
+TSpinEdit::TSpinEdit(QWidget *parent) : TControlT<QSpinBox>(parent)
+{
+    InitColor(clWindow, QPalette::Base, false);
+    setKeyboardTracking(true);
+    ApplyRange();
+    m_last = text();
+    connect(this, &QSpinBox::textChanged, this, [this](const QString &t) {
+        if (t == m_last) return;
+        m_last = t;
+        if (OnChange) OnChange(this);
+    });
+}
+
+int TSpinEdit::Clamp(int v) const
+{
+    if (m_min == m_max) return v;
+    return std::clamp(v, std::min(m_min, m_max), std::max(m_min, m_max));
+}
+
+void TSpinEdit::ApplyRange()
+{
+    const QSignalBlocker b(this);
+    if (m_min == m_max)
+        setRange(std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2);
+    else
+        setRange(std::min(m_min, m_max), std::max(m_min, m_max));
+}
+
+int TSpinEdit::Value() const
+{
+    bool ok = false;
+    const int v = cleanText().trimmed().toInt(&ok);
+    return Clamp(ok ? v : m_min);
+}
+
+void TSpinEdit::SetValue(int v) { setValue(Clamp(v)); }
+
+void TSpinEdit::SetMinValue(int v)
+{
+    m_min = v;
+    ApplyRange();
+}
+
+void TSpinEdit::SetMaxValue(int v)
+{
+    m_max = v;
+    ApplyRange();
+}
+
+QString TSpinEdit::Text() const { return text(); }
+
+void TSpinEdit::SetMaxLength(int n)
+{
+    if (lineEdit()) lineEdit()->setMaxLength(n > 0 ? n : 32767);
+}
+
+// ---- TMemo -------------------------------------------------------------------------------------
+TMemo::TMemo(QWidget *parent) : TControlT<QPlainTextEdit>(parent)
+{
+    InitColor(clWindow, QPalette::Base, false);
+    m_lines.OnChange = [this] { LinesChanged(); };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { WidgetChanged(); });
+}
+
+QString TMemo::Text() const
+{
+    QString t = toPlainText();
+    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return t;
+}
+
+void TMemo::SetText(const QString &t)
+{
+    QString v = t;
+    v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    v.replace('\r', '\n');
+    if (v == toPlainText()) return;
+    setPlainText(v);
+}
+
+void TMemo::SetMaxLength(int n)
+{
+    m_maxLength = n < 0 ? 0 : n;
+    WidgetChanged();
+}
+
+void TMemo::WidgetChanged()
+{
+    if (m_sync) return;
+    if (m_maxLength > 0 && Text().size() > m_maxLength) {
+        // Typed or pasted beyond the limit: keep the first MaxLength characters.
+        QString t = Text().left(m_maxLength);
+        if (t.endsWith('\r')) t.chop(1);
+        m_sync = true;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        setPlainText(t);
+        moveCursor(QTextCursor::End);
+        m_sync = false;
+    }
+    m_sync = true;
+    QString t = toPlainText();
+    QStringList l = t.isEmpty() ? QStringList() : t.split('\n');
+    m_lines.SetList(l);
+    m_sync = false;
+    const QString now = Text();
+    if (now == m_last) return;
+    m_last = now;
+    if (OnChange) OnChange(this);
+}
+
+void TMemo::LinesChanged()
+{
+    if (m_sync) return;
+    const QString t = m_lines.List().join('\n');
+    if (t != toPlainText()) setPlainText(t);
+}
+
+// ---- TComboBox ------------------------------------------------------------------------------------
+TComboBox::TComboBox(QWidget *parent, TComboBoxStyle style) : TControlT<QComboBox>(parent), m_style(style)
+{
+    InitColor(clWindow, QPalette::Base, false);
+    SetStyle(style);
+    m_items.OnChange = [this] { Rebuild(); };
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (m_updating) return;
+        if (OnSelect) OnSelect(this);
+        if (OnChange) OnChange(this);
+    });
+}
+
+void TComboBox::SetStyle(TComboBoxStyle s)
+{
+    m_style = s;
+    setEditable(s == csDropDown);
+    if (s == csDropDown && lineEdit()) {
+        setInsertPolicy(QComboBox::NoInsert);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &) {
+            if (!m_updating && OnChange) OnChange(this);
+        });
+    }
+}
+
+void TComboBox::Rebuild()
+{
+    m_updating = true;
+    const QSignalBlocker b(this);
+    const int old = currentIndex();
+    const QString txt = currentText();
+    clear();
+    addItems(m_items.List());
+    setCurrentIndex(old < count() ? old : -1);
+    if (m_style == csDropDown && currentIndex() < 0) setEditText(txt);
+    m_updating = false;
+}
+
+void TComboBox::SetItemIndex(int i)
+{
+    if (i < -1 || i >= count()) RaiseRangeError("combo box item", i, -1, count() - 1);
+    m_updating = true;
+    const QSignalBlocker b(this);
+    setCurrentIndex(i);
+    m_updating = false;
+}
+
+void TComboBox::SetText(const QString &t)
+{
+    m_updating = true;
+    const QSignalBlocker b(this);
+    const int i = findText(t);
+    if (m_style == csDropDown) {
+        setCurrentIndex(i);
+        setEditText(t);
+    } else {
+        setCurrentIndex(i);
+    }
+    m_updating = false;
+}
+
+// ---- TListBox -----------------------------------------------------------------------------------------
+TListBox::TListBox(QWidget *parent) : TControlT<QListWidget>(parent)
+{
+    InitColor(clWindow, QPalette::Base, false);
+    m_items.OnChange = [this] { Rebuild(); };
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *) {
+        if (!m_updating && OnClick) OnClick(this);
+    });
+}
+
+void TListBox::Rebuild()
+{
+    m_updating = true;
+    const int old = currentRow();
+    clear();
+    addItems(m_items.List());
+    setCurrentRow(old < count() ? old : -1);
+    m_updating = false;
+}
+
+void TListBox::SetItemIndex(int i)
+{
+    if (i < -1 || i >= count()) RaiseRangeError("list box item", i, -1, count() - 1);
+    m_updating = true;
+    setCurrentRow(i);
+    m_updating = false;
+}
+
+int TListBox::ItemHeight() const
+{
+    const int h = sizeHintForRow(0);
+    return h > 0 ? h : fontMetrics().height() + 2;
+}
+
+// ---- TLabel ------------------------------------------------------------------------------------------------
+TLabel::TLabel(QWidget *parent, const QString &caption) : TControlT<QLabel>(caption, parent)
+{
+    InitColor(clBtnFace, QPalette::Window, false);
+}
+
+void TLabel::SetTransparent(bool t)
+{
+    m_fill = !t;
+    ApplyColor();
+}
+
+void TLabel::ApplyColor()
+{
+    // A label is transparent until a colour of its own is set.
+    vcl::ApplyPaletteColor(this, QPalette::Window, m_color, m_fill || m_colorSet);
+    if (!m_fill && m_colorSet && Transparent()) setAutoFillBackground(true);
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *e)
+{
+    TControlT<QLabel>::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick) OnClick(this);
+}
+
+// ---- buttons -----------------------------------------------------------------------------------------------
+TButton::TButton(QWidget *parent, const QString &caption) : TControlT<QPushButton>(caption, parent)
+{
+    InitColor(clBtnFace, QPalette::Button, false);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick) OnClick(this);
+        if (ModalResult != mrNone)
+            if (auto *f = dynamic_cast<TForm *>(window())) f->SetModalResult(ModalResult);
+    });
+}
+
+void TButton::Click()
+{
+    if (isEnabled()) click();
+}
+
+TSpeedButton::TSpeedButton(QWidget *parent, const QString &caption) : TButton(parent, caption) { setFlat(true); }
+
+TGroupBox::TGroupBox(QWidget *parent, const QString &caption) : TControlT<QGroupBox>(caption, parent)
+{
+    InitColor(clBtnFace, QPalette::Window, false);
+}
+
+// ---- TPanel -----------------------------------------------------------------------------------------------------
+TPanel::TPanel(QWidget *parent, const QString &caption) : TControlT<QFrame>(parent), m_caption(caption)
+{
+    InitColor(clBtnFace, QPalette::Window, true);
+    SetBevelOuter(bvRaised);
+}
+
+void TPanel::SetCaption(const QString &c)
+{
+    if (c == m_caption) return;
+    m_caption = c;
+    update();
+}
+
+void TPanel::SetBevelOuter(TBevelCut b)
+{
+    setFrameShape(b == bvNone ? QFrame::NoFrame : QFrame::Panel);
+    setFrameShadow(b == bvLowered ? QFrame::Sunken : QFrame::Raised);
+}
+
+void TPanel::paintEvent(QPaintEvent *e)
+{
+    QFrame::paintEvent(e);
+    if (m_caption.isEmpty()) return;
+    QPainter p(this);
+    p.setPen(ToQColor(m_fontColor));
+    p.drawText(contentsRect(), Qt::AlignCenter, m_caption);
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent *e)
+{
+    TControlT<QFrame>::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && OnClick) OnClick(this);
+}
+
+// ---- pages -------------------------------------------------------------------------------------------------------
+TTabSheet::TTabSheet(TPageControl *pc, const QString &caption) : TControlT<QWidget>(nullptr), m_pc(pc), m_caption(caption)
+{
+    InitColor(clBtnFace, QPalette::Window, true);
+    if (pc) {
+        pc->m_updating = true;
+        pc->addTab(this, caption);
+        pc->m_updating = false;
+        pc->m_last = pc->currentIndex();
+    }
+}
+
+void TTabSheet::SetCaption(const QString &c)
+{
+    m_caption = c;
+    if (m_pc) m_pc->setTabText(PageIndex(), c);
+}
+
+void TTabSheet::SetTabVisible(bool v)
+{
+    if (v == m_tabVisible) return;
+    m_tabVisible = v;
+    if (!m_pc) return;
+    m_pc->m_updating = true;
+    m_pc->setTabVisible(PageIndex(), v);
+    m_pc->m_updating = false;
+    m_pc->m_last = m_pc->currentIndex();
+}
+
+int TTabSheet::PageIndex() const { return m_pc ? m_pc->indexOf(const_cast<TTabSheet *>(this)) : -1; }
+
+TPageControl::TPageControl(QWidget *parent) : TControlT<QTabWidget>(parent)
+{
+    InitColor(clBtnFace, QPalette::Window, false);
+    connect(this, &QTabWidget::currentChanged, this, [this](int i) { UserChanged(i); });
+}
+
+TTabSheet *TPageControl::Pages(int i) const
+{
+    if (i < 0 || i >= count()) RaiseRangeError("page index", i, 0, count() - 1);
+    return static_cast<TTabSheet *>(widget(i));
+}
+
+TTabSheet *TPageControl::ActivePage() const
+{
+    return currentIndex() >= 0 ? static_cast<TTabSheet *>(currentWidget()) : nullptr;
+}
+
+void TPageControl::SetActivePage(TTabSheet *p)
+{
+    if (!p) return;
+    SetActivePageIndex(indexOf(p));
+}
+
+void TPageControl::SetActivePageIndex(int i)
+{
+    if (i < 0 || i >= count()) RaiseRangeError("page index", i, 0, count() - 1);
+    m_updating = true;
+    setCurrentIndex(i);
+    m_updating = false;
+    m_last = currentIndex();
+}
+
+void TPageControl::UserChanged(int index)
+{
+    if (m_updating || index == m_last) return;
+    if (OnChanging && m_last >= 0) {
+        bool allow = true;
+        OnChanging(this, allow);
+        if (!allow) {
+            m_updating = true;
+            setCurrentIndex(m_last);
+            m_updating = false;
+            return;
+        }
+    }
+    m_last = index;
+    if (OnChange) OnChange(this);
+}
+
+// ---- TTimer --------------------------------------------------------------------------------------------------------
+TTimer::TTimer(QObject *parent, int interval) : QObject(parent), m_interval(interval)
+{
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (OnTimer) OnTimer(this);
+    });
+    Update();
+}
+
+void TTimer::SetEnabled(bool e)
+{
+    if (e == m_enabled) return;
+    m_enabled = e;
+    Update();
+}
+
+void TTimer::SetInterval(int ms)
+{
+    m_interval = ms;
+    Update();
+}
+
+void TTimer::Update()
+{
+    m_timer.stop();
+    if (m_enabled && m_interval > 0) m_timer.start(m_interval);
+}

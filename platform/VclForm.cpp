@@ -1,0 +1,188 @@
+#include "platform/VclForm.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include "platform/FormPos.h"
+
+TForm::TForm(QWidget *parent) : TControlT<QWidget>(parent)
+{
+    InitColor(clBtnFace, QPalette::Window, true);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSize(9);
+    setFont(f);
+    qApp->installEventFilter(this);
+}
+
+TForm::~TForm()
+{
+    if (m_loop) m_loop->quit();
+}
+
+QWidget *TForm::Frame() const
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) return sub;
+    return const_cast<TForm *>(this);
+}
+
+int TForm::Left() const { return Frame()->x(); }
+int TForm::Top() const { return Frame()->y(); }
+int TForm::Width() const { return Frame()->width(); }
+int TForm::Height() const { return Frame()->height(); }
+
+void TForm::SetBounds(int l, int t, int w, int h)
+{
+    QWidget *f = Frame();
+    f->move(l, t);
+    f->resize(std::max(w, 1), std::max(h, 1));
+}
+
+void TForm::SetBorderStyle(TBorderStyle b)
+{
+    m_borderStyle = b;
+    if (Frame() != this) return;
+    Qt::WindowFlags fl = windowFlags();
+    if (b == bsToolWindow || b == bsSizeToolWin) fl |= Qt::Tool;
+    if (b == bsSingle || b == bsDialog || b == bsToolWindow) fl |= Qt::MSWindowsFixedSizeDialogHint;
+    if (b == bsNone) fl |= Qt::FramelessWindowHint;
+    setWindowFlags(fl);
+}
+
+TWindowState TForm::WindowState() const
+{
+    const Qt::WindowStates s = Frame()->windowState();
+    if (s & Qt::WindowMaximized) return wsMaximized;
+    if (s & Qt::WindowMinimized) return wsMinimized;
+    return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState s)
+{
+    QWidget *f = Frame();
+    switch (s) {
+    case wsMaximized: f->setWindowState(Qt::WindowMaximized); break;
+    case wsMinimized: f->setWindowState(Qt::WindowMinimized); break;
+    default: f->setWindowState(Qt::WindowNoState); break;
+    }
+}
+
+void TForm::Show()
+{
+    Frame()->show();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm::Close() { Frame()->close(); }
+
+int TForm::ShowModal()
+{
+    m_modalResult = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    m_loop = &loop;
+    if (m_modalResult == mrNone) loop.exec();
+    m_loop = nullptr;
+    hide();
+    setWindowModality(Qt::NonModal);
+    return m_modalResult;
+}
+
+void TForm::SetModalResult(int r)
+{
+    m_modalResult = r;
+    if (r != mrNone && m_loop) m_loop->quit();
+}
+
+void TForm::showEvent(QShowEvent *e)
+{
+    TControlT<QWidget>::showEvent(e);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (!PosKey.isEmpty()) {
+            if (PosGrid)
+                RestoreFormGridPos(this, PosGrid, PosKey);
+            else
+                RestoreFormPos(this, PosKey);
+        }
+    }
+    if (OnShow) OnShow(this);
+}
+
+void TForm::hideEvent(QHideEvent *e)
+{
+    TControlT<QWidget>::hideEvent(e);
+    if (OnHide) OnHide(this);
+}
+
+void TForm::closeEvent(QCloseEvent *e)
+{
+    bool can = true;
+    if (OnCloseQuery) OnCloseQuery(this, can);
+    if (!can) {
+        e->ignore();
+        return;
+    }
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == caNone) {
+        e->ignore();
+        return;
+    }
+    if (!PosKey.isEmpty()) {
+        if (PosGrid)
+            SaveFormGridPos(this, PosGrid, PosKey);
+        else
+            SaveFormPos(this, PosKey);
+    }
+    if (action == caMinimize) {
+        e->ignore();
+        SetWindowState(wsMinimized);
+        return;
+    }
+    e->accept();
+    if (m_loop) {
+        if (m_modalResult == mrNone) m_modalResult = mrCancel;
+        m_loop->quit();
+    }
+    if (action == caFree) {
+        if (Frame() != this) Frame()->deleteLater();
+        deleteLater();
+    }
+}
+
+void TForm::changeEvent(QEvent *e)
+{
+    TControlT<QWidget>::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate) OnActivate(this);
+}
+
+void TForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        for (TButton *b : findChildren<TButton *>())
+            if (b->Cancel && b->isVisible() && b->isEnabled()) {
+                b->Click();
+                return;
+            }
+    }
+    TControlT<QWidget>::keyPressEvent(e);
+}
+
+bool TForm::eventFilter(QObject *o, QEvent *e)
+{
+    if (!KeyPreview || m_inPreview || e->type() != QEvent::KeyPress || o == this) return false;
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w || w->window() != window() || !isAncestorOf(w)) return false;
+    auto *ke = static_cast<QKeyEvent *>(e);
+    std::unique_ptr<QKeyEvent> repl;
+    if (!vcl::FilterKey(this, ke, OnKeyDown, OnKeyPress, &repl)) return true;
+    if (repl) {
+        m_inPreview = true;
+        QCoreApplication::sendEvent(o, repl.get());
+        m_inPreview = false;
+        return true;
+    }
+    return false;
+}

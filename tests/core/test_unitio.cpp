@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "core/CommLog.h"
+#include "core/UnitIO.h"
+#include "platform/Codepages.h"
+#include "core/crcpack.h"
+#include "platform/T10Settings.h"
+
+namespace {
+using u8 = std::uint8_t;
+
+class DataFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QStringList errors;
+    QStringList questions;
+    int dings = 0;
+    TSaveAnswer answer = TSaveAnswer::No;
+    bool saveResult = true;
+    int saves = 0;
+
+    void SetUp() override
+    {
+        ResetSharedData();
+        DataDir = dir.path();
+        FilePassword = "user1pw";
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        IoUi.ErrorBox = [this](const QString &t) { errors << t; };
+        IoUi.Ding = [this] { ++dings; };
+        IoUi.SaveQuestion = [this](const QString &t) {
+            questions << t;
+            return answer;
+        };
+        IoUi.SaveCurrent = [this] {
+            ++saves;
+            return saveResult;
+        };
+        IoUi.BusyCursor = [](bool) {};
+    }
+    QString Path(const QString &n) const { return QDir(dir.path()).filePath(n); }
+
+    static QByteArray Packed(QByteArray plain, const QString &pw)
+    {
+        PackRecord(reinterpret_cast<u8 *>(plain.data()), size_t(plain.size()), pw);
+        return plain;
+    }
+    static void Put(const QString &path, const QByteArray &b)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    static QByteArray Get(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void PutField(QByteArray &b, int at, const QByteArray &s)
+    {
+        b[at] = char(s.size());
+        std::memcpy(b.data() + at + 1, s.constData(), size_t(s.size()));
+    }
+    static QByteArray Info(const TDataFileRecord &r)
+    {
+        return QByteArray(reinterpret_cast<const char *>(r.data() + DfOfs::Info + 1));
+    }
+    static std::unique_ptr<TDataFileRecord> SampleRecord(const char *marker)
+    {
+        auto r = std::make_unique<TDataFileRecord>();
+        for (int i = 0; i < DataFileRecordSize; ++i) (*r)[i] = u8(i * 13);
+        std::memcpy(r->data() + DfOfs::Image, marker, 6);
+        std::memset(r->data() + DfOfs::DeviceString, 0, 8);
+        std::memcpy(r->data() + DfOfs::Phone, "\x05" "12345", 6);
+        return r;
+    }
+    // The current data as a load would leave them.
+    static void MakeCurrent(const TDataFileRecord &r)
+    {
+        DataFileRecord = r;
+        std::memcpy(PanelImage.data(), r.data() + DfOfs::Image, 1024);
+        std::memcpy(PanelImageRef.data(), r.data() + DfOfs::ImageRef, 1024);
+        for (int k = 0; k < 4; ++k) std::memcpy(LcdImages[k].data(), r.data() + DfOfs::Lcd + 2048 * k, 2048);
+        PanelPhone = Win1250ToQString(QByteArray(reinterpret_cast<const char *>(r.data() + DfOfs::Phone + 1), std::min<int>(r[DfOfs::Phone], 16)));
+    }
+};
+
+const char *const kBin = "T10_TEST_BIN";
+}  // namespace
+
+TEST_F(DataFiles, EveryTemplateLoadsSavesAndReopensByteForByte)
+{
+    struct T { const char *file; int type; };
+    const T templates[] = {{"kv10v2.wzr", 2}, {"kv10v3.wzr", 3}, {"kv10v4.wzr", 4}, {"kv10v5.wzr", 5},
+                           {"kv10v6.wzr", 6}, {"Kv5v1.wzr", 80}, {"kv6v2_3.wzr", 98}, {"kv6v4.wzr", 100},
+                           {"CMX4.wzr", 244}};
+    const QString bin = qEnvironmentVariable(kBin, QDir::currentPath());
+    for (const T &t : templates) {
+        SCOPED_TRACE(t.file);
+        auto rec = std::make_unique<TDataFileRecord>();
+        // Templates are packed with the first fall-back password, not the user's.
+        ASSERT_TRUE(ReadDataFile(QDir(bin).filePath(t.file), *rec, FilePassword, true));
+        EXPECT_EQ(DataFileTypeOf(*rec), t.type);
+        EXPECT_EQ(std::memcmp(rec->data() + DfOfs::Image, rec->data() + DfOfs::ImageRef, 1024), 0);
+        const QString out = Path(QString("x.K%1").arg(t.type, 2, 16, QChar('0')).toUpper());
+        ASSERT_TRUE(WriteDataFile(out, *rec, FilePassword));
+        auto back = std::make_unique<TDataFileRecord>();
+        ASSERT_TRUE(ReadDataFile(out, *back, FilePassword, true));
+        EXPECT_EQ(std::memcmp(back->data() + 4, rec->data() + 4, DataFileRecordSize - 4), 0);
+    }
+    auto kv5 = std::make_unique<TDataFileRecord>();
+    ASSERT_TRUE(ReadDataFile(QDir(bin).filePath("Kv5v1.wzr"), *kv5, FilePassword, false));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(kv5->data() + DfOfs::Kv5Version + 1), 4), "1.01");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(DataFiles, OlderLayoutsOpen)
+{
+    // 9730 bytes: ten info lines, the tenth the telephone number.
+    QByteArray l9730(Layout9730Size, '\0');
+    for (int i = 0; i < 1024; ++i) l9730[8706 + i] = char(i & 0xFF);
+    std::memcpy(l9730.data() + 8706, "VER.04", 6);
+    PutField(l9730, 8196, "Obiekt: sklep");
+    PutField(l9730, 8196 + 51, "ul. Polna 1   ");
+    PutField(l9730, 8196 + 51 * 9, "0221234567890123456");
+    l9730[4 + LcdInputNamesAddr] = 'Q';
+    Put(Path("a.K04"), Packed(l9730, FilePassword));
+    auto rec = std::make_unique<TDataFileRecord>();
+    ASSERT_TRUE(ReadDataFile(Path("a.K04"), *rec, FilePassword, true));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(rec->data() + DfOfs::Phone + 1), (*rec)[DfOfs::Phone]),
+              "0221234567890123");
+    EXPECT_EQ((*rec)[DfOfs::Info], 0);  // free-text form
+    EXPECT_EQ(Info(*rec), "Obiekt: sklep\r\nul. Polna 1");
+    EXPECT_EQ(std::memcmp(rec->data() + DfOfs::Image, l9730.constData() + 8706, 1024), 0);
+    EXPECT_EQ(std::memcmp(rec->data() + DfOfs::ImageRef, l9730.constData() + 8706, 1024), 0);
+    EXPECT_EQ((*rec)[DfOfs::Lcd + LcdInputNamesAddr], 'Q');
+
+    // 3124 bytes, packed with the fall-back password: labels become LCD names.
+    QByteArray l3124(Layout3124Size, '\0');
+    std::memcpy(l3124.data() + 2100, "VER.03", 6);
+    PutField(l3124, 4, "Drzwi wejsciowe - kontaktron");  // label 1, cut to 16
+    PutField(l3124, 4 + 61 * 16, "Strefa A");              // label 17
+    PutField(l3124, 4 + 61 * 25, "Syrena");                // label 26
+    PutField(l3124, 1590 + 51 * 2, "linia 3");
+    Put(Path("b.K03"), Packed(l3124, DefaultFilePassword()));
+    ASSERT_TRUE(ReadDataFile(Path("b.K03"), *rec, FilePassword, true));
+    const u8 *lcd = rec->data() + DfOfs::Lcd;
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(lcd + LcdInputNamesAddr), 17), QByteArray("Drzwi wejsciowe ") + '\0');
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(lcd + LcdPartitionNamesAddr), 8), "Strefa A");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(lcd + LcdOutputNamesAddr + 16 * 5), 6), "Syrena");
+    EXPECT_EQ(Info(*rec), "\r\n\r\nlinia 3");
+
+    // 1536 bytes (older program), with and without its label file.
+    QByteArray dos(DosFileSize, '\0');
+    std::memcpy(dos.data() + 512, "VER.02", 6);
+    PutField(dos, 2, "Dom");
+    QByteArray etk(LabelFileSize, '\0');
+    etk[0] = 3;
+    for (int i = 1; i <= 3; ++i) etk[i] = char(~"Gar"[i - 1]);
+    for (const char *name : {"c.vld", "BEZNAZWY.vld"}) {
+        SCOPED_TRACE(name);
+        Put(Path(name), dos);
+        Put(Path(QString(name).replace(".vld", ".ETK")), etk);
+        ASSERT_TRUE(ReadDataFile(Path(name), *rec, "zz", true));
+        EXPECT_EQ(DataFileTypeOf(*rec), 2);
+        EXPECT_EQ(Info(*rec), "Dom");
+        const bool named = QString(name) == "c.vld";
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(rec->data() + DfOfs::Lcd + LcdInputNamesAddr), 3),
+                  named ? QByteArray("Gar") : QByteArray(3, '\0'));
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(DataFiles, PasswordsFallBackInOrder)
+{
+    const auto plain = SampleRecord("VER.05");
+    const QByteArray p(reinterpret_cast<const char *>(plain->data()), DataFileRecordSize);
+    auto rec = std::make_unique<TDataFileRecord>();
+    for (const QString &pw : {FilePassword, DefaultFilePassword(), SecondFilePassword()}) {
+        Put(Path("a.K05"), Packed(p, pw));
+        ASSERT_TRUE(ReadDataFile(Path("a.K05"), *rec, FilePassword, true)) << pw.toStdString();
+        EXPECT_EQ(std::memcmp(rec->data() + 4, plain->data() + 4, DataFileRecordSize - 4), 0);
+    }
+    // The older layouts know only the given password and the first fall-back.
+    QByteArray l9730(Layout9730Size, '\0');
+    Put(Path("b.K04"), Packed(l9730, SecondFilePassword()));
+    EXPECT_FALSE(ReadDataFile(Path("b.K04"), *rec, FilePassword, true));
+    // The fall-backs are settings.
+    TRegistry(RegistryKey).Write("SecondFilePassword", "other");
+    Put(Path("a.K05"), Packed(p, "other"));
+    EXPECT_TRUE(ReadDataFile(Path("a.K05"), *rec, FilePassword, false));
+}
+
+TEST_F(DataFiles, BadFilesAreRefusedWithTheirMessageAndTheRecordStays)
+{
+    const auto plain = SampleRecord("VER.04");
+    QByteArray packed = Packed(QByteArray(reinterpret_cast<const char *>(plain->data()), DataFileRecordSize), FilePassword);
+    packed[6000] = char(packed[6000] ^ 1);
+    Put(Path("bad.K04"), packed);
+    Put(Path("odd.K04"), QByteArray(10000, 'x'));
+    auto rec = std::make_unique<TDataFileRecord>();
+    rec->fill(0x55);
+    struct C { const char *name; QString text; int dings; };
+    const C cases[] = {
+        {"bad.K04", QString::fromUtf8("Nie można odczytać danych."), 1},
+        {"odd.K04", QString::fromUtf8("Nie można odczytać danych."), 1},
+        {"none.K04", "Nie znaleziono pliku \"" + Path("none.K04") + "\".", 0},
+    };
+    for (const C &c : cases) {
+        errors.clear();
+        dings = 0;
+        EXPECT_FALSE(ReadDataFile(Path(c.name), *rec, FilePassword, true));
+        EXPECT_EQ(errors, QStringList{c.text}) << c.name;
+        EXPECT_EQ(dings, c.dings) << c.name;
+        EXPECT_FALSE(ReadDataFile(Path(c.name), *rec, FilePassword, false));
+        EXPECT_EQ(errors.size(), 1);
+    }
+    for (int i = 0; i < DataFileRecordSize; ++i) ASSERT_EQ((*rec)[i], 0x55) << i;
+}
+
+TEST_F(DataFiles, SavingKeepsABackupAndFailuresKeepTheOldFile)
+{
+    auto first = SampleRecord("VER.04");
+    auto second = SampleRecord("VER.04");
+    (*second)[DfOfs::Image + 100] = 0x42;
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *first, FilePassword));
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *second, FilePassword));
+    auto rec = std::make_unique<TDataFileRecord>();
+    ASSERT_TRUE(ReadDataFile(Path("x.K04.BAK"), *rec, FilePassword, false));
+    EXPECT_EQ((*rec)[DfOfs::Image + 100], (*first)[DfOfs::Image + 100]);
+    ASSERT_TRUE(ReadDataFile(Path("x.K04"), *rec, FilePassword, false));
+    EXPECT_EQ((*rec)[DfOfs::Image + 100], 0x42);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary left
+
+    // No save right: nothing written, and the reason is given.
+    ProgUsers[1].Rights = 0xFFFF & ~(1 << urSaveFiles);
+    QString why;
+    const QByteArray before = Get(Path("x.K04"));
+    EXPECT_FALSE(WriteDataFile(Path("x.K04"), *first, FilePassword, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(Get(Path("x.K04")), before);
+    CurrentUser = -1;
+    ProgUsers[1].Rights = 0xFFFF;
+    EXPECT_FALSE(WriteDataFile(Path("y.K04"), *first, FilePassword));
+    EXPECT_FALSE(QFile::exists(Path("y.K04")));
+
+    // A folder that cannot be written: false with the reason, the old file whole.
+    CurrentUser = 1;
+    QDir(dir.path()).mkdir("ro");
+    ASSERT_TRUE(WriteDataFile(Path("ro/z.K04"), *first, FilePassword));
+    const QByteArray old = Get(Path("ro/z.K04"));
+    QFile::setPermissions(Path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    why.clear();
+    const bool wrote = WriteDataFile(Path("ro/z.K04"), *second, FilePassword, &why);
+    QFile::setPermissions(Path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) {  // root writes anyway
+        EXPECT_FALSE(wrote);
+        EXPECT_TRUE(why.startsWith("Nie zapisano pliku")) << why.toStdString();
+        EXPECT_EQ(Get(Path("ro/z.K04")), old);
+    }
+    EXPECT_FALSE(WriteDataFile(Path("missing/z.K04"), *second, FilePassword, &why));
+    EXPECT_TRUE(why.startsWith("Nie zapisano pliku"));
+}
+
+TEST_F(DataFiles, ChangeTestCoversTheWholeImageInfoAndLcd)
+{
+    auto r = SampleRecord("VER.04");
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *r, FilePassword));
+    MakeCurrent(*r);
+    EXPECT_FALSE(DataFileChanged(Path("x.K04")));
+    struct Edit { const char *what; std::function<void()> apply, undo; };
+    const Edit edits[] = {
+        {"image byte 800", [] { PanelImage[800] ^= 1; }, [] { PanelImage[800] ^= 1; }},
+        {"reference byte 1023", [] { PanelImageRef[1023] ^= 1; }, [] { PanelImageRef[1023] ^= 1; }},
+        {"LCD keypad 4", [] { LcdImages[3][2047] ^= 1; }, [] { LcdImages[3][2047] ^= 1; }},
+        {"info text", [] { DataFileRecord[DfOfs::Info + 400] ^= 1; }, [] { DataFileRecord[DfOfs::Info + 400] ^= 1; }},
+        {"telephone", [] { PanelPhone += "9"; }, [] { PanelPhone.chop(1); }},
+    };
+    for (const Edit &e : edits) {
+        e.apply();
+        EXPECT_TRUE(DataFileChanged(Path("x.K04"))) << e.what;
+        e.undo();
+        EXPECT_FALSE(DataFileChanged(Path("x.K04"))) << e.what;
+    }
+    EXPECT_TRUE(DataFileChanged(Path("gone.K04")));
+}
+
+TEST_F(DataFiles, SaveQuestionForNamedAndUnnamedData)
+{
+    auto r = SampleRecord("VER.04");
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *r, FilePassword));
+    MakeCurrent(*r);
+    int commits = 0;
+    IoUi.CommitEditorInfo = [&] { ++commits; };
+    EXPECT_EQ(AskSaveChanges("x.K04"), TSaveAnswer::Yes);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(commits, 1);
+
+    PanelImage[5] ^= 1;
+    answer = TSaveAnswer::No;
+    EXPECT_EQ(AskSaveChanges("x.K04"), TSaveAnswer::No);
+    EXPECT_EQ(questions.value(0), QString::fromUtf8("Zapisać zmiany do pliku \"x.K04\"?"));
+    answer = TSaveAnswer::Yes;
+    EXPECT_EQ(AskSaveChanges("x.K04"), TSaveAnswer::Yes);
+    saveResult = false;  // a save that fails keeps the data: the command stops
+    EXPECT_EQ(AskSaveChanges("x.K04"), TSaveAnswer::Cancel);
+    EXPECT_EQ(saves, 2);
+
+    // Unnamed data: compared with the state noted after New, and read data always count.
+    NoteDataUnchanged();
+    questions.clear();
+    EXPECT_EQ(AskSaveChanges(""), TSaveAnswer::Yes);
+    EXPECT_TRUE(questions.isEmpty());
+    LcdImages[0][0] ^= 1;
+    answer = TSaveAnswer::Cancel;
+    EXPECT_EQ(AskSaveChanges(""), TSaveAnswer::Cancel);
+    EXPECT_EQ(questions.size(), 1);
+    NoteDataUnchanged();
+    DataReadDone = true;
+    EXPECT_EQ(AskSaveChanges(""), TSaveAnswer::Cancel);
+    EXPECT_EQ(questions.size(), 2);
+}
+
+TEST_F(DataFiles, IndexEntries)
+{
+    auto kv6 = SampleRecord("VER.64");
+    for (int i = 0; i < 8; ++i) (*kv6)[DfOfs::Image + 120 + i] = u8(0x10 + i);
+    for (int i = 0; i < 8; ++i) (*kv6)[DfOfs::Image + 123 + i] = u8(0xA0 + i);
+    ASSERT_TRUE(WriteDataFile(Path("szesc.K64"), *kv6, FilePassword));
+    auto cmx = SampleRecord("xxxxxx");
+    std::memcpy(cmx->data() + DfOfs::DeviceString, "\x07" "CMX4.09", 8);
+    ASSERT_TRUE(WriteDataFile(Path("gsm.KF4"), *cmx, FilePassword));
+    auto tru = SampleRecord("xxxxxx");
+    std::memcpy(tru->data() + DfOfs::DeviceString, "\x07" "RBZ1.01", 8);
+    ASSERT_TRUE(WriteDataFile(Path("radio.KE1"), *tru, FilePassword));
+    auto kv5 = SampleRecord("Kv5v00");
+    ASSERT_TRUE(WriteDataFile(Path("piec.k50"), *kv5, FilePassword));
+    auto foreign = SampleRecord("VER.04");
+    FilePassword = "another";
+    ASSERT_TRUE(WriteDataFile(Path("obcy.K04"), *foreign, "elsewise"));
+    FilePassword = "user1pw";
+    QStringList index{"stale"};
+    BuildDataFileIndex(index);
+    ASSERT_EQ(index.size(), 3) << index.join(",").toStdString();
+    const QString kv6Entry = "64" "101112A0A1A2A3A4" "A0A1A2A3A4A5A6A7" "szesc.K64";
+    EXPECT_TRUE(index.contains(kv6Entry));
+    EXPECT_EQ(index.filter("radio.KE1").value(0).left(2), "E1");
+    EXPECT_EQ(index.filter("piec.k50").value(0).left(2), "50");
+    EXPECT_EQ(kv6Entry.mid(34), "szesc.K64");
+}
+
+TEST_F(DataFiles, RecodeCoversEveryLayoutAndSurvivesACrash)
+{
+    LogClear();
+    auto r = SampleRecord("VER.04");
+    const QByteArray plain(reinterpret_cast<const char *>(r->data()), DataFileRecordSize);
+    Put(Path("a.K04"), Packed(plain, "old1"));
+    Put(Path("b.K04"), Packed(plain, "unknown"));
+    Put(Path("c.K03"), Packed(QByteArray(Layout9730Size, '\0'), "old1"));
+    Put(Path("a.K04.BAK"), Packed(plain, "old1"));
+    RecodeDataFiles("old1", "new22");
+    EXPECT_TRUE(LogLines().contains("Re-code: 2/3")) << LogLines().join("|").toStdString();
+    auto rec = std::make_unique<TDataFileRecord>();
+    for (const char *n : {"a.K04", "c.K03", "a.K04.BAK"})
+        EXPECT_TRUE(ReadDataFile(Path(n), *rec, "new22", false)) << n;
+    EXPECT_EQ(Get(Path("b.K04")), Packed(plain, "unknown"));
+    for (const QString &f : QDir(dir.path()).entryList(QDir::Files)) EXPECT_FALSE(f.contains(".tmp")) << f.toStdString();
+
+    // A crash before the users block took the new password: the next start
+    // (FilePassword still old) packs the files back with it.
+    FilePassword = "old1";
+    ResumeRecodeDataFiles();
+    for (const char *n : {"a.K04", "c.K03"}) EXPECT_TRUE(ReadDataFile(Path(n), *rec, "old1", false)) << n;
+    EXPECT_TRUE(TRegistry(RegistryKey).ReadBinary("RecodePending").isEmpty());
+    ResumeRecodeDataFiles();  // nothing pending: nothing changes
+    EXPECT_TRUE(ReadDataFile(Path("a.K04"), *rec, "old1", false));
+}

@@ -1,0 +1,138 @@
+#include "tests/devices/Kv10Panel.h"
+
+TKv10Panel::TKv10Panel(TPty &pty) : m_pty(pty)
+{
+    m_pty.OnData = [this](const QByteArray &b) { Input(b); };
+}
+
+TKv10Panel::~TKv10Panel() { m_pty.OnData = nullptr; }
+
+std::uint8_t TKv10Panel::Xor(const std::uint8_t *data, int n)
+{
+    std::uint8_t x = 0;
+    for (int i = 0; i < n; ++i) x ^= data[i];
+    return x;
+}
+
+QByteArray TKv10Panel::BlockReply(int block) const
+{
+    QByteArray r("\x01OK.PCF", 7);
+    r += char('0' + block);
+    r += '\r';
+    const std::uint8_t *src = block < 4 ? Image.data() + block * 256 : Events.data() + (block - 4) * 256;
+    QByteArray data(reinterpret_cast<const char *>(src), 256);
+    if (block == 0 && ReportedType >= 0) {
+        const QByteArray hex = QByteArray::number(ReportedType, 16).toUpper().rightJustified(2, '0');
+        data[4] = hex[0];
+        data[5] = hex[1];
+    }
+    r += data;
+    r += char(Xor(reinterpret_cast<const std::uint8_t *>(data.constData()), 256));
+    return r;
+}
+
+QByteArray TKv10Panel::Ack(char digit, char last) const
+{
+    QByteArray r("\x01OK.PCF", 7);
+    r += digit;
+    r += last;
+    return r;
+}
+
+QByteArray TKv10Panel::Ng(char digit) const
+{
+    QByteArray r("\x01NG.PCF", 7);
+    r += digit;
+    r += '\r';
+    return r;
+}
+
+char TKv10Panel::Digit(int block)
+{
+    if (OtherDigitCount > 0) {
+        --OtherDigitCount;
+        return char('0' + (block + 1) % 8);
+    }
+    return char('0' + block);
+}
+
+void TKv10Panel::Reply(QByteArray bytes)
+{
+    if (SplitParts <= 1 || bytes.size() < SplitParts) {
+        m_pty.Write(bytes);
+        return;
+    }
+    QList<QByteArray> pieces;
+    const int step = static_cast<int>(bytes.size()) / SplitParts;
+    for (int i = 0; i < SplitParts; ++i)
+        pieces << (i + 1 < SplitParts ? bytes.mid(i * step, step) : bytes.mid(i * step));
+    m_pty.WriteChunks(pieces, SplitDelayMs);
+}
+
+void TKv10Panel::Input(const QByteArray &bytes)
+{
+    m_in += bytes;
+    for (;;) {
+        if (m_dataBlock >= 0) {
+            if (m_in.size() < 257) return;
+            const QByteArray block = m_in.left(257);
+            m_in.remove(0, 257);
+            const int n = m_dataBlock;
+            m_dataBlock = -1;
+            const auto *d = reinterpret_cast<const std::uint8_t *>(block.constData());
+            if (Xor(d, 256) != d[256]) {
+                ++BadBlocks;
+                if (!Silent) Reply(Ng(char('0' + n)));
+                continue;
+            }
+            std::copy(d, d + 256, Image.begin() + n * 256);
+            ++BlocksStored;
+            if (!Silent) Reply(Ack(Digit(n)));
+            continue;
+        }
+        const int start = static_cast<int>(m_in.indexOf('\x01'));
+        if (start < 0) {
+            m_in.clear();
+            return;
+        }
+        m_in.remove(0, start);
+        if (m_in.size() < 9) return;
+        const QByteArray frame = m_in.left(9);
+        if (frame[3] != '.' || frame[8] != '\r') {
+            m_in.remove(0, 1);  // not a command: look for the next start
+            continue;
+        }
+        m_in.remove(0, 9);
+        Command(frame);
+    }
+}
+
+void TKv10Panel::Command(const QByteArray &frame)
+{
+    const QString cmd = QString::fromLatin1(frame.mid(1, 7));
+    Commands << cmd;
+    const char last = frame[7];
+    if (Silent) return;
+    if (NgCount > 0) {
+        --NgCount;
+        Reply(Ng(last));
+        return;
+    }
+    if (cmd.startsWith(QLatin1String("RD.PCF")) && last >= '0' && last <= '7') {
+        const int block = last - '0';
+        QByteArray r = BlockReply(block);
+        r[7] = Digit(block);
+        if (CorruptCount > 0) {
+            --CorruptCount;
+            r[265] = char(r[265] ^ 0x5A);
+        }
+        Reply(r);
+    } else if (cmd.startsWith(QLatin1String("WR.PCF")) && last >= '0' && last <= '3') {
+        m_dataBlock = last - '0';
+        Reply(Ack(Digit(m_dataBlock)));
+    } else if (cmd == QLatin1String("WM.RSTX")) {
+        Reply(Ack('X'));
+    } else {
+        Reply(Ng(last));
+    }
+}

@@ -1,0 +1,50 @@
+// A KV-10 panel on the RS-232 line: 9-byte commands (0x01, two letters, ".",
+// four characters, CR), 266-byte block replies of RD.PCF0..7, the WR.PCF0..3
+// hand-shake with its 257-byte data blocks, and WM.RSTX. Faults can be asked
+// for: negative replies, a bad check byte, another block digit, another data
+// version, replies split over several writes, or silence.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include "tests/devices/Pty.h"
+
+class TKv10Panel : public QObject {
+    Q_OBJECT
+public:
+    explicit TKv10Panel(TPty &pty);
+    ~TKv10Panel() override;
+
+    std::array<std::uint8_t, 1024> Image {};   // blocks 0..3
+    std::array<std::uint8_t, 1024> Events {};  // blocks 4..7
+
+    int NgCount = 0;          // answer the next n commands "NG."
+    int CorruptCount = 0;     // spoil the check byte of the next n block replies
+    int OtherDigitCount = 0;  // answer the next n replies with another block digit
+    int ReportedType = -1;    // device type shown in bytes 4..5 of block 0 (-1: as in Image)
+    int SplitParts = 1;       // each reply in this many writes
+    int SplitDelayMs = 30;
+    bool Silent = false;      // take commands, answer nothing
+
+    QStringList Commands;     // every command taken, e.g. "RD.PCF0"
+    int BlocksStored = 0;     // data blocks accepted after WR.PCFn
+    int BadBlocks = 0;        // data blocks refused for their check byte
+
+    // The 266-byte reply the panel gives to RD.PCFn, faults left aside.
+    QByteArray BlockReply(int block) const;
+    static std::uint8_t Xor(const std::uint8_t *data, int n);
+
+private:
+    void Input(const QByteArray &bytes);
+    void Command(const QByteArray &frame);
+    void Reply(QByteArray bytes);
+    QByteArray Ack(char digit, char last = '\r') const;
+    QByteArray Ng(char digit) const;
+    char Digit(int block);
+
+    TPty &m_pty;
+    QByteArray m_in;
+    int m_dataBlock = -1;     // waiting for the 257 bytes of this block
+};

@@ -1,0 +1,118 @@
+#include "tests/devices/Pty.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include "platform/T10Settings.h"
+
+TPty::TPty()
+{
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
+        m_master = m_slave = -1;
+        return;
+    }
+    m_slavePath = QString::fromLocal8Bit(name);
+    termios t {};
+    ::tcgetattr(m_slave, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(m_slave, TCSANOW, &t);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TPty::Readable);
+}
+
+TPty::~TPty()
+{
+    CloseMaster();
+    if (m_slave >= 0) ::close(m_slave);
+}
+
+void TPty::Attach(const QString &portName) const
+{
+    TRegistry ports(QStringLiteral("Software\\Velmo\\Tovra10\\Ports"));
+    ports.Write(portName, m_slavePath);
+}
+
+void TPty::Write(const QByteArray &bytes)
+{
+    if (m_master < 0) return;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (w > 0) done += w;
+        else if (w < 0 && errno == EAGAIN) QThread::msleep(1);
+        else break;
+    }
+}
+
+void TPty::WriteChunks(const QList<QByteArray> &pieces, int delayMs)
+{
+    QPointer<TPty> self(this);
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QByteArray p = pieces[i];
+        if (i == 0) Write(p);
+        else QTimer::singleShot(delayMs * i, this, [self, p] { if (self) self->Write(p); });
+    }
+}
+
+void TPty::Readable()
+{
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_master, buf, sizeof buf);
+        if (n > 0) {
+            const QByteArray chunk(buf, n);
+            m_received += chunk;
+            if (OnData) OnData(chunk);
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) return;
+        // EIO: no slave is open at the moment; wait for the next one.
+        m_notifier->setEnabled(false);
+        QTimer::singleShot(20, this, [this] { if (m_notifier) m_notifier->setEnabled(true); });
+        return;
+    }
+}
+
+void TPty::SetReading(bool on)
+{
+    if (m_notifier) m_notifier->setEnabled(on);
+}
+
+void TPty::CloseMaster()
+{
+    if (m_master < 0) return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_master);
+    m_master = -1;
+}
+
+bool WaitFor(const std::function<bool()> &cond, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+void Pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+}

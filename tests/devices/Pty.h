@@ -1,0 +1,51 @@
+// A pseudo-terminal for device stand-ins. The program opens the slave side
+// through the port component (the "Ports" setting names its path); the
+// stand-in reads and writes the master side in the test's own event loop.
+#pragma once
+#include <functional>
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QString>
+
+class TPty : public QObject {
+    Q_OBJECT
+public:
+    TPty();
+    ~TPty() override;
+
+    bool Ok() const { return m_master >= 0; }
+    QString SlavePath() const { return m_slavePath; }
+    // Points the port name (e.g. "Com2") at this pseudo-terminal.
+    void Attach(const QString &portName) const;
+
+    void Write(const QByteArray &bytes);
+    // Writes the pieces one by one, delayMs apart (the first at once).
+    void WriteChunks(const QList<QByteArray> &pieces, int delayMs);
+    // Everything the program wrote so far.
+    const QByteArray &Received() const { return m_received; }
+    void ClearReceived() { m_received.clear(); }
+    // Called with each chunk the program writes (after Received grows).
+    std::function<void(const QByteArray &)> OnData;
+
+    // A device that stops taking bytes (its input backs up).
+    void SetReading(bool on);
+
+    // The device goes away (adapter unplugged).
+    void CloseMaster();
+
+private:
+    void Readable();
+
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_slavePath;
+    QSocketNotifier *m_notifier = nullptr;
+    QByteArray m_received;
+};
+
+// Runs the event loop until cond holds or timeoutMs pass; true when it holds.
+bool WaitFor(const std::function<bool()> &cond, int timeoutMs = 3000);
+// Runs the event loop for ms milliseconds.
+void Pump(int ms);

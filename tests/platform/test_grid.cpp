@@ -1,0 +1,130 @@
+// String grid: addressing with fixed rows counted, in-place editing that
+// stores at every keystroke, owner drawing.
+#include <gtest/gtest.h>
+#include "platform/VclForm.h"
+#include "platform/VclGrid.h"
+#include "tests/common/UiInput.h"
+
+namespace {
+struct GridFixture : ::testing::Test {
+    TForm form;
+    TStringGrid *grid = nullptr;
+    std::vector<std::pair<QPoint, QString>> stored;
+    void SetUp() override
+    {
+        form.resize(400, 200);
+        grid = new TStringGrid(&form, 4, 3);
+        grid->setGeometry(0, 0, 400, 200);
+        grid->SetOptions(grid->Options() | goEditing);
+        grid->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { stored.push_back({QPoint(c, r), v}); };
+        form.show();
+        grid->setFocus();
+    }
+};
+}
+
+TEST_F(GridFixture, CellsAreAddressedColumnFirstWithFixedCellsCounted)
+{
+    grid->SetCells(0, 0, "header");
+    grid->SetCells(3, 2, "last");
+    EXPECT_EQ(grid->Cells(0, 0), "header");
+    EXPECT_EQ(grid->Cells(3, 2), "last");
+    EXPECT_EQ(grid->Rows(2), (QStringList{"", "", "", "last"}));
+    EXPECT_THROW(grid->Cells(4, 0), ERangeError);
+    EXPECT_THROW(grid->SetCells(0, 3, "x"), ERangeError);
+    EXPECT_EQ(grid->Col(), 1);  // the first cell after the fixed ones is current
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_TRUE(stored.empty());  // a cell set from code runs nothing
+    grid->SetRowCount(2);
+    EXPECT_THROW(grid->Cells(3, 2), ERangeError);
+    grid->SetRowCount(3);
+    EXPECT_EQ(grid->Cells(3, 2), "");  // rows cut off lose their texts
+    // Geometry: the fixed column is 64 wide plus a grid line.
+    EXPECT_EQ(grid->CellRect(1, 1).Left, 65);
+    int c, r;
+    ASSERT_TRUE(grid->MouseToCell(70, 30, c, r));
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(r, 1);
+}
+
+TEST_F(GridFixture, InPlaceEditorStoresTheCellAtEveryKeystroke)
+{
+    grid->SetCells(1, 1, "3: Zwykła");
+    grid->OnGetEditMask = [](TObject *, int, int, QString &m) { m = "90"; };
+    grid->OnGetEditText = [](TObject *, int, int, QString &v) { v = v.left(v.indexOf(':')); };
+    ui::Key(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->EditText(), "3_");
+    EXPECT_TRUE(stored.empty());  // showing the editor stores nothing
+    grid->InplaceEditor()->selectAll();
+    ui::Type(grid->InplaceEditor(), "42");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].second, "4");
+    EXPECT_EQ(stored[1].second, "42");
+    EXPECT_EQ(stored[1].first, QPoint(1, 1));
+    EXPECT_EQ(grid->Cells(1, 1), "42");
+    // Down leaves the editor and moves on.
+    ui::Key(grid->InplaceEditor(), Qt::Key_Down);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Row(), 2);
+}
+
+TEST_F(GridFixture, TypingStartsTheEditorAndEscRestoresTheStartText)
+{
+    grid->SetCells(2, 1, "12");
+    grid->FocusCell(2, 1);
+    ui::Type(grid, "7");  // the first key replaces the text
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(2, 1), "7");
+    ui::Key(grid->InplaceEditor(), Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(2, 1), "12");
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.back().second, "12");  // the restored text is stored too
+}
+
+TEST_F(GridFixture, GridKeyFilterSeesEditorKeysAndSelectCellCanRefuse)
+{
+    grid->OnKeyPress = [](TObject *s, TKeyChar &k) {
+        EXPECT_NE(dynamic_cast<TStringGrid *>(s), nullptr);
+        k = k.toUpper();
+        if (k == 'G') k = 0;
+    };
+    ui::Type(grid, "a");
+    ASSERT_TRUE(grid->EditorMode());
+    ui::Type(grid->InplaceEditor(), "gb");
+    EXPECT_EQ(grid->Cells(1, 1), "AB");
+    ui::Key(grid->InplaceEditor(), Qt::Key_Return, QString(QChar(13)));
+    grid->OnSelectCell = [](TObject *, int c, int, bool &can) { can = c != 3; };
+    grid->SetCol(3);
+    EXPECT_EQ(grid->Col(), 1);
+    ui::Key(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->Col(), 2);
+    ui::Key(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->Col(), 2);
+    // Without goEditing keys type nothing.
+    grid->SetOptions(grid->Options() & ~goEditing);
+    ui::Type(grid, "x");
+    EXPECT_FALSE(grid->EditorMode());
+}
+
+TEST_F(GridFixture, OwnerDrawPaintsAfterTheDefaultTextAndLeavesTextsAlone)
+{
+    grid->SetCells(1, 1, "abc");
+    std::set<std::pair<int, int>> drawn;
+    grid->OnDrawCell = [&](TObject *, int c, int r, const TRect &rect, TGridDrawState st) {
+        drawn.insert({c, r});
+        if (c == 2 && r == 2) {
+            EXPECT_EQ(st & gdFixed, 0u);
+            grid->Canvas()->Brush().SetColor(clChanged);
+            grid->Canvas()->FillRect(rect);
+        }
+    };
+    const QImage img = grid->viewport()->grab().toImage();
+    EXPECT_TRUE(drawn.count({0, 0}));
+    EXPECT_TRUE(drawn.count({3, 2}));
+    const TRect r = grid->CellRect(2, 2);
+    EXPECT_EQ(img.pixelColor(r.Left + 5, r.Top + 5), ToQColor(clChanged));
+    EXPECT_EQ(grid->Cells(1, 1), "abc");
+    EXPECT_EQ(grid->Cells(2, 2), "");
+}

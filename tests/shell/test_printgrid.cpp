@@ -1,0 +1,184 @@
+// The print grid: font, right edge, page breaks, rules, hidden columns, PDF.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <set>
+#include <QTemporaryDir>
+#include "shell/DrukSG3.h"
+#include "shell/PrintTarget.h"
+#include "PdfTools.h"
+
+namespace {
+class PrintGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // T10_PDF_OUT keeps the file for a look at the pages.
+        pdf = qEnvironmentVariableIsSet("T10_PDF_OUT") ? qEnvironmentVariable("T10_PDF_OUT") : dir.filePath("out.pdf");
+        TPrintCanvas::SetPdfOverride(pdf);
+        g = EnsureFormDrukSG();
+        g->ClearGrids();
+        for (TSGrid *x : {g->SGA, g->SGB, g->SGC}) x->hide();
+        g->FileTitle = "OBIEKT_TESTOWY";
+        g->PageTitle = "KV-10 v4.6 :  Wejścia / Wyjścia";
+        g->Notes.clear();
+    }
+    void Fill(TSGrid *s, int cols, int rows, const QString &prefix, int textLen = 4)
+    {
+        s->SetColCount(cols);
+        s->SetRowCount(rows);
+        for (int c = 0; c < cols; ++c) {
+            s->SetColWidth(c, 30);
+            for (int r = 0; r < rows; ++r)
+                s->SetCell(c, r, r == 0 ? QString("H%1").arg(c) : (prefix + QString::number(r * 100 + c)).leftJustified(textLen, 'x'));
+        }
+    }
+    // Distinct y of the full-width horizontal rules at or below y0 on a page.
+    std::set<int> TableRules(int page, int y0)
+    {
+        std::set<int> ys;
+        for (const auto &l : Printer().DrawnLines)
+            if (l.Page == page && l.Y1 == l.Y2 && l.X1 == 120 && l.X2 == g->LastLayout.RightEdge && l.Y1 >= y0)
+                ys.insert(l.Y1);
+        return ys;
+    }
+    QTemporaryDir dir;
+    QString pdf;
+    TFormDrukSG *g = nullptr;
+};
+}  // namespace
+
+TEST_F(PrintGridTest, NarrowTableGetsRightEdgeAt70PercentAndTitlesPlacedByIt)
+{
+    Fill(g->SG, 3, 4, "a");
+    ASSERT_TRUE(g->PrintDocument());
+    TPrintCanvas &c = Printer();
+    EXPECT_EQ(g->LastLayout.FontSize, 10);
+    EXPECT_EQ(g->LastLayout.RightEdge, static_cast<int>(std::lround(0.7 * c.PageWidth())));
+    EXPECT_FALSE(g->LastLayout.Cut);
+    EXPECT_EQ(PdfPages(pdf), 1);
+    // The file title is centred by the right edge: x = (right - left - width - W) / 2.
+    int fileX = -1;
+    for (const auto &t : c.DrawnTexts)
+        if (t.Text == g->FileTitle) fileX = t.X;
+    c.SetFont("Arial", 10, true);
+    const int tw = c.TextWidth(g->FileTitle);
+    int dateW = 0;
+    for (const auto &t : c.DrawnTexts)
+        if (t.Bold && t.Text.startsWith(' ') && t.Text.endsWith(' ')) dateW = c.TextWidth(t.Text);
+    ASSERT_GT(dateW, 0);
+    EXPECT_EQ(fileX, (g->LastLayout.RightEdge - 120 - tw - dateW) / 2);
+    const QString text = PdfText(pdf);
+    for (const char *s : {"System alarmowy:", "Data wydruku:", "Strona:", "OBIEKT_TESTOWY", "H0", "a101", "a302"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Wejścia / Wyjścia")));
+}
+
+TEST_F(PrintGridTest, WideTableShrinksTheFontToTheLargestSizeThatFitsWithAFloor)
+{
+    TPrintCanvas &c = Printer();
+    Fill(g->SG, 15, 3, "w", 8);
+    ASSERT_TRUE(g->PrintDocument());
+    const int size = g->LastLayout.FontSize;
+    EXPECT_LT(size, 10);
+    EXPECT_GT(size, 4);
+    auto sampleFits = [&](int pt) {
+        c.SetFont("Arial", pt, false);
+        QString sample;
+        for (int col = 0; col < 15; ++col) {
+            QString best;
+            for (int r = 0; r < 3; ++r)
+                if (c.TextWidth(g->SG->Cell(col, r) + ' ') > c.TextWidth(best)) best = g->SG->Cell(col, r) + ' ';
+            sample += best;
+        }
+        return c.PageWidth() - 240 >= c.TextWidth(sample) + 10 * 15;
+    };
+    EXPECT_TRUE(sampleFits(size));
+    EXPECT_FALSE(sampleFits(size + 1));
+
+    // Far too wide: the smallest size, texts cut, the table still on the page.
+    Fill(g->SG, 15, 3, "z", 200);
+    ASSERT_TRUE(g->PrintDocument());
+    EXPECT_EQ(g->LastLayout.FontSize, 4);
+    EXPECT_TRUE(g->LastLayout.Cut);
+    EXPECT_LE(g->LastLayout.RightEdge, c.PageWidth() - 120);
+    for (const auto &t : c.DrawnTexts) EXPECT_LE(t.X + c.TextWidth(t.Text), c.PageWidth()) << t.Text.toStdString();
+}
+
+TEST_F(PrintGridTest, LongGridContinuesWithHeaderAndColumnHeadersRepeated)
+{
+    Fill(g->SG, 4, 200, "r");
+    ASSERT_TRUE(g->PrintDocument());
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    TPrintCanvas &c = Printer();
+    // Every page: the header with its own number, then row 0 of the grid.
+    for (int p = 1; p <= pages; ++p) {
+        bool number = false, h0 = false;
+        for (const auto &t : c.DrawnTexts)
+            if (t.Page == p) {
+                number = number || (t.Bold && t.Text == QString::number(p));
+                h0 = h0 || t.Text == "H0";
+            }
+        EXPECT_TRUE(number) << p;
+        EXPECT_TRUE(h0) << p;
+    }
+    const QString page2 = PdfText(pdf, 2);
+    EXPECT_TRUE(page2.contains("H0"));
+    EXPECT_TRUE(page2.contains("Strona:"));
+    EXPECT_FALSE(page2.contains("r101 "));  // rows of page 1 stay there
+    // No row is printed below the page's room.
+    for (const auto &t : c.DrawnTexts) EXPECT_LE(t.Y + g->LastLayout.RowHeight, c.PageHeight());
+    // All rows printed once.
+    int rowsPrinted = 0;
+    for (const auto &t : c.DrawnTexts)
+        if (t.Text.startsWith('r') && t.Text.endsWith('0')) ++rowsPrinted;
+    EXPECT_EQ(rowsPrinted, 199);
+}
+
+TEST_F(PrintGridTest, InfoPageRulesAndHiddenColumns)
+{
+    Fill(g->SG, 3, 3, "i");
+    TPrintCanvas &c = Printer();
+    ASSERT_TRUE(c.BeginDoc("info"));
+    g->PrintInfoPage(c);
+    c.EndDoc();
+    c.SetFont("Arial", 10, true);
+    const int hb = c.TextHeight("Test");
+    c.SetFont("Arial", 10, false);
+    const int top = 120 + 2 * (c.TextHeight("Test") + hb);  // below the page header
+    std::set<int> rules = TableRules(1, top);
+    EXPECT_EQ(rules.size(), 3u);
+    // Only the two outer vertical rules in the table part.
+    int verticals = 0;
+    for (const auto &l : c.DrawnLines)
+        if (l.X1 == l.X2 && l.Y1 >= top) ++verticals;
+    EXPECT_EQ(verticals, 2);
+
+    // A hidden column: not printed and no rule on its right.
+    Fill(g->SG, 3, 3, "h");
+    g->SG->SetColWidth(1, 0);
+    ASSERT_TRUE(g->PrintDocument());
+    for (const auto &t : c.DrawnTexts) EXPECT_NE(t.Text, "H1");
+    int light = 0;
+    for (const auto &l : c.DrawnLines)
+        if (l.X1 == l.X2 && l.Width == 2) ++light;
+    EXPECT_EQ(light, 1);  // between the two shown columns only
+    EXPECT_EQ(TableRules(1, top).size(), 4u);  // top, under rows 0, 1 (light) and 2
+}
+
+TEST_F(PrintGridTest, CopyAndClearKeepSizes)
+{
+    QTableWidget src(3, 2);
+    src.setColumnWidth(0, 40);
+    src.setColumnHidden(1, true);
+    src.setItem(2, 0, new QTableWidgetItem("x"));
+    g->CopyGrid(&src, g->SGB);
+    EXPECT_EQ(g->SGB->ColCount(), 2);
+    EXPECT_EQ(g->SGB->RowCount(), 3);
+    EXPECT_EQ(g->SGB->ColWidth(0), 40);
+    EXPECT_EQ(g->SGB->ColWidth(1), 0);
+    EXPECT_EQ(g->SGB->Cell(0, 2), "x");
+    g->ClearGrids();
+    EXPECT_EQ(g->SGB->Cell(0, 2), "");
+    EXPECT_EQ(g->SGB->RowCount(), 3);
+}

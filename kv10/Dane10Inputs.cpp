@@ -1,0 +1,189 @@
+// Inputs tab: 16 inputs in SG_we.
+#include <QVBoxLayout>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/ValueTexts.h"
+#include "kv10/Dane10Grid.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10.h"
+#include "platform/GridCells.h"
+
+namespace {
+// The typed columns 5..10: one byte per input, an edit mask, the shown text and the store rule.
+struct TInputColumn {
+    Dl_Dt *var;
+    const char *mask;
+    QString (*text)(std::uint8_t b);
+    std::uint8_t (*store)(const QString &typed);
+};
+
+QString U(int id) { return QLatin1Char(' ') + Tekst(id); }
+int Num(const QString &t) { return StrToIntDef0(t); }
+
+const TInputColumn InputColumns[6] = {
+    {&pv::czulosc_we, "9990", [](std::uint8_t b) { return QString::number(ReadSensitivityMs(b)) + U(txt::dnMs); },
+     [](const QString &t) { return SensitivityByte(Num(t)); }},
+    {&pv::typ_czujnik, "0", [](std::uint8_t b) { return InputWiringName(b, true); },
+     [](const QString &t) { return std::uint8_t(std::min(Num(t), 5)); }},
+    {&pv::typ_wejscia, "90", [](std::uint8_t b) { return InputTypeName(BcdToByte(b), true); },
+     [](const QString &t) { return ByteToBcd(std::min(Num(t), 20)); }},
+    {&pv::czas_na_we, "90", [](std::uint8_t b) { return IntToHexEven(b) + U(txt::dnSec); },
+     [](const QString &t) { return std::uint8_t(HexToInt(t) & 0xFF); }},
+    {&pv::t_nar_max, "990", [](std::uint8_t b) { return QString::number(b) + U(txt::dnSec); },
+     [](const QString &t) { return std::uint8_t(std::min(Num(t), 255)); }},
+    {&pv::t_braku_max, "990", [](std::uint8_t b) { return QString::number(b) + U(txt::dnHours); },
+     [](const QString &t) { return std::uint8_t(std::min(Num(t), 255)); }},
+};
+
+const TInputColumn *ColumnOf(int col) { return col >= 5 && col <= 10 ? &InputColumns[col - 5] : nullptr; }
+bool IsPartitionCol(int col) { return col >= 1 && col <= 4; }
+bool IsOptionCol(int col) { return col >= 11 && col <= 18; }
+TBytesIn Img(const TPanelImage &i) { return TBytesIn(i.data(), i.size()); }
+TBytesOut ImgOut() { return TBytesOut(PanelImage.data(), PanelImage.size()); }
+}
+
+void TFormDn::BuildInputsTab()
+{
+    auto *lay = new QVBoxLayout(TabSheetWe);
+    auto *caps = new QWidget(TabSheetWe);
+    caps->setFixedHeight(20);
+    StaticText5 = new TStaticText(caps, Tekst(txt::dnTabStr));
+    StaticText6 = new TStaticText(caps, Tekst(txt::dnTabOpc));
+    StaticText5->setObjectName(QStringLiteral("StaticText5"));
+    StaticText6->setObjectName(QStringLiteral("StaticText6"));
+    for (TStaticText *t : {StaticText5, StaticText6}) {
+        t->setAlignment(Qt::AlignCenter);
+        t->setFrameShape(QFrame::Panel);
+        t->setFrameShadow(QFrame::Sunken);
+    }
+    lay->addWidget(caps);
+    SG_we = new TStringGrid(TabSheetWe, 19, 17);
+    SG_we->setObjectName(QStringLiteral("SG_we"));
+    SG_we->SetOptions(SG_we->Options() | goColSizing | goRangeSelect);
+    SG_we->SetDefaultRowHeight(17);
+    SG_we->SetDefaultColWidth(26);
+    SG_we->SetColWidths(0, 170);
+    const int widths[] = {80, 150, 190, 80, 110, 130};
+    for (int c = 5; c <= 10; ++c) SG_we->SetColWidths(c, widths[c - 5]);
+    lay->addWidget(SG_we, 1);
+    ChListBox = new TListBox(TabSheetWe);
+    ChListBox->setObjectName(QStringLiteral("ChListBox"));
+
+    const int heads[] = {txt::dnWeInput, 0, 0, 0, 0, txt::dnWeSens, txt::dnWeWiring, txt::dnWeType,
+                         txt::dnWeDelay, txt::dnWeMaxViol, txt::dnWeMaxNoViol};
+    for (int c = 0; c <= 10; ++c)
+        if (heads[c]) SG_we->SetCells(c, 0, Tekst(heads[c]));
+    for (int c = 1; c <= 4; ++c) SG_we->SetCells(c, 0, QString(QChar('A' + c - 1)));
+    const char *opt[] = {"P", "CH", "A1", "A3", "AD", "PU", "RB", "RD"};
+    for (int c = 11; c <= 18; ++c) SG_we->SetCells(c, 0, QString::fromLatin1(opt[c - 11]));
+
+    SG_we->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_we, ColumnOf(col)); };
+    SG_we->OnGetEditMask = [](TObject *, int col, int, QString &m) {
+        if (const TInputColumn *c = ColumnOf(col)) m = QString::fromLatin1(c->mask);
+    };
+    SG_we->OnGetEditText = [](TObject *, int col, int, QString &v) {
+        if (ColumnOf(col)) v = QString::number(StrToIntDef0(v));
+    };
+    SG_we->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreInputCell(col, row, v); };
+    SG_we->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        if (col < 1 || row < 1) return;
+        const int n = row;
+        if (IsPartitionCol(col)) {
+            const int a = kv10::ZoneWord(0, col - 1);
+            if (a < 0) return;
+            kv10::PaintCell(SG_we, r, SG_we->Cells(col, row), kv10::Differs(a, 2, 1u << (n - 1)));
+        } else if (const TInputColumn *c = ColumnOf(col)) {
+            const int a = kv10::Addr(*c->var, n - 1);
+            if (a < 0) return;
+            const bool editing = SG_we->EditorMode() && SG_we->Col() == col && SG_we->Row() == row;
+            if (!editing) kv10::PaintCell(SG_we, r, InputCellText(col, row), kv10::Differs(a));
+        } else if (IsOptionCol(col)) {
+            const int a = kv10::Addr(pv::opcje_we, n - 1);
+            if (a < 0) return;
+            kv10::PaintCell(SG_we, r, SG_we->Cells(col, row), kv10::Differs(a, 1, 1u << (18 - col)));
+        }
+    };
+    SG_we->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        const int col = SG_we->Col(), row = SG_we->Row();
+        if (row < 1 || !(IsPartitionCol(col) || IsOptionCol(col))) return;
+        if (k == TKeyChar(' ')) {
+            kv10::ToggleBitCell(SG_we, col, row);
+            k = 0;
+        }
+        StoreInputBits(col, row);
+        SG_we->Invalidate();
+    };
+    SG_we->OnTopLeftChanged = [this](TObject *s) { SG_weTopLeftChanged(s); };
+    SG_we->OnMouseUp = [this](TObject *s, TMouseButton, TShiftState, int, int) { SG_weTopLeftChanged(s); };
+    kv10::WireGrid(this, SG_we, [](int col) { return col == 6 || col == 7; },
+                   [](int col) { return IsPartitionCol(col) || IsOptionCol(col); });
+    HookPickList(SG_we, ChListBox);
+}
+
+QString TFormDn::InputCellText(int col, int row) const
+{
+    const TInputColumn *c = ColumnOf(col);
+    if (!c || row < 1 || row > 16) return QString();
+    const int a = kv10::Addr(*c->var, row - 1);
+    return a < 0 ? QString() : c->text(PanelImage[a]);
+}
+
+void TFormDn::StoreInputCell(int col, int row, const QString &text)
+{
+    const TInputColumn *c = ColumnOf(col);
+    if (!c || row < 1 || row > 16) return;
+    const int a = kv10::Addr(*c->var, row - 1);
+    if (a >= 0) PanelImage[a] = c->store(text);
+}
+
+void TFormDn::StoreInputBits(int col, int row)
+{
+    TGridCells cells(SG_we);
+    if (IsPartitionCol(col)) {
+        if (const int a = kv10::ZoneWord(0, col - 1); a >= 0) GridToBits(ImgOut(), a, cells, false, false, 16, 1, col);
+    } else if (IsOptionCol(col) && row >= 1 && row <= 16) {
+        if (const int a = kv10::Addr(pv::opcje_we, row - 1); a >= 0)
+            GridToBits(ImgOut(), a, cells, true, true, 8, row, 11);
+    }
+}
+
+void TFormDn::ShowInputs()
+{
+    SG_we->setFixedHeight(SG_we->RowCount() * 18 + 20);
+    TGridCells cells(SG_we);
+    const bool hasNames = true;
+    for (int n = 1; n <= 16; ++n) {
+        QString name = hasNames ? ReadLcdName16(TBytesIn(LcdImages[0].data(), LcdImages[0].size()), 1174, n) : QString();
+        SG_we->SetCells(0, n, QString::number(n) + QStringLiteral(": ") + name);
+        if (const int a = kv10::Addr(pv::opcje_we, n - 1); a >= 0)
+            BitsToGrid(Img(PanelImage), a, cells, true, true, 8, n, 11);
+        else
+            for (int c = 11; c <= 18; ++c) SG_we->SetCells(c, n, QString());
+        for (int c = 5; c <= 10; ++c) SG_we->SetCells(c, n, InputCellText(c, n));
+    }
+    for (int p = 0; p < 4; ++p) {
+        if (const int a = kv10::ZoneWord(0, p); a >= 0)
+            BitsToGrid(Img(PanelImage), a, cells, false, false, 16, 1, p + 1);
+        else
+            for (int n = 1; n <= 16; ++n) SG_we->SetCells(p + 1, n, QString());
+    }
+    SG_we->Invalidate();
+    SG_weTopLeftChanged(SG_we);
+}
+
+void TFormDn::SG_weTopLeftChanged(TObject *)
+{
+    auto left = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Left : 0; };
+    auto right = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Right : 0; };
+    const int x0 = SG_we->x() + SG_we->viewport()->x();
+    const int l11 = left(11);
+    StaticText6->setVisible(l11 > 0 || SG_we->LeftCol() <= 11);
+    StaticText6->move(x0 + l11 + 1, 0);
+    if (right(18) > 0) StaticText6->resize(right(18) - l11 + 2, 20);
+    const int l5 = x0 + left(1);
+    StaticText5->move(l5, 0);
+    const int r4 = x0 + right(4);
+    StaticText5->setVisible(right(4) > 0 && r4 > l5);
+    if (StaticText5->isVisible()) StaticText5->resize(r4 - l5 + 2, 20);
+}

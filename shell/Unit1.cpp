@@ -139,6 +139,7 @@ TForm1::TForm1(QWidget *owner) : QMainWindow(owner)
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     resize(800, 560);
+    CommCreate();
     FormCreate();
 }
 
@@ -800,27 +801,8 @@ void TForm1::KV10V4plus1Click(QObject *) {}
 void TForm1::ModuCMX41Click(QObject *) {}
 void TForm1::Zuruvurad1Click(QObject *) {}
 void TForm1::ToolButton2Click(QObject *) {}
-void TForm1::Komunikacja1Click(QObject *) {}
-void TForm1::ToolButtonKonfClick(QObject *) {}
-void TForm1::RS2321Click(QObject *) {}
-void TForm1::Modem1Click(QObject *) {}
 void TForm1::Pol_KV10HClick(QObject *) {}
 void TForm1::KV6v4RS2321Click(QObject *) {}
 void TForm1::KV5v1RS2321Click(QObject *) {}
 void TForm1::Zakocz1Click(QObject *) {}
-void TForm1::ToolButtonRdClick(QObject *) {}
-void TForm1::ToolButtonWRClick(QObject *) {}
-void TForm1::ToolButtonRdEvClick(QObject *) {}
-void TForm1::ToolButtonOnLnClick(QObject *) {}
-void TForm1::ToolButtonCancelClick(QObject *) {}
-void TForm1::TmrRsToutTimer() {}
-void TForm1::TimerMSGTimer() {}
-bool TForm1::OpenPort(TPortRecord &, bool) { return false; }
-void TForm1::ClosePort(TPortRecord &rec) { rec.Open = 0; }
-void TForm1::StartTimeout() {}
-void TForm1::StopTimeout() {}
-void TForm1::RestartTimeout() {}
-void TForm1::ParityEven() {}
-void TForm1::ParityNone() {}
-void TForm1::ShowDeferredMessage() {}
-void TForm1::UpdateStatus() {}
+

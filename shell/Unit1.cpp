@@ -37,6 +37,7 @@
 #include "core/Teksty.h"
 #include "core/crcpack.h"
 #include "core/UnitIO.h"
+#include "core/UnitVAR.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
@@ -480,8 +481,14 @@ void TForm1::FormCreate()
     // A re-packing of the data files cut short by a crash is finished now.
     ResumeRecodeDataFiles();
 
-    t10stub::InstallVarTableHooks();
-    t10stub::BuildKv5VarTable();
+    TVarTableHooks &vh = VarTableHooks();
+    vh.errorBox = [](const QString &t) { T10Dlg::Message(t, T10Dlg::Error, false); };
+    vh.showDeferredMessage = [this] { ShowDeferredMessage(); };
+    vh.dumpSink = [](const QStringList &lines) {
+        if (FormTesty)
+            for (const QString &l : lines) FormTesty->M2->appendPlainText(l);
+    };
+    BuildKv5VarTable();
     DeviceType = 80;
 
     TmrRsTout->setInterval(2000);

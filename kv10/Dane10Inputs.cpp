@@ -151,6 +151,7 @@ void TFormDn::StoreInputBits(int col, int row)
 void TFormDn::ShowInputs()
 {
     SG_we->setFixedHeight(SG_we->RowCount() * 18 + 20);
+    kv10::SetEditing(SG_we, ColumnOf(SG_we->Col()));
     TGridCells cells(SG_we);
     const bool hasNames = true;
     for (int n = 1; n <= 16; ++n) {

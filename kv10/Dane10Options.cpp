@@ -279,9 +279,9 @@ void TFormDn::BuildOptionsTab()
 
     auto *gGlob = group(txt::dnGrpGlobal, "GroupGlobal");
     auto *lg = new QVBoxLayout(gGlob);
-    SG_T->setFixedSize(276, 4 * 21 + 4);
-    SG_L->setFixedSize(316, 3 * 21 + 4);
-    SG_TMR->setFixedSize(438, 5 * 21 + 4);
+    kv10::FitGrid(SG_T);
+    kv10::FitGrid(SG_L);
+    kv10::FitGrid(SG_TMR);
     lg->addWidget(SG_T);
     lg->addWidget(SG_L);
     lg->addWidget(SG_TMR);
@@ -301,7 +301,7 @@ void TFormDn::BuildOptionsTab()
     auto *gServ = group(txt::dnGrpService, "GroupService");
     (new QVBoxLayout(gServ))->addWidget(Edit4);
     auto *gAdr = group(txt::dnGrpKeypads, "GroupKeypads");
-    SG_ADR->setFixedSize(5 * 41 + 4, 5 * 21 + 4);
+    kv10::FitGrid(SG_ADR);
     (new QVBoxLayout(gAdr))->addWidget(SG_ADR);
 
     grid->addWidget(gPrint, 0, 0);
@@ -415,6 +415,7 @@ void TFormDn::ShowOptions()
         const int a = kv10::Addr(pv::ee_swtch4);
         SG_TMR->SetCells(4, r, a >= 0 && ((PanelImage[a] >> (4 - r)) & 1) ? QStringLiteral(" X") : QString());
     }
+    kv10::SetEditing(SG_TMR, SG_TMR->Col() >= 1 && SG_TMR->Col() <= 3);
     m_refreshing = false;
 
     // The handlers store what the controls show: patterns they cannot show are normalised here.

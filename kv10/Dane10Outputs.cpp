@@ -93,7 +93,7 @@ void TFormDn::BuildOutputsTab()
     SG_wzw->SetFixedRows(0);
     SG_wzw->SetDefaultColWidth(30);
     SG_wzw->SetDefaultRowHeight(22);
-    SG_wzw->setFixedSize(4 * 31 + 4, 4 * 23 + 4);
+    kv10::FitGrid(SG_wzw);
     SG_wzw->setMouseTracking(true);
     SG_wzw->viewport()->setMouseTracking(true);
     tl->addWidget(SG_wzw);
@@ -274,6 +274,7 @@ void TFormDn::EnableTriggerScope(int mask)
 void TFormDn::ShowOutputs()
 {
     if (SG_wy->Row() >= 1) SG_wy->Tag = SG_wy->Row();
+    kv10::SetEditing(SG_wy, SG_wy->Col() == 1 || SG_wy->Col() == 2);
     for (int n = 1; n <= 6; ++n) {
         SG_wy->SetCells(0, n, OutputCellText(0, n));
         const int o = OutAddr(fOptions, n);

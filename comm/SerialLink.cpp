@@ -109,11 +109,11 @@ std::int32_t TSerialPort::FindPattern(const QByteArray &pattern) const
 
 void TSerialPort::SetTail(int index)
 {
-    if (index < 0 || index >= RxRingSize) RaiseRangeError("ring tail", index, 0, RxRingSize - 1);
+    // Ring indexes are taken modulo the ring size (a found index + 1 may be 512).
+    const std::uint16_t t = RingAdd(index, 0);
     // Only unread bytes may be dropped: the new tail lies between tail and head.
-    const int dist = RingAdd(index, -m_tail);
-    if (dist > Available()) RaiseRangeError("ring tail", index, m_tail, m_head);
-    m_tail = static_cast<std::uint16_t>(index);
+    if (RingAdd(t, -m_tail) > Available()) RaiseRangeError("ring tail", index, m_tail, m_head);
+    m_tail = t;
 }
 
 int TSerialPort::FindByte(std::uint8_t b) const
@@ -261,6 +261,11 @@ void TSerialPort::SetBaud(int index)
 }
 
 void TSerialPort::CtsChanged(TComm64 *, bool state) { Cts = state; }
+
+void TSerialPort::RefreshCts()
+{
+    if (m_comm.Opened()) Cts = m_comm.CTS();
+}
 
 void TSerialPort::PortLost()
 {
@@ -425,13 +430,13 @@ void TSerialPort::UpdateStatus()
 
     switch (CommState) {
     case odczyt_: case zda_odczyt_: case modem_odczyt_:
-        G1.Caption = QStringLiteral("Odczyt") + QStringLiteral(": ");
+        G1.Caption = Tekst(txt::GaugeRead) + QStringLiteral(": ");
         break;
     case zapis_: case modem_zapis_:
-        G1.Caption = QStringLiteral("Zapis: ");
+        G1.Caption = Tekst(txt::GaugeWrite);
         break;
     default:
-        G1.Caption = WritePending ? QStringLiteral("Zapis: ") : QString();
+        G1.Caption = WritePending ? Tekst(txt::GaugeWrite) : QString();
     }
     if (CommState == stop_ || CommState == online_ || CommState == modem_ || CommState == modem_ready_) {
         G1.Tag = -1;

@@ -31,7 +31,8 @@ public:
     std::uint16_t Tail() const { return m_tail; }
     std::uint8_t RingByte(int index) const { return m_ring[index]; }
     // Handlers drop bytes by moving the tail forward within the unread bytes
-    // (to a found index, one past it, or to the head).
+    // (to a found index, one past it, or to the head); the index is taken
+    // modulo the ring size, and a tail beyond the head raises ERangeError.
     void SetTail(int index);
     void DropAll() { m_tail = m_head; }
 
@@ -44,6 +45,7 @@ public:
     void SetParity(int index);
     void SetBaud(int index);
     void CtsChanged(TComm64 *sender, bool state);
+    void RefreshCts();  // CTS state read from the open port
     void RxChar(TComm64 *sender, std::int32_t count);
     void DispatchFrame();
     void UpdateStatus();

@@ -1,6 +1,7 @@
 #include "comm/async64.h"
 #include <cerrno>
 #include <termios.h>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include "core/CommLog.h"
 #include "platform/T10Error.h"
@@ -236,9 +237,13 @@ std::int32_t TComm64::Write(const std::uint8_t *buffer, std::int32_t n)
         const qint64 w = m_port.write(reinterpret_cast<const char *>(buffer), n);
         if (w != n) return -1;
         m_port.flush();
-        if (m_port.isOpen() && m_port.bytesToWrite() > 0 && !m_port.waitForBytesWritten(m_ioTimeoutMs))
-            return -1;
-        return n;
+        // Every byte must leave within the time-out.
+        QDeadlineTimer deadline(m_ioTimeoutMs);
+        while (m_port.isOpen() && m_port.bytesToWrite() > 0) {
+            const qint64 left = deadline.remainingTime();
+            if (left <= 0 || !m_port.waitForBytesWritten(static_cast<int>(left))) return -1;
+        }
+        return m_port.isOpen() ? n : -1;
     } catch (const std::exception &) {
         return -2;
     }

@@ -344,6 +344,28 @@ int OptionTagAddress(int tag, const int swtchAddr[4], int deviceType, int zdStr0
     return -1;
 }
 
+bool SetOptionTagBit(TBytesOut image, int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr,
+                     bool checked)
+{
+    const int a = OptionTagAddress(tag, swtchAddr, deviceType, zdStr0Addr);
+    if (a < 0) return false;
+    CheckField(image.size(), a, 1);
+    const u8 mask = u8(BitMask[OptionTagBit(tag)]);
+    image[std::size_t(a)] = checked ? u8(image[std::size_t(a)] | mask) : u8(image[std::size_t(a)] & ~mask);
+    return true;
+}
+
+bool OptionTagChanged(TBytesIn image, TBytesIn ref, int tag, const int swtchAddr[4], int deviceType,
+                      int zdStr0Addr)
+{
+    const int a = OptionTagAddress(tag, swtchAddr, deviceType, zdStr0Addr);
+    if (a < 0) return false;
+    CheckField(image.size(), a, 1);
+    CheckField(ref.size(), a, 1);
+    const u8 mask = u8(BitMask[OptionTagBit(tag)]);
+    return (image[std::size_t(a)] & mask) != (ref[std::size_t(a)] & mask);
+}
+
 // ---- small helpers -------------------------------------------------------------
 
 u8 SwapNibbles(u8 b) { return u8(((b & 0x0F) << 4) + ((b >> 4) & 0x0F)); }

@@ -62,6 +62,12 @@ void WriteServiceCode(TBytesOut buf, int addr, bool sixByteForm, const QString &
 // selectors 1..4 the ee_swtch bytes, 5 the extra byte; -1 when the tag names none.
 int OptionTagAddress(int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr);
 inline int OptionTagBit(int tag) { return tag & 7; }
+// Sets (checked) or clears the tag's bit; false when the tag names no byte.
+bool SetOptionTagBit(TBytesOut image, int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr,
+                     bool checked);
+// Whether the tag's bit differs between the image and its reference copy.
+bool OptionTagChanged(TBytesIn image, TBytesIn ref, int tag, const int swtchAddr[4], int deviceType,
+                      int zdStr0Addr);
 
 // ---- small helpers -------------------------------------------------------------
 std::uint8_t SwapNibbles(std::uint8_t b);

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusTipEvent>
 #include <QThread>
@@ -34,6 +35,8 @@
 #include "core/MyTools.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
+#include "core/crcpack.h"
+#include "core/UnitIO.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
@@ -136,6 +139,7 @@ TForm1::TForm1(QWidget *owner) : QMainWindow(owner)
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     resize(800, 560);
+    CommCreate();
     FormCreate();
 }
 
@@ -464,7 +468,7 @@ void TForm1::FormCreate()
     N16->setVisible(service);
 
     LoadProgUsers();
-    if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, t10stub::DefaultFilePassword());
+    if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, DefaultFilePassword());
     FilePassword = ProgUserPassword(1);
 
     setWindowTitle(name);
@@ -473,7 +477,10 @@ void TForm1::FormCreate()
     RecentFiles.clear();
     ReadSettings();
     FileDir.clear();
+    // A re-packing of the data files cut short by a crash is finished now.
+    ResumeRecodeDataFiles();
 
+    t10stub::InstallVarTableHooks();
     t10stub::BuildKv5VarTable();
     DeviceType = 80;
 
@@ -491,7 +498,7 @@ void TForm1::FormCreate()
     EndCommandSent = PanelConnected = DataReadDone = KeepAliveFlag = NewPasswordsNeeded = false;
 
     DataFileIndex.clear();
-    t10stub::BuildDataFileIndex();
+    BuildDataFileIndex(DataFileIndex);
 
     // Captions and hints from the text table.
     Plik1->setTitle(Tekst(txt::mnPlik));
@@ -600,7 +607,7 @@ QString ReadDid(TRegistry &r)
     QByteArray b = v.toByteArray();
     if (b.size() != DidRecordSize) return QString();
     auto *p = reinterpret_cast<std::uint8_t *>(b.data());
-    if (!t10stub::UnpackRecord(p, DidRecordSize, UsersBlockKey())) return QString();
+    if (!UnpackRecord(p, DidRecordSize, UsersBlockKey())) return QString();
     const int n = p[4];
     if (n > DidRecordSize - 5) return QString();
     return QString::fromLatin1(b.mid(5, n));
@@ -612,7 +619,7 @@ QByteArray PackDid(const QString &id)
     const QByteArray t = id.toLatin1().left(DidRecordSize - 5);
     b[4] = char(t.size());
     std::memcpy(b.data() + 5, t.constData(), size_t(t.size()));
-    t10stub::PackRecord(reinterpret_cast<std::uint8_t *>(b.data()), DidRecordSize, UsersBlockKey());
+    PackRecord(reinterpret_cast<std::uint8_t *>(b.data()), DidRecordSize, UsersBlockKey());
     return b;
 }
 }
@@ -748,7 +755,7 @@ bool TForm1::FormClose()
         if (FormRadio) CloseForm(FormRadio);
     } catch (...) {
     }
-    if (t10stub::AskSaveChanges() < 0) return false;
+    if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return false;
     if (DataFileName.isEmpty() && DataReadDone) {
         if (T10Dlg::Message(Tekst(txt::txSaveReadData), T10Dlg::Confirmation, true) == T10Dlg::Yes) {
             Zapiszjako1Click(this);
@@ -794,27 +801,8 @@ void TForm1::KV10V4plus1Click(QObject *) {}
 void TForm1::ModuCMX41Click(QObject *) {}
 void TForm1::Zuruvurad1Click(QObject *) {}
 void TForm1::ToolButton2Click(QObject *) {}
-void TForm1::Komunikacja1Click(QObject *) {}
-void TForm1::ToolButtonKonfClick(QObject *) {}
-void TForm1::RS2321Click(QObject *) {}
-void TForm1::Modem1Click(QObject *) {}
 void TForm1::Pol_KV10HClick(QObject *) {}
 void TForm1::KV6v4RS2321Click(QObject *) {}
 void TForm1::KV5v1RS2321Click(QObject *) {}
 void TForm1::Zakocz1Click(QObject *) {}
-void TForm1::ToolButtonRdClick(QObject *) {}
-void TForm1::ToolButtonWRClick(QObject *) {}
-void TForm1::ToolButtonRdEvClick(QObject *) {}
-void TForm1::ToolButtonOnLnClick(QObject *) {}
-void TForm1::ToolButtonCancelClick(QObject *) {}
-void TForm1::TmrRsToutTimer() {}
-void TForm1::TimerMSGTimer() {}
-bool TForm1::OpenPort(TPortRecord &, bool) { return false; }
-void TForm1::ClosePort(TPortRecord &rec) { rec.Open = 0; }
-void TForm1::StartTimeout() {}
-void TForm1::StopTimeout() {}
-void TForm1::RestartTimeout() {}
-void TForm1::ParityEven() {}
-void TForm1::ParityNone() {}
-void TForm1::ShowDeferredMessage() {}
-void TForm1::UpdateStatus() {}
+

@@ -16,6 +16,9 @@ TEST_F(LinkTest, OpenOnPseudoTerminalSetsFlagAndLogsWhatCannotBeSet)
     EXPECT_EQ(link.Comm().Parity(), paEven);
     EXPECT_TRUE(link.Comm().CTS());  // lines that cannot be read count as CTS on
     EXPECT_TRUE(link.Cts);
+    link.Cts = false;
+    link.RefreshCts();
+    EXPECT_TRUE(link.Cts);
     // Parity, DTR, RTS and the modem lines of a pseudo-terminal: logged, never fatal.
     for (const char *what : {"DTR not set", "RTS not set", "modem lines cannot be read", "parity 2 not set"})
         EXPECT_EQ(LogLines().filter(what).size(), 1) << what;
@@ -139,6 +142,11 @@ TEST_F(LinkTest, RingWrapsFindsPatternsAcrossTheEndAndDropsOldestOnOverflow)
     ASSERT_TRUE(link.ReadBytes(buf, 9));
     EXPECT_EQ(QByteArray(reinterpret_cast<char *>(buf), 9), QByteArray("123456789"));
     EXPECT_EQ(link.Tail(), 509);
+    link.SetTail(link.FindPattern(pat) + 3);  // one past "\x01OK", across the end
+    EXPECT_EQ(link.Tail(), 0);
+    EXPECT_EQ(link.PeekByte(1), '.');
+    link.SetTail(509 + 3);                     // 512 is index 0
+    EXPECT_EQ(link.Tail(), 0);
     EXPECT_EQ(TSerialPort::RingAdd(511, 1), 0);
     EXPECT_EQ(TSerialPort::RingAdd(509, 10), 7);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <map>
+#include <QListWidget>
+#include <QRect>
 #include <vector>
 #include "core/Encodings.h"
 #include "core/UnitConst.h"
@@ -223,6 +225,14 @@ TEST(Encodings, OptionTagsAndSmallHelpers)
     EXPECT_EQ(OptionTagAddress(0x50, sw, 5, 500), 505);
     EXPECT_EQ(OptionTagAddress(0x50, sw, 4, 500), -1);
     EXPECT_EQ(OptionTagAddress(0x60, sw, 6, 500), -1);
+    Bytes img(1024, 0), ref(1024, 0);
+    EXPECT_TRUE(SetOptionTagBit(img, 0x13, sw, 4, 500, true));
+    EXPECT_EQ(img[10], 0x08);
+    EXPECT_TRUE(OptionTagChanged(img, ref, 0x13, sw, 4, 500));
+    EXPECT_FALSE(OptionTagChanged(img, ref, 0x12, sw, 4, 500));
+    EXPECT_TRUE(SetOptionTagBit(img, 0x13, sw, 4, 500, false));
+    EXPECT_EQ(img[10], 0x00);
+    EXPECT_FALSE(SetOptionTagBit(img, 0x50, sw, 4, 500, true));
 
     EXPECT_EQ(SwapNibbles(0x5A), 0xA5);
     EXPECT_EQ(SwappedHex(0x5A7C), "A5C7");
@@ -234,4 +244,22 @@ TEST(Encodings, OptionTagsAndSmallHelpers)
     const std::uint8_t a[4] = {1, 2, 3, 4}, b[4] = {1, 2, 3, 5};
     EXPECT_TRUE(Equal4(a, a));
     EXPECT_FALSE(Equal4(a, b));
+}
+
+TEST(Encodings, ListOverCellIsPlacedBelowTheCellCorner)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    QWidget grid(&parent);
+    grid.move(10, 20);
+    QListWidget list(&parent);
+    list.addItems({"a", "b", "c"});
+    const int itemHeight = list.sizeHintForRow(0);
+    ShowListOverCell(&list, QRect(30, 40, 60, 18), &grid, 2, 100);
+    EXPECT_EQ(list.pos(), QPoint(42, 62));
+    EXPECT_EQ(list.width(), 90);
+    EXPECT_EQ(list.height(), 103);
+    EXPECT_EQ(list.currentRow(), 2);
+    ShowListOverCell(&list, QRect(30, 230, 60, 18), &grid, 0, 100);  // little room left: the parent's edge
+    EXPECT_EQ(list.height(), std::max(300 - 252, 2 * itemHeight) - 2);
 }

@@ -5,6 +5,8 @@ TKv10Panel::TKv10Panel(TPty &pty) : m_pty(pty)
     m_pty.OnData = [this](const QByteArray &b) { Input(b); };
 }
 
+TKv10Panel::~TKv10Panel() { m_pty.OnData = nullptr; }
+
 std::uint8_t TKv10Panel::Xor(const std::uint8_t *data, int n)
 {
     std::uint8_t x = 0;

@@ -15,6 +15,7 @@ class TKv10Panel : public QObject {
     Q_OBJECT
 public:
     explicit TKv10Panel(TPty &pty);
+    ~TKv10Panel() override;
 
     std::array<std::uint8_t, 1024> Image {};   // blocks 0..3
     std::array<std::uint8_t, 1024> Events {};  // blocks 4..7

@@ -66,7 +66,8 @@ void TFormDn::BuildInputsTab()
     SG_we->SetColWidths(0, 170);
     const int widths[] = {80, 150, 190, 80, 110, 130};
     for (int c = 5; c <= 10; ++c) SG_we->SetColWidths(c, widths[c - 5]);
-    lay->addWidget(SG_we, 1);
+    lay->addWidget(SG_we);
+    lay->addStretch(1);
     ChListBox = new TListBox(TabSheetWe);
     ChListBox->setObjectName(QStringLiteral("ChListBox"));
 
@@ -177,7 +178,7 @@ void TFormDn::SG_weTopLeftChanged(TObject *)
 {
     auto left = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Left : 0; };
     auto right = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Right : 0; };
-    const int x0 = SG_we->x() + SG_we->viewport()->x();
+    const int x0 = SG_we->x() + SG_we->viewport()->x() - StaticText5->parentWidget()->x();
     const int l11 = left(11);
     StaticText6->setVisible(l11 > 0 || SG_we->LeftCol() <= 11);
     StaticText6->move(x0 + l11 + 1, 0);

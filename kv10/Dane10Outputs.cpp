@@ -53,8 +53,8 @@ void TFormDn::BuildOutputsTab()
     StaticText11->setFrameShape(QFrame::Panel);
     StaticText11->setFrameShadow(QFrame::Sunken);
     auto *capRow = new QHBoxLayout;
-    capRow->addSpacing(170 + 260 + 70 + 3);
-    StaticText11->setFixedWidth(4 * 70 + 2);
+    capRow->addSpacing(160 + 230 + 62 + 2);
+    StaticText11->setFixedWidth(4 * 63 + 2);
     capRow->addWidget(StaticText11);
     capRow->addStretch();
     lay->addLayout(capRow);
@@ -62,11 +62,11 @@ void TFormDn::BuildOutputsTab()
     SG_wy = new TStringGrid(TabSheetWy, 8, 7);
     SG_wy->setObjectName(QStringLiteral("SG_wy"));
     SG_wy->SetDefaultRowHeight(18);
-    SG_wy->SetDefaultColWidth(70);
-    SG_wy->SetColWidths(0, 170);
-    SG_wy->SetColWidths(1, 260);
-    SG_wy->SetColWidths(7, 200);
-    SG_wy->setFixedHeight(7 * 19 + 6);
+    SG_wy->SetDefaultColWidth(62);
+    SG_wy->SetColWidths(0, 160);
+    SG_wy->SetColWidths(1, 230);
+    SG_wy->SetColWidths(7, 170);
+    kv10::FitGrid(SG_wy);
     const int heads[8] = {txt::dnWyName, txt::dnTmrFunc, txt::dnWyTime, txt::dnWyPol,
                           txt::dnWyLatch, txt::dnMin,    txt::dnWyPulse, txt::dnWyTrigger};
     for (int c = 0; c < 8; ++c) SG_wy->SetCells(c, 0, Tekst(heads[c]));
@@ -98,7 +98,10 @@ void TFormDn::BuildOutputsTab()
     SG_wzw->viewport()->setMouseTracking(true);
     tl->addWidget(SG_wzw);
     tl->addStretch();
-    lay->addWidget(trig);
+    auto *trigRow = new QHBoxLayout;
+    trigRow->addWidget(trig);
+    trigRow->addStretch();
+    lay->addLayout(trigRow);
     lay->addStretch();
     ListBox2 = new TListBox(TabSheetWy);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));

@@ -26,7 +26,7 @@ inline void LoadKv10Template(int type)
 }
 
 class Dane10Test : public ::testing::Test {
-protected:
+public:
     void Open(int type)
     {
         LoadKv10Template(type);
@@ -44,7 +44,8 @@ protected:
         QApplication::processEvents();
     }
     // Types into a grid cell through its in-place editor, as a user does.
-    static void TypeInCell(TStringGrid *g, int col, int row, const QString &text)
+    static void TypeInCell(TStringGrid *g, int col, int row, const QString &text) { TypeInto(g, col, row, text); }
+    static void TypeInto(TStringGrid *g, int col, int row, const QString &text)
     {
         ASSERT_TRUE(g->FocusCell(col, row));
         g->setFocus();
@@ -59,7 +60,8 @@ protected:
         ui::Key(g, Qt::Key_Space, QStringLiteral(" "));
     }
     // The fill colour of a painted cell (a pixel clear of its text).
-    static TColor CellFill(TStringGrid *g, int col, int row)
+    static TColor CellFill(TStringGrid *g, int col, int row) { return CellFillOf(g, col, row); }
+    static TColor CellFillOf(TStringGrid *g, int col, int row)
     {
         // Another cell of the row becomes current, so the cell shows no selection colour.
         g->FocusCell(col == g->FixedCols() ? col + 1 : g->FixedCols(), row);

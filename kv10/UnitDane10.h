@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <vector>
 #include <QPoint>
 #include <QString>
 #include "core/UnitConst.h"
@@ -151,6 +152,10 @@ private:
     int m_hintCol = -1, m_hintRow = -1;
     bool m_refreshing = false;
     void BindInputsPage();
+    void BindOptionsPage();
+    std::unique_ptr<TFieldBindings> m_optionsPage;
+    QString m_optionsLayout;
+    std::vector<TNotifyEvent> m_optionsSlots;
     std::unique_ptr<TFieldBindings> m_inputsPage;
     QString m_inputsLayout;
     decltype(TStringGrid::OnDrawCell) m_weDraw;

@@ -116,6 +116,15 @@ TEST_F(Dane10Test, OptionsByDeviceType)
     bool can = true;
     form->SG_TMR->OnSelectCell(form->SG_TMR, 4, 1, can);
     EXPECT_FALSE(can);
+    // Another layout in the same window: the table follows it.
+    LoadKv10Template(6);
+    PanelImage[14] |= 0x80;
+    form->PC1Change();
+    EXPECT_TRUE(form->CheckBox(17)->Enabled());
+    EXPECT_TRUE(form->CheckBox(17)->Checked());
+    EXPECT_TRUE(form->SpinEdit_kor->Enabled());
+    form->CheckBox(17)->SetChecked(false);
+    EXPECT_EQ(PanelImage[14] & 0x80, 0);
     delete form;
     form = nullptr;
 

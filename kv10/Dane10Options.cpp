@@ -129,12 +129,7 @@ void TFormDn::BuildOptionsTab()
     SG_T->OnGetEditMask = [](TObject *, int, int row, QString &m) {
         m = QStringLiteral("90") + Unit(row == 3 ? txt::dnMin : txt::dnSec) + QStringLiteral(";1;_");
     };
-    SG_T->OnSetEditText = [this](TObject *, int, int row, const QString &v) { StoreTimesCell(row, v); };
-    SG_T->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        if (col < 1) return;
-        const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
-        kv10::PaintCell(SG_T, r, SG_T->Cells(col, row), kv10::Differs(a));
-    };
+    // Value cells: bound in BindOptionsPage.
 
     // Counting inputs.
     SG_L = new TStringGrid(box, 4, 3);
@@ -151,13 +146,7 @@ void TFormDn::BuildOptionsTab()
     SG_L->OnGetEditMask = [](TObject *, int, int row, QString &m) {
         m = row == 1 ? QStringLiteral("0") : QStringLiteral("990");
     };
-    SG_L->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreCountersCell(col, row, v); };
-    SG_L->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        if (col < 1 || row < 1) return;
-        const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
-        if (a < 0) return;
-        kv10::PaintCell(SG_L, r, CountersCellText(col, row), kv10::Differs(a));
-    };
+    // Value cells: bound in BindOptionsPage.
 
     // Timers.
     SG_TMR = new TStringGrid(box, 5, 5);
@@ -353,14 +342,6 @@ void TFormDn::ShowOptions()
     RG_56->SetEnabled(has56);
     if (has56) RG_56->SetItemIndex(RG56IndexOf(PanelImage));
 
-    for (int r = 0; r < 4; ++r) SG_T->SetCells(1, r, TimesCellText(r));
-    for (int c = 1; c <= 3; ++c) {
-        const int a1 = kv10::Addr(pv::licz_ll1, c - 1);
-        const int a2 = kv10::Addr(pv::twd_lc1, c - 1);
-        SG_L->SetCells(c, 1, a1 >= 0 ? QString::number(PanelImage[a1] & 7) : QString());
-        SG_L->SetCells(c, 2, a2 >= 0 ? QString::number(PanelImage[a2]) : QString());
-    }
-
     if (const int a = kv10::Addr(pv::kor_RTC); a >= 0 && DeviceType >= 4) Edit1->SetText(IntToHexEven(PanelImage[a]));
 
     for (int r = 1; r <= 4; ++r) {
@@ -435,6 +416,12 @@ void TFormDn::BindOptionsPage()
     for (TRadioGroup *g : {RG_PA, RG_BPS, RG_TP, RG_PRatio}) g->OnClick = m_optionsSlots[k++];
     for (TSpinEdit *e : {SE_dz, SE_tdel, SpinEdit_kor}) e->OnChange = m_optionsSlots[k++];
     for (QWidget *w : controls) w->setEnabled(true);
+    // The grids' own handlers were none; a new page hooks them afresh.
+    for (TStringGrid *g : {SG_T, SG_L}) {
+        g->OnDrawCell = nullptr;
+        g->OnSetEditText = nullptr;
+        g->OnGetEditText = nullptr;
+    }
     m_optionsPage = std::make_unique<TFieldBindings>();
     m_optionsLayout = layout;
     TFieldBindings &page = *m_optionsPage;
@@ -458,6 +445,23 @@ void TFormDn::BindOptionsPage()
                        if (v >= 0 && v < rp->items) b.at(0) = std::uint8_t((b.at(0) & ~rp->mask) | rp->values[v]);
                    });
     }
+    // Global times: BCD bytes shown with their unit; the typed digits are read as hexadecimal.
+    for (int r = 0; r < 4; ++r) {
+        const int a = r == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, r);
+        const int unit = r == 3 ? txt::dnMin : txt::dnSec;
+        page.BindCell(SG_T, 1, r, {at(a), 1, 0})
+            .Text([unit](const TFieldBytes &b) { return IntToHexEven(b.at(0)) + Unit(unit); },
+                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.left(2)) & 0xFF); });
+    }
+    // Counting inputs: whole bytes in decimal; maximum 7 counts, 255 seconds.
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 2; ++r) {
+            const int a = r == 1 ? kv10::Addr(pv::licz_ll1, c - 1) : kv10::Addr(pv::twd_lc1, c - 1);
+            const int limit = r == 1 ? 7 : 255;
+            page.BindCell(SG_L, c, r, {at(a), 1, 0})
+                .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
+                      [limit](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(std::min(StrToIntDef0(t), limit)); });
+        }
     page.Bind(SE_dz, {at(kv10::Addr(pv::ee_ilrng)), 1, 0})
         .Value([](const TFieldBytes &b) { return b.at(0) & 7; },
                [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(std::clamp(v, 0, 7)); });
@@ -510,28 +514,10 @@ QString TFormDn::TimesCellText(int row) const
     return IntToHexEven(PanelImage[a]) + Unit(row == 3 ? txt::dnMin : txt::dnSec);
 }
 
-void TFormDn::StoreTimesCell(int row, const QString &text)
-{
-    const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
-    if (a < 0) return;
-    PanelImage[a] = std::uint8_t(HexToInt(text.left(2)) & 0xFF);
-}
-
 QString TFormDn::CountersCellText(int col, int row) const
 {
     const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
     return a < 0 ? QString() : QString::number(PanelImage[a]);
-}
-
-void TFormDn::StoreCountersCell(int col, int row, const QString &text)
-{
-    if (col < 1 || col > 3) return;
-    const int v = StrToIntDef0(text);
-    if (row == 1) {
-        if (const int a = kv10::Addr(pv::licz_ll1, col - 1); a >= 0) PanelImage[a] = std::uint8_t(std::min(v, 7));
-    } else if (row == 2) {
-        if (const int a = kv10::Addr(pv::twd_lc1, col - 1); a >= 0) PanelImage[a] = std::uint8_t(std::min(v, 255));
-    }
 }
 
 QString TFormDn::TimerCellText(int col, int row) const

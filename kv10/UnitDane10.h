@@ -73,8 +73,6 @@ public:
     QString TimesCellText(int row) const;
     QString CountersCellText(int col, int row) const;
     QString TimerCellText(int col, int row) const;
-    void StoreTimesCell(int row, const QString &text);
-    void StoreCountersCell(int col, int row, const QString &text);
     void StoreTimerCell(int col, int row, const QString &text);
 
     // ---- inputs tab

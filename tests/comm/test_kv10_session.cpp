@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "cmx/UnitGSM.h"
 #include "comm/Kv10Rs.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitIdList.h"
@@ -19,6 +20,7 @@
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "tests/devices/Kv10Panel.h"
+#include "wireless/UnitZuruvurad.h"
 #include "tests/devices/Pty.h"
 
 namespace {
@@ -462,4 +464,48 @@ TEST_F(Kv10Session, EventReadWithoutAFileNameAndNoSaveDoesNothing)
     Pump(100);
     EXPECT_TRUE(panel.Commands.isEmpty());
     EXPECT_EQ(CommState, stop_);
+}
+
+// ---- ports and closed editors ------------------------------------------------
+
+TEST_F(Kv10Session, OpeningTheRsPortWhileTheModemIsOpenLeavesTheModemAlone)
+{
+    TPty modemPty;
+    ASSERT_TRUE(modemPty.Ok());
+    modemPty.Attach("Com4");
+    WorkingData(6);
+    Form1->ClosePort(Form1->PortRS);
+    Form1->ModemRS.SetName("Com4");
+    Form1->ModemRS.Baud = cbr9600;
+    Form1->ModemRS.Parity = paNone;
+    ASSERT_TRUE(Form1->OpenPort(Form1->ModemRS, false));
+    ASSERT_EQ(SerialPort->Comm().BaudRate(), cbr9600);
+    EXPECT_FALSE(Form1->OpenPort(Form1->PortRS, true));
+    EXPECT_EQ(SerialPort->Comm().BaudRate(), cbr9600);
+    EXPECT_EQ(SerialPort->Comm().Parity(), paNone);
+    EXPECT_TRUE(Form1->PortOpen(Form1->ModemRS));
+    EXPECT_TRUE(SerialPort->Comm().Opened());
+    // Closing the RS record does not close the modem's device either.
+    Form1->ClosePort(Form1->PortRS);
+    EXPECT_TRUE(SerialPort->Comm().Opened());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com2 niedostępny lub już w użyciu!"));
+}
+
+TEST_F(Kv10Session, CommandsForAClosedModuleOrControllerEditorDoNothing)
+{
+    for (int type : {244, 225}) {
+        SCOPED_TRACE(type);
+        DeviceType = std::uint8_t(type);
+        ASSERT_EQ(FormCMX4, nullptr);
+        ASSERT_EQ(FormRbz, nullptr);
+        Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+        Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+        Form1->ToolButtonCancelClick(Form1->ToolButtonCancel);
+        Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+        EXPECT_EQ(CommState, stop_);
+    }
+    Pump(100);
+    EXPECT_TRUE(panel.Commands.isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
 }

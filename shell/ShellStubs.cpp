@@ -68,12 +68,8 @@ bool HasVisibleChars(const QString &s)
     return false;
 }
 
-void BuildDataFileIndex() {}
-void RecodeDataFiles(const QString &, const QString &) {}
 void BuildKv5VarTable() {}
 
 QString TransferStateName(int state) { return QString::number(state); }
-int AskSaveChanges() { return 0; }
-QString DefaultFilePassword() { return QStringLiteral("7395"); }
 QString Kv5LinkVersion() { return QString(); }
 }

@@ -16,13 +16,8 @@ void RestoreFormPos(QWidget *form, const QString &key);
 void PackRecord(std::uint8_t *rec, int size, const QString &password);
 bool UnpackRecord(std::uint8_t *rec, int size, const QString &password);
 bool HasVisibleChars(const QString &s);
-void BuildDataFileIndex();
-void RecodeDataFiles(const QString &oldPassword, const QString &newPassword);
 void BuildKv5VarTable();
 QString TransferStateName(int state);
-// Save question for the current data: 1 yes (saved), 0 no, -1 cancel.
-int AskSaveChanges();
-QString DefaultFilePassword();
 // Version text of the KV-5 link scramble table in use; empty when none.
 QString Kv5LinkVersion();
 }

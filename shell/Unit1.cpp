@@ -35,6 +35,7 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
@@ -91,6 +92,14 @@ int Message(const QString &text, Kind kind, bool yesNo)
     const int r = box.exec();
     if (!yesNo) return Ok;
     return r == QMessageBox::Yes ? Yes : No;
+}
+
+int MessageYesNoCancel(const QString &text, Kind kind)
+{
+    if (g_answerer) return g_answerer(text, kind);
+    const auto b = QMessageBox::warning(Form1, TForm1::ProgramName(), QString(text).replace('\r', '\n'),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return b == QMessageBox::Yes ? Yes : b == QMessageBox::No ? No : Cancel;
 }
 }
 
@@ -464,7 +473,7 @@ void TForm1::FormCreate()
     N16->setVisible(service);
 
     LoadProgUsers();
-    if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, t10stub::DefaultFilePassword());
+    if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, DefaultFilePassword());
     FilePassword = ProgUserPassword(1);
 
     setWindowTitle(name);
@@ -490,8 +499,9 @@ void TForm1::FormCreate()
     CommState = stop_;
     EndCommandSent = PanelConnected = DataReadDone = KeepAliveFlag = NewPasswordsNeeded = false;
 
-    DataFileIndex.clear();
-    t10stub::BuildDataFileIndex();
+    InstallFileUi();
+    ResumeRecodeDataFiles();
+    BuildDataFileIndex(DataFileIndex);
 
     // Captions and hints from the text table.
     Plik1->setTitle(Tekst(txt::mnPlik));
@@ -748,7 +758,7 @@ bool TForm1::FormClose()
         if (FormRadio) CloseForm(FormRadio);
     } catch (...) {
     }
-    if (t10stub::AskSaveChanges() < 0) return false;
+    if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return false;
     if (DataFileName.isEmpty() && DataReadDone) {
         if (T10Dlg::Message(Tekst(txt::txSaveReadData), T10Dlg::Confirmation, true) == T10Dlg::Yes) {
             Zapiszjako1Click(this);
@@ -781,18 +791,6 @@ bool TForm1::FormClose()
 // ---------------------------------------------------------------------------
 // slots of commands specified with other units
 
-void TForm1::Plik1Click(QObject *) {}
-void TForm1::Otwrz1Click(QObject *) {}
-void TForm1::Zapisz1Click(QObject *) {}
-void TForm1::Zapiszjako1Click(QObject *) {}
-void TForm1::ImportujdaneDOS1Click(QObject *) {}
-void TForm1::f1Click(QObject *) {}
-void TForm1::System1Click(QObject *) {}
-void TForm1::KonwertujdowersjiA1Click(QObject *) {}
-void TForm1::KonwertujdowersjiB1Click(QObject *) {}
-void TForm1::KV10V4plus1Click(QObject *) {}
-void TForm1::ModuCMX41Click(QObject *) {}
-void TForm1::Zuruvurad1Click(QObject *) {}
 void TForm1::ToolButton2Click(QObject *) {}
 void TForm1::Komunikacja1Click(QObject *) {}
 void TForm1::ToolButtonKonfClick(QObject *) {}

@@ -13,6 +13,7 @@
 #include "core/CommLog.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
@@ -54,7 +55,7 @@ void TForm1::AppIdle()
 {
     if (CurrentUser < 0) {
         if (FormSplash) FormSplash->hide();
-        if (ServiceSwitchGiven() && ProgUserPassword(1) == t10stub::DefaultFilePassword()) {
+        if (ServiceSwitchGiven() && ProgUserPassword(1) == DefaultFilePassword()) {
             CurrentUser = 1;
             KV10V4plus1Click(KV10V4plus1);
         } else if (FormHaslo && !FormHaslo->isVisible()) {

@@ -9,6 +9,7 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "shell/ShellStubs.h"
 #include "shell/Unit1.h"
 #include "shell/UnitProgUser.h"
@@ -23,7 +24,7 @@ constexpr int NewPasswordMinLength = 4;
 
 int LoginUserFor(const QString &entry)
 {
-    if (entry.isEmpty() && ProgUserPassword(1) == t10stub::DefaultFilePassword()) return 1;
+    if (entry.isEmpty() && ProgUserPassword(1) == DefaultFilePassword()) return 1;
     if (entry.size() < LoginMinLength) return -1;
     for (int n = 1; n <= 16; ++n)
         if (ProgUserPassword(n) == entry) return n;
@@ -35,7 +36,7 @@ TFormHaslo::TFormHaslo(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("FormHaslo"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint);
     LoadProgUsers();
-    if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, t10stub::DefaultFilePassword());
+    if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, DefaultFilePassword());
     if (ProgUserName(1).isEmpty()) SetProgUserName(1, Tekst(txt::hsGlowny));
     ProgUsers[1].Rights = 0xFFFF;
     setWindowTitle(Tekst(txt::hsTitle));
@@ -156,12 +157,13 @@ void TForm1::Zmianahasa1Click(QObject *)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (CurrentUser == 1) {
         const QString newPassword = ProgUserPassword(1);
-        t10stub::RecodeDataFiles(oldPassword, newPassword);
+        // The pending marker names both passwords until the users block holds the new one.
+        RecodeDataFiles(oldPassword, newPassword);
         FilePassword = newPassword;
     }
     SaveProgUsers();
-    DataFileIndex.clear();
-    t10stub::BuildDataFileIndex();
+    if (CurrentUser == 1) ResumeRecodeDataFiles();
+    BuildDataFileIndex(DataFileIndex);
     QApplication::restoreOverrideCursor();
     T10Dlg::Message(Tekst(txt::hsZmieniono) + QLatin1Char('\r') + Tekst(txt::hsUzytkownik) + ProgUserName(CurrentUser),
                     T10Dlg::Information, false);

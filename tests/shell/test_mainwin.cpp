@@ -221,8 +221,10 @@ TEST_F(MainWindowTest, CloseAsksAndWritesSettingsOrIsRefused)
     // Read data never saved: cancelling the Save As keeps it running.
     answer = T10Dlg::Yes;
     DataReadDone = true;
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
     EXPECT_FALSE(Form1->close());
-    EXPECT_EQ(asked.last(), QStringLiteral("Zapisać odczytane dane na dysku? "));
+    EXPECT_EQ(asked.last(), QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?"));
+    T10Dlg::SetFileAnswerer(nullptr);
     DataReadDone = false;
     DataDir = QStringLiteral("/tmp/x/");
     EXPECT_TRUE(Form1->close());

@@ -7,3 +7,7 @@ TFormModProc::TFormModProc(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("FormModProc"));
     setWindowTitle(QStringLiteral("FormModProc"));
 }
+
+void TFormModProc::InitModem() {}
+void TFormModProc::ModemTimeout() {}
+void TFormModProc::SendEnd() {}

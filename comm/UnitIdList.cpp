@@ -1,9 +1,90 @@
 #include "comm/UnitIdList.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include "core/MyTools.h"
+#include "core/SystemHelpers.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
 
 TFormIdList *FormIdList = nullptr;
 
 TFormIdList::TFormIdList(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormIdList"));
-    setWindowTitle(QStringLiteral("FormIdList"));
+    setWindowTitle(Tekst(txt::ilCaption));
+    setModal(true);
+    auto *lay = new QVBoxLayout(this);
+    Label1 = new QLabel(Tekst(txt::ilPanelLabel) + QLatin1Char(':'), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSortingEnabled(true);
+    auto *buttons = new QHBoxLayout;
+    BitBtn1 = new QPushButton(Tekst(txt::ilOtworz), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(Tekst(txt::ilAnuluj), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    lay->addWidget(Label1);
+    lay->addWidget(ListBox1);
+    lay->addLayout(buttons);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
+}
+
+int TFormIdList::ListMatchingFiles(int deviceType, const QString &panelId, const QString &computerId)
+{
+    ListBox1->clear();
+    IndexPositions.clear();
+    if (deviceType < 0 || deviceType > 255) return 0;
+    const QString type = IntToHexEven(static_cast<std::uint32_t>(deviceType));
+    for (int i = 0; i < DataFileIndex.size(); ++i) {
+        const QString &line = DataFileIndex.at(i);
+        if (line.size() < 35) continue;
+        if (line.left(2).compare(type, Qt::CaseInsensitive) != 0) continue;
+        if (!computerId.isNull() && !line.mid(18, 16).startsWith(computerId, Qt::CaseInsensitive)) continue;
+        if (panelId.isEmpty() || !line.mid(2, 16).startsWith(panelId, Qt::CaseInsensitive)) continue;
+        auto *item = new QListWidgetItem(FileNameNoExt(line.mid(34)));
+        item->setData(Qt::UserRole, i);
+        ListBox1->addItem(item);
+    }
+    for (int r = 0; r < ListBox1->count(); ++r) IndexPositions.append(ListBox1->item(r)->data(Qt::UserRole).toInt());
+    return ListBox1->count();
+}
+
+void TFormIdList::FormShow()
+{
+    Label1->setText(DeviceType == 225 ? Tekst(txt::ilDeviceLabel) : Tekst(txt::ilPanelLabel) + QLatin1Char(':'));
+    PlayWave(QStringLiteral("tududu"));
+    const int item = ListBox1->sizeHintForRow(0) > 0 ? ListBox1->sizeHintForRow(0) : ListBox1->fontMetrics().height() + 2;
+    const int rows = ListBox1->count() > 0 ? ListBox1->count() : 1;
+    ListBox1->setFixedHeight(rows * item + 4);
+    adjustSize();
+    if (ListBox1->count() > 0) ListBox1->setCurrentRow(0);
+}
+
+void TFormIdList::ListBox1DblClick() { accept(); }
+
+QString TFormIdList::SelectedName() const
+{
+    const QListWidgetItem *it = ListBox1->currentItem();
+    return it ? it->text() : QString();
+}
+
+int TFormIdList::SelectedIndexPosition() const
+{
+    const int r = ListBox1->currentRow();
+    return r >= 0 && r < IndexPositions.size() ? IndexPositions.at(r) : -1;
+}
+
+void TFormIdList::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
 }

@@ -1,6 +1,8 @@
 #include "core/ValueTexts.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitVAR.h"
+#include <iterator>
 
 namespace {
 // Each run of texts below is one block of consecutive identifiers.
@@ -143,11 +145,11 @@ QString MonitoringFormatName(int code)
 {
     if (code >= 0 && code <= 12) return Tekst(txt::vtFormat0 + code);
     switch (code) {
-    case FormatTelim:
+    case mfTelim:
         return DeviceType >= 6 && DeviceType <= 15 ? Tekst(txt::vtFormatTelim) : Tekst(txt::vtFormatNone);
     case 14: return Tekst(txt::vtFormat14);
     case 15: return Tekst(txt::vtFormat15);
-    case FormatTelimNoTone: return Tekst(txt::vtFormatTelimNoTone) + Tekst(txt::vtFormatNoTone);
+    case mfTelimNoTone: return Tekst(txt::vtFormatTelimNoTone) + Tekst(txt::vtFormatNoTone);
     default: return Unknown();
     }
 }
@@ -179,3 +181,58 @@ QString TelimEventName(int index)
     if (index < 0 || index >= TelimEventCount) return Unknown();
     return QString::fromUtf8(kTelimTexts[index]);
 }
+
+namespace {
+struct SysSlot {
+    const Dl_Dt *var;
+    int text;
+};
+}
+
+QString SystemEventName(int addr)
+{
+    // Absent variables (address 1023) name no slot.
+    auto find = [addr](const SysSlot *list, int n) -> int {
+        for (int i = 0; i < n; ++i)
+            if (list[i].var->a != NoVarAddress && list[i].var->a == addr) return list[i].text;
+        return 0;
+    };
+    static const SysSlot kSlots[] = {
+        {&pv::_ac_trbl, txt::vtSys_ac_trbl},       {&pv::_ac_rest, txt::vtSys_ac_rest},
+        {&pv::_batt_trbl, txt::vtSys_batt_trbl},   {&pv::_batt_rest, txt::vtSys_batt_rest},
+        {&pv::_ovl_out1, txt::vtSys_ovl_out1},     {&pv::_ovl_o1res, txt::vtSys_ovl_o1res},
+        {&pv::_ovl_out2, txt::vtSys_ovl_out2},     {&pv::_ovl_o2res, txt::vtSys_ovl_o2res},
+        {&pv::_ovl_aux, txt::vtSys_ovl_aux},       {&pv::_ovl_axres, txt::vtSys_ovl_axres},
+        {&pv::_prnt_err, txt::vtSys_prnt_err},     {&pv::_prnt_res, txt::vtSys_prnt_res},
+        {&pv::_progs_on, txt::vtSys_progs_on},     {&pv::_progs_off, txt::vtSys_progs_off},
+        {&pv::_dwnl_start, txt::vtSys_dwnl_start}, {&pv::_dwnl_end, txt::vtSys_dwnl_end},
+        {&pv::_ovl_out4, txt::vtSys_ovl_out4},     {&pv::_ovl_o4res, txt::vtSys_ovl_o4res},
+        {&pv::_tlm_trbl, txt::vtSys_tlm_trbl},     {&pv::_ovr_stm, txt::vtSys_ovr_stm},
+        {&pv::_rtc_err, txt::vtSys_rtc_err},       {&pv::_ram_err, txt::vtSys_ram_err},
+        {&pv::_restart, txt::vtSys_restart},       {&pv::_test_tlm, txt::vtSys_test_tlm},
+        {&pv::_ovl_out7, txt::vtSys_ovl_out7},     {&pv::_ovl_o7res, txt::vtSys_ovl_o7res}};
+    static const SysSlot kKv6Slots[] = {
+        {&pv::_alrm_fik, txt::vtOutType5},        {&pv::_alrm_pan, txt::vtOutType6},
+        {&pv::_alrm_auxk, txt::vtOutType7},       {&pv::_alrm_tmpm, txt::vtSys_alrm_tmpm},
+        {&pv::_alrm_3h, txt::vtSys_alrm_3h},      {&pv::_rtc_prog, txt::vtSys_rtc_prog},
+        {&pv::_bzp_trbl, txt::vtSys_ovl_out7},    {&pv::_bzp_res, txt::vtSys_ovl_o7res}};
+    int text = find(kSlots, int(std::size(kSlots)));
+    if (DeviceType >= 96) {
+        const int kv6 = find(kKv6Slots, int(std::size(kKv6Slots)));
+        if (kv6) text = kv6;
+    }
+    return text ? Tekst(text) : Unknown();
+}
+
+namespace {
+bool StationIsTelim(const Dl_Dt &format)
+{
+    if (DeviceType <= 5 || format.a >= NoVarAddress) return false;
+    const int v = PanelImage[format.a];
+    return v == mfTelim || v == mfTelimNoTone;
+}
+}
+
+bool Station1IsTelim() { return StationIsTelim(pv::format_s1); }
+bool Station2IsTelim() { return StationIsTelim(pv::format_s2); }
+bool TelimInUse() { return Station1IsTelim() || Station2IsTelim(); }

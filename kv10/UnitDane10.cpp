@@ -1,33 +1,71 @@
 #include "kv10/UnitDane10.h"
-#include <QEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "core/ValueTexts.h"
+#include "kv10/Kv10Fields.h"
+#include "platform/FieldBinding.h"
 #include "shell/EditorInfo.h"
 
 TFormDn *FormDn = nullptr;
 
-TFormDn::TFormDn(QWidget *owner) : QWidget(owner)
+TFormDn::TFormDn(QWidget *owner) : TForm(owner)
 {
     setObjectName(QStringLiteral("FormDn"));
-    setWindowTitle(QStringLiteral("FormDn"));
     setAttribute(Qt::WA_DeleteOnClose);
+    SetCaption(Tekst(txt::dnCaption));
+    resize(980, 640);
     auto *lay = new QVBoxLayout(this);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->installEventFilter(this);
-    lay->addWidget(Memo1);
-    BitBtn1 = new QPushButton(QStringLiteral("BitBtn1"), this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    PC1 = new TPageControl(this);
+    PC1->setObjectName(QStringLiteral("PC1"));
+    lay->addWidget(PC1, 1);
+    auto *buttons = new QHBoxLayout;
+    BitBtn1 = new TButton(this, QStringLiteral("Odczyt"));
+    BitBtn2 = new TButton(this, QStringLiteral("Zapis"));
+    BitBtn3 = new TButton(this, QStringLiteral("Przerwij"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    lay->addWidget(BitBtn1);
-    BitBtn2 = new QPushButton(QStringLiteral("BitBtn2"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    lay->addWidget(BitBtn2);
-    BitBtn3 = new QPushButton(QStringLiteral("BitBtn3"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    lay->addWidget(BitBtn3);
-    TabSheetLCD = new QWidget(this);
-    TabSheetLCD->setObjectName(QStringLiteral("TabSheetLCD"));
+    BitBtn1->hide();
+    BitBtn2->hide();
+    BitBtn3->hide();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    buttons->addStretch();
+    lay->addLayout(buttons);
+
+    TabSheetInfo = new TTabSheet(PC1);
+    TabSheetOpc = new TTabSheet(PC1);
+    TabSheetLCD = new TTabSheet(PC1);
+    TabSheetWe = new TTabSheet(PC1);
+    TabSheetStr = new TTabSheet(PC1);
+    TabSheetWy = new TTabSheet(PC1);
+    TabSheetMon = new TTabSheet(PC1);
+    TabSheetTel = new TTabSheet(PC1);
+    TabSheetLCDtbl = new TTabSheet(PC1);
+    const char *names[] = {"TabSheetInfo", "TabSheetOpc", "TabSheetLCD", "TabSheetWe", "TabSheetStr",
+                           "TabSheetWy", "TabSheetMon", "TabSheetTel", "TabSheetLCDtbl"};
+    for (int i = 0; i < PC1->PageCount(); ++i) PC1->Pages(i)->setObjectName(QString::fromLatin1(names[i]));
+
+    BuildInfoTab();
+    BuildOptionsTab();
+    BuildInputsTab();
+    BuildZonesTab();
+    BuildOutputsTab();
+    BuildMonitoringPlaceholders();
+    BuildLcdTab();
+
+    PC1->OnChange = [this](TObject *s) { PC1Change(s); };
+    OnShow = [this](TObject *s) { FormShow(s); };
+    OnActivate = [this](TObject *s) { FormActivate(s); };
+    OnClose = [](TObject *, TCloseAction &a) { a = caFree; };
+    FormCreate();
 }
 
 TFormDn::~TFormDn()
@@ -35,17 +73,261 @@ TFormDn::~TFormDn()
     if (FormDn == this) FormDn = nullptr;
 }
 
+void TFormDn::FormCreate()
+{
+    const QStringList args = QCoreApplication::arguments();
+    TabSheetLCDtbl->SetTabVisible(args.size() > 1 && args.at(1) == QLatin1String("/serw"));
+    SetCaption(QString());
+    PC1->SetActivePage(TabSheetInfo);
+
+    TabSheetInfo->SetCaption(Tekst(txt::dnTabInfo));
+    TabSheetOpc->SetCaption(Tekst(txt::dnTabOpc));
+    TabSheetLCD->SetCaption(Tekst(txt::dnTabLCD));
+    TabSheetWe->SetCaption(Tekst(txt::dnTabWe));
+    TabSheetStr->SetCaption(Tekst(txt::dnTabStr));
+    TabSheetWy->SetCaption(Tekst(txt::dnTabWy));
+    TabSheetMon->SetCaption(Tekst(txt::dnTabMon));
+    TabSheetTel->SetCaption(Tekst(txt::dnTabTel));
+    TabSheetLCDtbl->SetCaption(QStringLiteral("_LCD_"));
+    TabSheetStations->SetCaption(Tekst(txt::dnMonStations));
+    TabSheetCodesIn->SetCaption(Tekst(txt::dnMonCodesIn));
+    TabSheetCodesZone->SetCaption(Tekst(txt::dnMonCodesZone));
+    TabSheetCodesSys->SetCaption(Tekst(txt::dnMonCodesSys));
+    TabSheetTelim->SetCaption(QStringLiteral("Telim"));
+
+    // Memo2: labels beside the lines of Memo1 they suggest.
+    QStringList labels(16);
+    labels[1] = Tekst(txt::dnMemoName) + QLatin1Char(':');
+    labels[3] = Tekst(txt::dnMemoOwner) + QLatin1Char(':');
+    labels[7] = Tekst(txt::dnMemoAddress) + QLatin1Char(':');
+    labels[15] = Tekst(txt::dnMemoNotes) + QLatin1Char(':');
+    Memo2->Lines().SetList(labels);
+
+    // Edition-dependent texts.
+    const QString ed = EditionCode();
+    if (ed == QLatin1String("GE")) {
+        RG_PA->Items().Put(1, QStringLiteral("ungerade"));
+        RG_PA->Items().Put(2, QStringLiteral("gerade"));
+    }
+
+    PageControl2->SetActivePage(TabSheetStations);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) SG_wzw->SetCells(c, r, QString::number(c + 4 * r + 1));
+
+    for (int i = 0; i < TelimEventCount; ++i) TelimCombos[0]->Items().Add(TelimEventName(i));
+    for (int k = 1; k < 16; ++k) TelimCombos[std::size_t(k)]->Items().Assign(TelimCombos[0]->Items());
+}
+
+void TFormDn::FormShow(TObject *) { PC1Change(); }
+
+void TFormDn::FormActivate(TObject *) { SetWindowState(wsMaximized); }
+
+void TFormDn::PC1Change(QObject *)
+{
+    bool right = false;
+    if (CurrentUser >= 1 && CurrentUser <= 17) right = (ProgUsers[CurrentUser].Rights >> urCommPasswords) & 1;
+    Edit2->SetEnabled(right);
+    Edit3->SetEnabled(right);
+    TabSheetTelim->SetTabVisible(DeviceType > 5);
+    TTabSheet *p = PC1->ActivePage();
+    if (p == TabSheetInfo)
+        ShowInfo();
+    else if (p == TabSheetOpc)
+        ShowOptions();
+    else if (p == TabSheetWe)
+        ShowInputs();
+    else if (p == TabSheetStr)
+        ShowZones();
+    else if (p == TabSheetWy)
+        ShowOutputs();
+    else if (p == TabSheetLCDtbl)
+        TC1Change();
+    // The LCD keypads, monitoring and notification pages refresh themselves.
+}
+
+// ---- info tab ----------------------------------------------------------------------
+void TFormDn::BuildInfoTab()
+{
+    auto *lay = new QHBoxLayout(TabSheetInfo);
+    Memo2 = new TMemo(TabSheetInfo);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->SetReadOnly(true);
+    Memo2->setFixedWidth(110);
+    Memo2->SetColor(clBtnFace);
+    Memo2->setFocusPolicy(Qt::NoFocus);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1 = new TMemo(TabSheetInfo);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->SetMaxLength(500);
+    Memo1->OnExit = [this](TObject *s) { Memo1Exit(s); };
+    QFont f(QStringLiteral("Liberation Mono"));
+    Memo1->setFont(f);
+    Memo2->setFont(f);
+    lay->addWidget(Memo2);
+    lay->addWidget(Memo1, 1);
+}
+
 void TFormDn::ShowInfo() { ShowInfoArea(Memo1); }
 
 void TFormDn::Memo1Exit(QObject *) { StoreInfoArea(Memo1); }
 
-bool TFormDn::eventFilter(QObject *o, QEvent *e)
+// ---- raw LCD view ---------------------------------------------------------------------
+void TFormDn::BuildLcdTab()
 {
-    if (o == Memo1 && e->type() == QEvent::FocusOut) Memo1Exit(Memo1);
-    return QWidget::eventFilter(o, e);
+    auto *lay = new QVBoxLayout(TabSheetLCDtbl);
+    TC1 = new TPageControl(TabSheetLCDtbl);
+    TC1->setObjectName(QStringLiteral("TC1"));
+    for (int i = 1; i <= 4; ++i) new TTabSheet(TC1, QStringLiteral(" LCD %1 ").arg(i));
+    TC1->setMaximumHeight(28);
+    TC1->OnChange = [this](TObject *s) { TC1Change(s); };
+    SG1 = new TStringGrid(TabSheetLCDtbl, 18, 129);
+    SG1->setObjectName(QStringLiteral("SG1"));
+    SG1->SetDefaultColWidth(24);
+    SG1->SetColWidths(0, 36);
+    SG1->SetColWidths(17, 150);
+    SG1->SetDefaultRowHeight(18);
+    SG1->SetFontName(QStringLiteral("Liberation Mono"));
+    for (int c = 1; c <= 16; ++c) SG1->SetCells(c, 0, IntToHexEven(unsigned(c - 1)).right(1));
+    for (int r = 1; r <= 128; ++r) SG1->SetCells(0, r, IntToHexEven(unsigned((r - 1) * 16)));
+    lay->addWidget(TC1);
+    lay->addWidget(SG1, 1);
 }
 
-void TFormDn::PC1Change(QObject *) {}
+void TFormDn::TC1Change(QObject *)
+{
+    const int k = std::clamp(TC1->ActivePageIndex(), 0, 3);
+    const TLcdKeypadImage &img = LcdImages[k];
+    for (int r = 1; r <= 128; ++r) {
+        const int base = (r - 1) * 16;
+        for (int c = 1; c <= 16; ++c) SG1->SetCells(c, r, IntToHexEven(img[base + c - 1]));
+        SG1->SetCells(17, r, PrintableText(BytesOf(img, base, 16)));
+    }
+    SG1->Invalidate();
+}
+
+// ---- monitoring and notification pages: only what this window's creation fills ------
+void TFormDn::BuildMonitoringPlaceholders()
+{
+    auto *lay = new QVBoxLayout(TabSheetMon);
+    PageControl2 = new TPageControl(TabSheetMon);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    lay->addWidget(PageControl2);
+    TabSheetStations = new TTabSheet(PageControl2);
+    TabSheetCodesIn = new TTabSheet(PageControl2);
+    TabSheetCodesZone = new TTabSheet(PageControl2);
+    TabSheetCodesSys = new TTabSheet(PageControl2);
+    TabSheetTelim = new TTabSheet(PageControl2);
+    TabSheetTelim->setObjectName(QStringLiteral("TabSheetTelim"));
+    // Option boxes of the option table that stand on the monitoring page.
+    auto *sl = new QVBoxLayout(TabSheetStations);
+    sl->addWidget(CheckBox(20));
+    sl->addWidget(CB_vis);
+    sl->addStretch();
+    auto *tl = new QGridLayout(TabSheetTelim);
+    for (int k = 0; k < 16; ++k) {
+        auto *cb = new TComboBox(TabSheetTelim);
+        cb->setObjectName(QStringLiteral("ComboBox%1").arg(k + 1));
+        auto *ed = new TEdit(TabSheetTelim);
+        ed->setObjectName(QStringLiteral("Edit%1").arg(k + 5));
+        ed->SetMaxLength(2);
+        tl->addWidget(cb, k % 8, (k / 8) * 2);
+        tl->addWidget(ed, k % 8, (k / 8) * 2 + 1);
+        TelimCombos[std::size_t(k)] = cb;
+        TelimEdits[std::size_t(k)] = ed;
+    }
+}
+
+// ---- pick lists (grid conventions) -------------------------------------------------------
+void TFormDn::HookPickList(TStringGrid *g, TListBox *list)
+{
+    list->hide();
+    list->setParent(g->parentWidget());
+    list->OnDblClick = [this, list](TObject *) { PickListConfirm(list); };
+    list->OnKeyPress = [this, list](TObject *, TKeyChar &k) {
+        if (k == TKeyChar(13)) {
+            PickListConfirm(list);
+            k = 0;
+        } else if (k == TKeyChar(27)) {
+            PickListClose(list);
+            k = 0;
+        }
+    };
+    list->OnExit = [this, list](TObject *) { PickListClose(list); };
+}
+
+void TFormDn::OpenPickList(TStringGrid *g)
+{
+    TListBox *list = nullptr;
+    int code = 0;
+    const int col = g->Col(), row = g->Row();
+    if (row < 1) return;
+    if (g == SG_we && (col == 6 || col == 7)) {
+        const int a = col == 6 ? kv10::Addr(pv::typ_czujnik, row - 1) : kv10::Addr(pv::typ_wejscia, row - 1);
+        if (a < 0) return;
+        list = ChListBox;
+        list->Items().Clear();
+        if (col == 6) {
+            for (int i = 0; i <= 5; ++i) list->Items().Add(InputWiringName(i, true));
+            code = int(PanelImage[a]);
+        } else {
+            const int last = DeviceType > 5 ? 20 : 19;
+            for (int i = 0; i <= last; ++i) list->Items().Add(InputTypeName(i, true));
+            code = BcdToByte(PanelImage[a]);
+        }
+    } else if (g == SG_TMR && col == 3) {
+        list = ListBox1;
+        list->Items().Clear();
+        for (int i = 0; i <= 11; ++i) list->Items().Add(TimerFunctionName(i, true));
+        code = int(HexToInt(g->Cells(col, row).left(1)));
+    } else if (g == SG_wy && col == 1) {
+        const int a = kv10::Addr(*kv10::OutputVar(0, row));
+        if (a < 0) return;
+        list = ListBox2;
+        list->Items().Clear();
+        const int last = DeviceType == 1 ? 30 : DeviceType == 2 ? 38 : 41;
+        for (int i = 0; i <= last; ++i) list->Items().Add(OutputTypeName(i, true));
+        code = BcdToByte(PanelImage[a]);
+    }
+    if (!list) return;
+    m_pickGrid = g;
+    m_pickCol = col;
+    m_pickRow = row;
+    const int item = code >= 0 && code < list->Items().Count() ? code : -1;
+    list->SetItemIndex(item);
+    ShowListOverCell(list, g->CellRect(col, row).ToQRect(), g, item, 200);
+    list->raise();
+}
+
+void TFormDn::PickListConfirm(TListBox *list)
+{
+    TStringGrid *g = m_pickGrid;
+    const int i = list->ItemIndex();
+    if (g && i >= 0) {
+        const int row = m_pickRow;
+        if (g == SG_we) {
+            const int a = m_pickCol == 6 ? kv10::Addr(pv::typ_czujnik, row - 1) : kv10::Addr(pv::typ_wejscia, row - 1);
+            if (a >= 0) PanelImage[a] = m_pickCol == 6 ? std::uint8_t(i) : ByteToBcd(i);
+        } else if (g == SG_TMR) {
+            StoreTimerCell(3, row, QString(QChar("0123456789AB"[i])));
+        } else if (g == SG_wy) {
+            SetOutputType(row, i);
+        }
+        g->SetCells(m_pickCol, row, list->Items()[i]);
+    }
+    PickListClose(list);
+}
+
+void TFormDn::PickListClose(TListBox *list)
+{
+    if (!list->isVisible()) return;
+    list->hide();
+    if (m_pickGrid) {
+        m_pickGrid->Invalidate();
+        m_pickGrid->SetFocus();
+    }
+    m_pickGrid = nullptr;
+}
+
 void TFormDn::PrintInfo() {}
 void TFormDn::PrintOptionsZones() {}
 void TFormDn::PrintLcdKeypads() {}

@@ -1,27 +1,121 @@
-// KV-10 settings editor. Created on first use as an MDI child; frees itself on close.
+// KV-10 settings editor. Created on first use as an MDI child; frees itself on
+// close. Every edit goes straight into PanelImage; PanelImageRef is never written.
 #pragma once
-#include <QList>
-#include <QPair>
+#include <array>
+#include <memory>
+#include <vector>
+#include <QPoint>
 #include <QString>
-#include <QWidget>
+#include "core/UnitConst.h"
+#include "platform/VclForm.h"
+#include "platform/VclGrid.h"
 
-class QPlainTextEdit;
-class QPushButton;
+class TFieldBindings;
 
-class TFormDn : public QWidget {
-    Q_OBJECT
+class TFormDn : public TForm {
 public:
     explicit TFormDn(QWidget *owner = nullptr);
     ~TFormDn() override;
 
-    QPlainTextEdit *Memo1 = nullptr;  // info memo
+    // ---- framework
+    TPageControl *PC1 = nullptr;
+    TTabSheet *TabSheetInfo = nullptr, *TabSheetOpc = nullptr, *TabSheetLCD = nullptr, *TabSheetWe = nullptr,
+              *TabSheetStr = nullptr, *TabSheetWy = nullptr, *TabSheetMon = nullptr, *TabSheetTel = nullptr,
+              *TabSheetLCDtbl = nullptr;
+    TPageControl *PageControl2 = nullptr;
+    TTabSheet *TabSheetStations = nullptr, *TabSheetCodesIn = nullptr, *TabSheetCodesZone = nullptr,
+              *TabSheetCodesSys = nullptr, *TabSheetTelim = nullptr;
+    TButton *BitBtn1 = nullptr;  // Read
+    TButton *BitBtn2 = nullptr;  // Write
+    TButton *BitBtn3 = nullptr;  // LCD transfer cancel
+
+    void FormCreate();
+    void FormShow(TObject *Sender);
+    void FormActivate(TObject *Sender);
+    void PC1Change(QObject *sender = nullptr);
+
+    // ---- info tab
+    TMemo *Memo1 = nullptr;  // owner information
+    TMemo *Memo2 = nullptr;  // line labels
     void ShowInfo();
     void Memo1Exit(QObject *sender = nullptr);
-    QPushButton *BitBtn1 = nullptr;  // Read
-    QPushButton *BitBtn2 = nullptr;  // Write
-    QPushButton *BitBtn3 = nullptr;  // LCD transfer cancel
-    QWidget *TabSheetLCD = nullptr;
-    void PC1Change(QObject *sender = nullptr);
+
+    // ---- raw LCD view
+    TPageControl *TC1 = nullptr;
+    TStringGrid *SG1 = nullptr;
+    void TC1Change(QObject *sender = nullptr);
+
+    // ---- options tab
+    std::array<TCheckBox *, 28> OptionBoxes{};  // CheckBox1..CheckBox27, CB_vis
+    TCheckBox *CheckBox(int n) const { return OptionBoxes.at(std::size_t(n - 1)); }
+    TCheckBox *CB_vis = nullptr;
+    TRadioGroup *RG_PA = nullptr, *RG_BPS = nullptr, *RG_TP = nullptr, *RG_PRatio = nullptr, *RG_56 = nullptr;
+    TSpinEdit *SE_dz = nullptr, *SE_tdel = nullptr, *SpinEdit_kor = nullptr;
+    TEdit *Edit1 = nullptr;  // raw clock-correction byte
+    TStringGrid *SG_T = nullptr, *SG_L = nullptr, *SG_TMR = nullptr, *SG_ADR = nullptr;
+    TListBox *ListBox1 = nullptr;  // timer functions
+    TEdit *EditTelDwnl = nullptr, *TelDwnlPC = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
+    void ShowOptions();
+    void CheckBox2Click(TObject *Sender);
+    void RG_PAClick(TObject *Sender);
+    void RG_BPSClick(TObject *Sender);
+    void RG_TPClick(TObject *Sender);
+    void RG_PRatioClick(TObject *Sender);
+    void RG_56Click(TObject *Sender);
+    void SE_dzChange(TObject *Sender);
+    void SE_tdelChange(TObject *Sender);
+    void SpinEdit_korChange(TObject *Sender);
+    void TelDwnlPCChange(TObject *Sender);
+    // Option byte of a box's Tag for the current device type; -1 when none.
+    int OptionByteAddress(int tag) const;
+    static bool OptionBoxEnabled(int boxIndex, int deviceType);
+    // Texts the option grids show for the image.
+    QString TimesCellText(int row) const;
+    QString CountersCellText(int col, int row) const;
+    QString TimerCellText(int col, int row) const;
+    void StoreTimerCell(int col, int row, const QString &text);
+
+    // ---- inputs tab
+    TStringGrid *SG_we = nullptr;
+    TListBox *ChListBox = nullptr;
+    TStaticText *StaticText5 = nullptr, *StaticText6 = nullptr;
+    void ShowInputs();
+    QString InputCellText(int col, int row) const;  // columns 5..10
+    void StoreInputCell(int col, int row, const QString &text);
+    void StoreInputBits(int col, int row);  // bit columns back into the image
+    void SG_weTopLeftChanged(TObject *Sender);
+    // The inputs grid's field bindings (rebuilt when the layout changes).
+    TFieldBindings *InputsPage() const { return m_inputsPage.get(); }
+
+    // ---- partitions tab
+    TStringGrid *SG_Str = nullptr, *SG_SO = nullptr;
+    void ShowZones();
+    static QString BitOrdinalText(unsigned mask, int col);
+    QString ZoneCellText(const TStringGrid *g, int col, int row) const;  // as drawn
+    int ZoneWordAddress(const TStringGrid *g, int col, int row) const;   // -1: none
+
+    // ---- outputs tab
+    TStringGrid *SG_wy = nullptr, *SG_wzw = nullptr;
+    TListBox *ListBox2 = nullptr;
+    TRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
+    TStaticText *StaticText11 = nullptr;
+    void ShowOutputs();
+    void ShowOutputTrigger(int output, bool setRadio);
+    static int OutputTypeMask(int type);
+    void EnableTriggerScope(int mask);
+    QString OutputCellText(int col, int row) const;
+    void StoreOutputCell(int col, int row, const QString &text);
+    void SetOutputType(int row, int type);
+    void ToggleTriggerCell(int col, int row);
+    void RadioButton1Click(TObject *Sender);
+    void RadioButton2Click(TObject *Sender);
+    void RadioButton3Click(TObject *Sender);
+
+    // ---- monitoring controls filled here (the tab itself lives elsewhere)
+    std::array<TComboBox *, 16> TelimCombos{};
+    std::array<TEdit *, 16> TelimEdits{};
+
+    // ---- reports
     void PrintInfo();
     void PrintOptionsZones();
     void PrintLcdKeypads();
@@ -29,8 +123,42 @@ public:
     void PrintMonitoring();
     void PrintNotification();
 
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
+    // Opens a grid's pick list over its current cell (right button, menu key, Alt+Down).
+    void OpenPickList(TStringGrid *g);
+
+    QPoint GridMousePos;  // where a mouse button was last pressed in a grid
+
+private:
+    void BuildInfoTab();
+    void BuildOptionsTab();
+    void BuildInputsTab();
+    void BuildZonesTab();
+    void BuildOutputsTab();
+    void BuildLcdTab();
+    void BuildMonitoringPlaceholders();
+    void HookPickList(TStringGrid *g, TListBox *list);
+    void PickListConfirm(TListBox *list);
+    void PickListClose(TListBox *list);
+    void ColorRadio(TRadioGroup *g, bool differs);
+    int RG56IndexOf(const TPanelImage &img) const;
+    void ZonesKeyPress(TStringGrid *g, TKeyChar &key);
+    void ZonesDraw(TStringGrid *g, int col, int row, const TRect &r);
+    void OutputsKeyPress(TKeyChar &key);
+
+    TStringGrid *m_pickGrid = nullptr;
+    int m_pickCol = 0, m_pickRow = 0;
+    int m_hintCol = -1, m_hintRow = -1;
+    bool m_refreshing = false;
+    void BindInputsPage();
+    void BindOptionsPage();
+    std::unique_ptr<TFieldBindings> m_optionsPage;
+    QString m_optionsLayout;
+    std::vector<TNotifyEvent> m_optionsSlots;
+    std::unique_ptr<TFieldBindings> m_inputsPage;
+    QString m_inputsLayout;
+    decltype(TStringGrid::OnDrawCell) m_weDraw;
+    decltype(TStringGrid::OnSetEditText) m_weSet;
+    decltype(TStringGrid::OnGetEditText) m_weGet;
 };
 
 extern TFormDn *FormDn;

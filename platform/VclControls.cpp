@@ -293,7 +293,9 @@ void TMemo::SetText(const QString &t)
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     v.replace('\r', '\n');
     if (v == toPlainText()) return;
+    m_codeSet = true;  // the limit holds for typing only, as in the class library
     setPlainText(v);
+    m_codeSet = false;
 }
 
 void TMemo::SetMaxLength(int n)
@@ -305,7 +307,7 @@ void TMemo::SetMaxLength(int n)
 void TMemo::WidgetChanged()
 {
     if (m_sync) return;
-    if (m_maxLength > 0 && Text().size() > m_maxLength) {
+    if (m_maxLength > 0 && !m_codeSet && Text().size() > m_maxLength) {
         // Typed or pasted beyond the limit: keep the first MaxLength characters.
         QString t = Text().left(m_maxLength);
         if (t.endsWith('\r')) t.chop(1);
@@ -330,7 +332,10 @@ void TMemo::LinesChanged()
 {
     if (m_sync) return;
     const QString t = m_lines.List().join('\n');
-    if (t != toPlainText()) setPlainText(t);
+    if (t == toPlainText()) return;
+    m_codeSet = true;
+    setPlainText(t);
+    m_codeSet = false;
 }
 
 // ---- TComboBox ------------------------------------------------------------------------------------
@@ -373,7 +378,7 @@ void TComboBox::Rebuild()
 
 void TComboBox::SetItemIndex(int i)
 {
-    if (i < -1 || i >= count()) RaiseRangeError("combo box item", i, -1, count() - 1);
+    if (i < -1 || i >= count()) i = -1;  // as the list control does: nothing chosen
     m_updating = true;
     const QSignalBlocker b(this);
     setCurrentIndex(i);
@@ -416,7 +421,7 @@ void TListBox::Rebuild()
 
 void TListBox::SetItemIndex(int i)
 {
-    if (i < -1 || i >= count()) RaiseRangeError("list box item", i, -1, count() - 1);
+    if (i < -1 || i >= count()) i = -1;
     m_updating = true;
     setCurrentRow(i);
     m_updating = false;

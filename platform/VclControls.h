@@ -298,7 +298,7 @@ public:
     QString Text() const;  // lines joined by CR LF
     void SetText(const QString &t);  // runs OnChange when the text changes
     int MaxLength() const { return m_maxLength; }
-    void SetMaxLength(int n);  // characters of Text; 0: no limit
+    void SetMaxLength(int n);  // characters of Text the user may type or paste; 0: no limit
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool r) { setReadOnly(r); }
     void Clear() { SetText(QString()); }
@@ -310,6 +310,7 @@ private:
     TStrings m_lines;
     int m_maxLength = 0;
     bool m_sync = false;
+    bool m_codeSet = false;
     QString m_last;
 };
 
@@ -321,7 +322,7 @@ public:
     explicit TComboBox(QWidget *parent = nullptr, TComboBoxStyle style = csDropDownList);
     TStrings &Items() { return m_items; }
     int ItemIndex() const { return currentIndex(); }
-    void SetItemIndex(int i);  // no handler runs; -1 clears
+    void SetItemIndex(int i);  // no handler runs; -1 or an index out of range clears
     QString Text() const { return currentText(); }
     void SetText(const QString &t);  // no handler runs
     TComboBoxStyle Style() const { return m_style; }

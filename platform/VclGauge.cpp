@@ -113,8 +113,17 @@ void TGauge::paintEvent(QPaintEvent *)
         break;
     }
     if (m_showText) {
+        const QString t = QString::number(PercentDone()) + '%';
         p.setPen(ToQColor(m_fontColor));
-        p.drawText(r, Qt::AlignCenter, QString::number(PercentDone()) + '%');
+        p.drawText(r, Qt::AlignCenter, t);
+        if (m_kind == gkHorizontalBar && frac > 0) {
+            // Over the filled part the text takes the background colour.
+            p.save();
+            p.setClipRect(QRect(0, 0, static_cast<int>(r.width() * frac), r.height()));
+            p.setPen(ToQColor(m_back));
+            p.drawText(r, Qt::AlignCenter, t);
+            p.restore();
+        }
     }
 }
 

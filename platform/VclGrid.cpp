@@ -1,4 +1,5 @@
 #include "platform/VclGrid.h"
+#include <QApplication>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QToolTip>
@@ -61,6 +62,11 @@ bool TInplaceEdit::ForwardKey(QKeyEvent *e)
 void TInplaceEdit::focusOutEvent(QFocusEvent *e)
 {
     TMaskEdit::focusOutEvent(e);
+    // Leaving the editor for another control leaves the grid.
+    QWidget *to = QApplication::focusWidget();
+    if (to != m_grid && e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason &&
+        m_grid->OnExit)
+        m_grid->OnExit(m_grid);
     if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason && isVisible() &&
         !(m_grid->Options() & goAlwaysShowEditor))
         m_grid->HideEditor();
@@ -536,10 +542,36 @@ void TStringGrid::ShowEditor()
 void TStringGrid::HideEditor()
 {
     if (!m_editor || !m_editor->isVisible()) return;
-    const bool hadFocus = m_editor->hasFocus();
-    m_editor->hide();
     m_editCol = m_editRow = -1;
-    if (hadFocus) setFocus(Qt::OtherFocusReason);
+    if (m_editor->hasFocus()) {  // back to the grid first, so no other control gets it
+        m_focusFromEditor = true;
+        setFocus(Qt::OtherFocusReason);
+        m_focusFromEditor = false;
+    }
+    m_editor->hide();
+    viewport()->update();
+}
+
+// Focus passing between the grid and its own editor neither enters nor
+// leaves the grid.
+void TStringGrid::focusInEvent(QFocusEvent *e)
+{
+    if (m_focusFromEditor) {
+        QAbstractScrollArea::focusInEvent(e);
+        viewport()->update();
+        return;
+    }
+    TControlT<QAbstractScrollArea>::focusInEvent(e);
+    viewport()->update();
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent *e)
+{
+    if (QApplication::focusWidget() == m_editor) {
+        QAbstractScrollArea::focusOutEvent(e);
+        return;
+    }
+    TControlT<QAbstractScrollArea>::focusOutEvent(e);
     viewport()->update();
 }
 
@@ -677,6 +709,12 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *e)
 
 bool TStringGrid::viewportEvent(QEvent *e)
 {
+    if (e->type() == QEvent::Resize) {
+        const bool r = TControlT<QAbstractScrollArea>::viewportEvent(e);
+        UpdateScrollBars();
+        PlaceEditor();
+        return r;
+    }
     if (e->type() == QEvent::ToolTip) {
         auto *he = static_cast<QHelpEvent *>(e);
         int c, r;

@@ -4,8 +4,8 @@
 //
 // Drawing: each cell is filled (fixed cells clBtnFace, others Color, the
 // selection clHighlight), its text written 2 pixels in, then OnDrawCell may
-// paint over it on Canvas(). OnDrawCell paints only; cell texts never change
-// while painting (SetCells during a paint is refused with ERangeError).
+// paint over it on Canvas(). OnDrawCell paints only and should leave cell
+// texts alone (a cell set during a paint is kept but asks for no new paint).
 // Setting a cell from code runs no handler.
 #pragma once
 #include <QAbstractScrollArea>
@@ -132,6 +132,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool viewportEvent(QEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
     void ApplyColor() override;
 
@@ -167,5 +169,6 @@ private:
     bool m_editorUpdating = false;
     bool m_painting = false;
     bool m_selecting = false;
+    bool m_focusFromEditor = false;
     TCanvas m_canvas;
 };

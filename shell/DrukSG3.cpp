@@ -28,19 +28,6 @@ constexpr int kCellOfs = 6;      // text offset in its cell
 constexpr int kHeavy = 6, kLight = 2;
 constexpr int kMinPoints = 4;    // the font shrinks no further; longer texts are cut
 
-class CellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx) const override
-    {
-        const QPalette &pal = opt.widget ? opt.widget->palette() : QApplication::palette();
-        p->fillRect(opt.rect, pal.color(QPalette::Base));
-        p->setPen(pal.color(QPalette::Text));
-        p->setFont(opt.font);
-        p->drawText(opt.rect.adjusted(1, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, idx.data().toString());
-    }
-};
-
 QString Cut(TPrintCanvas &c, QString s, int width)
 {
     while (!s.isEmpty() && c.TextWidth(s) > width) s.chop(1);
@@ -48,79 +35,40 @@ QString Cut(TPrintCanvas &c, QString s, int width)
 }
 }  // namespace
 
-// ---- grid -----------------------------------------------------------------------
-TSGrid::TSGrid(QWidget *parent) : QTableWidget(15, 1, parent)
+TStringGrid *NewPrintGrid(QWidget *parent)
 {
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    horizontalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setDefaultSectionSize(18);
-    setColumnCount(15);
-    setRowCount(1);
-    for (int c = 0; c < 15; ++c) setColumnWidth(c, 30);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    QFont f = font();
-    f.setBold(true);
-    setFont(f);
-    setItemDelegate(new CellDelegate(this));
-}
-
-void TSGrid::SetColCount(int n)
-{
-    const int old = columnCount();
-    setColumnCount(std::max(0, n));
-    for (int c = old; c < n; ++c) SetColWidth(c, 30);
-}
-
-void TSGrid::SetRowCount(int n) { setRowCount(std::max(0, n)); }
-
-int TSGrid::ColWidth(int col) const { return isColumnHidden(col) ? 0 : columnWidth(col); }
-
-void TSGrid::SetColWidth(int col, int width)
-{
-    if (col < 0 || col >= columnCount()) return;
-    setColumnHidden(col, width <= 0);
-    if (width > 0) setColumnWidth(col, width);
-}
-
-QString TSGrid::Cell(int col, int row) const
-{
-    const QTableWidgetItem *it = item(row, col);
-    return it ? it->text() : QString();
-}
-
-void TSGrid::SetCell(int col, int row, const QString &text)
-{
-    if (col < 0 || row < 0) return;
-    if (col >= columnCount()) SetColCount(col + 1);
-    if (row >= rowCount()) SetRowCount(row + 1);
-    QTableWidgetItem *it = item(row, col);
-    if (!it) setItem(row, col, it = new QTableWidgetItem);
-    it->setText(text);
+    auto *g = new TStringGrid(parent, 15, 1);
+    g->SetFixedCols(0);
+    g->SetFixedRows(0);
+    g->SetDefaultColWidth(30);
+    g->SetDefaultRowHeight(PrintGridRowHeight);
+    g->SetOptions(0);
+    g->SetFontBold(true);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setFocusPolicy(Qt::NoFocus);
+    return g;
 }
 
 // ---- window ---------------------------------------------------------------------
 TFormDrukSG::TFormDrukSG(QWidget *parent) : QDialog(parent)
 {
+    setObjectName("FormDrukSG");
     ScrollBox1 = new QScrollArea(this);
     m_content = new QWidget;
     m_content->setAutoFillBackground(true);
     ScrollBox1->setWidget(m_content);
     ScrollBox1->setWidgetResizable(false);
-    SG = new TSGrid(m_content);
-    SGA = new TSGrid(m_content);
-    SGB = new TSGrid(m_content);
-    SGC = new TSGrid(m_content);
+    SG = NewPrintGrid(m_content);
+    SGA = NewPrintGrid(m_content);
+    SGB = NewPrintGrid(m_content);
+    SGC = NewPrintGrid(m_content);
     Grids = {SG, SGA, SGB, SGC};
     Panel1 = new QWidget(this);
     Panel1->setFixedHeight(40);
     BitBtn1 = new QPushButton(Panel1);
     BitBtn2 = new QPushButton(Panel1);
+    BitBtn3 = new QPushButton(Panel1);
     BitBtn1->setDefault(true);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +78,8 @@ TFormDrukSG::TFormDrukSG(QWidget *parent) : QDialog(parent)
     resize(900, 650);
     BitBtn1->setText(Tekst(txt::PgBtnPrint));
     BitBtn2->setText(Tekst(txt::PgBtnCancel));
+    BitBtn3->setText(Tekst(txt::PgPreviewCaption));
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { ShowPagePreview(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { PrintWithSetup(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -142,58 +92,52 @@ void TFormDrukSG::resizeEvent(QResizeEvent *e)
     BitBtn1->move(w - 170, 8);
     BitBtn1->resize(75, 25);
     BitBtn2->resize(75, 25);
+    BitBtn3->resize(120, 25);
+    BitBtn3->move(w - 300, 8);
 }
 
 void TFormDrukSG::ClearGrids()
 {
     ScrollBox1->horizontalScrollBar()->setValue(0);
     ScrollBox1->verticalScrollBar()->setValue(0);
-    for (TSGrid *g : Grids)
-        for (int r = 0; r < g->RowCount(); ++r)
-            for (int c = 0; c < g->ColCount(); ++c)
-                if (QTableWidgetItem *it = g->item(r, c)) it->setText(QString());
+    for (TStringGrid *g : Grids) g->ClearCells();
 }
 
-void TFormDrukSG::CopyGrid(const QTableWidget *source, TSGrid *target)
+void TFormDrukSG::CopyGrid(const TStringGrid *source, TStringGrid *target)
 {
     CopyGrid(
-        source->columnCount(), source->rowCount(),
-        [source](int c) { return source->isColumnHidden(c) ? 0 : source->columnWidth(c); },
-        [source](int c, int r) {
-            const QTableWidgetItem *it = source->item(r, c);
-            return it ? it->text() : QString();
-        },
-        target);
+        source->ColCount(), source->RowCount(), [source](int c) { return source->ColWidths(c); },
+        [source](int c, int r) { return source->Cells(c, r); }, target);
 }
 
 void TFormDrukSG::CopyGrid(int colCount, int rowCount, const std::function<int(int)> &colWidth,
-                           const std::function<QString(int, int)> &cell, TSGrid *target)
+                           const std::function<QString(int, int)> &cell, TStringGrid *target)
 {
     target->SetColCount(colCount);
     target->SetRowCount(rowCount);
-    for (int c = 0; c < colCount; ++c) {
-        target->SetColWidth(c, colWidth(c));
-        for (int r = 0; r < rowCount; ++r) target->SetCell(c, r, cell(c, r));
+    target->ClearCells();
+    for (int c = 0; c < target->ColCount(); ++c) {
+        target->SetColWidths(c, colWidth(c));
+        for (int r = 0; r < target->RowCount(); ++r) target->SetCells(c, r, cell(c, r));
     }
 }
 
 void TFormDrukSG::LayoutPreview()
 {
     int y = 0, maxW = 0;
-    for (TSGrid *g : Grids) {
+    for (TStringGrid *g : Grids) {
         if (g != SG && g->isHidden()) continue;
         g->setFont(SG->font());
         const QFontMetrics fm(g->font());
         for (int c = 0; c < g->ColCount(); ++c) {
-            if (g->ColWidth(c) <= 0) continue;
-            int w = g->ColWidth(c);
-            for (int r = 0; r < g->RowCount(); ++r) w = std::max(w, fm.horizontalAdvance(g->Cell(c, r) + ' '));
-            g->SetColWidth(c, w);
+            if (g->ColWidths(c) <= 0) continue;
+            int w = g->ColWidths(c);
+            for (int r = 0; r < g->RowCount(); ++r) w = std::max(w, fm.horizontalAdvance(g->Cells(c, r) + ' '));
+            g->SetColWidths(c, w);
         }
         int width = 3;
-        for (int c = 0; c < g->ColCount(); ++c) width += g->ColWidth(c);
-        const int height = g->RowCount() * (g->DefaultRowHeight() + 1);
-        for (int r = 0; r < g->RowCount(); ++r) g->setRowHeight(r, g->DefaultRowHeight());
+        for (int c = 0; c < g->ColCount(); ++c) width += g->ColWidths(c);
+        const int height = g->RowCount() * (PrintGridRowHeight + 1);
         g->setGeometry(0, y, width, height);
         y += height;
         maxW = std::max(maxW, width);
@@ -218,6 +162,11 @@ void TFormDrukSG::PrintWithSetup()
         return;
     }
     accept();
+}
+
+void TFormDrukSG::ShowPagePreview()
+{
+    if (Printer().Preview(this, PageTitle, [this](TPrintCanvas &c) { PrintGrids(c, TRules::Table); })) accept();
 }
 
 bool TFormDrukSG::PrintDocument()
@@ -272,18 +221,18 @@ void TFormDrukSG::PrintGrids(TPrintCanvas &c, TRules rules)
 {
     c.SetFont("Arial", 10, false);
     const int pageW = c.PageWidth(), pageH = c.PageHeight();
-    QList<TSGrid *> grids;
-    for (TSGrid *g : Grids)
+    QList<TStringGrid *> grids;
+    for (TStringGrid *g : Grids)
         if (!g->isHidden()) grids.append(g);
 
     // Widest text of every column (with one space); hidden columns have none.
-    auto widestTexts = [&](TSGrid *g) {
+    auto widestTexts = [&](TStringGrid *g) {
         QStringList w;
         for (int col = 0; col < g->ColCount(); ++col) {
             QString best;
-            if (g->ColWidth(col) > 0)
+            if (g->ColWidths(col) > 0)
                 for (int r = 0; r < g->RowCount(); ++r) {
-                    const QString s = g->Cell(col, r) + ' ';
+                    const QString s = g->Cells(col, r) + ' ';
                     if (c.TextWidth(s) > c.TextWidth(best)) best = s;
                 }
             w << best;
@@ -291,7 +240,7 @@ void TFormDrukSG::PrintGrids(TPrintCanvas &c, TRules rules)
         return w;
     };
     QList<QStringList> widest;
-    for (TSGrid *g : grids) widest << widestTexts(g);
+    for (TStringGrid *g : grids) widest << widestTexts(g);
     int decider = -1, deciderW = -1;
     for (int i = 0; i < grids.size(); ++i) {
         const int w = c.TextWidth(widest[i].join(QString()));
@@ -315,7 +264,7 @@ void TFormDrukSG::PrintGrids(TPrintCanvas &c, TRules rules)
         QList<int> w;
         int total = 0;
         for (int col = 0; col < grids[i]->ColCount(); ++col) {
-            const int cw = grids[i]->ColWidth(col) > 0 ? c.TextWidth(widest[i][col]) + kColSpace : 0;
+            const int cw = grids[i]->ColWidths(col) > 0 ? c.TextWidth(widest[i][col]) + kColSpace : 0;
             w << cw;
             total += cw;
         }
@@ -345,18 +294,18 @@ void TFormDrukSG::PrintGrids(TPrintCanvas &c, TRules rules)
     auto pageFull = [&] { return pageH < y + 2 * rowH + 4; };
 
     auto printRow = [&](int gi, int r) {
-        TSGrid *g = grids[gi];
+        TStringGrid *g = grids[gi];
         int x = kMargin;
         for (int col = 0; col < g->ColCount(); ++col) {
             const int cw = colW[gi][col];
             if (cw <= 0) continue;
-            c.TextOut(x + kCellOfs, y + kCellOfs, Cut(c, g->Cell(col, r), cw - kCellOfs));
+            c.TextOut(x + kCellOfs, y + kCellOfs, Cut(c, g->Cells(col, r), cw - kCellOfs));
             x += cw;
         }
         y += rowH;
     };
     auto verticals = [&](int gi, int top) {
-        TSGrid *g = grids[gi];
+        TStringGrid *g = grids[gi];
         c.Line(kMargin, top, kMargin, y, kHeavy);
         c.Line(right, top, right, y, kHeavy);
         if (rules == TRules::Info) return;
@@ -377,7 +326,7 @@ void TFormDrukSG::PrintGrids(TPrintCanvas &c, TRules rules)
     };
 
     for (int gi = 0; gi < grids.size(); ++gi) {
-        TSGrid *g = grids[gi];
+        TStringGrid *g = grids[gi];
         int top = y;
         const int rows = g->RowCount();
         for (int r = 0; r < rows; ++r) {

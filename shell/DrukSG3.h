@@ -6,27 +6,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
-#include <QTableWidget>
+#include "platform/VclGrid.h"
 #include <QWidget>
 
 class TPrintCanvas;
 
-// A string grid addressed as Cells[col][row]; row 0 is a report's column
-// headers. A column of width 0 is hidden.
-class TSGrid : public QTableWidget {
-    Q_OBJECT
-public:
-    explicit TSGrid(QWidget *parent = nullptr);
-    int ColCount() const { return columnCount(); }
-    int RowCount() const { return rowCount(); }
-    void SetColCount(int n);
-    void SetRowCount(int n);
-    int ColWidth(int col) const;
-    void SetColWidth(int col, int width);
-    QString Cell(int col, int row) const;
-    void SetCell(int col, int row, const QString &text);
-    int DefaultRowHeight() const { return 18; }
-};
+// The report grids are string grids of the widget layer (no fixed rows or
+// columns); row 0 holds a report's column headers, a column of width 0 is hidden.
+constexpr int PrintGridRowHeight = 18;
 
 class TFormDrukSG : public QDialog {
     Q_OBJECT
@@ -34,22 +21,24 @@ public:
     explicit TFormDrukSG(QWidget *parent = nullptr);
 
     QScrollArea *ScrollBox1;
-    TSGrid *SG, *SGA, *SGB, *SGC;
-    QList<TSGrid *> Grids;
+    TStringGrid *SG, *SGA, *SGB, *SGC;
+    QList<TStringGrid *> Grids;
     QString FileTitle;  // first header line
     QString PageTitle;  // second header line and the job title
     QStringList Notes;  // printed under the tables
     QWidget *Panel1;
     QPushButton *BitBtn1;  // "Drukuj"
     QPushButton *BitBtn2;  // "Anuluj"
+    QPushButton *BitBtn3;  // the page-exact print preview
 
     void ClearGrids();
-    void CopyGrid(const QTableWidget *source, TSGrid *target);
+    void CopyGrid(const TStringGrid *source, TStringGrid *target);
     // Any other grid, through its sizes and cells.
     void CopyGrid(int colCount, int rowCount, const std::function<int(int)> &colWidth,
-                  const std::function<QString(int, int)> &cell, TSGrid *target);
+                  const std::function<QString(int, int)> &cell, TStringGrid *target);
 
     void PrintWithSetup();
+    void ShowPagePreview();
     bool PrintDocument();
     void PrintTables(TPrintCanvas &c);
     void PrintInfoPage(TPrintCanvas &c);

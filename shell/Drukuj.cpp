@@ -90,6 +90,7 @@ QRect DrawEventPageFrame(TPrintCanvas &c, bool measureOnly, const QString &objec
 
 TFormDrukuj::TFormDrukuj(QWidget *parent) : QDialog(parent)
 {
+    setObjectName("FormDrukuj");
     setModal(true);
     GroupBox1 = new QGroupBox(this);
     Edit1 = new QLineEdit(GroupBox1);
@@ -122,11 +123,13 @@ TFormDrukuj::TFormDrukuj(QWidget *parent) : QDialog(parent)
     g2->addWidget(LabZakres, 2, 1);
     BitBtn2 = new QPushButton(this);
     BitBtn3 = new QPushButton(this);
+    BitBtn4 = new QPushButton(this);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(GroupBox1);
     lay->addWidget(GroupBox3);
     lay->addWidget(GroupBox2);
     auto *bl = new QHBoxLayout;
+    bl->addWidget(BitBtn4);
     bl->addStretch(1);
     bl->addWidget(BitBtn2);
     bl->addWidget(BitBtn3);
@@ -143,6 +146,7 @@ TFormDrukuj::TFormDrukuj(QWidget *parent) : QDialog(parent)
     RB_Sel->setText(Tekst(txt::EpSelection));
     BitBtn2->setText(Tekst(txt::EpBtnPrint));
     BitBtn3->setText(Tekst(txt::EpBtnCancel));
+    BitBtn4->setText(Tekst(txt::PgPreviewCaption));
     RB_ALL->setChecked(true);
 
     ChooseExportFile = [this] {
@@ -155,6 +159,10 @@ TFormDrukuj::TFormDrukuj(QWidget *parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn4, &QPushButton::clicked, this, [this] {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (Printer().Preview(this, Tekst(txt::EpJobTitle), [&](TPrintCanvas &c) { PrintEventPages(c, now); })) accept();
+    });
     connect(RB_ALL, &QRadioButton::toggled, this, [this] { RB_ALLClick(); });
     connect(RB_Sel, &QRadioButton::toggled, this, [this] { RB_ALLClick(); });
     connect(RB_Pages, &QRadioButton::toggled, this, [this] { RB_PagesClick(); });
@@ -278,6 +286,13 @@ bool TFormDrukuj::PrintEvents(const QDateTime &now)
 {
     TPrintCanvas &c = Printer();
     if (!c.BeginDoc(Tekst(txt::EpJobTitle))) return false;
+    PrintEventPages(c, now);
+    c.EndDoc();
+    return true;
+}
+
+void TFormDrukuj::PrintEventPages(TPrintCanvas &c, const QDateTime &now)
+{
     const int last = RangeEnd();
     const int maxPages = RB_Pages->isChecked() ? SpinEditDO->value() : 999999;
     int first = RangeFirst();
@@ -302,8 +317,6 @@ bool TFormDrukuj::PrintEvents(const QDateTime &now)
         if (finished || c.PageNumber() >= maxPages) break;
         c.NewPage();
     }
-    c.EndDoc();
-    return true;
 }
 
 void TFormDrukuj::BitBtn2Click()

@@ -34,6 +34,7 @@ public:
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3;
     QLineEdit *Edit1;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+    QPushButton *BitBtn4;  // the page-exact print preview
     QCheckBox *CB_TextFile;
     QLabel *Label3, *LabZakres, *LabCNT;
     QRadioButton *RB_ALL, *RB_Pages, *RB_Sel;
@@ -55,6 +56,8 @@ public:
     bool ExportToFile(const QString &path, const QDateTime &now, QString *error = nullptr) const;
     // Prints the range into a document of its own; false when none began.
     bool PrintEvents(const QDateTime &now);
+    // The pages of the range, into a document begun on c.
+    void PrintEventPages(TPrintCanvas &c, const QDateTime &now);
 
     void FormShow();
     void BitBtn1Click();

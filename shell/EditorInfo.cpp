@@ -51,7 +51,7 @@ void StoreInfoArea(const QPlainTextEdit *memo)
         DataFileRecord[DfOfs::Info + 1 + i] = std::uint8_t(b[i]);
 }
 
-QMdiSubWindow *ShowMdiChild(QWidget *w)
+QMdiSubWindow *ShowMdiChild(QWidget *w, bool freeOnClose)
 {
     if (auto *existing = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
         existing->show();
@@ -61,7 +61,7 @@ QMdiSubWindow *ShowMdiChild(QWidget *w)
     }
     if (Form1 && Form1->MdiArea) {
         QMdiSubWindow *sub = Form1->MdiArea->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setAttribute(Qt::WA_DeleteOnClose, freeOnClose);
         sub->show();
         w->show();
         return sub;

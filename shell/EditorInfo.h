@@ -13,7 +13,8 @@ void ShowInfoArea(QPlainTextEdit *memo);
 void StoreInfoArea(const QPlainTextEdit *memo);
 
 // Puts a window into the main window's MDI area (top level when there is none) and shows it.
-QMdiSubWindow *ShowMdiChild(QWidget *w);
+// A window kept when the user closes it is only hidden (freeOnClose false).
+QMdiSubWindow *ShowMdiChild(QWidget *w, bool freeOnClose = true);
 // Whether the window exists and shows.
 bool FormShowing(const QWidget *w);
 // Closes an editor window (its frame when it is an MDI child).

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include "core/CommLog.h"
 #include "core/Teksty.h"
@@ -75,14 +76,21 @@ bool TPrintCanvas::BeginDoc(const QString &title)
     if (m_painter.isActive()) return false;
     if (!g_pdfOverride.isEmpty()) SetPdfFile(g_pdfOverride);
     if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty()) return false;
-    m_printer->setDocName(title);
-    if (!m_painter.begin(m_printer.get())) {
+    return BeginDocOn(m_printer.get(), title);
+}
+
+bool TPrintCanvas::BeginDocOn(QPrinter *target, const QString &title)
+{
+    if (m_painter.isActive() || !target) return false;
+    target->setDocName(title);
+    if (!m_painter.begin(target)) {
         LogLine("DRUK: nie można rozpocząć wydruku " + title);
         return false;
     }
+    m_target = target;
     // Fixed layout units: the printable part of an A4 page at 600 per inch,
     // fitted (aspect kept) into what the device can print.
-    const QRect dev = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+    const QRect dev = target->pageLayout().paintRectPixels(target->resolution());
     const double sc = std::min(double(dev.width()) / m_pageW, double(dev.height()) / m_pageH);
     const int vw = qRound(m_pageW * sc), vh = qRound(m_pageH * sc);
     m_painter.setWindow(0, 0, m_pageW, m_pageH);
@@ -96,14 +104,32 @@ bool TPrintCanvas::BeginDoc(const QString &title)
 
 void TPrintCanvas::NewPage()
 {
-    if (!m_painter.isActive()) return;
-    m_printer->newPage();
+    if (!m_painter.isActive() || !m_target) return;
+    m_target->newPage();
     ++m_page;
+}
+
+bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body)
+{
+    if (m_painter.isActive()) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(Tekst(txt::PgPreviewCaption) + " - " + title);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) {
+        if (!BeginDocOn(p, title)) return;
+        body(*this);
+        EndDoc();
+    });
+    dlg.resize(900, 1000);
+    return dlg.exec() == QDialog::Accepted;
 }
 
 void TPrintCanvas::EndDoc()
 {
     if (m_painter.isActive()) m_painter.end();
+    m_target = nullptr;
     m_page = 0;
 }
 

@@ -31,6 +31,11 @@ public:
     QString PrinterName() const;
 
     bool BeginDoc(const QString &title);
+    // A document on another printer (the print preview's).
+    bool BeginDocOn(QPrinter *target, const QString &title);
+    // The page-exact print preview of what body prints; printing from it goes
+    // to the printer chosen there. True when the user printed.
+    bool Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body);
     void NewPage();
     void EndDoc();
     bool Printing() const { return m_painter.isActive(); }
@@ -60,6 +65,7 @@ public:
 private:
     void ApplyFont();
     std::unique_ptr<QPrinter> m_printer;
+    QPrinter *m_target = nullptr;  // the printer of the open document
     QPainter m_painter;
     QFont m_font;
     int m_points = 10;

@@ -41,35 +41,5 @@ void RestoreFormPos(QWidget *form, const QString &key)
 }
 
 
-void PackRecord(std::uint8_t *rec, int size, const QString &password)
-{
-    const QByteArray k = password.toUtf8();
-    std::uint32_t sum = 0;
-    for (int i = 4; i < size; ++i) sum = sum * 31 + rec[i];
-    for (int i = 0; i < 4; ++i) rec[i] = std::uint8_t(sum >> (8 * i));
-    for (int i = 0; i < size; ++i) rec[i] ^= std::uint8_t(k.isEmpty() ? 0 : k[i % k.size()]) ^ std::uint8_t(i * 7);
-}
-
-bool UnpackRecord(std::uint8_t *rec, int size, const QString &password)
-{
-    const QByteArray k = password.toUtf8();
-    for (int i = 0; i < size; ++i) rec[i] ^= std::uint8_t(k.isEmpty() ? 0 : k[i % k.size()]) ^ std::uint8_t(i * 7);
-    std::uint32_t sum = 0;
-    for (int i = 4; i < size; ++i) sum = sum * 31 + rec[i];
-    for (int i = 0; i < 4; ++i)
-        if (rec[i] != std::uint8_t(sum >> (8 * i))) return false;
-    return true;
-}
-
-bool HasVisibleChars(const QString &s)
-{
-    for (QChar c : s)
-        if (c.unicode() > 32) return true;
-    return false;
-}
-
-void BuildKv5VarTable() {}
-
-QString TransferStateName(int state) { return QString::number(state); }
 QString Kv5LinkVersion() { return QString(); }
 }

@@ -11,13 +11,6 @@ class QWidget;
 namespace t10stub {
 void SaveFormPos(QWidget *form, const QString &key);
 void RestoreFormPos(QWidget *form, const QString &key);
-// Record protection: pack `size` bytes in place with `password`; unpack reports
-// whether the check value matched.
-void PackRecord(std::uint8_t *rec, int size, const QString &password);
-bool UnpackRecord(std::uint8_t *rec, int size, const QString &password);
-bool HasVisibleChars(const QString &s);
-void BuildKv5VarTable();
-QString TransferStateName(int state);
 // Version text of the KV-5 link scramble table in use; empty when none.
 QString Kv5LinkVersion();
 }

@@ -21,7 +21,10 @@
 #include "comm/UnitZegar.h"
 #include "kv10/UnitLcdWe.h"
 #include "kv10/UnitPager.h"
+#include "shell/DrukSG3.h"
+#include "shell/Drukuj.h"
 #include "shell/Unit1.h"
+#include "shell/UnitEventSort.h"
 #include "shell/UnitHaslo.h"
 #include "shell/UnitPrn.h"
 #include "shell/UnitProgUser.h"
@@ -34,9 +37,10 @@ namespace {
 QList<QWidget **> g_created;
 
 template <class T>
-void Create(T *&instance, QStringList &order)
+void Create(T *&instance, const char *name, QStringList &order)
 {
     instance = new T();
+    if (instance->objectName().isEmpty()) instance->setObjectName(QLatin1String(name));
     order << instance->objectName();
     g_created.prepend(reinterpret_cast<QWidget **>(&instance));
 }
@@ -47,30 +51,31 @@ QStringList CreateStartupWindows()
     QStringList order;
     Form1 = new TForm1();
     order << Form1->objectName();
-    Create(FormKonf, order);
-    Create(FormKeypad, order);
-    Create(FormTesty, order);
-    Create(FormLcdWe, order);
-    Create(FormPager, order);
-    Create(FormZegar, order);
-    Create(FormAwarie, order);
-    Create(FormOnLnOff, order);
-    Create(FormModem, order);
-    Create(FormModProc, order);
-    Create(FormKeypad5, order);
-    Create(FormHaslo, order);
-    Create(FormKeypad6, order);
-    Create(FormRsCon, order);
-    // Event filter (FormEventSort), event print (FormDrukuj) and print grid
-    // (FormDrukSG) are created here, in this order, once the event unit is in.
-    Create(FormPrn, order);
-    Create(FormNewPswd, order);
-    Create(FormIdList, order);
-    Create(FormNewPlt, order);
-    Create(FormProgUser, order);
-    Create(FormNowaCz, order);
-    Create(FormLVLST, order);
-    Create(FormCID, order);
+    Create(FormKonf, "FormKonf", order);
+    Create(FormKeypad, "FormKeypad", order);
+    Create(FormTesty, "FormTesty", order);
+    Create(FormLcdWe, "FormLcdWe", order);
+    Create(FormPager, "FormPager", order);
+    Create(FormZegar, "FormZegar", order);
+    Create(FormAwarie, "FormAwarie", order);
+    Create(FormOnLnOff, "FormOnLnOff", order);
+    Create(FormModem, "FormModem", order);
+    Create(FormModProc, "FormModProc", order);
+    Create(FormKeypad5, "FormKeypad5", order);
+    Create(FormHaslo, "FormHaslo", order);
+    Create(FormKeypad6, "FormKeypad6", order);
+    Create(FormRsCon, "FormRsCon", order);
+    Create(FormEventSort, "FormEventSort", order);
+    Create(FormDrukuj, "FormDrukuj", order);
+    Create(FormDrukSG, "FormDrukSG", order);
+    Create(FormPrn, "FormPrn", order);
+    Create(FormNewPswd, "FormNewPswd", order);
+    Create(FormIdList, "FormIdList", order);
+    Create(FormNewPlt, "FormNewPlt", order);
+    Create(FormProgUser, "FormProgUser", order);
+    Create(FormNowaCz, "FormNowaCz", order);
+    Create(FormLVLST, "FormLVLST", order);
+    Create(FormCID, "FormCID", order);
     return order;
 }
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusTipEvent>
 #include <QThread>
@@ -34,8 +35,10 @@
 #include "core/MyTools.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
-#include "core/UnitConst.h"
+#include "core/crcpack.h"
 #include "core/UnitIO.h"
+#include "core/UnitVAR.h"
+#include "core/UnitConst.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
@@ -144,7 +147,8 @@ TForm1::TForm1(QWidget *owner) : QMainWindow(owner)
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    resize(800, 560);
+    resize(960, 600);
+    CommCreate();
     FormCreate();
 }
 
@@ -311,14 +315,14 @@ void TForm1::BuildToolbars()
     ToolButtonWR = button(ToolBar1, "ToolButtonWR", QStringLiteral("Zapis"), &TForm1::ToolButtonWRClick);
     ToolButtonCancel = button(ToolBar1, "ToolButtonCancel", QStringLiteral("Przerwij"), &TForm1::ToolButtonCancelClick);
     ToolButtonCancel->setEnabled(false);
-    ToolButtonRdEv = button(ToolBar1, "ToolButtonRdEv", QStringLiteral("Zdarzenia"), &TForm1::ToolButtonRdEvClick);
+    ToolButtonRdEv = button(ToolBar1, "ToolButtonRdEv", QStringLiteral("Odcz. zd."), &TForm1::ToolButtonRdEvClick);
     ToolBar1->addSeparator();
     ToolButtonOnLn = button(ToolBar1, "ToolButtonOnLn", QStringLiteral("On-Line"), &TForm1::ToolButtonOnLnClick);
     ToolBar1->addSeparator();
     ToolButtonModem = button(ToolBar1, "ToolButtonModem", QStringLiteral("Modem"), &TForm1::Modem1Click);
     ToolButtonModem->setCheckable(true);
     ToolBar1->addSeparator();
-    ToolButtonKonf = button(ToolBar1, "ToolButtonKonf", QStringLiteral("Konfiguracja"), &TForm1::ToolButtonKonfClick);
+    ToolButtonKonf = button(ToolBar1, "ToolButtonKonf", QStringLiteral("Konf."), &TForm1::ToolButtonKonfClick);
     ToolBar1->addSeparator();
     ToolButton7 = button(ToolBar1, "ToolButton7", QStringLiteral("Drukuj"), nullptr);
     ToolButton7->setMenu(PopupMenuPrn);
@@ -346,8 +350,7 @@ void TForm1::BuildToolbars()
     ToolBar2 = bar("ToolBar2");
     ToolButton8 = button(ToolBar2, "ToolButton8", QStringLiteral("Wyjście"), &TForm1::ToolButton8Click);
 
-    lay->addWidget(ToolBar1);
-    lay->addStretch(1);
+    lay->addWidget(ToolBar1, 1);
     lay->addWidget(ToolBar3);
     lay->addWidget(Label2);
     lay->addWidget(ToolBar2);
@@ -482,8 +485,17 @@ void TForm1::FormCreate()
     RecentFiles.clear();
     ReadSettings();
     FileDir.clear();
+    // A re-packing of the data files cut short by a crash is finished now.
+    ResumeRecodeDataFiles();
 
-    t10stub::BuildKv5VarTable();
+    TVarTableHooks &vh = VarTableHooks();
+    vh.errorBox = [](const QString &t) { T10Dlg::Message(t, T10Dlg::Error, false); };
+    vh.showDeferredMessage = [this] { ShowDeferredMessage(); };
+    vh.dumpSink = [](const QStringList &lines) {
+        if (FormTesty)
+            for (const QString &l : lines) FormTesty->M2->appendPlainText(l);
+    };
+    BuildKv5VarTable();
     DeviceType = 80;
 
     TmrRsTout->setInterval(2000);
@@ -610,7 +622,7 @@ QString ReadDid(TRegistry &r)
     QByteArray b = v.toByteArray();
     if (b.size() != DidRecordSize) return QString();
     auto *p = reinterpret_cast<std::uint8_t *>(b.data());
-    if (!t10stub::UnpackRecord(p, DidRecordSize, UsersBlockKey())) return QString();
+    if (!UnpackRecord(p, DidRecordSize, UsersBlockKey())) return QString();
     const int n = p[4];
     if (n > DidRecordSize - 5) return QString();
     return QString::fromLatin1(b.mid(5, n));
@@ -622,7 +634,7 @@ QByteArray PackDid(const QString &id)
     const QByteArray t = id.toLatin1().left(DidRecordSize - 5);
     b[4] = char(t.size());
     std::memcpy(b.data() + 5, t.constData(), size_t(t.size()));
-    t10stub::PackRecord(reinterpret_cast<std::uint8_t *>(b.data()), DidRecordSize, UsersBlockKey());
+    PackRecord(reinterpret_cast<std::uint8_t *>(b.data()), DidRecordSize, UsersBlockKey());
     return b;
 }
 }
@@ -792,27 +804,8 @@ bool TForm1::FormClose()
 // slots of commands specified with other units
 
 void TForm1::ToolButton2Click(QObject *) {}
-void TForm1::Komunikacja1Click(QObject *) {}
-void TForm1::ToolButtonKonfClick(QObject *) {}
-void TForm1::RS2321Click(QObject *) {}
-void TForm1::Modem1Click(QObject *) {}
 void TForm1::Pol_KV10HClick(QObject *) {}
 void TForm1::KV6v4RS2321Click(QObject *) {}
 void TForm1::KV5v1RS2321Click(QObject *) {}
 void TForm1::Zakocz1Click(QObject *) {}
-void TForm1::ToolButtonRdClick(QObject *) {}
-void TForm1::ToolButtonWRClick(QObject *) {}
-void TForm1::ToolButtonRdEvClick(QObject *) {}
-void TForm1::ToolButtonOnLnClick(QObject *) {}
-void TForm1::ToolButtonCancelClick(QObject *) {}
-void TForm1::TmrRsToutTimer() {}
-void TForm1::TimerMSGTimer() {}
-bool TForm1::OpenPort(TPortRecord &, bool) { return false; }
-void TForm1::ClosePort(TPortRecord &rec) { rec.Open = 0; }
-void TForm1::StartTimeout() {}
-void TForm1::StopTimeout() {}
-void TForm1::RestartTimeout() {}
-void TForm1::ParityEven() {}
-void TForm1::ParityNone() {}
-void TForm1::ShowDeferredMessage() {}
-void TForm1::UpdateStatus() {}
+

@@ -156,6 +156,17 @@ public:
     void HexTableRefresh();  // hex table: variable names, and its cells while it shows
     void UpdateStatus();  // gauges and port text
 
+    // ---- session control (shell/Unit1Comm.cpp) ----------------------------
+    void CommCreate();            // the serial link, its routes and hooks
+    void Line1200None();
+    void Line4800Even();
+    void ShStanMouseDown();
+    void ShStanMouseUp();
+    void ApplyLinkStatus(const struct TLinkStatus &st);
+    int TmrRsToutTag = 0;         // the response timer's retry count
+    int RsTimeoutMs = 2000;       // interval of the KV-10 RS-232 steps (tests shorten it)
+    // ---- end of session control -------------------------------------------
+
     // Whether a port record's port is open.
     static bool PortOpen(const TPortRecord &r) { return r.Open != 0; }
 

@@ -4,13 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include "core/CommLog.h"
 #include "core/MyTools.h"
@@ -123,7 +120,7 @@ TStoreResult MergeEventBuffer(const QString &path, const TEventReadBuffer &buf, 
 namespace {
 const int kWidths[7] = {45, 48, 46, 608, 64, 64, 64};
 
-void RestorePos(QWidget *w, QTableWidget *g, const QString &name)
+void RestorePos(QWidget *w, TStringGrid *g, const QString &name)
 {
     TRegistry reg(RegistryKey + "\\pos");
     const QByteArray v = reg.ReadBinary(name);
@@ -137,78 +134,50 @@ void RestorePos(QWidget *w, QTableWidget *g, const QString &name)
     for (int c = 0; c < 32; ++c) {
         qint16 cw;
         s >> cw;
-        if (c < g->columnCount() && cw > 0 && cw < 4000) g->setColumnWidth(c, cw);
+        if (c < g->ColCount() && cw > 0 && cw < 4000) g->SetColWidths(c, cw);
     }
 }
 
-void SavePos(QWidget *w, QTableWidget *g, const QString &name)
+void SavePos(QWidget *w, TStringGrid *g, const QString &name)
 {
     QByteArray v;
     QDataStream s(&v, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::LittleEndian);
     const QRect r = w->geometry();
     s << qint32(r.left()) << qint32(r.top()) << qint32(r.width()) << qint32(r.height());
-    for (int c = 0; c < 32; ++c) s << qint16(c < g->columnCount() ? g->columnWidth(c) : 0);
+    for (int c = 0; c < 32; ++c) s << qint16(c < g->ColCount() ? g->ColWidths(c) : 0);
     TRegistry reg(RegistryKey + "\\pos");
     reg.WriteBinary(name, v);
     reg.Sync();
 }
 
-class EvDelegate : public QStyledItemDelegate {
-public:
-    EvDelegate(TFormEV *f) : QStyledItemDelegate(f), m_form(f) {}
-    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &idx) const override
-    {
-        m_form->SGEVDrawCell(p, opt.rect, idx.column(), idx.row() + 1);
-    }
-
-private:
-    TFormEV *m_form;
-};
-
-class EvTable : public QTableWidget {
-public:
-    std::function<void(QPoint)> onPress;
-    using QTableWidget::QTableWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        if (onPress) onPress(e->pos());
-        QTableWidget::mousePressEvent(e);
-    }
-};
+TColor ToTColor(const QColor &c) { return TColor(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 }  // namespace
 
 // ---- window -------------------------------------------------------------------
 TFormEV::TFormEV(QWidget *parent) : QWidget(parent)
 {
+    setObjectName("FormEV");
     const QStringList args = QCoreApplication::arguments();
     m_serviceColumns = args.size() > 1 && args.at(1) == "/serw";
-    auto *t = new EvTable(0, 7, this);
-    SGEV = t;
-    t->onPress = [this](QPoint p) { m_lastMouseDown = p; };
-    SGEV->setItemDelegate(new EvDelegate(this));
-    SGEV->setStyleSheet("QTableWidget { background: black; color: silver; }");
-    QFont f("Liberation Mono", 9);
-    f.setStyleHint(QFont::Monospace);
-    SGEV->setFont(f);
-    SGEV->verticalHeader()->hide();
-    SGEV->verticalHeader()->setDefaultSectionSize(19);
-    SGEV->verticalHeader()->setMinimumSectionSize(10);
-    SGEV->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SGEV->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    SGEV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SGEV = new TStringGrid(this, 7, 55);
+    SGEV->SetFixedCols(1);
+    SGEV->SetFixedRows(1);
+    SGEV->SetDefaultRowHeight(19);
+    SGEV->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goRowSelect);
+    SGEV->SetColor(clBlack);
+    SGEV->SetFontName("Liberation Mono");
+    SGEV->SetFontSize(9);
+    SGEV->SetFontColor(clSilver);
     SGEV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SGEV->setShowGrid(true);
-    SGEV->horizontalHeader()->setHighlightSections(false);
-    for (int c = 0; c < 7; ++c) SGEV->setColumnWidth(c, kWidths[c]);
-    SGEV->setHorizontalHeaderLabels(QStringList(7, QString()));
+    SGEV->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (int c = 0; c < 7; ++c) SGEV->SetColWidths(c, kWidths[c]);
+    // Without "/serw" only columns 0 to 3 show; all seven are filled.
     if (!m_serviceColumns)
-        for (int c = 4; c < 7; ++c) SGEV->setColumnHidden(c, true);
-    SetRowCount(55);
-    connect(SGEV->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { SGEVTopLeftChanged(); });
-    connect(SGEV->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int c) { SGEVDblClick(c); });
+        for (int c = 4; c < 7; ++c) SGEV->SetColWidths(c, -1);
+    SGEV->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState st) { SGEVDrawCell(col, row, r, st); };
+    SGEV->OnTopLeftChanged = [this](TObject *) { SGEVTopLeftChanged(); };
+    SGEV->viewport()->installEventFilter(this);
 
     BitBtn1 = new QPushButton(this);
     BitBtn2 = new QPushButton(this);
@@ -238,28 +207,16 @@ TFormEV::~TFormEV()
 
 QString TFormEV::Cell(int col, int row) const
 {
-    if (row == 0) {
-        auto *h = SGEV->horizontalHeaderItem(col);
-        return h ? h->text() : QString();
-    }
-    auto *it = SGEV->item(row - 1, col);
-    return it ? it->text() : QString();
+    if (col < 0 || col >= SGEV->ColCount() || row < 0 || row >= SGEV->RowCount()) return QString();
+    return SGEV->Cells(col, row);
 }
 
 void TFormEV::SetCell(int col, int row, const QString &text)
 {
-    if (row == 0) {
-        auto *h = SGEV->horizontalHeaderItem(col);
-        if (!h) SGEV->setHorizontalHeaderItem(col, h = new QTableWidgetItem);
-        h->setText(text);
-        return;
-    }
-    auto *it = SGEV->item(row - 1, col);
-    if (!it) SGEV->setItem(row - 1, col, it = new QTableWidgetItem);
-    it->setText(text);
+    SGEV->SetCells(col, row, text);
 }
 
-void TFormEV::SetRowCount(int rows) { SGEV->setRowCount(std::max(0, rows - 1)); }
+void TFormEV::SetRowCount(int rows) { SGEV->SetRowCount(std::max(2, rows)); }
 
 TStoreResult TFormEV::StoreEvents(const QString &name, const TEventReadBuffer &buf, QString *message)
 {
@@ -292,7 +249,7 @@ void TFormEV::LoadEventFile(const QString &name)
     setWindowTitle(Tekst(txt::EvAllEventsCaption));
     for (int r = 1; r < RowCount(); ++r)
         for (int c = 0; c < 7; ++c)  // column 0 too: no stale numbers on empty rows
-            if (auto *it = SGEV->item(r - 1, c)) it->setText(QString());
+            SGEV->SetCells(c, r, QString());
     if (name.size() >= 6 && name.mid(name.size() - 6, 5) == "tmp.e") return;
     if (!QFileInfo::exists(path)) return;
     LogLine("ZDARZENIA: odczyt z <" + path + ">");
@@ -335,10 +292,9 @@ void TFormEV::SGEVTopLeftChanged()
 {
     const int n = static_cast<int>(AllEvents.size());
     SetRowCount(n >= 54 ? n + 1 : 55);
-    int top = SGEV->rowAt(0);
-    if (top < 0) top = 0;
-    const int visible = SGEV->viewport()->height() / 19 + 1;
-    for (int r = top + 1; r <= top + 1 + visible && r < RowCount(); ++r) FillRow(r);
+    const int top = SGEV->TopRow();
+    const int visible = SGEV->VisibleRowCount() + 1;  // one partly visible row more
+    for (int r = top; r <= top + visible && r < RowCount(); ++r) FillRow(r);
     SetCell(1, 0, Tekst(txt::EvHdrDate));
     SetCell(2, 0, Tekst(txt::EvHdrTime));
     SetCell(3, 0, Tekst(txt::EvHdrEvents));
@@ -382,45 +338,48 @@ QColor TFormEV::SGEVTextColor(int col, int row) const
 
 bool TFormEV::SGEVIsGapRow(int row) const { return row > 0 && Cell(3, row) == Tekst(txt::EvGapLineText); }
 
-void TFormEV::SGEVDrawCell(QPainter *p, const QRect &rect, int col, int row)
+void TFormEV::SGEVDrawCell(int col, int row, const TRect &rect, TGridDrawState state)
 {
-    p->save();
-    const bool selected = SGEV->selectionModel() && SGEV->selectionModel()->isRowSelected(row - 1, QModelIndex());
-    if (col == 0) {
-        p->fillRect(rect, QColor(240, 240, 240));
-    } else {
-        p->fillRect(rect, selected ? QColor(0, 0, 128) : QColor(0, 0, 0));
-        if (SGEVIsGapRow(row)) p->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), QColor(240, 240, 240));
+    TCanvas *cv = SGEV->Canvas();
+    if (row == 0 || col == 0) {
+        cv->Brush().SetColor(clBtnFace);
+        cv->FillRect(rect);
+        cv->Font().SetColor(clBlack);
+        cv->TextOut(rect.Left + 2, rect.Top + 2, Cell(col, row));
+        return;
     }
-    p->setPen(SGEVTextColor(col, row));
-    p->setFont(SGEV->font());
-    p->drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, Cell(col, row));
-    p->restore();
+    if (SGEVIsGapRow(row)) {
+        cv->Brush().SetColor(clBtnFace);
+        cv->FillRect(TRect{rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom});
+    }
+    if (col == 3) {
+        cv->Brush().SetColor((state & gdSelected) ? clHighlight : clBlack);
+        cv->FillRect(TRect{rect.Left, rect.Top, rect.Right, SGEVIsGapRow(row) ? rect.Bottom - 1 : rect.Bottom});
+        cv->Font().SetColor(ToTColor(SGEVTextColor(col, row)));
+        cv->TextOut(rect.Left + 2, rect.Top + 2, Cell(col, row));
+    }
 }
 
-int TFormEV::SelFirst() const
-{
-    const auto rows = SGEV->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return SGEV->currentRow() >= 0 ? SGEV->currentRow() : 0;
-    int x = rows.first().row();
-    for (const auto &i : rows) x = std::min(x, i.row());
-    return x;
-}
+int TFormEV::SelFirst() const { return SGEV->Selection().Top - 1; }
 
-int TFormEV::SelLast() const
-{
-    const auto rows = SGEV->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return SGEV->currentRow() >= 0 ? SGEV->currentRow() : 0;
-    int x = rows.first().row();
-    for (const auto &i : rows) x = std::max(x, i.row());
-    return x;
-}
+int TFormEV::SelLast() const { return SGEV->Selection().Bottom - 1; }
 
 void TFormEV::SelectRows(int firstRow, int lastRow)
 {
-    SGEV->clearSelection();
-    SGEV->setRangeSelected(QTableWidgetSelectionRange(firstRow - 1, 0, lastRow - 1, SGEV->columnCount() - 1), true);
-    SGEV->setCurrentCell(firstRow - 1, 0, QItemSelectionModel::NoUpdate);
+    SGEV->SetSelection(TGridRect{1, firstRow, SGEV->ColCount() - 1, lastRow});
+}
+
+bool TFormEV::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == SGEV->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress)
+            m_lastMouseDown = static_cast<QMouseEvent *>(e)->position().toPoint();
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            int col = 0, row = 0;
+            if (SGEV->MouseToCell(m_lastMouseDown.x(), m_lastMouseDown.y(), col, row) && row == 0) SGEVDblClick(col);
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void TFormEV::SGEVDblClick(int col)
@@ -429,7 +388,7 @@ void TFormEV::SGEVDblClick(int col)
     const QFontMetrics fm(SGEV->font());
     int w = fm.horizontalAdvance(Cell(col, 0));
     for (int r = 1; r < RowCount(); ++r) w = std::max(w, fm.horizontalAdvance(Cell(col, r)));
-    SGEV->setColumnWidth(col, w + 6);
+    SGEV->SetColWidths(col, w + 6);
 }
 
 void TFormEV::BitBtn1Click() { EnsureFormEventSort()->exec(); }

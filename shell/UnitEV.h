@@ -2,7 +2,7 @@
 #pragma once
 #include <QColor>
 #include <QPoint>
-#include <QTableWidget>
+#include "platform/VclGrid.h"
 #include <QPushButton>
 #include <QWidget>
 #include "core/UnitConst.h"
@@ -34,7 +34,7 @@ public:
     explicit TFormEV(QWidget *parent = nullptr);
     ~TFormEV() override;
 
-    QTableWidget *SGEV;
+    TStringGrid *SGEV;
     QPushButton *BitBtn1;  // "Wybierz": the filter
     QPushButton *BitBtn2;  // "Drukuj": the printout
 
@@ -55,13 +55,13 @@ public:
     // Grid cells as the string grid addresses them: row 0 is the header row.
     QString Cell(int col, int row) const;
     void SetCell(int col, int row, const QString &text);
-    int RowCount() const { return SGEV->rowCount() + 1; }
+    int RowCount() const { return SGEV->RowCount(); }
     void SetRowCount(int rows);
     // Text colour of a cell of column 3 (the description) by its class letter.
     static QColor ClassColor(const QString &classCell);
     QColor SGEVTextColor(int col, int row) const;
     bool SGEVIsGapRow(int row) const;
-    void SGEVDrawCell(class QPainter *p, const QRect &rect, int col, int row);
+    void SGEVDrawCell(int col, int row, const TRect &rect, TGridDrawState state);
 
     // The selected list range (grid rows minus 1).
     int SelFirst() const;
@@ -72,6 +72,7 @@ public:
     void BitBtn2Click();
 
 protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 

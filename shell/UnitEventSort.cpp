@@ -101,6 +101,7 @@ bool FilterEvents(const TEventList &all, const TEventFilter &f, TEventList &kept
 
 TFormEventSort::TFormEventSort(QWidget *parent) : QDialog(parent)
 {
+    setObjectName("FormEventSort");
     setModal(true);
     GroupBox1 = new QGroupBox(this);
     CheckBox1 = new QCheckBox(GroupBox1);
@@ -261,7 +262,7 @@ bool TFormEventSort::BitBtn1Click()
         return false;
     }
     ev->AllEvents = ev->SelectedEvents;
-    if (ev->SGEV->rowCount() > 0) ev->SGEV->setCurrentCell(0, 0);
+    ev->SGEV->FocusCell(ev->SGEV->Col(), 1);
     ev->SGEVTopLeftChanged();
     ev->setWindowTitle(Tekst(txt::EfSelectedCaption) + EventFilterSummary());
     accept();

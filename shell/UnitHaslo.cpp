@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
+#include "core/UnitIO.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "shell/ShellStubs.h"

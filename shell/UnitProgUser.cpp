@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include "core/Teksty.h"
 #include "core/Codepages.h"
+#include "core/crcpack.h"
+#include "core/Encodings.h"
 #include "core/UnitConst.h"
 #include "platform/T10Settings.h"
 #include "shell/ShellStubs.h"
@@ -100,7 +102,7 @@ QByteArray PackProgUsersBlock(double savedAt)
     std::uint64_t bits = 0;
     std::memcpy(&bits, &savedAt, 8);
     for (int i = 0; i < 8; ++i) b[712 + i] = char((bits >> (8 * i)) & 0xFF);
-    t10stub::PackRecord(reinterpret_cast<std::uint8_t *>(b.data()), ProgUsersBlockSize, UsersBlockKey());
+    PackRecord(reinterpret_cast<std::uint8_t *>(b.data()), ProgUsersBlockSize, UsersBlockKey());
     return b;
 }
 
@@ -108,7 +110,7 @@ bool UnpackProgUsersBlock(const QByteArray &block)
 {
     if (block.size() != ProgUsersBlockSize) return false;
     QByteArray b = block;
-    if (!t10stub::UnpackRecord(reinterpret_cast<std::uint8_t *>(b.data()), ProgUsersBlockSize, UsersBlockKey()))
+    if (!UnpackRecord(reinterpret_cast<std::uint8_t *>(b.data()), ProgUsersBlockSize, UsersBlockKey()))
         return false;
     for (int n = 1; n <= 16; ++n) {
         TProgUser &u = ProgUsers[n];
@@ -211,7 +213,7 @@ void TFormProgUser::FormShow()
     StringGrid1->item(0, 1)->setText(Tekst(txt::puUzytkownik));
     for (int r = 1; r <= 16; ++r) {
         StringGrid1->item(r, 0)->setText(QString::number(r));
-        if (r >= 2 && !t10stub::HasVisibleChars(ProgUserName(r))) {
+        if (r >= 2 && !HasVisibleChars(ProgUserName(r))) {
             StringGrid1->item(r, 1)->setText(QString());
             SetProgUserPassword(r, QString());
         } else {
@@ -255,7 +257,7 @@ void TFormProgUser::StringGrid1SelectCell(int col, int row)
 {
     if (col != 1 || row < 1 || row > 16) return;
     if (row == 1) ProgUsers[1].Rights = AllRights;
-    else if (!t10stub::HasVisibleChars(ProgUserName(row))) {
+    else if (!HasVisibleChars(ProgUserName(row))) {
         SetProgUserPassword(row, QString());
         ProgUsers[row].Rights = 0;
     }
@@ -273,7 +275,7 @@ void TFormProgUser::ApplyEditRule(int row)
 {
     m_editing = false;
     const QString pw = ProgUserPassword(row);
-    const bool open = MainUser() && pw.isEmpty() && t10stub::HasVisibleChars(ProgUserName(row));
+    const bool open = MainUser() && pw.isEmpty() && HasVisibleChars(ProgUserName(row));
     Edit1->setText(pw.isEmpty() ? QString() : PasswordMask);
     Edit1->setEnabled(open);
     Edit1->setReadOnly(!open);
@@ -289,7 +291,7 @@ void TFormProgUser::StringGrid1SetEditText(int col, int row, const QString &valu
         StringGrid1->item(row, col)->setText(value.left(16));
         m_filling = false;
     }
-    if (!t10stub::HasVisibleChars(ProgUserName(row)) && row >= 2) {
+    if (!HasVisibleChars(ProgUserName(row)) && row >= 2) {
         SetProgUserPassword(row, QString());
         ProgUsers[row].Rights = 0;
     }

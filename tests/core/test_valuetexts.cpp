@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitVAR.h"
 #include "core/ValueTexts.h"
 
 namespace {
@@ -96,4 +97,57 @@ TEST_F(ValueTexts, TelimList)
     EXPECT_EQ(TelimEventName(5), QString("Überfall       S6 36"));
     EXPECT_EQ(TelimEventName(24), QString("???"));
     EXPECT_EQ(TelimEventName(-1), QString("???"));
+}
+
+TEST_F(ValueTexts, SystemEventNameBySlotAddress)
+{
+    BuildKv10VarTable();
+    DeviceType = 4;
+    const std::pair<const Dl_Dt *, const char *> kv10[] = {
+        {&pv::_ac_trbl, "Awaria zasilania AC"},         {&pv::_batt_rest, "Akumulator naładowany"},
+        {&pv::_ovl_aux, "Awaria wyjścia 3"},            {&pv::_progs_off, "Koniec trybu serwisowego"},
+        {&pv::_tlm_trbl, "Problemy z transm. do stacji"}, {&pv::_ram_err, "Błąd pamięci RAM"},
+        {&pv::_test_tlm, "Okresowa transmisja testowa"}, {&pv::_ovl_o7res, "Koniec awarii zas. manip."}};
+    for (const auto &[var, text] : kv10) EXPECT_EQ(SystemEventName(var->a), QString::fromUtf8(text)) << text;
+    EXPECT_EQ(SystemEventName(pv::_ac_trbl.a + 1000), QString("???"));
+
+    // KV6 slots are looked up only on a KV6, and replace a first-list match
+    pv::_alrm_fik.a = 700;
+    EXPECT_EQ(SystemEventName(700), QString("???"));
+    DeviceType = 100;
+    EXPECT_EQ(SystemEventName(700), QString("Alarm poż. klaw."));
+    pv::_rtc_prog.a = pv::_ac_trbl.a;
+    EXPECT_EQ(SystemEventName(pv::_ac_trbl.a), QString("Program. zegara RTC"));
+    DeviceType = 4;
+    EXPECT_EQ(SystemEventName(pv::_ac_trbl.a), QString("Awaria zasilania AC"));
+
+    // an absent variable (1023) names no slot
+    pv::_ac_rest.a = NoVarAddress;
+    EXPECT_EQ(SystemEventName(NoVarAddress), QString("???"));
+}
+
+TEST_F(ValueTexts, TelimStations)
+{
+    BuildKv10VarTable();
+    const int a1 = pv::format_s1.a, a2 = pv::format_s2.a;
+    PanelImage[a1] = 13;
+    PanelImage[a2] = 0;
+    DeviceType = 5;
+    EXPECT_FALSE(Station1IsTelim());
+    EXPECT_FALSE(TelimInUse());
+    DeviceType = 6;
+    EXPECT_TRUE(Station1IsTelim());
+    EXPECT_FALSE(Station2IsTelim());
+    EXPECT_TRUE(TelimInUse());
+    PanelImage[a1] = 12;
+    PanelImage[a2] = 141;
+    EXPECT_FALSE(Station1IsTelim());
+    EXPECT_TRUE(Station2IsTelim());
+    EXPECT_TRUE(TelimInUse());
+    // an address outside the image (absent or never loaded) is not Telim
+    pv::format_s2.a = 43797;
+    DeviceType = 100;
+    EXPECT_FALSE(Station2IsTelim());
+    pv::format_s2.a = NoVarAddress;
+    EXPECT_FALSE(TelimInUse());
 }

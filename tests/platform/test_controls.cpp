@@ -77,7 +77,9 @@ TEST(ControlEvents, ComboBoxAndPagesSetFromCodeRunNothing)
     combo.SetText("zero");
     EXPECT_EQ(combo.ItemIndex(), 0);
     EXPECT_EQ(c1.n, 0);
-    EXPECT_THROW(combo.SetItemIndex(2), ERangeError);
+    combo.SetItemIndex(2);  // out of range: nothing chosen, as the list control does
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_EQ(c1.n, 0);
 
     TPageControl pc(&f);
     TTabSheet t1(&pc, "A"), t2(&pc, "B");
@@ -158,4 +160,18 @@ TEST(Colours, BgrNumbers)
     EXPECT_EQ(ed.palette().color(QPalette::Base), QColor(255, 157, 157));
     TCheckBox cb;
     EXPECT_EQ(cb.Color(), clBtnFace);
+}
+
+TEST(ControlEvents, MemoLimitHoldsForTypingNotForCode)
+{
+    TMemo memo;
+    memo.SetMaxLength(5);
+    memo.SetText("1234567");  // code may set a longer text
+    EXPECT_EQ(memo.Text(), "1234567");
+    memo.SetText("abc");
+    memo.moveCursor(QTextCursor::End);
+    ui::Type(&memo, "defg");
+    EXPECT_EQ(memo.Text(), "abcde");
+    memo.Lines().Add("x");
+    EXPECT_EQ(memo.Text(), "abcde\r\nx");
 }

@@ -128,3 +128,26 @@ TEST_F(GridFixture, OwnerDrawPaintsAfterTheDefaultTextAndLeavesTextsAlone)
     EXPECT_EQ(grid->Cells(1, 1), "abc");
     EXPECT_EQ(grid->Cells(2, 2), "");
 }
+
+TEST_F(GridFixture, FocusBetweenGridAndItsEditorNeitherLeavesNorEnters)
+{
+    TEdit other(&form);
+    other.move(0, 170);
+    other.show();
+    int exits = 0, enters = 0;
+    grid->OnExit = [&](TObject *) { ++exits; };
+    grid->OnEnter = [&](TObject *) { ++enters; };
+    form.activateWindow();
+    grid->setFocus();
+    QApplication::processEvents();
+    const int enters0 = enters;
+    ui::Key(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    ui::Key(grid->InplaceEditor(), Qt::Key_Return, QString(QChar(13)));
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(enters, enters0);
+    ui::Key(grid, Qt::Key_F2);
+    other.setFocus();  // leaving from the editor leaves the grid
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(grid->EditorMode());
+}

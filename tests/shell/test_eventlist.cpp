@@ -142,6 +142,7 @@ TEST_F(EventFileTest, ListShowsEventsNewestFirstWithClassColours)
     EventFileName = "OBIEKT.E04";
     form->resize(900, 1400);  // only visible rows are filled
     form->show();              // loads EventFileName
+    if (qEnvironmentVariableIsSet("T10_PNG_OUT")) form->grab().save(qEnvironmentVariable("T10_PNG_OUT"));
     ASSERT_EQ(form->AllEvents.size(), 11);
     EXPECT_EQ(form->RowCount(), 55);
     EXPECT_EQ(form->Cell(1, 0), "Data");

@@ -11,10 +11,13 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "tests/shell/ShellTestUtil.h"
 #include "platform/SingleInstance.h"
 #include "platform/T10Settings.h"
+#include "shell/Drukuj.h"
 #include "shell/Startup.h"
+#include "shell/UnitEventSort.h"
 #include "shell/Unit1.h"
 #include "shell/UnitHaslo.h"
 #include "shell/UnitTesty.h"
@@ -36,13 +39,15 @@ TEST_F(MainWindowTest, WindowsAreCreatedInTheirOrderWithTheirClasses)
     const QStringList expected = {"Form1", "FormKonf", "FormKeypad", "FormTesty", "FormLcdWe", "FormPager",
                                   "FormZegar", "FormAwarie", "FormOnLnOff", "FormModem", "FormModProc",
                                   "FormKeypad5", "FormHaslo", "FormKeypad6", "FormRsCon",
-                                  // event filter, event print, print grid: with the event unit
+                                  "FormEventSort", "FormDrukuj", "FormDrukSG",
                                   "FormPrn", "FormNewPswd", "FormIdList", "FormNewPlt", "FormProgUser",
                                   "FormNowaCz", "FormLVLST", "FormCID"};
-    EXPECT_EQ(order, expected);
+    EXPECT_EQ(order.join(","), expected.join(","));
     EXPECT_STREQ(Form1->metaObject()->className(), "TForm1");
     EXPECT_STREQ(FormTesty->metaObject()->className(), "TFormTesty");
     EXPECT_STREQ(FormHaslo->metaObject()->className(), "TFormHaslo");
+    EXPECT_STREQ(FormEventSort->metaObject()->className(), "TFormEventSort");
+    EXPECT_STREQ(FormDrukuj->metaObject()->className(), "TFormDrukuj");
     // State before the message loop.
     EXPECT_EQ(CurrentUser, -1);
     EXPECT_EQ(DeviceType, 80);
@@ -208,6 +213,10 @@ TEST_F(MainWindowTest, CloseAsksAndWritesSettingsOrIsRefused)
     QStringList asked;
     int answer = T10Dlg::No;
     T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) { asked << t; return answer; });
+    TSaveAnswer saveAnswer = TSaveAnswer::Cancel;
+    IoUi.SaveQuestion = [&](const QString &) { return saveAnswer; };
+    NoteDataUnchanged();
+    PanelImage[100] = 0x55;  // changed data: the save question comes
     Form1->show();
     // A modem session only brings the modem window forward.
     CommState = modem_ready_;
@@ -218,12 +227,15 @@ TEST_F(MainWindowTest, CloseAsksAndWritesSettingsOrIsRefused)
     EXPECT_FALSE(Form1->close());
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QStringLiteral("Czy na pewno chcesz zamknąć program  ") + TForm1::ProgramName() + "? \r");
-    // Read data never saved: cancelling the Save As keeps it running.
+    // Cancel in the save question keeps it running.
     answer = T10Dlg::Yes;
+    EXPECT_FALSE(Form1->close());
+    saveAnswer = TSaveAnswer::No;
+    // Read data never saved: cancelling the Save As keeps it running.
     DataReadDone = true;
     T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
     EXPECT_FALSE(Form1->close());
-    EXPECT_EQ(asked.last(), QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?"));
+    EXPECT_EQ(asked.last(), QStringLiteral("Zapisać odczytane dane na dysku? "));
     T10Dlg::SetFileAnswerer(nullptr);
     DataReadDone = false;
     DataDir = QStringLiteral("/tmp/x/");

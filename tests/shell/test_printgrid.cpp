@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <set>
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include "shell/DrukSG3.h"
 #include "shell/PrintTarget.h"
 #include "PdfTools.h"
@@ -17,19 +21,19 @@ protected:
         TPrintCanvas::SetPdfOverride(pdf);
         g = EnsureFormDrukSG();
         g->ClearGrids();
-        for (TSGrid *x : {g->SGA, g->SGB, g->SGC}) x->hide();
+        for (TStringGrid *x : {g->SGA, g->SGB, g->SGC}) x->hide();
         g->FileTitle = "OBIEKT_TESTOWY";
         g->PageTitle = "KV-10 v4.6 :  Wejścia / Wyjścia";
         g->Notes.clear();
     }
-    void Fill(TSGrid *s, int cols, int rows, const QString &prefix, int textLen = 4)
+    void Fill(TStringGrid *s, int cols, int rows, const QString &prefix, int textLen = 4)
     {
         s->SetColCount(cols);
         s->SetRowCount(rows);
         for (int c = 0; c < cols; ++c) {
-            s->SetColWidth(c, 30);
+            s->SetColWidths(c, 30);
             for (int r = 0; r < rows; ++r)
-                s->SetCell(c, r, r == 0 ? QString("H%1").arg(c) : (prefix + QString::number(r * 100 + c)).leftJustified(textLen, 'x'));
+                s->SetCells(c, r, r == 0 ? QString("H%1").arg(c) : (prefix + QString::number(r * 100 + c)).leftJustified(textLen, 'x'));
         }
     }
     // Distinct y of the full-width horizontal rules at or below y0 on a page.
@@ -87,7 +91,7 @@ TEST_F(PrintGridTest, WideTableShrinksTheFontToTheLargestSizeThatFitsWithAFloor)
         for (int col = 0; col < 15; ++col) {
             QString best;
             for (int r = 0; r < 3; ++r)
-                if (c.TextWidth(g->SG->Cell(col, r) + ' ') > c.TextWidth(best)) best = g->SG->Cell(col, r) + ' ';
+                if (c.TextWidth(g->SG->Cells(col, r) + ' ') > c.TextWidth(best)) best = g->SG->Cells(col, r) + ' ';
             sample += best;
         }
         return c.PageWidth() - 240 >= c.TextWidth(sample) + 10 * 15;
@@ -156,7 +160,7 @@ TEST_F(PrintGridTest, InfoPageRulesAndHiddenColumns)
 
     // A hidden column: not printed and no rule on its right.
     Fill(g->SG, 3, 3, "h");
-    g->SG->SetColWidth(1, 0);
+    g->SG->SetColWidths(1, 0);
     ASSERT_TRUE(g->PrintDocument());
     for (const auto &t : c.DrawnTexts) EXPECT_NE(t.Text, "H1");
     int light = 0;
@@ -168,17 +172,39 @@ TEST_F(PrintGridTest, InfoPageRulesAndHiddenColumns)
 
 TEST_F(PrintGridTest, CopyAndClearKeepSizes)
 {
-    QTableWidget src(3, 2);
-    src.setColumnWidth(0, 40);
-    src.setColumnHidden(1, true);
-    src.setItem(2, 0, new QTableWidgetItem("x"));
+    TStringGrid src(nullptr, 2, 3);
+    src.SetColWidths(0, 40);
+    src.SetColWidths(1, 0);
+    src.SetCells(0, 2, "x");
+    g->SGB->SetCells(1, 0, "old");
     g->CopyGrid(&src, g->SGB);
+    EXPECT_EQ(g->SGB->Cells(1, 0), "");
     EXPECT_EQ(g->SGB->ColCount(), 2);
     EXPECT_EQ(g->SGB->RowCount(), 3);
-    EXPECT_EQ(g->SGB->ColWidth(0), 40);
-    EXPECT_EQ(g->SGB->ColWidth(1), 0);
-    EXPECT_EQ(g->SGB->Cell(0, 2), "x");
+    EXPECT_EQ(g->SGB->ColWidths(0), 40);
+    EXPECT_EQ(g->SGB->ColWidths(1), 0);
+    EXPECT_EQ(g->SGB->Cells(0, 2), "x");
     g->ClearGrids();
-    EXPECT_EQ(g->SGB->Cell(0, 2), "");
+    EXPECT_EQ(g->SGB->Cells(0, 2), "");
     EXPECT_EQ(g->SGB->RowCount(), 3);
+}
+
+TEST_F(PrintGridTest, PagePreviewShowsTheSamePagesAsThePrint)
+{
+    Fill(g->SG, 4, 200, "p");
+    ASSERT_TRUE(g->PrintDocument());
+    const int pages = PdfPages(pdf);
+    int previewPages = -1;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QPrintPreviewDialog *>(w)) {
+                if (auto *pw = d->findChild<QPrintPreviewWidget *>()) {
+                    pw->updatePreview();
+                    previewPages = pw->pageCount();
+                }
+                d->reject();
+            }
+    });
+    g->ShowPagePreview();
+    EXPECT_EQ(previewPages, pages);
 }

@@ -39,8 +39,8 @@ protected:
             g->ClearGrids();
             g->SG->SetColCount(2);
             g->SG->SetRowCount(2);
-            g->SG->SetCell(0, 0, "Nazwa");
-            g->SG->SetCell(0, 1, text);
+            g->SG->SetCells(0, 0, "Nazwa");
+            g->SG->SetCells(0, 1, text);
             g->FileTitle = "PLIK";
             g->PageTitle = "KV :  " + text;
         });
@@ -121,7 +121,7 @@ TEST_F(PrintSectionsTest, DropDownCaptionsPerFamily)
     DeviceType = 4;
     QTimer::singleShot(0, [] { EnsureFormDrukSG()->reject(); });
     EXPECT_TRUE(PrintReportPreview(TReportSection::Notification));
-    EXPECT_EQ(EnsureFormDrukSG()->SG->Cell(0, 1), "KV10-POWIAD");
+    EXPECT_EQ(EnsureFormDrukSG()->SG->Cells(0, 1), "KV10-POWIAD");
     DeviceType = 80;
     EXPECT_FALSE(PrintReportPreview(TReportSection::Notification));
 }

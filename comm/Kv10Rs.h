@@ -1,0 +1,41 @@
+// The KV-10 text-command protocol over RS-232: block reads of the settings
+// image (blocks 0..3) and of the event memory (4..7), the write with its
+// preceding version check, retries, and the identification of the panel's
+// stored data file after a read.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <QString>
+#include "core/UnitConst.h"
+
+class TSerialPort;
+
+extern std::uint8_t RsReadBlock;
+extern std::uint8_t RsReadRetries;
+extern std::uint8_t RsWriteBlock;
+extern std::uint8_t RsWriteRetries;
+extern bool RsBlockSent;
+// The event memory as read (1024 bytes) and the address of each byte (1024 words).
+extern TEventReadBuffer EventRingImage;
+
+constexpr int RsRepeatStep = 99;   // argument of SendRsRead/SendRsWrite: the current step again
+constexpr int RsWriteEndStep = 8;
+constexpr int RsRetryLimit = 10;
+
+void SendRsRead(int block);
+void HandleRsReadReply();
+void SendRsWrite(int block);
+void SendRsWriteEnd();
+void HandleRsWriteReply();
+
+// Puts the two reply handlers on the link's routes for odczyt_/zda_odczyt_ and zapis_.
+void RegisterKv10RsRoutes(TSerialPort &link);
+
+// What the protocol needs beyond the main window's session control.
+struct TKv10RsHooks {
+    // Opens a data file as the current data (TForm1::LoadDataFile): 1 done, 0 failed.
+    std::function<int(const QString &path)> loadDataFile;
+    // Pause after the last block before the state returns to stop_ (ms).
+    int settleMs = 500;
+};
+TKv10RsHooks &Kv10RsHooks();

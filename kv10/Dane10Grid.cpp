@@ -1,0 +1,82 @@
+#include "kv10/Dane10Grid.h"
+#include "kv10/UnitDane10.h"
+
+namespace kv10 {
+void PaintCell(TStringGrid *g, const TRect &r, const QString &text, bool differs, TColor normal, TColor font,
+               bool bold)
+{
+    TCanvas *c = g->Canvas();
+    c->Brush().SetColor(differs ? clChanged : normal);
+    c->Font().SetColor(font);
+    c->Font().SetBold(bold);
+    c->TextRect(r, r.Left + 2, r.Top + 2, text);
+    c->Font().SetBold(false);
+}
+
+void SetEditing(TStringGrid *g, bool on)
+{
+    const TGridOptions o = g->Options();
+    const TGridOptions n = on ? (o | goEditing) : (o & ~TGridOptions(goEditing));
+    if (n != o) g->SetOptions(n);
+}
+
+void ToggleBitCell(TStringGrid *g, int col, int row)
+{
+    g->SetCells(col, row, g->Cells(col, row).isEmpty() ? QStringLiteral(" X") : QString());
+}
+
+void FitGrid(TStringGrid *g)
+{
+    int w = 0, h = 0;
+    for (int c = 0; c < g->ColCount(); ++c) w += g->ColWidths(c) + g->GridLineWidth();
+    for (int r = 0; r < g->RowCount(); ++r) h += g->RowHeights(r) + g->GridLineWidth();
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int f = 2 * g->frameWidth() + 2;
+    g->setFixedSize(w + f, h + f);
+}
+
+void AutoSizeColumn(TStringGrid *g, int col)
+{
+    int w = 10;
+    for (int r = 0; r < g->RowCount(); ++r) w = std::max(w, g->Canvas()->TextWidth(g->Cells(col, r)) + 8);
+    g->SetColWidths(col, w);
+}
+
+void WireGrid(TFormDn *f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)
+{
+    auto prevDown = g->OnMouseDown;
+    g->OnMouseDown = [f, g, pickColumn, prevDown](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
+        f->GridMousePos = QPoint(x, y);
+        if (prevDown) prevDown(s, b, sh, x, y);
+        int c, r;
+        if (b == mbRight && pickColumn && g->MouseToCell(x, y, c, r) && r >= 1 && pickColumn(c)) {
+            if (g->FocusCell(c, r)) f->OpenPickList(g);
+        }
+    };
+    auto prevKey = g->OnKeyDown;
+    g->OnKeyDown = [f, g, pickColumn, prevKey](TObject *s, int &k, TShiftState sh) {
+        if (prevKey) prevKey(s, k, sh);
+        if (!k || !pickColumn || !pickColumn(g->Col())) return;
+        if (k == Qt::Key_Menu || (k == Qt::Key_Down && (sh & ssAlt))) {
+            k = 0;
+            f->OpenPickList(g);
+        }
+    };
+    auto prevDbl = g->OnDblClick;
+    g->OnDblClick = [f, g, bitColumn, prevDbl](TObject *s) {
+        int c, r;
+        if (!g->MouseToCell(f->GridMousePos.x(), f->GridMousePos.y(), c, r)) return;
+        if (r < g->FixedRows() && c >= g->FixedCols()) {
+            AutoSizeColumn(g, c);
+            return;
+        }
+        if (bitColumn && bitColumn(c) && c == g->Col() && r == g->Row() && g->OnKeyPress) {
+            TKeyChar k(' ');
+            g->OnKeyPress(g, k);
+            return;
+        }
+        if (prevDbl) prevDbl(s);
+    };
+}
+}

@@ -1,0 +1,206 @@
+// Inputs tab: 16 inputs in SG_we.
+#include <QVBoxLayout>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/ValueTexts.h"
+#include "kv10/Dane10Grid.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10.h"
+#include "platform/FieldBinding.h"
+
+namespace {
+// The typed columns 5..10: one byte per input, an edit mask, the shown text and the store rule.
+struct TInputColumn {
+    Dl_Dt *var;
+    const char *mask;
+    QString (*text)(std::uint8_t b);
+    std::uint8_t (*store)(const QString &typed);
+};
+
+QString U(int id) { return QLatin1Char(' ') + Tekst(id); }
+int Num(const QString &t) { return StrToIntDef0(t); }
+
+const TInputColumn InputColumns[6] = {
+    {&pv::czulosc_we, "9990", [](std::uint8_t b) { return QString::number(ReadSensitivityMs(b)) + U(txt::dnMs); },
+     [](const QString &t) { return SensitivityByte(Num(t)); }},
+    {&pv::typ_czujnik, "0", [](std::uint8_t b) { return InputWiringName(b, true); },
+     [](const QString &t) { return std::uint8_t(std::min(Num(t), 5)); }},
+    {&pv::typ_wejscia, "90", [](std::uint8_t b) { return InputTypeName(BcdToByte(b), true); },
+     [](const QString &t) { return ByteToBcd(std::min(Num(t), 20)); }},
+    {&pv::czas_na_we, "90", [](std::uint8_t b) { return IntToHexEven(b) + U(txt::dnSec); },
+     [](const QString &t) { return std::uint8_t(HexToInt(t) & 0xFF); }},
+    {&pv::t_nar_max, "990", [](std::uint8_t b) { return QString::number(b) + U(txt::dnSec); },
+     [](const QString &t) { return std::uint8_t(std::min(Num(t), 255)); }},
+    {&pv::t_braku_max, "990", [](std::uint8_t b) { return QString::number(b) + U(txt::dnHours); },
+     [](const QString &t) { return std::uint8_t(std::min(Num(t), 255)); }},
+};
+
+const TInputColumn *ColumnOf(int col) { return col >= 5 && col <= 10 ? &InputColumns[col - 5] : nullptr; }
+bool IsPartitionCol(int col) { return col >= 1 && col <= 4; }
+bool IsOptionCol(int col) { return col >= 11 && col <= 18; }
+}
+
+void TFormDn::BuildInputsTab()
+{
+    auto *lay = new QVBoxLayout(TabSheetWe);
+    auto *caps = new QWidget(TabSheetWe);
+    caps->setFixedHeight(20);
+    StaticText5 = new TStaticText(caps, Tekst(txt::dnTabStr));
+    StaticText6 = new TStaticText(caps, Tekst(txt::dnTabOpc));
+    StaticText5->setObjectName(QStringLiteral("StaticText5"));
+    StaticText6->setObjectName(QStringLiteral("StaticText6"));
+    for (TStaticText *t : {StaticText5, StaticText6}) {
+        t->setAlignment(Qt::AlignCenter);
+        t->setFrameShape(QFrame::Panel);
+        t->setFrameShadow(QFrame::Sunken);
+    }
+    lay->addWidget(caps);
+    SG_we = new TStringGrid(TabSheetWe, 19, 17);
+    SG_we->setObjectName(QStringLiteral("SG_we"));
+    SG_we->SetOptions(SG_we->Options() | goColSizing | goRangeSelect);
+    SG_we->SetDefaultRowHeight(17);
+    SG_we->SetDefaultColWidth(26);
+    SG_we->SetColWidths(0, 170);
+    const int widths[] = {80, 150, 190, 80, 110, 130};
+    for (int c = 5; c <= 10; ++c) SG_we->SetColWidths(c, widths[c - 5]);
+    lay->addWidget(SG_we);
+    lay->addStretch(1);
+    ChListBox = new TListBox(TabSheetWe);
+    ChListBox->setObjectName(QStringLiteral("ChListBox"));
+
+    const int heads[] = {txt::dnWeInput, 0, 0, 0, 0, txt::dnWeSens, txt::dnWeWiring, txt::dnWeType,
+                         txt::dnWeDelay, txt::dnWeMaxViol, txt::dnWeMaxNoViol};
+    for (int c = 0; c <= 10; ++c)
+        if (heads[c]) SG_we->SetCells(c, 0, Tekst(heads[c]));
+    for (int c = 1; c <= 4; ++c) SG_we->SetCells(c, 0, QString(QChar('A' + c - 1)));
+    const char *opt[] = {"P", "CH", "A1", "A3", "AD", "PU", "RB", "RD"};
+    for (int c = 11; c <= 18; ++c) SG_we->SetCells(c, 0, QString::fromLatin1(opt[c - 11]));
+
+    SG_we->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_we, ColumnOf(col)); };
+    SG_we->OnGetEditMask = [](TObject *, int col, int, QString &m) {
+        if (const TInputColumn *c = ColumnOf(col)) m = QString::fromLatin1(c->mask);
+    };
+    SG_we->OnGetEditText = [](TObject *, int col, int, QString &v) {
+        if (ColumnOf(col)) v = QString::number(StrToIntDef0(v));
+    };
+    // Cells of the image are drawn, stored and highlighted by their bindings (BindInputsPage).
+    SG_we->OnDrawCell = nullptr;
+    SG_we->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        const int col = SG_we->Col(), row = SG_we->Row();
+        if (row < 1 || !(IsPartitionCol(col) || IsOptionCol(col))) return;
+        if (k == TKeyChar(' ')) {
+            k = 0;
+            StoreInputBits(col, row);
+        }
+    };
+    SG_we->OnTopLeftChanged = [this](TObject *s) { SG_weTopLeftChanged(s); };
+    SG_we->OnMouseUp = [this](TObject *s, TMouseButton, TShiftState, int, int) { SG_weTopLeftChanged(s); };
+    kv10::WireGrid(this, SG_we, [](int col) { return col == 6 || col == 7; },
+                   [](int col) { return IsPartitionCol(col) || IsOptionCol(col); });
+    HookPickList(SG_we, ChListBox);
+}
+
+// One binding per cell: typed columns through their encodings, bit columns through their bit.
+void TFormDn::BindInputsPage()
+{
+    QString layout = QString::number(DeviceType);
+    for (const Dl_Dt *v : {&pv::we_strefy0, &pv::opcje_we, &pv::czulosc_we, &pv::typ_czujnik, &pv::typ_wejscia,
+                           &pv::czas_na_we, &pv::t_nar_max, &pv::t_braku_max})
+        layout += QLatin1Char(',') + QString::number(v->a);
+    if (m_inputsPage && layout == m_inputsLayout) return;
+    if (!m_inputsPage) {
+        m_weDraw = SG_we->OnDrawCell;
+        m_weSet = SG_we->OnSetEditText;
+        m_weGet = SG_we->OnGetEditText;
+    }
+    // The grid's own handlers again, so a new page chains to them and not to the old one.
+    m_inputsPage.reset();
+    SG_we->OnDrawCell = m_weDraw;
+    SG_we->OnSetEditText = m_weSet;
+    SG_we->OnGetEditText = m_weGet;
+    m_inputsPage = std::make_unique<TFieldBindings>();
+    m_inputsLayout = layout;
+    auto at = [](const Dl_Dt &v, int offset, int width) {
+        const int a = kv10::Addr(v, offset, width);  // bounds-checked; -1: not in this layout
+        return a < 0 ? AbsentAddress : a;
+    };
+    auto bitCell = [this](int col, int row, int addr, int width, std::uint32_t mask) {
+        m_inputsPage->BindCell(SG_we, col, row, {addr, width, mask})
+            .Text([mask](const TFieldBytes &b) {
+                std::uint32_t v = 0;
+                for (std::size_t i = 0; i < b.size() && i < 4; ++i) v |= std::uint32_t(b[i]) << (8 * i);
+                return (v & mask) ? QStringLiteral(" X") : QString();
+            },
+                  [mask](const QString &t, TFieldBytes &b) {
+                      for (std::size_t i = 0; i < b.size() && i < 4; ++i) {
+                          const auto m = std::uint8_t(mask >> (8 * i));
+                          b[i] = t == QStringLiteral(" X") ? std::uint8_t(b[i] | m) : std::uint8_t(b[i] & ~m);
+                      }
+                  });
+    };
+    for (int n = 1; n <= 16; ++n) {
+        for (int p = 0; p < 4; ++p) {
+            const int a = kv10::ZoneWord(0, p);
+            bitCell(p + 1, n, a < 0 ? AbsentAddress : a, 2, 1u << (n - 1));
+        }
+        for (int col = 5; col <= 10; ++col) {
+            const TInputColumn *c = ColumnOf(col);
+            m_inputsPage->BindCell(SG_we, col, n, {at(*c->var, n - 1, 1), 1, 0})
+                .Text([c](const TFieldBytes &b) { return c->text(b.at(0)); },
+                      [c](const QString &t, TFieldBytes &b) { b.at(0) = c->store(t); });
+        }
+        for (int col = 11; col <= 18; ++col) bitCell(col, n, at(pv::opcje_we, n - 1, 1), 1, 1u << (18 - col));
+    }
+}
+
+QString TFormDn::InputCellText(int col, int row) const
+{
+    TFieldBinding *b = m_inputsPage ? m_inputsPage->FindCell(SG_we, col, row) : nullptr;
+    return b && !b->Absent() ? b->ReadString(PanelImage) : QString();
+}
+
+void TFormDn::StoreInputCell(int col, int row, const QString &text)
+{
+    TFieldBinding *b = m_inputsPage ? m_inputsPage->FindCell(SG_we, col, row) : nullptr;
+    if (b && ColumnOf(col)) b->WriteString(text);
+}
+
+// Space on a bit cell: the bit flips in the image, the cell shows it.
+void TFormDn::StoreInputBits(int col, int row)
+{
+    TFieldBinding *b = m_inputsPage ? m_inputsPage->FindCell(SG_we, col, row) : nullptr;
+    if (!b || b->Absent()) return;
+    SG_we->SetCells(col, row, b->ReadString(PanelImage).isEmpty() ? QStringLiteral(" X") : QString());
+    b->Store();
+    SG_we->Invalidate();
+}
+
+void TFormDn::ShowInputs()
+{
+    SG_we->setFixedHeight(SG_we->RowCount() * 18 + 20);
+    kv10::SetEditing(SG_we, ColumnOf(SG_we->Col()));
+    BindInputsPage();
+    for (int n = 1; n <= 16; ++n)
+        SG_we->SetCells(0, n, QString::number(n) + QStringLiteral(": ") +
+                                  ReadLcdName16(TBytesIn(LcdImages[0].data(), LcdImages[0].size()), 1174, n));
+    m_inputsPage->Refresh();
+    SG_we->Invalidate();
+    SG_weTopLeftChanged(SG_we);
+}
+
+void TFormDn::SG_weTopLeftChanged(TObject *)
+{
+    auto left = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Left : 0; };
+    auto right = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Right : 0; };
+    const int x0 = SG_we->x() + SG_we->viewport()->x() - StaticText5->parentWidget()->x();
+    const int l11 = left(11);
+    StaticText6->setVisible(l11 > 0 || SG_we->LeftCol() <= 11);
+    StaticText6->move(x0 + l11 + 1, 0);
+    if (right(18) > 0) StaticText6->resize(right(18) - l11 + 2, 20);
+    const int l5 = x0 + left(1);
+    StaticText5->move(l5, 0);
+    const int r4 = x0 + right(4);
+    StaticText5->setVisible(right(4) > 0 && r4 > l5);
+    if (StaticText5->isVisible()) StaticText5->resize(r4 - l5 + 2, 20);
+}

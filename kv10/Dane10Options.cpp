@@ -1,0 +1,554 @@
+// Options tab: option boxes, radio groups, spin edits, global times,
+// counting inputs and timers.
+#include <QGridLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/ValueTexts.h"
+#include "kv10/Dane10Grid.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10.h"
+#include "platform/FieldBinding.h"
+
+namespace {
+// The option boxes in the order of OptionBoxes: Tag, caption, lowest device type
+// (0: enabled state not set here).
+struct TOptionBox {
+    int tag;
+    int text;
+    int minType;
+};
+const TOptionBox OptionBoxTable[28] = {
+    {20, txt::dnOpt1, 1},  {19, txt::dnOpt2, 1},  {23, txt::dnOpt3, 1},  {22, txt::dnOpt4, 1},
+    {21, txt::dnOpt5, 1},  {39, txt::dnOpt6, 1},  {37, txt::dnOpt7, 1},  {36, txt::dnOpt8, 1},
+    {35, txt::dnOpt9, 1},  {34, txt::dnOpt10, 1}, {32, txt::dnOpt11, 1}, {55, txt::dnOpt12, 3},
+    {54, txt::dnOpt13, 3}, {53, txt::dnOpt14, 3}, {52, txt::dnOpt15, 3}, {51, txt::dnOpt16, 3},
+    {71, txt::dnOpt17, 4}, {68, txt::dnOpt18, 4}, {70, txt::dnOpt19, 4}, {50, txt::dnOpt20, 3},
+    {85, txt::dnOpt21, 5}, {86, txt::dnOpt22, 5}, {87, txt::dnOpt23, 5}, {84, txt::dnOpt24, 5},
+    {83, txt::dnOpt25, 6}, {82, txt::dnOpt26, 6}, {81, txt::dnOpt27, 6}, {80, txt::dnOptVis, 0},
+};
+
+// Radio groups that select their item by the value of some bits of one byte.
+struct TRadioBits {
+    TRadioGroup *TFormDn::*group;
+    Dl_Dt *var;
+    std::uint8_t mask;
+    std::uint8_t values[3];  // per item
+    int items;
+};
+
+const TRadioBits RadioTable[] = {
+    {&TFormDn::RG_PA, &pv::ee_swtch1, 0x03, {0x00, 0x02, 0x03}, 3},
+    {&TFormDn::RG_BPS, &pv::ee_swtch1, 0x04, {0x00, 0x04, 0}, 2},
+    {&TFormDn::RG_TP, &pv::ee_swtch2, 0x40, {0x00, 0x40, 0}, 2},
+    {&TFormDn::RG_PRatio, &pv::ee_swtch4, 0x20, {0x00, 0x20, 0}, 2},
+};
+
+int RadioIndexOf(const TRadioBits &r, std::uint8_t byte)
+{
+    for (int i = 0; i < r.items; ++i)
+        if ((byte & r.mask) == r.values[i]) return i;
+    return 0;  // a pattern no item shows reads as the first item
+}
+
+QString Unit(int id) { return QLatin1Char(' ') + Tekst(id); }
+
+Dl_Dt *TimerVar(int row)
+{
+    static Dl_Dt *const t[4] = {&pv::timer_0, &pv::timer_1, &pv::timer_2, &pv::timer_3};
+    return t[std::clamp(row, 1, 4) - 1];
+}
+
+int TimerNibble(int row, std::uint8_t byte) { return (row % 2 == 1) ? byte >> 4 : byte & 15; }
+}
+
+// ---- building -----------------------------------------------------------------------------
+void TFormDn::BuildOptionsTab()
+{
+    auto *outer = new QVBoxLayout(TabSheetOpc);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(TabSheetOpc);
+    scroll->setObjectName(QStringLiteral("ScrollBox5"));
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto *box = new QWidget;
+    scroll->setWidget(box);
+    auto *grid = new QGridLayout(box);
+
+    for (int i = 0; i < 28; ++i) {
+        auto *cb = new TCheckBox(box, Tekst(OptionBoxTable[i].text));
+        cb->setObjectName(i == 27 ? QStringLiteral("CB_vis") : QStringLiteral("CheckBox%1").arg(i + 1));
+        cb->Tag = OptionBoxTable[i].tag;
+        OptionBoxes[std::size_t(i)] = cb;
+    }
+    CB_vis = OptionBoxes[27];
+    // CB_vis also changes how the monitoring identifiers show (their page redraws them).
+    CB_vis->OnClick = [](TObject *) {};
+
+    auto makeRadio = [box](const char *name, int caption, std::initializer_list<QString> items) {
+        auto *g = new TRadioGroup(box, Tekst(caption));
+        g->setObjectName(QString::fromLatin1(name));
+        for (const QString &s : items) g->Items().Add(s);
+        return g;
+    };
+    RG_PA = makeRadio("RG_PA", txt::dnRgParity, {Tekst(txt::dnParNone), Tekst(txt::dnParOdd), Tekst(txt::dnParEven)});
+    RG_BPS = makeRadio("RG_BPS", txt::dnRgBps, {QStringLiteral("1200"), QStringLiteral("2400")});
+    RG_TP = makeRadio("RG_TP", txt::dnRgDial, {Tekst(txt::dnDialPulse), Tekst(txt::dnDialTone)});
+    RG_PRatio = makeRadio("RG_PRatio", txt::dnRgPulseRatio, {QStringLiteral("1/2"), QStringLiteral("1/1,5")});
+    RG_56 = makeRadio("RG_56", txt::dnRg56,
+                      {Tekst(txt::dn56No), Tekst(txt::dn56Pc16), Tekst(txt::dn56Ua), Tekst(txt::dn56Lv)});
+    RG_56->OnClick = [this](TObject *s) { RG_56Click(s); };
+
+    auto makeSpin = [box](const char *name, int lo, int hi) {
+        auto *s = new TSpinEdit(box);
+        s->setObjectName(QString::fromLatin1(name));
+        s->SetMinValue(lo);
+        s->SetMaxValue(hi);
+        return s;
+    };
+    SE_dz = makeSpin("SE_dz", 0, 7);
+    SE_tdel = makeSpin("SE_tdel", 0, 99);
+    SpinEdit_kor = makeSpin("SpinEdit_kor", -19, 19);
+    Edit1 = new TEdit(box);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->SetReadOnly(true);
+    Edit1->setMaximumWidth(40);
+
+    // Global times.
+    SG_T = new TStringGrid(box, 2, 4);
+    SG_T->setObjectName(QStringLiteral("SG_T"));
+    SG_T->SetFixedRows(0);
+    SG_T->SetColWidths(0, 190);
+    SG_T->SetColWidths(1, 80);
+    SG_T->SetDefaultRowHeight(20);
+    const int tRows[4] = {txt::dnTEntry, txt::dnTExit, txt::dnTAlarm, txt::dnTAcDelay};
+    for (int r = 0; r < 4; ++r) SG_T->SetCells(0, r, Tekst(tRows[r]));
+    SG_T->SetOptions(SG_T->Options() | goEditing);
+    SG_T->OnGetEditMask = [](TObject *, int, int row, QString &m) {
+        m = QStringLiteral("90") + Unit(row == 3 ? txt::dnMin : txt::dnSec) + QStringLiteral(";1;_");
+    };
+    // Value cells: bound in BindOptionsPage.
+
+    // Counting inputs.
+    SG_L = new TStringGrid(box, 4, 3);
+    SG_L->setObjectName(QStringLiteral("SG_L"));
+    SG_L->SetColWidths(0, 190);
+    SG_L->SetDefaultRowHeight(20);
+    SG_L->SetDefaultColWidth(40);
+    SG_L->SetColWidths(0, 190);
+    SG_L->SetCells(0, 0, Tekst(txt::dnLCounters));
+    for (int c = 1; c <= 3; ++c) SG_L->SetCells(c, 0, QStringLiteral(" %1").arg(c));
+    SG_L->SetCells(0, 1, Tekst(txt::dnLMax));
+    SG_L->SetCells(0, 2, Tekst(txt::dnLTime) + QLatin1Char('(') + Tekst(txt::dnSec) + QLatin1Char(')'));
+    SG_L->SetOptions(SG_L->Options() | goEditing);
+    SG_L->OnGetEditMask = [](TObject *, int, int row, QString &m) {
+        m = row == 1 ? QStringLiteral("0") : QStringLiteral("990");
+    };
+    // Value cells: bound in BindOptionsPage.
+
+    // Timers.
+    SG_TMR = new TStringGrid(box, 5, 5);
+    SG_TMR->setObjectName(QStringLiteral("SG_TMR"));
+    SG_TMR->SetDefaultRowHeight(20);
+    SG_TMR->SetColWidths(0, 50);
+    SG_TMR->SetColWidths(1, 60);
+    SG_TMR->SetColWidths(2, 60);
+    SG_TMR->SetColWidths(3, 230);
+    SG_TMR->SetColWidths(4, 30);
+    const int tmrHead[4] = {txt::dnTmrTimer, txt::dnTmrOn, txt::dnTmrOff, txt::dnTmrFunc};
+    for (int c = 0; c < 4; ++c) SG_TMR->SetCells(c, 0, Tekst(tmrHead[c]));
+    SG_TMR->SetCells(4, 0, QStringLiteral("P"));
+    for (int r = 1; r <= 4; ++r) SG_TMR->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    SG_TMR->OnSelectCell = [this](TObject *, int col, int, bool &can) {
+        if (col == 4 && !(DeviceType >= 4 && DeviceType <= 15)) can = false;
+        kv10::SetEditing(SG_TMR, can && col >= 1 && col <= 3);
+    };
+    SG_TMR->OnGetEditMask = [](TObject *, int col, int, QString &m) {
+        m = col == 3 ? QStringLiteral("A") : QStringLiteral("90:00");
+    };
+    SG_TMR->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreTimerCell(col, row, v); };
+    SG_TMR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        if (col < 1 || row < 1) return;
+        const Dl_Dt *tv = TimerVar(row);
+        if (col <= 2) {
+            const int a = kv10::Addr(*tv, col == 1 ? 0 : 2, 2);
+            if (a < 0) return;
+            kv10::PaintCell(SG_TMR, r, TimerCellText(col, row), kv10::Differs(a, 2));
+        } else if (col == 3) {
+            const int a = kv10::Addr(pv::tim_fun, row <= 2 ? 0 : 1);
+            if (a < 0) return;
+            kv10::PaintCell(SG_TMR, r, TimerCellText(col, row), kv10::Differs(a, 1, row % 2 ? 0xF0 : 0x0F));
+        } else if (DeviceType >= 4) {
+            const int a = kv10::Addr(pv::ee_swtch4);
+            if (a < 0) return;
+            kv10::PaintCell(SG_TMR, r, SG_TMR->Cells(col, row), kv10::Differs(a, 1, 1u << (4 - row)));
+        } else {
+            kv10::PaintCell(SG_TMR, r, QString(), false, clBtnFace);
+        }
+    };
+    SG_TMR->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        if (SG_TMR->Col() != 4 || SG_TMR->Row() < 1) return;
+        if (k == TKeyChar(' ')) kv10::ToggleBitCell(SG_TMR, 4, SG_TMR->Row());
+        const int a = kv10::Addr(pv::ee_swtch4);
+        if (a >= 0 && DeviceType >= 4)
+            kv10::SetBits(a, std::uint8_t(1u << (4 - SG_TMR->Row())), SG_TMR->Cells(4, SG_TMR->Row()) == QStringLiteral(" X"));
+        SG_TMR->Invalidate();
+    };
+    ListBox1 = new TListBox(box);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    kv10::WireGrid(this, SG_TMR, [](int col) { return col == 3; });
+    HookPickList(SG_TMR, ListBox1);
+
+    // Download numbers, passwords, keypad addresses: filled here, edited by their own page rules.
+    EditTelDwnl = new TEdit(box);
+    EditTelDwnl->setObjectName(QStringLiteral("EditTelDwnl"));
+    EditTelDwnl->SetReadOnly(true);
+    TelDwnlPC = new TEdit(box);
+    TelDwnlPC->setObjectName(QStringLiteral("TelDwnlPC"));
+    TelDwnlPC->SetMaxLength(16);
+    TelDwnlPC->OnChange = [this](TObject *s) { TelDwnlPCChange(s); };
+    Edit2 = new TEdit(box);
+    Edit3 = new TEdit(box);
+    Edit4 = new TEdit(box);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    for (TEdit *e : {Edit2, Edit3, Edit4}) e->SetMaxLength(6);
+    SG_ADR = new TStringGrid(box, 5, 5);
+    SG_ADR->setObjectName(QStringLiteral("SG_ADR"));
+    SG_ADR->SetDefaultColWidth(40);
+    SG_ADR->SetDefaultRowHeight(20);
+    for (int i = 1; i <= 4; ++i) {
+        SG_ADR->SetCells(0, i, QStringLiteral("CLK %1").arg(i));
+        SG_ADR->SetCells(i, 0, QStringLiteral(" ") + QChar('A' + i - 1));
+    }
+
+    // Layout of the groups.
+    auto group = [box](int caption, const char *name) {
+        auto *g = new TGroupBox(box, Tekst(caption));
+        g->setObjectName(QString::fromLatin1(name));
+        return g;
+    };
+    auto *gPrint = group(txt::dnGrpPrint, "GroupPrint");
+    auto *lp = new QGridLayout(gPrint);
+    lp->addWidget(CheckBox(1), 0, 0);
+    lp->addWidget(CheckBox(2), 1, 0);
+    lp->addWidget(RG_BPS, 0, 1, 2, 1);
+    lp->addWidget(RG_PA, 0, 2, 2, 1);
+
+    auto *gDial = group(txt::dnGrpDialer, "GroupDialer");
+    auto *ld = new QGridLayout(gDial);
+    for (int i = 3; i <= 11; ++i) ld->addWidget(CheckBox(i), i - 3, 0);
+    ld->addWidget(RG_TP, 0, 1, 2, 1);
+    ld->addWidget(RG_PRatio, 2, 1, 2, 1);
+    auto *lRings = new TLabel(gDial, Tekst(txt::dnRings));
+    auto *lTel = new TLabel(gDial, Tekst(txt::dnTelDelay));
+    ld->addWidget(lRings, 4, 1);
+    ld->addWidget(SE_dz, 5, 1);
+    ld->addWidget(lTel, 6, 1);
+    ld->addWidget(SE_tdel, 7, 1);
+
+    auto *gOpt = group(txt::dnTabOpc, "GroupOptions");
+    auto *lo = new QVBoxLayout(gOpt);
+    for (int i : {12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27}) lo->addWidget(CheckBox(i));
+
+    auto *gGlob = group(txt::dnGrpGlobal, "GroupGlobal");
+    auto *lg = new QVBoxLayout(gGlob);
+    kv10::FitGrid(SG_T);
+    kv10::FitGrid(SG_L);
+    kv10::FitGrid(SG_TMR);
+    lg->addWidget(SG_T);
+    lg->addWidget(SG_L);
+    lg->addWidget(SG_TMR);
+
+    auto *gClock = group(txt::dnGrpClock, "GroupClock");
+    auto *lc = new QHBoxLayout(gClock);
+    lc->addWidget(SpinEdit_kor);
+    lc->addWidget(new TLabel(gClock, Tekst(txt::dnClockUnit)));
+    lc->addWidget(Edit1);
+
+    auto *gDown = group(txt::dnGrpDownload, "GroupDownload");
+    auto *ldn = new QVBoxLayout(gDown);
+    ldn->addWidget(EditTelDwnl);
+    ldn->addWidget(TelDwnlPC);
+    ldn->addWidget(Edit2);
+    ldn->addWidget(Edit3);
+    auto *gServ = group(txt::dnGrpService, "GroupService");
+    (new QVBoxLayout(gServ))->addWidget(Edit4);
+    auto *gAdr = group(txt::dnGrpKeypads, "GroupKeypads");
+    kv10::FitGrid(SG_ADR);
+    (new QVBoxLayout(gAdr))->addWidget(SG_ADR);
+
+    grid->addWidget(gPrint, 0, 0);
+    grid->addWidget(gDial, 1, 0, 2, 1);
+    grid->addWidget(RG_56, 3, 0);
+    grid->addWidget(gOpt, 0, 1, 2, 1);
+    grid->addWidget(gGlob, 2, 1, 2, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(gClock);
+    right->addWidget(gDown);
+    right->addWidget(gServ);
+    right->addWidget(gAdr);
+    right->addStretch();
+    grid->addLayout(right, 0, 2, 4, 1);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+// ---- refresh --------------------------------------------------------------------------------
+int TFormDn::OptionByteAddress(int tag) const
+{
+    const int sel = (tag >> 4) & 15;
+    static Dl_Dt *const sw[4] = {&pv::ee_swtch1, &pv::ee_swtch2, &pv::ee_swtch3, &pv::ee_swtch4};
+    if (sel >= 1 && sel <= 4) return kv10::Addr(*sw[sel - 1]);
+    if (sel == 5) {
+        if (DeviceType >= 6) return kv10::Addr(Dl_Dt{QString(), 816});
+        if (DeviceType == 5) return kv10::Addr(pv::_zd_str0, 5);
+    }
+    return -1;
+}
+
+bool TFormDn::OptionBoxEnabled(int boxIndex, int deviceType)
+{
+    const int lo = OptionBoxTable[std::clamp(boxIndex, 0, 27)].minType;
+    return lo > 0 && deviceType >= lo && deviceType <= 15;
+}
+
+void TFormDn::ShowOptions()
+{
+    m_refreshing = true;
+    EditTelDwnl->SetText(PanelPhone);
+    if (const int a = kv10::Addr(pv::tel_dwnl, 0, 8); a >= 0) {
+        TelDwnlPC->setEnabled(true);
+        TelDwnlPC->SetText(DeviceType > 5 ? ReadPhoneNumber(BytesOf(PanelImage, 0, 1024), a)
+                                          : ReadPhoneNumberPlain(BytesOf(PanelImage, 0, 1024), a));
+    } else {
+        TelDwnlPC->SetText(QString());
+        TelDwnlPC->setEnabled(false);
+    }
+
+    BindOptionsPage();
+    m_optionsPage->Refresh();
+    for (TCheckBox *cb : OptionBoxes)
+        if (m_optionsPage->Find(cb)->Absent()) {
+            // Not in this layout: never the state of another file.
+            const QSignalBlocker b(cb);
+            cb->setChecked(false);
+            cb->SetColor(clBtnFace);
+        }
+    const bool has56 = kv10::Has(pv::ee_swtch2) && kv10::Has(pv::ee_swtch3);
+    RG_56->SetEnabled(has56);
+    if (has56) RG_56->SetItemIndex(RG56IndexOf(PanelImage));
+
+    if (const int a = kv10::Addr(pv::kor_RTC); a >= 0 && DeviceType >= 4) Edit1->SetText(IntToHexEven(PanelImage[a]));
+
+    for (int r = 1; r <= 4; ++r) {
+        SG_TMR->SetCells(1, r, TimerCellText(1, r));
+        SG_TMR->SetCells(2, r, TimerCellText(2, r));
+        SG_TMR->SetCells(3, r, TimerCellText(3, r));
+        const int a = kv10::Addr(pv::ee_swtch4);
+        SG_TMR->SetCells(4, r, a >= 0 && ((PanelImage[a] >> (4 - r)) & 1) ? QStringLiteral(" X") : QString());
+    }
+    kv10::SetEditing(SG_TMR, SG_TMR->Col() >= 1 && SG_TMR->Col() <= 3);
+    m_refreshing = false;
+
+    // The handlers store what the controls show: patterns they cannot show are normalised here.
+    for (QWidget *w : std::initializer_list<QWidget *>{RG_TP, RG_PRatio, RG_BPS, RG_PA})
+        if (TFieldBinding *b = m_optionsPage->Find(w); b && !b->Absent()) b->Store();
+    if (RG_56->Enabled()) RG_56Click(RG_56);
+    for (QWidget *w : std::initializer_list<QWidget *>{SE_dz, SE_tdel, SpinEdit_kor})
+        if (TFieldBinding *b = m_optionsPage->Find(w); b && !b->Absent()) b->Store();
+    if (TelDwnlPC->isEnabled()) TelDwnlPCChange(TelDwnlPC);
+
+    if (const int a = kv10::Addr(pv::has_cent, 0, 3); a >= 0)
+        Edit2->SetText(ReadPairSwappedCode(BytesOf(PanelImage, 0, 1024), a));
+    if (const int a = kv10::Addr(pv::has_komp, 0, 3); a >= 0)
+        Edit3->SetText(ReadPairSwappedCode(BytesOf(PanelImage, 0, 1024), a));
+    const bool six = DeviceType <= 3;
+    if (const int a = kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3); a >= 0)
+        Edit4->SetText(ReadServiceCode(BytesOf(PanelImage, 0, 1024), a, six));
+    SG_T->Invalidate();
+    SG_L->Invalidate();
+    SG_TMR->Invalidate();
+    SG_ADR->Invalidate();
+}
+
+// ---- handlers ---------------------------------------------------------------------------------
+// The named handlers store through the control's binding (the user's changes reach it by the chain).
+static void StoreBound(TFieldBindings *page, TObject *Sender)
+{
+    auto *w = qobject_cast<QWidget *>(Sender);
+    if (TFieldBinding *b = page && w ? page->Find(w) : nullptr; b && !b->Absent()) b->Store();
+}
+
+void TFormDn::CheckBox2Click(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender); }
+void TFormDn::RG_PAClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_PA); }
+void TFormDn::RG_BPSClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_BPS); }
+void TFormDn::RG_TPClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_TP); }
+void TFormDn::RG_PRatioClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_PRatio); }
+void TFormDn::SE_dzChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SE_dz); }
+void TFormDn::SE_tdelChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SE_tdel); }
+void TFormDn::SpinEdit_korChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SpinEdit_kor); }
+
+void TFormDn::ColorRadio(TRadioGroup *g, bool differs) { g->SetColor(kv10::BoxColor(differs)); }
+
+// The page as a table of bindings; addresses follow the layout, so it is rebuilt when that changes.
+void TFormDn::BindOptionsPage()
+{
+    QString layout = QString::number(DeviceType);
+    for (const Dl_Dt *v : {&pv::ee_swtch1, &pv::ee_swtch2, &pv::ee_swtch3, &pv::ee_swtch4, &pv::_zd_str0,
+                           &pv::ee_ilrng, &pv::tawl_min, &pv::kor_RTC})
+        layout += QLatin1Char(',') + QString::number(v->a);
+    if (m_optionsPage && layout == m_optionsLayout) return;
+    std::vector<QWidget *> controls(OptionBoxes.begin(), OptionBoxes.end());
+    controls.insert(controls.end(), {RG_PA, RG_BPS, RG_TP, RG_PRatio, SE_dz, SE_tdel, SpinEdit_kor});
+    if (!m_optionsPage) {
+        for (TCheckBox *cb : OptionBoxes) m_optionsSlots.push_back(cb->OnClick);
+        for (TRadioGroup *g : {RG_PA, RG_BPS, RG_TP, RG_PRatio}) m_optionsSlots.push_back(g->OnClick);
+        for (TSpinEdit *e : {SE_dz, SE_tdel, SpinEdit_kor}) m_optionsSlots.push_back(e->OnChange);
+    }
+    // The controls' own handlers again, and usable, before the new table chains to them.
+    m_optionsPage.reset();
+    std::size_t k = 0;
+    for (TCheckBox *cb : OptionBoxes) cb->OnClick = m_optionsSlots[k++];
+    for (TRadioGroup *g : {RG_PA, RG_BPS, RG_TP, RG_PRatio}) g->OnClick = m_optionsSlots[k++];
+    for (TSpinEdit *e : {SE_dz, SE_tdel, SpinEdit_kor}) e->OnChange = m_optionsSlots[k++];
+    for (QWidget *w : controls) w->setEnabled(true);
+    // The grids' own handlers were none; a new page hooks them afresh.
+    for (TStringGrid *g : {SG_T, SG_L}) {
+        g->OnDrawCell = nullptr;
+        g->OnSetEditText = nullptr;
+        g->OnGetEditText = nullptr;
+    }
+    m_optionsPage = std::make_unique<TFieldBindings>();
+    m_optionsLayout = layout;
+    TFieldBindings &page = *m_optionsPage;
+    auto at = [](int a) { return a < 0 ? AbsentAddress : a; };
+
+    // Option boxes: a box not enabled for this device type counts as absent (never read nor written).
+    for (int i = 0; i < 28; ++i) {
+        TCheckBox *cb = OptionBoxes[std::size_t(i)];
+        const int a = OptionByteAddress(cb->Tag);
+        const bool usable = i == 27 ? a >= 0 : a >= 0 && OptionBoxEnabled(i, DeviceType);
+        page.Bind(cb, {usable ? a : AbsentAddress, 1, 1u << OptionTagBit(cb->Tag)});
+    }
+    // Radio groups: the item from the bits; a pattern no item shows reads as the first item.
+    for (const TRadioBits &r : RadioTable) {
+        TRadioGroup *g = this->*r.group;
+        const int a = g == RG_PRatio && DeviceType < 4 ? -1 : kv10::Addr(*r.var);
+        const TRadioBits *rp = &r;
+        page.Bind(g, {at(a), 1, r.mask})
+            .Value([rp](const TFieldBytes &b) { return RadioIndexOf(*rp, b.at(0)); },
+                   [rp](int v, TFieldBytes &b) {
+                       if (v >= 0 && v < rp->items) b.at(0) = std::uint8_t((b.at(0) & ~rp->mask) | rp->values[v]);
+                   });
+    }
+    // Global times: BCD bytes shown with their unit; the typed digits are read as hexadecimal.
+    for (int r = 0; r < 4; ++r) {
+        const int a = r == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, r);
+        const int unit = r == 3 ? txt::dnMin : txt::dnSec;
+        page.BindCell(SG_T, 1, r, {at(a), 1, 0})
+            .Text([unit](const TFieldBytes &b) { return IntToHexEven(b.at(0)) + Unit(unit); },
+                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.left(2)) & 0xFF); });
+    }
+    // Counting inputs: whole bytes in decimal; maximum 7 counts, 255 seconds.
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 2; ++r) {
+            const int a = r == 1 ? kv10::Addr(pv::licz_ll1, c - 1) : kv10::Addr(pv::twd_lc1, c - 1);
+            const int limit = r == 1 ? 7 : 255;
+            page.BindCell(SG_L, c, r, {at(a), 1, 0})
+                .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
+                      [limit](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(std::min(StrToIntDef0(t), limit)); });
+        }
+    page.Bind(SE_dz, {at(kv10::Addr(pv::ee_ilrng)), 1, 0})
+        .Value([](const TFieldBytes &b) { return b.at(0) & 7; },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(std::clamp(v, 0, 7)); });
+    page.Bind(SE_tdel, {at(kv10::Addr(pv::tawl_min)), 1, 0})
+        .Value([](const TFieldBytes &b) { return StrToIntDef0(IntToHexEven(b.at(0))); },
+               [](int v, TFieldBytes &b) { b.at(0) = ByteToBcd(std::clamp(v, 0, 99)); });
+    page.Bind(SpinEdit_kor, {at(DeviceType >= 4 ? kv10::Addr(pv::kor_RTC) : -1), 1, 0})
+        .Value([](const TFieldBytes &b) { return ReadClockCorrection(b.at(0)); },
+               [](int v, TFieldBytes &b) { b.at(0) = ClockCorrectionByte(std::clamp(v, -19, 19)); })
+        .After([this](TObject *) {
+            if (const int a = kv10::Addr(pv::kor_RTC); a >= 0) Edit1->SetText(IntToHexEven(PanelImage[a]));
+        });
+}
+
+int TFormDn::RG56IndexOf(const TPanelImage &img) const
+{
+    const int a2 = kv10::Addr(pv::ee_swtch2), a3 = kv10::Addr(pv::ee_swtch3);
+    if (a2 < 0 || a3 < 0) return 0;
+    if (!(img[a2] & 0x02)) return 0;
+    if (img[a3] & 0x02) return 2;
+    if (img[a3] & 0x01) return 3;
+    return 1;
+}
+
+void TFormDn::RG_56Click(TObject *)
+{
+    const int a2 = kv10::Addr(pv::ee_swtch2), a3 = kv10::Addr(pv::ee_swtch3);
+    if (a2 < 0 || a3 < 0 || RG_56->ItemIndex() < 0) return;
+    const int i = RG_56->ItemIndex();
+    kv10::SetBits(a2, 0x02, i > 0);
+    kv10::SetBits(a3, 0x03, false);
+    if (i == 2) kv10::SetBits(a3, 0x02, true);
+    if (i == 3) kv10::SetBits(a3, 0x01, true);
+    ColorRadio(RG_56, RG56IndexOf(PanelImage) != RG56IndexOf(PanelImageRef));
+}
+
+void TFormDn::TelDwnlPCChange(TObject *)
+{
+    const int a = kv10::Addr(pv::tel_dwnl, 0, 8);
+    if (a < 0 || m_refreshing) return;
+    WritePhoneNumber(TelDwnlPC->Text(), TBytesOut(PanelImage.data(), PanelImage.size()), a);
+    TelDwnlPC->SetColor(kv10::CellColor(kv10::Differs(a, 4) || kv10::Differs(a + 4, 4)));
+}
+
+// ---- grid texts and stores -------------------------------------------------------------------------
+QString TFormDn::TimesCellText(int row) const
+{
+    const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
+    if (a < 0) return QString();
+    return IntToHexEven(PanelImage[a]) + Unit(row == 3 ? txt::dnMin : txt::dnSec);
+}
+
+QString TFormDn::CountersCellText(int col, int row) const
+{
+    const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
+    return a < 0 ? QString() : QString::number(PanelImage[a]);
+}
+
+QString TFormDn::TimerCellText(int col, int row) const
+{
+    if (col == 1 || col == 2) {
+        const int a = kv10::Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+        return a < 0 ? QString() : ReadTimeHHMM(a);
+    }
+    if (col == 3) {
+        const int a = kv10::Addr(pv::tim_fun, row <= 2 ? 0 : 1);
+        if (a < 0) return QString();
+        const int code = TimerNibble(row, PanelImage[a]);
+        QString t = TimerFunctionName(code, true);
+        if (code == 7) t += QLatin1Char(' ') + QChar('A' + row - 1);
+        return t;
+    }
+    return QString();
+}
+
+void TFormDn::StoreTimerCell(int col, int row, const QString &text)
+{
+    if (row < 1 || row > 4) return;
+    if (col == 1 || col == 2) {
+        const int a = kv10::Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+        if (a >= 0) WriteTimeHHMM(a, text);
+    } else if (col == 3) {
+        const int a = kv10::Addr(pv::tim_fun, row <= 2 ? 0 : 1);
+        if (a < 0) return;
+        int v = int(HexToInt(text.left(1)));
+        if (v > 11) v = 0;
+        const std::uint8_t b = PanelImage[a];
+        PanelImage[a] = row % 2 ? std::uint8_t((b & 0x0F) | (v << 4)) : std::uint8_t((b & 0xF0) | v);
+    }
+}

@@ -1,0 +1,196 @@
+// Partitions tab: inputs by partition (SG_Str) and partition options (SG_SO).
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "kv10/Dane10Grid.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10.h"
+#include "platform/GridCells.h"
+
+namespace {
+TBytesIn Img(const TPanelImage &i) { return TBytesIn(i.data(), i.size()); }
+TBytesOut ImgOut() { return TBytesOut(PanelImage.data(), PanelImage.size()); }
+bool OldLayout() { return DeviceType == 1 || DeviceType == 2; }
+bool OutputBlockRow(int row) { return row >= 1 && (row - 1) % 4 == 2; }
+}
+
+void TFormDn::BuildZonesTab()
+{
+    auto *outer = new QVBoxLayout(TabSheetStr);
+    auto *scroll = new QScrollArea(TabSheetStr);
+    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto *box = new QWidget;
+    scroll->setWidget(box);
+    auto *lay = new QHBoxLayout(box);
+
+    auto *labels = new QWidget(box);
+    labels->setFixedWidth(70);
+    SG_Str = new TStringGrid(box, 17, 17);
+    SG_Str->setObjectName(QStringLiteral("SG_Str"));
+    SG_Str->Tag = 0;
+    SG_Str->SetDefaultColWidth(24);
+    SG_Str->SetColWidths(0, 170);
+    SG_Str->SetDefaultRowHeight(18);
+    kv10::FitGrid(SG_Str);
+    SG_Str->SetCells(0, 0, Tekst(txt::dnStrInputs));
+    for (int c = 1; c <= 16; ++c) SG_Str->SetCells(c, 0, QString::number(c));
+    const int kinds[4] = {txt::dnStrMember, txt::dnStrAuto, txt::dnStrOutBlock, txt::dnStrLed};
+    for (int r = 1; r <= 16; ++r) SG_Str->SetCells(0, r, Tekst(kinds[(r - 1) % 4]));
+    auto *ll = new QVBoxLayout(labels);
+    ll->setContentsMargins(0, 19, 0, 0);
+    ll->setSpacing(0);
+    for (int p = 0; p < 4; ++p) {
+        auto *t = new TStaticText(labels, Tekst(txt::dnStrZone) + QStringLiteral(" ") + QChar('A' + p));
+        t->setObjectName(QStringLiteral("StaticText%1").arg(7 + p));
+        t->setFixedHeight(4 * 19);
+        t->setAlignment(Qt::AlignCenter);
+        t->setFrameShape(QFrame::Panel);
+        ll->addWidget(t);
+    }
+    ll->addStretch();
+
+    SG_SO = new TStringGrid(box, 5, 17);
+    SG_SO->setObjectName(QStringLiteral("SG_SO"));
+    SG_SO->Tag = 1;
+    SG_SO->SetDefaultColWidth(26);
+    SG_SO->SetColWidths(0, 190);
+    SG_SO->SetDefaultRowHeight(18);
+    kv10::FitGrid(SG_SO);
+    SG_SO->SetCells(0, 0, Tekst(txt::dnSoCaption));
+    for (int c = 1; c <= 4; ++c) SG_SO->SetCells(c, 0, QString(QChar('A' + c - 1)));
+    for (int r = 1; r <= 3; ++r) SG_SO->SetCells(0, r, Tekst(txt::dnSoGoto));
+    for (int r = 4; r <= 16; ++r) SG_SO->SetCells(0, r, Tekst(txt::dnSo3 + r - 4));
+
+    for (TStringGrid *g : {SG_Str, SG_SO}) {
+        g->OnDrawCell = [this, g](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+            if (col >= 1 && row >= 1) ZonesDraw(g, col, row, r);
+        };
+        g->OnKeyPress = [this, g](TObject *, TKeyChar &k) { ZonesKeyPress(g, k); };
+        kv10::WireGrid(this, g, nullptr, [](int col) { return col >= 1; });
+    }
+    SG_Str->OnSelectCell = [](TObject *, int, int row, bool &can) {
+        if (OldLayout() && OutputBlockRow(row)) can = false;
+    };
+    SG_Str->OnKeyDown = [this](TObject *, int &k, TShiftState) {
+        if (!OldLayout()) return;
+        const int r = SG_Str->Row();
+        if (k == Qt::Key_Down && (r - 1) % 4 == 1 && r + 2 <= 16) {
+            SG_Str->FocusCell(SG_Str->Col(), r + 2);
+            k = 0;
+        } else if (k == Qt::Key_Up && (r - 1) % 4 == 3) {
+            SG_Str->FocusCell(SG_Str->Col(), r - 2);
+            k = 0;
+        }
+    };
+    lay->addWidget(labels, 0, Qt::AlignTop);
+    lay->addWidget(SG_Str, 0, Qt::AlignTop);
+    lay->addSpacing(12);
+    lay->addWidget(SG_SO, 0, Qt::AlignTop);
+    lay->addStretch();
+}
+
+int TFormDn::ZoneWordAddress(const TStringGrid *g, int col, int row) const
+{
+    if (col < 1 || row < 1) return -1;
+    if (g->Tag == 1) return kv10::Addr(pv::opc_str0, 2 * (col - 1), 2);
+    return kv10::ZoneWord((row - 1) % 4, (row - 1) / 4);
+}
+
+void TFormDn::ShowZones()
+{
+    TGridCells str(SG_Str), so(SG_SO);
+    for (int p = 0; p < 4; ++p) {
+        for (int k = 0; k < 4; ++k) {
+            const int row = 4 * p + k + 1;
+            if (const int a = kv10::ZoneWord(k, p); a >= 0)
+                BitsToGrid(Img(PanelImage), a, str, false, true, 16, row, 1);
+            else
+                for (int c = 1; c <= 16; ++c) SG_Str->SetCells(c, row, QString());
+        }
+        if (const int a = kv10::Addr(pv::opc_str0, 2 * p, 2); a >= 0)
+            BitsToGrid(Img(PanelImage), a, so, false, false, 16, 1, p + 1);
+        else
+            for (int r = 1; r <= 16; ++r) SG_SO->SetCells(p + 1, r, QString());
+    }
+    SG_Str->Invalidate();
+    SG_SO->Invalidate();
+}
+
+void TFormDn::ZonesKeyPress(TStringGrid *g, TKeyChar &key)
+{
+    const int col = g->Col(), row = g->Row();
+    if (row < 1 || col < 1) return;
+    if (g == SG_Str && OldLayout() && OutputBlockRow(row)) return;
+    const int a = ZoneWordAddress(g, col, row);
+    if (a < 0) return;
+    if (key == TKeyChar(' ')) {
+        kv10::ToggleBitCell(g, col, row);
+        key = 0;
+    }
+    TGridCells cells(g);
+    if (g == SG_SO)
+        GridToBits(ImgOut(), a, cells, false, false, 16, 1, col);
+    else
+        GridToBits(ImgOut(), a, cells, false, true, 16, row, 1);
+    g->Invalidate();
+}
+
+QString TFormDn::BitOrdinalText(unsigned mask, int col)
+{
+    if (col <= 0 || mask == 0 || col > 32 || !(mask & BitMask[col - 1])) return QString();
+    int n = 0;
+    for (int i = 0; i < col; ++i)
+        if (mask & BitMask[i]) ++n;
+    if (n > 12) return QStringLiteral(" ?");
+    return n < 10 ? QStringLiteral(" ") + QString::number(n) : QString::number(n);
+}
+
+QString TFormDn::ZoneCellText(const TStringGrid *g, int col, int row) const
+{
+    if (g->Cells(col, row).isEmpty()) return QString();
+    if (g->Tag == 1) {
+        if (row <= 3) return QStringLiteral(" ") + QChar('A' + row - 1 + (row >= col ? 1 : 0));
+        return QStringLiteral(" X");
+    }
+    switch ((row - 1) % 4) {
+    case 0: return QStringLiteral(" X");
+    case 1: return QStringLiteral(" a");
+    case 2: return QStringLiteral(" b");
+    default: {
+        const int a = ZoneWordAddress(g, col, row);
+        return a < 0 ? QString() : BitOrdinalText(kv10::Read(PanelImage, a, 2), col);
+    }
+    }
+}
+
+void TFormDn::ZonesDraw(TStringGrid *g, int col, int row, const TRect &r)
+{
+    const int a = ZoneWordAddress(g, col, row);
+    if (a < 0) return;
+    const int bit = g->Tag == 1 ? row - 1 : col - 1;
+    if (g == SG_Str && OldLayout() && OutputBlockRow(row)) {
+        kv10::PaintCell(g, r, QString(), false, clBtnFace, clBtnFace);
+        return;
+    }
+    const bool bold = g == SG_Str && (row - 1) % 4 == 0;
+    kv10::PaintCell(g, r, ZoneCellText(g, col, row), kv10::Differs(a, 2, 1u << bit), clWindow, clWindowText, bold);
+    if (g == SG_Str) {
+        QPainter *p = g->Canvas()->Painter();
+        if (!p) return;
+        if (row % 4 == 0 && row < 16) {
+            p->setPen(ToQColor(clWhite));
+            p->drawLine(r.Left, r.Bottom - 2, r.Right, r.Bottom - 2);
+            p->setPen(ToQColor(clBtnFace));
+            p->drawLine(r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
+        }
+        if (row % 4 == 1 && row > 1) {
+            p->setPen(ToQColor(clBtnShadow));
+            p->drawLine(r.Left, r.Top, r.Right + 1, r.Top);
+        }
+    }
+}

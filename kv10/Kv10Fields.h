@@ -1,0 +1,27 @@
+// Field access of the KV-10 editor: addresses from the variable descriptors
+// (1023 = absent), bounds-checked reads and writes, and the changed test of
+// the highlight (a field's own bits of PanelImage against PanelImageRef).
+#pragma once
+#include <cstdint>
+#include "core/UnitConst.h"
+#include "core/UnitVAR.h"
+#include "platform/VclTypes.h"
+
+namespace kv10 {
+inline bool Has(const Dl_Dt &v) { return v.a != NoVarAddress; }
+// Address of byte `offset` of a variable, checked to hold `width` bytes; -1 when absent.
+int Addr(const Dl_Dt &v, int offset = 0, int width = 1);
+// Little-endian value of `width` bytes (1..4) of an image.
+std::uint32_t Read(const TPanelImage &img, int addr, int width = 1);
+void Write(int addr, int width, std::uint32_t value);
+// Sets or clears the bits of mask in the byte at addr of PanelImage.
+void SetBits(int addr, std::uint8_t mask, bool on);
+// True when the masked bits of the field differ between the images.
+bool Differs(int addr, int width = 1, std::uint32_t mask = 0xFFFFFFFFu);
+// Field of output n (1..6): 0 type, 1 trigger inputs, 2 time, 3 options.
+Dl_Dt *OutputVar(int field, int n);
+// Word of partition p (0..3) of a zone row kind: 0 members, 1 auto-block, 2 output-block, 3 LED.
+int ZoneWord(int kind, int p);
+inline TColor CellColor(bool differs) { return differs ? clChanged : clWindow; }
+inline TColor BoxColor(bool differs) { return differs ? clChanged : clBtnFace; }
+}

@@ -1,0 +1,395 @@
+#include "platform/FieldBinding.h"
+#include <bit>
+
+namespace {
+int Shift(std::uint32_t mask) { return mask ? std::countr_zero(mask) : 0; }
+std::uint32_t ToInt(const TFieldBytes &b)
+{
+    std::uint32_t v = 0;
+    for (size_t i = 0; i < b.size() && i < 4; ++i) v |= static_cast<std::uint32_t>(b[i]) << (8 * i);
+    return v;
+}
+int LeadingNumber(const QString &s)
+{
+    const QString t = s.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i;
+    bool ok = false;
+    const long long v = t.left(i).toLongLong(&ok);
+    if (!ok) return 0;
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}
+
+// ---- TFieldBinding -------------------------------------------------------------------------------
+TFieldBinding::TFieldBinding(TFieldBindings *owner, Kind k, QWidget *w, TFieldSpec f)
+    : m_owner(owner), m_kind(k), m_widget(w), m_field(f)
+{
+    if (!Absent()) CheckBounds();
+}
+
+void TFieldBinding::CheckBounds() const
+{
+    const long long size = static_cast<long long>(TPanelImage::size());
+    if (m_field.Size < 1 || m_field.Address < 0 || m_field.Address + static_cast<long long>(m_field.Size) > size)
+        RaiseRangeError("field address", m_field.Address, 0, size - m_field.Size);
+}
+
+TFieldBinding &TFieldBinding::Value(TReadValue read, TWriteValue write)
+{
+    m_readValue = std::move(read);
+    m_writeValue = std::move(write);
+    return *this;
+}
+
+TFieldBinding &TFieldBinding::Text(TReadText read, TWriteText write)
+{
+    m_readText = std::move(read);
+    m_writeText = std::move(write);
+    return *this;
+}
+
+TFieldBinding &TFieldBinding::After(TNotifyEvent rule)
+{
+    m_after = std::move(rule);
+    return *this;
+}
+
+TFieldBinding &TFieldBinding::HideWhenAbsent(bool hide)
+{
+    m_hideAbsent = hide;
+    return *this;
+}
+
+TFieldBinding &TFieldBinding::NoHighlight(bool off)
+{
+    m_noHighlight = off;
+    return *this;
+}
+
+TFieldBytes TFieldBinding::ReadBytes(const TPanelImage &img) const
+{
+    CheckBounds();
+    TFieldBytes b(static_cast<size_t>(m_field.Size));
+    for (int i = 0; i < m_field.Size; ++i) b[static_cast<size_t>(i)] = img[m_field.Address + i];
+    return b;
+}
+
+int TFieldBinding::ReadInt(const TPanelImage &img) const
+{
+    const TFieldBytes b = ReadBytes(img);
+    if (m_readValue) return m_readValue(b);
+    const std::uint32_t v = ToInt(b);
+    return static_cast<int>(m_field.Mask ? (v & m_field.Mask) >> Shift(m_field.Mask) : v);
+}
+
+QString TFieldBinding::ReadString(const TPanelImage &img) const
+{
+    if (m_readText) return m_readText(ReadBytes(img));
+    return QString::number(ReadInt(img));
+}
+
+void TFieldBinding::Merge(const TFieldBytes &nb)
+{
+    TPanelImage &img = m_owner->Image();
+    CheckBounds();
+    for (int i = 0; i < m_field.Size && i < static_cast<int>(nb.size()); ++i) {
+        std::uint8_t &dst = img[m_field.Address + i];
+        if (m_field.Mask == 0) {
+            dst = nb[static_cast<size_t>(i)];
+        } else if (i < 4) {
+            const auto mb = static_cast<std::uint8_t>((m_field.Mask >> (8 * i)) & 0xFF);
+            dst = static_cast<std::uint8_t>((dst & ~mb) | (nb[static_cast<size_t>(i)] & mb));
+        }
+    }
+}
+
+void TFieldBinding::WriteInt(int v)
+{
+    TFieldBytes b = ReadBytes(m_owner->Image());
+    if (m_writeValue) {
+        m_writeValue(v, b);
+    } else {
+        const std::uint32_t old = ToInt(b);
+        const std::uint32_t nv = m_field.Mask
+                                     ? (old & ~m_field.Mask) |
+                                           ((static_cast<std::uint32_t>(v) << Shift(m_field.Mask)) & m_field.Mask)
+                                     : static_cast<std::uint32_t>(v);
+        for (size_t i = 0; i < b.size() && i < 4; ++i) b[i] = static_cast<std::uint8_t>(nv >> (8 * i));
+    }
+    Merge(b);
+}
+
+void TFieldBinding::WriteString(const QString &s)
+{
+    if (m_writeText) {
+        TFieldBytes b = ReadBytes(m_owner->Image());
+        m_writeText(s, b);
+        Merge(b);
+    } else {
+        WriteInt(LeadingNumber(s));
+    }
+}
+
+bool TFieldBinding::Changed() const
+{
+    if (Absent() || !m_owner->Ref()) return false;
+    const TFieldBytes a = ReadBytes(m_owner->Image()), b = ReadBytes(*m_owner->Ref());
+    if (m_field.Mask == 0) return a != b;
+    return (ToInt(a) & m_field.Mask) != (ToInt(b) & m_field.Mask);
+}
+
+TColor TFieldBinding::NormalColor() const
+{
+    return m_kind == kCheck || m_kind == kRadio ? clBtnFace : clWindow;
+}
+
+void TFieldBinding::Highlight()
+{
+    if (!m_widget) return;
+    const TColor c = !m_noHighlight && Changed() ? clChanged : NormalColor();
+    switch (m_kind) {
+    case kCheck: static_cast<TCheckBox *>(m_widget.data())->SetColor(c); break;
+    case kRadio: static_cast<TRadioGroup *>(m_widget.data())->SetColor(c); break;
+    case kCombo: static_cast<TComboBox *>(m_widget.data())->SetColor(c); break;
+    case kSpin: static_cast<TSpinEdit *>(m_widget.data())->SetColor(c); break;
+    case kEdit: static_cast<TEdit *>(m_widget.data())->SetColor(c); break;
+    case kMaskEdit: static_cast<TMaskEdit *>(m_widget.data())->SetColor(c); break;
+    case kCell: {
+        auto *g = static_cast<TStringGrid *>(m_widget.data());
+        g->viewport()->update(g->CellRect(m_col, m_row).ToQRect());
+        break;
+    }
+    }
+}
+
+void TFieldBinding::Refresh()
+{
+    if (!m_widget) return;
+    if (Absent()) {
+        // Never read nor written; the control cannot be used.
+        if (m_kind != kCell) {
+            m_widget->setEnabled(false);
+            if (m_hideAbsent) m_widget->hide();
+            m_disabledByUs = true;
+        } else {
+            static_cast<TStringGrid *>(m_widget.data())->SetCells(m_col, m_row, QString());
+        }
+        return;
+    }
+    if (m_disabledByUs) {  // the variable exists again (another panel)
+        m_widget->setEnabled(true);
+        if (m_hideAbsent) m_widget->show();
+        m_disabledByUs = false;
+    }
+    const TPanelImage &img = m_owner->Image();
+    switch (m_kind) {
+    case kCheck: {
+        bool on;
+        if (m_readValue)
+            on = m_readValue(ReadBytes(img)) != 0;
+        else
+            on = m_field.Mask ? (ToInt(ReadBytes(img)) & m_field.Mask) != 0 : ToInt(ReadBytes(img)) != 0;
+        static_cast<TCheckBox *>(m_widget.data())->SetChecked(on);
+        break;
+    }
+    case kRadio: {
+        auto *r = static_cast<TRadioGroup *>(m_widget.data());
+        const int v = ReadInt(img);
+        r->SetItemIndex(v >= 0 && v < r->Items().Count() ? v : -1);
+        break;
+    }
+    case kCombo: {
+        auto *c = static_cast<TComboBox *>(m_widget.data());
+        const int v = ReadInt(img);
+        c->SetItemIndex(v >= 0 && v < c->Items().Count() ? v : -1);
+        break;
+    }
+    case kSpin: static_cast<TSpinEdit *>(m_widget.data())->SetValue(ReadInt(img)); break;
+    case kEdit: static_cast<TEdit *>(m_widget.data())->SetText(ReadString(img)); break;
+    case kMaskEdit: static_cast<TMaskEdit *>(m_widget.data())->SetText(ReadString(img)); break;
+    case kCell: static_cast<TStringGrid *>(m_widget.data())->SetCells(m_col, m_row, ReadString(img)); break;
+    }
+    Highlight();
+}
+
+void TFieldBinding::Store()
+{
+    if (Absent() || !m_widget) return;
+    switch (m_kind) {
+    case kCheck: {
+        const bool on = static_cast<TCheckBox *>(m_widget.data())->Checked();
+        if (m_writeValue || m_field.Mask == 0) {
+            WriteInt(on ? 1 : 0);
+        } else {
+            TFieldBytes b = ReadBytes(m_owner->Image());
+            const std::uint32_t v = on ? ToInt(b) | m_field.Mask : ToInt(b) & ~m_field.Mask;
+            for (size_t i = 0; i < b.size() && i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+            Merge(b);
+        }
+        break;
+    }
+    case kRadio: {
+        const int i = static_cast<TRadioGroup *>(m_widget.data())->ItemIndex();
+        if (i < 0) return;
+        WriteInt(i);
+        break;
+    }
+    case kCombo: {
+        const int i = static_cast<TComboBox *>(m_widget.data())->ItemIndex();
+        if (i < 0) return;
+        WriteInt(i);
+        break;
+    }
+    case kSpin: WriteInt(static_cast<TSpinEdit *>(m_widget.data())->Value()); break;
+    case kEdit: WriteString(static_cast<TEdit *>(m_widget.data())->Text()); break;
+    case kMaskEdit: WriteString(static_cast<TMaskEdit *>(m_widget.data())->Text()); break;
+    case kCell: WriteString(static_cast<TStringGrid *>(m_widget.data())->Cells(m_col, m_row)); break;
+    }
+    Highlight();
+    if (m_after) m_after(m_widget);
+}
+
+// ---- TFieldBindings ------------------------------------------------------------------------------------
+TFieldBindings::TFieldBindings(TPanelImage *image, TPanelImage *ref) : m_image(image), m_ref(ref) {}
+
+TFieldBinding &TFieldBindings::Add(TFieldBinding::Kind k, QWidget *w, TFieldSpec f)
+{
+    m_list.push_back(std::unique_ptr<TFieldBinding>(new TFieldBinding(this, k, w, f)));
+    return *m_list.back();
+}
+
+namespace {
+// The binding's store runs first, on user changes only; the control's own
+// handler runs after it in every case.
+template <class C>
+void Chain(TFieldBindings *page, TFieldBinding *b, C *c, TNotifyEvent &slot)
+{
+    TNotifyEvent prev = slot;
+    std::weak_ptr<int> alive = page->Alive();
+    slot = [page, b, prev, alive](TObject *s) {
+        if (!alive.expired() && !page->Refreshing()) b->Store();
+        if (prev) prev(s);
+    };
+    (void)c;
+}
+}
+
+TFieldBinding &TFieldBindings::Bind(TCheckBox *c, TFieldSpec f)
+{
+    TFieldBinding &b = Add(TFieldBinding::kCheck, c, f);
+    Chain(this, &b, c, c->OnClick);
+    return b;
+}
+
+TFieldBinding &TFieldBindings::Bind(TRadioGroup *c, TFieldSpec f)
+{
+    TFieldBinding &b = Add(TFieldBinding::kRadio, c, f);
+    Chain(this, &b, c, c->OnClick);
+    return b;
+}
+
+TFieldBinding &TFieldBindings::Bind(TComboBox *c, TFieldSpec f)
+{
+    TFieldBinding &b = Add(TFieldBinding::kCombo, c, f);
+    Chain(this, &b, c, c->OnChange);
+    return b;
+}
+
+TFieldBinding &TFieldBindings::Bind(TSpinEdit *c, TFieldSpec f)
+{
+    TFieldBinding &b = Add(TFieldBinding::kSpin, c, f);
+    Chain(this, &b, c, c->OnChange);
+    return b;
+}
+
+TFieldBinding &TFieldBindings::Bind(TEdit *c, TFieldSpec f)
+{
+    TFieldBinding &b = Add(TFieldBinding::kEdit, c, f);
+    Chain(this, &b, c, c->OnChange);
+    return b;
+}
+
+TFieldBinding &TFieldBindings::Bind(TMaskEdit *c, TFieldSpec f)
+{
+    TFieldBinding &b = Add(TFieldBinding::kMaskEdit, c, f);
+    Chain(this, &b, c, c->OnChange);
+    return b;
+}
+
+TFieldBinding &TFieldBindings::BindCell(TStringGrid *g, int col, int row, TFieldSpec f)
+{
+    (void)g->Cells(col, row);  // checks the cell
+    TFieldBinding &b = Add(TFieldBinding::kCell, g, f);
+    b.m_col = col;
+    b.m_row = row;
+    HookGrid(g);
+    return b;
+}
+
+void TFieldBindings::HookGrid(TStringGrid *g)
+{
+    if (std::find(m_grids.begin(), m_grids.end(), g) != m_grids.end()) return;
+    m_grids.push_back(g);
+    std::weak_ptr<int> alive = m_alive;
+    auto prevDraw = g->OnDrawCell;
+    g->OnDrawCell = [this, g, prevDraw, alive](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
+        TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r);
+        if (!b) {
+            if (prevDraw) prevDraw(s, c, r, rect, st);
+            return;
+        }
+        // A bound cell follows the image at every paint.
+        TCanvas *cv = g->Canvas();
+        cv->Brush().SetStyle(bsSolid);
+        cv->Brush().SetColor(!b->m_noHighlight && b->Changed() ? clChanged : clWindow);
+        cv->Font().SetColor(clWindowText);
+        cv->FillRect(rect);
+        if (!b->Absent()) cv->TextOut(rect.Left + 2, rect.Top + 2, b->ReadString(*m_image));
+    };
+    auto prevSet = g->OnSetEditText;
+    g->OnSetEditText = [this, g, prevSet, alive](TObject *s, int c, int r, const QString &v) {
+        if (TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r))
+            b->Store();
+        else if (prevSet)
+            prevSet(s, c, r, v);
+    };
+    auto prevGet = g->OnGetEditText;
+    g->OnGetEditText = [this, g, prevGet, alive](TObject *s, int c, int r, QString &v) {
+        if (TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r); b && !b->Absent())
+            v = b->ReadString(*m_image);
+        if (prevGet) prevGet(s, c, r, v);
+    };
+}
+
+void TFieldBindings::Refresh()
+{
+    m_refreshing = true;
+    try {
+        for (auto &b : m_list) b->Refresh();
+    } catch (...) {
+        m_refreshing = false;
+        throw;
+    }
+    m_refreshing = false;
+}
+
+void TFieldBindings::Highlight()
+{
+    for (auto &b : m_list) b->Highlight();
+}
+
+TFieldBinding *TFieldBindings::Find(const QWidget *control)
+{
+    for (auto &b : m_list)
+        if (b->m_widget == control && b->m_kind != TFieldBinding::kCell) return b.get();
+    return nullptr;
+}
+
+TFieldBinding *TFieldBindings::FindCell(const TStringGrid *g, int col, int row)
+{
+    for (auto &b : m_list)
+        if (b->m_kind == TFieldBinding::kCell && b->m_widget == g && b->m_col == col && b->m_row == row) return b.get();
+    return nullptr;
+}

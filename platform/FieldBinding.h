@@ -1,0 +1,127 @@
+// Field bindings: a control or a grid cell bound to a field of the settings
+// image (address, size, bits) through an encoding, with generic refresh
+// (image -> control), store (control -> image, on a user's edit only) and
+// the changed highlight (clChanged while the field's own bits differ from
+// the reference image, else the control's normal colour).
+//
+// A page is written as a table:
+//   TFieldBindings page;
+//   page.Bind(CheckBox1, {Dl_Dt(has_komp).Addr, 1, 0x04});
+//   page.Bind(SpinEdit1, {addr, 1}).Value(ReadBcd, WriteBcd);
+//   page.BindCell(SG_we, 3, row, {addr + row, 1}).Text(ReadMs, WriteMs);
+//   page.Refresh();
+// Bind after the control's own handlers are assigned: the binding chains to
+// them (they run after the store, as the class library ran them). Controls
+// may outlive the page: its chained handlers then only run the old ones.
+#pragma once
+#include <memory>
+#include <QPointer>
+#include <vector>
+#include "core/UnitConst.h"
+#include "platform/MaskEdit.h"
+#include "platform/VclGrid.h"
+
+// Address 1023: the current panel has no such variable.
+constexpr int AbsentAddress = 1023;
+
+struct TFieldSpec {
+    int Address = AbsentAddress;
+    int Size = 1;             // bytes
+    std::uint32_t Mask = 0;   // bits of the little-endian value (first 4 bytes); 0: all bytes
+};
+
+using TFieldBytes = std::vector<std::uint8_t>;  // the field's bytes in image order
+using TReadValue = std::function<int(const TFieldBytes &)>;
+using TWriteValue = std::function<void(int, TFieldBytes &)>;
+using TReadText = std::function<QString(const TFieldBytes &)>;
+using TWriteText = std::function<void(const QString &, TFieldBytes &)>;
+
+class TFieldBindings;
+
+class TFieldBinding {
+public:
+    // Encodings; without them a value is the masked bits (shifted down) and a
+    // text is that value in decimal.
+    TFieldBinding &Value(TReadValue read, TWriteValue write);
+    TFieldBinding &Text(TReadText read, TWriteText write);
+    // Page rule run after every store through this binding.
+    TFieldBinding &After(TNotifyEvent rule);
+    TFieldBinding &HideWhenAbsent(bool hide = true);
+    TFieldBinding &NoHighlight(bool off = true);  // passwords, service codes
+
+    const TFieldSpec &Field() const { return m_field; }
+    bool Absent() const { return m_field.Address == AbsentAddress; }
+    bool Changed() const;  // own bits of the image differ from the reference
+    void Refresh();        // image -> control, then highlight
+    void Store();          // control -> image, then highlight and the page rule
+    void Highlight();
+    TColor NormalColor() const;
+
+    // Field access (checked against the image size).
+    TFieldBytes ReadBytes(const TPanelImage &img) const;
+    int ReadInt(const TPanelImage &img) const;
+    QString ReadString(const TPanelImage &img) const;
+    void WriteInt(int v);
+    void WriteString(const QString &s);
+
+private:
+    friend class TFieldBindings;
+    enum Kind { kCheck, kRadio, kCombo, kSpin, kEdit, kMaskEdit, kCell };
+    TFieldBinding(TFieldBindings *owner, Kind k, QWidget *w, TFieldSpec f);
+    void Merge(const TFieldBytes &newBytes);
+    void CheckBounds() const;
+    TFieldBindings *m_owner;
+    Kind m_kind;
+    QPointer<QWidget> m_widget;  // a control already gone is skipped
+    TFieldSpec m_field;
+    int m_col = 0, m_row = 0;
+    TReadValue m_readValue;
+    TWriteValue m_writeValue;
+    TReadText m_readText;
+    TWriteText m_writeText;
+    TNotifyEvent m_after;
+    bool m_hideAbsent = false;
+    bool m_noHighlight = false;
+    bool m_disabledByUs = false;
+};
+
+class TFieldBindings {
+public:
+    // The images default to PanelImage and PanelImageRef; ref may be null
+    // (images without a reference copy are never highlighted).
+    explicit TFieldBindings(TPanelImage *image = &PanelImage, TPanelImage *ref = &PanelImageRef);
+    TFieldBindings(const TFieldBindings &) = delete;
+    TFieldBindings &operator=(const TFieldBindings &) = delete;
+
+    TFieldBinding &Bind(TCheckBox *c, TFieldSpec f);
+    TFieldBinding &Bind(TRadioGroup *c, TFieldSpec f);
+    TFieldBinding &Bind(TComboBox *c, TFieldSpec f);
+    TFieldBinding &Bind(TSpinEdit *c, TFieldSpec f);
+    TFieldBinding &Bind(TEdit *c, TFieldSpec f);
+    TFieldBinding &Bind(TMaskEdit *c, TFieldSpec f);
+    // A grid cell: drawn from the image at every paint, stored at every
+    // keystroke of the in-place editor, highlighted when painted.
+    TFieldBinding &BindCell(TStringGrid *g, int col, int row, TFieldSpec f);
+
+    void Refresh();
+    void Highlight();
+    TFieldBinding *Find(const QWidget *control);
+    TFieldBinding *FindCell(const TStringGrid *g, int col, int row);
+
+    TPanelImage &Image() { return *m_image; }
+    TPanelImage *Ref() { return m_ref; }
+    bool Refreshing() const { return m_refreshing; }
+    std::weak_ptr<int> Alive() const { return m_alive; }
+
+private:
+    friend class TFieldBinding;
+    TFieldBinding &Add(TFieldBinding::Kind k, QWidget *w, TFieldSpec f);
+    void HookGrid(TStringGrid *g);
+    TPanelImage *m_image;
+    TPanelImage *m_ref;
+    std::vector<std::unique_ptr<TFieldBinding>> m_list;
+    std::vector<TStringGrid *> m_grids;
+    bool m_refreshing = false;
+    // Handlers chained into controls check it: a page gone leaves them inert.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

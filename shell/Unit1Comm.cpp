@@ -1,0 +1,503 @@
+// The main window's session control: the ports, the communication commands,
+// the response timer and the deferred messages.
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+#include "cmx/UnitGSM.h"
+#include "comm/Kv10Rs.h"
+#include "comm/LinkNames.h"
+#include "comm/ModemProc.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitAwarie.h"
+#include "comm/UnitKPD.h"
+#include "comm/UnitKeypad5.h"
+#include "comm/UnitKeypad6.h"
+#include "comm/UnitKonf.h"
+#include "comm/UnitZegar.h"
+#include "core/CommLog.h"
+#include "core/SystemHelpers.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "core/UnitVAR.h"
+#include "shell/EditorInfo.h"
+#include "shell/Unit1.h"
+#include "shell/UnitEV.h"
+#include "shell/UnitTesty.h"
+#include "wireless/UnitNewPlt.h"
+#include "wireless/UnitRadio.h"
+#include "wireless/UnitZuruvurad.h"
+
+namespace {
+bool ModemState(int s) { return s == modem_ || InModemStates(s); }
+
+// The link's device is the one this record names.
+bool LinkOn(const TPortRecord &r)
+{
+    return SerialPort && SerialPort->Comm().Opened() &&
+           TComm64::DevicePath(r.Name()) == TComm64::DevicePath(SerialPort->Comm().DeviceName);
+}
+
+// The link is open on a device other than this record's.
+bool LinkOnOther(const TPortRecord &r) { return SerialPort && SerialPort->Comm().Opened() && !LinkOn(r); }
+
+void HideIfShowing(QWidget *w)
+{
+    if (w && w->isVisible()) w->close();
+}
+
+QString ColorSheet(std::uint32_t bgr)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(bgr & 0xFF, 2, 16, QChar('0'))
+        .arg((bgr >> 8) & 0xFF, 2, 16, QChar('0'))
+        .arg((bgr >> 16) & 0xFF, 2, 16, QChar('0'));
+}
+
+// Mouse presses on the status bar and the port lamp toggle the port.
+class TPortToggleFilter : public QObject {
+public:
+    explicit TPortToggleFilter(TForm1 *f) : QObject(f), m_form(f) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress) m_form->ShStanMouseDown();
+        else if (e->type() == QEvent::MouseButtonRelease) m_form->ShStanMouseUp();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    TForm1 *m_form;
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// creation
+
+void TForm1::CommCreate()
+{
+    if (!SerialPort) SerialPort = new TSerialPort(this);
+    TLinkHost host;
+    host.StartTimeout = [this] { StartTimeout(); };
+    host.UpdateStatus = [this](const TLinkStatus &st) { ApplyLinkStatus(st); };
+    host.PortLost = [this](const QString &message) {
+        TmrRsTout->stop();
+        TmrRsToutTag = 0;
+        WritePending = false;
+        CommState = stop_;
+        ErrorMessage = message;
+        ShowDeferredMessage();
+    };
+    host.PortRS = &PortRS;
+    host.ModemRS = &ModemRS;
+    SerialPort->SetHost(host);
+    RegisterKv10RsRoutes(*SerialPort);
+    if (!VarTableHooks().showDeferredMessage) VarTableHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
+    auto *toggle = new TPortToggleFilter(this);
+    StatusBar1->installEventFilter(toggle);
+    Label1->installEventFilter(toggle);
+}
+
+// ---------------------------------------------------------------------------
+// ports
+
+bool TForm1::OpenPort(TPortRecord &rec, bool showError)
+{
+    // Settings go to the link only while it is not open on another device
+    // (the modem keeps its line settings while the RS port is refused).
+    const bool apply = SerialPort && !LinkOnOther(rec);
+    const int t = DeviceType;
+    if (IsWirelessCtl(t)) {
+        rec.Baud = WirelessBaudIndex;
+        rec.Parity = paNone;
+        if (apply) {
+            SerialPort->SetBaud(rec.Baud);
+            SerialPort->SetParity(rec.Parity);
+        }
+    } else if (t == 244) {
+        if (FormCMX4) {
+            FormCMX4->ModuleVersion.clear();
+            FormCMX4->LoggedIn = false;
+        }
+        PortRS.Baud = ModuleBaudIndex;
+        PortRS.Parity = paNone;
+        if (apply) {
+            SerialPort->SetBaud(PortRS.Baud);
+            SerialPort->SetParity(PortRS.Parity);
+        }
+    } else if (t >= 100 && t <= 111) {
+        PortRS.Baud = LocalBaudIndex;
+        PortRS.Parity = paEven;
+        if (apply) {
+            SerialPort->SetParity(rec.Parity);
+            SerialPort->SetBaud(PortRS.Baud);
+        }
+    } else {
+        PortRS.Baud = cbr4800;
+        if (apply) SerialPort->SetBaud(PortRS.Baud);
+    }
+    CommState = stop_;
+    if (SerialPort) SerialPort->OpenComm(rec);
+    if (!rec.Open && showError) {
+        PlayWaveOrBeep(QStringLiteral("Ding"));
+        T10Dlg::Message(Tekst(txt::txPortPrefix) + rec.Name() + Tekst(txt::txNiedostepny), T10Dlg::Error, false);
+    }
+    UpdateStatus();
+    return rec.Open != 0;
+}
+
+void TForm1::ClosePort(TPortRecord &rec)
+{
+    try {
+        // Only the record's own device is hung up and closed.
+        if (LinkOn(rec)) {
+            SerialPort->HangUp();
+            SerialPort->Close();
+        }
+    } catch (...) {
+    }
+    rec.Open = 0;
+    UpdateStatus();
+}
+
+void TForm1::ParityEven()
+{
+    PortRS.Parity = paEven;
+    if (LinkOn(PortRS)) SerialPort->SetParity(PortRS.Parity);
+}
+
+void TForm1::ParityNone()
+{
+    PortRS.Parity = paNone;
+    if (LinkOn(PortRS)) SerialPort->SetParity(PortRS.Parity);
+}
+
+void TForm1::Line1200None()
+{
+    PortRS.Parity = paNone;
+    PortRS.Baud = cbr1200;
+    if (LinkOn(PortRS)) {
+        SerialPort->SetParity(PortRS.Parity);
+        SerialPort->SetBaud(PortRS.Baud);
+    }
+}
+
+void TForm1::Line4800Even()
+{
+    TmrRsTout->setInterval(RsTimeoutMs);
+    PortRS.Parity = paEven;
+    PortRS.Baud = cbr4800;
+    if (LinkOn(PortRS)) {
+        SerialPort->SetParity(PortRS.Parity);
+        SerialPort->SetBaud(PortRS.Baud);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// response timer
+
+void TForm1::StartTimeout()
+{
+    if (!TmrRsTout->isActive()) TmrRsTout->start();
+}
+
+void TForm1::StopTimeout()
+{
+    TmrRsToutTag = 0;
+    if (FormTesty) FormTesty->SetTimerLine(QString());
+    TmrRsTout->stop();
+}
+
+void TForm1::RestartTimeout()
+{
+    TmrRsTout->stop();
+    TmrRsToutTag = 0;
+    TmrRsTout->start();
+}
+
+void TForm1::TmrRsToutTimer()
+{
+    if (IsWirelessCtl(DeviceType) || DeviceType == 244 || FormShowing(FormNewPlt)) return;
+    LastPanelError = 0;
+    if (FormRadio && FormRadio->isVisible()) {
+        // -1: the next record not yet read (the receiver editor keeps the count).
+        if (!FormRadio->ReadComplete) FormRadio->RequestRecord(-1);
+        return;
+    }
+    if (CommState == stop_ || CommState == modem_ready_ || CommState == start_rs_kv6_) {
+        StopTimeout();
+        return;
+    }
+    if (SerialPort && (PortOpen(PortRS) || PortOpen(ModemRS))) SerialPort->RefreshCts();
+    LogLine(QStringLiteral("Rs Timeout, cnt=") + QString::number(TmrRsToutTag) + QLatin1Char(' ') +
+            TransferStateName(CommState));
+    if ((DeviceType >= 4 && DeviceType <= 73) || (SerialPort && SerialPort->Cts)) ++TmrRsToutTag;
+    if (TmrRsToutTag > 5) {
+        TmrRsToutTag = 0;
+        TmrRsTout->stop();
+        CommState = ModemState(CommState) ? modem_ : stop_;
+        WritePending = false;
+        ErrorMessage = Tekst(txt::txNieOdpowiada);
+        ShowDeferredMessage();
+        return;
+    }
+    if (ModemState(CommState) && EndCommandSent) {
+        if (FormModProc) FormModProc->SendEnd();
+        return;
+    }
+    switch (CommState) {
+    case odczyt_:
+    case zda_odczyt_:
+        SendRsRead(RsRepeatStep);
+        break;
+    case zapis_:
+        SendRsWrite(RsRepeatStep);
+        break;
+    case online_:
+        SendOnlineRs(FormKeypad ? FormKeypad->KeypadNumber : 1);
+        TmrRsToutTag = 0;
+        break;
+    case modem_:
+        if (FormModProc) FormModProc->ModemTimeout();
+        break;
+    default:
+        // LCD-keypad and modem-session steps are resent by their own units.
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// deferred messages
+
+void TForm1::ShowDeferredMessage()
+{
+    // Shown outside the receive path, 5 ms later.
+    TimerMSG->start();
+}
+
+void TForm1::TimerMSGTimer()
+{
+    TimerMSG->stop();
+    // A result and an error queued together are both shown, the result first.
+    if (!ResultMessage.isEmpty()) {
+        const QString t = ResultMessage;
+        ResultMessage.clear();
+        PlayWaveOrBeep(QStringLiteral("Ding"));
+        T10Dlg::Message(t, T10Dlg::Information, false);
+    }
+    if (!ErrorMessage.isEmpty()) {
+        const QString t = ErrorMessage;
+        ErrorMessage.clear();
+        PlayWaveOrBeep(QStringLiteral("Ding"));
+        T10Dlg::Message(t, T10Dlg::Error, false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// status
+
+void TForm1::UpdateStatus()
+{
+    if (SerialPort) SerialPort->UpdateStatus();
+}
+
+void TForm1::ApplyLinkStatus(const TLinkStatus &st)
+{
+    if (G1->maximum() != std::max(1, st.G1.Max)) G1->setMaximum(std::max(1, st.G1.Max));
+    G1->setValue(std::clamp(st.G1.Position, 0, G1->maximum()));
+    G1->setTextVisible(st.G1.ShowText);
+    G1->setFormat(st.G1.Caption + QStringLiteral("%p%"));
+    G2->setMaximum(std::max(1, st.G2Max));
+    G2->setValue(std::clamp(st.G2Position, 0, G2->maximum()));
+    G3->setMaximum(std::max(1, st.G3Max));
+    G3->setValue(std::clamp(st.G3Position, 0, G3->maximum()));
+    if (st.PortPanelChanged) StatusText(0, st.PortPanel);
+    if (st.G2Color || st.G2FontColor)
+        Label1->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+                                  .arg(ColorSheet(st.G2Color), ColorSheet(st.G2FontColor)));
+}
+
+// ---------------------------------------------------------------------------
+// commands
+
+void TForm1::ToolButtonRdClick(QObject *)
+{
+    if (IsWirelessCtl(DeviceType)) {
+        if (FormRbz) FormRbz->Button1Click(this);
+        return;
+    }
+    if (DeviceType == 244) {
+        if (FormCMX4) FormCMX4->BBrdClick(this);
+        return;
+    }
+    WritePending = false;
+    if (InModemStates(CommState)) {
+        // The session transfers come with the modem session.
+        CommState = modem_odczyt_;
+        return;
+    }
+    if (DeviceType < 80) {
+        CommState = odczyt_;
+        SendRsRead(0);
+    }
+}
+
+void TForm1::ToolButtonWRClick(QObject *)
+{
+    if (IsWirelessCtl(DeviceType)) {
+        if (FormRbz) FormRbz->Button3Click(this);
+        return;
+    }
+    if (DeviceType == 244) {
+        if (FormCMX4) FormCMX4->BBwrClick(this);
+        return;
+    }
+    if (InModemStates(CommState)) {
+        CommState = DeviceType < 80 ? modem_odczyt_ : modem_zapis_;
+        WritePending = DeviceType < 80;
+        return;
+    }
+    if (DeviceType < 80) {
+        // The write starts with block 0 for the version check.
+        WritePending = true;
+        CommState = odczyt_;
+        SendRsRead(0);
+    }
+}
+
+void TForm1::ToolButtonRdEvClick(QObject *)
+{
+    if (DeviceType == 244 || IsWirelessCtl(DeviceType)) return;
+    if (DataFileName.isEmpty()) {
+        if (T10Dlg::Message(Tekst(txt::txZapiszPrzedZdarzeniami), T10Dlg::Error, true) == T10Dlg::Yes)
+            Zapiszjako1Click(this);
+        if (DataFileName.isEmpty()) return;
+    }
+    TFormEV *ev = EnsureFormEV();
+    ShowMdiChild(ev);
+    if (!InModemStates(CommState)) {
+        WritePending = false;
+        CommState = zda_odczyt_;
+        SendRsRead(4);
+    } else {
+        CommState = modem_odczyt_;
+        WritePending = false;
+    }
+}
+
+void TForm1::ToolButtonCancelClick(QObject *)
+{
+    if (IsWirelessCtl(DeviceType)) {
+        if (FormRbz) FormRbz->Button2Click(this);
+        return;
+    }
+    if (DeviceType == 244) {
+        if (FormCMX4) FormCMX4->BitBtn3Click(this);
+        return;
+    }
+    HideIfShowing(FormAwarie);
+    HideIfShowing(FormZegar);
+    HideIfShowing(FormKeypad);
+    HideIfShowing(FormKeypad5);
+    HideIfShowing(FormKeypad6);
+    WritePending = false;
+    if (LocalLink || PortOpen(ModemRS)) {
+        CommState = modem_ready_;
+        LogLine(Tekst(txt::txPrzerwano));
+        PanelChanged();
+    } else {
+        CommState = stop_;
+    }
+}
+
+void TForm1::ToolButtonOnLnClick(QObject *)
+{
+    // The enabled state follows the read right; the command checks it again.
+    if (CurrentUser < 1 || !((ProgUsers[CurrentUser].Rights >> urReadData) & 1)) return;
+    QWidget *w = DeviceType == 80 ? static_cast<QWidget *>(FormKeypad5)
+                 : IsKv6(DeviceType) ? static_cast<QWidget *>(FormKeypad6)
+                                     : static_cast<QWidget *>(FormKeypad);
+    if (w) {
+        w->show();
+        w->raise();
+    }
+}
+
+void TForm1::Modem1Click(QObject *)
+{
+    LocalLink = false;
+    if (FormModProc && FormModProc->isVisible()) {
+        FormModProc->show();
+        FormModProc->raise();
+        return;
+    }
+    if (PortOpen(PortRS)) ClosePort(PortRS);
+    if (!PortOpen(ModemRS)) OpenPort(ModemRS, true);
+    if (PortOpen(ModemRS)) {
+        CommState = modem_;
+        if (FormModProc) {
+            FormModProc->PortRecord = &ModemRS;
+            FormModProc->InitModem();
+        }
+    } else {
+        HideIfShowing(FormModProc);
+    }
+    Modem1->setChecked(PortOpen(ModemRS));
+}
+
+void TForm1::RS2321Click(QObject *)
+{
+    if (PortOpen(ModemRS)) {
+        if (FormModProc) {
+            FormModProc->show();
+            FormModProc->raise();
+        }
+        return;
+    }
+    if (PortOpen(PortRS)) return;
+    TmrRsTout->setInterval(RsTimeoutMs);
+    OpenPort(PortRS, true);
+}
+
+void TForm1::ToolButtonKonfClick(QObject *)
+{
+    const bool rsWas = PortOpen(PortRS);
+    const bool modemWas = PortOpen(ModemRS);
+    if (rsWas) ClosePort(PortRS);
+    if (modemWas) ClosePort(ModemRS);
+    if (FormKonf) FormKonf->exec();
+    if (rsWas)
+        OpenPort(PortRS, true);
+    else if (modemWas)
+        OpenPort(ModemRS, true);
+}
+
+void TForm1::ShStanMouseDown()
+{
+    G2->setStyleSheet(QStringLiteral("QProgressBar { background-color: yellow; }"));
+    G2->repaint();
+    if (PortOpen(ModemRS)) {
+        if (FormModProc) {
+            FormModProc->show();
+            FormModProc->raise();
+        }
+    } else if (PortOpen(PortRS)) {
+        ClosePort(PortRS);
+    } else {
+        OpenPort(PortRS, true);
+    }
+}
+
+void TForm1::ShStanMouseUp() { G2->setStyleSheet(QString()); }
+
+void TForm1::Komunikacja1Click(QObject *)
+{
+    Odczyt1->setEnabled(ToolButtonRd->isEnabled());
+    Zapis1->setEnabled(ToolButtonWR->isEnabled());
+    Odczytzdarze1->setEnabled(ToolButtonRdEv->isEnabled());
+    Pol_KV10H->setEnabled(IsKv10(DeviceType) && PortOpen(PortRS) && CommState == stop_);
+    KV6v4RS2321->setEnabled(!PortOpen(ModemRS));
+    KV5v1RS2321->setEnabled(!PortOpen(ModemRS));
+    Zakocz1->setVisible(LocalLink);
+}

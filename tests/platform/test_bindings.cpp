@@ -1,0 +1,139 @@
+// Field bindings over an image pair of the test's own: refresh, store on a
+// user's edit only, changed highlight, absent variables, bounds.
+#include <gtest/gtest.h>
+#include "platform/FieldBinding.h"
+#include "platform/VclForm.h"
+#include "tests/common/UiInput.h"
+
+namespace {
+struct BindingFixture : ::testing::Test {
+    TPanelImage img{}, ref{};
+    TFieldBindings page{&img, &ref};
+    void SetUp() override
+    {
+        img.fill(0);
+        ref.fill(0);
+    }
+};
+// BCD byte codec, as the editors' encodings come.
+int ReadBcd(const TFieldBytes &b) { return (b[0] >> 4) * 10 + (b[0] & 15); }
+void WriteBcd(int v, TFieldBytes &b) { b[0] = static_cast<std::uint8_t>(((v / 10) << 4) | (v % 10)); }
+}
+
+TEST_F(BindingFixture, CheckBoxStoresOnlyItsBitOnAUserChangeAndHighlights)
+{
+    TCheckBox cb;
+    int clicks = 0;
+    cb.OnClick = [&](TObject *) { ++clicks; };
+    page.Bind(&cb, {10, 1, 0x04});
+    img[10] = 0x04 | 0x01;
+    ref[10] = 0x04;
+    page.Refresh();
+    EXPECT_TRUE(cb.Checked());
+    EXPECT_EQ(clicks, 1);  // the page's own handler ran for the code change
+    EXPECT_EQ(img[10], 0x05);  // the refresh stored nothing
+    EXPECT_EQ(cb.Color(), clBtnFace);  // bit 0 differs, but it is not this box's bit
+    cb.SetChecked(false);  // as the user's click
+    EXPECT_EQ(img[10], 0x01);
+    EXPECT_EQ(cb.Color(), clChanged);
+    cb.SetChecked(true);
+    EXPECT_EQ(img[10], 0x05);
+    EXPECT_EQ(cb.Color(), clBtnFace);  // equal to the reference again
+    EXPECT_EQ(ref[10], 0x04);  // the reference is never written
+}
+
+TEST_F(BindingFixture, ValueControlsUseTheirEncodingAndBitRange)
+{
+    TRadioGroup rg;
+    for (const char *s : {"a", "b", "c", "d"}) rg.Items().Add(s);
+    TSpinEdit se;
+    se.SetMinValue(0);
+    se.SetMaxValue(99);
+    TComboBox combo;
+    combo.Items().Add("x");
+    combo.Items().Add("y");
+    page.Bind(&rg, {20, 1, 0x30});  // bits 4-5 select the item
+    page.Bind(&se, {21, 1}).Value(ReadBcd, WriteBcd);
+    page.Bind(&combo, {22, 1});
+    img[20] = 0x2F;
+    img[21] = 0x42;
+    img[22] = 7;  // no such item: nothing chosen
+    ref = img;
+    page.Refresh();
+    EXPECT_EQ(rg.ItemIndex(), 2);
+    EXPECT_EQ(se.Value(), 42);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_EQ(se.Color(), clWindow);
+    rg.SetItemIndex(1);
+    EXPECT_EQ(img[20], 0x1F);  // only bits 4-5 changed
+    EXPECT_EQ(rg.Color(), clChanged);
+    se.SetValue(7);
+    EXPECT_EQ(img[21], 0x07);
+    EXPECT_EQ(se.Color(), clChanged);
+    combo.SetItemIndex(1);  // from code: a combo box runs nothing, so nothing is stored
+    EXPECT_EQ(img[22], 7);
+}
+
+TEST_F(BindingFixture, TextFieldsAndAbsentVariablesAndBounds)
+{
+    TMaskEdit me;
+    me.SetEditMask("!99:99;1;_");
+    TEdit absent;
+    int rule = 0;
+    page.Bind(&me, {30, 2})
+        .Text([](const TFieldBytes &b) { return QString::asprintf("%02X:%02X", b[0], b[1]); },
+              [](const QString &t, TFieldBytes &b) {
+                  b[0] = static_cast<std::uint8_t>(t.mid(0, 2).toInt(nullptr, 16));
+                  b[1] = static_cast<std::uint8_t>(t.mid(3, 2).toInt(nullptr, 16));
+              })
+        .After([&](TObject *) { ++rule; });
+    page.Bind(&absent, {AbsentAddress, 1});
+    img[30] = 0x12;
+    img[31] = 0x30;
+    img[AbsentAddress] = 0x55;
+    page.Refresh();
+    EXPECT_EQ(me.Text(), "12:30");
+    EXPECT_EQ(rule, 0);
+    EXPECT_FALSE(absent.Enabled());
+    EXPECT_EQ(absent.Text(), "");  // never read
+    me.SetFocus();
+    me.selectAll();
+    ui::Type(&me, "0815");
+    EXPECT_EQ(img[30], 0x08);
+    EXPECT_EQ(img[31], 0x15);
+    EXPECT_GE(rule, 1);
+    EXPECT_EQ(me.Color(), clChanged);
+    absent.SetText("9");  // a change of an absent field writes nothing
+    EXPECT_EQ(img[AbsentAddress], 0x55);
+    // A field that does not fit in the image is refused when bound.
+    TEdit e2;
+    EXPECT_THROW(page.Bind(&e2, {1020, 8}), ERangeError);
+}
+
+TEST_F(BindingFixture, GridCellsFollowTheImageAndStoreAtEveryKeystroke)
+{
+    TForm form;
+    form.resize(300, 120);
+    TStringGrid grid(&form, 3, 2);
+    grid.setGeometry(0, 0, 300, 120);
+    grid.SetOptions(grid.Options() | goEditing);
+    grid.OnGetEditMask = [](TObject *, int, int, QString &m) { m = "990"; };
+    page.BindCell(&grid, 1, 1, {40, 1});
+    img[40] = 12;
+    ref[40] = 12;
+    page.Refresh();
+    EXPECT_EQ(grid.Cells(1, 1), "12");
+    form.show();
+    grid.setFocus();
+    ui::Type(&grid, "2");
+    EXPECT_EQ(img[40], 2);
+    ui::Type(grid.InplaceEditor(), "55");
+    EXPECT_EQ(img[40], 255);
+    const TRect r = grid.CellRect(1, 1);
+    ui::Key(grid.InplaceEditor(), Qt::Key_Return, QString(QChar(13)));
+    QImage shot = grid.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(r.Right - 3, r.Bottom - 3), ToQColor(clChanged));
+    img[40] = 12;  // equal again: the next paint shows the normal colour
+    shot = grid.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(r.Right - 3, r.Bottom - 3), ToQColor(clWindow));
+}

@@ -1,0 +1,152 @@
+// Window positions and grid column widths in the settings store; control
+// and grid helpers.
+#include <gtest/gtest.h>
+#include "platform/FormPos.h"
+#include "platform/T10Settings.h"
+#include "platform/VclForm.h"
+#include "platform/VclGrid.h"
+#include "platform/WindowHelpers.h"
+
+namespace {
+const QString kKey = "Software\\Velmo\\Tovra10\\pos";
+QByteArray Value(int l, int t, int w, int h, std::vector<quint16> widths = {})
+{
+    QByteArray v(widths.empty() ? 16 : 80, '\0');
+    const qint32 b[4] = {l, t, w, h};
+    memcpy(v.data(), b, 16);
+    for (size_t i = 0; i < widths.size(); ++i) memcpy(v.data() + 16 + 2 * i, &widths[i], 2);
+    return v;
+}
+}
+
+TEST(FormPos, FormAndGridRoundTripAndImplausibleWidthsAreIgnored)
+{
+    SetDesktopSizeOverride(1024, 768);
+    TForm f;
+    f.SetCaption("Dane");
+    TStringGrid g(&f, 4, 3);
+    f.SetBounds(10, 20, 300, 200);
+    g.SetColWidths(1, 80);
+    g.SetColWidths(2, -1);  // a hidden column is stored as its absolute width
+    SaveFormGridPos(&f, &g, kKey);
+    QByteArray v = TRegistry(kKey).ReadBinary("Dane");
+    ASSERT_EQ(v.size(), 80);
+    EXPECT_EQ(v.mid(16, 8), QByteArray::fromHex("5000010040000000"));  // slots 1-3, then 0
+
+    TForm f2;
+    f2.SetCaption("Dane");
+    TStringGrid g2(&f2, 4, 3);
+    RestoreFormGridPos(&f2, &g2, kKey);
+    EXPECT_EQ(f2.Left(), 10);
+    EXPECT_EQ(f2.Top(), 20);
+    EXPECT_EQ(f2.Width(), 300);
+    EXPECT_EQ(g2.ColWidths(1), 80);
+    EXPECT_EQ(g2.ColWidths(2), 1);
+    EXPECT_EQ(g2.ColWidths(3), 64);
+
+    // Stored 0 is not applied; one width of 751 discards them all.
+    TRegistry(kKey).WriteBinary("Dane", Value(0, 0, 0, 0, {0, 120, 90}));
+    TStringGrid g3(&f2, 4, 3);
+    RestoreFormGridPos(&f2, &g3, kKey);
+    EXPECT_EQ(g3.ColWidths(1), 64);
+    EXPECT_EQ(g3.ColWidths(2), 120);
+    TRegistry(kKey).WriteBinary("Dane", Value(0, 0, 0, 0, {100, 751, 90}));
+    TStringGrid g4(&f2, 4, 3);
+    RestoreFormGridPos(&f2, &g4, kKey);
+    EXPECT_EQ(g4.ColWidths(1), 64);
+    EXPECT_EQ(g4.ColWidths(3), 64);
+    // Without a fixed column slot 1 is column 0.
+    TRegistry(kKey).WriteBinary("Dane", Value(0, 0, 0, 0, {100, 110}));
+    TStringGrid g5(&f2, 3, 3);
+    g5.SetFixedCols(0);
+    RestoreFormGridPos(&f2, &g5, kKey);
+    EXPECT_EQ(g5.ColWidths(0), 100);
+    EXPECT_EQ(g5.ColWidths(1), 110);
+    EXPECT_EQ(g5.ColWidths(2), 64);
+}
+
+TEST(FormPos, FormPositionNamedByHintAndKeptOnTheDesktop)
+{
+    SetDesktopSizeOverride(1024, 768);
+    TForm f;
+    f.SetCaption("Zdarzenia - plik.E04");
+    f.SetHint("zdarzenia");
+    f.SetBounds(5, 758, 500, 400);
+    SaveFormPos(&f, kKey);
+    EXPECT_EQ(TRegistry(kKey).ReadBinary("zdarzenia").size(), 16);
+    TForm g;
+    g.SetCaption("Zdarzenia - inny.E04");
+    g.SetHint("zdarzenia");
+    g.SetBounds(0, 0, 100, 100);
+    RestoreFormPos(&g, kKey);
+    EXPECT_EQ(g.Top(), 184);  // within 25 pixels of the bottom: centred
+    EXPECT_EQ(g.Left(), 5);
+    EXPECT_EQ(g.Height(), 400);
+    EXPECT_EQ(g.DefaultMonitor, dmDesktop);
+    // All zeros: the design-time place stays.
+    TRegistry(kKey).WriteBinary("Puste", Value(0, 0, 0, 0));
+    TForm h;
+    h.SetCaption("Puste");
+    h.SetBounds(7, 8, 90, 80);
+    RestoreFormPos(&h, kKey);
+    EXPECT_EQ(h.Left(), 7);
+    EXPECT_EQ(h.Width(), 90);
+    SetDesktopSizeOverride(0, 0);
+}
+
+TEST(GridHelpers, BitsCellsSelectionAndColumnSize)
+{
+    TStringGrid g(nullptr, 10, 10);
+    std::uint8_t buf[3] = {0x81, 0x02, 0xF0};
+    BitsToCells(buf, 3, 1, &g, 1, 1, 8, true, true);  // byte 0x02, highest bit first
+    EXPECT_EQ(g.Cells(7, 1), " X");
+    EXPECT_EQ(g.Cells(8, 1), "");
+    EXPECT_EQ(g.Cells(1, 1), "");
+    g.SetCells(1, 1, " X");
+    g.SetCells(7, 1, "X");  // not exactly " X": clears
+    CellsToBits(buf, 3, 1, &g, 1, 1, 8, true, true);
+    EXPECT_EQ(buf[1], 0x80);
+    // Fewer than 8 bits: the other bits of the byte stay.
+    BitsToCells(buf, 3, 2, &g, 2, 2, 3, false, false);
+    EXPECT_EQ(g.Cells(2, 2), "");
+    g.SetCells(2, 3, " X");
+    CellsToBits(buf, 3, 2, &g, 2, 2, 3, false, false);
+    EXPECT_EQ(buf[2], 0xF2);
+    EXPECT_THROW(BitsToCells(buf, 3, 2, &g, 1, 1, 16, true, true), ERangeError);
+
+    EXPECT_TRUE(CellSelected(1, 1, &g));
+    EXPECT_FALSE(CellSelected(2, 1, &g));
+    g.SetCells(4, 0, "a very long header text");
+    g.SetCells(4, 3, "wide  ");
+    AutoSizeColumn(&g, 4);
+    EXPECT_EQ(g.ColWidths(4), g.Canvas()->TextWidth("wide") + 5);
+    AutoSizeColumn(&g, 5);  // empty column
+    EXPECT_EQ(g.ColWidths(5), 64);
+    AutoSizeColumn(&g, 10);
+    AutoSizeColumn(&g, -1);
+    const QString padded = PadToTextWidth(*g.Canvas(), "a", "abcdef");
+    EXPECT_GE(g.Canvas()->TextWidth(padded), g.Canvas()->TextWidth("abcdef"));
+    EXPECT_TRUE(padded.startsWith("a "));
+}
+
+TEST(GridHelpers, EnableAndDisableSetReadOnlyAndColours)
+{
+    TEdit e;
+    TSpinEdit s;
+    TCheckBox c;
+    DisableControl(&e);
+    DisableControl(&s);
+    DisableControl(&c);
+    EXPECT_FALSE(e.Enabled());
+    EXPECT_TRUE(e.ReadOnly());
+    EXPECT_EQ(e.Color(), clBtnFace);
+    EXPECT_EQ(e.FontColor(), clBtnShadow);
+    EXPECT_TRUE(s.ReadOnly());
+    EXPECT_FALSE(c.Enabled());
+    EXPECT_EQ(c.Color(), clBtnFace);
+    EnableControl(&e);
+    EXPECT_TRUE(e.Enabled());
+    EXPECT_FALSE(e.ReadOnly());
+    EXPECT_EQ(e.Color(), clWindow);
+    EXPECT_EQ(e.FontColor(), clWindowText);
+}

@@ -8,6 +8,7 @@
 #include "core/UnitConst.h"
 #include "core/ValueTexts.h"
 #include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10Lcd.h"
 #include "shell/EditorInfo.h"
 
 TFormDn *FormDn = nullptr;
@@ -59,6 +60,7 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     BuildOutputsTab();
     BuildMonitoringPlaceholders();
     BuildLcdTab();
+    Lcd = new TDane10Lcd(TabSheetLCD, BitBtn1, BitBtn2, BitBtn3);
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
@@ -119,6 +121,8 @@ void TFormDn::FormCreate()
 
 void TFormDn::FormShow(TObject *) { PC1Change(); }
 
+void TFormDn::PageControl1Change() { Lcd->PageControl1Change(); }
+
 void TFormDn::FormActivate(TObject *) { SetWindowState(wsMaximized); }
 
 void TFormDn::PC1Change(QObject *)
@@ -141,6 +145,8 @@ void TFormDn::PC1Change(QObject *)
         ShowOutputs();
     else if (p == TabSheetLCDtbl)
         TC1Change();
+    else if (p == TabSheetLCD)
+        PageControl1Change();
     // The LCD keypads, monitoring and notification pages refresh themselves.
 }
 

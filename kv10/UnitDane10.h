@@ -8,6 +8,8 @@
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
 
+class TDane10Lcd;
+
 class TFormDn : public TForm {
 public:
     explicit TFormDn(QWidget *owner = nullptr);
@@ -24,6 +26,8 @@ public:
     TButton *BitBtn1 = nullptr;  // Read
     TButton *BitBtn2 = nullptr;  // Write
     TButton *BitBtn3 = nullptr;  // LCD transfer cancel
+    TDane10Lcd *Lcd = nullptr;   // the LCD keypads page (TabSheetLCD)
+    void PageControl1Change();
 
     void FormCreate();
     void FormShow(TObject *Sender);

@@ -9,6 +9,7 @@
 #include "core/ValueTexts.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
+#include "platform/FieldBinding.h"
 #include "shell/EditorInfo.h"
 
 TFormDn *FormDn = nullptr;

@@ -1,9 +1,11 @@
 #include "shell/EventLines.h"
+#include "core/EventDecode.h"
 #include "core/UnitConst.h"
 
 namespace {
-TEventDecoderFn g_eventText;
-TEventDecoderFn g_eventTextKv5;
+// The core decoders unless a caller (a test) puts others in place.
+TEventDecoderFn g_eventText = [](const std::uint8_t *e) { return EventText(EventRecordOf(e)); };
+TEventDecoderFn g_eventTextKv5 = [](const std::uint8_t *e) { return EventTextKV5(EventRecordOf(e)); };
 }
 
 void SetEventDecoders(TEventDecoderFn eventText, TEventDecoderFn eventTextKv5)

@@ -274,6 +274,7 @@ void TForm1::BuildMenus()
 
     PopupMenuPrn = new QMenu(this);
     PopupMenuPrn->setObjectName(QStringLiteral("PopupMenuPrn"));
+    BuildPrintMenu();
 }
 
 void TForm1::BuildToolbars()
@@ -800,7 +801,6 @@ void TForm1::KonwertujdowersjiB1Click(QObject *) {}
 void TForm1::KV10V4plus1Click(QObject *) {}
 void TForm1::ModuCMX41Click(QObject *) {}
 void TForm1::Zuruvurad1Click(QObject *) {}
-void TForm1::ToolButton2Click(QObject *) {}
 void TForm1::Pol_KV10HClick(QObject *) {}
 void TForm1::KV6v4RS2321Click(QObject *) {}
 void TForm1::KV5v1RS2321Click(QObject *) {}

@@ -8,6 +8,7 @@
 #include "core/UnitConst.h"
 #include "core/ValueTexts.h"
 #include "kv10/Kv10Fields.h"
+#include "platform/FieldBinding.h"
 #include "shell/EditorInfo.h"
 
 TFormDn *FormDn = nullptr;

@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, WindowsAreCreatedInTheirOrderWithTheirClasses)
     const QStringList expected = {"Form1", "FormKonf", "FormKeypad", "FormTesty", "FormLcdWe", "FormPager",
                                   "FormZegar", "FormAwarie", "FormOnLnOff", "FormModem", "FormModProc",
                                   "FormKeypad5", "FormHaslo", "FormKeypad6", "FormRsCon",
-                                  "FormEventSort", "FormDrukuj",  // print grid: with its unit
+                                  "FormEventSort", "FormDrukuj", "FormDrukSG",
                                   "FormPrn", "FormNewPswd", "FormIdList", "FormNewPlt", "FormProgUser",
                                   "FormNowaCz", "FormLVLST", "FormCID"};
     EXPECT_EQ(order.join(","), expected.join(","));

@@ -59,6 +59,8 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     BuildOutputsTab();
     BuildMonitoringPlaceholders();
     BuildLcdTab();
+    WireDownloadHandlers();
+    BuildNotificationTab();
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
@@ -141,6 +143,7 @@ void TFormDn::PC1Change(QObject *)
         ShowOutputs();
     else if (p == TabSheetLCDtbl)
         TC1Change();
+    RefreshExtraTabs();
     // The LCD keypads, monitoring and notification pages refresh themselves.
 }
 

@@ -25,6 +25,17 @@ void ToggleBitCell(TStringGrid *g, int col, int row)
     g->SetCells(col, row, g->Cells(col, row).isEmpty() ? QStringLiteral(" X") : QString());
 }
 
+void FitGrid(TStringGrid *g)
+{
+    int w = 0, h = 0;
+    for (int c = 0; c < g->ColCount(); ++c) w += g->ColWidths(c) + g->GridLineWidth();
+    for (int r = 0; r < g->RowCount(); ++r) h += g->RowHeights(r) + g->GridLineWidth();
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int f = 2 * g->frameWidth() + 2;
+    g->setFixedSize(w + f, h + f);
+}
+
 void AutoSizeColumn(TStringGrid *g, int col)
 {
     int w = 10;

@@ -12,6 +12,8 @@ void PaintCell(TStringGrid *g, const TRect &r, const QString &text, bool differs
                TColor font = clWindowText, bool bold = false);
 void SetEditing(TStringGrid *g, bool on);
 void ToggleBitCell(TStringGrid *g, int col, int row);
+// Sizes a grid to show all its cells without scroll bars.
+void FitGrid(TStringGrid *g);
 // The widest text of a column.
 void AutoSizeColumn(TStringGrid *g, int col);
 // Mouse position, right-button and keyboard pick lists, double-click on a current

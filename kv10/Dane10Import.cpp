@@ -17,6 +17,7 @@
 
 std::function<QString(const QString &, const QString &, const QString &)> ImportChooseFile;
 
+
 namespace {
 bool Printable(TKeyChar k) { return k.unicode() >= 32; }
 
@@ -98,8 +99,8 @@ TImportResult CopyMonitoringRanges(const TPanelImage &src, int srcType)
 
 void ImportMonitoringData()
 {
-    const QString ask = Tekst(txt::imAsk1) + QLatin1Char('\n') + Tekst(txt::imAsk2) + QLatin1Char('\n') +
-                        Tekst(txt::imAsk3);
+    const QString ask = TekstLine(txt::imTexts, imAsk1) + QLatin1Char('\n') + TekstLine(txt::imTexts, imAsk2) + QLatin1Char('\n') +
+                        TekstLine(txt::imTexts, imAsk3);
     if (T10Dlg::Message(ask, T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
     const int dt = DeviceType;
     QString filter;
@@ -113,33 +114,33 @@ void ImportMonitoringData()
         filter = QStringLiteral("Dane ") + ModelPrefix + QStringLiteral("5/6/10 (*.k?? *.prd *.K?? *.PRD)");
     QString path;
     if (ImportChooseFile) {
-        path = ImportChooseFile(Tekst(txt::imTitle), DataDir, filter);
+        path = ImportChooseFile(TekstLine(txt::imTexts, imTitle), DataDir, filter);
     } else {
         QWidget *parent = Form1 ? static_cast<QWidget *>(Form1) : nullptr;
-        path = QFileDialog::getOpenFileName(parent, Tekst(txt::imTitle), DataDir, filter);
+        path = QFileDialog::getOpenFileName(parent, TekstLine(txt::imTexts, imTitle), DataDir, filter);
     }
     if (path.isEmpty()) return;
     static TDataFileRecord rec;  // large: kept off the stack
     rec.fill(0);
     if (!ReadDataFile(path, rec, FilePassword, false)) {
-        T10Dlg::Message(Tekst(txt::imNotRead), T10Dlg::Error, false);
+        T10Dlg::Message(TekstLine(txt::imTexts, imNotRead), T10Dlg::Error, false);
         return;
     }
     TPanelImage src{};
     for (int i = 0; i < 1024; ++i) src[i] = rec[DfOfs::Image + i];
     switch (CopyMonitoringRanges(src, ImportSourceType(src))) {
     case TImportResult::OtherFamily:
-        T10Dlg::Message(Tekst(txt::imVersion) + QLatin1Char('\n') + Tekst(txt::imNotRead), T10Dlg::Error, false);
+        T10Dlg::Message(TekstLine(txt::imTexts, imVersion) + QLatin1Char('\n') + TekstLine(txt::imTexts, imNotRead), T10Dlg::Error, false);
         return;
     case TImportResult::NewerLayout:
-        T10Dlg::Message(Tekst(txt::imNewer) + QLatin1Char('\n') + Tekst(txt::imNotRead), T10Dlg::Error, false);
+        T10Dlg::Message(TekstLine(txt::imTexts, imNewer) + QLatin1Char('\n') + TekstLine(txt::imTexts, imNotRead), T10Dlg::Error, false);
         return;
     case TImportResult::NothingForType:
-        T10Dlg::Message(Tekst(txt::imType1), T10Dlg::Information, false);
+        T10Dlg::Message(TekstLine(txt::imTexts, imType1), T10Dlg::Information, false);
         return;
     case TImportResult::Copied: break;
     }
-    T10Dlg::Message(Tekst(txt::imDone), T10Dlg::Information, false);
+    T10Dlg::Message(TekstLine(txt::imTexts, imDone), T10Dlg::Information, false);
     if (Form1) Form1->PanelChanged();
 }
 
@@ -152,7 +153,7 @@ static bool HasCommRight()
 bool TFormDn::PhoneFits(TEdit *e, const QString &shown)
 {
     if (e->Text().size() <= 16) return true;
-    T10Dlg::Message(Tekst(txt::dnPhoneTooLong), T10Dlg::Warning, false);
+    T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
     e->SetText(shown);
     return false;
 }

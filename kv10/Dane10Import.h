@@ -4,6 +4,7 @@
 #include <functional>
 #include <QString>
 #include "core/UnitConst.h"
+#include "kv10/UnitDane10Lcd.h"  // TekstLine
 
 enum class TImportResult { Copied, NothingForType, NewerLayout, OtherFamily };
 
@@ -18,3 +19,8 @@ void ImportMonitoringData();
 
 // File chooser of the import (title, folder, filter) -> path, empty when cancelled.
 extern std::function<QString(const QString &, const QString &, const QString &)> ImportChooseFile;
+
+// Lines of the import list and of the notification list.
+enum TImportText { imAsk1, imAsk2, imAsk3, imTitle, imNotRead, imVersion, imDone, imNewer, imType1 };
+enum TNotifyText { tlPhoneTooLong, tlPagerType, tlPagerParams, tlUserType, tlDialling, tlQueues, tlRepeats,
+                   tlNumbers, tlMessage, tlPagerMessages, tlText, tlSynth, tlPagerMsg, tlZoneOf };

@@ -7,7 +7,7 @@
 #include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
-#include "platform/GridCells.h"
+#include "platform/FieldBinding.h"
 
 namespace {
 // The typed columns 5..10: one byte per input, an edit mask, the shown text and the store rule.
@@ -39,8 +39,6 @@ const TInputColumn InputColumns[6] = {
 const TInputColumn *ColumnOf(int col) { return col >= 5 && col <= 10 ? &InputColumns[col - 5] : nullptr; }
 bool IsPartitionCol(int col) { return col >= 1 && col <= 4; }
 bool IsOptionCol(int col) { return col >= 11 && col <= 18; }
-TBytesIn Img(const TPanelImage &i) { return TBytesIn(i.data(), i.size()); }
-TBytesOut ImgOut() { return TBytesOut(PanelImage.data(), PanelImage.size()); }
 }
 
 void TFormDn::BuildInputsTab()
@@ -66,7 +64,8 @@ void TFormDn::BuildInputsTab()
     SG_we->SetColWidths(0, 170);
     const int widths[] = {80, 150, 190, 80, 110, 130};
     for (int c = 5; c <= 10; ++c) SG_we->SetColWidths(c, widths[c - 5]);
-    lay->addWidget(SG_we, 1);
+    lay->addWidget(SG_we);
+    lay->addStretch(1);
     ChListBox = new TListBox(TabSheetWe);
     ChListBox->setObjectName(QStringLiteral("ChListBox"));
 
@@ -85,34 +84,15 @@ void TFormDn::BuildInputsTab()
     SG_we->OnGetEditText = [](TObject *, int col, int, QString &v) {
         if (ColumnOf(col)) v = QString::number(StrToIntDef0(v));
     };
-    SG_we->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreInputCell(col, row, v); };
-    SG_we->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        if (col < 1 || row < 1) return;
-        const int n = row;
-        if (IsPartitionCol(col)) {
-            const int a = kv10::ZoneWord(0, col - 1);
-            if (a < 0) return;
-            kv10::PaintCell(SG_we, r, SG_we->Cells(col, row), kv10::Differs(a, 2, 1u << (n - 1)));
-        } else if (const TInputColumn *c = ColumnOf(col)) {
-            const int a = kv10::Addr(*c->var, n - 1);
-            if (a < 0) return;
-            const bool editing = SG_we->EditorMode() && SG_we->Col() == col && SG_we->Row() == row;
-            if (!editing) kv10::PaintCell(SG_we, r, InputCellText(col, row), kv10::Differs(a));
-        } else if (IsOptionCol(col)) {
-            const int a = kv10::Addr(pv::opcje_we, n - 1);
-            if (a < 0) return;
-            kv10::PaintCell(SG_we, r, SG_we->Cells(col, row), kv10::Differs(a, 1, 1u << (18 - col)));
-        }
-    };
+    // Cells of the image are drawn, stored and highlighted by their bindings (BindInputsPage).
+    SG_we->OnDrawCell = nullptr;
     SG_we->OnKeyPress = [this](TObject *, TKeyChar &k) {
         const int col = SG_we->Col(), row = SG_we->Row();
         if (row < 1 || !(IsPartitionCol(col) || IsOptionCol(col))) return;
         if (k == TKeyChar(' ')) {
-            kv10::ToggleBitCell(SG_we, col, row);
             k = 0;
+            StoreInputBits(col, row);
         }
-        StoreInputBits(col, row);
-        SG_we->Invalidate();
     };
     SG_we->OnTopLeftChanged = [this](TObject *s) { SG_weTopLeftChanged(s); };
     SG_we->OnMouseUp = [this](TObject *s, TMouseButton, TShiftState, int, int) { SG_weTopLeftChanged(s); };
@@ -121,53 +101,90 @@ void TFormDn::BuildInputsTab()
     HookPickList(SG_we, ChListBox);
 }
 
+// One binding per cell: typed columns through their encodings, bit columns through their bit.
+void TFormDn::BindInputsPage()
+{
+    QString layout = QString::number(DeviceType);
+    for (const Dl_Dt *v : {&pv::we_strefy0, &pv::opcje_we, &pv::czulosc_we, &pv::typ_czujnik, &pv::typ_wejscia,
+                           &pv::czas_na_we, &pv::t_nar_max, &pv::t_braku_max})
+        layout += QLatin1Char(',') + QString::number(v->a);
+    if (m_inputsPage && layout == m_inputsLayout) return;
+    if (!m_inputsPage) {
+        m_weDraw = SG_we->OnDrawCell;
+        m_weSet = SG_we->OnSetEditText;
+        m_weGet = SG_we->OnGetEditText;
+    }
+    // The grid's own handlers again, so a new page chains to them and not to the old one.
+    m_inputsPage.reset();
+    SG_we->OnDrawCell = m_weDraw;
+    SG_we->OnSetEditText = m_weSet;
+    SG_we->OnGetEditText = m_weGet;
+    m_inputsPage = std::make_unique<TFieldBindings>();
+    m_inputsLayout = layout;
+    auto at = [](const Dl_Dt &v, int offset, int width) {
+        const int a = kv10::Addr(v, offset, width);  // bounds-checked; -1: not in this layout
+        return a < 0 ? AbsentAddress : a;
+    };
+    auto bitCell = [this](int col, int row, int addr, int width, std::uint32_t mask) {
+        m_inputsPage->BindCell(SG_we, col, row, {addr, width, mask})
+            .Text([mask](const TFieldBytes &b) {
+                std::uint32_t v = 0;
+                for (std::size_t i = 0; i < b.size() && i < 4; ++i) v |= std::uint32_t(b[i]) << (8 * i);
+                return (v & mask) ? QStringLiteral(" X") : QString();
+            },
+                  [mask](const QString &t, TFieldBytes &b) {
+                      for (std::size_t i = 0; i < b.size() && i < 4; ++i) {
+                          const auto m = std::uint8_t(mask >> (8 * i));
+                          b[i] = t == QStringLiteral(" X") ? std::uint8_t(b[i] | m) : std::uint8_t(b[i] & ~m);
+                      }
+                  });
+    };
+    for (int n = 1; n <= 16; ++n) {
+        for (int p = 0; p < 4; ++p) {
+            const int a = kv10::ZoneWord(0, p);
+            bitCell(p + 1, n, a < 0 ? AbsentAddress : a, 2, 1u << (n - 1));
+        }
+        for (int col = 5; col <= 10; ++col) {
+            const TInputColumn *c = ColumnOf(col);
+            m_inputsPage->BindCell(SG_we, col, n, {at(*c->var, n - 1, 1), 1, 0})
+                .Text([c](const TFieldBytes &b) { return c->text(b.at(0)); },
+                      [c](const QString &t, TFieldBytes &b) { b.at(0) = c->store(t); });
+        }
+        for (int col = 11; col <= 18; ++col) bitCell(col, n, at(pv::opcje_we, n - 1, 1), 1, 1u << (18 - col));
+    }
+}
+
 QString TFormDn::InputCellText(int col, int row) const
 {
-    const TInputColumn *c = ColumnOf(col);
-    if (!c || row < 1 || row > 16) return QString();
-    const int a = kv10::Addr(*c->var, row - 1);
-    return a < 0 ? QString() : c->text(PanelImage[a]);
+    TFieldBinding *b = m_inputsPage ? m_inputsPage->FindCell(SG_we, col, row) : nullptr;
+    return b && !b->Absent() ? b->ReadString(PanelImage) : QString();
 }
 
 void TFormDn::StoreInputCell(int col, int row, const QString &text)
 {
-    const TInputColumn *c = ColumnOf(col);
-    if (!c || row < 1 || row > 16) return;
-    const int a = kv10::Addr(*c->var, row - 1);
-    if (a >= 0) PanelImage[a] = c->store(text);
+    TFieldBinding *b = m_inputsPage ? m_inputsPage->FindCell(SG_we, col, row) : nullptr;
+    if (b && ColumnOf(col)) b->WriteString(text);
 }
 
+// Space on a bit cell: the bit flips in the image, the cell shows it.
 void TFormDn::StoreInputBits(int col, int row)
 {
-    TGridCells cells(SG_we);
-    if (IsPartitionCol(col)) {
-        if (const int a = kv10::ZoneWord(0, col - 1); a >= 0) GridToBits(ImgOut(), a, cells, false, false, 16, 1, col);
-    } else if (IsOptionCol(col) && row >= 1 && row <= 16) {
-        if (const int a = kv10::Addr(pv::opcje_we, row - 1); a >= 0)
-            GridToBits(ImgOut(), a, cells, true, true, 8, row, 11);
-    }
+    TFieldBinding *b = m_inputsPage ? m_inputsPage->FindCell(SG_we, col, row) : nullptr;
+    if (!b || b->Absent()) return;
+    SG_we->SetCells(col, row, b->ReadString(PanelImage).isEmpty() ? QStringLiteral(" X") : QString());
+    b->Store();
+    SG_we->Invalidate();
 }
 
 void TFormDn::ShowInputs()
 {
     SG_we->setFixedHeight(SG_we->RowCount() * 18 + 20);
-    TGridCells cells(SG_we);
-    const bool hasNames = true;
-    for (int n = 1; n <= 16; ++n) {
-        QString name = hasNames ? ReadLcdName16(TBytesIn(LcdImages[0].data(), LcdImages[0].size()), 1174, n) : QString();
-        SG_we->SetCells(0, n, QString::number(n) + QStringLiteral(": ") + name);
-        if (const int a = kv10::Addr(pv::opcje_we, n - 1); a >= 0)
-            BitsToGrid(Img(PanelImage), a, cells, true, true, 8, n, 11);
-        else
-            for (int c = 11; c <= 18; ++c) SG_we->SetCells(c, n, QString());
-        for (int c = 5; c <= 10; ++c) SG_we->SetCells(c, n, InputCellText(c, n));
-    }
-    for (int p = 0; p < 4; ++p) {
-        if (const int a = kv10::ZoneWord(0, p); a >= 0)
-            BitsToGrid(Img(PanelImage), a, cells, false, false, 16, 1, p + 1);
-        else
-            for (int n = 1; n <= 16; ++n) SG_we->SetCells(p + 1, n, QString());
-    }
+    kv10::SetEditing(SG_we, ColumnOf(SG_we->Col()));
+    BindInputsPage();
+    for (int n = 1; n <= 16; ++n)
+        SG_we->SetCells(0, n, QString::number(n) + QStringLiteral(": ") +
+                                  ReadLcdName16(TBytesIn(LcdImages[0].data(), LcdImages[0].size()), 1174, n));
+    m_inputsPage->Refresh();
     SG_we->Invalidate();
     SG_weTopLeftChanged(SG_we);
 }
@@ -176,7 +193,7 @@ void TFormDn::SG_weTopLeftChanged(TObject *)
 {
     auto left = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Left : 0; };
     auto right = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Right : 0; };
-    const int x0 = SG_we->x() + SG_we->viewport()->x();
+    const int x0 = SG_we->x() + SG_we->viewport()->x() - StaticText5->parentWidget()->x();
     const int l11 = left(11);
     StaticText6->setVisible(l11 > 0 || SG_we->LeftCol() <= 11);
     StaticText6->move(x0 + l11 + 1, 0);

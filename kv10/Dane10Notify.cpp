@@ -9,6 +9,7 @@
 #include "core/PagerKeys.h"
 #include "core/Teksty.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Import.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitPager.h"
@@ -33,7 +34,7 @@ int MessageDigit(std::uint8_t b)
 }
 QString MessageMeaning(int d)
 {
-    return d == 0 ? QStringLiteral("Syntezer") : QStringLiteral("pager kom. %1").arg(d);
+    return d == 0 ? TekstLine(txt::tlTexts, tlSynth) : TekstLine(txt::tlTexts, tlPagerMsg) + QLatin1Char(' ') + QString::number(d);
 }
 bool Printable(TKeyChar k) { return k.unicode() >= 32; }
 }
@@ -62,12 +63,13 @@ void TFormDn::BuildNotificationTab()
     SG_tel->setFixedHeight(9 * 19 + 6);
     SG_tel->setMouseTracking(true);
     SG_tel->viewport()->setMouseTracking(true);
-    const char *heads[6] = {" A", " B", " C", " D", "Numery telefonów", "Komunikat"};
-    for (int c = 0; c < 6; ++c) SG_tel->SetCells(c, 0, QString::fromUtf8(heads[c]));
+    for (int c = 0; c < 4; ++c) SG_tel->SetCells(c, 0, QStringLiteral(" ") + QChar('A' + c));
+    SG_tel->SetCells(4, 0, TekstLine(txt::tlTexts, tlNumbers));
+    SG_tel->SetCells(5, 0, TekstLine(txt::tlTexts, tlMessage));
     lay->addWidget(SG_tel);
 
     auto *mid = new QHBoxLayout;
-    auto *gq = new TGroupBox(TabSheetTel, QStringLiteral("Telefonowanie"));
+    auto *gq = new TGroupBox(TabSheetTel, TekstLine(txt::tlTexts, tlDialling));
     auto *gl = new QGridLayout(gq);
     SE_kol = new TSpinEdit(gq);
     SE_kol->setObjectName(QStringLiteral("SE_kol"));
@@ -77,9 +79,9 @@ void TFormDn::BuildNotificationTab()
     SE_powt->setObjectName(QStringLiteral("SE_powt"));
     SE_powt->SetMinValue(0);
     SE_powt->SetMaxValue(9);
-    gl->addWidget(new TLabel(gq, QString::fromUtf8("Ilość kolejek:")), 0, 0);
+    gl->addWidget(new TLabel(gq, TekstLine(txt::tlTexts, tlQueues)), 0, 0);
     gl->addWidget(SE_kol, 0, 1);
-    gl->addWidget(new TLabel(gq, QString::fromUtf8("Max. powtarzania telefonowania w jednej kolejce:")), 1, 0);
+    gl->addWidget(new TLabel(gq, TekstLine(txt::tlTexts, tlRepeats)), 1, 0);
     gl->addWidget(SE_powt, 1, 1);
     mid->addWidget(gq);
     BitBtn6 = new TButton(TabSheetTel, QStringLiteral("Pager"));
@@ -95,11 +97,11 @@ void TFormDn::BuildNotificationTab()
     SG_KomPg->SetColWidths(0, 30);
     SG_KomPg->SetColWidths(1, 640);
     SG_KomPg->setFixedHeight(5 * 19 + 6);
-    SG_KomPg->SetCells(1, 0, QString::fromUtf8("Komunikaty pagerów"));
+    SG_KomPg->SetCells(1, 0, TekstLine(txt::tlTexts, tlPagerMessages));
     for (int r = 1; r <= 4; ++r) SG_KomPg->SetCells(0, r, QStringLiteral(" %1").arg(r));
     SG_KomPg->SetOptions(SG_KomPg->Options() | goEditing);
     low->addWidget(SG_KomPg, 1);
-    CB_txt = new TCheckBox(TabSheetTel, QStringLiteral("Tekst"));
+    CB_txt = new TCheckBox(TabSheetTel, TekstLine(txt::tlTexts, tlText));
     CB_txt->setObjectName(QStringLiteral("CB_txt"));
     CB_txt->SetChecked(true);
     low->addWidget(CB_txt, 0, Qt::AlignTop);
@@ -158,10 +160,10 @@ void TFormDn::BuildNotificationTab()
         QToolTip::hideText();
         QString h;
         if (c <= 3) {
-            h = QString::fromUtf8("Przydział do strefy ") + QChar('A' + c);
+            h = TekstLine(txt::tlTexts, tlZoneOf) + QLatin1Char(' ') + QChar('A' + c);
         } else if (c == 5) {
             QStringList l{QStringLiteral("0: ") + MessageMeaning(0)};
-            for (int d = 1; d <= 4; ++d) l << QStringLiteral("%1: pager kom. %1").arg(d);
+            for (int d = 1; d <= 4; ++d) l << QString::number(d) + QStringLiteral(": ") + MessageMeaning(d);
             h = l.join(QLatin1Char('\n'));
         }
         SG_tel->SetHint(h);
@@ -217,7 +219,7 @@ void TFormDn::StoreTelCell(int col, int row, const QString &text)
         const int n = NumberAddr(row);
         if (n < 0) return;
         if (text.size() > 16) {
-            T10Dlg::Message(Tekst(txt::dnPhoneTooLong), T10Dlg::Warning, false);
+            T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
             SG_tel->SetCells(4, row, ReadPhone(PanelImage, n));
             if (SG_tel->EditorMode()) SG_tel->HideEditor();
             SG_tel->Invalidate();

@@ -10,6 +10,7 @@
 #include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
+#include "platform/FieldBinding.h"
 
 namespace {
 // The option boxes in the order of OptionBoxes: Tag, caption, lowest device type
@@ -44,13 +45,6 @@ const TRadioBits RadioTable[] = {
     {&TFormDn::RG_TP, &pv::ee_swtch2, 0x40, {0x00, 0x40, 0}, 2},
     {&TFormDn::RG_PRatio, &pv::ee_swtch4, 0x20, {0x00, 0x20, 0}, 2},
 };
-
-const TRadioBits *RadioOf(const TFormDn *f, const QObject *g)
-{
-    for (const TRadioBits &r : RadioTable)
-        if (f->*r.group == g) return &r;
-    return nullptr;
-}
 
 int RadioIndexOf(const TRadioBits &r, std::uint8_t byte)
 {
@@ -87,10 +81,11 @@ void TFormDn::BuildOptionsTab()
         auto *cb = new TCheckBox(box, Tekst(OptionBoxTable[i].text));
         cb->setObjectName(i == 27 ? QStringLiteral("CB_vis") : QStringLiteral("CheckBox%1").arg(i + 1));
         cb->Tag = OptionBoxTable[i].tag;
-        cb->OnClick = [this](TObject *s) { CheckBox2Click(s); };
         OptionBoxes[std::size_t(i)] = cb;
     }
     CB_vis = OptionBoxes[27];
+    // CB_vis also changes how the monitoring identifiers show (their page redraws them).
+    CB_vis->OnClick = [](TObject *) {};
 
     auto makeRadio = [box](const char *name, int caption, std::initializer_list<QString> items) {
         auto *g = new TRadioGroup(box, Tekst(caption));
@@ -104,10 +99,6 @@ void TFormDn::BuildOptionsTab()
     RG_PRatio = makeRadio("RG_PRatio", txt::dnRgPulseRatio, {QStringLiteral("1/2"), QStringLiteral("1/1,5")});
     RG_56 = makeRadio("RG_56", txt::dnRg56,
                       {Tekst(txt::dn56No), Tekst(txt::dn56Pc16), Tekst(txt::dn56Ua), Tekst(txt::dn56Lv)});
-    RG_PA->OnClick = [this](TObject *s) { RG_PAClick(s); };
-    RG_BPS->OnClick = [this](TObject *s) { RG_BPSClick(s); };
-    RG_TP->OnClick = [this](TObject *s) { RG_TPClick(s); };
-    RG_PRatio->OnClick = [this](TObject *s) { RG_PRatioClick(s); };
     RG_56->OnClick = [this](TObject *s) { RG_56Click(s); };
 
     auto makeSpin = [box](const char *name, int lo, int hi) {
@@ -120,9 +111,6 @@ void TFormDn::BuildOptionsTab()
     SE_dz = makeSpin("SE_dz", 0, 7);
     SE_tdel = makeSpin("SE_tdel", 0, 99);
     SpinEdit_kor = makeSpin("SpinEdit_kor", -19, 19);
-    SE_dz->OnChange = [this](TObject *s) { SE_dzChange(s); };
-    SE_tdel->OnChange = [this](TObject *s) { SE_tdelChange(s); };
-    SpinEdit_kor->OnChange = [this](TObject *s) { SpinEdit_korChange(s); };
     Edit1 = new TEdit(box);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->SetReadOnly(true);
@@ -141,12 +129,7 @@ void TFormDn::BuildOptionsTab()
     SG_T->OnGetEditMask = [](TObject *, int, int row, QString &m) {
         m = QStringLiteral("90") + Unit(row == 3 ? txt::dnMin : txt::dnSec) + QStringLiteral(";1;_");
     };
-    SG_T->OnSetEditText = [this](TObject *, int, int row, const QString &v) { StoreTimesCell(row, v); };
-    SG_T->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        if (col < 1) return;
-        const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
-        kv10::PaintCell(SG_T, r, SG_T->Cells(col, row), kv10::Differs(a));
-    };
+    // Value cells: bound in BindOptionsPage.
 
     // Counting inputs.
     SG_L = new TStringGrid(box, 4, 3);
@@ -163,13 +146,7 @@ void TFormDn::BuildOptionsTab()
     SG_L->OnGetEditMask = [](TObject *, int, int row, QString &m) {
         m = row == 1 ? QStringLiteral("0") : QStringLiteral("990");
     };
-    SG_L->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreCountersCell(col, row, v); };
-    SG_L->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        if (col < 1 || row < 1) return;
-        const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
-        if (a < 0) return;
-        kv10::PaintCell(SG_L, r, CountersCellText(col, row), kv10::Differs(a));
-    };
+    // Value cells: bound in BindOptionsPage.
 
     // Timers.
     SG_TMR = new TStringGrid(box, 5, 5);
@@ -279,9 +256,9 @@ void TFormDn::BuildOptionsTab()
 
     auto *gGlob = group(txt::dnGrpGlobal, "GroupGlobal");
     auto *lg = new QVBoxLayout(gGlob);
-    SG_T->setFixedSize(276, 4 * 21 + 4);
-    SG_L->setFixedSize(316, 3 * 21 + 4);
-    SG_TMR->setFixedSize(438, 5 * 21 + 4);
+    kv10::FitGrid(SG_T);
+    kv10::FitGrid(SG_L);
+    kv10::FitGrid(SG_TMR);
     lg->addWidget(SG_T);
     lg->addWidget(SG_L);
     lg->addWidget(SG_TMR);
@@ -301,7 +278,7 @@ void TFormDn::BuildOptionsTab()
     auto *gServ = group(txt::dnGrpService, "GroupService");
     (new QVBoxLayout(gServ))->addWidget(Edit4);
     auto *gAdr = group(txt::dnGrpKeypads, "GroupKeypads");
-    SG_ADR->setFixedSize(5 * 41 + 4, 5 * 21 + 4);
+    kv10::FitGrid(SG_ADR);
     (new QVBoxLayout(gAdr))->addWidget(SG_ADR);
 
     grid->addWidget(gPrint, 0, 0);
@@ -352,61 +329,20 @@ void TFormDn::ShowOptions()
         TelDwnlPC->setEnabled(false);
     }
 
-    for (int i = 0; i < 28; ++i) {
-        TCheckBox *cb = OptionBoxes[std::size_t(i)];
-        const int a = OptionByteAddress(cb->Tag);
-        if (i < 27) cb->SetEnabled(a >= 0 && OptionBoxEnabled(i, DeviceType));
-        if (a < 0 || !cb->Enabled()) {
+    BindOptionsPage();
+    m_optionsPage->Refresh();
+    for (TCheckBox *cb : OptionBoxes)
+        if (m_optionsPage->Find(cb)->Absent()) {
             // Not in this layout: never the state of another file.
             const QSignalBlocker b(cb);
             cb->setChecked(false);
             cb->SetColor(clBtnFace);
-            continue;
         }
-        const bool on = (PanelImage[a] >> OptionTagBit(cb->Tag)) & 1;
-        if (cb->Checked() != on)
-            cb->SetChecked(on);  // runs CheckBox2Click
-        else
-            CheckBox2Click(cb);
-    }
-
-    for (const TRadioBits &r : RadioTable) {
-        TRadioGroup *g = this->*r.group;
-        const int a = kv10::Addr(*r.var);
-        const bool usable = a >= 0 && (g != RG_PRatio || DeviceType >= 4);
-        g->SetEnabled(usable);
-        if (usable) g->SetItemIndex(RadioIndexOf(r, PanelImage[a]));
-    }
     const bool has56 = kv10::Has(pv::ee_swtch2) && kv10::Has(pv::ee_swtch3);
     RG_56->SetEnabled(has56);
     if (has56) RG_56->SetItemIndex(RG56IndexOf(PanelImage));
 
-    for (int r = 0; r < 4; ++r) SG_T->SetCells(1, r, TimesCellText(r));
-    for (int c = 1; c <= 3; ++c) {
-        const int a1 = kv10::Addr(pv::licz_ll1, c - 1);
-        const int a2 = kv10::Addr(pv::twd_lc1, c - 1);
-        SG_L->SetCells(c, 1, a1 >= 0 ? QString::number(PanelImage[a1] & 7) : QString());
-        SG_L->SetCells(c, 2, a2 >= 0 ? QString::number(PanelImage[a2]) : QString());
-    }
-
-    if (const int a = kv10::Addr(pv::ee_ilrng); a >= 0) {
-        SE_dz->SetEnabled(true);
-        SE_dz->SetValue(PanelImage[a] & 7);
-    } else {
-        SE_dz->SetEnabled(false);
-    }
-    if (const int a = kv10::Addr(pv::tawl_min); a >= 0) {
-        SE_tdel->SetEnabled(true);
-        SE_tdel->SetValue(StrToIntDef0(IntToHexEven(PanelImage[a])));
-    } else {
-        SE_tdel->SetEnabled(false);
-    }
-    const int aKor = kv10::Addr(pv::kor_RTC);
-    SpinEdit_kor->SetEnabled(DeviceType >= 4 && aKor >= 0);
-    if (SpinEdit_kor->Enabled()) {
-        Edit1->SetText(IntToHexEven(PanelImage[aKor]));
-        SpinEdit_kor->SetValue(ReadClockCorrection(PanelImage[aKor]));
-    }
+    if (const int a = kv10::Addr(pv::kor_RTC); a >= 0 && DeviceType >= 4) Edit1->SetText(IntToHexEven(PanelImage[a]));
 
     for (int r = 1; r <= 4; ++r) {
         SG_TMR->SetCells(1, r, TimerCellText(1, r));
@@ -415,17 +351,15 @@ void TFormDn::ShowOptions()
         const int a = kv10::Addr(pv::ee_swtch4);
         SG_TMR->SetCells(4, r, a >= 0 && ((PanelImage[a] >> (4 - r)) & 1) ? QStringLiteral(" X") : QString());
     }
+    kv10::SetEditing(SG_TMR, SG_TMR->Col() >= 1 && SG_TMR->Col() <= 3);
     m_refreshing = false;
 
     // The handlers store what the controls show: patterns they cannot show are normalised here.
-    if (RG_TP->Enabled()) RG_TPClick(RG_TP);
-    if (RG_PRatio->Enabled()) RG_PRatioClick(RG_PRatio);
-    if (RG_BPS->Enabled()) RG_BPSClick(RG_BPS);
-    if (RG_PA->Enabled()) RG_PAClick(RG_PA);
+    for (QWidget *w : std::initializer_list<QWidget *>{RG_TP, RG_PRatio, RG_BPS, RG_PA})
+        if (TFieldBinding *b = m_optionsPage->Find(w); b && !b->Absent()) b->Store();
     if (RG_56->Enabled()) RG_56Click(RG_56);
-    if (SE_dz->Enabled()) SE_dzChange(SE_dz);
-    if (SE_tdel->Enabled()) SE_tdelChange(SE_tdel);
-    if (SpinEdit_kor->Enabled()) SpinEdit_korChange(SpinEdit_kor);
+    for (QWidget *w : std::initializer_list<QWidget *>{SE_dz, SE_tdel, SpinEdit_kor})
+        if (TFieldBinding *b = m_optionsPage->Find(w); b && !b->Absent()) b->Store();
     if (TelDwnlPC->isEnabled()) TelDwnlPCChange(TelDwnlPC);
 
     if (const int a = kv10::Addr(pv::has_cent, 0, 3); a >= 0)
@@ -442,40 +376,104 @@ void TFormDn::ShowOptions()
 }
 
 // ---- handlers ---------------------------------------------------------------------------------
-void TFormDn::CheckBox2Click(TObject *Sender)
+// The named handlers store through the control's binding (the user's changes reach it by the chain).
+static void StoreBound(TFieldBindings *page, TObject *Sender)
 {
-    auto *cb = dynamic_cast<TCheckBox *>(Sender);
-    if (!cb) return;
-    const int a = OptionByteAddress(cb->Tag);
-    if (a < 0 || !cb->Enabled()) {
-        cb->SetColor(clBtnFace);
-        return;
-    }
-    const std::uint8_t bit = std::uint8_t(1u << OptionTagBit(cb->Tag));
-    kv10::SetBits(a, bit, cb->Checked());
-    cb->SetColor(kv10::BoxColor(kv10::Differs(a, 1, bit)));
-    // CB_vis also changes how the monitoring identifiers show; that page redraws them.
+    auto *w = qobject_cast<QWidget *>(Sender);
+    if (TFieldBinding *b = page && w ? page->Find(w) : nullptr; b && !b->Absent()) b->Store();
 }
+
+void TFormDn::CheckBox2Click(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender); }
+void TFormDn::RG_PAClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_PA); }
+void TFormDn::RG_BPSClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_BPS); }
+void TFormDn::RG_TPClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_TP); }
+void TFormDn::RG_PRatioClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_PRatio); }
+void TFormDn::SE_dzChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SE_dz); }
+void TFormDn::SE_tdelChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SE_tdel); }
+void TFormDn::SpinEdit_korChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SpinEdit_kor); }
 
 void TFormDn::ColorRadio(TRadioGroup *g, bool differs) { g->SetColor(kv10::BoxColor(differs)); }
 
-static void RadioBitsClick(TFormDn *f, TObject *Sender)
+// The page as a table of bindings; addresses follow the layout, so it is rebuilt when that changes.
+void TFormDn::BindOptionsPage()
 {
-    const TRadioBits *r = RadioOf(f, Sender);
-    if (!r) return;
-    TRadioGroup *g = f->*r->group;
-    const int a = kv10::Addr(*r->var);
-    if (a < 0 || g->ItemIndex() < 0 || g->ItemIndex() >= r->items) return;
-    PanelImage[a] = std::uint8_t((PanelImage[a] & ~r->mask) | r->values[g->ItemIndex()]);
-    g->SetColor(kv10::BoxColor(kv10::Differs(a, 1, r->mask)));
-}
+    QString layout = QString::number(DeviceType);
+    for (const Dl_Dt *v : {&pv::ee_swtch1, &pv::ee_swtch2, &pv::ee_swtch3, &pv::ee_swtch4, &pv::_zd_str0,
+                           &pv::ee_ilrng, &pv::tawl_min, &pv::kor_RTC})
+        layout += QLatin1Char(',') + QString::number(v->a);
+    if (m_optionsPage && layout == m_optionsLayout) return;
+    std::vector<QWidget *> controls(OptionBoxes.begin(), OptionBoxes.end());
+    controls.insert(controls.end(), {RG_PA, RG_BPS, RG_TP, RG_PRatio, SE_dz, SE_tdel, SpinEdit_kor});
+    if (!m_optionsPage) {
+        for (TCheckBox *cb : OptionBoxes) m_optionsSlots.push_back(cb->OnClick);
+        for (TRadioGroup *g : {RG_PA, RG_BPS, RG_TP, RG_PRatio}) m_optionsSlots.push_back(g->OnClick);
+        for (TSpinEdit *e : {SE_dz, SE_tdel, SpinEdit_kor}) m_optionsSlots.push_back(e->OnChange);
+    }
+    // The controls' own handlers again, and usable, before the new table chains to them.
+    m_optionsPage.reset();
+    std::size_t k = 0;
+    for (TCheckBox *cb : OptionBoxes) cb->OnClick = m_optionsSlots[k++];
+    for (TRadioGroup *g : {RG_PA, RG_BPS, RG_TP, RG_PRatio}) g->OnClick = m_optionsSlots[k++];
+    for (TSpinEdit *e : {SE_dz, SE_tdel, SpinEdit_kor}) e->OnChange = m_optionsSlots[k++];
+    for (QWidget *w : controls) w->setEnabled(true);
+    // The grids' own handlers were none; a new page hooks them afresh.
+    for (TStringGrid *g : {SG_T, SG_L}) {
+        g->OnDrawCell = nullptr;
+        g->OnSetEditText = nullptr;
+        g->OnGetEditText = nullptr;
+    }
+    m_optionsPage = std::make_unique<TFieldBindings>();
+    m_optionsLayout = layout;
+    TFieldBindings &page = *m_optionsPage;
+    auto at = [](int a) { return a < 0 ? AbsentAddress : a; };
 
-void TFormDn::RG_PAClick(TObject *Sender) { RadioBitsClick(this, Sender ? Sender : RG_PA); }
-void TFormDn::RG_BPSClick(TObject *Sender) { RadioBitsClick(this, Sender ? Sender : RG_BPS); }
-void TFormDn::RG_TPClick(TObject *Sender) { RadioBitsClick(this, Sender ? Sender : RG_TP); }
-void TFormDn::RG_PRatioClick(TObject *Sender)
-{
-    if (DeviceType >= 4) RadioBitsClick(this, Sender ? Sender : RG_PRatio);
+    // Option boxes: a box not enabled for this device type counts as absent (never read nor written).
+    for (int i = 0; i < 28; ++i) {
+        TCheckBox *cb = OptionBoxes[std::size_t(i)];
+        const int a = OptionByteAddress(cb->Tag);
+        const bool usable = i == 27 ? a >= 0 : a >= 0 && OptionBoxEnabled(i, DeviceType);
+        page.Bind(cb, {usable ? a : AbsentAddress, 1, 1u << OptionTagBit(cb->Tag)});
+    }
+    // Radio groups: the item from the bits; a pattern no item shows reads as the first item.
+    for (const TRadioBits &r : RadioTable) {
+        TRadioGroup *g = this->*r.group;
+        const int a = g == RG_PRatio && DeviceType < 4 ? -1 : kv10::Addr(*r.var);
+        const TRadioBits *rp = &r;
+        page.Bind(g, {at(a), 1, r.mask})
+            .Value([rp](const TFieldBytes &b) { return RadioIndexOf(*rp, b.at(0)); },
+                   [rp](int v, TFieldBytes &b) {
+                       if (v >= 0 && v < rp->items) b.at(0) = std::uint8_t((b.at(0) & ~rp->mask) | rp->values[v]);
+                   });
+    }
+    // Global times: BCD bytes shown with their unit; the typed digits are read as hexadecimal.
+    for (int r = 0; r < 4; ++r) {
+        const int a = r == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, r);
+        const int unit = r == 3 ? txt::dnMin : txt::dnSec;
+        page.BindCell(SG_T, 1, r, {at(a), 1, 0})
+            .Text([unit](const TFieldBytes &b) { return IntToHexEven(b.at(0)) + Unit(unit); },
+                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.left(2)) & 0xFF); });
+    }
+    // Counting inputs: whole bytes in decimal; maximum 7 counts, 255 seconds.
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 2; ++r) {
+            const int a = r == 1 ? kv10::Addr(pv::licz_ll1, c - 1) : kv10::Addr(pv::twd_lc1, c - 1);
+            const int limit = r == 1 ? 7 : 255;
+            page.BindCell(SG_L, c, r, {at(a), 1, 0})
+                .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
+                      [limit](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(std::min(StrToIntDef0(t), limit)); });
+        }
+    page.Bind(SE_dz, {at(kv10::Addr(pv::ee_ilrng)), 1, 0})
+        .Value([](const TFieldBytes &b) { return b.at(0) & 7; },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(std::clamp(v, 0, 7)); });
+    page.Bind(SE_tdel, {at(kv10::Addr(pv::tawl_min)), 1, 0})
+        .Value([](const TFieldBytes &b) { return StrToIntDef0(IntToHexEven(b.at(0))); },
+               [](int v, TFieldBytes &b) { b.at(0) = ByteToBcd(std::clamp(v, 0, 99)); });
+    page.Bind(SpinEdit_kor, {at(DeviceType >= 4 ? kv10::Addr(pv::kor_RTC) : -1), 1, 0})
+        .Value([](const TFieldBytes &b) { return ReadClockCorrection(b.at(0)); },
+               [](int v, TFieldBytes &b) { b.at(0) = ClockCorrectionByte(std::clamp(v, -19, 19)); })
+        .After([this](TObject *) {
+            if (const int a = kv10::Addr(pv::kor_RTC); a >= 0) Edit1->SetText(IntToHexEven(PanelImage[a]));
+        });
 }
 
 int TFormDn::RG56IndexOf(const TPanelImage &img) const
@@ -500,31 +498,6 @@ void TFormDn::RG_56Click(TObject *)
     ColorRadio(RG_56, RG56IndexOf(PanelImage) != RG56IndexOf(PanelImageRef));
 }
 
-void TFormDn::SE_dzChange(TObject *)
-{
-    const int a = kv10::Addr(pv::ee_ilrng);
-    if (a < 0 || m_refreshing) return;
-    PanelImage[a] = std::uint8_t(std::clamp(SE_dz->Value(), 0, 7));
-    SE_dz->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
-
-void TFormDn::SE_tdelChange(TObject *)
-{
-    const int a = kv10::Addr(pv::tawl_min);
-    if (a < 0 || m_refreshing) return;
-    PanelImage[a] = ByteToBcd(std::clamp(SE_tdel->Value(), 0, 99));
-    SE_tdel->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
-
-void TFormDn::SpinEdit_korChange(TObject *)
-{
-    const int a = kv10::Addr(pv::kor_RTC);
-    if (a < 0 || m_refreshing || DeviceType < 4) return;
-    PanelImage[a] = ClockCorrectionByte(std::clamp(SpinEdit_kor->Value(), -19, 19));
-    Edit1->SetText(IntToHexEven(PanelImage[a]));
-    SpinEdit_kor->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
-
 void TFormDn::TelDwnlPCChange(TObject *)
 {
     const int a = kv10::Addr(pv::tel_dwnl, 0, 8);
@@ -541,28 +514,10 @@ QString TFormDn::TimesCellText(int row) const
     return IntToHexEven(PanelImage[a]) + Unit(row == 3 ? txt::dnMin : txt::dnSec);
 }
 
-void TFormDn::StoreTimesCell(int row, const QString &text)
-{
-    const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
-    if (a < 0) return;
-    PanelImage[a] = std::uint8_t(HexToInt(text.left(2)) & 0xFF);
-}
-
 QString TFormDn::CountersCellText(int col, int row) const
 {
     const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
     return a < 0 ? QString() : QString::number(PanelImage[a]);
-}
-
-void TFormDn::StoreCountersCell(int col, int row, const QString &text)
-{
-    if (col < 1 || col > 3) return;
-    const int v = StrToIntDef0(text);
-    if (row == 1) {
-        if (const int a = kv10::Addr(pv::licz_ll1, col - 1); a >= 0) PanelImage[a] = std::uint8_t(std::min(v, 7));
-    } else if (row == 2) {
-        if (const int a = kv10::Addr(pv::twd_lc1, col - 1); a >= 0) PanelImage[a] = std::uint8_t(std::min(v, 255));
-    }
 }
 
 QString TFormDn::TimerCellText(int col, int row) const

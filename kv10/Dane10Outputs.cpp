@@ -53,8 +53,8 @@ void TFormDn::BuildOutputsTab()
     StaticText11->setFrameShape(QFrame::Panel);
     StaticText11->setFrameShadow(QFrame::Sunken);
     auto *capRow = new QHBoxLayout;
-    capRow->addSpacing(170 + 260 + 70 + 3);
-    StaticText11->setFixedWidth(4 * 70 + 2);
+    capRow->addSpacing(160 + 230 + 62 + 2);
+    StaticText11->setFixedWidth(4 * 63 + 2);
     capRow->addWidget(StaticText11);
     capRow->addStretch();
     lay->addLayout(capRow);
@@ -62,11 +62,11 @@ void TFormDn::BuildOutputsTab()
     SG_wy = new TStringGrid(TabSheetWy, 8, 7);
     SG_wy->setObjectName(QStringLiteral("SG_wy"));
     SG_wy->SetDefaultRowHeight(18);
-    SG_wy->SetDefaultColWidth(70);
-    SG_wy->SetColWidths(0, 170);
-    SG_wy->SetColWidths(1, 260);
-    SG_wy->SetColWidths(7, 200);
-    SG_wy->setFixedHeight(7 * 19 + 6);
+    SG_wy->SetDefaultColWidth(62);
+    SG_wy->SetColWidths(0, 160);
+    SG_wy->SetColWidths(1, 230);
+    SG_wy->SetColWidths(7, 170);
+    kv10::FitGrid(SG_wy);
     const int heads[8] = {txt::dnWyName, txt::dnTmrFunc, txt::dnWyTime, txt::dnWyPol,
                           txt::dnWyLatch, txt::dnMin,    txt::dnWyPulse, txt::dnWyTrigger};
     for (int c = 0; c < 8; ++c) SG_wy->SetCells(c, 0, Tekst(heads[c]));
@@ -93,12 +93,15 @@ void TFormDn::BuildOutputsTab()
     SG_wzw->SetFixedRows(0);
     SG_wzw->SetDefaultColWidth(30);
     SG_wzw->SetDefaultRowHeight(22);
-    SG_wzw->setFixedSize(4 * 31 + 4, 4 * 23 + 4);
+    kv10::FitGrid(SG_wzw);
     SG_wzw->setMouseTracking(true);
     SG_wzw->viewport()->setMouseTracking(true);
     tl->addWidget(SG_wzw);
     tl->addStretch();
-    lay->addWidget(trig);
+    auto *trigRow = new QHBoxLayout;
+    trigRow->addWidget(trig);
+    trigRow->addStretch();
+    lay->addLayout(trigRow);
     lay->addStretch();
     ListBox2 = new TListBox(TabSheetWy);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
@@ -274,6 +277,7 @@ void TFormDn::EnableTriggerScope(int mask)
 void TFormDn::ShowOutputs()
 {
     if (SG_wy->Row() >= 1) SG_wy->Tag = SG_wy->Row();
+    kv10::SetEditing(SG_wy, SG_wy->Col() == 1 || SG_wy->Col() == 2);
     for (int n = 1; n <= 6; ++n) {
         SG_wy->SetCells(0, n, OutputCellText(0, n));
         const int o = OutAddr(fOptions, n);

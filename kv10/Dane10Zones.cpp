@@ -36,7 +36,7 @@ void TFormDn::BuildZonesTab()
     SG_Str->SetDefaultColWidth(24);
     SG_Str->SetColWidths(0, 170);
     SG_Str->SetDefaultRowHeight(18);
-    SG_Str->setFixedSize(170 + 16 * 25 + 4, 17 * 19 + 4);
+    kv10::FitGrid(SG_Str);
     SG_Str->SetCells(0, 0, Tekst(txt::dnStrInputs));
     for (int c = 1; c <= 16; ++c) SG_Str->SetCells(c, 0, QString::number(c));
     const int kinds[4] = {txt::dnStrMember, txt::dnStrAuto, txt::dnStrOutBlock, txt::dnStrLed};
@@ -60,7 +60,7 @@ void TFormDn::BuildZonesTab()
     SG_SO->SetDefaultColWidth(26);
     SG_SO->SetColWidths(0, 190);
     SG_SO->SetDefaultRowHeight(18);
-    SG_SO->setFixedSize(190 + 4 * 27 + 4, 17 * 19 + 4);
+    kv10::FitGrid(SG_SO);
     SG_SO->SetCells(0, 0, Tekst(txt::dnSoCaption));
     for (int c = 1; c <= 4; ++c) SG_SO->SetCells(c, 0, QString(QChar('A' + c - 1)));
     for (int r = 1; r <= 3; ++r) SG_SO->SetCells(0, r, Tekst(txt::dnSoGoto));

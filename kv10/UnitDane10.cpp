@@ -8,6 +8,8 @@
 #include "core/UnitConst.h"
 #include "core/ValueTexts.h"
 #include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10Lcd.h"
+#include "platform/FieldBinding.h"
 #include "shell/EditorInfo.h"
 
 TFormDn *FormDn = nullptr;
@@ -59,6 +61,7 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     BuildOutputsTab();
     BuildMonitoringPlaceholders();
     BuildLcdTab();
+    Lcd = new TDane10Lcd(TabSheetLCD, BitBtn1, BitBtn2, BitBtn3);
     WireDownloadHandlers();
     BuildNotificationTab();
 
@@ -121,6 +124,8 @@ void TFormDn::FormCreate()
 
 void TFormDn::FormShow(TObject *) { PC1Change(); }
 
+void TFormDn::PageControl1Change() { Lcd->PageControl1Change(); }
+
 void TFormDn::FormActivate(TObject *) { SetWindowState(wsMaximized); }
 
 void TFormDn::PC1Change(QObject *)
@@ -143,6 +148,8 @@ void TFormDn::PC1Change(QObject *)
         ShowOutputs();
     else if (p == TabSheetLCDtbl)
         TC1Change();
+    else if (p == TabSheetLCD)
+        PageControl1Change();
     RefreshExtraTabs();
     // The LCD keypads, monitoring and notification pages refresh themselves.
 }

@@ -2,11 +2,16 @@
 // close. Every edit goes straight into PanelImage; PanelImageRef is never written.
 #pragma once
 #include <array>
+#include <memory>
+#include <vector>
 #include <QPoint>
 #include <QString>
 #include "core/UnitConst.h"
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
+
+class TDane10Lcd;
+class TFieldBindings;
 
 class TFormDn : public TForm {
 public:
@@ -24,6 +29,8 @@ public:
     TButton *BitBtn1 = nullptr;  // Read
     TButton *BitBtn2 = nullptr;  // Write
     TButton *BitBtn3 = nullptr;  // LCD transfer cancel
+    TDane10Lcd *Lcd = nullptr;   // the LCD keypads page (TabSheetLCD)
+    void PageControl1Change();
 
     void FormCreate();
     void FormShow(TObject *Sender);
@@ -69,8 +76,6 @@ public:
     QString TimesCellText(int row) const;
     QString CountersCellText(int col, int row) const;
     QString TimerCellText(int col, int row) const;
-    void StoreTimesCell(int row, const QString &text);
-    void StoreCountersCell(int col, int row, const QString &text);
     void StoreTimerCell(int col, int row, const QString &text);
 
     // ---- inputs tab
@@ -82,6 +87,8 @@ public:
     void StoreInputCell(int col, int row, const QString &text);
     void StoreInputBits(int col, int row);  // bit columns back into the image
     void SG_weTopLeftChanged(TObject *Sender);
+    // The inputs grid's field bindings (rebuilt when the layout changes).
+    TFieldBindings *InputsPage() const { return m_inputsPage.get(); }
 
     // ---- partitions tab
     TStringGrid *SG_Str = nullptr, *SG_SO = nullptr;
@@ -145,6 +152,16 @@ private:
     int m_pickCol = 0, m_pickRow = 0;
     int m_hintCol = -1, m_hintRow = -1;
     bool m_refreshing = false;
+    void BindInputsPage();
+    void BindOptionsPage();
+    std::unique_ptr<TFieldBindings> m_optionsPage;
+    QString m_optionsLayout;
+    std::vector<TNotifyEvent> m_optionsSlots;
+    std::unique_ptr<TFieldBindings> m_inputsPage;
+    QString m_inputsLayout;
+    decltype(TStringGrid::OnDrawCell) m_weDraw;
+    decltype(TStringGrid::OnSetEditText) m_weSet;
+    decltype(TStringGrid::OnGetEditText) m_weGet;
 
     // ---- monitoring, notification, import
 public:

@@ -5,13 +5,14 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
+#include "kv10/Dane10Import.h"
 #include "kv10/Kv10Fields.h"
 
 TFormPager *FormPager = nullptr;
 
 std::array<TPagerType, 6> &PagerTypes()
 {
-    static std::array<TPagerType, 6> t = {{{QString::fromUtf8("Użytkownika").leftJustified(11), "00FF00FF00FF"},
+    static std::array<TPagerType, 6> t = {{{TekstLine(txt::tlTexts, tlUserType).leftJustified(11), "00FF00FF00FF"},
                                           {"POLPAGER   ", "3B420B0F017D"},
                                           {"METRO-BEEP ", "161A13170B0F"},
                                           {"Easy-Call  ", "373D070BB6C8"},
@@ -60,8 +61,8 @@ TFormPager::TFormPager(QWidget *owner) : QDialog(owner)
 void TFormPager::FormCreate()
 {
     BitBtn2->SetCaption(Tekst(txt::PgBtnCancel));
-    Label1->SetCaption(QStringLiteral("Typ pagera:"));
-    Label2->SetCaption(QStringLiteral("Parametry identyfikacji:"));
+    Label1->SetCaption(TekstLine(txt::tlTexts, tlPagerType));
+    Label2->SetCaption(TekstLine(txt::tlTexts, tlPagerParams));
 }
 
 void TFormPager::showEvent(QShowEvent *e)

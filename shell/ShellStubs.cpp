@@ -41,9 +41,5 @@ void RestoreFormPos(QWidget *form, const QString &key)
 }
 
 
-void InstallVarTableHooks() {}
-void BuildKv5VarTable() {}
-
-QString TransferStateName(int state) { return QString::number(state); }
 QString Kv5LinkVersion() { return QString(); }
 }

@@ -21,6 +21,7 @@
 #include "comm/UnitZegar.h"
 #include "kv10/UnitLcdWe.h"
 #include "kv10/UnitPager.h"
+#include "shell/DrukSG3.h"
 #include "shell/Drukuj.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEventSort.h"
@@ -66,7 +67,7 @@ QStringList CreateStartupWindows()
     Create(FormRsCon, "FormRsCon", order);
     Create(FormEventSort, "FormEventSort", order);
     Create(FormDrukuj, "FormDrukuj", order);
-    // The print grid (FormDrukSG) is created here once its unit is in.
+    Create(FormDrukSG, "FormDrukSG", order);
     Create(FormPrn, "FormPrn", order);
     Create(FormNewPswd, "FormNewPswd", order);
     Create(FormIdList, "FormIdList", order);

@@ -37,6 +37,7 @@
 #include "core/Teksty.h"
 #include "core/crcpack.h"
 #include "core/UnitIO.h"
+#include "core/UnitVAR.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
@@ -95,6 +96,14 @@ int Message(const QString &text, Kind kind, bool yesNo)
     if (!yesNo) return Ok;
     return r == QMessageBox::Yes ? Yes : No;
 }
+
+int MessageYesNoCancel(const QString &text, Kind kind)
+{
+    if (g_answerer) return g_answerer(text, kind);
+    const auto b = QMessageBox::warning(Form1, TForm1::ProgramName(), QString(text).replace('\r', '\n'),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return b == QMessageBox::Yes ? Yes : b == QMessageBox::No ? No : Cancel;
+}
 }
 
 // ---------------------------------------------------------------------------
@@ -138,7 +147,7 @@ TForm1::TForm1(QWidget *owner) : QMainWindow(owner)
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    resize(800, 560);
+    resize(960, 600);
     CommCreate();
     FormCreate();
 }
@@ -306,14 +315,14 @@ void TForm1::BuildToolbars()
     ToolButtonWR = button(ToolBar1, "ToolButtonWR", QStringLiteral("Zapis"), &TForm1::ToolButtonWRClick);
     ToolButtonCancel = button(ToolBar1, "ToolButtonCancel", QStringLiteral("Przerwij"), &TForm1::ToolButtonCancelClick);
     ToolButtonCancel->setEnabled(false);
-    ToolButtonRdEv = button(ToolBar1, "ToolButtonRdEv", QStringLiteral("Zdarzenia"), &TForm1::ToolButtonRdEvClick);
+    ToolButtonRdEv = button(ToolBar1, "ToolButtonRdEv", QStringLiteral("Odcz. zd."), &TForm1::ToolButtonRdEvClick);
     ToolBar1->addSeparator();
     ToolButtonOnLn = button(ToolBar1, "ToolButtonOnLn", QStringLiteral("On-Line"), &TForm1::ToolButtonOnLnClick);
     ToolBar1->addSeparator();
     ToolButtonModem = button(ToolBar1, "ToolButtonModem", QStringLiteral("Modem"), &TForm1::Modem1Click);
     ToolButtonModem->setCheckable(true);
     ToolBar1->addSeparator();
-    ToolButtonKonf = button(ToolBar1, "ToolButtonKonf", QStringLiteral("Konfiguracja"), &TForm1::ToolButtonKonfClick);
+    ToolButtonKonf = button(ToolBar1, "ToolButtonKonf", QStringLiteral("Konf."), &TForm1::ToolButtonKonfClick);
     ToolBar1->addSeparator();
     ToolButton7 = button(ToolBar1, "ToolButton7", QStringLiteral("Drukuj"), nullptr);
     ToolButton7->setMenu(PopupMenuPrn);
@@ -341,8 +350,7 @@ void TForm1::BuildToolbars()
     ToolBar2 = bar("ToolBar2");
     ToolButton8 = button(ToolBar2, "ToolButton8", QStringLiteral("Wyjście"), &TForm1::ToolButton8Click);
 
-    lay->addWidget(ToolBar1);
-    lay->addStretch(1);
+    lay->addWidget(ToolBar1, 1);
     lay->addWidget(ToolBar3);
     lay->addWidget(Label2);
     lay->addWidget(ToolBar2);
@@ -480,8 +488,14 @@ void TForm1::FormCreate()
     // A re-packing of the data files cut short by a crash is finished now.
     ResumeRecodeDataFiles();
 
-    t10stub::InstallVarTableHooks();
-    t10stub::BuildKv5VarTable();
+    TVarTableHooks &vh = VarTableHooks();
+    vh.errorBox = [](const QString &t) { T10Dlg::Message(t, T10Dlg::Error, false); };
+    vh.showDeferredMessage = [this] { ShowDeferredMessage(); };
+    vh.dumpSink = [](const QStringList &lines) {
+        if (FormTesty)
+            for (const QString &l : lines) FormTesty->M2->appendPlainText(l);
+    };
+    BuildKv5VarTable();
     DeviceType = 80;
 
     TmrRsTout->setInterval(2000);
@@ -497,7 +511,8 @@ void TForm1::FormCreate()
     CommState = stop_;
     EndCommandSent = PanelConnected = DataReadDone = KeepAliveFlag = NewPasswordsNeeded = false;
 
-    DataFileIndex.clear();
+    InstallFileUi();
+    ResumeRecodeDataFiles();
     BuildDataFileIndex(DataFileIndex);
 
     // Captions and hints from the text table.
@@ -788,18 +803,6 @@ bool TForm1::FormClose()
 // ---------------------------------------------------------------------------
 // slots of commands specified with other units
 
-void TForm1::Plik1Click(QObject *) {}
-void TForm1::Otwrz1Click(QObject *) {}
-void TForm1::Zapisz1Click(QObject *) {}
-void TForm1::Zapiszjako1Click(QObject *) {}
-void TForm1::ImportujdaneDOS1Click(QObject *) {}
-void TForm1::f1Click(QObject *) {}
-void TForm1::System1Click(QObject *) {}
-void TForm1::KonwertujdowersjiA1Click(QObject *) {}
-void TForm1::KonwertujdowersjiB1Click(QObject *) {}
-void TForm1::KV10V4plus1Click(QObject *) {}
-void TForm1::ModuCMX41Click(QObject *) {}
-void TForm1::Zuruvurad1Click(QObject *) {}
 void TForm1::ToolButton2Click(QObject *) {}
 void TForm1::Pol_KV10HClick(QObject *) {}
 void TForm1::KV6v4RS2321Click(QObject *) {}

@@ -10,10 +10,12 @@
 #include "comm/UnitKeypad5.h"
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitNewPswd.h"
+#include "comm/LinkNames.h"
 #include "core/CommLog.h"
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
@@ -79,7 +81,7 @@ void TForm1::AppIdle()
     if (RS2321->isChecked() != PortOpen(PortRS)) RS2321->setChecked(PortOpen(PortRS));
 
     if (FormTesty && FormTesty->isVisible()) {
-        FormTesty->SetStateLine(t10stub::TransferStateName(CommState) + QStringLiteral(" TrybModem=") +
+        FormTesty->SetStateLine(TransferStateName(CommState) + QStringLiteral(" TrybModem=") +
                                 QString::number(ModemPhase));
         FormTesty->SetTimerLine(QStringLiteral("TmrRS : ") + (TmrRsTout->isActive() ? QLatin1Char('1') : QLatin1Char('0')) +
                                 QLatin1Char(',') + QString::number(TmrRsTout->interval()));

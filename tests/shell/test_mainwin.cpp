@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, WindowsAreCreatedInTheirOrderWithTheirClasses)
     const QStringList expected = {"Form1", "FormKonf", "FormKeypad", "FormTesty", "FormLcdWe", "FormPager",
                                   "FormZegar", "FormAwarie", "FormOnLnOff", "FormModem", "FormModProc",
                                   "FormKeypad5", "FormHaslo", "FormKeypad6", "FormRsCon",
-                                  "FormEventSort", "FormDrukuj",  // print grid: with its unit
+                                  "FormEventSort", "FormDrukuj", "FormDrukSG",
                                   "FormPrn", "FormNewPswd", "FormIdList", "FormNewPlt", "FormProgUser",
                                   "FormNowaCz", "FormLVLST", "FormCID"};
     EXPECT_EQ(order.join(","), expected.join(","));
@@ -233,8 +233,10 @@ TEST_F(MainWindowTest, CloseAsksAndWritesSettingsOrIsRefused)
     saveAnswer = TSaveAnswer::No;
     // Read data never saved: cancelling the Save As keeps it running.
     DataReadDone = true;
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
     EXPECT_FALSE(Form1->close());
     EXPECT_EQ(asked.last(), QStringLiteral("Zapisać odczytane dane na dysku? "));
+    T10Dlg::SetFileAnswerer(nullptr);
     DataReadDone = false;
     DataDir = QStringLiteral("/tmp/x/");
     EXPECT_TRUE(Form1->close());

@@ -1,0 +1,323 @@
+// KV-10 editor: window and tabs, options, inputs, partitions and outputs pages.
+#include "tests/kv10/Dane10Fixture.h"
+#include "core/ValueTexts.h"
+#include "platform/VclTypes.h"
+
+// ---- window ---------------------------------------------------------------------------------
+TEST_F(Dane10Test, TabsInOrderServiceTabHiddenTelimByType)
+{
+    Open(5);
+    QStringList caps;
+    for (int i = 0; i < form->PC1->PageCount(); ++i) caps << form->PC1->Pages(i)->Caption();
+    EXPECT_EQ(caps, (QStringList{"Informacje", "Opcje", "Manipulatory LCD", "Wejścia", "Strefy", "Wyjścia",
+                                 "Monitoring", "Powiadamianie", "_LCD_"}));
+    EXPECT_FALSE(form->TabSheetLCDtbl->TabVisible());
+    form->PC1Change();
+    EXPECT_FALSE(form->TabSheetTelim->TabVisible());
+    DeviceType = 6;
+    form->PC1Change();
+    EXPECT_TRUE(form->TabSheetTelim->TabVisible());
+    ProgUsers[1].Rights = 0;
+    form->PC1Change();
+    EXPECT_FALSE(form->Edit2->Enabled());
+    EXPECT_FALSE(form->Edit3->Enabled());
+}
+
+TEST_F(Dane10Test, RawLcdViewShowsHexAndText)
+{
+    Open(4);
+    LcdImages[2][0x20] = 0xAB;
+    for (int i = 0; i < 16; ++i) LcdImages[2][0x30 + i] = std::uint8_t('A' + i);
+    form->TC1->SetActivePageIndex(2);
+    form->TC1Change();
+    EXPECT_EQ(form->SG1->Cells(1, 3), "AB");
+    EXPECT_EQ(form->SG1->Cells(17, 4), "ABCDEFGHIJKLMNOP");
+}
+
+// ---- options ----------------------------------------------------------------------------------
+TEST_F(Dane10Test, OptionsControlsToImage)
+{
+    Open(6);
+    Page(form->TabSheetOpc);
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        int addr;
+        std::uint8_t mask, want;
+    } cases[] = {
+        {"CheckBox1 bit 4", [&] { form->CheckBox(1)->SetChecked(!form->CheckBox(1)->Checked()); }, 11, 0x10,
+         std::uint8_t(~PanelImage[11] & 0x10)},
+        {"RG_PA Even", [&] { form->RG_PA->SetItemIndex(2); }, 11, 0x03, 0x03},
+        {"RG_56 LV&BY", [&] { form->RG_56->SetItemIndex(3); }, 13, 0x03, 0x01},
+        {"RG_56 sets OUT5/6 bit", [&] { form->RG_56->SetItemIndex(3); }, 12, 0x02, 0x02},
+        {"CheckBox25 extended byte", [&] { form->CheckBox(25)->SetChecked(true); }, 816, 0x08, 0x08},
+        {"clock -7", [&] { form->SpinEdit_kor->SetValue(-7); }, 15, 0xFF, 0x87},
+        {"telephone delay 42 as BCD", [&] { form->SE_tdel->SetValue(42); }, 752, 0xFF, 0x42},
+        {"rings", [&] { form->SE_dz->SetValue(5); }, 224, 0xFF, 5},
+        {"entry time typed 45", [&] { TypeInCell(form->SG_T, 1, 0, "45"); }, 18, 0xFF, 0x45},
+        {"counter max 9 -> 7", [&] { TypeInCell(form->SG_L, 1, 1, "9"); }, 21, 0xFF, 7},
+        {"count time 300 -> 255", [&] { TypeInCell(form->SG_L, 2, 2, "300"); }, 754, 0xFF, 255},
+        {"timer 1 function C -> 0", [&] { TypeInCell(form->SG_TMR, 3, 1, "C"); }, 240, 0xF0, 0x00},
+        {"timer 2 function 7", [&] { TypeInCell(form->SG_TMR, 3, 2, "7"); }, 240, 0x0F, 0x07},
+        {"timer 3 on 12:30", [&] { TypeInCell(form->SG_TMR, 1, 3, "1230"); }, 232, 0xFF, 0x12},
+        {"timer P bit of row 1", [&] { Space(form->SG_TMR, 4, 1); }, 14, 0x08, std::uint8_t(~PanelImage[14] & 0x08)},
+    };
+    for (auto &c : cases) {
+        c.act();
+        EXPECT_EQ(PanelImage[c.addr] & c.mask, c.want) << c.what;
+    }
+    EXPECT_EQ(form->Edit1->Text(), "87");
+    EXPECT_EQ(PanelImage[233], 0x30);
+    EXPECT_EQ(form->TimerCellText(3, 2), TimerFunctionName(7, true) + " B");
+}
+
+TEST_F(Dane10Test, OptionsImageToControlsAndNormalisation)
+{
+    Open(6);
+    PanelImage[11] = (PanelImage[11] & ~0x03) | 0x01;  // parity 01: no item shows it
+    PanelImageRef[11] = PanelImage[11];
+    PanelImage[15] = PanelImageRef[15] = 0x3F;         // magnitude bits 0x1F
+    PanelImage[18] = PanelImageRef[18] = 0x30;
+    PanelImage[21] = PanelImageRef[21] = 0x0E;         // counter max: whole byte drawn
+    PanelImage[224] = PanelImageRef[224] = 0xFD;       // rings: low 3 bits
+    PanelImage[752] = PanelImageRef[752] = 0x3A;       // not two decimal digits
+    PanelImage[12] = PanelImageRef[12] = PanelImage[12] | 0x02;
+    PanelImage[13] = PanelImageRef[13] = PanelImage[13] | 0x03;  // both format bits: "Format UA"
+    Page(form->TabSheetOpc);
+    EXPECT_EQ(form->RG_PA->ItemIndex(), 0);
+    EXPECT_EQ(PanelImage[11] & 0x03, 0);
+    EXPECT_EQ(form->RG_PA->Color(), clChanged);
+    EXPECT_EQ(form->SpinEdit_kor->Value(), 19);
+    EXPECT_EQ(form->Edit1->Text(), "19");
+    EXPECT_EQ(form->SG_T->Cells(1, 0), "30 sek.");
+    EXPECT_EQ(form->CountersCellText(1, 1), "14");
+    EXPECT_EQ(form->SE_dz->Value(), 5);
+    EXPECT_EQ(PanelImage[224], 5);
+    EXPECT_EQ(form->SE_tdel->Value(), 3);
+    EXPECT_EQ(PanelImage[752], 0x03);
+    EXPECT_EQ(form->RG_56->ItemIndex(), 2);
+    EXPECT_EQ(PanelImage[13] & 0x03, 0x02);
+    EXPECT_EQ(form->SE_tdel->Color(), clChanged);
+}
+
+TEST_F(Dane10Test, OptionsByDeviceType)
+{
+    Open(3);
+    PanelImage[14] |= 0x80;  // CheckBox17's bit in a layout without it
+    form->CheckBox(17)->SetChecked(true);  // left over from another file
+    Page(form->TabSheetOpc);
+    for (int n : {17, 18, 19, 21, 22, 23, 24, 25, 26, 27}) {
+        EXPECT_FALSE(form->CheckBox(n)->Enabled()) << n;
+        EXPECT_FALSE(form->CheckBox(n)->Checked()) << n;
+    }
+    EXPECT_TRUE(form->CheckBox(12)->Enabled());
+    EXPECT_FALSE(form->RG_PRatio->Enabled());
+    EXPECT_FALSE(form->SpinEdit_kor->Enabled());
+    bool can = true;
+    form->SG_TMR->OnSelectCell(form->SG_TMR, 4, 1, can);
+    EXPECT_FALSE(can);
+    // Another layout in the same window: the table follows it.
+    LoadKv10Template(6);
+    PanelImage[14] |= 0x80;
+    form->PC1Change();
+    EXPECT_TRUE(form->CheckBox(17)->Enabled());
+    EXPECT_TRUE(form->CheckBox(17)->Checked());
+    EXPECT_TRUE(form->SpinEdit_kor->Enabled());
+    form->CheckBox(17)->SetChecked(false);
+    EXPECT_EQ(PanelImage[14] & 0x80, 0);
+    delete form;
+    form = nullptr;
+
+    Open(5);
+    const int ext = pv::_zd_str0.a + 5;
+    PanelImage[ext] = 0x20;
+    Page(form->TabSheetOpc);
+    EXPECT_TRUE(form->CheckBox(21)->Checked());
+    EXPECT_FALSE(form->CheckBox(25)->Enabled());
+    form->CheckBox(22)->SetChecked(true);
+    EXPECT_EQ(PanelImage[ext], 0x60);
+}
+
+TEST_F(Dane10Test, HighlightFollowsOwnBitsOnly)
+{
+    Open(6);
+    Page(form->TabSheetOpc);
+    TCheckBox *cb = form->CheckBox(2);
+    EXPECT_EQ(cb->Color(), clBtnFace);
+    cb->SetChecked(!cb->Checked());
+    EXPECT_EQ(cb->Color(), clChanged);
+    PanelImageRef[11] ^= 0x01;  // another bit of the same byte differs
+    cb->SetChecked(!cb->Checked());
+    EXPECT_EQ(cb->Color(), clBtnFace);
+}
+
+// ---- inputs ------------------------------------------------------------------------------------
+TEST_F(Dane10Test, InputsCellsToImage)
+{
+    Open(4);
+    Page(form->TabSheetWe);
+    TStringGrid *g = form->SG_we;
+    struct Case {
+        int col, row;
+        const char *typed;
+        int addr;
+        std::uint8_t want;
+    } cases[] = {
+        {5, 1, "4095", 96, 255},  {5, 2, "23", 97, 1},    {5, 3, "0", 98, 1},   {6, 1, "9", 112, 5},
+        {7, 1, "20", 128, 0x20},  {7, 2, "33", 129, 0x20}, {8, 1, "45", 176, 0x45}, {9, 1, "300", 144, 255},
+        {10, 1, "77", 160, 77},
+    };
+    for (const Case &c : cases) {
+        TypeInCell(g, c.col, c.row, c.typed);
+        EXPECT_EQ(PanelImage[c.addr], c.want) << c.col << "," << c.row << " " << c.typed;
+    }
+    const std::uint8_t b27 = PanelImage[27], b194 = PanelImage[194];
+    Space(g, 2, 9);  // input 9 in partition B: high byte of B's word
+    EXPECT_EQ(PanelImage[27], b27 ^ 0x01);
+    Space(g, 18, 3);  // RD of input 3
+    EXPECT_EQ(PanelImage[194], b194 ^ 0x01);
+}
+
+TEST_F(Dane10Test, InputsImageToTextsAndHighlight)
+{
+    Open(6);
+    PanelImage[96] = PanelImageRef[96] = 0;
+    PanelImage[97] = PanelImageRef[97] = 10;
+    PanelImage[113] = PanelImageRef[113] = 3;
+    PanelImage[129] = PanelImageRef[129] = 0x20;
+    PanelImage[176] = PanelImageRef[176] = 0x15;
+    PanelImage[160] = PanelImageRef[160] = 200;
+    Page(form->TabSheetWe);
+    TStringGrid *g = form->SG_we;
+    EXPECT_EQ(g->Cells(5, 1), "16 ms.");
+    EXPECT_EQ(g->Cells(5, 2), "160 ms.");
+    EXPECT_EQ(g->Cells(6, 2), InputWiringName(3, true));
+    EXPECT_EQ(g->Cells(7, 2), InputTypeName(20, true));
+    EXPECT_EQ(g->Cells(8, 1), "15 sek.");
+    EXPECT_EQ(g->Cells(10, 1), "200 godz.");
+    EXPECT_EQ(CellFill(g, 5, 1), clWindow);
+    // The editor starts from the plain number, and an unchanged edit stores nothing.
+    ASSERT_TRUE(g->FocusCell(6, 2));
+    g->ShowEditor();
+    EXPECT_EQ(g->InplaceEditor()->Text(), "3");
+    g->HideEditor();
+    EXPECT_EQ(PanelImage[113], 3);
+    TypeInCell(g, 5, 2, "320");
+    EXPECT_EQ(CellFill(g, 5, 2), clChanged);
+    TypeInCell(g, 5, 2, "160");
+    EXPECT_EQ(CellFill(g, 5, 2), clWindow);
+}
+
+// ---- partitions ------------------------------------------------------------------------------------
+TEST(Dane10Zones, BitOrdinalText)
+{
+    const struct {
+        unsigned mask;
+        int col;
+        const char *want;
+    } cases[] = {{0x112, 2, " 1"}, {0x112, 5, " 2"}, {0x112, 9, " 3"}, {0x113, 2, " 2"}, {0x112, 3, ""},
+                 {0, 1, ""},       {0x1FFF, 13, " ?"}, {0x0FFF, 12, "12"}, {0x112, 0, ""}};
+    for (const auto &c : cases) EXPECT_EQ(TFormDn::BitOrdinalText(c.mask, c.col), c.want) << c.mask << " " << c.col;
+}
+
+TEST_F(Dane10Test, ZonesGridsToImageAndTexts)
+{
+    Open(4);
+    PanelImage[32] = 0x12;  // LED row of partition A: inputs 2, 5
+    PanelImage[33] = 0x01;  // and 9
+    PanelImage[52] = 0x05;  // partition C options: rows 1 and 3
+    Page(form->TabSheetStr);
+    EXPECT_EQ(form->ZoneCellText(form->SG_Str, 2, 4), " 1");
+    EXPECT_EQ(form->ZoneCellText(form->SG_Str, 9, 4), " 3");
+    EXPECT_EQ(form->ZoneCellText(form->SG_SO, 3, 1), " A");
+    EXPECT_EQ(form->ZoneCellText(form->SG_SO, 3, 3), " D");
+    Space(form->SG_Str, 1, 4);
+    EXPECT_EQ(PanelImage[32], 0x13);
+    EXPECT_EQ(form->ZoneCellText(form->SG_Str, 2, 4), " 2");
+    const std::uint8_t m = PanelImage[43];
+    Space(form->SG_Str, 16, 6);  // auto-block of partition B, input 16
+    EXPECT_EQ(PanelImage[43], m ^ 0x80);
+    Space(form->SG_SO, 4, 16);  // partition D, key confirmation: bit 15
+    EXPECT_EQ(PanelImage[55] & 0x80, (PanelImageRef[55] & 0x80) ^ 0x80);
+    EXPECT_EQ(CellFill(form->SG_SO, 4, 16), clChanged);
+}
+
+TEST_F(Dane10Test, ZonesOutputBlockRowsByDeviceType)
+{
+    Open(2);
+    Page(form->TabSheetStr);
+    const int a = pv::we_blks_s0.a;
+    ASSERT_NE(a, NoVarAddress);
+    const std::uint8_t before = PanelImage[a];
+    bool can = true;
+    form->SG_Str->OnSelectCell(form->SG_Str, 1, 3, can);
+    EXPECT_FALSE(can);
+    TKeyChar k(' ');
+    form->SG_Str->FocusCell(1, 2);
+    form->SG_Str->OnKeyPress(form->SG_Str, k);  // row 2 works
+    EXPECT_EQ(CellFill(form->SG_Str, 1, 3), clBtnFace);
+    EXPECT_EQ(PanelImage[a], before);
+}
+
+// ---- outputs ---------------------------------------------------------------------------------------
+TEST_F(Dane10Test, OutputsTypesScopesAndTriggers)
+{
+    Open(6);
+    PanelImage[71] = 0x05;  // output 3 trigger inputs
+    PanelImage[74] = (PanelImage[74] & 0xF0) | 0x02;  // and partition B
+    Page(form->TabSheetWy);
+    TStringGrid *g = form->SG_wy;
+    TypeInCell(g, 1, 1, "45");
+    EXPECT_EQ(PanelImage[60], 0x00);
+    EXPECT_TRUE(form->RadioButton1->Checked());
+    EXPECT_FALSE(form->RadioButton1->Enabled());
+    EXPECT_FALSE(form->RadioButton3->Enabled());
+    TypeInCell(g, 1, 3, "13");
+    EXPECT_EQ(PanelImage[70], 0x13);
+    EXPECT_TRUE(form->RadioButton2->Checked());
+    EXPECT_EQ(PanelImage[71], 0);
+    EXPECT_EQ(PanelImage[72], 0);
+    TypeInCell(g, 1, 2, "23");
+    EXPECT_EQ(PanelImage[65], 0x23);
+    EXPECT_EQ(form->SG_wy->Tag, 2);
+    EXPECT_TRUE(form->RadioButton1->Enabled());
+    EXPECT_TRUE(form->RadioButton2->Enabled());
+    EXPECT_TRUE(form->RadioButton3->Enabled());
+    TypeInCell(g, 2, 2, "99");
+    EXPECT_EQ(PanelImage[68], 0x99);
+    Space(g, 5, 2);  // minutes
+    EXPECT_EQ(PanelImage[69] & 0x20, (PanelImageRef[69] & 0x20) ^ 0x20);
+    EXPECT_TRUE(g->Cells(2, 2).startsWith("99 "));
+    EXPECT_EQ(CellFill(g, 5, 2), clChanged);
+}
+
+TEST_F(Dane10Test, OutputsImageToTexts)
+{
+    Open(6);
+    PanelImage[60] = 0x41;  // read as 41, mask 2
+    PanelImage[65] = 0x09;
+    PanelImage[66] = 0x06;  // output 2: inputs 2,3
+    PanelImage[69] = 0x03;  // and partitions 1,2
+    PanelImage[68] = 0x30;
+    Page(form->TabSheetWy);
+    TStringGrid *g = form->SG_wy;
+    EXPECT_EQ(g->Cells(1, 1), OutputTypeName(41, true));
+    EXPECT_EQ(TFormDn::OutputTypeMask(41), 2);
+    EXPECT_TRUE(form->RadioButton1->Checked());
+    EXPECT_FALSE(form->RadioButton1->Enabled());
+    EXPECT_TRUE(g->Cells(7, 2).startsWith("Wejścia:"));
+    EXPECT_EQ(g->Cells(2, 2), "30 sek.");
+    ASSERT_TRUE(g->FocusCell(2, 2));
+    EXPECT_TRUE(form->RadioButton3->Checked());
+    // Checked by code: nothing is cleared.
+    form->RadioButton1->SetChecked(true);
+    EXPECT_EQ(PanelImage[66], 0x06);
+    // Checked by the user: the triggers go.
+    form->activateWindow();
+    form->RadioButton1->setFocus();
+    ASSERT_TRUE(form->RadioButton1->Focused());
+    form->RadioButton1Click(form->RadioButton1);
+    EXPECT_EQ(PanelImage[66], 0x00);
+    EXPECT_EQ(PanelImage[69] & 0x0F, 0);
+    EXPECT_EQ(g->Cells(7, 2), "Wszystko");
+}

@@ -159,6 +159,12 @@ private:
     decltype(TStringGrid::OnDrawCell) m_weDraw;
     decltype(TStringGrid::OnSetEditText) m_weSet;
     decltype(TStringGrid::OnGetEditText) m_weGet;
+
+    // ---- report registration (kv10/Dane10Reports.cpp) ----
+public:
+    void RegisterReports();    // the print commands' builders of this editor
+    void UnregisterReports();
+    // ---- end of report registration ----
 };
 
 extern TFormDn *FormDn;

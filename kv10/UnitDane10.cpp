@@ -70,11 +70,15 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     OnActivate = [this](TObject *s) { FormActivate(s); };
     OnClose = [](TObject *, TCloseAction &a) { a = caFree; };
     FormCreate();
+    RegisterReports();
 }
 
 TFormDn::~TFormDn()
 {
-    if (FormDn == this) FormDn = nullptr;
+    if (FormDn == this) {
+        FormDn = nullptr;
+        UnregisterReports();
+    }
 }
 
 void TFormDn::FormCreate()
@@ -337,9 +341,6 @@ void TFormDn::PickListClose(TListBox *list)
     m_pickGrid = nullptr;
 }
 
-void TFormDn::PrintInfo() {}
-void TFormDn::PrintOptionsZones() {}
 void TFormDn::PrintLcdKeypads() {}
-void TFormDn::PrintInputsOutputs() {}
 void TFormDn::PrintMonitoring() {}
 void TFormDn::PrintNotification() {}

@@ -194,6 +194,12 @@ private:
     void WireDownloadHandlers();
     void BuildNotificationTab();
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
+
+    // ---- report registration (kv10/Dane10Reports.cpp) ----
+public:
+    void RegisterReports();    // the print commands' builders of this editor
+    void UnregisterReports();
+    // ---- end of report registration ----
 };
 
 extern TFormDn *FormDn;

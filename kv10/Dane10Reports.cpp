@@ -1,0 +1,190 @@
+// KV-10 reports: each builder refreshes the tabs it reports on and copies what
+// their controls show into the print grid.
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "kv10/UnitDane10.h"
+#include "shell/DrukSG3.h"
+#include "shell/PrintTarget.h"
+#include "shell/UnitPrn.h"
+
+namespace {
+constexpr int ReportColWidth = 30;
+
+void Size(TStringGrid *g, int cols, int rows)
+{
+    g->SetColCount(cols);
+    g->SetRowCount(rows);
+    for (int c = 0; c < cols; ++c) g->SetColWidths(c, ReportColWidth);
+}
+
+void Put(TStringGrid *g, int col, int row, const QString &s)
+{
+    if (col < g->ColCount() && row < g->RowCount()) g->SetCells(col, row, s);
+}
+
+// Cells of a source grid block into the target at (dc, dr); cells the source lacks stay empty.
+void Block(const TStringGrid *src, int c0, int r0, int c1, int r1, TStringGrid *dst, int dc, int dr)
+{
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r)
+            if (c < src->ColCount() && r < src->RowCount()) Put(dst, dc + c - c0, dr + r - r0, src->Cells(c, r));
+}
+
+QString Heading(const QString &caption) { return caption.toUpper(); }
+QString YesNo(bool b) { return Tekst(b ? txt::dnRepYes : txt::dnRepNo); }
+
+void CheckLine(TStringGrid *g, int col, int row, const TCheckBox *cb, const QString &disabled = QString())
+{
+    Put(g, col, row, cb->Caption());
+    Put(g, col + 1, row, !disabled.isEmpty() && !cb->isEnabled() ? disabled : YesNo(cb->Checked()));
+}
+
+QString SelectedItem(TRadioGroup *g)
+{
+    const int i = g->ItemIndex();
+    return i >= 0 && i < g->Items().Count() ? g->Items()[i] : QString();
+}
+
+void RadioLine(TStringGrid *g, int col, int row, TRadioGroup *rg, const QString &disabled = QString())
+{
+    Put(g, col, row, rg->Caption());
+    Put(g, col + 1, row, !disabled.isEmpty() && !rg->isEnabled() ? disabled : SelectedItem(rg));
+}
+
+const QString Dash3 = QStringLiteral(" ---");
+const QString Dash3b = QStringLiteral(" --- ");
+}  // namespace
+
+// Common start of every report: cleared grids, captions, titles and notes.
+static TFormDrukSG *StartReport(const QString &caption, const QString &title)
+{
+    TFormDrukSG *f = EnsureFormDrukSG();
+    f->ClearGrids();
+    f->setWindowTitle(caption);
+    f->FileTitle = DataFileName.isEmpty() ? QString() : FileNameNoExt(DataFileName);
+    f->PageTitle = StatusModelText() + QStringLiteral(" :  ") + title;
+    f->Notes.clear();
+    return f;
+}
+
+// The builders reach the editor through FormDn: none runs on a closed editor.
+void TFormDn::RegisterReports()
+{
+    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Info, [] { if (FormDn) FormDn->PrintInfo(); });
+    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::OptionsZones, [] { if (FormDn) FormDn->PrintOptionsZones(); });
+    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::InputsOutputs, [] { if (FormDn) FormDn->PrintInputsOutputs(); });
+}
+
+void TFormDn::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv10); }
+
+void TFormDn::PrintInfo()
+{
+    const QString caption = TabSheetInfo->Caption();
+    TFormDrukSG *f = StartReport(caption, caption);
+    const TStrings &labels = Memo2->Lines();
+    const TStrings &lines = Memo1->Lines();
+    const int rows = std::max(labels.Count(), lines.Count());
+    f->SG->setVisible(true);
+    Size(f->SG, 2, std::max(rows, 1));
+    f->SG->SetColWidths(0, 110);
+    f->SG->SetColWidths(1, 400);
+    for (int r = 0; r < labels.Count(); ++r) Put(f->SG, 0, r, labels[r]);
+    for (int r = 0; r < lines.Count(); ++r) Put(f->SG, 1, r, lines[r]);
+    f->SGA->setVisible(false);
+    f->SGB->setVisible(false);
+    f->SGC->setVisible(false);
+}
+
+void TFormDn::PrintOptionsZones()
+{
+    ShowOptions();
+    ShowZones();
+    const QString caption = Tekst(txt::PsOptions) + QStringLiteral(" / ") + Tekst(txt::PsZones);
+    TFormDrukSG *f = StartReport(caption, caption);
+
+    TStringGrid *g = f->SG;
+    Size(g, 13, 5);
+    Put(g, 0, 0, Heading(Tekst(txt::dnGrpGlobal)));
+    for (int r = 0; r <= 3; ++r) {
+        Put(g, 0, r + 1, SG_T->Cells(0, r));
+        Put(g, 1, r + 1, SG_T->Cells(1, r).isEmpty() ? TimesCellText(r) : SG_T->Cells(1, r));
+    }
+    for (int c = 0; c <= 3; ++c)
+        for (int r = 0; r <= 2; ++r) {
+            QString s = SG_L->Cells(c, r);
+            if (s.isEmpty() && c >= 1 && r >= 1) s = CountersCellText(c, r);
+            Put(g, 3 + c, r + 1, s);
+        }
+    Block(SG_TMR, 0, 0, 4, 4, g, 8, 0);
+
+    TStringGrid *a = f->SGA;
+    a->setVisible(true);
+    Size(a, 8, 17);
+    Put(a, 0, 0, Heading(Tekst(txt::dnTabOpc)));
+    const int opts[15] = {17, 19, 12, 13, 14, 15, 16, 18, 21, 22, 23, 24, 25, 26, 27};
+    for (int i = 0; i < 15; ++i) {
+        const int n = opts[i];
+        const bool dashed = n == 17 || n == 18 || n >= 21;
+        CheckLine(a, 0, i + 1, CheckBox(n), dashed ? Dash3 : QString());
+    }
+    Put(a, 3, 0, Heading(Tekst(txt::dnGrpDialer)));
+    for (int n = 3; n <= 6; ++n) CheckLine(a, 3, n - 2, CheckBox(n));
+    RadioLine(a, 3, 5, RG_TP);
+    RadioLine(a, 3, 6, RG_PRatio, Dash3b);
+    const int dial[5] = {8, 9, 10, 7, 11};
+    for (int i = 0; i < 5; ++i) CheckLine(a, 3, 7 + i, CheckBox(dial[i]));
+    Put(a, 3, 12, Tekst(txt::dnRings));
+    Put(a, 4, 12, QString::number(SE_dz->Value()));
+    Put(a, 3, 13, Tekst(txt::dnTelDelay) + QStringLiteral(" (") + Tekst(txt::dnMin) + QStringLiteral(")"));
+    Put(a, 4, 13, QString::number(SE_tdel->Value()));
+    Put(a, 3, 14, Tekst(txt::dnRepTelPanel));
+    Put(a, 4, 14, EditTelDwnl->Text());
+    Put(a, 3, 15, Tekst(txt::dnRepTelPc));
+    Put(a, 4, 15, TelDwnlPC->Text());
+    Put(a, 6, 0, Heading(Tekst(txt::dnGrpPrint)));
+    CheckLine(a, 6, 1, CheckBox(1));
+    RadioLine(a, 6, 2, RG_BPS);
+    CheckLine(a, 6, 3, CheckBox(2));
+    RadioLine(a, 6, 4, RG_PA);
+    RadioLine(a, 6, 6, RG_56);
+    Put(a, 6, 7, Tekst(txt::dnGrpClock) + QStringLiteral(" (") + Tekst(txt::dnClockUnit) + QStringLiteral(")"));
+    Put(a, 7, 7, SpinEdit_kor->isEnabled() ? QString::number(SpinEdit_kor->Value()) : Dash3b);
+
+    TStringGrid *b = f->SGB;
+    b->setVisible(true);
+    Size(b, 24, 17);
+    Put(b, 0, 0, Tekst(txt::dnStrZone));
+    for (int r = 1; r <= 16; ++r) Put(b, 0, r, QStringLiteral("    ") + QChar('A' + (r - 1) / 4) + QLatin1Char(' '));
+    Block(SG_Str, 0, 0, 16, 16, b, 1, 0);
+    static const QString marks[4] = {QStringLiteral(" X"), QStringLiteral(" a"), QStringLiteral(" b"), QStringLiteral(" o")};
+    for (int c = 2; c <= 17; ++c)
+        for (int r = 1; r <= 16; ++r)
+            if (!b->Cells(c, r).isEmpty()) b->SetCells(c, r, marks[(r - 1) % 4]);
+    Block(SG_SO, 0, 0, 4, 16, b, 19, 0);
+
+    f->SGC->setVisible(false);
+}
+
+void TFormDn::PrintInputsOutputs()
+{
+    ShowInputs();
+    ShowOutputs();
+    const QString caption = Tekst(txt::PsInputs) + QStringLiteral(" /") + Tekst(txt::PsOutputs);
+    TFormDrukSG *f = StartReport(caption, caption);
+    f->CopyGrid(SG_we, f->SG);
+
+    TStringGrid *a = f->SGA;
+    a->setVisible(true);
+    Size(a, 2, 9);
+    a->SetColWidths(1, 300);
+    Put(a, 1, 0, Tekst(txt::dnTabOpc));
+    for (int i = 0; i < 8; ++i) {
+        Put(a, 0, i + 1, SG_we->Cells(11 + i, 0));
+        Put(a, 1, i + 1, CrToSpace(Tekst(txt::dnInOpt1 + i)));
+    }
+
+    f->SGB->setVisible(true);
+    f->CopyGrid(SG_wy, f->SGB);
+    f->SGC->setVisible(false);
+}

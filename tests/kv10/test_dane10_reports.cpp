@@ -1,0 +1,178 @@
+// KV-10 reports: the print grid's cells for a template image, and the PDF.
+#include "tests/kv10/Dane10Fixture.h"
+#include <QTemporaryDir>
+#include "shell/DrukSG3.h"
+#include "shell/PrintTarget.h"
+#include "shell/UnitPrn.h"
+#include "tests/shell/PdfTools.h"
+
+namespace {
+struct Cell {
+    int grid;  // 0 SG, 1 SGA, 2 SGB
+    int col, row;
+    const char *text;
+};
+
+void ExpectCells(const std::vector<Cell> &cells)
+{
+    for (const Cell &c : cells) {
+        TStringGrid *g = FormDrukSG->Grids.at(c.grid);
+        EXPECT_EQ(g->Cells(c.col, c.row).toStdString(), c.text) << "grid " << c.grid << " cell " << c.col << "," << c.row;
+    }
+}
+
+QStringList AllCells()
+{
+    QStringList l;
+    for (TStringGrid *g : FormDrukSG->Grids)
+        for (int r = 0; r < g->RowCount(); ++r) l << g->Rows(r).join('|');
+    return l;
+}
+}  // namespace
+
+TEST_F(Dane10Test, ReportOptionsZonesCells)
+{
+    Open(6);
+    DataFileName = "/tmp/dane/Sklep.K06";
+    Page(form->TabSheetOpc);
+    form->CheckBox(12)->SetChecked(true);
+    form->SE_dz->SetValue(5);
+    form->SpinEdit_kor->SetValue(-7);
+    Page(form->TabSheetStr);
+    Space(form->SG_Str, 3, 1);   // input 3 in partition A
+    Space(form->SG_Str, 5, 2);   // input 5 auto-blocked in A
+    Space(form->SG_Str, 16, 16); // input 16 on the LEDs of D
+    const auto image = PanelImage;
+
+    ASSERT_TRUE(BuildReport(TReportSection::OptionsZones));
+    EXPECT_EQ(FormDrukSG->windowTitle(), "Opcje / Strefy");
+    EXPECT_EQ(FormDrukSG->FileTitle, "Sklep");
+    EXPECT_TRUE(FormDrukSG->PageTitle.endsWith(" :  Opcje / Strefy"));
+    EXPECT_EQ(FormDrukSG->SG->ColCount(), 13);
+    EXPECT_EQ(FormDrukSG->SGA->RowCount(), 17);
+    EXPECT_EQ(FormDrukSG->SGB->ColCount(), 24);
+    EXPECT_TRUE(FormDrukSG->SGA->isVisibleTo(FormDrukSG));
+    EXPECT_TRUE(FormDrukSG->SGB->isVisibleTo(FormDrukSG));
+    EXPECT_FALSE(FormDrukSG->SGC->isVisibleTo(FormDrukSG));
+    ExpectCells({
+        {0, 0, 0, "PARAMETRY GLOBALNE"}, {0, 0, 1, "Czas na wejście"}, {0, 1, 1, "00 sek."},
+        {0, 3, 1, "Liczniki wejść liczących"}, {0, 4, 2, "0"}, {0, 8, 0, "Timer"}, {0, 11, 4, "0: Niewykorz."},
+        {0, 2, 1, ""},
+        {1, 0, 0, "OPCJE"}, {1, 0, 3, "Tryb serwisowy niedostępny w czuwaniu"}, {1, 1, 3, "Tak"},
+        {1, 1, 1, "Nie"}, {1, 3, 0, "OPCJE DIALERA"}, {1, 3, 5, "Wybieranie"}, {1, 4, 5, "Impulsowe"},
+        {1, 3, 12, "Ilość dzwonków:"}, {1, 4, 12, "5"}, {1, 3, 13, "Opóźnienie awarii tel.: (min.)"},
+        {1, 3, 14, "Nr telefonu do centrali:"}, {1, 6, 0, "OPCJE DRUKOWANIA"}, {1, 7, 2, "1200"},
+        {1, 6, 7, "Korekta zegara (sek./24h)"}, {1, 7, 7, "-7"}, {1, 6, 5, ""},
+        {2, 0, 0, "Strefa"}, {2, 0, 1, "    A "}, {2, 0, 5, "    B "}, {2, 0, 16, "    D "},
+        {2, 1, 1, "Należące do strefy:"}, {2, 2, 0, "1"}, {2, 4, 1, " X"}, {2, 6, 2, " a"}, {2, 17, 16, " o"},
+        {2, 3, 1, ""}, {2, 19, 0, "Opcje strefy/manipulatora"}, {2, 20, 0, "A"},
+    });
+    // Printing does not change the data, and the same data give the same report.
+    const QStringList first = AllCells();
+    ASSERT_TRUE(BuildReport(TReportSection::OptionsZones));
+    EXPECT_EQ(AllCells(), first);
+    EXPECT_EQ(PanelImage, image);
+}
+
+TEST_F(Dane10Test, ReportDisabledOptionsPrintDashes)
+{
+    struct Case {
+        int type;
+        int col, row;
+        const char *text;
+    } cases[] = {
+        {4, 1, 13, " ---"},   // CheckBox25 below type 6
+        {6, 1, 13, "Nie"},
+        {3, 7, 7, " --- "},   // SpinEdit_kor on types 1 to 3
+        {3, 1, 1, " ---"},    // CheckBox17 below type 4
+    };
+    for (const Case &c : cases) {
+        delete form;
+        form = nullptr;
+        Open(c.type);
+        ASSERT_TRUE(BuildReport(TReportSection::OptionsZones));
+        EXPECT_EQ(FormDrukSG->SGA->Cells(c.col, c.row).toStdString(), c.text) << "type " << c.type;
+    }
+}
+
+TEST_F(Dane10Test, ReportInputsOutputsCells)
+{
+    Open(6);
+    ASSERT_TRUE(BuildReport(TReportSection::InputsOutputs));
+    EXPECT_EQ(FormDrukSG->windowTitle(), "Wejścia /Wyjścia");
+    EXPECT_EQ(FormDrukSG->SG->ColCount(), form->SG_we->ColCount());
+    EXPECT_EQ(FormDrukSG->SG->RowCount(), 17);
+    EXPECT_EQ(FormDrukSG->SG->ColWidths(6), form->SG_we->ColWidths(6));
+    EXPECT_EQ(FormDrukSG->SGA->ColCount(), 2);
+    EXPECT_EQ(FormDrukSG->SGA->RowCount(), 9);
+    EXPECT_EQ(FormDrukSG->SGB->RowCount(), form->SG_wy->RowCount());
+    EXPECT_FALSE(FormDrukSG->SGC->isVisibleTo(FormDrukSG));
+    ExpectCells({
+        {0, 0, 0, "Wejście"}, {0, 6, 1, "0: Brak czujki"}, {0, 5, 16, "16 ms."}, {0, 18, 0, "RD"},
+        {1, 1, 0, "Opcje"}, {1, 0, 1, "P"}, {1, 1, 1, "Kontrolowana przy zał. czuwania (PRIORITY)"},
+        {1, 1, 2, "Sygnalizuje GONG w manipulatorze  (CHIME)"}, {1, 0, 8, "RD"},
+        {1, 1, 8, "Kod powrotu po skasowaniu alarmu (REATORE AFTER DISARM)"},
+        {2, 0, 0, "Nazwa wyjścia"}, {2, 1, 1, "0: Niewykorzystane"}, {2, 7, 6, "Wszystko"},
+    });
+}
+
+TEST_F(Dane10Test, ReportInfoHasARowPerMemoLine)
+{
+    Open(6);
+    QStringList lines;
+    for (int i = 0; i < 20; ++i) lines << QString("linia %1").arg(i + 1);
+    form->Memo1->Lines().SetList(lines);
+    ASSERT_TRUE(BuildReport(TReportSection::Info));
+    TStringGrid *g = FormDrukSG->SG;
+    EXPECT_EQ(FormDrukSG->windowTitle(), "Informacje");
+    EXPECT_EQ(g->RowCount(), 20);
+    EXPECT_EQ(g->ColCount(), 2);
+    EXPECT_TRUE(g->isVisibleTo(FormDrukSG));
+    for (TStringGrid *h : {FormDrukSG->SGA, FormDrukSG->SGB, FormDrukSG->SGC}) EXPECT_FALSE(h->isVisibleTo(FormDrukSG));
+    for (int r = 0; r < 20; ++r) {
+        EXPECT_EQ(g->Cells(0, r), form->Memo2->Lines().Count() > r ? form->Memo2->Lines()[r] : QString()) << r;
+        EXPECT_EQ(g->Cells(1, r), QString("linia %1").arg(r + 1));
+    }
+    EXPECT_EQ(g->Cells(0, 19), "");
+    EXPECT_TRUE(g->Cols(0).contains("Uwagi:"));
+}
+
+// A closed editor registers no builders: the print commands do nothing.
+TEST_F(Dane10Test, ClosedEditorLeavesNoBuilder)
+{
+    Open(6);
+    EXPECT_TRUE(HasReportBuilder(TEditorFamily::Kv10, TReportSection::Info));
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(FormDn, nullptr);
+    EXPECT_FALSE(HasReportBuilder(TEditorFamily::Kv10, TReportSection::Info));
+    EXPECT_FALSE(BuildReport(TReportSection::OptionsZones));
+    EXPECT_FALSE(PrintReportPreview(TReportSection::OptionsZones));
+}
+
+TEST_F(Dane10Test, ReportsPrintToPdf)
+{
+    Open(6);
+    QTemporaryDir dir;
+    struct Case {
+        TReportSection section;
+        int pages;
+        QStringList texts;  // on page 1
+    } cases[] = {
+        {TReportSection::OptionsZones, 1, {"PARAMETRY GLOBALNE", "OPCJE DIALERA", "Należące do strefy:", "Opcje / Strefy"}},
+        {TReportSection::InputsOutputs, 1, {"Typ Reakcji", "(PRIORITY)", "Nazwa wyjścia", "Wejścia /Wyjścia"}},
+        {TReportSection::Info, 1, {"Właściciel:", "Uwagi:", "Informacje"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString pdf = dir.filePath(QString("r%1.pdf").arg(n++));
+        TPrintCanvas::SetPdfOverride(pdf);
+        ASSERT_TRUE(BuildReport(c.section));
+        ASSERT_TRUE(FormDrukSG->PrintDocument());
+        EXPECT_EQ(PdfPages(pdf), c.pages) << pdf.toStdString();
+        const QString text = PdfText(pdf, 1);
+        for (const QString &t : c.texts) EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        if (qEnvironmentVariableIsSet("T10_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("T10_KEEP_PDF") + QString("/r%1.pdf").arg(n));
+    }
+    TPrintCanvas::SetPdfOverride(QString());
+}

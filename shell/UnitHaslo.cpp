@@ -10,7 +10,6 @@
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "core/UnitConst.h"
-#include "shell/ShellStubs.h"
 #include "shell/Unit1.h"
 #include "shell/UnitProgUser.h"
 

@@ -18,7 +18,7 @@
 #include "core/CommLog.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "shell/ShellStubs.h"
+#include "platform/FormPos.h"
 #include "shell/Unit1.h"
 #include "wireless/UnitRadio.h"
 
@@ -97,13 +97,13 @@ TFormTesty::TFormTesty(QWidget *owner) : QDialog(owner)
     for (const QString &line : LogLines()) Memo1->appendPlainText(line);
     SetLogSink([this](const QString &line) { Memo1->appendPlainText(line); });
     resize(520, 420);
-    t10stub::RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormTesty::~TFormTesty()
 {
     SetLogSink(nullptr);
-    t10stub::SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     if (FormTesty == this) FormTesty = nullptr;
 }
 

@@ -483,10 +483,6 @@ void TForm1::FormCreate()
     TVarTableHooks &vh = VarTableHooks();
     vh.errorBox = [](const QString &t) { T10Dlg::Message(t, T10Dlg::Error, false); };
     vh.showDeferredMessage = [this] { ShowDeferredMessage(); };
-    vh.dumpSink = [](const QStringList &lines) {
-        if (FormTesty)
-            for (const QString &l : lines) FormTesty->M2->appendPlainText(l);
-    };
     BuildKv5VarTable();
     DeviceType = 80;
 

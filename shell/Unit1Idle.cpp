@@ -15,6 +15,7 @@
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
@@ -258,8 +259,6 @@ void TForm1::PanelChanged()
     StatusText(1, model);
     Dane1Click(this);
 }
-
-void TForm1::HexTableRefresh() {}
 
 void TForm1::Dane1Click(QObject *)
 {

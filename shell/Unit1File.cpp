@@ -24,7 +24,7 @@
 #include "kv5kv6/UnitDane6.h"
 #include "platform/Codepages.h"
 #include "shell/EditorInfo.h"
-#include "shell/ShellStubs.h"
+#include "shell/Kv5LinkVersion.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "wireless/UnitRadio.h"
@@ -254,7 +254,7 @@ int TForm1::LoadDataFile(const QString &path)
     if (kv5) {
         const QByteArray text = StringField(rec->data() + DfOfs::Kv5Version, 4);
         if (text.size() == 4 && text[1] == '.') {
-            const QString link = ModemPhase == 3 ? t10stub::Kv5LinkVersion() : QString();
+            const QString link = ModemPhase == 3 ? Kv5LinkVersion() : QString();
             if (link.size() == 3) {
                 const QString inUse = link.left(1) + QLatin1Char('.') + link.mid(1);
                 if (inUse != QString::fromLatin1(text)) Zakocz1Click(this);

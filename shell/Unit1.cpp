@@ -283,6 +283,7 @@ void TForm1::BuildMenus()
 
     PopupMenuPrn = new QMenu(this);
     PopupMenuPrn->setObjectName(QStringLiteral("PopupMenuPrn"));
+    BuildPrintMenu();
 }
 
 void TForm1::BuildToolbars()
@@ -803,7 +804,6 @@ bool TForm1::FormClose()
 // ---------------------------------------------------------------------------
 // slots of commands specified with other units
 
-void TForm1::ToolButton2Click(QObject *) {}
 void TForm1::Pol_KV10HClick(QObject *) {}
 void TForm1::KV6v4RS2321Click(QObject *) {}
 void TForm1::KV5v1RS2321Click(QObject *) {}

@@ -126,6 +126,20 @@ public:
     // ---- end of data files ------------------------------------------------
     // Print drop-down and hex table.
     void ToolButton2Click(QObject *sender = nullptr);
+    // ---- print drop-down (shell/Unit1Print.cpp) ----
+    QAction *Opcjestrefy1 = nullptr, *ManipulatoryLCD1 = nullptr, *Wejciawyjcia1 = nullptr, *Monitorowanie1 = nullptr,
+            *Powoadamianie1 = nullptr, *Wybr1 = nullptr;
+    void BuildPrintMenu();
+    void PopupMenuPrnPopup();
+    void Opcjestrefy1Click(QObject *sender = nullptr);
+    void ManipulatoryLCD1Click(QObject *sender = nullptr);
+    void Wejciawyjcia1Click(QObject *sender = nullptr);
+    void Monitorowanie1Click(QObject *sender = nullptr);
+    void Powoadamianie1Click(QObject *sender = nullptr);
+    void Wybr1Click(QObject *sender = nullptr);
+    // Opens the current family's editor when it offers the section and is closed.
+    void EnsureReportEditor(int section);
+    // ---- end of print drop-down ----
     // Communication commands (filled in by the session unit).
     void Komunikacja1Click(QObject *sender = nullptr);
     void ToolButtonKonfClick(QObject *sender = nullptr);

@@ -260,8 +260,6 @@ void TForm1::PanelChanged()
     Dane1Click(this);
 }
 
-void TForm1::HexTableRefresh() {}
-
 void TForm1::Dane1Click(QObject *)
 {
     const int t = DeviceType;

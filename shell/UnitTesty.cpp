@@ -163,6 +163,10 @@ void TFormTesty::M2KeyPress(QChar) {}
 
 void TFormTesty::BitBtn5Click()
 {
+    // Erasing a panel's event memory cannot be undone: ask first.
+    if (IsKv5(DeviceType) && InModemStates(CommState) &&
+        T10Dlg::Message(Tekst(txt::hxEraseEventsAsk), T10Dlg::Confirmation, true) != T10Dlg::Yes)
+        return;
     if (Form1) Form1->RestartTimeout();
 }
 
@@ -210,6 +214,8 @@ void TFormTesty::Button5Click()
 
 void TFormTesty::BitBtn6Click()
 {
+    // The image goes out unprotected (identifiers and passwords in the clear).
+    if (T10Dlg::Message(Tekst(txt::hxSaveBinAsk), T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
     QFile bin(QStringLiteral("Data.BIN"));
     if (bin.open(QIODevice::WriteOnly | QIODevice::Truncate))
         bin.write(reinterpret_cast<const char *>(PanelImage.data()), 1024);

@@ -48,7 +48,9 @@ void TFormDn::BuildNotificationTab()
     StringGrid1->SetFixedRows(0);
     StringGrid1->SetDefaultColWidth(4 * 31);
     StringGrid1->SetDefaultRowHeight(18);
-    StringGrid1->setFixedSize(4 * 31 + 4, 22);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kv10::FitGrid(StringGrid1);
     StringGrid1->SetCells(0, 0, Tekst(txt::dnStrZone) + QLatin1Char(' '));
     StringGrid1->SetEnabled(false);
     lay->addWidget(StringGrid1);
@@ -60,7 +62,7 @@ void TFormDn::BuildNotificationTab()
     SG_tel->SetDefaultRowHeight(18);
     SG_tel->SetColWidths(4, 180);
     SG_tel->SetColWidths(5, 140);
-    SG_tel->setFixedHeight(9 * 19 + 6);
+    kv10::FitGrid(SG_tel);
     SG_tel->setMouseTracking(true);
     SG_tel->viewport()->setMouseTracking(true);
     for (int c = 0; c < 4; ++c) SG_tel->SetCells(c, 0, QStringLiteral(" ") + QChar('A' + c));
@@ -96,7 +98,7 @@ void TFormDn::BuildNotificationTab()
     SG_KomPg->SetDefaultRowHeight(18);
     SG_KomPg->SetColWidths(0, 30);
     SG_KomPg->SetColWidths(1, 640);
-    SG_KomPg->setFixedHeight(5 * 19 + 6);
+    kv10::FitGrid(SG_KomPg);
     SG_KomPg->SetCells(1, 0, TekstLine(txt::tlTexts, tlPagerMessages));
     for (int r = 1; r <= 4; ++r) SG_KomPg->SetCells(0, r, QStringLiteral(" %1").arg(r));
     SG_KomPg->SetOptions(SG_KomPg->Options() | goEditing);
@@ -293,4 +295,5 @@ void TFormDn::RefreshExtraTabs()
     Edit4->SetEnabled(CurrentUser >= 1 && CurrentUser <= 17 &&
                       ((ProgUsers[CurrentUser].Rights >> urCommPasswords) & 1));
     if (PC1->ActivePage() == TabSheetTel) ShowNotification();
+    if (PC1->ActivePage() == TabSheetMon) PageControl2Change();
 }

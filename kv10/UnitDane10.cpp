@@ -64,6 +64,7 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     Lcd = new TDane10Lcd(TabSheetLCD, BitBtn1, BitBtn2, BitBtn3);
     WireDownloadHandlers();
     BuildNotificationTab();
+    BuildMonitoringTabs();
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };

@@ -189,10 +189,15 @@ public:
     void StorePagerMessage(int row, const QString &text);
     QString PagerMessageText(const TPanelImage &img, int row) const;
     void RefreshExtraTabs();  // the pages of this block, from PC1Change
+    void PageControl2Change(QObject *sender = nullptr);
+    void ShowTelim();
+    void ComboBox1Change(TObject *Sender);
+    void Edit5Change(TObject *Sender);
 
 private:
     void WireDownloadHandlers();
     void BuildNotificationTab();
+    void BuildMonitoringTabs();
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
 
     // ---- report registration (kv10/Dane10Reports.cpp) ----

@@ -254,3 +254,29 @@ TEST_F(Dane10Test, KeypadAddressesAndDownloadNumber)
     form->EditTelDwnl->SetText(QStringLiteral("0W22,123"));
     EXPECT_EQ(PanelPhone, QStringLiteral("0W22,123"));
 }
+
+TEST_F(Dane10Test, TelimSlotsComboAndEdit)
+{
+    Open(6);
+    PanelImage[768] = 0;
+    Page(form->TabSheetMon);
+    form->PageControl2->SetActivePage(form->TabSheetTelim);
+    form->PageControl2Change();
+    EXPECT_EQ(form->TelimCombos[0]->ItemIndex(), -1);
+    EXPECT_EQ(form->TelimEdits[0]->Text(), QStringLiteral("00"));
+    // Choosing an event stores the code at the end of its text.
+    TComboBox *cb = form->TelimCombos[3];
+    int feuer = -1;
+    for (int i = 0; i < cb->Items().Count(); ++i)
+        if (cb->Items()[i].endsWith(QStringLiteral(" 31"))) feuer = i;
+    ASSERT_GE(feuer, 0);
+    cb->SetItemIndex(feuer);
+    form->ComboBox1Change(cb);
+    EXPECT_EQ(PanelImage[771], 49);
+    EXPECT_EQ(form->TelimEdits[3]->Text(), QStringLiteral("31"));
+    // Typing a code selects its event.
+    form->TelimEdits[0]->SetText(QStringLiteral("4B"));
+    EXPECT_EQ(PanelImage[768], 75);
+    EXPECT_TRUE(form->TelimCombos[0]->Text().endsWith(QStringLiteral("4B")));
+    EXPECT_EQ(form->TelimCombos[0]->Color(), PanelImageRef[768] == 75 ? clWindow : clChanged);
+}

@@ -7,7 +7,7 @@
 #include "comm/UnitIdList.h"
 #include "core/AccessId.h"
 #include "core/CommLog.h"
-#include "core/EventRing.h"
+#include "core/EventDecode.h"
 #include "core/MyTools.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"

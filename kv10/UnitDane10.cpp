@@ -8,6 +8,7 @@
 #include "core/UnitConst.h"
 #include "core/ValueTexts.h"
 #include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10Lcd.h"
 #include "platform/FieldBinding.h"
 #include "shell/EditorInfo.h"
 
@@ -60,6 +61,7 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     BuildOutputsTab();
     BuildMonitoringPlaceholders();
     BuildLcdTab();
+    Lcd = new TDane10Lcd(TabSheetLCD, BitBtn1, BitBtn2, BitBtn3);
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
@@ -124,6 +126,8 @@ void TFormDn::FormCreate()
 
 void TFormDn::FormShow(TObject *) { PC1Change(); }
 
+void TFormDn::PageControl1Change() { Lcd->PageControl1Change(); }
+
 void TFormDn::FormActivate(TObject *) { SetWindowState(wsMaximized); }
 
 void TFormDn::PC1Change(QObject *)
@@ -146,6 +150,8 @@ void TFormDn::PC1Change(QObject *)
         ShowOutputs();
     else if (p == TabSheetLCDtbl)
         TC1Change();
+    else if (p == TabSheetLCD)
+        PageControl1Change();
     // The LCD keypads, monitoring and notification pages refresh themselves.
 }
 

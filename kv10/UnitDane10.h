@@ -10,6 +10,7 @@
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
 
+class TDane10Lcd;
 class TFieldBindings;
 
 class TFormDn : public TForm {
@@ -28,6 +29,8 @@ public:
     TButton *BitBtn1 = nullptr;  // Read
     TButton *BitBtn2 = nullptr;  // Write
     TButton *BitBtn3 = nullptr;  // LCD transfer cancel
+    TDane10Lcd *Lcd = nullptr;   // the LCD keypads page (TabSheetLCD)
+    void PageControl1Change();
 
     void FormCreate();
     void FormShow(TObject *Sender);

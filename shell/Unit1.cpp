@@ -96,6 +96,14 @@ int Message(const QString &text, Kind kind, bool yesNo)
     if (!yesNo) return Ok;
     return r == QMessageBox::Yes ? Yes : No;
 }
+
+int MessageYesNoCancel(const QString &text, Kind kind)
+{
+    if (g_answerer) return g_answerer(text, kind);
+    const auto b = QMessageBox::warning(Form1, TForm1::ProgramName(), QString(text).replace('\r', '\n'),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return b == QMessageBox::Yes ? Yes : b == QMessageBox::No ? No : Cancel;
+}
 }
 
 // ---------------------------------------------------------------------------
@@ -504,7 +512,8 @@ void TForm1::FormCreate()
     CommState = stop_;
     EndCommandSent = PanelConnected = DataReadDone = KeepAliveFlag = NewPasswordsNeeded = false;
 
-    DataFileIndex.clear();
+    InstallFileUi();
+    ResumeRecodeDataFiles();
     BuildDataFileIndex(DataFileIndex);
 
     // Captions and hints from the text table.
@@ -795,18 +804,6 @@ bool TForm1::FormClose()
 // ---------------------------------------------------------------------------
 // slots of commands specified with other units
 
-void TForm1::Plik1Click(QObject *) {}
-void TForm1::Otwrz1Click(QObject *) {}
-void TForm1::Zapisz1Click(QObject *) {}
-void TForm1::Zapiszjako1Click(QObject *) {}
-void TForm1::ImportujdaneDOS1Click(QObject *) {}
-void TForm1::f1Click(QObject *) {}
-void TForm1::System1Click(QObject *) {}
-void TForm1::KonwertujdowersjiA1Click(QObject *) {}
-void TForm1::KonwertujdowersjiB1Click(QObject *) {}
-void TForm1::KV10V4plus1Click(QObject *) {}
-void TForm1::ModuCMX41Click(QObject *) {}
-void TForm1::Zuruvurad1Click(QObject *) {}
 void TForm1::Pol_KV10HClick(QObject *) {}
 void TForm1::KV6v4RS2321Click(QObject *) {}
 void TForm1::KV5v1RS2321Click(QObject *) {}

@@ -116,6 +116,14 @@ public:
     void KV10V4plus1Click(QObject *sender = nullptr);
     void ModuCMX41Click(QObject *sender = nullptr);
     void Zuruvurad1Click(QObject *sender = nullptr);
+    // ---- data files (Unit1File.cpp) ---------------------------------------
+    // Reads a data file and makes its data current: 1 on success, 0 with the
+    // message shown or queued and the current data untouched.
+    int LoadDataFile(const QString &path);
+    bool SaveData();     // Save; true when the file was written
+    bool SaveDataAs();   // Save As; true when the file was written
+    void InstallFileUi();  // the data-file unit's message and save hooks
+    // ---- end of data files ------------------------------------------------
     // Print drop-down and hex table.
     void ToolButton2Click(QObject *sender = nullptr);
     // ---- print drop-down (shell/Unit1Print.cpp) ----
@@ -206,4 +214,17 @@ enum Kind { Information, Warning, Error, Confirmation };
 int Message(const QString &text, Kind kind, bool yesNo);
 // Test hook: when set, answers every message (text, kind) without showing it.
 void SetAnswerer(std::function<int(const QString &, Kind)> answerer);
+// Yes/No/Cancel question; returns Yes, No or Cancel (the answerer answers it too).
+int MessageYesNoCancel(const QString &text, Kind kind);
+// File-name dialogs of the file commands; tests may answer them.
+struct TFileQuery {
+    bool Save = false;
+    QString Title;
+    QString Filter;   // "text|patterns|text|patterns", patterns joined by ';'
+    QString Folder;   // start folder
+    QString Name;     // proposed name
+};
+// The chosen path, or an empty text on Cancel.
+QString AskFileName(const TFileQuery &q);
+void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer);
 }

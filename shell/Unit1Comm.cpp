@@ -8,6 +8,7 @@
 #include <QTimer>
 #include "cmx/UnitGSM.h"
 #include "comm/Kv10Rs.h"
+#include "comm/LcdTransfer.h"
 #include "comm/LinkNames.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -93,6 +94,7 @@ void TForm1::CommCreate()
     host.ModemRS = &ModemRS;
     SerialPort->SetHost(host);
     RegisterKv10RsRoutes(*SerialPort);
+    RegisterLcdRoutes(*SerialPort);
     if (!VarTableHooks().showDeferredMessage) VarTableHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
     auto *toggle = new TPortToggleFilter(this);
     StatusBar1->installEventFilter(toggle);
@@ -257,6 +259,12 @@ void TForm1::TmrRsToutTimer()
     case online_:
         SendOnlineRs(FormKeypad ? FormKeypad->KeypadNumber : 1);
         TmrRsToutTag = 0;
+        break;
+    case LCDrd_:
+        SendLcdRead(LcdAddress);
+        break;
+    case LCDwr_:
+        SendLcdWrite(LcdAddress);
         break;
     case modem_:
         if (FormModProc) FormModProc->ModemTimeout();

@@ -15,6 +15,7 @@
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"

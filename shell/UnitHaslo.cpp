@@ -10,6 +10,7 @@
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "shell/ShellStubs.h"
 #include "shell/Unit1.h"
 #include "shell/UnitProgUser.h"
@@ -157,11 +158,12 @@ void TForm1::Zmianahasa1Click(QObject *)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (CurrentUser == 1) {
         const QString newPassword = ProgUserPassword(1);
+        // The pending marker names both passwords until the users block holds the new one.
         RecodeDataFiles(oldPassword, newPassword);
         FilePassword = newPassword;
     }
     SaveProgUsers();
-    DataFileIndex.clear();
+    if (CurrentUser == 1) ResumeRecodeDataFiles();
     BuildDataFileIndex(DataFileIndex);
     QApplication::restoreOverrideCursor();
     T10Dlg::Message(Tekst(txt::hsZmieniono) + QLatin1Char('\r') + Tekst(txt::hsUzytkownik) + ProgUserName(CurrentUser),

@@ -87,7 +87,12 @@ void TKv10Panel::Input(const QByteArray &bytes)
             }
             std::copy(d, d + 256, Image.begin() + n * 256);
             ++BlocksStored;
-            if (!Silent) Reply(Ack(Digit(n)));
+            char digit = Digit(n);
+            if (OtherDataDigitCount > 0) {
+                --OtherDataDigitCount;
+                digit = char('0' + (n + 1) % 8);
+            }
+            if (!Silent) Reply(Ack(digit));
             continue;
         }
         const int start = static_cast<int>(m_in.indexOf('\x01'));
@@ -111,6 +116,7 @@ void TKv10Panel::Command(const QByteArray &frame)
 {
     const QString cmd = QString::fromLatin1(frame.mid(1, 7));
     Commands << cmd;
+    if (OnCommand) OnCommand(cmd);
     const char last = frame[7];
     if (Silent) return;
     if (NgCount > 0) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
@@ -23,12 +24,15 @@ public:
     int NgCount = 0;          // answer the next n commands "NG."
     int CorruptCount = 0;     // spoil the check byte of the next n block replies
     int OtherDigitCount = 0;  // answer the next n replies with another block digit
+    int OtherDataDigitCount = 0;  // the same for the next n acknowledgements of data blocks only
     int ReportedType = -1;    // device type shown in bytes 4..5 of block 0 (-1: as in Image)
     int SplitParts = 1;       // each reply in this many writes
     int SplitDelayMs = 30;
     bool Silent = false;      // take commands, answer nothing
 
     QStringList Commands;     // every command taken, e.g. "RD.PCF0"
+    // Called with each command before it is answered (a test may arm a fault here).
+    std::function<void(const QString &command)> OnCommand;
     int BlocksStored = 0;     // data blocks accepted after WR.PCFn
     int BadBlocks = 0;        // data blocks refused for their check byte
 

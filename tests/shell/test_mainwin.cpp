@@ -233,8 +233,10 @@ TEST_F(MainWindowTest, CloseAsksAndWritesSettingsOrIsRefused)
     saveAnswer = TSaveAnswer::No;
     // Read data never saved: cancelling the Save As keeps it running.
     DataReadDone = true;
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
     EXPECT_FALSE(Form1->close());
     EXPECT_EQ(asked.last(), QStringLiteral("Zapisać odczytane dane na dysku? "));
+    T10Dlg::SetFileAnswerer(nullptr);
     DataReadDone = false;
     DataDir = QStringLiteral("/tmp/x/");
     EXPECT_TRUE(Form1->close());

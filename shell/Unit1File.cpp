@@ -1,0 +1,631 @@
+// The main window's data-file commands: loading a data file, Open, Save,
+// Save As, New from the templates, recent files, the DOS import, the KV-10
+// conversion menu and new module and wireless controller data.
+#include <cstring>
+#include <memory>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include "cmx/UnitGSM.h"
+#include "core/Konwersje.h"
+#include "core/MyTools.h"
+#include "core/SystemHelpers.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "core/UnitIO.h"
+#include "core/UnitVAR.h"
+#include "kv10/UnitDane10.h"
+#include "kv5kv6/UnitDane5.h"
+#include "kv5kv6/UnitDane6.h"
+#include "platform/Codepages.h"
+#include "shell/EditorInfo.h"
+#include "shell/ShellStubs.h"
+#include "shell/Unit1.h"
+#include "shell/UnitEV.h"
+#include "wireless/UnitRadio.h"
+#include "wireless/UnitZuruvurad.h"
+
+using u8 = std::uint8_t;
+
+// ---------------------------------------------------------------------------
+// file-name dialogs
+
+namespace T10Dlg {
+namespace {
+std::function<QString(const TFileQuery &)> g_fileAnswerer;
+
+// "text|a;b|text2|c" as the dialog's filters "text (a b A B)".
+QStringList QtFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList pats;
+        for (const QString &p : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            for (const QString &v : {p, p.toLower(), p.toUpper()})
+                if (!pats.contains(v)) pats << v;
+        }
+        out << parts.at(i) + QStringLiteral(" (") + pats.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+}
+
+void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer) { g_fileAnswerer = std::move(answerer); }
+
+QString AskFileName(const TFileQuery &q)
+{
+    if (g_fileAnswerer) return g_fileAnswerer(q);
+    QFileDialog *d = Form1 ? (q.Save ? Form1->SaveDialog1 : Form1->OpenDialog1) : nullptr;
+    std::unique_ptr<QFileDialog> own;
+    if (!d) {
+        own = std::make_unique<QFileDialog>();
+        d = own.get();
+    }
+    d->setAcceptMode(q.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(q.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d->setWindowTitle(q.Title);
+    d->setNameFilters(QtFilters(q.Filter));
+    d->setDirectory(q.Folder);
+    if (!q.Name.isEmpty()) d->selectFile(q.Name);
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return QString();
+    return d->selectedFiles().first();
+}
+}
+
+// ---------------------------------------------------------------------------
+// helpers
+
+namespace {
+
+QString Hex2(unsigned v) { return IntToHexEven(v & 0xFF); }
+
+QByteArray StringField(const u8 *p, int maxLen)
+{
+    const int n = std::min<int>(p[0], maxLen);
+    return QByteArray(reinterpret_cast<const char *>(p + 1), n);
+}
+
+void PutStringField(u8 *p, const QByteArray &s, int maxLen)
+{
+    const int n = std::min<int>(int(s.size()), maxLen);
+    std::memset(p, 0, size_t(maxLen) + 1);
+    p[0] = u8(n);
+    std::memcpy(p + 1, s.constData(), size_t(n));
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+QString CleanFolder(const QString &dir) { return QDir::cleanPath(QDir(dir).absolutePath()); }
+
+bool SameFolder(const QString &a, const QString &b) { return CleanFolder(a) == CleanFolder(b); }
+
+// FileDir for a file in that folder: empty for the data folder.
+QString FileDirFor(const QString &folder) { return SameFolder(folder, DataDir) ? QString() : CleanFolder(folder); }
+
+// The name of an existing file in dir matching name without regard to case.
+QString FindNoCase(const QString &dir, const QString &name)
+{
+    const QDir d(dir);
+    if (d.exists(name)) return name;
+    for (const QString &n : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return n;
+    return QString();
+}
+
+// A file name built from outside text: only printable characters, no folder
+// separators, no leading dots or blanks.
+QString SafeFileBase(const QString &text)
+{
+    QString s;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 32 || u == 127 || (u >= 0x80 && u < 0xA0) || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+            QStringLiteral("*,:<>?|\"").contains(c))
+            s += QLatin1Char('_');
+        else
+            s += c;
+    }
+    s = s.trimmed();
+    while (s.startsWith(QLatin1Char('.')) || s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
+    return s.left(64).trimmed();
+}
+
+void ClearEditorMemos()
+{
+    if (FormDn && FormDn->Memo1) FormDn->Memo1->clear();
+    if (FormKV5 && FormKV5->Memo1) FormKV5->Memo1->clear();
+    if (FormKV6 && FormKV6->Memo1) FormKV6->Memo1->clear();
+}
+
+void CommitEditorMemos()
+{
+    if (FormDn) FormDn->Memo1Exit();
+    if (FormKV5) FormKV5->Memo1Exit();
+    if (FormKV6) FormKV6->Memo1Exit();
+}
+
+void ErrorBox(const QString &text) { T10Dlg::Message(text, T10Dlg::Error, false); }
+
+int TagOf(QObject *sender)
+{
+    if (auto *a = qobject_cast<QAction *>(sender)) return a->data().toInt();
+    return -1;
+}
+
+// Fills DataFileRecord from the shared images as Save stores them.
+void FillRecordForSave()
+{
+    for (int k = 0; k < 4; ++k) std::memcpy(DataFileRecord.data() + DfOfs::Lcd + 2048 * k, LcdImages[k].data(), 2048);
+    std::memcpy(DataFileRecord.data() + DfOfs::Image, PanelImage.data(), 1024);
+    std::memcpy(DataFileRecord.data() + DfOfs::ImageRef, PanelImageRef.data(), 1024);
+    PutStringField(DataFileRecord.data() + DfOfs::Phone, QStringToWin1250(PanelPhone.left(16)), 16);
+    QByteArray dev;
+    if (DeviceType == 244) {
+        // The module word always goes in, so that the file can be reopened.
+        if (FormCMX4)
+            dev = (QByteArrayLiteral("CMX") + FormCMX4->DataVersion.toLatin1()).left(7);
+        else {
+            dev = StringField(DataFileRecord.data() + DfOfs::DeviceString, 7);
+            if (!dev.startsWith("CMX")) dev = QByteArrayLiteral("CMX");
+        }
+    } else if (IsWirelessCtl(DeviceType)) {
+        dev = QByteArrayLiteral("RBZ1.") + Hex2(DeviceType % 16).toLatin1();
+    }
+    PutStringField(DataFileRecord.data() + DfOfs::DeviceString, dev, 7);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// hooks of the data-file unit
+
+void TForm1::InstallFileUi()
+{
+    IoUi.ErrorBox = [](const QString &text) { ErrorBox(text); };
+    IoUi.SaveQuestion = [](const QString &text) {
+        const int a = T10Dlg::MessageYesNoCancel(text, T10Dlg::Warning);
+        return a == T10Dlg::Yes ? TSaveAnswer::Yes : a == T10Dlg::No ? TSaveAnswer::No : TSaveAnswer::Cancel;
+    };
+    IoUi.CommitEditorInfo = [] { CommitEditorMemos(); };
+    IoUi.SaveCurrent = [] {
+        if (!Form1) return false;
+        return DataFileName.isEmpty() ? Form1->SaveDataAs() : Form1->SaveData();
+    };
+    NoteDataUnchanged();
+}
+
+// ---------------------------------------------------------------------------
+// loading
+
+int TForm1::LoadDataFile(const QString &path)
+{
+    if (FormRadio) CloseForm(FormRadio);
+    auto rec = std::make_unique<TDataFileRecord>();
+    if (!ReadDataFile(path, *rec, FilePassword, true)) return 0;
+
+    const u8 *img = rec->data() + DfOfs::Image;
+    const QByteArray marker(reinterpret_cast<const char *>(img), 4);
+    const QString b4 = QString(QChar(img[4])), b5 = QString(QChar(img[5]));
+    const QByteArray dev = StringField(rec->data() + DfOfs::DeviceString, 7);
+    int type = -1;
+    QString refusedVersion;
+    bool kv5 = false;
+    if (marker == "VER.") {
+        const int v = int(HexToInt(b4 + b5));
+        if ((v >= 2 && v <= 6) || v == 98 || v == 100 || v == 102)
+            type = v;
+        else if (v >= 96 && v <= 111)
+            refusedVersion = ModelPrefix + b4 + QLatin1Char('v') + b5;
+        else
+            refusedVersion = ModelPrefix + QLatin1Char('1') + b4 + QLatin1Char('v') + b5;
+    } else if (marker == "Kv5v") {
+        type = int(HexToInt(QStringLiteral("5") + b5));
+        if (type < 80 || type > 95) type = 80;
+        kv5 = true;
+    } else if (dev.startsWith("CMX")) {
+        type = 244;
+    } else if (dev.size() == 7 && dev.startsWith("RBZ1.") && IsHexDigit(dev[5]) && IsHexDigit(dev[6])) {
+        // "RBZ1.01" as the controller writes it; Save writes the type's own digits.
+        const int v = int(HexToInt(QString::fromLatin1(dev.mid(5))));
+        if (v >= 1 && v <= 15) type = 224 + v;
+    }
+    if (type < 0 && refusedVersion.isEmpty()) refusedVersion = b4 + QLatin1Char('.') + b5;
+    if (type < 0) {
+        ErrorMessage = Tekst(txt::fcPlikZawiera) + QLatin1Char('\r') + Tekst(txt::fcWWersji) +
+                       refusedVersion.trimmed() + QLatin1Char('\r') + Tekst(txt::fcNieObsluguje) +
+                       QLatin1Char('\r') + Tekst(txt::fcOtwarcieNiemozliwe);
+        ShowDeferredMessage();
+        return 0;
+    }
+    // A type without its variable table: SelectPanelType has reported it and
+    // nothing of the current data changes.
+    if (!SelectPanelType(type)) return 0;
+    PanelRevDate = (DeviceType >= 4 && DeviceType <= 15 && pv::_rev_date.a < 1024)
+                       ? u8(img[pv::_rev_date.a] + 1)
+                       : u8(0);
+    if (kv5) {
+        const QByteArray text = StringField(rec->data() + DfOfs::Kv5Version, 4);
+        if (text.size() == 4 && text[1] == '.') {
+            const QString link = ModemPhase == 3 ? t10stub::Kv5LinkVersion() : QString();
+            if (link.size() == 3) {
+                const QString inUse = link.left(1) + QLatin1Char('.') + link.mid(1);
+                if (inUse != QString::fromLatin1(text)) Zakocz1Click(this);
+            }
+        }
+    }
+
+    const bool keepRef = DeviceType == 225 && FormRbz && !FormRbz->VersionText.isEmpty();
+    std::memcpy(PanelImage.data(), img, 1024);
+    if (!keepRef) std::memcpy(PanelImageRef.data(), rec->data() + DfOfs::ImageRef, 1024);
+    for (int k = 0; k < 4; ++k) {
+        if (keepRef && k == 1) continue;
+        std::memcpy(LcdImages[k].data(), rec->data() + DfOfs::Lcd + 2048 * k, 2048);
+    }
+    DataFileRecord = *rec;
+    PanelPhone = Win1250ToQString(StringField(rec->data() + DfOfs::Phone, 16));
+
+    const QFileInfo fi(path);
+    QString name = fi.fileName();
+    if (name.endsWith(QStringLiteral(".BAK"), Qt::CaseInsensitive)) name.chop(4);
+    DataFileName = name;
+    FileDir = FileDirFor(fi.absolutePath());
+    EventFileName = FileNameNoExt(DataFileName) + QStringLiteral(".E") + Hex2(DeviceType);
+
+    if (FormEV && FormShowing(FormEV)) {
+        FormEV->LoadEventFile(EventFileName);
+        FormEV->SGEVTopLeftChanged();
+    }
+    ClearEditorMemos();
+    PanelChanged();
+    if (DeviceType == 244 && FormCMX4) {
+        FormCMX4->ModuleVersion.clear();
+        FormCMX4->DataVersion = QString::fromLatin1(dev.mid(3, 4));
+        FormCMX4->ApplyModuleVersion(FormCMX4->DataVersion);
+        FormCMX4->PageControl1Change();
+    }
+    PanelConnected = false;
+    DataReadDone = false;
+    NoteDataUnchanged();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Open, Save, Save As
+
+void TForm1::Otwrz1Click(QObject *)
+{
+    if (FormRadio) {
+        static QString lastRadioName;
+        T10Dlg::TFileQuery q;
+        q.Title = Tekst(txt::dlgOtworzTitle) + QStringLiteral(" WR2K/WR4K");
+        q.Filter = Tekst(txt::txDane) + QStringLiteral(" WR2K/WR4K|*.WR?");
+        q.Folder = DataDir;
+        const QString name = T10Dlg::AskFileName(q);
+        if (!name.isEmpty()) {
+            lastRadioName = name;
+            FormRadio->LoadFromFile(name);
+        }
+        if (!lastRadioName.isEmpty()) {
+            FormRadio->FourChannel = lastRadioName.endsWith(QLatin1Char('4'));
+            FormRadio->ShowRemoteList();
+            FormRadio->ShowChannels();
+        }
+        return;
+    }
+    const QString d = Tekst(txt::txDane);
+    T10Dlg::TFileQuery q;
+    q.Filter = QStringList{Tekst(txt::fcDaneKv5610), QStringLiteral("*.vld;*.k??;*.k??.BAK"),
+                           d + QStringLiteral(" KV5"), QStringLiteral("*.K5?"),
+                           d + QStringLiteral(" KV6"), QStringLiteral("*.K6?"),
+                           d + QStringLiteral(" KV10"), QStringLiteral("*.K0?"),
+                           d + QStringLiteral(" DOS"), QStringLiteral("*.vld;*.prd"),
+                           d + QStringLiteral(" CMX4"), QStringLiteral("*.KF?"),
+                           d + QStringLiteral(" *.KE?"), QStringLiteral("*.KE?"),
+                           QStringLiteral("*.*"), QStringLiteral("*")}
+                   .join(QLatin1Char('|'));
+    q.Title = Tekst(txt::dlgOtworzTitle);
+    if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
+    q.Folder = DataDir;
+    const QString path = T10Dlg::AskFileName(q);
+    if (path.isEmpty()) return;
+    // LoadDataFile keeps the folder of a loaded file; a failed load keeps the old one.
+    LoadDataFile(path);
+    AddRecentFile(RecentFiles, QFileInfo(path).absoluteFilePath());
+}
+
+bool TForm1::SaveData()
+{
+    FillRecordForSave();
+    if (DataFileName.isEmpty()) return false;
+    QString why;
+    if (!WriteDataFile(QDir(CurrentDataFolder()).filePath(DataFileName), DataFileRecord, FilePassword, &why)) {
+        ErrorBox(why);
+        return false;
+    }
+    NoteDataUnchanged();
+    BuildDataFileIndex(DataFileIndex);
+    return true;
+}
+
+void TForm1::Zapisz1Click(QObject *) { SaveData(); }
+
+bool TForm1::SaveDataAs()
+{
+    if (FormRadio) {
+        T10Dlg::TFileQuery q;
+        q.Save = true;
+        q.Title = Tekst(txt::mnZapiszJako);
+        q.Filter = Tekst(txt::txDane) + QStringLiteral(" WR2K/WR4K|*.WR?");
+        q.Folder = DataDir;
+        QString name = T10Dlg::AskFileName(q);
+        if (name.isEmpty()) return false;
+        const QFileInfo fi(name);
+        const int dot = int(fi.fileName().lastIndexOf(QLatin1Char('.')));
+        const QString base = dot >= 0 ? fi.fileName().left(dot) : fi.fileName();
+        name = QDir(fi.absolutePath()).filePath(base + (FormRadio->FourChannel ? QStringLiteral(".WR4")
+                                                                               : QStringLiteral(".WR2")));
+        FormRadio->SaveToFile(name);
+        return true;
+    }
+    T10Dlg::TFileQuery q;
+    q.Save = true;
+    q.Title = Tekst(txt::mnZapiszJako);
+    q.Filter = Tekst(txt::dlgDaneFilter) + QStringLiteral("|*.k*");
+    q.Folder = DataDir;
+    q.Name = DataFileName;
+    const QString chosen = T10Dlg::AskFileName(q);
+    if (chosen.isEmpty()) return false;
+    const QFileInfo fi(chosen);
+    const QString base = SafeFileBase(FileNameNoExt(fi.fileName()));
+    if (base.isEmpty()) return false;
+    const QString digits = Hex2(DeviceType);
+    const QString newName = base + QStringLiteral(".K") + digits;
+    const QString folder = CleanFolder(fi.absolutePath());
+
+    // The current event file goes along under the new name.
+    if (!DataFileName.isEmpty()) {
+        const QString fromDir = CurrentDataFolder();
+        const QString from = FindNoCase(fromDir, FileNameNoExt(DataFileName) + QStringLiteral(".E") + digits);
+        const QString to = QDir(folder).filePath(base + QStringLiteral(".E") + digits);
+        if (!from.isEmpty() && QFileInfo(QDir(fromDir).filePath(from)).absoluteFilePath() != QFileInfo(to).absoluteFilePath()) {
+            QFile f(QDir(fromDir).filePath(from));
+            if (f.open(QIODevice::ReadOnly)) {
+                QString why;
+                if (!WriteFileSafely(to, f.readAll(), &why)) ErrorBox(why);
+            }
+        }
+    }
+    const QString oldName = DataFileName, oldDir = FileDir, oldEvents = EventFileName;
+    DataFileName = newName;
+    FileDir = FileDirFor(folder);
+    EventFileName = base + QStringLiteral(".E") + digits;
+    if (!SaveData()) {
+        // Nothing was written: the data keep their old name.
+        DataFileName = oldName;
+        FileDir = oldDir;
+        EventFileName = oldEvents;
+        return false;
+    }
+    AddRecentFile(RecentFiles, QDir(folder).filePath(DataFileName));
+    return true;
+}
+
+void TForm1::Zapiszjako1Click(QObject *) { SaveDataAs(); }
+
+// ---------------------------------------------------------------------------
+// New
+
+void TForm1::KV10V4plus1Click(QObject *sender)
+{
+    if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
+    for (QWidget *w : {static_cast<QWidget *>(FormRadio), static_cast<QWidget *>(FormCMX4),
+                       static_cast<QWidget *>(FormRbz)})
+        if (w) CloseForm(w);
+    const int tag = TagOf(sender);
+    QByteArray marker;
+    QString templ;
+    int type = tag;
+    if (tag >= 2 && tag <= 6) {
+        marker = QByteArrayLiteral("VER.0") + QByteArray::number(tag);
+        templ = QStringLiteral("kv10v%1.wzr").arg(tag);
+    } else if (tag >= 80 && tag <= 95) {
+        // The marker the loader takes for KV-5 data (type 80).
+        marker = QByteArrayLiteral("Kv5v00");
+        templ = QStringLiteral("Kv5v1.wzr");
+        type = 80;
+    } else if (tag == 98) {
+        marker = QByteArrayLiteral("VER.62");
+        templ = QStringLiteral("kv6v2_3.wzr");
+    } else if (tag == 100 || tag == 102) {
+        marker = tag == 100 ? QByteArrayLiteral("VER.64") : QByteArrayLiteral("VER.66");
+        templ = QStringLiteral("kv6v4.wzr");
+    } else {
+        return;
+    }
+    // A type that cannot be made current leaves the data as they are.
+    if (!SelectPanelType(type)) return;
+
+    PanelImage.fill(0);
+    PanelImageRef.fill(0);
+    for (auto &img : LcdImages) img.fill(0);
+    DataFileRecord.fill(0);
+    std::memcpy(PanelImage.data(), marker.constData(), 6);
+    if (FormEV) CloseForm(FormEV);
+    DataFileName.clear();
+    ClearEditorMemos();
+
+    LoadDataFile(QDir(ProgramFolder()).filePath(templ));
+    if (tag >= 81 && tag <= 95) {
+        const QByteArray digits = QByteArray::number(tag % 16).rightJustified(2, '0');
+        QByteArray text = StringField(DataFileRecord.data() + DfOfs::Kv5Version, 4);
+        text = text.size() == 4 ? text.left(2) + digits : QByteArrayLiteral("1.") + digits;
+        PutStringField(DataFileRecord.data() + DfOfs::Kv5Version, text, 4);
+    } else if (tag == 102) {
+        DeviceType = 102;
+        PanelImage[5] = u8('6');
+    }
+    PanelImageRef = PanelImage;
+    SelectPanelType(DeviceType);
+    PanelChanged();
+    PanelConnected = false;
+    DataReadDone = false;
+    DataFileName.clear();
+    FileDir.clear();
+    EventFileName.clear();
+    NoteDataUnchanged();
+}
+
+void TForm1::ModuCMX41Click(QObject *)
+{
+    // Replacing the data asks first, as every other New does.
+    if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
+    for (QWidget *w : {static_cast<QWidget *>(FormRadio), static_cast<QWidget *>(FormDn),
+                       static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6),
+                       static_cast<QWidget *>(FormEV)})
+        if (w) CloseForm(w);
+    if (!FormCMX4) FormCMX4 = new TFormCMX4(this);
+    ShowMdiChild(FormCMX4);
+    LoadDataFile(QDir(ProgramFolder()).filePath(QStringLiteral("CMX4.wzr")));
+    PanelImageRef = PanelImage;
+    DataFileName.clear();
+    FileDir.clear();
+    EventFileName.clear();
+    SelectPanelType(244);
+    NoteDataUnchanged();
+    OpenPort(PortRS, false);
+}
+
+void TForm1::Zuruvurad1Click(QObject *)
+{
+    if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
+    if (!SelectPanelType(225)) return;
+    for (QWidget *w : {static_cast<QWidget *>(FormRadio), static_cast<QWidget *>(FormDn),
+                       static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6),
+                       static_cast<QWidget *>(FormEV), static_cast<QWidget *>(FormCMX4)})
+        if (w) CloseForm(w);
+    PanelImage.fill(0);
+    PanelImageRef.fill(0);
+    for (auto &img : LcdImages) img.fill(0);
+    DataFileName.clear();
+    FileDir.clear();
+    EventFileName.clear();
+    if (!FormRbz) FormRbz = new TFormRbz(this);
+    ShowMdiChild(FormRbz);
+    FormRbz->FormShow();
+    NoteDataUnchanged();
+    OpenPort(PortRS, false);
+}
+
+// ---------------------------------------------------------------------------
+// File menu and recent files
+
+void TForm1::Plik1Click(QObject *)
+{
+    CommitEditorMemos();
+    Zapisz1->setEnabled(!DataFileName.isEmpty() && HasSaveRight());
+    AddRecentFile(RecentFiles, QString());
+    for (QAction *a : RecentItems)
+        if (a) a->setVisible(false);
+    for (int k = 0; k < 6 && k < RecentFiles.size(); ++k) {
+        if (!RecentItems[k]) continue;
+        RecentItems[k]->setText(QStringLiteral("&%1 : ").arg(k + 1) + QFileInfo(RecentFiles.at(k)).fileName());
+        RecentItems[k]->setToolTip(RecentFiles.at(k));
+        RecentItems[k]->setStatusTip(RecentFiles.at(k));
+        RecentItems[k]->setVisible(true);
+    }
+    if (N13) N13->setVisible(RecentItems[0] && RecentItems[0]->isVisible());
+}
+
+void TForm1::f1Click(QObject *sender)
+{
+    const int i = TagOf(sender);
+    if (i < 0 || i >= RecentFiles.size()) return;
+    const QString path = RecentFiles.at(i);
+    if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
+    LoadDataFile(path);
+    AddRecentFile(RecentFiles, path);
+}
+
+// ---------------------------------------------------------------------------
+// DOS import
+
+void TForm1::ImportujdaneDOS1Click(QObject *)
+{
+    const QString folder = BrowseForFolder(this, Tekst(txt::fcKatalogDos) + QStringLiteral(" DOS"));
+    if (folder.isEmpty()) return;
+    QDir src(folder);
+    src.setNameFilters({QStringLiteral("*.vld")});
+    src.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    src.setSorting(QDir::Name);
+    int count = 0;
+    auto rec = std::make_unique<TDataFileRecord>();
+    for (const QString &name : src.entryList()) {
+        if (!ReadDataFile(src.filePath(name), *rec, FilePassword, false)) continue;
+        // The reader has turned the info lines into the free text; its first line names the file.
+        const QByteArray text(reinterpret_cast<const char *>(rec->data() + DfOfs::Info + 1));
+        const QByteArray first = text.left(DfOfs::InfoSize - 1).split('\r').first().split('\n').first();
+        QString base = SafeFileBase(MazoviaToFileName(first));
+        if (base.isEmpty()) base = SafeFileBase(FileNameNoExt(name));
+        if (base.isEmpty()) continue;
+        const u8 *img = rec->data() + DfOfs::Image;
+        const auto alnum = [](u8 c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+        if (!alnum(img[4]) || !alnum(img[5])) continue;
+        const QString digits = QString(QChar(img[4])).toUpper() + QString(QChar(img[5])).toUpper();
+        QString target = base + QStringLiteral(".K") + digits;
+        for (int n = 1; !FindNoCase(DataDir, target).isEmpty(); ++n)
+            target = base + QLatin1Char('~') + QString::number(n) + QStringLiteral(".K") + digits;
+        PutStringField(rec->data() + DfOfs::DeviceString, QByteArray(), 7);
+        if (WriteDataFile(QDir(DataDir).filePath(target), *rec, FilePassword)) ++count;
+    }
+    if (count > 0) BuildDataFileIndex(DataFileIndex);
+    T10Dlg::Message(Tekst(txt::fcPrzepisano) + QString::number(count) + Tekst(txt::fcPlikow), T10Dlg::Information,
+                    false);
+}
+
+// ---------------------------------------------------------------------------
+// KV-10 conversions
+
+void TForm1::System1Click(QObject *)
+{
+    const int t = DeviceType;
+    const bool up = t >= 3 && t <= 5, down = t >= 4 && t <= 6;
+    KonwertujdowersjiA1->setEnabled(!PanelConnected);
+    KonwertujdowersjiB1->setEnabled(!PanelConnected);
+    KonwertujdowersjiA1->setVisible(up);
+    KonwertujdowersjiB1->setVisible(down);
+    if (up) KonwertujdowersjiA1->setText(Tekst(txt::fcKonwertuj) + QString::number(t + 1));
+    if (down) KonwertujdowersjiB1->setText(Tekst(txt::fcKonwertuj) + QString::number(t - 1));
+    if (N12) N12->setVisible(up || down);
+}
+
+void TForm1::KonwertujdowersjiA1Click(QObject *)
+{
+    bool done = false;
+    switch (DeviceType) {
+    case 3: done = ConvertKv10V3ToV4(); break;
+    case 4: done = ConvertKv10V4ToV5(); break;
+    case 5: done = ConvertKv10V5ToV6(); break;
+    default: break;
+    }
+    if (done) PanelChanged();
+}
+
+void TForm1::KonwertujdowersjiB1Click(QObject *)
+{
+    bool done = false;
+    switch (DeviceType) {
+    case 4: done = ConvertKv10V4ToV3(); break;
+    case 5: done = ConvertKv10V5ToV4(); break;
+    case 6: done = ConvertKv10V6ToV5(); break;
+    default: break;
+    }
+    if (done) PanelChanged();
+}

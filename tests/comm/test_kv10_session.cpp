@@ -1,0 +1,511 @@
+// The KV-10 over RS-232 through the real main window commands, the real port
+// component and the panel stand-in on a pseudo-terminal: read, write with its
+// version check, retries, silence, the data-file chooser and the event read.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include "cmx/UnitGSM.h"
+#include "comm/Kv10Rs.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitIdList.h"
+#include "core/AccessId.h"
+#include "core/CommLog.h"
+#include "core/UnitConst.h"
+#include "core/UnitVAR.h"
+#include "platform/T10Settings.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "shell/UnitEV.h"
+#include "tests/devices/Kv10Panel.h"
+#include "wireless/UnitZuruvurad.h"
+#include "tests/devices/Pty.h"
+
+namespace {
+struct TShown {
+    QString text;
+    T10Dlg::Kind kind;
+};
+
+class Kv10Session : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedData();
+        ASSERT_TRUE(pty.Ok());
+        pty.Attach("Com2");
+        CreateStartupWindows();
+        ASSERT_TRUE(dir.isValid());
+        DataDir = dir.path() + QLatin1Char('/');
+        DataFileIndex.clear();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind k) {
+            shown.append({t, k});
+            return int(T10Dlg::Yes);
+        });
+        Kv10RsHooks().settleMs = 0;
+        SerialPort->SetWriterPauses(5, 0);
+        SerialPort->SetHangUpDelays(0, 0);
+        Form1->RsTimeoutMs = 120;
+        Form1->TmrRsTout->setInterval(120);
+        Form1->PortRS.SetName("Com2");
+        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        Kv10RsHooks() = TKv10RsHooks{};
+        DestroyStartupWindows();
+    }
+    // A panel of type t with a recognisable image and identifiers.
+    void MakePanel(int t)
+    {
+        for (int i = 0; i < 1024; ++i) panel.Image[i] = std::uint8_t(i * 13 + 7);
+        const QByteArray ver = QByteArray("VER.0") + char('0' + t);
+        std::copy(ver.begin(), ver.end(), panel.Image.begin());
+        const std::uint8_t kv[3] = {0x12, 0x34, 0x56}, pc[3] = {0x9A, 0xBC, 0xDE};
+        std::copy(kv, kv + 3, panel.Image.begin() + 216);
+        std::copy(pc, pc + 3, panel.Image.begin() + 219);
+    }
+    // The working data: type t, other identifiers, other bytes.
+    void WorkingData(int t)
+    {
+        ASSERT_TRUE(SelectPanelType(t));
+        for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(0xA5 ^ i);
+        const QByteArray ver = QByteArray("VER.0") + char('0' + t);
+        for (int i = 0; i < 6; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(ver[i]);
+    }
+    bool WaitShown(int n = 1, int ms = 8000)
+    {
+        return WaitFor([&] { return shown.size() >= n; }, ms);
+    }
+    bool ImageIs(const TPanelImage &img, int from, int to) const
+    {
+        for (int i = from; i < to; ++i)
+            if (img[i] != panel.Image[i]) return false;
+        return true;
+    }
+
+    TPty pty;
+    TKv10Panel panel{pty};
+    QTemporaryDir dir;
+    QList<TShown> shown;
+};
+
+QString Lines(const QList<TShown> &s)
+{
+    QStringList l;
+    for (const auto &m : s) l << m.text;
+    return l.join(" | ");
+}
+}  // namespace
+
+// ---- read ------------------------------------------------------------------
+
+struct ReadCase {
+    int type;
+    QStringList commands;
+};
+
+class Kv10Read : public Kv10Session, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(Kv10Read, ReadsEverySettingsBlockAndTakesThePanelsIdentifiers)
+{
+    const ReadCase &c = GetParam();
+    MakePanel(c.type);
+    WorkingData(4);
+    const TPanelImage before = PanelImageRef;
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown()) << LogLines().join('\n').toStdString();
+    ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
+    EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano dane centrali."));
+    EXPECT_EQ(shown[0].kind, T10Dlg::Information);
+    EXPECT_EQ(panel.Commands, c.commands);
+    EXPECT_EQ(DeviceType, c.type);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_TRUE(DataReadDone);
+    const int end = c.commands.size() * 256;
+    EXPECT_TRUE(ImageIs(PanelImageRef, 0, end));
+    EXPECT_TRUE(ImageIs(PanelImage, 0, end));  // identifiers included, written after the read
+    for (int i = end; i < 1024; ++i) ASSERT_EQ(PanelImageRef[i], before[i]) << i;  // blocks not read stay
+    EXPECT_EQ(ReadIdentifier(PanelImage, "KV"), QStringLiteral("123456"));
+    EXPECT_EQ(ReadIdentifier(PanelImage, "PC"), QStringLiteral("9ABCDE"));
+    EXPECT_EQ(PanelRevDate, panel.Image[pv::_rev_date.a + 1]);
+    EXPECT_TRUE(DataFileName.isEmpty());  // no stored file of this panel
+    // Identifiers never reach the log in the clear.
+    for (const QString &l : LogLines()) {
+        EXPECT_FALSE(l.contains("123456")) << l.toStdString();
+        EXPECT_FALSE(l.contains("9ABCDE")) << l.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Kv10Read, ::testing::Values(
+    ReadCase{6, {"RD.PCF0", "RD.PCF1", "RD.PCF2", "RD.PCF3"}},
+    ReadCase{4, {"RD.PCF0", "RD.PCF1", "RD.PCF2"}}),
+    [](const ::testing::TestParamInfo<ReadCase> &i) { return "Type" + std::to_string(i.param.type); });
+
+TEST_F(Kv10Session, WorkingIdentifiersAreKeptWhileBlocksArrive)
+{
+    MakePanel(6);
+    WorkingData(6);
+    QString seen;
+    panel.OnCommand = [&](const QString &cmd) {
+        if (cmd == "RD.PCF1") seen = ReadIdentifier(PanelImage, "KV") + ReadIdentifier(PanelImage, "PC");
+    };
+    const QString working = ReadIdentifier(PanelImage, "KV") + ReadIdentifier(PanelImage, "PC");
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(seen, working);  // block 0 was taken, its identifier bytes not yet
+    EXPECT_EQ(ReadIdentifier(PanelImage, "KV"), QStringLiteral("123456"));
+}
+
+TEST_F(Kv10Session, ChooserOffersTheStoredFilesAndKeepsTheReadData)
+{
+    MakePanel(6);
+    WorkingData(6);
+    const QString ids = QStringLiteral("123456") + QString(10, '0') + QStringLiteral("9ABCDE") + QString(10, '0');
+    DataFileIndex << QStringLiteral("06") + ids + "Gamma.K06" << QStringLiteral("04") + ids + "Other.K04"
+                  << QStringLiteral("06") + ids + "Alfa.K06"
+                  << QStringLiteral("06") + QStringLiteral("654321") + QString(10, '0') + QStringLiteral("9ABCDE") +
+                         QString(10, '0') + "Stranger.K06";
+    for (const char *n : {"Gamma.K06", "Alfa.K06"}) {
+        QFile f(DataDir + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString loaded;
+    Kv10RsHooks().loadDataFile = [&](const QString &path) {
+        loaded = path;
+        DataFileName = path;
+        DataReadDone = false;  // as a file load leaves it
+        for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
+        return 1;
+    };
+    QStringList offered;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!FormIdList->isVisible()) return;
+        answer.stop();
+        for (int i = 0; i < FormIdList->ListBox1->count(); ++i) offered << FormIdList->ListBox1->item(i)->text();
+        FormIdList->ListBox1->setCurrentRow(1);
+        FormIdList->accept();
+    });
+    answer.start();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(offered, (QStringList{"Alfa", "Gamma"}));
+    EXPECT_EQ(FormIdList->IndexPositions, (QList<int>{2, 0}));
+    EXPECT_EQ(loaded, DataDir + "Gamma.K06");
+    EXPECT_EQ(DataFileName, loaded);
+    ASSERT_FALSE(RecentFiles.isEmpty());
+    EXPECT_EQ(RecentFiles.first(), loaded);
+    EXPECT_TRUE(DataReadDone);  // a later write must not touch bytes 826/827
+    EXPECT_TRUE(ImageIs(PanelImageRef, 0, 1024));
+    EXPECT_TRUE(ImageIs(PanelImage, 0, 1024));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano dane centrali."));
+}
+
+// ---- write -----------------------------------------------------------------
+
+TEST_F(Kv10Session, WriteRefusesAnotherPanelVersionNamingBoth)
+{
+    MakePanel(4);
+    WorkingData(5);
+    const TPanelImage before = PanelImage;
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(shown[0].text, QStringLiteral("Wersja danych różni się od aktualnej wersji centrali.\r"
+                                            "(KV10V5 - KV10V4)\rZapis niemożliwy."));
+    EXPECT_EQ(shown[0].kind, T10Dlg::Information);
+    EXPECT_EQ(panel.Commands, QStringList{"RD.PCF0"});
+    EXPECT_EQ(panel.BlocksStored, 0);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(WritePending);
+    for (int i = 0; i < 1024; ++i) {
+        if (i != pv::adr_man.a && i != pv::adr_man.a + 1) {
+            ASSERT_EQ(PanelImage[i], before[i]) << i;
+        }
+    }
+}
+
+struct WriteCase {
+    int type;
+    bool readDone;
+    QStringList commands;
+};
+
+class Kv10Write : public Kv10Session, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(Kv10Write, WritesEveryBlockAndTheEndCommand)
+{
+    const WriteCase &c = GetParam();
+    MakePanel(c.type);
+    WorkingData(c.type);
+    DataReadDone = c.readDone;
+    const int am = pv::adr_man.a;
+    const std::uint8_t man0 = panel.Image[am], man1 = panel.Image[am + 1];
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(WaitShown()) << LogLines().join('\n').toStdString();
+    EXPECT_EQ(shown[0].text, QStringLiteral("Zapisano dane."));
+    EXPECT_EQ(panel.Commands, c.commands);
+    const int blocks = c.type < 6 ? 3 : 4;
+    EXPECT_EQ(panel.BlocksStored, blocks);
+    EXPECT_EQ(PanelImage[am], man0);  // the panel's own bytes are kept
+    EXPECT_EQ(PanelImage[am + 1], man1);
+    if (c.type >= 6) {
+        EXPECT_EQ(PanelImage[826], c.readDone ? std::uint8_t(0xA5 ^ 826) : 0x33);
+        EXPECT_EQ(PanelImage[827], c.readDone ? std::uint8_t(0xA5 ^ 827) : 0x33);
+    }
+    for (int i = 0; i < blocks * 256; ++i) {
+        ASSERT_EQ(panel.Image[i], PanelImage[i]) << i;
+        ASSERT_EQ(PanelImageRef[i], PanelImage[i]) << i;
+    }
+    EXPECT_EQ(CommState, stop_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Kv10Write, ::testing::Values(
+    WriteCase{6, false, {"RD.PCF0", "WR.PCF0", "WR.PCF1", "WR.PCF2", "WR.PCF3", "WM.RSTX"}},
+    WriteCase{6, true, {"RD.PCF0", "WR.PCF0", "WR.PCF1", "WR.PCF2", "WR.PCF3", "WM.RSTX"}},
+    WriteCase{4, false, {"RD.PCF0", "WR.PCF0", "WR.PCF1", "WR.PCF2", "WM.RSTX"}}),
+    [](const ::testing::TestParamInfo<WriteCase> &i) {
+        return "Type" + std::to_string(i.param.type) + (i.param.readDone ? "AfterRead" : "");
+    });
+
+// ---- retries ---------------------------------------------------------------
+
+struct RetryCase {
+    const char *name;
+    bool write;
+    std::function<void(TKv10Panel &)> arm;  // armed at the first command of the step
+    const char *armAt;
+    const char *message;  // nullptr: the transfer succeeds
+    const char *logged;
+    int minLogged = 10;
+};
+
+void PrintTo(const RetryCase &c, std::ostream *os) { *os << c.name; }
+
+class Kv10Retry : public Kv10Session, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(Kv10Retry, TenFailuresAreRetriedTheEleventhEndsTheTransfer)
+{
+    const RetryCase &c = GetParam();
+    MakePanel(6);
+    WorkingData(6);
+    bool armed = false;
+    panel.OnCommand = [&](const QString &cmd) {
+        if (!armed && cmd == QLatin1String(c.armAt)) {
+            armed = true;
+            c.arm(panel);
+        }
+    };
+    if (c.write)
+        Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    else
+        Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown());
+    ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
+    const QString expected = c.message ? QString::fromUtf8(c.message)
+                                       : c.write ? QStringLiteral("Zapisano dane.") : QStringLiteral("Odczytano dane centrali.");
+    EXPECT_EQ(shown[0].text, expected);
+    EXPECT_EQ(shown[0].kind, c.message ? T10Dlg::Error : T10Dlg::Information);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_GE(LogLines().filter(QString::fromLatin1(c.logged)).size(), c.minLogged) << LogLines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Kv10Retry, ::testing::Values(
+    RetryCase{"ReadNg", false, [](TKv10Panel &p) { p.NgCount = 10; }, "RD.PCF1", nullptr, "NG, cnt="},
+    RetryCase{"ReadNgEleven", false, [](TKv10Panel &p) { p.NgCount = 11; }, "RD.PCF1",
+              "Błędy transmisji (TX) - odczyt przerwano.", "NG, cnt="},
+    RetryCase{"ReadBadCheckEleven", false, [](TKv10Panel &p) { p.CorruptCount = 11; }, "RD.PCF2",
+              "Błędy transmisji (RX) - odczyt przerwano.", "Rx bad CRC, cnt="},
+    RetryCase{"ReadOtherDigitEleven", false, [](TKv10Panel &p) { p.OtherDigitCount = 11; }, "RD.PCF1",
+              "Błędy transmisji (RX) - odczyt przerwano.", "Rx bad NrPcf"},
+    RetryCase{"WriteNgEleven", true, [](TKv10Panel &p) { p.NgCount = 11; }, "WR.PCF1", "Błędy transmisji", "NG, cnt="},
+    RetryCase{"WriteOtherDigitEleven", true, [](TKv10Panel &p) { p.OtherDataDigitCount = 11; }, "WR.PCF2",
+              "Błędy transmisji", "Rx bad NrPcf"},
+    RetryCase{"WriteSplitReplies", true, [](TKv10Panel &p) { p.SplitParts = 3; p.SplitDelayMs = 10; }, "RD.PCF0",
+              nullptr, "Tx WR.PCF", 4}),
+    [](const ::testing::TestParamInfo<RetryCase> &i) { return std::string(i.param.name); });
+
+TEST_F(Kv10Session, SilentPanelEndsOnTheSixthCountedExpiry)
+{
+    MakePanel(6);
+    WorkingData(6);
+    panel.Silent = true;
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(shown[0].text, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    EXPECT_EQ(shown[0].kind, T10Dlg::Error);
+    EXPECT_EQ(panel.Commands, QStringList(6, "RD.PCF0"));  // the first and five resends
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(Form1->TmrRsTout->isActive());
+    EXPECT_EQ(LogLines().filter("Rs Timeout, cnt=").size(), 6);
+}
+
+TEST_F(Kv10Session, AQueuedResultAndErrorAreBothShownResultFirst)
+{
+    ResultMessage = "wynik";
+    ErrorMessage = "błąd";
+    Form1->ShowDeferredMessage();
+    Form1->ShowDeferredMessage();
+    ASSERT_TRUE(WaitShown(2, 1000));
+    Pump(30);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QStringLiteral("wynik"));
+    EXPECT_EQ(shown[0].kind, T10Dlg::Information);
+    EXPECT_EQ(shown[1].text, QStringLiteral("błąd"));
+    EXPECT_EQ(shown[1].kind, T10Dlg::Error);
+}
+
+TEST_F(Kv10Session, PortThatCannotBeOpenedIsReportedOnce)
+{
+    TPortRecord r;
+    r.SetName("Com9");
+    TRegistry(QStringLiteral("Software\\Velmo\\Tovra10\\Ports")).Write("Com9", dir.path() + "/nothing");
+    EXPECT_FALSE(Form1->OpenPort(r, true));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com9 niedostępny lub już w użyciu!"));
+}
+
+// ---- events ----------------------------------------------------------------
+
+namespace {
+void PutEvent(TKv10Panel &p, int slot, int minute)
+{
+    p.Events[slot * 4 + 0] = std::uint8_t((3 << 4) | (minute >> 8));
+    p.Events[slot * 4 + 1] = std::uint8_t(minute & 0xFF);
+    p.Events[slot * 4 + 2] = std::uint8_t((5 << 5) | 12);
+    p.Events[slot * 4 + 3] = std::uint8_t(slot % 40);
+}
+
+QList<QByteArray> FileRecords(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray d = f.readAll();
+    QList<QByteArray> r;
+    for (int i = 0; i + 6 <= d.size(); i += 6) r << d.mid(i, 6);
+    return r;
+}
+}
+
+TEST_F(Kv10Session, EventReadStoresTheEventsAndASecondReadMergesThem)
+{
+    MakePanel(6);
+    WorkingData(6);
+    DataFileName = DataDir + "Obiekt.K06";
+    EventFileName = "Obiekt.E06";
+    const QString path = DataDir + EventFileName;
+    for (int s = 0; s < 10; ++s) PutEvent(panel, s, 600 + s);
+
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano listę zdarzeń centrali."));
+    EXPECT_EQ(panel.Commands, (QStringList{"RD.PCF4", "RD.PCF5", "RD.PCF6", "RD.PCF7"}));
+    QList<QByteArray> recs = FileRecords(path);
+    ASSERT_EQ(recs.size(), 11);
+    EXPECT_EQ(recs[0], QByteArray(6, '\0'));  // the gap record first
+    for (int s = 0; s < 10; ++s) {
+        EXPECT_EQ(recs[s + 1].left(4), QByteArray(reinterpret_cast<const char *>(panel.Events.data()) + s * 4, 4)) << s;
+        EXPECT_EQ(std::uint8_t(recs[s + 1][4]) | (std::uint8_t(recs[s + 1][5]) << 8), s * 4) << s;
+    }
+    ASSERT_TRUE(FormEV);
+    EXPECT_EQ(FormEV->AllEvents.size(), 11);
+
+    // Two new events: merged after the stored ones, nothing twice.
+    PutEvent(panel, 10, 700);
+    PutEvent(panel, 11, 701);
+    shown.clear();
+    panel.Commands.clear();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano listę zdarzeń centrali."));
+    recs = FileRecords(path);
+    ASSERT_EQ(recs.size(), 13);
+    EXPECT_EQ(recs[12].left(4), QByteArray(reinterpret_cast<const char *>(panel.Events.data()) + 44, 4));
+    EXPECT_EQ(FormEV->AllEvents.size(), 13);
+
+    // Erased memory: nothing stored, the earlier buffer is not taken for it.
+    panel.Events.fill(0xFF);
+    shown.clear();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(WaitShown());
+    ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
+    EXPECT_EQ(shown[0].kind, T10Dlg::Error);
+    EXPECT_TRUE(shown[0].text.contains("nie zapisano")) << shown[0].text.toStdString();
+    EXPECT_EQ(FileRecords(path).size(), 13);
+}
+
+TEST_F(Kv10Session, FailedEventStoreIsReportedNeverAsSuccess)
+{
+    MakePanel(6);
+    WorkingData(6);
+    DataFileName = DataDir + "Obiekt.K06";
+    EventFileName = "brak/Obiekt.E06";  // a folder that does not exist
+    for (int s = 0; s < 3; ++s) PutEvent(panel, s, 100 + s);
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(WaitShown());
+    Pump(50);
+    ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
+    EXPECT_EQ(shown[0].kind, T10Dlg::Error);
+    EXPECT_TRUE(shown[0].text.startsWith("Nie można zapisać pliku zdarzeń")) << shown[0].text.toStdString();
+}
+
+TEST_F(Kv10Session, EventReadWithoutAFileNameAndNoSaveDoesNothing)
+{
+    DataFileName.clear();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);  // Yes runs Save As, which names no file here
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Przed odczytem zdarzeń zapisz dane centrali na dysku!"));
+    Pump(100);
+    EXPECT_TRUE(panel.Commands.isEmpty());
+    EXPECT_EQ(CommState, stop_);
+}
+
+// ---- ports and closed editors ------------------------------------------------
+
+TEST_F(Kv10Session, OpeningTheRsPortWhileTheModemIsOpenLeavesTheModemAlone)
+{
+    TPty modemPty;
+    ASSERT_TRUE(modemPty.Ok());
+    modemPty.Attach("Com4");
+    WorkingData(6);
+    Form1->ClosePort(Form1->PortRS);
+    Form1->ModemRS.SetName("Com4");
+    Form1->ModemRS.Baud = cbr9600;
+    Form1->ModemRS.Parity = paNone;
+    ASSERT_TRUE(Form1->OpenPort(Form1->ModemRS, false));
+    ASSERT_EQ(SerialPort->Comm().BaudRate(), cbr9600);
+    EXPECT_FALSE(Form1->OpenPort(Form1->PortRS, true));
+    EXPECT_EQ(SerialPort->Comm().BaudRate(), cbr9600);
+    EXPECT_EQ(SerialPort->Comm().Parity(), paNone);
+    EXPECT_TRUE(Form1->PortOpen(Form1->ModemRS));
+    EXPECT_TRUE(SerialPort->Comm().Opened());
+    // Closing the RS record does not close the modem's device either.
+    Form1->ClosePort(Form1->PortRS);
+    EXPECT_TRUE(SerialPort->Comm().Opened());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com2 niedostępny lub już w użyciu!"));
+}
+
+TEST_F(Kv10Session, CommandsForAClosedModuleOrControllerEditorDoNothing)
+{
+    for (int type : {244, 225}) {
+        SCOPED_TRACE(type);
+        DeviceType = std::uint8_t(type);
+        ASSERT_EQ(FormCMX4, nullptr);
+        ASSERT_EQ(FormRbz, nullptr);
+        Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+        Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+        Form1->ToolButtonCancelClick(Form1->ToolButtonCancel);
+        Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+        EXPECT_EQ(CommState, stop_);
+    }
+    Pump(100);
+    EXPECT_TRUE(panel.Commands.isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
+}

@@ -1,0 +1,225 @@
+// LCD-keypad transfer through the main window's session control and the real
+// port component, against the keypad stand-in on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <QTimer>
+#include "comm/LcdTransfer.h"
+#include "comm/SerialLink.h"
+#include "core/UnitConst.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/devices/LcdKeypad.h"
+
+namespace {
+QByteArray Hex(const char *h) { return QByteArray::fromHex(h); }
+
+class LcdTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedData();
+        CreateStartupWindows();
+        ASSERT_TRUE(Form1 && SerialPort);
+        ASSERT_TRUE(pty.Ok());
+        pty.Attach("Com2");
+        DeviceType = 4;
+        Form1->PortRS.SetName("Com2");
+        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+        SerialPort->SetWriterPauses(1, 0);
+        Form1->TmrRsTout->setInterval(150);
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind k) {
+            (k == T10Dlg::Error ? errors : results) << t;
+            return int(T10Dlg::Ok);
+        });
+        for (int i = 0; i < TLcdKeypad::Size; ++i) keypad.Image[std::size_t(i)] = std::uint8_t(i * 13 + 7);
+        keypad.Image[1] = '4';
+        keypad.Image[2] = '1';
+        keypad.Image[3] = '2';
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 2048; ++i) LcdImages[std::size_t(k)][std::size_t(i)] = std::uint8_t(0xE0 + k);
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        DestroyStartupWindows();
+    }
+    // Runs a transfer until the state is back at stop_ and its message has been shown.
+    void Run(bool write, int keypadNo, int timeoutMs = 20000)
+    {
+        ASSERT_TRUE(StartLcdTransfer(write, keypadNo));
+        EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, timeoutMs));
+        WaitFor([this] { return !results.isEmpty() || !errors.isEmpty(); }, 1000);
+    }
+    QList<int> Addresses(std::uint8_t cmd) const
+    {
+        QList<int> a;
+        for (const auto &r : keypad.Requests)
+            if (r.Command == cmd) a << r.Address;
+        return a;
+    }
+    static QList<int> Steps(int from)
+    {
+        QList<int> a;
+        for (int x = from; x <= 1548; x += 4) a << x;
+        return a;
+    }
+
+    TPty pty;
+    TLcdKeypad keypad{pty};
+    QStringList results, errors;
+};
+}  // namespace
+
+TEST(LcdFrames, ChecksumsAndChecksOfTheFrameForms)
+{
+    EXPECT_EQ(BuildLcdFrame(0x22, 0), Hex("ff22000048"));
+    EXPECT_EQ(BuildLcdFrame(0x40, 0), Hex("ff40ff"));
+    EXPECT_EQ(TLcdKeypad::Frame(Hex("30")), Hex("ff30ef"));
+    EXPECT_EQ(BuildLcdFrame(0x36, 0x0604, Hex("0a0b0c0d")), TLcdKeypad::Frame(Hex("3604060a0b0c0d")));
+    EXPECT_TRUE(BuildLcdFrame(0x24, 0).isEmpty());
+    struct Case { const char *bytes; bool ok; int cmd; };
+    const Case cases[] = {
+        {"ff240102030446", true, 0x24},      // the 4 bytes read
+        {"00137aff240102030446", true, 0x24}, // noise before the 0xFF
+        {"ff240102030447", false, 0},        // spoiled check byte
+        {"ff2401020304", false, 0},          // incomplete
+        {"ff30ef", true, 0x30},
+        {"ff40ff", true, 0x40},
+        {"ff22000048", false, 0},            // a request is no reply
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TLcdFrame f;
+        EXPECT_EQ(CheckLcdFrame(Hex(c.bytes), &f), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(f.Command, c.cmd);
+        }
+    }
+    TLcdFrame f;
+    ASSERT_TRUE(CheckLcdFrame(Hex("ff240102030446"), &f));
+    EXPECT_EQ(f.Data, Hex("01020304"));
+}
+
+TEST_F(LcdTransferTest, ReadTakesBytes0To1551OfTheKeypadIntoItsImage)
+{
+    Run(false, 2);
+    EXPECT_TRUE(pty.Received().startsWith(Hex("ff22000048")) || keypad.Requests.value(0).Address == 0);
+    EXPECT_EQ(Addresses(0x22), Steps(0));
+    for (int i = 0; i < TLcdKeypad::Size; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], keypad.Image[std::size_t(i)]) << i;
+    for (int i = TLcdKeypad::Size; i < 2048; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], 0xE1) << i;
+    EXPECT_EQ(LcdImages[0][0], 0xE0);  // other keypads untouched
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0], QStringLiteral("Odczytano dane manipulatora LCD strefy 2.\rLCD v.4.12"));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(Form1->PortRS.Parity, 2);  // even parity again
+}
+
+TEST_F(LcdTransferTest, WriteKeepsByte0TakesTheVersionAndWritesUpTo1551)
+{
+    for (int i = 0; i < 2048; ++i) LcdImages[2][std::size_t(i)] = std::uint8_t(255 - i % 251);
+    const std::uint8_t keypadByte0 = keypad.Image[0];
+    const std::uint8_t ourByte0 = LcdImages[2][0];
+    Run(true, 3);
+    EXPECT_EQ(Addresses(0x22), QList<int>{0});
+    EXPECT_EQ(Addresses(0x36), Steps(4));
+    EXPECT_EQ(Addresses(0x40).size(), 1);
+    EXPECT_EQ(keypad.OutOfRange, 0);
+    EXPECT_EQ(LcdImages[2][0], ourByte0);
+    EXPECT_EQ(keypad.Image[0], keypadByte0);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(LcdImages[2][std::size_t(i)], keypad.Image[std::size_t(i)]);
+    EXPECT_EQ(LcdImages[2][1], '4');
+    for (int i = 4; i < TLcdKeypad::Size; ++i) ASSERT_EQ(keypad.Image[std::size_t(i)], LcdImages[2][std::size_t(i)]) << i;
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0], QStringLiteral("Zapisano dane manipulatora LCD strefy 3."));
+    EXPECT_TRUE(pty.Received().endsWith(Hex("ff40ff")));
+}
+
+// Faults on the line: the step is resent and the transfer ends complete.
+struct LcdFault {
+    const char *name;
+    bool write;
+    std::function<void(TLcdKeypad &)> arm;
+};
+
+void PrintTo(const LcdFault &f, std::ostream *os) { *os << f.name; }
+
+class LcdFaultTest : public LcdTransferTest, public ::testing::WithParamInterface<LcdFault> {};
+
+TEST_P(LcdFaultTest, StepIsRepeatedAndTheTransferCompletes)
+{
+    for (int i = 0; i < 2048; ++i) LcdImages[0][std::size_t(i)] = std::uint8_t(i % 7);
+    GetParam().arm(keypad);
+    Run(GetParam().write, 1);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    ASSERT_EQ(results.size(), 1);
+    for (int i = 4; i < TLcdKeypad::Size; ++i)
+        ASSERT_EQ(keypad.Image[std::size_t(i)], LcdImages[0][std::size_t(i)]) << i;
+    EXPECT_EQ(keypad.OutOfRange, 0);
+    if (GetParam().write) {
+        // Every address written, none skipped; the last step is 1548.
+        QList<int> w;
+        for (int a : Addresses(0x36))
+            if (!w.contains(a)) w << a;
+        EXPECT_EQ(w, Steps(4));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Line, LcdFaultTest,
+    ::testing::Values(
+        LcdFault{"ReadCorruptReply", false, [](TLcdKeypad &k) { k.WrongAt = 0; k.CorruptCount = 1; }},
+        LcdFault{"ReadNoiseBeforeReplies", false, [](TLcdKeypad &k) { k.Noise = QByteArray::fromHex("00ff13"); }},
+        LcdFault{"WriteCorruptAck", true, [](TLcdKeypad &k) { k.CorruptCount = 2; }},
+        LcdFault{"WriteUnexpectedFrame", true, [](TLcdKeypad &k) { k.WrongAt = 40; k.WrongReplyCount = 1; }},
+        LcdFault{"WriteUnexpectedFrameOnEnd", true, [](TLcdKeypad &k) { k.WrongAt = 388; k.WrongReplyCount = 1; }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LcdTransferTest, UnansweredStepsEndInTheErrorNeverInSuccess)
+{
+    struct Case { const char *name; bool write; std::function<void(TLcdKeypad &)> arm; };
+    const Case cases[] = {
+        {"silent keypad", false, [](TLcdKeypad &k) { k.SilentAfter = 10; }},
+        {"wrong replies to writes", true, [](TLcdKeypad &k) { k.WrongAt = 20; k.WrongReplyCount = 1000; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        keypad.Requests.clear();
+        keypad.Silent = false;
+        keypad.SilentAfter = -1;
+        keypad.WrongReplyCount = 0;
+        results.clear();
+        errors.clear();
+        for (int i = 0; i < 2048; ++i) LcdImages[0][std::size_t(i)] = 0xE0;
+        const auto before = keypad.Image;
+        c.arm(keypad);
+        Run(c.write, 1);
+        EXPECT_TRUE(results.isEmpty());
+        EXPECT_EQ(errors, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.")});
+        EXPECT_EQ(CommState, stop_);
+        if (c.write) {
+            // Nothing beyond the failed step was written or reported.
+            EXPECT_TRUE(Addresses(0x40).isEmpty());
+            for (int i = 4 * 21; i < TLcdKeypad::Size; ++i) ASSERT_EQ(keypad.Image[std::size_t(i)], before[std::size_t(i)]) << i;
+        } else {
+            // The part read stays, the rest of the image is not cleared.
+            for (int i = 0; i < 40; ++i) EXPECT_EQ(LcdImages[0][std::size_t(i)], keypad.Image[std::size_t(i)]);
+            EXPECT_EQ(LcdImages[0][100], 0xE0);
+        }
+    }
+}
+
+TEST_F(LcdTransferTest, StartsOnlyFromStopAndCancelEndsIt)
+{
+    CommState = odczyt_;
+    EXPECT_FALSE(StartLcdTransfer(false, 1));
+    CommState = stop_;
+    keypad.Silent = true;
+    ASSERT_TRUE(StartLcdTransfer(false, 4));
+    EXPECT_EQ(CommState, LCDrd_);
+    EXPECT_EQ(LcdKeypadNo, 4);
+    EXPECT_EQ(Form1->PortRS.Parity, 0);  // no parity while the transfer runs
+    EXPECT_EQ(SerialPort->G1.Max, 1546);
+    CommState = stop_;  // "Przerwij"
+    Pump(600);
+    EXPECT_FALSE(Form1->TmrRsTout->isActive());
+    EXPECT_TRUE(errors.isEmpty());
+}

@@ -1,0 +1,329 @@
+// The main window's data-file commands: New from every template, Save As,
+// Open, the older layouts, refusals, conversions, the save question, the DOS import.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include "core/SystemHelpers.h"
+#include "core/UnitConst.h"
+#include "core/UnitIO.h"
+#include "core/crcpack.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/shell/ShellTestUtil.h"
+
+namespace {
+struct FileCmdTest : ::testing::Test {
+    void SetUp() override
+    {
+        ResetSharedData();
+        CreateStartupWindows();
+        ASSERT_TRUE(tmp.isValid());
+        DataDir = tmp.path() + QStringLiteral("/");
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        FilePassword = QStringLiteral("7395");
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind k) {
+            asked << t;
+            if (k == T10Dlg::Error) errors << t;
+            return answer;
+        });
+        T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &q) {
+            queries << q.Title;
+            return fileAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        T10Dlg::SetFileAnswerer(nullptr);
+        SetFolderBrowser(nullptr);
+        DestroyStartupWindows();
+    }
+    QString Path(const QString &name) const { return QDir(tmp.path()).filePath(name); }
+    void New(QAction *item) { Form1->KV10V4plus1Click(item); }
+    void SaveAs(const QString &name)
+    {
+        fileAnswer = Path(name);
+        Form1->Zapiszjako1Click(nullptr);
+    }
+    void Open(const QString &path)
+    {
+        fileAnswer = path;
+        Form1->Otwrz1Click(nullptr);
+    }
+    QByteArray Images() const
+    {
+        QByteArray b(reinterpret_cast<const char *>(PanelImage.data()), 1024);
+        b.append(reinterpret_cast<const char *>(PanelImageRef.data()), 1024);
+        for (const auto &l : LcdImages) b.append(reinterpret_cast<const char *>(l.data()), 2048);
+        return b;
+    }
+    QTemporaryDir tmp;
+    QStringList asked, errors, queries;
+    int answer = T10Dlg::No;
+    QString fileAnswer;
+};
+
+struct TemplateRow {
+    const char *item;
+    int type;
+    const char *ext;
+};
+struct TemplateTest : FileCmdTest, ::testing::WithParamInterface<TemplateRow> {};
+}
+
+TEST_P(TemplateTest, NewSaveReopenGivesTheSameImages)
+{
+    const TemplateRow row = GetParam();
+    QAction *item = Form1->findChild<QAction *>(QString::fromLatin1(row.item));
+    ASSERT_NE(item, nullptr);
+    if (row.type == 244)
+        Form1->ModuCMX41Click(item);
+    else
+        New(item);
+    EXPECT_EQ(int(DeviceType), row.type);
+    EXPECT_TRUE(DataFileName.isEmpty());
+    EXPECT_TRUE(EventFileName.isEmpty());  // not the template's
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    EXPECT_EQ(std::memcmp(PanelImage.data(), PanelImageRef.data(), 1024), 0);
+    PanelImage[300] ^= 0x5A;  // an edit, saved with the data
+    const QByteArray before = Images();
+
+    SaveAs(QStringLiteral("nowy"));
+    const QString name = QStringLiteral("nowy.") + QString::fromLatin1(row.ext);
+    ASSERT_EQ(DataFileName, name);
+    ASSERT_TRUE(QFile::exists(Path(name)));
+    EXPECT_EQ(QFileInfo(Path(name)).size(), DataFileRecordSize);
+
+    Form1->KV10V4plus1Click(Form1->KV10V4plus1);  // other data in between
+    ASSERT_NE(Images(), before);
+    Open(Path(name));
+    EXPECT_EQ(Images(), before);
+    EXPECT_EQ(int(DeviceType), row.type);
+    EXPECT_EQ(DataFileName, name);
+    EXPECT_EQ(EventFileName, QStringLiteral("nowy.E") + QString::fromLatin1(row.ext).mid(1));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    EXPECT_EQ(AskSaveChanges(DataFileName), TSaveAnswer::Yes);  // nothing changed
+    EXPECT_TRUE(asked.filter(QStringLiteral("Zapisać")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, TemplateTest,
+                         ::testing::Values(TemplateRow{"KV10V21", 2, "K02"}, TemplateRow{"KV10V31", 3, "K03"},
+                                           TemplateRow{"KV10V4plus1", 4, "K04"}, TemplateRow{"KV10v431", 5, "K05"},
+                                           TemplateRow{"KV10v461", 6, "K06"}, TemplateRow{"KV51", 80, "K50"},
+                                           TemplateRow{"KV5V1081", 80, "K50"}, TemplateRow{"KV6V21", 98, "K62"},
+                                           TemplateRow{"KV6V4plus1", 100, "K64"}, TemplateRow{"KV6v61", 102, "K66"},
+                                           TemplateRow{"ModuCMX41", 244, "KF4"}),
+                         [](const ::testing::TestParamInfo<TemplateRow> &i) { return std::string(i.param.item); });
+
+// Older layouts, built with our own packer, open through Open.
+TEST_F(FileCmdTest, EveryOlderLayoutOpens)
+{
+    struct Row { int size, imageAt; bool packed; const char *name; };
+    const Row rows[] = {{Layout9730Size, 8706, true, "old9730.K04"},
+                        {Layout3124Size, 2100, true, "old3124.K04"},
+                        {DosFileSize, 512, false, "old.vld"}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        QByteArray b(r.size, '\0');
+        std::memcpy(b.data() + r.imageAt, "VER.04", 6);
+        for (int i = 6; i < 1024; ++i) b[r.imageAt + i] = char(i * 7);
+        if (r.packed) PackRecord(reinterpret_cast<std::uint8_t *>(b.data()), size_t(b.size()), FilePassword);
+        QFile f(Path(r.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+        f.close();
+        PanelImage.fill(0);
+        Open(Path(r.name));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+        EXPECT_EQ(int(DeviceType), 4);
+        EXPECT_EQ(DataFileName, QString::fromLatin1(r.name));
+        for (int i = 6; i < 1024; ++i) ASSERT_EQ(PanelImage[i], std::uint8_t(i * 7)) << i;
+    }
+}
+
+// A damaged file, a refused version and a backup copy.
+TEST_F(FileCmdTest, RefusedFilesLeaveTheDataAndBackupsOpenUnderTheirName)
+{
+    New(Form1->KV10V4plus1);
+    SaveAs(QStringLiteral("dobry"));
+    ASSERT_EQ(DataFileName, QStringLiteral("dobry.K04"));
+    PanelImage[100] = 0x11;
+    Form1->Zapisz1Click(nullptr);  // the first file becomes dobry.K04.BAK
+    ASSERT_TRUE(QFile::exists(Path("dobry.K04.BAK")));
+    PanelImage[100] = 0x22;
+    Form1->Zapisz1Click(nullptr);
+    const QByteArray current = Images();
+
+    // damaged: one byte changed
+    QFile f(Path("dobry.K04"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray b = f.readAll();
+    f.close();
+    b[5000] = char(b[5000] ^ 1);
+    QFile g(Path("zly.K04"));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(b);
+    g.close();
+    Open(Path("zly.K04"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], QStringLiteral("Nie można odczytać danych."));
+    EXPECT_EQ(Images(), current);
+    EXPECT_EQ(DataFileName, QStringLiteral("dobry.K04"));
+
+    // a version the program does not handle
+    auto rec = std::make_unique<TDataFileRecord>();
+    rec->fill(0);
+    std::memcpy(rec->data() + DfOfs::Image, "VER.07", 6);
+    ASSERT_TRUE(WriteDataFile(Path("v7.K07"), *rec, FilePassword));
+    ErrorMessage.clear();
+    EXPECT_EQ(Form1->LoadDataFile(Path("v7.K07")), 0);
+    EXPECT_TRUE(ErrorMessage.contains(QStringLiteral("w wersji KV10v7"))) << ErrorMessage.toStdString();
+    EXPECT_TRUE(ErrorMessage.contains(QStringLiteral("PROGRAM NIE OBSŁUGUJE TEJ WERSJI CENTRALI")));
+    EXPECT_EQ(Images(), current);
+    EXPECT_EQ(int(DeviceType), 4);
+
+    // the backup opens as the file itself, with the file's event file
+    Open(Path("dobry.K04.BAK"));
+    EXPECT_EQ(DataFileName, QStringLiteral("dobry.K04"));
+    EXPECT_EQ(EventFileName, QStringLiteral("dobry.E04"));
+    EXPECT_EQ(PanelImage[100], 0x11);
+}
+
+// Save writes where the file came from, not into the data folder.
+TEST_F(FileCmdTest, SaveWritesIntoTheFolderTheFileCameFrom)
+{
+    QTemporaryDir other;
+    New(Form1->KV10V4plus1);
+    fileAnswer = QDir(other.path()).filePath(QStringLiteral("tam.K04"));
+    Form1->Zapiszjako1Click(nullptr);
+    ASSERT_TRUE(QFile::exists(fileAnswer));
+    New(Form1->KV10V4plus1);
+    SaveAs(QStringLiteral("tam"));  // a file of the same name in the data folder
+    const QByteArray inDataDir = [&] { QFile f(Path("tam.K04")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    Open(QDir(other.path()).filePath(QStringLiteral("tam.K04")));
+    PanelImage[200] = 0x77;
+    Form1->Zapisz1Click(nullptr);
+    QFile f(Path("tam.K04"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), inDataDir);
+    PanelImage[200] = 0;
+    Open(QDir(other.path()).filePath(QStringLiteral("tam.K04")));
+    EXPECT_EQ(PanelImage[200], 0x77);
+}
+
+TEST_F(FileCmdTest, ConversionsThroughThePanelMenu)
+{
+    New(Form1->KV10V4plus1);
+    Form1->System1Click(nullptr);
+    EXPECT_TRUE(Form1->KonwertujdowersjiA1->isVisible());
+    EXPECT_TRUE(Form1->KonwertujdowersjiB1->isVisible());
+    EXPECT_EQ(Form1->KonwertujdowersjiA1->text(), QStringLiteral("Konwertuj wersję danych do KV10V5"));
+    EXPECT_EQ(Form1->KonwertujdowersjiB1->text(), QStringLiteral("Konwertuj wersję danych do KV10V3"));
+    Form1->KonwertujdowersjiA1Click(nullptr);
+    EXPECT_EQ(int(DeviceType), 5);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()), 6), QByteArray("VER.05"));
+    Form1->System1Click(nullptr);
+    EXPECT_EQ(Form1->KonwertujdowersjiA1->text(), QStringLiteral("Konwertuj wersję danych do KV10V6"));
+    Form1->KonwertujdowersjiB1Click(nullptr);
+    EXPECT_EQ(int(DeviceType), 4);
+    // A converted file is saved and reopens as the new layout.
+    Form1->KonwertujdowersjiA1Click(nullptr);
+    SaveAs(QStringLiteral("k5"));
+    Open(Path("k5.K05"));
+    EXPECT_EQ(int(DeviceType), 5);
+    PanelConnected = true;
+    Form1->System1Click(nullptr);
+    EXPECT_FALSE(Form1->KonwertujdowersjiA1->isEnabled());
+    PanelConnected = false;
+    New(Form1->KV51);
+    Form1->System1Click(nullptr);
+    EXPECT_FALSE(Form1->KonwertujdowersjiA1->isVisible());
+    EXPECT_FALSE(Form1->KonwertujdowersjiB1->isVisible());
+    EXPECT_FALSE(Form1->N12->isVisible());
+}
+
+// The save question for data without a file: Cancel keeps them, No drops them.
+TEST_F(FileCmdTest, UnnamedDataAreOfferedForSaving)
+{
+    New(Form1->KV10V4plus1);
+    EXPECT_TRUE(asked.isEmpty());
+    PanelImage[400] = 0x42;
+    answer = T10Dlg::Cancel;
+    New(Form1->KV6V4plus1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?"));
+    EXPECT_EQ(int(DeviceType), 4);
+    EXPECT_EQ(PanelImage[400], 0x42);
+    // data read from a panel count as unsaved
+    PanelImage[400] = PanelImageRef[400];
+    NoteDataUnchanged();
+    DataReadDone = true;
+    answer = T10Dlg::Yes;
+    fileAnswer = Path("odczyt");
+    New(Form1->KV6V4plus1);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_TRUE(QFile::exists(Path("odczyt.K04")));
+    EXPECT_EQ(int(DeviceType), 100);
+    asked.clear();
+    PanelImage[400] = 0x43;
+    answer = T10Dlg::No;
+    New(Form1->KV10V4plus1);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(int(DeviceType), 4);
+}
+
+// DOS import: names only from safe characters, duplicates numbered.
+TEST_F(FileCmdTest, DosImportBuildsSafeNames)
+{
+    QTemporaryDir dos;
+    const QByteArray names[] = {QByteArray("../zly/plik"), QByteArray(".ukryty\x01"), QByteArray("sklep"),
+                                QByteArray("sklep")};
+    int n = 0;
+    for (const QByteArray &first : names) {
+        QByteArray b(DosFileSize, '\0');
+        b[2] = char(first.size());
+        std::memcpy(b.data() + 3, first.constData(), size_t(first.size()));
+        std::memcpy(b.data() + 512, "VER.04", 6);
+        QFile f(QDir(dos.path()).filePath(QStringLiteral("f%1.VLD").arg(n++)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    SetFolderBrowser([&](QWidget *, const QString &) { return dos.path(); });
+    Form1->ImportujdaneDOS1Click(nullptr);
+    EXPECT_EQ(asked.last(), QStringLiteral("Przepisano 4 plików"));
+    QStringList made = QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden);
+    made.sort();
+    EXPECT_EQ(made, (QStringList{"___zly_plik.K04", "_ukryty_.K04", "sklep.K04", "sklep~1.K04"}));
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    Open(Path("sklep~1.K04"));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(int(DeviceType), 4);
+}
+
+// The whole road through the real main window and its menus.
+TEST_F(FileCmdTest, NewChangeSaveQuestionSaveOpen)
+{
+    Form1->show();
+    Form1->KV10V4plus1->trigger();
+    ASSERT_EQ(int(DeviceType), 4);
+    fileAnswer = Path("centrala");
+    Form1->Zapiszjako1->trigger();
+    ASSERT_EQ(DataFileName, QStringLiteral("centrala.K04"));
+    PanelImage[123] = 0xA5;
+    answer = T10Dlg::Yes;
+    fileAnswer = Path("centrala.K04");
+    Form1->Otwrz1->trigger();  // asks, saves, reopens
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("Zapisać zmiany do pliku \"centrala.K04\"?"));
+    EXPECT_EQ(PanelImage[123], 0xA5);
+    PanelImage[123] = 0;
+    answer = T10Dlg::No;
+    Form1->Otwrz1->trigger();
+    EXPECT_EQ(PanelImage[123], 0xA5);
+    EXPECT_EQ(asked.size(), 2);
+}

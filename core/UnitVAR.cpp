@@ -1,4 +1,5 @@
 #include "core/UnitVAR.h"
+#include "core/DfcScramble.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -61,19 +62,26 @@ QString DropField(const QString &s)
 
 // One " ds " line of a listing: the variable's name and its address within its
 // page. False for every other line.
-bool ParseDsLine(QString line, QString &name, std::uint32_t &address)
+// The value and name fields of a listing line (tabs expanded, line number
+// dropped): the value is the field without its first character, read as hex.
+void ParseListingFields(QString line, QString &name, std::uint32_t &value)
 {
-    line = TabsToSpaces(line);
-    if (!line.contains(QLatin1String(" ds "))) return false;
     TrimSpaces(line);
     line = DropField(line);
     // the field without its first character, as many characters as the
     // position of the first blank
-    address = HexToInt(line.mid(1, line.indexOf(' ') + 1));
+    value = HexToInt(line.mid(1, line.indexOf(' ') + 1));
     line = DropField(line);
     const qsizetype colon = line.indexOf(':');
     name = colon < 0 ? QString() : line.left(colon);
     TrimSpaces(name);
+}
+
+bool ParseDsLine(QString line, QString &name, std::uint32_t &address)
+{
+    line = TabsToSpaces(line);
+    if (!line.contains(QLatin1String(" ds "))) return false;
+    ParseListingFields(line, name, address);
     return true;
 }
 
@@ -198,9 +206,7 @@ bool LoadDefinitionFile(const QString &path)
             LogLine(Tekst(txt::txtDfcReadError).arg(QFileInfo(path).fileName()));
             return false;
         }
-        QString line;
-        line.reserve(raw.size());
-        for (char c : raw) line.append(QChar(static_cast<std::uint8_t>(c) ^ key));
+        const QString line = QString::fromLatin1(DfcScrambleLine(raw, key));
         QString name;
         std::uint32_t address = 0;
         if (!ParseDsLine(line, name, address)) continue;
@@ -285,6 +291,40 @@ bool ListingToSource(const QString &path)
     QFile out(path + QLatin1Char('#'));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const QByteArray text = (decls.join('\n') + QStringLiteral("\n\n") + stmts.join('\n') + '\n').toLatin1();
+    return out.write(text) == text.size() && out.flush();
+}
+
+bool ListingToConstants(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QByteArray text;
+    bool started = false;
+    QByteArray raw;
+    while (!in.atEnd()) {
+        if (!ReadListingLine(in, raw)) return false;
+        const QString line = TabsToSpaces(QString::fromLatin1(raw));
+        if (!started && !line.contains(QLatin1String("SMSMESSlen"))) continue;
+        started = true;
+        if (!line.contains(QLatin1String("equ ")) && !line.contains(QLatin1String("ds ")) &&
+            !line.contains(QLatin1String("= ")))
+            continue;
+        // the name field: up to its first blank, a trailing ":" dropped
+        QString rest = DropField(TrimSpaces(line));
+        rest = DropField(rest);
+        QString name = rest.left(rest.indexOf(' ') < 0 ? rest.size() : rest.indexOf(' '));
+        if (name.endsWith(':')) name.chop(1);
+        if (name.isEmpty() || name.startsWith('?') || name.contains(';')) continue;
+        QString ignored;
+        std::uint32_t value = 0;
+        ParseListingFields(line, ignored, value);
+        const QString out = (name.leftJustified(18, ' ') + QStringLiteral(":= $") + IntToHexEven(value) +
+                             QLatin1Char(';')).leftJustified(35, ' ');
+        text += out.toLatin1() + "\r\n";
+    }
+    if (in.error() != QFileDevice::NoError) return false;
+    QFile out(path + QLatin1Char('o'));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return out.write(text) == text.size() && out.flush();
 }
 

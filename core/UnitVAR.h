@@ -52,6 +52,9 @@ const QStringList &VarTableDumpLines();
 // Developer tool: turns a plain listing into declarations in source form,
 // written to path + "#".
 bool ListingToSource(const QString &path);
+// Developer tool: from the first line holding "SMSMESSlen" on, every "equ ",
+// "ds " or "= " line as a constant "name := $hex;", written to path + "o".
+bool ListingToConstants(const QString &path);
 
 // The byte combined with every character of a definition file (a setting).
 constexpr std::uint8_t DefaultDfcScrambleByte = 0xA7;

@@ -32,9 +32,7 @@ void Block(const TStringGrid *src, int c0, int r0, int c1, int r1, TStringGrid *
 }
 
 QString Heading(const QString &caption) { return caption.toUpper(); }
-enum TRepWord { rwYes, rwNo, rwTelPanel, rwTelPc };
-QString Word(TRepWord w) { return Tekst(txt::dnRepWords).split(QLatin1Char('\n')).value(w); }
-QString YesNo(bool b) { return Word(b ? rwYes : rwNo); }
+QString YesNo(bool b) { return Tekst(b ? txt::dnRepYes : txt::dnRepNo); }
 
 void CheckLine(TStringGrid *g, int col, int row, const TCheckBox *cb, const QString &disabled = QString())
 {
@@ -140,9 +138,9 @@ void TFormDn::PrintOptionsZones()
     Put(a, 4, 12, QString::number(SE_dz->Value()));
     Put(a, 3, 13, Tekst(txt::dnTelDelay) + QStringLiteral(" (") + Tekst(txt::dnMin) + QStringLiteral(")"));
     Put(a, 4, 13, QString::number(SE_tdel->Value()));
-    Put(a, 3, 14, Word(rwTelPanel));
+    Put(a, 3, 14, Tekst(txt::dnRepTelPanel));
     Put(a, 4, 14, EditTelDwnl->Text());
-    Put(a, 3, 15, Word(rwTelPc));
+    Put(a, 3, 15, Tekst(txt::dnRepTelPc));
     Put(a, 4, 15, TelDwnlPC->Text());
     Put(a, 6, 0, Heading(Tekst(txt::dnGrpPrint)));
     CheckLine(a, 6, 1, CheckBox(1));
@@ -181,10 +179,9 @@ void TFormDn::PrintInputsOutputs()
     Size(a, 2, 9);
     a->SetColWidths(1, 300);
     Put(a, 1, 0, Tekst(txt::dnTabOpc));
-    const QStringList hints = Tekst(txt::dnInOptHints).split(QLatin1Char('\n'));
     for (int i = 0; i < 8; ++i) {
         Put(a, 0, i + 1, SG_we->Cells(11 + i, 0));
-        Put(a, 1, i + 1, CrToSpace(hints.value(i)));
+        Put(a, 1, i + 1, CrToSpace(Tekst(txt::dnInOpt1 + i)));
     }
 
     f->SGB->setVisible(true);

@@ -62,6 +62,8 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     BuildMonitoringPlaceholders();
     BuildLcdTab();
     Lcd = new TDane10Lcd(TabSheetLCD, BitBtn1, BitBtn2, BitBtn3);
+    WireDownloadHandlers();
+    BuildNotificationTab();
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
@@ -152,6 +154,7 @@ void TFormDn::PC1Change(QObject *)
         TC1Change();
     else if (p == TabSheetLCD)
         PageControl1Change();
+    RefreshExtraTabs();
     // The LCD keypads, monitoring and notification pages refresh themselves.
 }
 

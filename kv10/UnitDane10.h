@@ -163,6 +163,38 @@ private:
     decltype(TStringGrid::OnSetEditText) m_weSet;
     decltype(TStringGrid::OnGetEditText) m_weGet;
 
+    // ---- monitoring, notification, import
+public:
+    TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+    void EditTelDwnlChange();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit4Change();
+    QString KeypadAddressCellText(int col, int row) const;
+    QString InputColumnHint(int col) const;
+    static bool PhoneKeyAllowed(TKeyChar k);
+    static QString ReadPhone(const TPanelImage &img, int addr);
+    // Refuses (with a message, restoring `shown`) a number longer than 16 characters.
+    static bool PhoneFits(TEdit *e, const QString &shown);
+    TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
+    TSpinEdit *SE_kol = nullptr, *SE_powt = nullptr;
+    TCheckBox *CB_txt = nullptr;
+    TButton *BitBtn6 = nullptr;
+    void ShowNotification();
+    void SE_kolChange(TObject *Sender);
+    void SE_powtChange(TObject *Sender);
+    void SG_KomPgExit(TObject *Sender = nullptr);
+    QString TelCellText(int col, int row) const;
+    void StoreTelCell(int col, int row, const QString &text);
+    void StorePagerMessage(int row, const QString &text);
+    QString PagerMessageText(const TPanelImage &img, int row) const;
+    void RefreshExtraTabs();  // the pages of this block, from PC1Change
+
+private:
+    void WireDownloadHandlers();
+    void BuildNotificationTab();
+    int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
+
     // ---- report registration (kv10/Dane10Reports.cpp) ----
 public:
     void RegisterReports();    // the print commands' builders of this editor

@@ -11,6 +11,14 @@
 namespace {
 constexpr int MessageAddr[17] = {4, 246, 230, 36, 68, 196, 20, 180, 52, 1158, 84, 116, 100, 132, 1532, 148, 164};
 const QString NameMask = QStringLiteral("cccccccccccccccc;1; ");
+// Takes a widget out of whatever layout of its window holds it.
+void TakeFromLayouts(QLayout *l, QWidget *w)
+{
+    if (!l) return;
+    l->removeWidget(w);
+    for (int i = 0; i < l->count(); ++i) TakeFromLayouts(l->itemAt(i)->layout(), w);
+}
+
 int CheckedIndex(int i, int n)
 {
     if (i < 0 || i >= n) RaiseRangeError("LCD table index", i, 0, n - 1);
@@ -69,9 +77,8 @@ TDane10Lcd::TDane10Lcd(TTabSheet *sheet, TButton *read, TButton *write, TButton 
 
     GroupBoxKom = new TGroupBox(sheet, Tekst(txt::mnKomunikacja));
     auto *kl = new QVBoxLayout(GroupBoxKom);
-    BitBtn1->setParent(GroupBoxKom);
-    BitBtn2->setParent(GroupBoxKom);
-    BitBtn3->setParent(GroupBoxKom);
+    for (TButton *b : {BitBtn1, BitBtn2, BitBtn3})
+        if (b->parentWidget()) TakeFromLayouts(b->parentWidget()->layout(), b);
     BitBtn1->SetCaption(Tekst(txt::mnOdczyt));
     BitBtn2->SetCaption(Tekst(txt::mnZapis));
     BitBtn3->SetCaption(Tekst(txt::lcPrzerwij));
@@ -194,7 +201,9 @@ TStringGrid *TDane10Lcd::NameGrid(QWidget *parent, const char *name, int rows, c
     g->SetOptions(g->Options() | goEditing);
     g->SetFontName(QStringLiteral("Liberation Mono"));
     g->SetCells(1, 0, header);
-    g->setFixedSize(col0Width + 150 + 6, (rows + 1) * 19 + 4);
+    g->setFixedSize(col0Width + 150 + 8, (rows + 1) * 19 + 8);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->OnGetEditMask = [this, g](TObject *, int c, int r, QString &m) { SGweGetEditMask(g, c, r, m); };
     g->OnSetEditText = [this, g](TObject *, int c, int r, const QString &v) { SGweSetEditText(g, c, r, v); };
     return g;

@@ -34,6 +34,8 @@ TStringGrid *Grid(QWidget *parent, const char *name, int cols, int rows, int w0,
     g->SetDefaultRowHeight(17);
     g->SetColWidths(0, w0);
     for (int c = 1; c < cols; ++c) g->SetColWidths(c, w1);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return g;
 }
 }
@@ -50,16 +52,18 @@ void TFormLcdWe::FormCreate()
     setWindowTitle(Tekst(txt::lcInputDisplay));
     Label1 = new TLabel(this, TekstLine(txt::lcWeHeaders, 0));
     Label1->setGeometry(4, 2, 200, 16);
-    StringGrid1 = Grid(this, "StringGrid1", 5, 17, 120, 23);
-    StringGrid1->SetDefaultRowHeight(15);
-    StringGrid1->setGeometry(4, 20, 120 + 4 * 24 + 6, 17 * 16 + 6);
+    StringGrid1 = Grid(this, "StringGrid1", 5, 17, 112, 22);
+    StringGrid1->SetDefaultRowHeight(14);
+    StringGrid1->setGeometry(4, 20, 112 + 4 * 23 + 8, 17 * 15 + 8);
     Label2 = new TLabel(this, TekstLine(txt::lcWeHeaders, 2));
-    Label2->setGeometry(230, 2, 118, 16);
-    StringGrid2 = Grid(this, "StringGrid2", 2, 7, 92, 18);
-    StringGrid2->SetDefaultRowHeight(15);
+    Label2->setGeometry(220, 2, 126, 16);
+    StringGrid2 = Grid(this, "StringGrid2", 2, 7, 104, 16);
+    StringGrid2->SetDefaultRowHeight(14);
     StringGrid2->SetOptions(StringGrid2->Options() | goEditing);
-    StringGrid2->setGeometry(230, 20, 92 + 19 + 6, 7 * 16 + 6);
-    for (TStringGrid *g : {StringGrid1, StringGrid2}) g->SetFontSize(8);
+    StringGrid2->setGeometry(220, 20, 104 + 17 + 6, 7 * 15 + 8);
+    for (TStringGrid *g : {StringGrid1, StringGrid2}) g->SetFontSize(7);
+    Label1->SetFontSize(7);
+    Label2->SetFontSize(7);
 
     Panel1 = new TPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -68,13 +72,13 @@ void TFormLcdWe::FormCreate()
     Label3->setGeometry(8, 4, 240, 16);
     StringGrid3 = Grid(Panel1, "StringGrid3", 2, 5, 170, 40);
     StringGrid3->SetOptions(StringGrid3->Options() | goEditing);
-    StringGrid3->setGeometry(8, 22, 170 + 41 + 6, 5 * 18 + 4);
+    StringGrid3->setGeometry(8, 22, 170 + 41 + 8, 5 * 19 + 8);
     Label4 = new TLabel(Panel1, TekstLine(txt::lcWeHeaders, 2));
     Label4->setGeometry(8, 124, 240, 16);
     StringGrid4 = Grid(Panel1, "StringGrid4", 2, 2, 40, 40);
     StringGrid4->SetFixedCols(0);
     StringGrid4->SetOptions(StringGrid4->Options() | goEditing);
-    StringGrid4->setGeometry(8, 142, 2 * 41 + 6, 2 * 18 + 4);
+    StringGrid4->setGeometry(8, 142, 2 * 41 + 8, 2 * 19 + 8);
 
     BitBtn1 = new TButton(this, QStringLiteral("OK"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -1,6 +1,7 @@
 #include "platform/FormPos.h"
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <QtEndian>
 #include "platform/T10Settings.h"
 #include "platform/VclForm.h"
@@ -35,33 +36,71 @@ QString FormPosName(const TForm *form)
     return form->Caption();
 }
 
+namespace {
+struct TBounds {
+    int left, top, width, height;
+};
+
+void WriteBounds(const QString &name, const QString &key, const TBounds &b)
+{
+    QByteArray v(16, '\0');
+    PutI32(v, 0, b.left);
+    PutI32(v, 4, b.top);
+    PutI32(v, 8, b.width);
+    PutI32(v, 12, b.height);
+    TRegistry reg(key);
+    reg.WriteBinary(name, v);
+}
+
+// The stored bounds kept on the desktop; stored sizes of 0 or less give way to
+// the current ones. False when there is nothing to apply.
+bool ReadBounds(const QString &name, const QString &key, const TBounds &current, TBounds &b)
+{
+    TRegistry reg(key);
+    const QByteArray v = reg.ReadBinary(name);
+    if (v.size() != 16) return false;  // absent or of another size: the design-time place stays
+    b = {GetI32(v, 0), GetI32(v, 4), GetI32(v, 8), GetI32(v, 12)};
+    if (static_cast<long long>(b.left) + b.top + b.width + b.height == 0) return false;
+    if (b.width <= 0) b.width = current.width;
+    if (b.height <= 0) b.height = current.height;
+    const QSize d = DesktopSize();
+    if (d.height() < static_cast<long long>(b.top) + 25) b.top = b.height >= d.height() ? 0 : (d.height() - b.height) / 2;
+    if (d.width() < static_cast<long long>(b.left) + 25) b.left = b.width >= d.width() ? 0 : (d.width() - b.width) / 2;
+    return true;
+}
+}
+
 void SaveFormPos(TForm *form, const QString &key)
 {
     if (form->WindowState() == wsMaximized) return;
-    QByteArray v(16, '\0');
-    PutI32(v, 0, form->Left());
-    PutI32(v, 4, form->Top());
-    PutI32(v, 8, form->Width());
-    PutI32(v, 12, form->Height());
-    TRegistry reg(key);
-    reg.WriteBinary(FormPosName(form), v);
+    WriteBounds(FormPosName(form), key, {form->Left(), form->Top(), form->Width(), form->Height()});
 }
 
 void RestoreFormPos(TForm *form, const QString &key)
 {
-    TRegistry reg(key);
-    const QByteArray v = reg.ReadBinary(FormPosName(form));
     form->DefaultMonitor = dmDesktop;
-    if (v.size() != 16) return;  // absent or of another size: the design-time place stays
-    int left = GetI32(v, 0), top = GetI32(v, 4), width = GetI32(v, 8), height = GetI32(v, 12);
-    if (static_cast<long long>(left) + top + width + height == 0) return;
-    const QSize d = DesktopSize();
-    if (d.height() < static_cast<long long>(top) + 25) top = height >= d.height() ? 0 : (d.height() - height) / 2;
-    if (d.width() < static_cast<long long>(left) + 25) left = width >= d.width() ? 0 : (d.width() - width) / 2;
+    TBounds b{};
+    if (!ReadBounds(FormPosName(form), key, {form->Left(), form->Top(), form->Width(), form->Height()}, b)) return;
     if (FixedBorder(form))
-        form->SetBounds(left, top, form->Width(), form->Height());
+        form->SetBounds(b.left, b.top, form->Width(), form->Height());
     else
-        form->SetBounds(left, top, width, height);
+        form->SetBounds(b.left, b.top, b.width, b.height);
+}
+
+void SaveFormPos(QWidget *window, const QString &key)
+{
+    if (!window || window->isMaximized()) return;
+    WriteBounds(window->windowTitle(), key, {window->x(), window->y(), window->width(), window->height()});
+}
+
+void RestoreFormPos(QWidget *window, const QString &key)
+{
+    if (!window) return;
+    TBounds b{};
+    if (!ReadBounds(window->windowTitle(), key, {window->x(), window->y(), window->width(), window->height()}, b))
+        return;
+    window->move(b.left, b.top);
+    if (window->minimumSize() != window->maximumSize()) window->resize(b.width, b.height);
 }
 
 void SaveFormGridPos(TForm *form, TStringGrid *grid, const QString &key)
@@ -93,7 +132,7 @@ void RestoreFormGridPos(TForm *form, TStringGrid *grid, const QString &key)
             if (FixedBorder(form))
                 form->SetBounds(left, top, form->Width(), form->Height());
             else
-                form->SetBounds(left, top, width, height);
+                form->SetBounds(left, top, width > 0 ? width : form->Width(), height > 0 ? height : form->Height());
         }
         const QSize d = DesktopSize();
         if (form->Top() + form->Height() > d.height())

@@ -10,6 +10,10 @@ class QWidget;
 // 16-byte value: Left, Top, Width, Height as signed 32-bit little-endian.
 void SaveFormPos(TForm *form, const QString &key);
 void RestoreFormPos(TForm *form, const QString &key);
+// The same value for a plain Qt window, named by its window title; a window
+// of fixed size keeps its size.
+void SaveFormPos(QWidget *window, const QString &key);
+void RestoreFormPos(QWidget *window, const QString &key);
 // 80-byte value: the bounds, then 32 unsigned 16-bit column widths.
 void SaveFormGridPos(TForm *form, TStringGrid *grid, const QString &key);
 void RestoreFormGridPos(TForm *form, TStringGrid *grid, const QString &key);

@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include "core/CommLog.h"
+#include "core/UnitConst.h"
+#include "platform/FormPos.h"
 #include "core/Teksty.h"
 #include "shell/PrintTarget.h"
 
@@ -148,7 +150,17 @@ void TFormDrukSG::LayoutPreview()
 void TFormDrukSG::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    if (!m_posRestored) {
+        m_posRestored = true;
+        RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    }
     LayoutPreview();
+}
+
+void TFormDrukSG::hideEvent(QHideEvent *e)
+{
+    QDialog::hideEvent(e);
+    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 void TFormDrukSG::PrintWithSetup()

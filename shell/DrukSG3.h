@@ -53,12 +53,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
     enum class TRules { Table, Info };
     void PrintGrids(TPrintCanvas &c, TRules rules);
     QWidget *m_content;
+    bool m_posRestored = false;
 };
 
 extern TFormDrukSG *FormDrukSG;

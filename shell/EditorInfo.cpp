@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 #include "core/Codepages.h"
 #include "core/UnitConst.h"
-#include "shell/ShellStubs.h"
 #include "shell/Unit1.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
-#include "shell/ShellStubs.h"
 #include "shell/Unit1.h"
 
 TFormSplash *FormSplash = nullptr;

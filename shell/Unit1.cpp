@@ -45,7 +45,7 @@
 #include "platform/T10Settings.h"
 #include "shell/AppIdle.h"
 #include "shell/EditorInfo.h"
-#include "shell/ShellStubs.h"
+#include "platform/FormPos.h"
 #include "shell/Splash.h"
 #include "shell/UnitHaslo.h"
 #include "shell/UnitProgUser.h"
@@ -481,7 +481,7 @@ void TForm1::FormCreate()
     FilePassword = ProgUserPassword(1);
 
     setWindowTitle(name);
-    t10stub::RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 
     RecentFiles.clear();
     ReadSettings();
@@ -492,10 +492,6 @@ void TForm1::FormCreate()
     TVarTableHooks &vh = VarTableHooks();
     vh.errorBox = [](const QString &t) { T10Dlg::Message(t, T10Dlg::Error, false); };
     vh.showDeferredMessage = [this] { ShowDeferredMessage(); };
-    vh.dumpSink = [](const QStringList &lines) {
-        if (FormTesty)
-            for (const QString &l : lines) FormTesty->M2->appendPlainText(l);
-    };
     BuildKv5VarTable();
     DeviceType = 80;
 
@@ -792,7 +788,7 @@ bool TForm1::FormClose()
     }
     if (FormRbz && FormShowing(FormRbz)) CloseForm(FormRbz);
     setWindowTitle(ProgramName());
-    t10stub::SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     WriteSettings();
     try {
         SetWindowAnimation(SavedWindowAnimation);

@@ -95,6 +95,7 @@ void TForm1::CommCreate()
     SerialPort->SetHost(host);
     RegisterKv10RsRoutes(*SerialPort);
     RegisterLcdRoutes(*SerialPort);
+    Kv10RsHooks().loadDataFile = [this](const QString &path) { return LoadDataFile(path); };
     if (!VarTableHooks().showDeferredMessage) VarTableHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
     auto *toggle = new TPortToggleFilter(this);
     StatusBar1->installEventFilter(toggle);

@@ -21,7 +21,7 @@
 #include "kv5kv6/UnitDane6.h"
 #include "shell/EditorInfo.h"
 #include "shell/UnitEV.h"
-#include "shell/ShellStubs.h"
+#include "shell/Kv5LinkVersion.h"
 #include "shell/Splash.h"
 #include "shell/Unit1.h"
 #include "shell/UnitHaslo.h"
@@ -210,7 +210,7 @@ void TForm1::PanelChanged()
         for (QWidget *w : {static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormRbz)})
             if (FormShowing(w)) CloseForm(w);
     } else if (IsKv5(t)) {
-        const QString linkVersion = ModemPhase == 3 ? t10stub::Kv5LinkVersion() : QString();
+        const QString linkVersion = ModemPhase == 3 ? Kv5LinkVersion() : QString();
         if (linkVersion.size() == 3) {
             const QString v = linkVersion.left(1) + QLatin1Char('.') + linkVersion.mid(1);
             model = ModelPrefix + QStringLiteral("5V") + v;

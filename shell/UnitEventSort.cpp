@@ -11,6 +11,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "shell/UnitEV.h"
+#include "platform/FormPos.h"
 
 TFormEventSort *FormEventSort = nullptr;
 
@@ -188,8 +189,18 @@ TFormEventSort::TFormEventSort(QWidget *parent) : QDialog(parent)
 void TFormEventSort::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    if (!m_posRestored) {
+        m_posRestored = true;
+        RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    }
     MaskEditOD->setText(DateFrom.toString("d-MM"));
     MaskEditDO->setText(DateTo.toString("d-MM"));
+}
+
+void TFormEventSort::hideEvent(QHideEvent *e)
+{
+    QDialog::hideEvent(e);
+    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 void TFormEventSort::CBDataClick()

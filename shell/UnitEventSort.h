@@ -53,8 +53,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 private:
+    bool m_posRestored = false;
     void CBDataClick();
     void CBTextClick();
     void CBxAndOrChange();

@@ -11,7 +11,6 @@
 #include "core/UnitIO.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
-#include "shell/ShellStubs.h"
 #include "shell/Unit1.h"
 #include "shell/UnitProgUser.h"
 

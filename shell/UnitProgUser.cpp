@@ -17,7 +17,7 @@
 #include "core/Encodings.h"
 #include "core/UnitConst.h"
 #include "platform/T10Settings.h"
-#include "shell/ShellStubs.h"
+#include "platform/FormPos.h"
 #include "shell/Unit1.h"
 
 TFormProgUser *FormProgUser = nullptr;
@@ -194,7 +194,7 @@ TFormProgUser::TFormProgUser(QWidget *owner) : QDialog(owner)
         if (!m_filling) StringGrid1SetEditText(it->column(), it->row(), it->text());
     });
     connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &t) { Edit1Change(t); });
-    t10stub::RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 bool TFormProgUser::MainUser() const { return CurrentUser == 1 || CurrentUser == 17; }
@@ -348,7 +348,7 @@ void TFormProgUser::FormClose()
 {
     if (m_editing) Edit1Exit();
     SaveProgUsers();
-    t10stub::SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 void TFormProgUser::done(int r)

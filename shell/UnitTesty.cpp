@@ -1,4 +1,5 @@
 #include "shell/UnitTesty.h"
+#include <functional>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -15,11 +16,17 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QFileInfo>
+#include <QSaveFile>
 #include "core/CommLog.h"
+#include "core/DfcScramble.h"
+#include "core/EventDecode.h"
+#include "core/UnitVAR.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "shell/ShellStubs.h"
+#include "platform/FormPos.h"
 #include "shell/Unit1.h"
+#include "shell/UnitEV.h"
 #include "wireless/UnitRadio.h"
 
 TFormTesty *FormTesty = nullptr;
@@ -74,36 +81,38 @@ TFormTesty::TFormTesty(QWidget *owner) : QDialog(owner)
     l4->addWidget(ST1, 1, 0, 1, 2);
     Edit1 = new QLineEdit(p4);
     l4->addWidget(Edit1, 1, 2, 1, 2);
-    struct Tool { const char *caption; void (TFormTesty::*handler)(); };
-    const Tool tools[] = {{"New random", &TFormTesty::BitBtn1Click}, {"Next", &TFormTesty::BitBtn2Click},
-                          {"Test clear ", &TFormTesty::BitBtn3Click}, {"Show WRtbl", &TFormTesty::BitBtn4Click},
-                          {"Read KV5 lst", &TFormTesty::Button2Click}, {"Read KV6 lst", &TFormTesty::Button1Click},
-                          {"Read KV5 kl", &TFormTesty::Button3Click}, {"dfd->dfc", &TFormTesty::Button4Click},
-                          {"Button9", &TFormTesty::Button9Click}, {"Get bpp", &TFormTesty::Button5Click},
-                          {"SaveBin", &TFormTesty::BitBtn6Click}, {"pc->ca", &TFormTesty::Button7Click},
-                          {"read ev", &TFormTesty::Button8Click}};
+    struct Tool { const char *caption; std::function<void()> handler; };
+    const Tool tools[] = {{"New random", [this] { BitBtn1Click(); }}, {"Next", [this] { BitBtn2Click(); }},
+                          {"Test clear ", [this] { BitBtn3Click(); }}, {"Show WRtbl", [this] { BitBtn4Click(); }},
+                          {"Read KV5 lst", [this] { Button2Click(); }}, {"Read KV6 lst", [this] { Button1Click(); }},
+                          {"Read KV5 kl", [this] { Button3Click(); }}, {"dfd->dfc", [this] { Button4Click(); }},
+                          {"Button9", [this] { Button9Click(); }}, {"Get bpp", [this] { Button5Click(); }},
+                          {"SaveBin", [this] { BitBtn6Click(); }}, {"pc->ca", [this] { Button7Click(); }},
+                          {"read kv6 bin", [this] { BitBtn7Click(); }}, {"read ev", [this] { Button8Click(); }}};
     int i = 0;
     for (const Tool &t : tools) {
         auto *b = new QPushButton(QString::fromLatin1(t.caption), p4);
-        connect(b, &QPushButton::clicked, this, [this, h = t.handler] { (this->*h)(); });
+        connect(b, &QPushButton::clicked, this, t.handler);
         l4->addWidget(b, 2 + i / 4, i % 4);
         ++i;
     }
-    auto *kv6 = new QPushButton(QStringLiteral("read kv6 bin"), p4);
-    connect(kv6, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
-    l4->addWidget(kv6, 2 + i / 4, i % 4);
     PageControl1->addTab(p4, QStringLiteral("Tools"));
 
     for (const QString &line : LogLines()) Memo1->appendPlainText(line);
     SetLogSink([this](const QString &line) { Memo1->appendPlainText(line); });
+    VarTableHooks().dumpSink = [this](const QStringList &lines) {
+        M2->clear();
+        for (const QString &l : lines) M2->appendPlainText(l);
+    };
     resize(520, 420);
-    t10stub::RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormTesty::~TFormTesty()
 {
     SetLogSink(nullptr);
-    t10stub::SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    VarTableHooks().dumpSink = nullptr;
+    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     if (FormTesty == this) FormTesty = nullptr;
 }
 
@@ -159,7 +168,10 @@ void TFormTesty::Memo1KeyPress(QChar c)
         LogLine(name + QStringLiteral("  :  ") + (serial.isEmpty() ? QStringLiteral("?????????") : serial));
 }
 
-void TFormTesty::M2KeyPress(QChar) {}
+void TFormTesty::M2KeyPress(QChar c)
+{
+    if (c == QLatin1Char('`')) DumpVarTable();
+}
 
 void TFormTesty::BitBtn5Click()
 {
@@ -188,8 +200,16 @@ void TFormTesty::BitBtn3Click()
 }
 
 void TFormTesty::BitBtn4Click() {}
-void TFormTesty::Button2Click() {}
-void TFormTesty::Button1Click() {}
+
+void TFormTesty::Button2Click()
+{
+    if (ListingToSource(QStringLiteral("kv5.lst"))) Edit1->setText(QStringLiteral("KV5v0 ok!"));
+}
+
+void TFormTesty::Button1Click()
+{
+    if (ListingToSource(QStringLiteral("kv62.dfd"))) Edit1->setText(QStringLiteral("KV6v2 ok!"));
+}
 
 void TFormTesty::Button3Click()
 {
@@ -203,8 +223,29 @@ void TFormTesty::Button3Click()
     out.write(text);
 }
 
-void TFormTesty::Button4Click() {}
-void TFormTesty::Button9Click() {}
+void TFormTesty::Button4Click()
+{
+    const QString name = Edit1->text();
+    QFile in(name);
+    if (name.isEmpty() || !in.open(QIODevice::ReadOnly)) return;
+    QByteArray out;
+    QString error;
+    if (!DfcScrambleListing(in.readAll(), DfcScrambleByte(), out, error)) {
+        LogLine(name + QStringLiteral(":") + error);
+        return;
+    }
+    const QFileInfo fi(name);
+    QSaveFile f(fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".dfc"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) return;
+    Edit1->setText(QStringLiteral("OK"));
+}
+
+void TFormTesty::Button9Click(const QString &fileName)
+{
+    const QString name = fileName.isEmpty() ? QFileDialog::getOpenFileName(this) : fileName;
+    if (name.isEmpty()) return;
+    if (!ListingToConstants(name)) T10Dlg::Message(Tekst(txt::tsNieOtwarto) + name, T10Dlg::Error, false);
+}
 
 void TFormTesty::Button5Click()
 {
@@ -241,4 +282,26 @@ void TFormTesty::BitBtn7Click(const QString &fileName)
     for (int i = 0; i < b.size(); ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(b[i]);
 }
 
-void TFormTesty::Button8Click() {}
+void TFormTesty::Button8Click(const QString &fileName)
+{
+    TFormEV *ev = EnsureFormEV();
+    ev->show();
+    const QString name = fileName.isEmpty() ? QFileDialog::getOpenFileName(this) : fileName;
+    if (name.isEmpty()) return;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(1024)) return;
+    const QByteArray b = f.read(1024);
+    TEventReadBuffer ring{};
+    for (int i = 0; i < b.size(); ++i) ring[i] = std::uint8_t(b[i]);
+    for (int p = 0; p < 1024; ++p) {
+        ring[1024 + 2 * p] = std::uint8_t(p & 0xFF);
+        ring[1024 + 2 * p + 1] = std::uint8_t(p >> 8);
+    }
+    if (!UnrollEventRing(ring, EventReadBuffer)) {
+        LogLine(QStringLiteral("ZDARZENIA: brak znacznika najnowszego zdarzenia - nie zapisano"));
+        return;
+    }
+    ev->StoreEvents(EventFileName, EventReadBuffer);
+    ev->LoadEventFile(EventFileName);
+    ev->SGEVTopLeftChanged();
+}

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <QByteArray>
 #include <QFile>
-#include <QList>
 #include <QSaveFile>
 #include <QString>
+#include "core/DfcScramble.h"
 #include "core/UnitVAR.h"
 
 int main(int argc, char **argv)
@@ -30,29 +30,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "dfcscramble: cannot read %s\n", argv[1]);
         return 1;
     }
-    QByteArray text = in.readAll();
-    text.replace("\r\n", "\n");
-    QList<QByteArray> lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     QByteArray out;
-    int lineNo = 0;
-    for (const QByteArray &line : lines) {
-        ++lineNo;
-        if (line.size() > 255) {
-            std::fprintf(stderr, "%s:%d: line longer than 255 characters\n", argv[1], lineNo);
-            return 1;
-        }
-        for (char c : line) {
-            const unsigned char s = static_cast<unsigned char>(c) ^ key;
-            // a scrambled character must never read as a line end
-            if (s == '\n' || s == '\r' || s == 0x1A || static_cast<unsigned char>(c) >= 0x80) {
-                std::fprintf(stderr, "%s:%d: character 0x%02X cannot be stored\n", argv[1], lineNo,
-                             static_cast<unsigned char>(c));
-                return 1;
-            }
-            out.append(static_cast<char>(s));
-        }
-        out.append("\r\n");
+    QString error;
+    if (!DfcScrambleListing(in.readAll(), static_cast<std::uint8_t>(key), out, error)) {
+        std::fprintf(stderr, "%s:%s\n", argv[1], qPrintable(error));
+        return 1;
     }
     QSaveFile f(QString::fromLocal8Bit(argv[2]));
     if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) {

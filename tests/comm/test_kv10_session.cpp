@@ -458,7 +458,9 @@ TEST_F(Kv10Session, FailedEventStoreIsReportedNeverAsSuccess)
 TEST_F(Kv10Session, EventReadWithoutAFileNameAndNoSaveDoesNothing)
 {
     DataFileName.clear();
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });  // Save As cancelled
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);  // Yes runs Save As, which names no file here
+    T10Dlg::SetFileAnswerer(nullptr);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, QStringLiteral("Przed odczytem zdarzeń zapisz dane centrali na dysku!"));
     Pump(100);

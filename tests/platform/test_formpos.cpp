@@ -94,6 +94,44 @@ TEST(FormPos, FormPositionNamedByHintAndKeptOnTheDesktop)
     SetDesktopSizeOverride(0, 0);
 }
 
+TEST(FormPos, PlainWindowUsesTheSameValueAndSkipsSizesOfZero)
+{
+    SetDesktopSizeOverride(1024, 768);
+    QWidget w;
+    w.setWindowTitle("Okno");
+    w.setGeometry(30, 40, 320, 240);
+    SaveFormPos(&w, kKey);
+    const QByteArray v = TRegistry(kKey).ReadBinary("Okno");
+    ASSERT_EQ(v.size(), 16);
+    EXPECT_EQ(v.mid(8), Value(0, 0, 320, 240).mid(8));
+    struct Case { QByteArray stored; bool fixed; QRect expected; };
+    const Case cases[] = {
+        {Value(50, 60, 300, 200), false, QRect(50, 60, 300, 200)},
+        {Value(50, 60, 0, -5), false, QRect(50, 60, 111, 99)},    // sizes of 0 or less: not applied
+        {Value(50, 60, 300, 200), true, QRect(50, 60, 111, 99)},  // fixed size: only the place
+        {Value(0, 0, 0, 0), false, QRect(1, 2, 111, 99)},
+    };
+    for (const Case &c : cases) {
+        TRegistry(kKey).WriteBinary("Okno", c.stored);
+        QWidget x;
+        x.setWindowTitle("Okno");
+        x.setGeometry(1, 2, 111, 99);
+        if (c.fixed) x.setFixedSize(111, 99);
+        RestoreFormPos(&x, kKey);
+        EXPECT_EQ(QRect(x.x(), x.y(), x.width(), x.height()), c.expected);
+    }
+    // A stored form width of 0 is not applied to a form either.
+    TRegistry(kKey).WriteBinary("Okno", Value(50, 60, 0, 0));
+    TForm f;
+    f.SetCaption("Okno");
+    f.SetBounds(1, 2, 111, 99);
+    RestoreFormPos(&f, kKey);
+    EXPECT_EQ(f.Left(), 50);
+    EXPECT_EQ(f.Width(), 111);
+    EXPECT_EQ(f.Height(), 99);
+    SetDesktopSizeOverride(0, 0);
+}
+
 TEST(GridHelpers, BitsCellsSelectionAndColumnSize)
 {
     TStringGrid g(nullptr, 10, 10);

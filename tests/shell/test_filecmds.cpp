@@ -327,3 +327,52 @@ TEST_F(FileCmdTest, NewChangeSaveQuestionSaveOpen)
     EXPECT_EQ(PanelImage[123], 0xA5);
     EXPECT_EQ(asked.size(), 2);
 }
+
+// A save that cannot happen says so and keeps the old file.
+TEST_F(FileCmdTest, RefusedSaveSaysSoAndKeepsTheFile)
+{
+    New(Form1->KV10V4plus1);
+    SaveAs(QStringLiteral("stary"));
+    QFile f(Path("stary.K04"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    ProgUsers[1].Rights = std::uint16_t(0xFFFF & ~(1u << urSaveFiles));
+    PanelImage[10] = 0x99;
+    EXPECT_FALSE(Form1->SaveData());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], QStringLiteral("Brak uprawnień do zapisu plików."));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    // Save As that fails keeps the old name.
+    SaveAs(QStringLiteral("nowa"));
+    EXPECT_EQ(DataFileName, QStringLiteral("stary.K04"));
+    EXPECT_FALSE(QFile::exists(Path("nowa.K04")));
+    // ... and the save question then stops the command that would drop the data.
+    answer = T10Dlg::Yes;
+    New(Form1->KV6V4plus1);
+    EXPECT_EQ(int(DeviceType), 4);
+    EXPECT_EQ(PanelImage[10], 0x99);
+}
+
+// The File menu lists the recent files that still exist.
+TEST_F(FileCmdTest, RecentFilesArePruned)
+{
+    New(Form1->KV10V4plus1);
+    SaveAs(QStringLiteral("a"));
+    SaveAs(QStringLiteral("b"));
+    Form1->Plik1Click(nullptr);
+    EXPECT_EQ(Form1->RecentItems[0]->text(), QStringLiteral("&1 : b.K04"));
+    EXPECT_EQ(Form1->RecentItems[1]->text(), QStringLiteral("&2 : a.K04"));
+    EXPECT_TRUE(Form1->RecentItems[1]->isVisible());
+    EXPECT_FALSE(Form1->RecentItems[2]->isVisible());
+    EXPECT_TRUE(Form1->Zapisz1->isEnabled());
+    QFile::remove(Path("b.K04"));
+    Form1->Plik1Click(nullptr);
+    EXPECT_EQ(Form1->RecentItems[0]->text(), QStringLiteral("&1 : a.K04"));
+    EXPECT_FALSE(Form1->RecentItems[1]->isVisible());
+    PanelImage[7] = 1;
+    Form1->f1Click(Form1->RecentItems[0]);  // asks (No) and opens a.K04
+    EXPECT_EQ(DataFileName, QStringLiteral("a.K04"));
+    EXPECT_EQ(asked.size(), 1);
+}

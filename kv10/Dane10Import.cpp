@@ -1,0 +1,328 @@
+// Monitoring import and the download / password handlers of the options tab.
+#include "kv10/Dane10Import.h"
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QToolTip>
+#include "core/Encodings.h"
+#include "core/Konwersje.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/UnitIO.h"
+#include "core/UnitVAR.h"
+#include "core/ValueTexts.h"
+#include "kv10/Dane10Grid.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10.h"
+#include "shell/Unit1.h"
+
+std::function<QString(const QString &, const QString &, const QString &)> ImportChooseFile;
+
+
+namespace {
+bool Printable(TKeyChar k) { return k.unicode() >= 32; }
+
+// Inclusive range from..to of the current layout; nothing when a variable is absent or to < from.
+void CopyRange(const TPanelImage &src, const Dl_Dt &from, int fromOff, const Dl_Dt &to, int toOff)
+{
+    if (!kv10::Has(from) || !kv10::Has(to)) return;
+    const int a = from.a + fromOff, b = to.a + toOff;
+    if (b < a) return;
+    CheckField(PanelImage.size(), a, b - a + 1);
+    for (int i = a; i <= b; ++i) PanelImage[i] = src[i];
+}
+
+void CopyFixed(const TPanelImage &src, int srcAddr, int n, const Dl_Dt &to)
+{
+    if (!kv10::Has(to)) return;
+    CheckField(src.size(), srcAddr, n);
+    CheckField(PanelImage.size(), to.a, n);
+    for (int i = 0; i < n; ++i) PanelImage[to.a + i] = src[srcAddr + i];
+}
+}
+
+int ImportSourceType(const TPanelImage &src)
+{
+    std::uint8_t m[6];
+    for (int i = 0; i < 6; ++i) m[i] = src[i];
+    const int t = DeviceTypeFromMarker(m);
+    if (t == 255 && std::memcmp(m, "VER.66", 6) == 0) return 102;
+    return t;
+}
+
+TImportResult CopyMonitoringRanges(const TPanelImage &src, int srcType)
+{
+    const int dt = DeviceType;
+    if ((srcType & 0xF0) != (dt & 0xF0)) return TImportResult::OtherFamily;
+    if (dt >= 1 && dt <= 15) {
+        if (dt == 1) return TImportResult::NothingForType;
+        // Layouts 2 and 3 cannot take the places of newer layouts.
+        if (dt <= 3 && srcType > dt) return TImportResult::NewerLayout;
+        const bool oldSource = srcType >= 1 && srcType <= 3 && dt >= 4;
+        // On type 5, option byte and test period live in unused partition-code bytes.
+        std::array<std::uint8_t, 4> keep{};
+        const int kept[4] = {437, 453, 469, 485};
+        if (dt == 5)
+            for (int i = 0; i < 4; ++i) keep[i] = PanelImage[kept[i]];
+        CopyRange(src, pv::zd_we_s1, 0, pv::czulosc_we, -1);
+        CopyRange(src, pv::format_s1, 0, pv::opcje_mon, 0);
+        CopyRange(src, pv::_ac_trbl, 0, pv::_dwnl_end, 1);
+        CopyRange(src, pv::_ovl_out7, 0, pv::_ovl_o7res, 0);
+        if (!oldSource) CopyRange(src, pv::_ovl_out4, 0, pv::_ovl_o4res, 0);
+        CopyRange(src, pv::_tlm_trbl, 0, pv::_test_tlm, 0);
+        CopyRange(src, pv::_alarm_lin, 0, pv::zd_str3_s2, 1);
+        CopyRange(src, pv::_wewy_us, 0, pv::_wewy_us, 3);
+        CopyRange(src, pv::_tm_kktr, 0, pv::_tm_kktr, 3);
+        if (dt >= 4)
+            for (int i = 768; i <= 783; ++i) PanelImage[i] = src[i];
+        if (oldSource) {
+            CopyFixed(src, 296, 16, pv::_ac_trbl);
+            CopyFixed(src, 756, 8, pv::_wewy_us);
+            CopyFixed(src, 314, 6, pv::_tlm_trbl);
+            CopyFixed(src, 312, 2, pv::_ovl_out7);
+        }
+        if (dt == 5)
+            for (int i = 0; i < 4; ++i) PanelImage[kept[i]] = keep[i];
+    } else if (dt >= 80 && dt <= 95) {
+        CopyRange(src, pv::iFormatS2, 0, pv::IdCentr, -1);
+        CopyRange(src, pv::RESabKpd, 0, pv::ReSyst1, 7);
+    } else if (dt >= 96 && dt <= 111) {
+        CopyRange(src, pv::kont_s1, 0, pv::nkont_s1, 1);
+        CopyRange(src, pv::format_s1, 0, pv::opcje_mon, 0);
+        CopyRange(src, pv::zd_sys1_s1, 0, pv::nr_tel0, -1);
+        CopyRange(src, pv::KK_S1_ST1, 0, pv::KK_S2_ST2, 0);
+        CopyRange(src, pv::v_KasAlarmuStr1, 0, pv::v_KasAlarmuStr2, 0);
+    } else {
+        return TImportResult::NothingForType;
+    }
+    return TImportResult::Copied;
+}
+
+void ImportMonitoringData()
+{
+    const QString ask = TekstLine(txt::imTexts, imAsk1) + QLatin1Char('\n') + TekstLine(txt::imTexts, imAsk2) + QLatin1Char('\n') +
+                        TekstLine(txt::imTexts, imAsk3);
+    if (T10Dlg::Message(ask, T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
+    const int dt = DeviceType;
+    QString filter;
+    if (dt >= 1 && dt <= 15)
+        filter = QStringLiteral("Dane ") + ModelPrefix + QStringLiteral("10 (*.k0? *.prd *.K0? *.PRD)");
+    else if (dt >= 80 && dt <= 95)
+        filter = QStringLiteral("Dane ") + ModelPrefix + QStringLiteral("5 (*.k5? *.prd *.K5? *.PRD)");
+    else if (dt >= 96 && dt <= 111)
+        filter = QStringLiteral("Dane ") + ModelPrefix + QStringLiteral("6 (*.k6? *.prd *.K6? *.PRD)");
+    else
+        filter = QStringLiteral("Dane ") + ModelPrefix + QStringLiteral("5/6/10 (*.k?? *.prd *.K?? *.PRD)");
+    QString path;
+    if (ImportChooseFile) {
+        path = ImportChooseFile(TekstLine(txt::imTexts, imTitle), DataDir, filter);
+    } else {
+        QWidget *parent = Form1 ? static_cast<QWidget *>(Form1) : nullptr;
+        path = QFileDialog::getOpenFileName(parent, TekstLine(txt::imTexts, imTitle), DataDir, filter);
+    }
+    if (path.isEmpty()) return;
+    static TDataFileRecord rec;  // large: kept off the stack
+    rec.fill(0);
+    if (!ReadDataFile(path, rec, FilePassword, false)) {
+        T10Dlg::Message(TekstLine(txt::imTexts, imNotRead), T10Dlg::Error, false);
+        return;
+    }
+    TPanelImage src{};
+    for (int i = 0; i < 1024; ++i) src[i] = rec[DfOfs::Image + i];
+    switch (CopyMonitoringRanges(src, ImportSourceType(src))) {
+    case TImportResult::OtherFamily:
+        T10Dlg::Message(TekstLine(txt::imTexts, imVersion) + QLatin1Char('\n') + TekstLine(txt::imTexts, imNotRead), T10Dlg::Error, false);
+        return;
+    case TImportResult::NewerLayout:
+        T10Dlg::Message(TekstLine(txt::imTexts, imNewer) + QLatin1Char('\n') + TekstLine(txt::imTexts, imNotRead), T10Dlg::Error, false);
+        return;
+    case TImportResult::NothingForType:
+        T10Dlg::Message(TekstLine(txt::imTexts, imType1), T10Dlg::Information, false);
+        return;
+    case TImportResult::Copied: break;
+    }
+    T10Dlg::Message(TekstLine(txt::imTexts, imDone), T10Dlg::Information, false);
+    if (Form1) Form1->PanelChanged();
+}
+
+// ---- options-tab handlers --------------------------------------------------------
+static bool HasCommRight()
+{
+    return CurrentUser >= 1 && CurrentUser <= 17 && ((ProgUsers[CurrentUser].Rights >> urCommPasswords) & 1);
+}
+
+bool TFormDn::PhoneFits(TEdit *e, const QString &shown)
+{
+    if (e->Text().size() <= 16) return true;
+    T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
+    e->SetText(shown);
+    return false;
+}
+
+void TFormDn::WireDownloadHandlers()
+{
+    EditTelDwnl->SetReadOnly(false);
+    EditTelDwnl->SetMaxLength(0);
+    EditTelDwnl->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        k = k.toUpper();
+        const QChar c = k;
+        if (Printable(k) && !(c == ',' || c.isDigit() || c == 'D' || c == 'E' || c == 'F' || c == 'W')) k = 0;
+        else if (Printable(k) && EditTelDwnl->Text().size() >= 16) k = 0;
+    };
+    EditTelDwnl->OnChange = [this](TObject *) { EditTelDwnlChange(); };
+    TelDwnlPC->SetMaxLength(0);
+    TelDwnlPC->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        if (!PhoneKeyAllowed(k) || (Printable(k) && TelDwnlPC->Text().size() >= 16)) k = 0;
+    };
+    auto prevPc = TelDwnlPC->OnChange;
+    TelDwnlPC->OnChange = [this, prevPc](TObject *s) {
+        const int a = kv10::Addr(pv::tel_dwnl, 0, 8);
+        if (a >= 0 && !PhoneFits(TelDwnlPC, ReadPhone(PanelImage, a))) return;
+        if (prevPc) prevPc(s);
+    };
+    auto passKey = [](TObject *, TKeyChar &k) {
+        k = k.toUpper();
+        const QChar c = k;
+        if (Printable(k) && !(c.isDigit() || (c >= 'A' && c <= 'F'))) k = 0;
+    };
+    Edit2->OnKeyPress = passKey;
+    Edit3->OnKeyPress = passKey;
+    Edit2->OnChange = [this](TObject *) { Edit2Change(); };
+    Edit3->OnChange = [this](TObject *) { Edit3Change(); };
+    Edit4->OnKeyPress = [](TObject *, TKeyChar &k) {
+        if (Printable(k) && !QChar(k).isDigit()) k = 0;
+    };
+    Edit4->OnChange = [this](TObject *) { Edit4Change(); };
+    Edit4->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
+    for (TEdit *e : {Edit2, Edit3, Edit4}) e->SetPasswordChar(QLatin1Char('*'));
+
+    TEdit *edits[3] = {Edit2, Edit3, Edit4};
+    TSpeedButton **buttons[3] = {&SpeedButton1, &SpeedButton2, &SpeedButton3};
+    for (int i = 0; i < 3; ++i) {
+        TEdit *e = edits[i];
+        auto *row = new QWidget(e->parentWidget());
+        auto *hl = new QHBoxLayout(row);
+        hl->setContentsMargins(0, 0, 0, 0);
+        auto *b = new TSpeedButton(row, QStringLiteral("?"));
+        b->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
+        b->setFixedWidth(24);
+        b->setFocusPolicy(Qt::NoFocus);
+        if (QLayout *l = e->parentWidget()->layout()) delete l->replaceWidget(e, row, Qt::FindChildrenRecursively);
+        hl->addWidget(e, 1);
+        hl->addWidget(b);
+        *buttons[i] = b;
+        b->OnMouseDown = [this, e, i](TObject *, TMouseButton, TShiftState, int, int) {
+            const bool may = i < 2 ? HasCommRight() : CurrentUser == 1;
+            if (may) e->SetPasswordChar(QChar());
+        };
+        b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
+    }
+
+    SG_ADR->SetEnabled(false);
+    SG_ADR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        if (col < 1 || row < 1 || col > 4 || row > 4) return;
+        kv10::PaintCell(SG_ADR, r, KeypadAddressCellText(col, row), false, clBtnFace);
+    };
+
+    SG_we->setMouseTracking(true);
+    SG_we->viewport()->setMouseTracking(true);
+    auto prevWe = SG_we->OnMouseMove;
+    SG_we->OnMouseMove = [this, prevWe](TObject *s, TShiftState sh, int x, int y) {
+        if (prevWe) prevWe(s, sh, x, y);
+        int c, r;
+        if (!SG_we->MouseToCell(x, y, c, r) || (c == m_weHintCol && r == m_weHintRow)) return;
+        m_weHintCol = c;
+        m_weHintRow = r;
+        QToolTip::hideText();
+        SG_we->SetHint(InputColumnHint(c));
+    };
+    SG_wy->setMouseTracking(true);
+    SG_wy->viewport()->setMouseTracking(true);
+    auto prevWy = SG_wy->OnMouseMove;
+    SG_wy->OnMouseMove = [this, prevWy](TObject *s, TShiftState sh, int x, int y) {
+        if (prevWy) prevWy(s, sh, x, y);
+        int c, r;
+        if (!SG_wy->MouseToCell(x, y, c, r) || (c == m_wyHintCol && r == m_wyHintRow)) return;
+        m_wyHintCol = c;
+        m_wyHintRow = r;
+        QToolTip::hideText();
+        SG_wy->SetHint(c >= 3 && c <= 6 ? SG_wy->Cells(c, 0) : QString());
+    };
+}
+
+bool TFormDn::PhoneKeyAllowed(TKeyChar k)
+{
+    const char16_t u = k.unicode();
+    if (u <= 20 || u >= 123) return true;
+    return u == '#' || u == '*' || (u >= '0' && u <= '9') || (u >= 'B' && u <= 'F') || (u >= 'a' && u <= 'd');
+}
+
+QString TFormDn::ReadPhone(const TPanelImage &img, int addr)
+{
+    const TBytesIn b(img.data(), img.size());
+    return DeviceType > 5 ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
+}
+
+void TFormDn::EditTelDwnlChange()
+{
+    if (!PhoneFits(EditTelDwnl, PanelPhone)) return;
+    PanelPhone = EditTelDwnl->Text();
+}
+
+void TFormDn::Edit2Change()
+{
+    const int a = kv10::Addr(pv::has_cent, 0, 3);
+    if (a >= 0 && Edit2->Text().size() == 6 && HasCommRight())
+        WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit2->Text());
+}
+
+void TFormDn::Edit3Change()
+{
+    const int a = kv10::Addr(pv::has_komp, 0, 3);
+    if (a >= 0 && Edit3->Text().size() == 6 && HasCommRight())
+        WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit3->Text());
+}
+
+void TFormDn::Edit4Change()
+{
+    // The service password is a communication secret: the same right guards it.
+    if (!HasCommRight() || m_refreshing) return;
+    const bool six = DeviceType <= 3;
+    const int a = kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3);
+    if (a < 0) return;
+    QString t = Edit4->Text().left(6);
+    while (t.size() < 6) t += QLatin1Char('A');
+    WriteServiceCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, six, t);
+}
+
+QString TFormDn::KeypadAddressCellText(int col, int row) const
+{
+    const int a = kv10::Addr(pv::adr_man, 0, 2);
+    if (a < 0 || col < 1 || col > 4 || row < 1 || row > 4) return QString();
+    const std::uint8_t b = PanelImage[a + (row - 1) / 2];
+    const int nib = (row % 2) ? b >> 4 : b & 15;
+    if (nib == 0 || nib == 15) return QStringLiteral("  -");
+    return (nib >> (4 - col)) & 1 ? QStringLiteral(" X") : QString();
+}
+
+QString TFormDn::InputColumnHint(int col) const
+{
+    QStringList l;
+    if (col == 6) {
+        for (int i = 0; i <= 5; ++i) l << InputWiringName(i, true);
+    } else if (col == 7) {
+        const int last = DeviceType > 5 ? 20 : 19;
+        for (int i = 0; i <= last; ++i) l << InputTypeName(i, true);
+    } else if (col >= 11 && col <= 18) {
+        static const char *const h[8][2] = {
+            {"Kontrolowana przy zał. czuwania", "(PRIORITY)"},
+            {"Sygnalizuje GONG w manipulatorze ", "(CHIME)"},
+            {"Automatycznie blokowana po 1 alarmie", "(AUTORESET 1)"},
+            {"Automatycznie blokowana po 3 alarmach", "(AUTORESET 3)"},
+            {"Nie monitoruj, gdy naruszono w czasie na wejście", "(ABORT DELAY)"},
+            {"Bez alarmów przez 120 sek. po zał. zasilania", "(POWER UP DELAY)"},
+            {"Kod powrotu po alarmowaniu", "(RESTORE AFTER BELL)"},
+            {"Kod powrotu po skasowaniu alarmu", "(REATORE AFTER DISARM)"}};
+        l << QString::fromUtf8(h[col - 11][0]) << QString::fromUtf8(h[col - 11][1]);
+    }
+    return l.join(QLatin1Char('\n'));
+}

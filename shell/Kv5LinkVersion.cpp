@@ -1,0 +1,3 @@
+#include "shell/Kv5LinkVersion.h"
+
+QString Kv5LinkVersion() { return QString(); }

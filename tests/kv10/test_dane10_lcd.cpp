@@ -1,0 +1,200 @@
+// The LCD keypads page and the input-display dialog: image bytes shown, edits stored.
+#include <QTabBar>
+#include "core/Encodings.h"
+#include "kv10/UnitDane10Lcd.h"
+#include "kv10/UnitLcdWe.h"
+#include "tests/kv10/Dane10Fixture.h"
+
+namespace {
+class LcdPageTest : public Dane10Test {
+public:
+    void SetUp() override
+    {
+        Open(4);
+        lcd = form->Lcd;
+        ASSERT_NE(lcd, nullptr);
+        Page(form->TabSheetLCD);
+    }
+    void Show(int keypad, TTabSheet *sub)
+    {
+        lcd->TCNrLcd->setCurrentIndex(keypad - 1);
+        lcd->PageControl1->SetActivePage(sub);
+        lcd->PageControl1Change();
+        QApplication::processEvents();
+    }
+    QByteArray Slot(int keypad, int addr) const
+    {
+        return QByteArray(reinterpret_cast<const char *>(LcdImages[keypad - 1].data() + addr), 16);
+    }
+    TDane10Lcd *lcd = nullptr;
+};
+}  // namespace
+
+TEST_F(LcdPageTest, OptionBytesSelectItemsAndViewingWritesNothing)
+{
+    struct Case { std::uint8_t b215, b216, b217; int rg1, rg2, rg3, rg4, rg5; };
+    const Case cases[] = {
+        {0x00, 0x00, 0x00, 0, 0, 0, 0, 0},
+        {0x0E, 0x03, 0x03, 3, 6, 1, 0, 0},  // key backlight 3 shows "Brak"
+        {0x01, 0x02, 0x0A, 2, 1, 0, 2, 1},  // bits 3-2 = 10, bit 5 clear
+        {0x02, 0x01, 0x29, 1, 2, 0, 1, 2},  // 10 with bit 5 set
+        {0x00, 0x00, 0x05, 0, 0, 0, 1, 3},  // 01, bits 5-4 = 00
+        {0x00, 0x00, 0x16, 0, 0, 0, 2, 1},  // 01 with bits 5-4 = 01
+        {0x00, 0x00, 0x24, 0, 0, 0, 0, 4},
+        {0x00, 0x00, 0x34, 0, 0, 0, 0, 5},
+        {0x00, 0x00, 0x0C, 0, 0, 0, 0, 0},  // bits 3-2 = 11
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.b217));
+        TLcdKeypadImage &img = LcdImages[1];
+        img[215] = c.b215;
+        img[216] = c.b216;
+        img[217] = c.b217;
+        const TLcdKeypadImage before = img;
+        Show(2, lcd->TabSheet6);
+        EXPECT_EQ(lcd->RG1->ItemIndex(), c.rg1);
+        EXPECT_EQ(lcd->RG2->ItemIndex(), c.rg2);
+        EXPECT_EQ(lcd->RG3->ItemIndex(), c.rg3);
+        EXPECT_EQ(lcd->RG4->ItemIndex(), c.rg4);
+        EXPECT_EQ(lcd->RG5->ItemIndex(), c.rg5);
+        EXPECT_EQ(lcd->BitBtn5->isEnabled(), c.rg1 >= 2);
+        EXPECT_TRUE(std::equal(before.data(), before.data() + 2048, img.data()));
+    }
+}
+
+TEST_F(LcdPageTest, ClicksStoreTheirBitsInTheChosenKeypad)
+{
+    Show(3, lcd->TabSheet6);
+    TLcdKeypadImage &img = LcdImages[2];
+    const std::uint8_t written[6] = {0x00, 0x08, 0x28, 0x04, 0x24, 0x34};
+    for (int item = 0; item < 6; ++item) {
+        img[217] = 0xC3;
+        lcd->RG5->SetItemIndex(-1);
+        lcd->RG5->SetItemIndex(item);
+        EXPECT_EQ(img[217], 0xC3 | written[item]) << item;
+    }
+    img[212] = 0;
+    img[216] = 0;
+    img[217] = 0;
+    lcd->CBn(3)->SetChecked(true);  // GOTO 3
+    lcd->CBn(9)->SetChecked(true);  // bit 3
+    lcd->CBn(5)->SetChecked(true);  // bit 5
+    lcd->CBn(6)->SetChecked(true);  // 217 bit 7
+    lcd->CBn(7)->SetChecked(true);  // 217 bit 6
+    EXPECT_EQ(img[212], 0x04);
+    EXPECT_EQ(img[216], 0x28);
+    EXPECT_EQ(img[217], 0xC0);
+    lcd->RG3->SetItemIndex(1);
+    EXPECT_EQ(img[215] & 0x08, 0x08);
+    lcd->RG1->SetItemIndex(1);
+    EXPECT_EQ(img[216] & 3, 1);
+    EXPECT_FALSE(lcd->BitBtn5->isEnabled());
+    lcd->RG1->SetItemIndex(3);
+    EXPECT_TRUE(lcd->BitBtn5->isEnabled());
+    for (int k : {0, 1, 3}) EXPECT_NE(LcdImages[k][216], img[216]) << k;
+}
+
+TEST_F(LcdPageTest, KeypadVersion3RenamesTheSoundBoxes)
+{
+    LcdImages[0][1] = '3';
+    LcdImages[1][1] = '4';
+    Show(1, lcd->TabSheet6);
+    EXPECT_EQ(lcd->CBn(6)->Caption(), QStringLiteral("stałe podświetlenie"));
+    EXPECT_EQ(lcd->CBn(7)->Caption(), QStringLiteral("długi czas podświetlania"));
+    Show(2, lcd->TabSheet6);
+    EXPECT_EQ(lcd->CBn(6)->Caption(), QStringLiteral("dźwięki: głośniej"));
+    EXPECT_EQ(lcd->CBn(7)->Caption(), QStringLiteral("dźwięki: wyższy ton"));
+    EXPECT_EQ(lcd->CBn(9)->Caption(), QStringLiteral("sygnalizuj czas na wyjście"));
+}
+
+TEST_F(LcdPageTest, NameGridsShowAndStoreTheirSlots)
+{
+    TLcdKeypadImage &img = LcdImages[1];
+    const TBytesOut out(img.data(), img.size());
+    WriteLcdName16(out, LcdInputNamesAddr, 16, QStringLiteral("Wejście 16"));
+    WriteLcdName16(out, LcdPartitionNamesAddr, 4, QStringLiteral("Garaż"));
+    WriteLcdName16(out, LcdOutputNamesAddr, 6, QStringLiteral("Syrena"));
+    WriteLcdName16(out, 1532, 1, QStringLiteral("Blokady"));
+    WriteLcdName16(out, LcdUserNamesAddr, 27, QStringLiteral("Szef strefy 3"));
+    Show(2, lcd->TabSheet4);
+    EXPECT_EQ(lcd->SGwe->Cells(1, 16).trimmed(), QStringLiteral("Wejście 16"));
+    EXPECT_EQ(lcd->SGwe->Cells(0, 9), QStringLiteral(" 9"));
+    EXPECT_EQ(lcd->SGstr->Cells(1, 4).trimmed(), QStringLiteral("Garaż"));
+    EXPECT_EQ(lcd->SGwy->Cells(1, 6).trimmed(), QStringLiteral("Syrena"));
+    EXPECT_EQ(lcd->SGkom->Cells(0, 15), QStringLiteral("Są zablokowane wejścia"));
+    EXPECT_EQ(lcd->SGkom->Cells(1, 15).trimmed(), QStringLiteral("Blokady"));
+    Show(2, lcd->TabSheet5);
+    EXPECT_EQ(lcd->SGU[2]->Cells(0, 1), QStringLiteral(" M"));
+    EXPECT_EQ(lcd->SGU[2]->Cells(1, 1).trimmed(), QStringLiteral("Szef strefy 3"));
+
+    // Typing stores at once, in Mazovia, padded with blanks.
+    TypeInto(lcd->SGU[2], 1, 1, QStringLiteral("Ała"));
+    EXPECT_EQ(ReadLcdName16(TBytesIn(img.data(), img.size()), LcdUserNamesAddr, 27), QStringLiteral("Ała") + QString(13, ' '));
+    EXPECT_EQ(Slot(2, 262 + 26 * 16).mid(3), QByteArray(13, ' '));
+    EXPECT_NE(Slot(2, 262 + 26 * 16).at(1), 'l');  // "ł" is a panel character, not ASCII
+
+    // An emptied cell empties the name.
+    struct Grid { TStringGrid *g; int row; int addr; };
+    Show(2, lcd->TabSheet4);
+    const Grid grids[] = {{lcd->SGwe, 16, LcdInputNamesAddr + 15 * 16}, {lcd->SGkom, 15, 1532},
+                          {lcd->SGstr, 4, LcdPartitionNamesAddr + 3 * 16}};
+    for (const Grid &c : grids) {
+        lcd->SGweSetEditText(c.g, 1, c.row, QString());
+        EXPECT_EQ(Slot(2, c.addr), QByteArray(16, ' ')) << c.addr;
+    }
+}
+
+TEST_F(LcdPageTest, InputDisplayDialogEditsTheKeypadImage)
+{
+    if (!FormLcdWe) FormLcdWe = new TFormLcdWe;
+    TFormLcdWe *d = FormLcdWe;
+    TLcdKeypadImage &img = LcdImages[3];
+    img[222 + 6] = 0x01;  // partition 4: input 1
+    img[222 + 7] = 0x80;  // and input 16
+    img[LcdStateCharsAddr] = 'o';
+    img[LcdInputLimitsAddr + 1] = 5;
+    WriteLcdName16(TBytesOut(img.data(), img.size()), LcdInputNamesAddr, 2, QStringLiteral("Okno"));
+    d->Tag = 4;
+    d->ShowByPanelDisplay = false;
+    d->show();
+    QApplication::processEvents();
+    EXPECT_EQ(d->size(), QSize(348, 341));
+    EXPECT_FALSE(d->Panel1->isVisible());
+    EXPECT_EQ(d->HelpContext, 1022);
+    EXPECT_EQ(d->StringGrid1->Cells(4, 1), QStringLiteral(" X"));
+    EXPECT_EQ(d->StringGrid1->Cells(4, 16), QStringLiteral(" X"));
+    EXPECT_EQ(d->StringGrid1->Cells(3, 1), QString());
+    EXPECT_EQ(d->StringGrid1->Cells(0, 2).trimmed(), QStringLiteral("2: Okno"));
+    EXPECT_EQ(d->StringGrid2->Cells(0, 6), QStringLiteral("Wejście pamięć sabotażu"));
+    EXPECT_EQ(d->StringGrid2->Cells(1, 1), QStringLiteral("o"));
+    Space(d->StringGrid1, 2, 3);  // partition 2, input 3
+    EXPECT_EQ(img[224], 0x04);
+    Space(d->StringGrid1, 4, 1);
+    EXPECT_EQ(img[228], 0x00);
+    EXPECT_EQ(img[229], 0x80);
+    d->StringGrid2SetEditText(1, 3, QStringLiteral("#"));
+    EXPECT_EQ(img[LcdStateCharsAddr + 2], '#');
+    d->StringGrid2SetEditText(1, 3, QString());  // an empty text keeps the byte
+    EXPECT_EQ(img[LcdStateCharsAddr + 2], '#');
+    d->close();
+
+    d->ShowByPanelDisplay = true;
+    d->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(d->Panel1->isVisible());
+    EXPECT_FALSE(d->StringGrid1->isVisible());
+    EXPECT_EQ(d->size(), d->Panel1->size());
+    EXPECT_EQ(d->HelpContext, 1024);
+    EXPECT_EQ(d->StringGrid3->Cells(1, 2), QStringLiteral("5"));
+    TypeInto(d->StringGrid3, 1, 2, QStringLiteral("15"));
+    EXPECT_EQ(img[LcdInputLimitsAddr + 1], 12);
+    EXPECT_EQ(d->StringGrid3->Cells(1, 2), QStringLiteral("12"));
+    d->StringGrid4SetEditText(0, 1, QStringLiteral("-"));
+    d->StringGrid4SetEditText(1, 1, QStringLiteral("+"));
+    EXPECT_EQ(img[214], '-');
+    EXPECT_EQ(img[213], '+');
+    EXPECT_EQ(d->BitBtn1->x(), d->width() - 113);
+    EXPECT_EQ(d->BitBtn1->y(), d->height() - 60);
+    d->close();
+}
+

@@ -1,0 +1,256 @@
+// Notification tab, pager dialog, password handlers and the monitoring import.
+#include <QDir>
+#include "core/Encodings.h"
+#include "core/PagerKeys.h"
+#include "kv10/Dane10Import.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitPager.h"
+#include "shell/Unit1.h"
+#include "tests/kv10/Dane10Fixture.h"
+
+namespace {
+QStringList g_messages;
+void AnswerAll(int answer)
+{
+    g_messages.clear();
+    T10Dlg::SetAnswerer([answer](const QString &t, T10Dlg::Kind) {
+        g_messages << t;
+        return answer;
+    });
+}
+int A(const Dl_Dt &v, int off = 0) { return kv10::Addr(v, off); }
+TPanelImage Pattern(const char *marker)
+{
+    TPanelImage s{};
+    for (int i = 0; i < 1024; ++i) s[i] = std::uint8_t((i * 7 + 3) & 0xFF);
+    for (int i = 0; i < 6; ++i) s[i] = std::uint8_t(marker[i]);
+    return s;
+}
+}
+
+// Ranges copied into layout-6 data from a layout-6 and from a layout-2 source.
+TEST(Dane10Import, RangesPerSourceLayout)
+{
+    struct Case { int srcType; };
+    for (Case c : {Case{6}, Case{2}}) {
+        LoadKv10Template(6);
+        PanelImage.fill(0);
+        const TPanelImage src = Pattern(c.srcType == 6 ? "VER.06" : "VER.02");
+        ASSERT_EQ(ImportSourceType(src), c.srcType);
+        ASSERT_EQ(CopyMonitoringRanges(src, c.srcType), TImportResult::Copied);
+        auto same = [&](int from, int to, int srcFrom) {
+            for (int i = from; i <= to; ++i) EXPECT_EQ(PanelImage[i], src[srcFrom + i - from]) << c.srcType << " @" << i;
+        };
+        auto zero = [&](int from, int to) {
+            for (int i = from; i <= to; ++i) EXPECT_EQ(PanelImage[i], 0) << c.srcType << " @" << i;
+        };
+        same(90, 95, 90);
+        same(225, 227, 225);
+        same(320, 511, 320);
+        same(768, 783, 768);
+        zero(784, 784);            // first line-block code stays
+        zero(256, 295);            // numbers and identifiers stay
+        zero(816, 830);            // radio and test settings stay
+        if (c.srcType == 6) {
+            same(296, 320, 296);
+            same(756, 765, 756);
+        } else {
+            same(304, 319, 296);   // old system codes
+            same(296, 303, 756);   // old walk-test and guard-tour codes
+            same(758, 763, 314);
+            same(764, 765, 312);
+            zero(756, 757);        // no walk-test codes in the output-4 places
+        }
+    }
+}
+
+TEST(Dane10Import, RefusalsAndKeptBytes)
+{
+    // Type 5: the option byte and the test period in partition-code bytes stay.
+    LoadKv10Template(5);
+    const int kept[4] = {437, 453, 469, 485};
+    for (int k : kept) PanelImage[k] = 0x5A;
+    ASSERT_EQ(CopyMonitoringRanges(Pattern("VER.05"), 5), TImportResult::Copied);
+    for (int k : kept) EXPECT_EQ(PanelImage[k], 0x5A) << k;
+    EXPECT_EQ(PanelImage[436], Pattern("VER.05")[436]);
+
+    struct Case { int target; int srcType; TImportResult want; };
+    const Case cases[] = {{3, 6, TImportResult::NewerLayout}, {2, 3, TImportResult::NewerLayout},
+                          {6, 100, TImportResult::OtherFamily}, {6, 255, TImportResult::OtherFamily}};
+    for (const Case &c : cases) {
+        LoadKv10Template(c.target);
+        const TPanelImage before = PanelImage;
+        EXPECT_EQ(CopyMonitoringRanges(Pattern("VER.06"), c.srcType), c.want) << c.target << "/" << c.srcType;
+        EXPECT_TRUE(PanelImage == before);
+    }
+    LoadKv10Template(2);
+    DeviceType = 1;
+    const TPanelImage before = PanelImage;
+    EXPECT_EQ(CopyMonitoringRanges(Pattern("VER.02"), 2), TImportResult::NothingForType);
+    EXPECT_TRUE(PanelImage == before);
+    // A KV-6 file marked VER.66 belongs to the KV-6 family.
+    EXPECT_EQ(ImportSourceType(Pattern("VER.66")), 102);
+    EXPECT_EQ(ImportSourceType(Pattern("VER.64")), 100);
+}
+
+TEST(Dane10Import, FromFileReportsAndRefusesOtherFamily)
+{
+    TDataFileRecord rec{};
+    ASSERT_TRUE(ReadDataFile(QStringLiteral("kv10v2.wzr"), rec, DefaultFilePassword(), false));
+    LoadKv10Template(6);
+    const TPanelImage before = PanelImage;
+    QString file = QStringLiteral("kv10v2.wzr");
+    ImportChooseFile = [&file](const QString &, const QString &, const QString &filter) {
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.k0?")));
+        return QDir::current().absoluteFilePath(file);
+    };
+    AnswerAll(T10Dlg::No);
+    ImportMonitoringData();
+    EXPECT_EQ(g_messages.size(), 1);  // only the question
+    EXPECT_TRUE(PanelImage == before);
+
+    AnswerAll(T10Dlg::Yes);
+    ImportMonitoringData();
+    ASSERT_EQ(g_messages.size(), 2);
+    EXPECT_EQ(g_messages[1], QString::fromUtf8("Wczytano dane monitorowania."));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(PanelImage[304 + i], rec[DfOfs::Image + 296 + i]);
+    EXPECT_TRUE(PanelImageRef != PanelImage || before == PanelImage);
+
+    LoadKv10Template(6);
+    const TPanelImage b6 = PanelImage;
+    file = QStringLiteral("kv6v4.wzr");
+    AnswerAll(T10Dlg::Yes);
+    ImportMonitoringData();
+    ASSERT_EQ(g_messages.size(), 2);
+    EXPECT_TRUE(g_messages[1].startsWith(QString::fromUtf8("Wersja danych różni się")));
+    EXPECT_TRUE(PanelImage == b6);
+
+    file = QStringLiteral("missing.k06");
+    ImportMonitoringData();
+    EXPECT_EQ(g_messages.last(), QString::fromUtf8("Nie odczytano danych."));
+    ImportChooseFile = nullptr;
+}
+
+TEST_F(Dane10Test, NotificationImageToControlsAndBack)
+{
+    LoadKv10Template(6);
+    PanelImage[A(pv::ee_kol)] = 0x2B;
+    PanelImage[A(pv::str_kom)] = 0xA6;
+    Open(6);
+    PanelImage[A(pv::ee_kol)] = 0x2B;
+    PanelImage[A(pv::str_kom)] = 0xA6;
+    Page(form->TabSheetTel);
+    EXPECT_EQ(form->SE_kol->Value(), 3);
+    EXPECT_EQ(form->SE_powt->Value(), 2);
+    EXPECT_EQ(PanelImage[A(pv::ee_kol)], 0x23);
+    TStringGrid *g = form->SG_tel;
+    const QString want[6] = {" X", "", " X", "", g->Cells(4, 1), "2: pager kom. 2"};
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(g->Cells(c, 1), want[c]) << c;
+    TypeInCell(g, 5, 1, "0");
+    EXPECT_EQ(PanelImage[A(pv::str_kom)], 0xA0);
+    g->Repaint();
+    EXPECT_EQ(g->Cells(5, 1), QStringLiteral("0: Syntezer"));
+    Space(g, 3, 1);
+    EXPECT_EQ(PanelImage[A(pv::str_kom)], 0xB0);
+    EXPECT_EQ(CellFill(g, 3, 1), clChanged);
+
+    // A number longer than the field is refused, not cut.
+    AnswerAll(T10Dlg::Ok);
+    const int n2 = A(pv::nr_tel0, 8);
+    const TPanelImage before = PanelImage;
+    form->StoreTelCell(4, 2, QStringLiteral("12345678901234567"));
+    EXPECT_EQ(g_messages.size(), 1);
+    EXPECT_TRUE(PanelImage == before);
+    form->StoreTelCell(4, 2, QStringLiteral("1234567890123456"));
+    EXPECT_EQ(TFormDn::ReadPhone(PanelImage, n2), QStringLiteral("1234567890123456"));
+}
+
+TEST_F(Dane10Test, PagerMessagesTakeEightyKeys)
+{
+    Open(6);
+    Page(form->TabSheetTel);
+    const int a = A(pv::kom2);
+    // Text form: a long text is cut to 80 keys and fills all 40 bytes.
+    form->StorePagerMessage(2, QString(200, QLatin1Char('B')));
+    const PagerKeys keys = ReadPagerKeys(PanelImage, 255, PagerMessageBytes, a);
+    EXPECT_EQ(keys.size(), 80);
+    for (int i = 0; i < 40; ++i) EXPECT_NE(PanelImage[a + i] & 0x0F, 0x0F) << i;
+    // Key form: 80 typed keys are kept whole.
+    form->CB_txt->SetChecked(false);
+    const QString typed = QString(70, QLatin1Char('1')) + QStringLiteral("#*E0123456");
+    form->StorePagerMessage(2, typed);
+    EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, a), typed);
+    form->SG_KomPg->Repaint();
+    EXPECT_EQ(form->SG_KomPg->Cells(1, 2).size(), 80);
+    form->CB_txt->SetChecked(true);
+    EXPECT_EQ(form->SG_KomPg->Cells(1, 2), PagerKeysToText(typed));
+}
+
+TEST_F(Dane10Test, PagerDialogTypesAndStore)
+{
+    Open(6);
+    if (!FormPager) FormPager = new TFormPager;
+    const int a = A(pv::ee_spgr);
+    const std::uint8_t tele[6] = {0x2B, 0x2E, 0x0E, 0x14, 0x30, 0x3A};
+    for (int i = 0; i < 6; ++i) PanelImage[a + i] = tele[i];
+    FormPager->FormShow();
+    EXPECT_EQ(FormPager->CBx_Name->ItemIndex(), 4);
+    EXPECT_EQ(FormPager->CBx_Name->Text(), QStringLiteral("TelePage   "));
+    EXPECT_FALSE(FormPager->ME_par->isEnabled());
+    FormPager->CBx_Name->SetItemIndex(0);
+    FormPager->CBx_NameChange();
+    EXPECT_TRUE(FormPager->ME_par->isEnabled());
+    EXPECT_EQ(FormPager->ME_par->Text().remove('-'), QStringLiteral("2B2E0E14303A"));
+    FormPager->ME_par->SetText(QStringLiteral("0102030405"));
+    FormPager->BitBtn1Click();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(PanelImage[a + i], tele[i]);
+    FormPager->ME_par->SetText(QStringLiteral("0102030405FF"));
+    FormPager->BitBtn1Click();
+    const std::uint8_t want[6] = {1, 2, 3, 4, 5, 0xFF};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(PanelImage[a + i], want[i]);
+}
+
+TEST_F(Dane10Test, PasswordsNeedTheRightAndSixDigits)
+{
+    Open(6);
+    Page(form->TabSheetOpc);
+    const int c = A(pv::has_cent), s = A(pv::haslo_serw);
+    const TPanelImage before = PanelImage;
+    form->Edit2->SetText(QStringLiteral("12345"));
+    EXPECT_TRUE(PanelImage == before);
+    form->Edit2->SetText(QStringLiteral("123456"));
+    EXPECT_EQ(PanelImage[c], 0x21);
+    EXPECT_EQ(PanelImage[c + 1], 0x43);
+    EXPECT_EQ(PanelImage[c + 2], 0x65);
+    form->Edit4->SetText(QStringLiteral("12"));
+    EXPECT_EQ(PanelImage[s], 0x12);
+    EXPECT_EQ(PanelImage[s + 1], 0xAA);
+    EXPECT_EQ(PanelImage[s + 2], 0xAA);
+    // Without the communication-passwords right the service password stays.
+    ProgUsers[1].Rights = 0;
+    form->PC1Change();
+    EXPECT_FALSE(form->Edit4->isEnabled());
+    form->Edit4->SetText(QStringLiteral("99"));
+    EXPECT_EQ(PanelImage[s], 0x12);
+}
+
+TEST_F(Dane10Test, KeypadAddressesAndDownloadNumber)
+{
+    Open(6);
+    const int a = A(pv::adr_man);
+    PanelImage[a] = 0xF9;
+    PanelImage[a + 1] = 0x0C;
+    const char *want[4][4] = {{"  -", "  -", "  -", "  -"}, {" X", "", "", " X"},
+                              {"  -", "  -", "  -", "  -"}, {" X", " X", "", ""}};
+    for (int r = 1; r <= 4; ++r)
+        for (int col = 1; col <= 4; ++col)
+            EXPECT_EQ(form->KeypadAddressCellText(col, r), QString::fromLatin1(want[r - 1][col - 1])) << r << col;
+    Page(form->TabSheetOpc);
+    AnswerAll(T10Dlg::Ok);
+    const TPanelImage before = PanelImage;
+    form->TelDwnlPC->SetText(QStringLiteral("12345678901234567"));
+    EXPECT_EQ(g_messages.size(), 1);
+    EXPECT_TRUE(PanelImage == before);
+    form->EditTelDwnl->SetText(QStringLiteral("0W22,123"));
+    EXPECT_EQ(PanelPhone, QStringLiteral("0W22,123"));
+}

@@ -3,7 +3,10 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "kv10/Dane10Import.h"
 #include "kv10/UnitDane10.h"
+#include "kv10/UnitDane10Lcd.h"
+#include "kv10/UnitPager.h"
 #include "shell/DrukSG3.h"
 #include "shell/PrintTarget.h"
 #include "shell/UnitPrn.h"
@@ -74,6 +77,8 @@ void TFormDn::RegisterReports()
     RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Info, [] { if (FormDn) FormDn->PrintInfo(); });
     RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::OptionsZones, [] { if (FormDn) FormDn->PrintOptionsZones(); });
     RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::InputsOutputs, [] { if (FormDn) FormDn->PrintInputsOutputs(); });
+    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Notification, [] { if (FormDn) FormDn->PrintNotification(); });
+    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::LcdKeypads, [] { if (FormDn) FormDn->PrintLcdKeypads(); });
 }
 
 void TFormDn::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv10); }
@@ -186,5 +191,93 @@ void TFormDn::PrintInputsOutputs()
 
     f->SGB->setVisible(true);
     f->CopyGrid(SG_wy, f->SGB);
+    f->SGC->setVisible(false);
+}
+
+void TFormDn::PrintNotification()
+{
+    ShowNotification();
+    const QString caption = TabSheetTel->Caption();
+    TFormDrukSG *f = StartReport(caption, caption);
+    f->CopyGrid(SG_tel, f->SG);
+    // Message digit with its meaning, as the tab's hint lists them.
+    for (int r = 1; r <= 8 && r < f->SG->RowCount(); ++r) {
+        bool ok = false;
+        const int d = f->SG->Cells(5, r).trimmed().toInt(&ok);
+        if (!ok || d < 0 || d > 4) continue;
+        const QString meaning = d == 0 ? TekstLine(txt::tlTexts, tlSynth)
+                                       : TekstLine(txt::tlTexts, tlPagerMsg) + QLatin1Char(' ') + QString::number(d);
+        f->SG->SetCells(5, r, QString::number(d) + QStringLiteral(": ") + meaning);
+    }
+    if (f->SG->ColCount() > 5) f->SG->SetColWidths(5, std::max(f->SG->ColWidths(5), 110));
+
+    TStringGrid *a = f->SGA;
+    a->setVisible(true);
+    Size(a, 2, 3);
+    a->SetColWidths(0, 300);
+    Put(a, 0, 0, Tekst(txt::dnTabOpc));
+    Put(a, 0, 1, TekstLine(txt::tlTexts, tlQueues));
+    Put(a, 1, 1, QString::number(SE_kol->Value()));
+    Put(a, 0, 2, TekstLine(txt::tlTexts, tlRepeats));
+    Put(a, 1, 2, QString::number(SE_powt->Value()));
+
+    f->SGB->setVisible(true);
+    f->CopyGrid(SG_KomPg, f->SGB);
+
+    TStringGrid *c = f->SGC;
+    c->setVisible(true);
+    Size(c, 2, 2);
+    c->SetColWidths(0, 150);
+    c->SetColWidths(1, 150);
+    if (!FormPager) FormPager = new TFormPager;
+    FormPager->FormShow();
+    Put(c, 0, 0, TekstLine(txt::tlTexts, tlPagerType));
+    Put(c, 1, 0, FormPager->CBx_Name->Text());
+    Put(c, 0, 1, TekstLine(txt::tlTexts, tlPagerParams));
+    Put(c, 1, 1, FormPager->ME_par->Text());
+}
+
+void TFormDn::PrintLcdKeypads()
+{
+    TDane10Lcd *l = Lcd;
+    for (TTabSheet *p : {l->TabSheet6, l->TabSheet5, l->TabSheet4}) {
+        l->PageControl1->SetActivePage(p);
+        l->PageControl1Change();
+    }
+    const QString caption = TabSheetLCD->Caption();
+    TFormDrukSG *f = StartReport(caption, caption + QStringLiteral(" (") + QString::number(l->Keypad()) + QStringLiteral(")"));
+
+    TStringGrid *g = f->SG;
+    Size(g, 5, 9);
+    g->SetColWidths(0, 200);
+    g->SetColWidths(3, 200);
+    g->SetColWidths(4, 150);
+    Put(g, 0, 0, Tekst(txt::dnTabOpc));
+    const int left[8] = {1, 2, 3, 4, 8, 9, 10, 5};
+    for (int i = 0; i < 8; ++i) CheckLine(g, 0, i + 1, l->CBn(left[i]));
+    CheckLine(g, 3, 1, l->CBn(6));
+    CheckLine(g, 3, 2, l->CBn(7));
+    TRadioGroup *groups[5] = {l->RG1, l->RG4, l->RG3, l->RG2, l->RG5};
+    for (int i = 0; i < 5; ++i) RadioLine(g, 3, 3 + i, groups[i]);
+
+    TStringGrid *a = f->SGA;
+    a->setVisible(true);
+    Size(a, 8, 18);
+    for (int c : {0, 3, 6}) a->SetColWidths(c, 150);
+    for (int c : {1, 4, 7}) a->SetColWidths(c, 130);
+    Block(l->SGwe, 0, 0, 1, 16, a, 0, 0);
+    Block(l->SGstr, 0, 0, 1, 4, a, 3, 0);
+    Block(l->SGwy, 0, 0, 1, 6, a, 3, 10);
+    Block(l->SGkom, 0, 0, 1, 17, a, 6, 0);
+
+    TStringGrid *b = f->SGB;
+    b->setVisible(true);
+    Size(b, 11, 15);
+    for (int k = 0; k < 4; ++k) {
+        b->SetColWidths(3 * k + 1, 130);
+        Put(b, 3 * k + 1, 0, Tekst(txt::dnStrZone) + QStringLiteral(" %1").arg(k + 1));
+        Block(l->SGU[std::size_t(k)], 0, 0, 1, 13, b, 3 * k, 1);
+    }
+
     f->SGC->setVisible(false);
 }

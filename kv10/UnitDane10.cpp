@@ -342,6 +342,4 @@ void TFormDn::PickListClose(TListBox *list)
     m_pickGrid = nullptr;
 }
 
-void TFormDn::PrintLcdKeypads() {}
 void TFormDn::PrintMonitoring() {}
-void TFormDn::PrintNotification() {}

@@ -1,6 +1,8 @@
 // KV-10 reports: the print grid's cells for a template image, and the PDF.
 #include "tests/kv10/Dane10Fixture.h"
 #include <QTemporaryDir>
+#include <QTabBar>
+#include "kv10/UnitDane10Lcd.h"
 #include "shell/DrukSG3.h"
 #include "shell/PrintTarget.h"
 #include "shell/UnitPrn.h"
@@ -175,4 +177,77 @@ TEST_F(Dane10Test, ReportsPrintToPdf)
         if (qEnvironmentVariableIsSet("T10_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("T10_KEEP_PDF") + QString("/r%1.pdf").arg(n));
     }
     TPrintCanvas::SetPdfOverride(QString());
+}
+
+TEST_F(Dane10Test, ReportNotificationCells)
+{
+    Open(6);
+    Page(form->TabSheetTel);
+    form->SG_tel->OnSetEditText(form->SG_tel, 5, 3, "2");
+    form->SE_kol->SetValue(3);
+    const auto image = PanelImage;
+    ASSERT_TRUE(BuildReport(TReportSection::Notification));
+    EXPECT_EQ(FormDrukSG->windowTitle(), "Powiadamianie");
+    EXPECT_TRUE(FormDrukSG->PageTitle.endsWith(" :  Powiadamianie"));
+    EXPECT_EQ(FormDrukSG->SG->ColCount(), form->SG_tel->ColCount());
+    EXPECT_EQ(FormDrukSG->SG->RowCount(), 9);
+    EXPECT_EQ(FormDrukSG->SGB->RowCount(), form->SG_KomPg->RowCount());
+    for (TStringGrid *g : {FormDrukSG->SGA, FormDrukSG->SGB, FormDrukSG->SGC}) EXPECT_TRUE(g->isVisibleTo(FormDrukSG));
+    // The template's pager bytes match no predefined type.
+    ExpectCells({
+        {0, 0, 0, " A"}, {0, 4, 0, "Numery telefonów"}, {0, 4, 1, "0000000000000000"},
+        {0, 5, 1, "0: Syntezer"}, {0, 5, 3, "2: pager kom. 2"}, {0, 5, 8, "0: Syntezer"},
+        {1, 0, 0, "Opcje"}, {1, 0, 1, "Ilość kolejek:"}, {1, 1, 1, "3"},
+        {1, 0, 2, "Max. powtarzania telefonowania w jednej kolejce:"}, {1, 1, 2, "0"},
+        {2, 1, 0, "Komunikaty pagerów"}, {2, 0, 1, " 1"},
+        {3, 0, 0, "Typ pagera:"}, {3, 1, 0, "Użytkownika"}, {3, 0, 1, "Parametry identyfikacji:"}, {3, 1, 1, "000000000000"},
+    });
+    const QStringList first = AllCells();
+    ASSERT_TRUE(BuildReport(TReportSection::Notification));
+    EXPECT_EQ(AllCells(), first);
+    EXPECT_EQ(PanelImage, image);
+}
+
+TEST_F(Dane10Test, ReportLcdKeypadsCells)
+{
+    Open(6);
+    Page(form->TabSheetLCD);
+    TDane10Lcd *l = form->Lcd;
+    l->TCNrLcd->setCurrentIndex(1);
+    l->CBn(2)->SetChecked(true);
+    ASSERT_TRUE(BuildReport(TReportSection::LcdKeypads));
+    EXPECT_EQ(FormDrukSG->windowTitle(), "Manipulatory LCD");
+    EXPECT_TRUE(FormDrukSG->PageTitle.endsWith(" :  Manipulatory LCD (2)"));
+    EXPECT_EQ(l->PageControl1->ActivePage(), l->TabSheet4);  // "Nazwy i komunikaty" stays active
+    EXPECT_EQ(FormDrukSG->SG->ColCount(), 5);
+    EXPECT_EQ(FormDrukSG->SGA->RowCount(), 18);
+    EXPECT_EQ(FormDrukSG->SGB->ColCount(), 11);
+    EXPECT_FALSE(FormDrukSG->SGC->isVisibleTo(FormDrukSG));
+    ExpectCells({
+        {0, 0, 0, "Opcje"}, {0, 0, 1, "Strefa 1 (GOTO 1)"}, {0, 1, 1, "Nie"}, {0, 1, 2, "Tak"},
+        {0, 0, 5, "wyświetlaj czas na wyjście"}, {0, 0, 8, "dźwięki: załączone"},
+        {0, 3, 1, "dźwięki: głośniej"}, {0, 3, 2, "dźwięki: wyższy ton"}, {0, 3, 3, "Komunikat stanu strefy"},
+        {0, 4, 3, "bez komunikatu"}, {0, 3, 4, "Podświetlenie klawiszy"}, {0, 3, 5, "Menu"}, {0, 4, 5, "typu A"},
+        {0, 3, 6, "Wyświetlanie zegara"}, {0, 3, 7, "Podświetlenie  LCD:"}, {0, 2, 1, ""},
+        {1, 1, 0, "Nazwa wejścia"}, {1, 1, 16, "Wejście 16      "}, {1, 0, 17, ""}, {1, 4, 0, "Nazwa strefy"},
+        {1, 3, 4, " D"}, {1, 3, 5, ""}, {1, 4, 10, "Nazwa wyjścia"}, {1, 4, 16, "Wyjście 6       "},
+        {1, 6, 1, "System w stanie normalnym"}, {1, 6, 17, "Czekanie na dane"},
+        {2, 1, 0, "Strefa 1"}, {2, 10, 0, "Strefa 4"}, {2, 1, 1, "Nazwa użytkownika"}, {2, 0, 2, " M"},
+        {2, 9, 14, "12"}, {2, 2, 3, ""},
+    });
+}
+
+TEST_F(Dane10Test, ReportNotificationToPdf)
+{
+    Open(6);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("tel.pdf");
+    TPrintCanvas::SetPdfOverride(pdf);
+    ASSERT_TRUE(BuildReport(TReportSection::Notification));
+    ASSERT_TRUE(FormDrukSG->PrintDocument());
+    TPrintCanvas::SetPdfOverride(QString());
+    EXPECT_EQ(PdfPages(pdf), 1);
+    const QString text = PdfText(pdf, 1);
+    for (const char *t : {"Numery telefonów", "0: Syntezer", "Ilość kolejek:", "Komunikaty pagerów", "Typ pagera:", "Użytkownika"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
 }

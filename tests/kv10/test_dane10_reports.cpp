@@ -215,7 +215,12 @@ TEST_F(Dane10Test, ReportLcdKeypadsCells)
     TDane10Lcd *l = form->Lcd;
     l->TCNrLcd->setCurrentIndex(1);
     l->CBn(2)->SetChecked(true);
+    const auto image = PanelImage;
+    std::vector<TLcdKeypadImage> lcd;
+    for (int k = 0; k < 4; ++k) lcd.push_back(LcdImages[k]);
     ASSERT_TRUE(BuildReport(TReportSection::LcdKeypads));
+    EXPECT_EQ(PanelImage, image);
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(LcdImages[k] == lcd[std::size_t(k)]) << k;
     EXPECT_EQ(FormDrukSG->windowTitle(), "Manipulatory LCD");
     EXPECT_TRUE(FormDrukSG->PageTitle.endsWith(" :  Manipulatory LCD (2)"));
     EXPECT_EQ(l->PageControl1->ActivePage(), l->TabSheet4);  // "Nazwy i komunikaty" stays active

@@ -2,6 +2,7 @@
 // event identifiers, monitoring options, radio monitoring and Telim prefixes.
 #include <QGridLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"

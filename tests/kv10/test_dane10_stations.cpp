@@ -1,4 +1,5 @@
 // Monitoring "Stacje i opcje" sub-tab: image -> controls, edits -> image, per-type rules.
+#include <QRegularExpression>
 #include "core/Encodings.h"
 #include "kv10/Kv10Fields.h"
 #include "platform/MaskEdit.h"
@@ -147,4 +148,22 @@ TEST_F(StationsTest, TooLongPhoneRefused)
     EXPECT_EQ(g_msgs.size(), 1);
     EXPECT_EQ(form->EditTS1->Text(), QStringLiteral("123"));
     for (int i = 0; i < 1024; ++i) EXPECT_EQ(PanelImage[i], before[i]) << "byte " << i;
+}
+
+TEST_F(StationsTest, RadioTestPeriodStoredOnlyWhileTyped)
+{
+    Open(6);
+    PanelImage[821] = 0x02;
+    PanelImage[822] = 0x15;
+    Show();
+    EXPECT_EQ(form->MaskEdit2->Text().remove(QRegularExpression("[^0-9]")), QStringLiteral("0215"));
+    EXPECT_EQ(PanelImage[821], 0x02);
+    form->activateWindow();
+    form->MaskEdit2->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->MaskEdit2->hasFocus());
+    form->MaskEdit2->SetText(QStringLiteral("1230"));
+    EXPECT_EQ(PanelImage[821], 0x12);
+    EXPECT_EQ(PanelImage[822], 0x30);
+    EXPECT_EQ(form->MaskEdit2->Color(), clChanged);
 }

@@ -120,6 +120,15 @@ TEST_F(StationsTest, EditsToImage)
     form->CB_vis->SetChecked(true);
     EXPECT_EQ(PanelImage[816] & 1, 1);
     EXPECT_EQ(form->SG_ID->Cells(2, 3), QStringLiteral("0123"));
+    form->CB_vis->SetChecked(false);
+    EXPECT_EQ(form->SG_ID->Cells(2, 3), QStringLiteral("0123"));  // station 2 is Telim (141)
+    form->ComboBox_FS2->SetItemIndex(5);
+    form->ComboBox_FS2->OnChange(form->ComboBox_FS2);
+    EXPECT_EQ(form->SG_ID->Cells(2, 3), QStringLiteral("123"));
+    QApplication::processEvents();
+    EXPECT_EQ(CellFill(form->SG_ID, 2, 3), clChanged);
+    EXPECT_EQ(CellFill(form->SG_ID, 2, 4), clWindow);
+    EXPECT_EQ(form->ComboBox_FS2->Color(), clChanged);
 }
 
 TEST_F(StationsTest, RadioBoxBelowType6TouchesNothing)

@@ -18,6 +18,7 @@ int SlotOf(QObject *sender)
 void TFormDn::BuildMonitoringTabs()
 {
     PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };
+    BuildStationsTab();
     auto *tl = qobject_cast<QGridLayout *>(TabSheetTelim->layout());
     if (!tl) return;
     for (int k = 0; k < 16; ++k) {
@@ -56,6 +57,7 @@ void TFormDn::BuildMonitoringTabs()
 
 void TFormDn::PageControl2Change(QObject *)
 {
+    if (PageControl2->ActivePage() == TabSheetStations) ShowStations();
     if (PageControl2->ActivePage() == TabSheetTelim) ShowTelim();
 }
 

@@ -431,7 +431,7 @@ void TFormDn::BindOptionsPage()
     for (int i = 0; i < 28; ++i) {
         TCheckBox *cb = OptionBoxes[std::size_t(i)];
         const int a = OptionByteAddress(cb->Tag);
-        const bool usable = i == 27 ? a >= 0 : a >= 0 && OptionBoxEnabled(i, DeviceType);
+        const bool usable = i == 27 ? a >= 0 && DeviceType > 5 : a >= 0 && OptionBoxEnabled(i, DeviceType);
         page.Bind(cb, {usable ? a : AbsentAddress, 1, 1u << OptionTagBit(cb->Tag)});
     }
     // Radio groups: the item from the bits; a pattern no item shows reads as the first item.

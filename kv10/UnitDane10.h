@@ -205,6 +205,34 @@ public:
     void RegisterReports();    // the print commands' builders of this editor
     void UnregisterReports();
     // ---- end of report registration ----
+    // ---- stations and options sub-tab (kv10/Dane10Stations.cpp) ----
+public:
+    TGroupBox *GroupBox16 = nullptr, *GroupBox18 = nullptr;
+    TEdit *EditTS1 = nullptr, *EditTS2 = nullptr, *EditPT1 = nullptr, *EditPT2 = nullptr;
+    TComboBox *ComboBox_FS1 = nullptr, *ComboBox_FS2 = nullptr;
+    TRadioGroup *RGStacje = nullptr;
+    std::array<TCheckBox *, 6> CB_Mb{};  // CB_Mb2..CB_Mb7 (Tag 2..7)
+    TStringGrid *SG_ID = nullptr;
+    TSpinEdit *SpinEdit1 = nullptr;
+    class TMaskEdit *MaskEdit2 = nullptr;
+    void ShowStations();
+    void RGStacjeClick(TObject *Sender = nullptr);
+    void CB_Mb2Click(TObject *Sender);
+    void EditTSChange(int station);
+    void ComboBox_FSChange(int station);
+    void FillIdents();
+    void SG_IDSetEditText(int col, int row, const QString &text);
+    void SpinEdit1Change(TObject *Sender = nullptr);
+    void MaskEdit2Change(TObject *Sender = nullptr);
+    void MaskEdit2Exit(TObject *Sender = nullptr);
+    void EditPTChange(int station);
+
+private:
+    void BuildStationsTab();
+    bool m_stRefreshing = false;
+    QString m_tsShown[2];
+    // ---- end of stations and options sub-tab ----
 };
+
 
 extern TFormDn *FormDn;

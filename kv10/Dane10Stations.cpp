@@ -1,0 +1,328 @@
+// Monitoring tab, "Stacje i opcje": station numbers and formats, station mode,
+// event identifiers, monitoring options, radio monitoring and Telim prefixes.
+#include <QGridLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/ValueTexts.h"
+#include "kv10/Dane10Grid.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10.h"
+#include "kv10/UnitDane10Lcd.h"
+#include "platform/FieldBinding.h"
+#include "platform/MaskEdit.h"
+#include "platform/WindowHelpers.h"
+
+namespace {
+constexpr int RadioAddrByte = 820, RadioHours = 821, RadioMinutes = 822, PrefixByte = 824;
+constexpr int FormatTelimNoTone = 141;
+
+Dl_Dt &PhoneVar(int st) { return st == 1 ? pv::nr_tel_s1 : pv::nr_tel_s2; }
+Dl_Dt &FormatVar(int st) { return st == 1 ? pv::format_s1 : pv::format_s2; }
+Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1_lin : pv::id_s2_lin; }
+
+QString PhoneOf(const TPanelImage &img, int addr)
+{
+    const TBytes b = BytesOf(img, 0, 1024);
+    return DeviceType > 5 ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
+}
+
+// Station mode of a radio item, and the item of a mode.
+int ModeOfItem(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 3 ? 3 : 0; }
+int ItemOfMode(int mode) { return mode == 1 ? 0 : mode == 2 ? 1 : mode == 3 ? 3 : 2; }
+}
+
+void TFormDn::BuildStationsTab()
+{
+    // The option boxes placed here by the window's creation move into this layout.
+    delete TabSheetStations->layout();
+    auto *g = new QGridLayout(TabSheetStations);
+    QWidget *p = TabSheetStations;
+    for (int st = 1; st <= 2; ++st) {
+        auto *box = new TGroupBox(p, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(st));
+        auto *bl = new QVBoxLayout(box);
+        auto *ts = new TEdit(box);
+        ts->setObjectName(QStringLiteral("EditTS%1").arg(st));
+        ts->SetMaxLength(0);  // a longer number is refused with a message, not cut
+        auto *fs = new TComboBox(box);
+        fs->setObjectName(QStringLiteral("ComboBox_FS%1").arg(st));
+        fs->SetStyle(csDropDownList);
+        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 0)));
+        bl->addWidget(ts);
+        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 1)));
+        bl->addWidget(fs);
+        (st == 1 ? EditTS1 : EditTS2) = ts;
+        (st == 1 ? ComboBox_FS1 : ComboBox_FS2) = fs;
+        g->addWidget(box, 0, st - 1);
+        ts->OnKeyPress = [](TObject *, TKeyChar &k) {
+            if (!PhoneKeyAllowed(k)) k = 0;
+        };
+        ts->OnChange = [this, st](TObject *) { EditTSChange(st); };
+        fs->OnChange = [this, st](TObject *) { ComboBox_FSChange(st); };
+    }
+    SG_ID = new TStringGrid(p, 3, 7);
+    SG_ID->setObjectName(QStringLiteral("SG_ID"));
+    SG_ID->SetColWidths(0, 110);
+    SG_ID->SetDefaultRowHeight(20);
+    SG_ID->SetCells(0, 0, TekstLine(txt::dnStIdRows, 0));
+    SG_ID->SetCells(0, 1, TekstLine(txt::dnStIdRows, 1));
+    for (int r = 2; r <= 5; ++r)
+        SG_ID->SetCells(0, r, TekstLine(txt::dnStIdRows, 2) + QLatin1Char(' ') + QChar(u'A' + (r - 2)));
+    SG_ID->SetCells(0, 6, TekstLine(txt::dnStIdRows, 3));
+    for (int c = 1; c <= 2; ++c) SG_ID->SetCells(c, 0, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(c));
+    SG_ID->SetOptions(SG_ID->Options() | goEditing);
+    SG_ID->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("CCCC;0;_"); };
+    SG_ID->OnKeyPress = [](TObject *, TKeyChar &k) {
+        k = k.toUpper();
+        const char16_t u = k.unicode();
+        if (u >= 32 && !((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F'))) k = 0;
+    };
+    SG_ID->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { SG_IDSetEditText(c, r, v); };
+    SG_ID->OnDrawCell = [this](TObject *, int c, int r, const TRect &rect, TGridDrawState) {
+        if (c < 1 || r < 1) return;
+        const int a = kv10::Addr(IdentVar(c), 2 * (r - 1), 2);
+        QString t = SG_ID->Cells(c, r);
+        if (t.size() < 3) t.clear();
+        kv10::PaintCell(SG_ID, rect, t, a >= 0 && kv10::Differs(a, 2));
+    };
+    kv10::FitGrid(SG_ID);
+    g->addWidget(SG_ID, 1, 0);
+
+    RGStacje = new TRadioGroup(p, TekstLine(txt::dnStLabels, 2));
+    RGStacje->setObjectName(QStringLiteral("RGStacje"));
+    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 1"));
+    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 2"));
+    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 5));
+    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 6));
+    RGStacje->OnClick = [this](TObject *s) { RGStacjeClick(s); };
+    g->addWidget(RGStacje, 1, 1);
+
+    auto *opt = new TGroupBox(p, TekstLine(txt::dnStLabels, 3));
+    auto *ol = new QVBoxLayout(opt);
+    for (int k = 0; k < 6; ++k) {
+        auto *cb = new TCheckBox(opt, TekstLine(txt::dnStOptions, k));
+        cb->setObjectName(QStringLiteral("CB_Mb%1").arg(k + 2));
+        cb->Tag = k + 2;
+        cb->OnClick = [this](TObject *s) { CB_Mb2Click(s); };
+        CB_Mb[std::size_t(k)] = cb;
+        ol->addWidget(cb);
+    }
+    ol->addWidget(CheckBox(20));
+    g->addWidget(opt, 2, 0);
+
+    GroupBox16 = new TGroupBox(p, TekstLine(txt::dnStRadio, 0));
+    GroupBox16->setObjectName(QStringLiteral("GroupBox16"));
+    auto *rl = new QGridLayout(GroupBox16);
+    rl->addWidget(CB_vis, 0, 0, 1, 2);
+    SpinEdit1 = new TSpinEdit(GroupBox16);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->SetMinValue(0);
+    SpinEdit1->SetMaxValue(7);
+    SpinEdit1->OnChange = [this](TObject *s) { SpinEdit1Change(s); };
+    rl->addWidget(new TLabel(GroupBox16, TekstLine(txt::dnStRadio, 1)), 1, 0);
+    rl->addWidget(SpinEdit1, 1, 1);
+    MaskEdit2 = new TMaskEdit(GroupBox16);
+    MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
+    MaskEdit2->SetEditMask(QStringLiteral("!99 godz. 99 min.;0;_"));
+    MaskEdit2->OnChange = [this](TObject *s) { MaskEdit2Change(s); };
+    MaskEdit2->OnExit = [this](TObject *s) { MaskEdit2Exit(s); };
+    rl->addWidget(new TLabel(GroupBox16, TekstLine(txt::dnStRadio, 2)), 2, 0);
+    rl->addWidget(MaskEdit2, 2, 1);
+    g->addWidget(GroupBox16, 2, 1);
+    // The radio box changes how identifiers show (zero digits kept).
+    auto visPrev = CB_vis->OnClick;
+    CB_vis->OnClick = [this, visPrev](TObject *s) {
+        if (visPrev) visPrev(s);
+        FillIdents();
+    };
+
+    GroupBox18 = new TGroupBox(p, QStringLiteral("Telim Prefix"));
+    GroupBox18->setObjectName(QStringLiteral("GroupBox18"));
+    auto *pl = new QGridLayout(GroupBox18);
+    for (int st = 1; st <= 2; ++st) {
+        auto *e = new TEdit(GroupBox18);
+        e->setObjectName(QStringLiteral("EditPT%1").arg(st));
+        e->SetMaxLength(2);
+        e->OnKeyPress = [](TObject *, TKeyChar &k) {
+            k = k.toUpper();
+            const char16_t u = k.unicode();
+            if ((u >= 58 && u <= 64) || (u >= 71 && u <= 122)) k = ' ';
+        };
+        e->OnChange = [this, st](TObject *) { EditPTChange(st); };
+        (st == 1 ? EditPT1 : EditPT2) = e;
+        pl->addWidget(new TLabel(GroupBox18, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(st)), st - 1, 0);
+        pl->addWidget(e, st - 1, 1);
+    }
+    g->addWidget(GroupBox18, 3, 0);
+    g->setRowStretch(4, 1);
+    g->setColumnStretch(2, 1);
+}
+
+void TFormDn::ShowStations()
+{
+    m_stRefreshing = true;
+    GroupBox16->setVisible(DeviceType > 5);
+    for (TComboBox *fs : {ComboBox_FS1, ComboBox_FS2}) {
+        fs->Items().Clear();
+        for (int n = 0; n < 16; ++n) fs->Items().Add(IntToHexEven(n) + QStringLiteral(": ") + MonitoringFormatName(n));
+        if (DeviceType >= 6 && DeviceType <= 15)
+            fs->Items().Add(IntToHexEven(FormatTelimNoTone) + QStringLiteral(": ") + MonitoringFormatName(FormatTelimNoTone));
+    }
+    const int om = kv10::Addr(pv::opcje_mon);
+    RGStacje->SetItemIndex(om >= 0 ? ItemOfMode(PanelImage[om] & 3) : -1);
+    for (int st = 1; st <= 2; ++st) {
+        const int a = kv10::Addr(PhoneVar(st), 0, 8);
+        m_tsShown[st - 1] = a >= 0 ? PhoneOf(PanelImage, a) : QString();
+        (st == 1 ? EditTS1 : EditTS2)->SetText(m_tsShown[st - 1]);
+    }
+    for (TCheckBox *cb : CB_Mb) cb->SetChecked(om >= 0 && (PanelImage[om] >> cb->Tag) & 1);
+    // The option boxes on this page come from the options table (absent ones are never read).
+    BindOptionsPage();
+    for (QWidget *w : {static_cast<QWidget *>(CheckBox(20)), static_cast<QWidget *>(CB_vis)})
+        if (TFieldBinding *b = m_optionsPage->Find(w)) b->Refresh();
+    // Byte 820 exists only from type 6; the refresh shows it and never writes it.
+    SpinEdit1->SetValue(DeviceType > 5 ? PanelImage[RadioAddrByte] & 7 : 0);
+    SpinEdit1Change();
+    MaskEdit2Exit();
+    MaskEdit2Change();
+    for (TCheckBox *cb : CB_Mb) CB_Mb2Click(cb);
+    for (int st = 1; st <= 2; ++st) {
+        TComboBox *fs = st == 1 ? ComboBox_FS1 : ComboBox_FS2;
+        const int a = kv10::Addr(FormatVar(st));
+        int code = a >= 0 ? PanelImage[a] : -1;
+        // A stored 16 is no code; only 141 stands for item 16.
+        if (code >= 16) code = DeviceType > 5 && code == FormatTelimNoTone ? 16 : -1;
+        fs->SetItemIndex(code >= 0 && code < fs->Items().Count() ? code : -1);
+    }
+    FillIdents();
+    for (TEdit *e : {EditPT1, EditPT2}) {
+        if (DeviceType < 6) {
+            DisableControl(e);
+            continue;
+        }
+        EnableControl(e);
+        e->SetText(IntToHexEven(PanelImage[PrefixByte + (e == EditPT1 ? 0 : 1)]));
+    }
+    if (DeviceType >= 6) {
+        EditPTChange(1);
+        EditPTChange(2);
+    }
+    EditTSChange(1);
+    EditTSChange(2);
+    ComboBox_FSChange(1);
+    ComboBox_FSChange(2);
+    RGStacjeClick();
+    m_stRefreshing = false;
+}
+
+void TFormDn::RGStacjeClick(TObject *)
+{
+    const int om = kv10::Addr(pv::opcje_mon);
+    if (om < 0) return;
+    const std::uint8_t mode = std::uint8_t(ModeOfItem(RGStacje->ItemIndex()));
+    PanelImage[om] = std::uint8_t((PanelImage[om] & ~3) | mode);
+    ColorRadio(RGStacje, kv10::Differs(om, 1, 3));
+}
+
+void TFormDn::CB_Mb2Click(TObject *Sender)
+{
+    auto *cb = dynamic_cast<TCheckBox *>(Sender);
+    const int om = kv10::Addr(pv::opcje_mon);
+    if (!cb || om < 0 || cb->Tag < 2 || cb->Tag > 7) return;
+    const std::uint8_t bit = std::uint8_t(1u << cb->Tag);
+    kv10::SetBits(om, bit, cb->Checked());
+    cb->SetColor(kv10::BoxColor(kv10::Differs(om, 1, bit)));
+}
+
+void TFormDn::EditTSChange(int st)
+{
+    TEdit *e = st == 1 ? EditTS1 : EditTS2;
+    const int a = kv10::Addr(PhoneVar(st), 0, 8);
+    if (a < 0) return;
+    // A number longer than the field holds is refused, never cut.
+    if (!PhoneFits(e, m_tsShown[st - 1])) return;
+    m_tsShown[st - 1] = e->Text();
+    WritePhoneNumber(e->Text(), std::span<std::uint8_t>(PanelImage.data(), 1024), a);
+    e->SetColor(kv10::CellColor(e->Text() != PhoneOf(PanelImageRef, a)));
+}
+
+void TFormDn::ComboBox_FSChange(int st)
+{
+    TComboBox *fs = st == 1 ? ComboBox_FS1 : ComboBox_FS2;
+    const int a = kv10::Addr(FormatVar(st));
+    if (a < 0) return;
+    const int i = fs->ItemIndex();
+    if (i >= 0) PanelImage[a] = std::uint8_t(i == 16 ? FormatTelimNoTone : i);
+    fs->SetColor(kv10::CellColor(kv10::Differs(a)));
+    FillIdents();
+}
+
+void TFormDn::FillIdents()
+{
+    if (!SG_ID) return;
+    const TBytes b = BytesOf(PanelImage, 0, 1024);
+    const bool vis = CB_vis->Checked();
+    for (int st = 1; st <= 2; ++st) {
+        const int a = kv10::Addr(IdentVar(st), 0, 12);
+        const bool keep = vis || (st == 1 ? Station1IsTelim() : Station2IsTelim());
+        for (int r = 1; r <= 6; ++r)
+            SG_ID->SetCells(st, r, a >= 0 ? IdentCellText(b[std::size_t(a + 2 * (r - 1))],
+                                                          b[std::size_t(a + 2 * (r - 1) + 1)], true, keep)
+                                          : QString());
+    }
+    SG_ID->Invalidate();
+}
+
+void TFormDn::SG_IDSetEditText(int col, int row, const QString &text)
+{
+    if (col < 1 || col > 2 || row < 1 || row > 6) return;
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('_'));
+    if (t.size() <= 2) return;
+    if (t.size() == 3) t.prepend(QLatin1Char('0'));
+    const int a = kv10::Addr(IdentVar(col), 2 * (row - 1), 2);
+    if (a < 0) return;
+    PanelImage[a] = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
+    PanelImage[a + 1] = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
+    SG_ID->Invalidate();
+}
+
+void TFormDn::SpinEdit1Change(TObject *)
+{
+    if (DeviceType <= 5) return;  // no radio address byte below type 6
+    if (!m_stRefreshing) PanelImage[RadioAddrByte] = std::uint8_t(std::clamp(SpinEdit1->Value(), 0, 7));
+    SpinEdit1->SetColor(kv10::CellColor(kv10::Differs(RadioAddrByte)));
+}
+
+void TFormDn::MaskEdit2Change(TObject *)
+{
+    if (DeviceType <= 5) return;
+    if (MaskEdit2->hasFocus() && !m_stRefreshing) {
+        QString t = MaskEdit2->Text();
+        t.remove(QRegularExpression(QStringLiteral("[^0-9A-Fa-f]")));
+        t = t.rightJustified(4, QLatin1Char('0'));
+        PanelImage[RadioHours] = std::uint8_t(HexToInt(t.mid(0, 2)));
+        PanelImage[RadioMinutes] = std::uint8_t(HexToInt(t.mid(2, 2)));
+    }
+    MaskEdit2->SetColor(kv10::CellColor(kv10::Differs(RadioHours, 2)));
+}
+
+void TFormDn::MaskEdit2Exit(TObject *)
+{
+    if (DeviceType <= 5) return;
+    const bool was = m_stRefreshing;
+    m_stRefreshing = true;  // showing what is stored stores nothing
+    MaskEdit2->SetText(IntToHexEven(PanelImage[RadioHours]) + IntToHexEven(PanelImage[RadioMinutes]));
+    m_stRefreshing = was;
+}
+
+void TFormDn::EditPTChange(int st)
+{
+    if (DeviceType < 6) return;
+    TEdit *e = st == 1 ? EditPT1 : EditPT2;
+    const int a = PrefixByte + st - 1;
+    PanelImage[a] = std::uint8_t(HexToInt(e->Text().trimmed()));
+    e->SetColor(kv10::CellColor(kv10::Differs(a)));
+}

@@ -272,18 +272,28 @@ void SendRsRead(int block)
     LogLine(QStringLiteral("Tx RD.PCF") + QChar('0' + RsReadBlock));
 }
 
+// Finds the reply header: true with the tail at "OK.PCF"; an "NG." reply is
+// dropped and reported through onNg; false while neither has arrived.
+template <class OnNg>
+static bool FindOkReply(TSerialPort &sp, OnNg onNg)
+{
+    const std::int32_t ok = sp.FindPattern(OkPattern);
+    if (ok >= 0) {
+        sp.SetTail(ok);
+        return true;
+    }
+    const std::int32_t ng = sp.FindPattern(NgPattern);
+    if (ng >= 0) {
+        sp.SetTail(TSerialPort::RingAdd(ng, 1));
+        onNg();
+    }
+    return false;
+}
+
 void HandleRsReadReply()
 {
     TSerialPort &sp = *SerialPort;
-    const std::int32_t ok = sp.FindPattern(OkPattern);
-    if (ok < 0) {
-        const std::int32_t ng = sp.FindPattern(NgPattern);
-        if (ng < 0) return;
-        sp.SetTail(TSerialPort::RingAdd(ng, 1));
-        ReadRetry(QStringLiteral("NG, cnt="), txt::txBladTxOdczyt);
-        return;
-    }
-    sp.SetTail(ok);
+    if (!FindOkReply(sp, [] { ReadRetry(QStringLiteral("NG, cnt="), txt::txBladTxOdczyt); })) return;
     if (sp.Available() < BlockReplySize) return;
     std::uint8_t r[BlockReplySize];
     sp.ReadBytes(r, BlockReplySize);
@@ -354,15 +364,8 @@ void SendRsWriteEnd()
 void HandleRsWriteReply()
 {
     TSerialPort &sp = *SerialPort;
-    const std::int32_t ok = sp.FindPattern(OkPattern);
-    if (ok < 0) {
-        const std::int32_t ng = sp.FindPattern(NgPattern);
-        if (ng < 0) return;
-        sp.SetTail(TSerialPort::RingAdd(ng, 1));
-        WriteRetry(QStringLiteral("NG, cnt=") + QString::number(RsWriteRetries + 1));
+    if (!FindOkReply(sp, [] { WriteRetry(QStringLiteral("NG, cnt=") + QString::number(RsWriteRetries + 1)); }))
         return;
-    }
-    sp.SetTail(ok);
     if (sp.Available() < AckSize) return;
     std::uint8_t r[AckSize];
     sp.ReadBytes(r, AckSize);

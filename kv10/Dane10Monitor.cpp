@@ -19,6 +19,7 @@ void TFormDn::BuildMonitoringTabs()
 {
     PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };
     BuildStationsTab();
+    BuildCodeTabs();
     auto *tl = qobject_cast<QGridLayout *>(TabSheetTelim->layout());
     if (!tl) return;
     for (int k = 0; k < 16; ++k) {
@@ -57,8 +58,12 @@ void TFormDn::BuildMonitoringTabs()
 
 void TFormDn::PageControl2Change(QObject *)
 {
-    if (PageControl2->ActivePage() == TabSheetStations) ShowStations();
-    if (PageControl2->ActivePage() == TabSheetTelim) ShowTelim();
+    TTabSheet *p = PageControl2->ActivePage();
+    if (p == TabSheetStations) ShowStations();
+    if (p == TabSheetCodesIn) ShowInputCodes();
+    if (p == TabSheetCodesZone) ShowZoneCodes();
+    if (p == TabSheetCodesSys) ShowSystemCodes();
+    if (p == TabSheetTelim) ShowTelim();
 }
 
 void TFormDn::ShowTelim()

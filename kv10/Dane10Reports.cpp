@@ -77,6 +77,7 @@ void TFormDn::RegisterReports()
     RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Info, [] { if (FormDn) FormDn->PrintInfo(); });
     RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::OptionsZones, [] { if (FormDn) FormDn->PrintOptionsZones(); });
     RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::InputsOutputs, [] { if (FormDn) FormDn->PrintInputsOutputs(); });
+    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Monitoring, [] { if (FormDn) FormDn->PrintMonitoring(); });
     RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Notification, [] { if (FormDn) FormDn->PrintNotification(); });
     RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::LcdKeypads, [] { if (FormDn) FormDn->PrintLcdKeypads(); });
 }
@@ -280,4 +281,71 @@ void TFormDn::PrintLcdKeypads()
     }
 
     f->SGC->setVisible(false);
+}
+
+void TFormDn::PrintMonitoring()
+{
+    ShowStations();
+    ShowInputCodes();
+    ShowZoneCodes();
+    ShowSystemCodes();
+    TFormDrukSG *f = StartReport(Tekst(txt::PsMonitoring), Tekst(txt::PsMonitoring));
+
+    TStringGrid *g = f->SG;
+    Size(g, 4, 16);
+    g->SetColWidths(0, 150);
+    for (int c = 1; c <= 3; ++c) g->SetColWidths(c, 130);
+    Put(g, 0, 0, Tekst(txt::dnStrZone));
+    Put(g, 1, 0, SG_ID->Cells(1, 0));
+    Put(g, 2, 0, SG_ID->Cells(2, 0));
+    Put(g, 0, 1, TekstLine(txt::dnStLabels, 0));
+    Put(g, 1, 1, EditTS1->Text());
+    Put(g, 2, 1, EditTS2->Text());
+    Put(g, 0, 2, TekstLine(txt::dnStLabels, 1));
+    Put(g, 1, 2, ComboBox_FS1->Text());
+    Put(g, 2, 2, ComboBox_FS2->Text());
+    Block(SG_ID, 0, 0, 2, 6, g, 0, 4);
+    RadioLine(g, 0, 12, RGStacje);
+    for (int k = 0; k < 3; ++k) {
+        CheckLine(g, 0, 13 + k, CB_Mb[std::size_t(k)]);
+        CheckLine(g, 2, 13 + k, CB_Mb[std::size_t(k + 3)]);
+    }
+
+    // Input codes without the line blocking rows, as the editor shows them.
+    TStringGrid *a = f->SGA;
+    a->setVisible(true);
+    f->CopyGrid(
+        19, 8, [this](int c) { return SG_KodyWE->ColWidths(c); },
+        [this](int c, int r) { return c >= 1 && c <= 16 ? InputCodeShown(c, r) : SG_KodyWE->Cells(c, r); }, a);
+    Put(a, 0, 0, TabSheetCodesIn->Caption());
+
+    // Partition codes one row down, under the partition letters; row 6 holds no codes from type 5.
+    TStringGrid *b = f->SGB;
+    b->setVisible(true);
+    f->CopyGrid(
+        13, 20, [this](int c) { return SG_KodySTR->ColWidths(c); },
+        [this](int c, int r) -> QString {
+            if (r == 0) return QString();
+            const int src = r - 1;
+            if (src == 6 && c >= 1 && DeviceType >= 5) return QString();
+            return ZoneCodeShown(c, src);
+        },
+        b);
+    Put(b, 0, 0, TabSheetCodesZone->Caption());
+    for (int p = 0; p < 4; ++p) Put(b, 3 * p + 1, 0, QStringLiteral("  ") + QChar(u'A' + p));
+
+    TStringGrid *c = f->SGC;
+    c->setVisible(true);
+    Size(c, 7, 17);
+    c->SetColWidths(0, SG_Sys1->ColWidths(0));
+    c->SetColWidths(5, std::max(SG_sys2->ColWidths(0), 260));
+    for (int k : {1, 2, 3, 6}) c->SetColWidths(k, 40);
+    Block(SG_Sys1, 0, 0, 3, 16, c, 0, 0);
+    Block(SG_sys2, 0, 0, 1, 10, c, 5, 0);
+    if (DeviceType < 4)
+        for (int r : {9, 10}) Put(c, 6, r, QString());
+    Put(c, 5, 12, Tekst(txt::dnTestGroup) + QLatin1Char(' ') + TekstLine(txt::dnTestLabels, 0));
+    Put(c, 6, 12, MaskEdit1->Text());
+    Put(c, 5, 13, Tekst(txt::dnAcDelay));
+    Put(c, 6, 13, QString::number(SE_ACdel->Value()));
 }

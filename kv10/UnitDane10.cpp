@@ -342,4 +342,3 @@ void TFormDn::PickListClose(TListBox *list)
     m_pickGrid = nullptr;
 }
 
-void TFormDn::PrintMonitoring() {}

@@ -232,6 +232,49 @@ private:
     bool m_stRefreshing = false;
     QString m_tsShown[2];
     // ---- end of stations and options sub-tab ----
+    // ---- event-code sub-tabs (kv10/Dane10Codes.cpp) ----
+public:
+    TStringGrid *SG_KodyWE = nullptr, *SG_KodyStrX = nullptr, *SG_KodySTR = nullptr, *SG_Sys1 = nullptr,
+                *SG_sys2 = nullptr;
+    TGroupBox *GroupBoxTest = nullptr;
+    class TMaskEdit *MaskEdit1 = nullptr, *ME_OMtest = nullptr, *ME_OMtestCZ = nullptr;
+    TSpinEdit *SE_ACdel = nullptr;
+    void ShowInputCodes();
+    void ShowZoneCodes();
+    void ShowSystemCodes();
+    int StationMode() const;  // bits 0-1 of opcje_mon; 3 = both stations
+    // Image byte of a code cell; -1 when the cell holds no code.
+    int InputCodeAddr(int col, int row) const;
+    int ZoneCodeAddr(int col, int row) const;
+    int SysCodeAddr(const TStringGrid *g, int row) const;
+    // A code cell as drawn and printed: trimmed, "+" when the monitoring option asks for it.
+    QString InputCodeShown(int col, int row) const;
+    QString ZoneCodeShown(int col, int row) const;
+    QString TelimCellHint(const QString &cellText) const;  // empty: no hint
+    void MaskEdit1Change(TObject *Sender = nullptr);
+    void MaskEdit1Exit(TObject *Sender = nullptr);
+    void ME_OMtestChange(TObject *Sender = nullptr);
+    void ME_OMtestExit(TObject *Sender = nullptr);
+    void ME_OMtestCZChange(TObject *Sender = nullptr);
+    void ME_OMtestCZExit(TObject *Sender = nullptr);
+    void SE_ACdelChange(TObject *Sender = nullptr);
+
+private:
+    void BuildCodeTabs();
+    void WireCodeGrid(TStringGrid *g);
+    bool CodeCellSelectable(const TStringGrid *g, int col, int row) const;
+    bool IsCodeCell(const TStringGrid *g, int col, int row) const;
+    bool IsFlagCell(const TStringGrid *g, int col, int row) const;
+    void ToggleCodeFlag(TStringGrid *g, int col, int row);
+    void CodeGridKeyDown(TStringGrid *g, int &key);
+    void StoreCodeCell(TStringGrid *g, int col, int row, const QString &text);
+    void DrawCodeCell(TStringGrid *g, int col, int row, const TRect &r);
+    void CodeGridMouseMove(TStringGrid *g, int x, int y);
+    bool TestPeriodAddrs(int &d, int &h, int &m) const;
+    bool m_codesRefreshing = false;
+    const TStringGrid *m_codeHintGrid = nullptr;
+    int m_codeHintCol = -1, m_codeHintRow = -1;
+    // ---- end of event-code sub-tabs ----
 };
 
 

@@ -2,6 +2,7 @@
 #include "tests/kv10/Dane10Fixture.h"
 #include <QTemporaryDir>
 #include <QTabBar>
+#include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "shell/DrukSG3.h"
 #include "shell/PrintTarget.h"
@@ -164,6 +165,7 @@ TEST_F(Dane10Test, ReportsPrintToPdf)
         {TReportSection::OptionsZones, 1, {"PARAMETRY GLOBALNE", "OPCJE DIALERA", "Należące do strefy:", "Opcje / Strefy"}},
         {TReportSection::InputsOutputs, 1, {"Typ Reakcji", "(PRIORITY)", "Nazwa wyjścia", "Wejścia /Wyjścia"}},
         {TReportSection::Info, 1, {"Właściciel:", "Uwagi:", "Informacje"}},
+        {TReportSection::Monitoring, 2, {"Ident. zdarzeń", "Alarmy z wejść", "Brak obchodu wartownika", "Transmisja testowa"}},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -255,4 +257,61 @@ TEST_F(Dane10Test, ReportNotificationToPdf)
     const QString text = PdfText(pdf, 1);
     for (const char *t : {"Numery telefonów", "0: Syntezer", "Ilość kolejek:", "Komunikaty pagerów", "Typ pagera:", "Użytkownika"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+}
+
+TEST_F(Dane10Test, ReportMonitoringCells)
+{
+    LoadKv10Template(6);
+    const int om = kv10::Addr(pv::opcje_mon);
+    PanelImage[om] = std::uint8_t(0x20 | 3);  // "+" on input codes, both stations
+    PanelImage[kv10::Addr(pv::_alarm_lin, 15)] = 0x70;  // input 16
+    PanelImage[kv10::Addr(pv::_tamp_lin)] = 0x21;
+    PanelImage[kv10::Addr(pv::_zd_str0)] = 0x30;
+    PanelImage[kv10::Addr(pv::zd_we_s1)] = 0x01;
+    PanelImage[kv10::Addr(pv::ac_trdel)] = 0x15;
+    PanelImage[kv10::Addr(pv::czas_tlm)] = 0x08;
+    PanelImage[kv10::Addr(pv::czas_tlm, 1)] = 0x45;
+    PanelImage[784] = 0x50;  // line blocking: not in the report
+    form = new TFormDn();
+    FormDn = form;
+    form->show();
+    const auto image = PanelImage;
+    ASSERT_TRUE(BuildReport(TReportSection::Monitoring));
+    EXPECT_EQ(FormDrukSG->windowTitle(), "Monitorowanie");
+    EXPECT_TRUE(FormDrukSG->PageTitle.endsWith(" :  Monitorowanie"));
+    EXPECT_EQ(FormDrukSG->SG->ColCount(), 4);
+    EXPECT_EQ(FormDrukSG->SG->RowCount(), 16);
+    EXPECT_EQ(FormDrukSG->SGA->ColCount(), 19);
+    EXPECT_EQ(FormDrukSG->SGA->RowCount(), 8);  // rows 8-9 of the editor are left out
+    EXPECT_EQ(FormDrukSG->SGB->ColCount(), 13);
+    EXPECT_EQ(FormDrukSG->SGB->RowCount(), 20);
+    EXPECT_EQ(FormDrukSG->SGC->ColCount(), 7);
+    for (TStringGrid *g : {FormDrukSG->SGA, FormDrukSG->SGB, FormDrukSG->SGC}) EXPECT_TRUE(g->isVisibleTo(FormDrukSG));
+    ExpectCells({
+        {0, 0, 0, "Strefa"}, {0, 1, 0, "Stacja 1"}, {0, 0, 1, "Numer telefonu:"}, {0, 0, 2, "Format transmisji:"},
+        {0, 0, 4, "Ident. zdarzeń"}, {0, 0, 5, "Wejść"}, {0, 0, 12, "Stacje"}, {0, 1, 12, "Stacja1 i Stacja2"},
+        {0, 0, 15, "Dodaj nr użytk. do kodu strefy"}, {0, 1, 15, "Nie"},
+        {0, 2, 13, "Dodaj nr wejścia do kodu wejść"}, {0, 3, 13, "Tak"},
+        {1, 0, 0, "Kody  - wejścia"}, {1, 16, 0, "16"}, {1, 16, 1, "7+"}, {1, 1, 2, "12"}, {1, 17, 1, " X"},
+        {1, 0, 7, "Koniec awarii"},
+        {2, 0, 0, "Kody - strefy"}, {2, 1, 0, "  A"}, {2, 10, 0, "  D"}, {2, 0, 1, "Kody zdarzeń"},
+        {2, 1, 2, "3"},  // trimmed, no "+" without the partition option
+        {2, 0, 19, "Brak obchodu wartownika"},
+        {3, 0, 0, "Kody zdarzeń"}, {3, 0, 1, "Awaria zasilania AC"}, {3, 5, 1, "Awaria zasilania manip."},
+        {3, 5, 12, "Transmisja testowa o godzinie:"}, {3, 6, 12, "08:45"},
+        {3, 5, 13, "Opóźnienie zgłoszenia awarii zasilania AC:"}, {3, 6, 13, "15"},
+    });
+    const QStringList first = AllCells();
+    ASSERT_TRUE(BuildReport(TReportSection::Monitoring));
+    EXPECT_EQ(AllCells(), first);
+    EXPECT_EQ(PanelImage, image);
+}
+
+TEST_F(Dane10Test, ReportMonitoringLeavesOutRowSixFromType5)
+{
+    Open(5);
+    PanelImage[kv10::Addr(pv::_zd_str0, 5)] = 0x42;  // the option byte, no code
+    ASSERT_TRUE(BuildReport(TReportSection::Monitoring));
+    EXPECT_EQ(FormDrukSG->SGB->Cells(0, 7), "Wył. czuwania i alarmu");
+    EXPECT_EQ(FormDrukSG->SGB->Cells(1, 7), "");
 }

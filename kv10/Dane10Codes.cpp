@@ -1,0 +1,685 @@
+// Monitoring tab, the event-code sub-tabs: codes of the inputs, partitions and
+// system events with their station flags, the test transmission and the AC delay.
+#include <QGridLayout>
+#include <QToolTip>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/ValueTexts.h"
+#include "kv10/Dane10Grid.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10.h"
+#include "kv10/UnitDane10Lcd.h"
+#include "platform/GridCells.h"
+#include "platform/MaskEdit.h"
+#include "platform/WindowHelpers.h"
+
+namespace {
+constexpr int TelimBase = 768;
+constexpr int LineBlockBase = 784, LineUnblockBase = 800;
+constexpr int TestPeriodOwn = 817, TestPeriodArmed = 828;
+constexpr int ColS1 = 17, ColS2 = 18;  // station flags of the input-code grid
+constexpr int WeRows8 = 8, WeRows10 = 10;
+constexpr int OptZonePlus = 4, OptInputPlus = 5;  // bits of opcje_mon
+
+Dl_Dt *const InputCodeVars[7] = {&pv::_alarm_lin, &pv::_tamp_lin,    &pv::_trbl_lin,   &pv::_viol_lin,
+                                 &pv::_rest_lin,  &pv::_tmplin_res, &pv::_trblin_res};
+Dl_Dt *const ZoneCodeVars[4] = {&pv::_zd_str0, &pv::_zd_str1, &pv::_zd_str2, &pv::_zd_str3};
+Dl_Dt *const ZoneFlagVars[2][4] = {{&pv::zd_str0_s1, &pv::zd_str1_s1, &pv::zd_str2_s1, &pv::zd_str3_s1},
+                                   {&pv::zd_str0_s2, &pv::zd_str1_s2, &pv::zd_str2_s2, &pv::zd_str3_s2}};
+Dl_Dt *const Sys1Vars[16] = {&pv::_ac_trbl,   &pv::_ac_rest,   &pv::_batt_trbl, &pv::_batt_rest,
+                             &pv::_ovl_out1,  &pv::_ovl_o1res, &pv::_ovl_out2,  &pv::_ovl_o2res,
+                             &pv::_ovl_aux,   &pv::_ovl_axres, &pv::_prnt_err,  &pv::_prnt_res,
+                             &pv::_progs_on,  &pv::_progs_off, &pv::_dwnl_start, &pv::_dwnl_end};
+Dl_Dt *const Sys2Vars[10] = {&pv::_ovl_out7, &pv::_ovl_o7res, &pv::_tlm_trbl, &pv::_ovr_stm,   &pv::_rtc_err,
+                             &pv::_ram_err,  &pv::_restart,   &pv::_test_tlm, &pv::_ovl_out4, &pv::_ovl_o4res};
+constexpr int Sys1AddrCol = 4, Sys2AddrCol = 2;
+
+bool HexDigit(char16_t u) { return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F'); }
+
+int OptionsMon()
+{
+    const int om = kv10::Addr(pv::opcje_mon);
+    return om >= 0 ? PanelImage[om] : 0;
+}
+
+// Station flag byte of a flag cell; bit in `bit`. -1 when none.
+int WeFlagAddr(int col, int row, int &bit)
+{
+    bit = row >= 8 ? 7 : row - 1;
+    return kv10::Addr(col == ColS1 ? pv::zd_we_s1 : pv::zd_we_s2);
+}
+
+int ZoneFlagAddr(int col, int row, int &bit)
+{
+    const int p = (col - 1) / 3, st = (col - 1) % 3;  // st 1: S1, 2: S2
+    bit = (row - 1) % 8;
+    return kv10::Addr(*ZoneFlagVars[st - 1][p], row > 8 ? 1 : 0);
+}
+
+int Sys1FlagAddr(int col, int row, int &bit)
+{
+    bit = (row - 1) % 8;
+    if (col == 2) return kv10::Addr(row <= 8 ? pv::zd_sys1_s1 : pv::zd_sys2_s1);
+    return kv10::Addr(row <= 8 ? pv::zd_sys1_s2 : pv::zd_sys2_s2);
+}
+
+bool RefBit(int addr, int bit) { return addr >= 0 && ((PanelImageRef[addr] >> bit) & 1); }
+bool ImageBit(int addr, int bit) { return addr >= 0 && ((PanelImage[addr] >> bit) & 1); }
+
+QString TestPeriodMask()
+{
+    const QString ed = EditionCode();
+    if (ed == QLatin1String("CZ")) return QStringLiteral("!99 dny 99 hod. 99 min.;0;_");
+    const QString days = ed == QLatin1String("GE") ? QStringLiteral("t\\age") : Tekst(txt::dnDays);
+    return QStringLiteral("!99 ") + days + QStringLiteral(" 99 ") + Tekst(txt::dnHours) + QStringLiteral(" 99 ") +
+           Tekst(txt::dnMin) + QStringLiteral(";0;_");
+}
+
+QString Trimmed(const QString &s) { return s.trimmed(); }
+}  // namespace
+
+// ---- creation ------------------------------------------------------------------------------------
+void TFormDn::BuildCodeTabs()
+{
+    // Inputs.
+    {
+        auto *l = new QVBoxLayout(TabSheetCodesIn);
+        SG_KodyWE = new TStringGrid(TabSheetCodesIn, 19, WeRows10);
+        SG_KodyWE->setObjectName(QStringLiteral("SG_KodyWE"));
+        SG_KodyWE->SetDefaultRowHeight(17);
+        SG_KodyWE->SetDefaultColWidth(26);
+        SG_KodyWE->SetColWidths(0, 130);
+        SG_KodyWE->SetCells(0, 0, Tekst(txt::dnCodesHead));
+        for (int c = 1; c <= 16; ++c) SG_KodyWE->SetCells(c, 0, QString::number(c));
+        SG_KodyWE->SetCells(ColS1, 0, QStringLiteral("S1"));
+        SG_KodyWE->SetCells(ColS2, 0, QStringLiteral("S2"));
+        for (int r = 1; r <= 7; ++r) SG_KodyWE->SetCells(0, r, TekstLine(txt::dnCodesInRows, r - 1));
+        WireCodeGrid(SG_KodyWE);
+        l->addWidget(SG_KodyWE);
+        l->addStretch();
+    }
+    // Partitions.
+    {
+        auto *l = new QVBoxLayout(TabSheetCodesZone);
+        l->setSpacing(0);
+        SG_KodyStrX = new TStringGrid(TabSheetCodesZone, 5, 1);
+        SG_KodyStrX->setObjectName(QStringLiteral("SG_KodyStrX"));
+        SG_KodyStrX->SetFixedCols(0);
+        SG_KodyStrX->SetFixedRows(0);
+        SG_KodyStrX->SetDefaultRowHeight(17);
+        SG_KodyStrX->SetColWidths(0, 150);
+        for (int p = 0; p < 4; ++p) {
+            SG_KodyStrX->SetColWidths(p + 1, 3 * (34 + SG_KodyStrX->GridLineWidth()) - SG_KodyStrX->GridLineWidth());
+            SG_KodyStrX->SetCells(p + 1, 0, Tekst(txt::dnCodesZone) + QStringLiteral(" ") + QChar(u'A' + p));
+        }
+        SG_KodyStrX->SetEnabled(false);
+        SG_KodyStrX->SetColor(clBtnFace);
+        kv10::FitGrid(SG_KodyStrX);
+        SG_KodySTR = new TStringGrid(TabSheetCodesZone, 13, 19);
+        SG_KodySTR->setObjectName(QStringLiteral("SG_KodySTR"));
+        SG_KodySTR->SetDefaultRowHeight(17);
+        SG_KodySTR->SetDefaultColWidth(34);
+        SG_KodySTR->SetColWidths(0, 150);
+        SG_KodySTR->SetCells(0, 0, Tekst(txt::dnCodesHead));
+        for (int p = 0; p < 4; ++p) {
+            SG_KodySTR->SetCells(3 * p + 1, 0, Tekst(txt::dnCodesKod));
+            SG_KodySTR->SetCells(3 * p + 2, 0, QStringLiteral("S1"));
+            SG_KodySTR->SetCells(3 * p + 3, 0, QStringLiteral("S2"));
+        }
+        for (int r = 1; r <= 18; ++r) SG_KodySTR->SetCells(0, r, TekstLine(txt::dnCodesZoneRows, r - 1));
+        WireCodeGrid(SG_KodySTR);
+        kv10::FitGrid(SG_KodySTR);
+        l->addWidget(SG_KodyStrX);
+        l->addWidget(SG_KodySTR);
+        l->addStretch();
+    }
+    // System events, test transmission and AC delay.
+    {
+        auto *g = new QGridLayout(TabSheetCodesSys);
+        QWidget *p = TabSheetCodesSys;
+        SG_Sys1 = new TStringGrid(p, 5, 17);
+        SG_Sys1->setObjectName(QStringLiteral("SG_Sys1"));
+        SG_sys2 = new TStringGrid(p, 3, 11);
+        SG_sys2->setObjectName(QStringLiteral("SG_sys2"));
+        for (TStringGrid *s : {SG_Sys1, SG_sys2}) {
+            s->SetDefaultRowHeight(17);
+            s->SetDefaultColWidth(34);
+            s->SetColWidths(0, 190);
+            s->SetCells(0, 0, Tekst(txt::dnCodesHead));
+            s->SetCells(1, 0, Tekst(txt::dnCodesKod));
+        }
+        SG_Sys1->SetCells(2, 0, QStringLiteral("S1"));
+        SG_Sys1->SetCells(3, 0, QStringLiteral("S2"));
+        // The address columns hold the code's image address; they are never shown.
+        SG_Sys1->SetColWidths(Sys1AddrCol, 0);
+        SG_sys2->SetColWidths(Sys2AddrCol, 0);
+        WireCodeGrid(SG_Sys1);
+        WireCodeGrid(SG_sys2);
+        kv10::FitGrid(SG_Sys1);
+        kv10::FitGrid(SG_sys2);
+        g->addWidget(SG_Sys1, 0, 0, 3, 1, Qt::AlignTop);
+        g->addWidget(SG_sys2, 0, 1, Qt::AlignTop);
+
+        GroupBoxTest = new TGroupBox(p, Tekst(txt::dnTestGroup));
+        GroupBoxTest->setObjectName(QStringLiteral("GroupBoxTest"));
+        auto *tl = new QGridLayout(GroupBoxTest);
+        MaskEdit1 = new TMaskEdit(GroupBoxTest);
+        MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+        MaskEdit1->SetEditMask(QStringLiteral("!99:99;1;_"));
+        ME_OMtest = new TMaskEdit(GroupBoxTest);
+        ME_OMtest->setObjectName(QStringLiteral("ME_OMtest"));
+        ME_OMtestCZ = new TMaskEdit(GroupBoxTest);
+        ME_OMtestCZ->setObjectName(QStringLiteral("ME_OMtestCZ"));
+        for (TMaskEdit *e : {ME_OMtest, ME_OMtestCZ}) e->SetEditMask(TestPeriodMask());
+        TMaskEdit *edits[3] = {MaskEdit1, ME_OMtest, ME_OMtestCZ};
+        for (int i = 0; i < 3; ++i) {
+            tl->addWidget(new TLabel(GroupBoxTest, TekstLine(txt::dnTestLabels, i)), i, 0);
+            tl->addWidget(edits[i], i, 1);
+        }
+        MaskEdit1->OnChange = [this](TObject *s) { MaskEdit1Change(s); };
+        MaskEdit1->OnExit = [this](TObject *s) { MaskEdit1Exit(s); };
+        ME_OMtest->OnChange = [this](TObject *s) { ME_OMtestChange(s); };
+        ME_OMtest->OnExit = [this](TObject *s) { ME_OMtestExit(s); };
+        ME_OMtestCZ->OnChange = [this](TObject *s) { ME_OMtestCZChange(s); };
+        ME_OMtestCZ->OnExit = [this](TObject *s) { ME_OMtestCZExit(s); };
+        g->addWidget(GroupBoxTest, 1, 1, Qt::AlignTop);
+
+        auto *ac = new TGroupBox(p, QString());
+        auto *al = new QHBoxLayout(ac);
+        SE_ACdel = new TSpinEdit(ac);
+        SE_ACdel->setObjectName(QStringLiteral("SE_ACdel"));
+        SE_ACdel->SetMinValue(0);
+        SE_ACdel->SetMaxValue(99);
+        SE_ACdel->SetMaxLength(2);
+        SE_ACdel->OnChange = [this](TObject *s) { SE_ACdelChange(s); };
+        al->addWidget(new TLabel(ac, Tekst(txt::dnAcDelay)));
+        al->addWidget(SE_ACdel);
+        al->addWidget(new TLabel(ac, Tekst(txt::dnMin)));
+        al->addStretch();
+        g->addWidget(ac, 2, 1, Qt::AlignTop);
+        g->setRowStretch(3, 1);
+        g->setColumnStretch(2, 1);
+    }
+}
+
+void TFormDn::WireCodeGrid(TStringGrid *g)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->OnGetEditMask = [](TObject *, int, int, QString &m) {
+        m = TelimInUse() ? QStringLiteral(">A-A;1") : QStringLiteral(">Aa;; ");
+    };
+    g->OnSelectCell = [this, g](TObject *, int c, int r, bool &can) {
+        can = CodeCellSelectable(g, c, r);
+        if (can) kv10::SetEditing(g, IsCodeCell(g, c, r));
+    };
+    g->OnKeyPress = [this, g](TObject *, TKeyChar &k) {
+        const int c = g->Col(), r = g->Row();
+        if (IsFlagCell(g, c, r)) {
+            if (k == TKeyChar(' ')) ToggleCodeFlag(g, c, r);
+            if (IsPrintableChar(k.unicode())) k = 0;
+            return;
+        }
+        k = k.toUpper();
+        if (IsPrintableChar(k.unicode()) && !HexDigit(k.unicode())) k = 0;
+    };
+    g->OnKeyDown = [this, g](TObject *, int &k, TShiftState) { CodeGridKeyDown(g, k); };
+    g->OnSetEditText = [this, g](TObject *, int c, int r, const QString &v) { StoreCodeCell(g, c, r, v); };
+    g->OnDrawCell = [this, g](TObject *, int c, int r, const TRect &rect, TGridDrawState) {
+        DrawCodeCell(g, c, r, rect);
+    };
+    g->setMouseTracking(true);
+    g->viewport()->setMouseTracking(true);
+    g->OnMouseMove = [this, g](TObject *, TShiftState, int x, int y) { CodeGridMouseMove(g, x, y); };
+    kv10::WireGrid(this, g, nullptr, [this, g](int c) { return IsFlagCell(g, c, g->Row()); });
+}
+
+// ---- cell roles ------------------------------------------------------------------------------------
+int TFormDn::StationMode() const { return OptionsMon() & 3; }
+
+int TFormDn::InputCodeAddr(int col, int row) const
+{
+    if (col < 1 || col > 16 || row < 1) return -1;
+    if (row <= 7) return kv10::Addr(*InputCodeVars[row - 1], col - 1);
+    if (DeviceType < 6 || row > 9) return -1;
+    return (row == 8 ? LineBlockBase : LineUnblockBase) + col - 1;
+}
+
+int TFormDn::ZoneCodeAddr(int col, int row) const
+{
+    if (col < 1 || col > 10 || (col - 1) % 3 != 0 || row < 1 || row > 18) return -1;
+    const int p = (col - 1) / 3;
+    if (row <= 16) return kv10::Addr(*ZoneCodeVars[p], row - 1);
+    return kv10::Addr(row == 17 ? pv::_wewy_us : pv::_tm_kktr, p);
+}
+
+int TFormDn::SysCodeAddr(const TStringGrid *g, int row) const
+{
+    const int col = g == SG_Sys1 ? Sys1AddrCol : Sys2AddrCol;
+    if (row < 1 || row >= g->RowCount()) return -1;
+    const int a = StrToIntDef0(g->Cells(col, row));
+    return a > 0 && a < int(PanelImage.size()) ? a : -1;
+}
+
+bool TFormDn::IsCodeCell(const TStringGrid *g, int col, int row) const
+{
+    if (row < 1) return false;
+    if (g == SG_KodyWE) return col >= 1 && col <= 16;
+    if (g == SG_KodySTR) return col >= 1 && (col - 1) % 3 == 0;
+    return col == 1;
+}
+
+bool TFormDn::IsFlagCell(const TStringGrid *g, int col, int row) const
+{
+    if (row < 1) return false;
+    if (g == SG_KodyWE) return col == ColS1 || col == ColS2;
+    if (g == SG_KodySTR) return col >= 1 && (col - 1) % 3 != 0 && row <= 16;
+    if (g == SG_Sys1) return col == 2 || col == 3;
+    return false;
+}
+
+bool TFormDn::CodeCellSelectable(const TStringGrid *g, int col, int row) const
+{
+    const bool both = StationMode() == 3;
+    if (g == SG_KodyWE) return col <= 16 || both;
+    if (g == SG_KodySTR) {
+        if (DeviceType >= 5 && row == 6) return false;
+        if (IsCodeCell(g, col, row)) return true;
+        return both && row <= 16;
+    }
+    if (g == SG_Sys1) return col == 1 || (both && (col == 2 || col == 3));
+    if (g == SG_sys2) return col == 1 && !(DeviceType < 4 && (row == 9 || row == 10));
+    return true;
+}
+
+// ---- refresh -----------------------------------------------------------------------------------------
+void TFormDn::ShowInputCodes()
+{
+    const TBytes img = BytesOf(PanelImage, 0, 1024);
+    const bool telim = TelimInUse();
+    TStringGrid *g = SG_KodyWE;
+    TGridCells cells(g);
+    if (DeviceType < 6) {
+        g->SetRowCount(WeRows8);
+    } else {
+        g->SetRowCount(WeRows10);
+        g->SetCells(0, 8, Tekst(txt::dnCodesLineBlock).leftJustified(31, QLatin1Char(' ')));
+        g->SetCells(0, 9, Tekst(txt::dnCodesLineUnblock).leftJustified(31, QLatin1Char(' ')));
+        KodToSG(img, LineBlockBase, cells, true, true, telim, 1, 16, 8, 1);
+        KodToSG(img, LineUnblockBase, cells, true, true, telim, 1, 16, 9, 1);
+    }
+    kv10::FitGrid(g);
+    for (int r = 1; r <= 7; ++r) {
+        const int a = kv10::Addr(*InputCodeVars[r - 1], 0, 16);
+        if (a >= 0)
+            KodToSG(img, a, cells, true, true, telim, 1, 16, r, 1);
+        else
+            for (int c = 1; c <= 16; ++c) g->SetCells(c, r, QString());
+    }
+    for (int c : {ColS1, ColS2}) {
+        const int a = kv10::Addr(c == ColS1 ? pv::zd_we_s1 : pv::zd_we_s2);
+        if (a >= 0) BitsToGrid(img, a, cells, false, false, std::min(8, g->RowCount() - 1), 1, c);
+        if (g->RowCount() > 9) g->SetCells(c, 9, g->Cells(c, 8));
+    }
+    g->Invalidate();
+}
+
+void TFormDn::ShowZoneCodes()
+{
+    const TBytes img = BytesOf(PanelImage, 0, 1024);
+    const bool telim = TelimInUse();
+    TStringGrid *g = SG_KodySTR;
+    TGridCells cells(g);
+    for (int p = 0; p < 4; ++p) {
+        const int col = 3 * p + 1;
+        const int a = kv10::Addr(*ZoneCodeVars[p], 0, 16);
+        if (a >= 0) KodToSG(img, a, cells, true, false, telim, 1, 16, 1, col);
+        for (int st = 0; st < 2; ++st) {
+            const int f = kv10::Addr(*ZoneFlagVars[st][p], 0, 2);
+            if (f >= 0) BitsToGrid(img, f, cells, false, false, 16, 1, col + 1 + st);
+        }
+        const int w = kv10::Addr(pv::_wewy_us, p), t = kv10::Addr(pv::_tm_kktr, p);
+        g->SetCells(col, 17, w >= 0 ? CodeByteText(PanelImage[w], false) : QString());
+        g->SetCells(col, 18, t >= 0 ? CodeByteText(PanelImage[t], false) : QString());
+    }
+    g->Invalidate();
+}
+
+void TFormDn::ShowSystemCodes()
+{
+    m_codesRefreshing = true;
+    const bool telim = TelimInUse();
+    for (TStringGrid *g : {SG_Sys1, SG_sys2}) {
+        const bool first = g == SG_Sys1;
+        const int addrCol = first ? Sys1AddrCol : Sys2AddrCol;
+        const int rows = first ? 16 : 10;
+        for (int r = 1; r <= rows; ++r) {
+            const int a = kv10::Addr(*(first ? Sys1Vars : Sys2Vars)[r - 1]);
+            g->SetCells(addrCol, r, a >= 0 ? QString::number(a) : QString());
+            const int back = SysCodeAddr(g, r);
+            g->SetCells(0, r, back >= 0 ? SystemEventName(back) : QString());
+            g->SetCells(1, r, back >= 0 ? CodeByteText(PanelImage[back], telim) : QString());
+        }
+        if (first)
+            for (int c : {2, 3})
+                for (int r = 1; r <= 16; ++r) {
+                    int bit = 0;
+                    const int f = Sys1FlagAddr(c, r, bit);
+                    g->SetCells(c, r, ImageBit(f, bit) ? QStringLiteral(" X") : QString());
+                }
+        kv10::FitGrid(g);
+        g->Invalidate();
+    }
+    const int ac = kv10::Addr(pv::ac_trdel);
+    SE_ACdel->SetValue(ac >= 0 ? StrToIntDef0(IntToHexEven(PanelImage[ac])) : 0);
+    const int tm = kv10::Addr(pv::czas_tlm, 0, 2);
+    MaskEdit1->SetText(tm >= 0 ? ReadTimeHHMM(tm) : QString());
+    MaskEdit1Change();
+    SE_ACdelChange();
+    if (DeviceType < 5) {
+        DisableControl(ME_OMtest);
+    } else {
+        EnableControl(ME_OMtest);
+        ME_OMtestExit();
+        ME_OMtestChange();
+    }
+    if (DeviceType < 6 || PanelRevDate < 66) {
+        DisableControl(ME_OMtestCZ);
+    } else {
+        EnableControl(ME_OMtestCZ);
+        ME_OMtestCZExit();
+        ME_OMtestCZChange();
+    }
+    m_codesRefreshing = false;
+}
+
+// ---- shown texts -------------------------------------------------------------------------------------
+QString TFormDn::InputCodeShown(int col, int row) const
+{
+    QString t = SG_KodyWE->Cells(col, row);
+    if (col < 1 || col > 16 || row < 1) return t;
+    t = Trimmed(t);
+    if (t.size() == 1 && ((OptionsMon() >> OptInputPlus) & 1)) t += QLatin1Char('+');
+    return t;
+}
+
+QString TFormDn::ZoneCodeShown(int col, int row) const
+{
+    QString t = SG_KodySTR->Cells(col, row);
+    if (row < 1 || row > 8 || !IsCodeCell(SG_KodySTR, col, row)) return t;
+    t = Trimmed(t);
+    if (t.size() == 1 && ((OptionsMon() >> OptZonePlus) & 1)) t += QLatin1Char('+');
+    return t;
+}
+
+QString TFormDn::TelimCellHint(const QString &text) const
+{
+    if (text.size() != 3) return QString();
+    const QChar x = text[0];
+    QString channel;
+    if (x == QLatin1Char('9'))
+        channel = QStringLiteral("Kanal: S1 (Batterie)");
+    else if (x == QLatin1Char('A'))
+        channel = QStringLiteral("Kanal: S2 (Netz)");
+    else if (x == QLatin1Char('B'))
+        channel = QStringLiteral("Kanal: S3");
+    else
+        channel = QStringLiteral("Kanal  : ") + x;
+    bool ok = false;
+    const int y = QString(text[2]).toInt(&ok, 16);
+    const int index = ok ? TelimCodeIndex(PanelImage[TelimBase + y]) : -1;
+    return channel + QLatin1Char('\n') + QStringLiteral("Meldung: ") +
+           (index >= 0 ? TelimEventName(index) : QStringLiteral("????"));
+}
+
+// ---- editing ---------------------------------------------------------------------------------------------
+void TFormDn::ToggleCodeFlag(TStringGrid *g, int col, int row)
+{
+    if (StationMode() != 3 || !IsFlagCell(g, col, row)) return;
+    int bit = 0, a = -1;
+    if (g == SG_KodyWE) {
+        a = WeFlagAddr(col, row, bit);
+        if (a < 0 || row > g->RowCount() - 1) return;
+        kv10::ToggleBitCell(g, col, row);
+        const bool on = g->Cells(col, row) == QStringLiteral(" X");
+        if (row >= 8)
+            for (int r : {8, 9})
+                if (r < g->RowCount()) g->SetCells(col, r, on ? QStringLiteral(" X") : QString());
+        kv10::SetBits(a, std::uint8_t(1u << bit), on);
+    } else {
+        a = g == SG_KodySTR ? ZoneFlagAddr(col, row, bit) : Sys1FlagAddr(col, row, bit);
+        if (a < 0) return;
+        kv10::ToggleBitCell(g, col, row);
+        kv10::SetBits(a, std::uint8_t(1u << bit), g->Cells(col, row) == QStringLiteral(" X"));
+    }
+    g->Invalidate();
+}
+
+void TFormDn::CodeGridKeyDown(TStringGrid *g, int &k)
+{
+    const int c = g->Col(), r = g->Row();
+    if (g == SG_KodyWE) {
+        if (k == Qt::Key_Right && g->EditorMode() && c < g->ColCount() - 1) {
+            g->SetEditorMode(false);
+            g->FocusCell(c + 1, r);
+            k = 0;
+        }
+        return;
+    }
+    if (g != SG_KodySTR || g->EditorMode()) return;
+    if (StationMode() != 3 || r == 17 || r == 18) {
+        if (k == Qt::Key_Right && (c == 1 || c == 4 || c == 7)) {
+            g->FocusCell(c + 3, r);
+            k = 0;
+            return;
+        }
+        if (k == Qt::Key_Left && (c == 4 || c == 7 || c == 10)) {
+            g->FocusCell(c - 3, r);
+            k = 0;
+            return;
+        }
+    }
+    if (DeviceType >= 5) {
+        if (k == Qt::Key_Up && r == 7) {
+            g->FocusCell(c, 5);
+            k = 0;
+        } else if (k == Qt::Key_Down && r == 5) {
+            g->FocusCell(c, 7);
+            k = 0;
+        }
+    }
+}
+
+void TFormDn::StoreCodeCell(TStringGrid *g, int col, int row, const QString &text)
+{
+    if (!IsCodeCell(g, col, row)) return;
+    int a = -1;
+    if (g == SG_KodyWE) {
+        a = InputCodeAddr(col, row);
+        if (a < 0) return;
+        // Telim channels C to F do not exist: such a code is no code.
+        const QChar first = text.isEmpty() ? QChar() : text[0];
+        if (TelimInUse() && first >= QLatin1Char('C') && first <= QLatin1Char('F')) {
+            PanelImage[a] = 0;
+            g->SetCells(col, row, QStringLiteral("  "));
+            return;
+        }
+    } else if (g == SG_KodySTR) {
+        a = ZoneCodeAddr(col, row);
+    } else {
+        a = SysCodeAddr(g, row);
+    }
+    if (a < 0) return;
+    PanelImage[a] = std::uint8_t(CodeTextToWord(text) & 0xFF);
+}
+
+// ---- drawing ------------------------------------------------------------------------------------------------
+void TFormDn::DrawCodeCell(TStringGrid *g, int col, int row, const TRect &rect)
+{
+    if (col < 1 || row < 1) return;
+    TCanvas *cv = g->Canvas();
+    auto grey = [&](const QString &text) {
+        cv->Brush().SetColor(clBtnFace);
+        cv->Font().SetColor(clWindowText);
+        cv->TextRect(rect, rect.Left + 2, rect.Top + 2, text);
+    };
+    if (IsFlagCell(g, col, row)) {
+        if (StationMode() != 3) {
+            cv->Brush().SetColor(clBtnFace);
+            cv->Font().SetColor(clBtnFace);
+            cv->TextRect(rect, rect.Left + 2, rect.Top + 2, g->Cells(col, row));
+            return;
+        }
+        int bit = 0, a = -1;
+        bool differs = false;
+        if (g == SG_KodyWE) {
+            a = WeFlagAddr(col, row, bit);
+            differs = a >= 0 && ImageBit(a, bit) != RefBit(a, bit);
+        } else {
+            a = g == SG_KodySTR ? ZoneFlagAddr(col, row, bit) : Sys1FlagAddr(col, row, bit);
+            const bool shown = g->Cells(col, row) == QStringLiteral(" X");
+            differs = a >= 0 && shown != RefBit(a, bit);
+        }
+        kv10::PaintCell(g, rect, g->Cells(col, row), differs, clBtnHighlight);
+        return;
+    }
+    if (g == SG_KodySTR && !IsCodeCell(g, col, row)) {  // flag cells of rows 17 and 18
+        grey(QString());
+        return;
+    }
+    if ((g == SG_KodySTR && DeviceType >= 5 && row == 6) ||
+        (g == SG_sys2 && DeviceType < 4 && (row == 9 || row == 10))) {
+        grey(QString());
+        return;
+    }
+    if (!IsCodeCell(g, col, row)) return;  // address columns
+    if (g == SG_KodyWE) {
+        const int a = InputCodeAddr(col, row);
+        if (a < 0) {
+            grey(QString());
+            return;
+        }
+        kv10::PaintCell(g, rect, InputCodeShown(col, row), kv10::Differs(a));
+        return;
+    }
+    const int a = g == SG_KodySTR ? ZoneCodeAddr(col, row) : SysCodeAddr(g, row);
+    if (a < 0) {
+        grey(QString());
+        return;
+    }
+    // A cell that reads as no code over a reference of no code is not marked.
+    const bool blankBoth = (CodeTextToWord(g->Cells(col, row)) & 0xFF) == 0 && PanelImageRef[a] == 0;
+    const QString text = g == SG_KodySTR ? ZoneCodeShown(col, row) : g->Cells(col, row);
+    kv10::PaintCell(g, rect, text, kv10::Differs(a) && !blankBoth);
+}
+
+// ---- Telim hints -------------------------------------------------------------------------------------------
+void TFormDn::CodeGridMouseMove(TStringGrid *g, int x, int y)
+{
+    if (!TelimInUse()) return;
+    int c = 0, r = 0;
+    if (!g->MouseToCell(x, y, c, r)) return;
+    if (g == m_codeHintGrid && c == m_codeHintCol && r == m_codeHintRow) return;
+    m_codeHintGrid = g;
+    m_codeHintCol = c;
+    m_codeHintRow = r;
+    QToolTip::hideText();
+    if (c == 0) return;  // the name column keeps the grid's own hint
+    try {
+        g->SetHint(TelimCellHint(g->Cells(c, r)));
+    } catch (...) {
+        g->SetHint(QString());
+    }
+}
+
+// ---- test transmission and AC trouble ------------------------------------------------------------------
+bool TFormDn::TestPeriodAddrs(int &d, int &h, int &m) const
+{
+    if (DeviceType >= 6) {
+        d = TestPeriodOwn;
+        h = TestPeriodOwn + 1;
+        m = TestPeriodOwn + 2;
+        return true;
+    }
+    d = kv10::Addr(pv::_zd_str1, 5);
+    h = kv10::Addr(pv::_zd_str2, 5);
+    m = kv10::Addr(pv::_zd_str3, 5);
+    return DeviceType == 5 && d >= 0 && h >= 0 && m >= 0;
+}
+
+void TFormDn::MaskEdit1Change(TObject *)
+{
+    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
+    if (a < 0) return;
+    // Showing the stored time stores nothing (an invalid stored time would become "none").
+    if (!m_codesRefreshing) WriteTimeHHMM(a, MaskEdit1->Text());
+    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
+}
+
+void TFormDn::MaskEdit1Exit(TObject *)
+{
+    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
+    if (a < 0) return;
+    const QString stored = ReadTimeHHMM(a);
+    if (MaskEdit1->Text() != stored) {
+        const bool was = m_codesRefreshing;
+        m_codesRefreshing = true;
+        MaskEdit1->SetText(stored);
+        m_codesRefreshing = was;
+    }
+    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
+}
+
+namespace {
+void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m)
+{
+    if (store && e->hasFocus()) {
+        QString t = e->Text();
+        t.remove(QLatin1Char(' '));
+        WriteBcdPeriod(std::span<std::uint8_t>(PanelImage.data(), PanelImage.size()), d, h, m, t);
+    }
+    e->SetColor(kv10::CellColor(kv10::Differs(d) || kv10::Differs(h) || kv10::Differs(m)));
+}
+
+void ShowPeriod(TMaskEdit *e, bool &refreshing, int d, int h, int m)
+{
+    const bool was = refreshing;
+    refreshing = true;
+    e->SetText(ReadBcdPeriod(BytesOf(PanelImage, 0, 1024), d, h, m));
+    refreshing = was;
+}
+}
+
+void TFormDn::ME_OMtestChange(TObject *)
+{
+    int d, h, m;
+    if (!TestPeriodAddrs(d, h, m)) return;
+    StorePeriod(ME_OMtest, !m_codesRefreshing, d, h, m);
+}
+
+void TFormDn::ME_OMtestExit(TObject *)
+{
+    int d, h, m;
+    if (!TestPeriodAddrs(d, h, m)) return;
+    ShowPeriod(ME_OMtest, m_codesRefreshing, d, h, m);
+}
+
+void TFormDn::ME_OMtestCZChange(TObject *)
+{
+    if (DeviceType < 6) return;
+    StorePeriod(ME_OMtestCZ, !m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
+}
+
+void TFormDn::ME_OMtestCZExit(TObject *)
+{
+    if (DeviceType < 6) return;
+    ShowPeriod(ME_OMtestCZ, m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
+}
+
+void TFormDn::SE_ACdelChange(TObject *)
+{
+    const int a = kv10::Addr(pv::ac_trdel);
+    if (a < 0) return;
+    if (!m_codesRefreshing) PanelImage[a] = std::uint8_t(HexToInt(QString::number(SE_ACdel->Value())));
+    SE_ACdel->SetColor(kv10::CellColor(kv10::Differs(a)));
+}

@@ -576,7 +576,11 @@ void TFormDn::DrawCodeCell(TStringGrid *g, int col, int row, const TRect &rect)
 // ---- Telim hints -------------------------------------------------------------------------------------------
 void TFormDn::CodeGridMouseMove(TStringGrid *g, int x, int y)
 {
-    if (!TelimInUse()) return;
+    if (!TelimInUse()) {
+        if (m_codeHintGrid) g->SetHint(QString());
+        m_codeHintGrid = nullptr;
+        return;
+    }
     int c = 0, r = 0;
     if (!g->MouseToCell(x, y, c, r)) return;
     if (g == m_codeHintGrid && c == m_codeHintCol && r == m_codeHintRow) return;

@@ -35,8 +35,6 @@ Dl_Dt *const Sys2Vars[10] = {&pv::_ovl_out7, &pv::_ovl_o7res, &pv::_tlm_trbl, &p
                              &pv::_ram_err,  &pv::_restart,   &pv::_test_tlm, &pv::_ovl_out4, &pv::_ovl_o4res};
 constexpr int Sys1AddrCol = 4, Sys2AddrCol = 2;
 
-bool HexDigit(char16_t u) { return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F'); }
-
 int OptionsMon()
 {
     const int om = kv10::Addr(pv::opcje_mon);
@@ -217,11 +215,10 @@ void TFormDn::WireCodeGrid(TStringGrid *g)
         const int c = g->Col(), r = g->Row();
         if (IsFlagCell(g, c, r)) {
             if (k == TKeyChar(' ')) ToggleCodeFlag(g, c, r);
-            if (IsPrintableChar(k.unicode())) k = 0;
+            if (k.unicode() >= 32) k = 0;
             return;
         }
-        k = k.toUpper();
-        if (IsPrintableChar(k.unicode()) && !HexDigit(k.unicode())) k = 0;
+        kv10::HexKeyFilter(k);
     };
     g->OnKeyDown = [this, g](TObject *, int &k, TShiftState) { CodeGridKeyDown(g, k); };
     g->OnSetEditText = [this, g](TObject *, int c, int r, const QString &v) { StoreCodeCell(g, c, r, v); };

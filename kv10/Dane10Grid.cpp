@@ -20,6 +20,13 @@ void SetEditing(TStringGrid *g, bool on)
     if (n != o) g->SetOptions(n);
 }
 
+void HexKeyFilter(TKeyChar &k)
+{
+    k = k.toUpper();
+    const char16_t u = k.unicode();
+    if (u >= 32 && !((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F'))) k = 0;
+}
+
 void ToggleBitCell(TStringGrid *g, int col, int row)
 {
     g->SetCells(col, row, g->Cells(col, row).isEmpty() ? QStringLiteral(" X") : QString());

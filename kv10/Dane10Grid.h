@@ -11,6 +11,8 @@ namespace kv10 {
 void PaintCell(TStringGrid *g, const TRect &r, const QString &text, bool differs, TColor normal = clWindow,
                TColor font = clWindowText, bool bold = false);
 void SetEditing(TStringGrid *g, bool on);
+// Key filter of hexadecimal fields: upper-cased, any other printable key dropped.
+void HexKeyFilter(TKeyChar &k);
 void ToggleBitCell(TStringGrid *g, int col, int row);
 // Sizes a grid to show all its cells without scroll bars.
 void FitGrid(TStringGrid *g);

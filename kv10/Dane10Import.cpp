@@ -179,11 +179,7 @@ void TFormDn::WireDownloadHandlers()
         if (a >= 0 && !PhoneFits(TelDwnlPC, ReadPhone(PanelImage, a))) return;
         if (prevPc) prevPc(s);
     };
-    auto passKey = [](TObject *, TKeyChar &k) {
-        k = k.toUpper();
-        const QChar c = k;
-        if (Printable(k) && !(c.isDigit() || (c >= 'A' && c <= 'F'))) k = 0;
-    };
+    auto passKey = [](TObject *, TKeyChar &k) { kv10::HexKeyFilter(k); };
     Edit2->OnKeyPress = passKey;
     Edit3->OnKeyPress = passKey;
     Edit2->OnChange = [this](TObject *) { Edit2Change(); };

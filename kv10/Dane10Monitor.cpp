@@ -2,6 +2,7 @@
 #include <QGridLayout>
 #include "core/MyTools.h"
 #include "core/ValueTexts.h"
+#include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 
@@ -45,11 +46,7 @@ void TFormDn::BuildMonitoringTabs()
         tl->addWidget(cb, row, col + 1);
         tl->addWidget(ed, row, col + 2);
         cb->OnChange = [this](TObject *s) { ComboBox1Change(s); };
-        ed->OnKeyPress = [](TObject *, TKeyChar &key) {
-            key = key.toUpper();
-            const char16_t u = key.unicode();
-            if (u >= 32 && !((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F'))) key = 0;
-        };
+        ed->OnKeyPress = [](TObject *, TKeyChar &key) { kv10::HexKeyFilter(key); };
         ed->OnChange = [this](TObject *s) { Edit5Change(s); };
     }
     tl->setRowStretch(10, 1);

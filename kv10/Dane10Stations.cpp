@@ -74,11 +74,7 @@ void TFormDn::BuildStationsTab()
     for (int c = 1; c <= 2; ++c) SG_ID->SetCells(c, 0, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(c));
     SG_ID->SetOptions(SG_ID->Options() | goEditing);
     SG_ID->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("CCCC;0;_"); };
-    SG_ID->OnKeyPress = [](TObject *, TKeyChar &k) {
-        k = k.toUpper();
-        const char16_t u = k.unicode();
-        if (u >= 32 && !((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F'))) k = 0;
-    };
+    SG_ID->OnKeyPress = [](TObject *, TKeyChar &k) { kv10::HexKeyFilter(k); };
     SG_ID->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { SG_IDSetEditText(c, r, v); };
     SG_ID->OnDrawCell = [this](TObject *, int c, int r, const TRect &rect, TGridDrawState) {
         if (c < 1 || r < 1) return;

@@ -104,12 +104,12 @@ void TFormDn::FormCreate()
     TabSheetCodesSys->SetCaption(Tekst(txt::dnMonCodesSys));
     TabSheetTelim->SetCaption(QStringLiteral("Telim"));
 
-    // Memo2: labels beside the lines of Memo1 they suggest.
-    QStringList labels(16);
-    labels[1] = Tekst(txt::dnMemoName) + QLatin1Char(':');
-    labels[3] = Tekst(txt::dnMemoOwner) + QLatin1Char(':');
-    labels[7] = Tekst(txt::dnMemoAddress) + QLatin1Char(':');
-    labels[15] = Tekst(txt::dnMemoNotes) + QLatin1Char(':');
+    // Memo2: labels beside the lines of Memo1 they suggest (the 1st, 3rd, 7th and 15th).
+    QStringList labels(15);
+    labels[0] = Tekst(txt::dnMemoName) + QLatin1Char(':');
+    labels[2] = Tekst(txt::dnMemoOwner) + QLatin1Char(':');
+    labels[6] = Tekst(txt::dnMemoAddress) + QLatin1Char(':');
+    labels[14] = Tekst(txt::dnMemoNotes) + QLatin1Char(':');
     Memo2->Lines().SetList(labels);
 
     // Edition-dependent texts.

@@ -137,7 +137,10 @@ TEST_F(Dane10Test, ReportInfoHasARowPerMemoLine)
         EXPECT_EQ(g->Cells(1, r), QString("linia %1").arg(r + 1));
     }
     EXPECT_EQ(g->Cells(0, 19), "");
-    EXPECT_TRUE(g->Cols(0).contains("Uwagi:"));
+    EXPECT_EQ(g->Cells(0, 0), "Nazwa:");
+    EXPECT_EQ(g->Cells(0, 2), "Właściciel:");
+    EXPECT_EQ(g->Cells(0, 6), "Adres:");
+    EXPECT_EQ(g->Cells(0, 14), "Uwagi:");
 }
 
 // A closed editor registers no builders: the print commands do nothing.

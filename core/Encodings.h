@@ -83,41 +83,42 @@ void KodToSGCountError();
 
 // ---- grids ---------------------------------------------------------------------
 // A grid is anything addressed as Cells[col][row] holding QString.
-template <class Grid>
-void BitsToGrid(TBytesIn buf, int addr, Grid &sg, bool bit7First, bool alongRow, int bitCount,
-                int startRow, int startCol)
+// Walks the bit cells of bitCount bits (a multiple of 8, or fewer than 8 in one
+// byte) from addr: f(cell, byte, bit) for each, along a row or down a column.
+template <class Grid, class Buf, class F>
+void ForEachBitCell(Buf buf, int addr, Grid &sg, bool bit7First, bool alongRow, int bitCount, int startRow,
+                    int startCol, F f)
 {
     const int bytes = bitCount < 8 ? 1 : bitCount / 8;
     const int bits = bitCount < 8 ? bitCount : 8;
     CheckField(buf.size(), addr, bytes);
     for (int i = 0; i < bytes; ++i)
         for (int j = 0; j < bits; ++j) {
-            const int bit = bit7First ? 7 - j : j;
             const int off = i * 8 + j;
-            const bool set = (buf[std::size_t(addr + i)] >> bit) & 1;
             auto &cell = alongRow ? sg.Cells[startCol + off][startRow] : sg.Cells[startCol][startRow + off];
-            cell = set ? QStringLiteral(" X") : QString();
+            f(cell, buf[std::size_t(addr + i)], bit7First ? 7 - j : j);
         }
+}
+
+template <class Grid>
+void BitsToGrid(TBytesIn buf, int addr, Grid &sg, bool bit7First, bool alongRow, int bitCount,
+                int startRow, int startCol)
+{
+    ForEachBitCell(buf, addr, sg, bit7First, alongRow, bitCount, startRow, startCol,
+                   [](auto &cell, std::uint8_t b, int bit) { cell = (b >> bit) & 1 ? QStringLiteral(" X") : QString(); });
 }
 
 template <class Grid>
 void GridToBits(TBytesOut buf, int addr, Grid &sg, bool bit7First, bool alongRow, int bitCount,
                 int startRow, int startCol)
 {
-    const int bytes = bitCount < 8 ? 1 : bitCount / 8;
-    const int bits = bitCount < 8 ? bitCount : 8;
-    CheckField(buf.size(), addr, bytes);
-    for (int i = 0; i < bytes; ++i)
-        for (int j = 0; j < bits; ++j) {
-            const int bit = bit7First ? 7 - j : j;
-            const int off = i * 8 + j;
-            const QString cell = alongRow ? sg.Cells[startCol + off][startRow] : sg.Cells[startCol][startRow + off];
-            std::uint8_t &b = buf[std::size_t(addr + i)];
-            if (cell == QStringLiteral(" X"))
-                b = std::uint8_t(b | (1u << bit));
-            else
-                b = std::uint8_t(b & ~(1u << bit));
-        }
+    ForEachBitCell(buf, addr, sg, bit7First, alongRow, bitCount, startRow, startCol,
+                   [](auto &cell, std::uint8_t &b, int bit) {
+                       if (QString(cell) == QStringLiteral(" X"))
+                           b = std::uint8_t(b | (1u << bit));
+                       else
+                           b = std::uint8_t(b & ~(1u << bit));
+                   });
 }
 
 template <class Grid>

@@ -101,15 +101,14 @@ void TFormDn::BuildCodeTabs()
     {
         auto *l = new QVBoxLayout(TabSheetCodesZone);
         l->setSpacing(0);
-        SG_KodyStrX = new TStringGrid(TabSheetCodesZone, 5, 1);
+        SG_KodyStrX = new TStringGrid(TabSheetCodesZone, 4, 1);
         SG_KodyStrX->setObjectName(QStringLiteral("SG_KodyStrX"));
         SG_KodyStrX->SetFixedCols(0);
         SG_KodyStrX->SetFixedRows(0);
         SG_KodyStrX->SetDefaultRowHeight(17);
-        SG_KodyStrX->SetColWidths(0, 150);
         for (int p = 0; p < 4; ++p) {
-            SG_KodyStrX->SetColWidths(p + 1, 3 * (34 + SG_KodyStrX->GridLineWidth()) - SG_KodyStrX->GridLineWidth());
-            SG_KodyStrX->SetCells(p + 1, 0, Tekst(txt::dnCodesZone) + QStringLiteral(" ") + QChar(u'A' + p));
+            SG_KodyStrX->SetColWidths(p, 3 * (34 + SG_KodyStrX->GridLineWidth()) - SG_KodyStrX->GridLineWidth());
+            SG_KodyStrX->SetCells(p, 0, Tekst(txt::dnCodesZone) + QStringLiteral(" ") + QChar(u'A' + p));
         }
         SG_KodyStrX->SetEnabled(false);
         SG_KodyStrX->SetColor(clBtnFace);
@@ -128,7 +127,13 @@ void TFormDn::BuildCodeTabs()
         for (int r = 1; r <= 18; ++r) SG_KodySTR->SetCells(0, r, TekstLine(txt::dnCodesZoneRows, r - 1));
         WireCodeGrid(SG_KodySTR);
         kv10::FitGrid(SG_KodySTR);
-        l->addWidget(SG_KodyStrX);
+        // The partition captions stand over the code columns.
+        auto *head = new QHBoxLayout;
+        head->setContentsMargins(0, 0, 0, 0);
+        head->addSpacing(SG_KodySTR->ColWidths(0) + SG_KodySTR->GridLineWidth());
+        head->addWidget(SG_KodyStrX);
+        head->addStretch();
+        l->addLayout(head);
         l->addWidget(SG_KodySTR);
         l->addStretch();
     }
@@ -409,6 +414,12 @@ QString TFormDn::ZoneCodeShown(int col, int row) const
     return t;
 }
 
+QString TFormDn::SysCodeShown(const TStringGrid *g, int col, int row) const
+{
+    const QString t = g->Cells(col, row);
+    return col == 1 && row >= 1 && row <= 8 ? Trimmed(t) : t;
+}
+
 QString TFormDn::TelimCellHint(const QString &text) const
 {
     if (text.size() != 3) return QString();
@@ -520,6 +531,12 @@ void TFormDn::DrawCodeCell(TStringGrid *g, int col, int row, const TRect &rect)
         cv->Font().SetColor(clWindowText);
         cv->TextRect(rect, rect.Left + 2, rect.Top + 2, text);
     };
+    // Rows out of use, flag cells included.
+    if ((g == SG_KodySTR && DeviceType >= 5 && row == 6) ||
+        (g == SG_sys2 && DeviceType < 4 && (row == 9 || row == 10))) {
+        grey(QString());
+        return;
+    }
     if (IsFlagCell(g, col, row)) {
         if (StationMode() != 3) {
             cv->Brush().SetColor(clBtnFace);
@@ -544,11 +561,6 @@ void TFormDn::DrawCodeCell(TStringGrid *g, int col, int row, const TRect &rect)
         grey(QString());
         return;
     }
-    if ((g == SG_KodySTR && DeviceType >= 5 && row == 6) ||
-        (g == SG_sys2 && DeviceType < 4 && (row == 9 || row == 10))) {
-        grey(QString());
-        return;
-    }
     if (!IsCodeCell(g, col, row)) return;  // address columns
     if (g == SG_KodyWE) {
         const int a = InputCodeAddr(col, row);
@@ -566,7 +578,7 @@ void TFormDn::DrawCodeCell(TStringGrid *g, int col, int row, const TRect &rect)
     }
     // A cell that reads as no code over a reference of no code is not marked.
     const bool blankBoth = (CodeTextToWord(g->Cells(col, row)) & 0xFF) == 0 && PanelImageRef[a] == 0;
-    const QString text = g == SG_KodySTR ? ZoneCodeShown(col, row) : g->Cells(col, row);
+    const QString text = g == SG_KodySTR ? ZoneCodeShown(col, row) : SysCodeShown(g, col, row);
     kv10::PaintCell(g, rect, text, kv10::Differs(a) && !blankBoth);
 }
 
@@ -635,9 +647,7 @@ namespace {
 void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m)
 {
     if (store && e->hasFocus()) {
-        QString t = e->Text();
-        t.remove(QLatin1Char(' '));
-        WriteBcdPeriod(std::span<std::uint8_t>(PanelImage.data(), PanelImage.size()), d, h, m, t);
+        WriteBcdPeriod(std::span<std::uint8_t>(PanelImage.data(), PanelImage.size()), d, h, m, e->Text());
     }
     e->SetColor(kv10::CellColor(kv10::Differs(d) || kv10::Differs(h) || kv10::Differs(m)));
 }

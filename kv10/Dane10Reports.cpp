@@ -342,6 +342,10 @@ void TFormDn::PrintMonitoring()
     for (int k : {1, 2, 3, 6}) c->SetColWidths(k, 40);
     Block(SG_Sys1, 0, 0, 3, 16, c, 0, 0);
     Block(SG_sys2, 0, 0, 1, 10, c, 5, 0);
+    for (int r = 1; r <= 8; ++r) {
+        Put(c, 1, r, SysCodeShown(SG_Sys1, 1, r));
+        Put(c, 6, r, SysCodeShown(SG_sys2, 1, r));
+    }
     if (DeviceType < 4)
         for (int r : {9, 10}) Put(c, 6, r, QString());
     Put(c, 5, 12, Tekst(txt::dnTestGroup) + QLatin1Char(' ') + TekstLine(txt::dnTestLabels, 0));

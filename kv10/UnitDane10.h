@@ -250,6 +250,7 @@ public:
     // A code cell as drawn and printed: trimmed, "+" when the monitoring option asks for it.
     QString InputCodeShown(int col, int row) const;
     QString ZoneCodeShown(int col, int row) const;
+    QString SysCodeShown(const TStringGrid *g, int col, int row) const;
     QString TelimCellHint(const QString &cellText) const;  // empty: no hint
     void MaskEdit1Change(TObject *Sender = nullptr);
     void MaskEdit1Exit(TObject *Sender = nullptr);

@@ -222,11 +222,16 @@ TEST_F(CodesTest, OneStationHidesAndKeepsFlags)
 
 TEST_F(CodesTest, RowsOutOfUse)
 {
-    OpenWith(5, [] { PanelImage[A(pv::_zd_str0, 5)] = 0x42; });
+    OpenWith(5, [] {
+        SetMode(3);
+        PanelImage[A(pv::_zd_str0, 5)] = 0x42;
+        PanelImage[A(pv::zd_str0_s1)] = 0x20;  // row 6's flag bit
+    });
     Sub(form->TabSheetCodesZone);
     TStringGrid *z = form->SG_KodySTR;
     EXPECT_FALSE(z->FocusCell(1, 6));
-    EXPECT_EQ(CellFill(z, 1, 6), clBtnFace);
+    EXPECT_FALSE(z->FocusCell(2, 6));
+    for (int c : {1, 2, 3}) EXPECT_EQ(CellFill(z, c, 6), clBtnFace) << c;
     ASSERT_TRUE(z->FocusCell(1, 5));
     ui::Key(z, Qt::Key_Down);
     EXPECT_EQ(z->Row(), 7);
@@ -300,6 +305,10 @@ TEST_F(CodesTest, TestTransmissionAndAcDelay)
         EXPECT_EQ(PanelImage[c.h], 0x15);
         EXPECT_EQ(PanelImage[c.m], 0x30);
         EXPECT_EQ(p->Color(), clChanged);
+        p->SetEditText("12 dni _2 godz. 03 min.");  // an empty position keeps the digits in place
+        EXPECT_EQ(PanelImage[c.d], 0x12);
+        EXPECT_EQ(PanelImage[c.h], 0x02);
+        EXPECT_EQ(PanelImage[c.m], 0x03);
 
         TMaskEdit *t = form->MaskEdit1;
         t->setFocus();

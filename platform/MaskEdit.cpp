@@ -275,13 +275,8 @@ void TMaskEdit::SetMaxLength(int n)
 void TMaskEdit::SetPasswordChar(QChar c)
 {
     m_passwordChar = c;
-    if (c.isNull()) {
-        setEchoMode(QLineEdit::Normal);
-        setStyleSheet(QString());
-    } else {
-        setEchoMode(QLineEdit::Password);
-        setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(c.unicode()));
-    }
+    vcl::ApplyPasswordChar(this, c);
+    ApplyColor();  // the style sheet change resets the palette
 }
 
 void TMaskEdit::BlankSelection(int &cursor)

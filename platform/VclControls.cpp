@@ -196,16 +196,21 @@ void TEdit::SetMaxLength(int n)
     setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
 }
 
+void vcl::ApplyPasswordChar(QLineEdit *e, QChar c)
+{
+    if (c.isNull()) {
+        e->setEchoMode(QLineEdit::Normal);
+        e->setStyleSheet(QString());
+    } else {
+        e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(c.unicode()));
+    }
+}
+
 void TEdit::SetPasswordChar(QChar c)
 {
     m_passwordChar = c;
-    if (c.isNull()) {
-        setEchoMode(QLineEdit::Normal);
-        setStyleSheet(QString());
-    } else {
-        setEchoMode(QLineEdit::Password);
-        setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(c.unicode()));
-    }
+    vcl::ApplyPasswordChar(this, c);
     ApplyColor();
 }
 

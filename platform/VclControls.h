@@ -40,6 +40,8 @@ bool FilterKey(QObject *sender, QKeyEvent *e, const TKeyEvent &onKeyDown, const 
 // the control keys), or 0 for keys that type nothing.
 QChar KeyChar(const QKeyEvent *e);
 void ApplyPaletteColor(QWidget *w, QPalette::ColorRole role, TColor c, bool fill);
+// Shows each character of a line edit as c, or plainly when c is null.
+void ApplyPasswordChar(QLineEdit *e, QChar c);
 }
 
 // Common part of every control.

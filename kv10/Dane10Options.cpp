@@ -331,13 +331,7 @@ void TFormDn::ShowOptions()
 
     BindOptionsPage();
     m_optionsPage->Refresh();
-    for (TCheckBox *cb : OptionBoxes)
-        if (m_optionsPage->Find(cb)->Absent()) {
-            // Not in this layout: never the state of another file.
-            const QSignalBlocker b(cb);
-            cb->setChecked(false);
-            cb->SetColor(clBtnFace);
-        }
+    for (TCheckBox *cb : OptionBoxes) ClearAbsentBox(cb);
     const bool has56 = kv10::Has(pv::ee_swtch2) && kv10::Has(pv::ee_swtch3);
     RG_56->SetEnabled(has56);
     if (has56) RG_56->SetItemIndex(RG56IndexOf(PanelImage));
@@ -474,6 +468,16 @@ void TFormDn::BindOptionsPage()
         .After([this](TObject *) {
             if (const int a = kv10::Addr(pv::kor_RTC); a >= 0) Edit1->SetText(IntToHexEven(PanelImage[a]));
         });
+}
+
+void TFormDn::ClearAbsentBox(TCheckBox *cb)
+{
+    const TFieldBinding *b = m_optionsPage ? m_optionsPage->Find(cb) : nullptr;
+    if (!b || !b->Absent()) return;
+    // Not in this layout: never the state of another file.
+    const QSignalBlocker blk(cb);
+    cb->setChecked(false);
+    cb->SetColor(clBtnFace);
 }
 
 int TFormDn::RG56IndexOf(const TPanelImage &img) const

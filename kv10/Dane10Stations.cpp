@@ -2,12 +2,12 @@
 // event identifiers, monitoring options, radio monitoring and Telim prefixes.
 #include <QGridLayout>
 #include <QLabel>
-#include <QRegularExpression>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/ValueTexts.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Import.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -23,10 +23,12 @@ Dl_Dt &PhoneVar(int st) { return st == 1 ? pv::nr_tel_s1 : pv::nr_tel_s2; }
 Dl_Dt &FormatVar(int st) { return st == 1 ? pv::format_s1 : pv::format_s2; }
 Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1_lin : pv::id_s2_lin; }
 
-QString PhoneOf(const TPanelImage &img, int addr)
+// "!99 godz. 99 min.;0;_" in the Polish build.
+QString RadioTestMask()
 {
-    const TBytes b = BytesOf(img, 0, 1024);
-    return DeviceType > 5 ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
+    if (EditionCode() == QLatin1String("CZ")) return QStringLiteral("!99 hod. 99 min.;0;_");
+    return QStringLiteral("!99 ") + Tekst(txt::dnHours) + QStringLiteral(" 99 ") + Tekst(txt::dnMin) +
+           QStringLiteral(";0;_");
 }
 
 // Station mode of a radio item, and the item of a mode.
@@ -49,6 +51,7 @@ void TFormDn::BuildStationsTab()
         auto *fs = new TComboBox(box);
         fs->setObjectName(QStringLiteral("ComboBox_FS%1").arg(st));
         fs->SetStyle(csDropDownList);
+        fs->setMinimumWidth(300);  // the longest format name, also with the radio box hidden
         bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 0)));
         bl->addWidget(ts);
         bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 1)));
@@ -116,12 +119,13 @@ void TFormDn::BuildStationsTab()
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->SetMinValue(0);
     SpinEdit1->SetMaxValue(7);
+    SpinEdit1->SetMaxLength(1);
     SpinEdit1->OnChange = [this](TObject *s) { SpinEdit1Change(s); };
     rl->addWidget(new TLabel(GroupBox16, TekstLine(txt::dnStRadio, 1)), 1, 0);
     rl->addWidget(SpinEdit1, 1, 1);
     MaskEdit2 = new TMaskEdit(GroupBox16);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
-    MaskEdit2->SetEditMask(QStringLiteral("!99 godz. 99 min.;0;_"));
+    MaskEdit2->SetEditMask(RadioTestMask());
     MaskEdit2->OnChange = [this](TObject *s) { MaskEdit2Change(s); };
     MaskEdit2->OnExit = [this](TObject *s) { MaskEdit2Exit(s); };
     rl->addWidget(new TLabel(GroupBox16, TekstLine(txt::dnStRadio, 2)), 2, 0);
@@ -152,6 +156,11 @@ void TFormDn::BuildStationsTab()
         pl->addWidget(e, st - 1, 1);
     }
     g->addWidget(GroupBox18, 3, 0);
+
+    BitBtn7 = new TButton(p, Tekst(txt::dnImportMon));
+    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    BitBtn7->OnClick = [this](TObject *s) { BitBtn7Click(s); };
+    g->addWidget(BitBtn7, 3, 1, Qt::AlignLeft | Qt::AlignTop);
     g->setRowStretch(4, 1);
     g->setColumnStretch(2, 1);
 }
@@ -170,14 +179,17 @@ void TFormDn::ShowStations()
     RGStacje->SetItemIndex(om >= 0 ? ItemOfMode(PanelImage[om] & 3) : -1);
     for (int st = 1; st <= 2; ++st) {
         const int a = kv10::Addr(PhoneVar(st), 0, 8);
-        m_tsShown[st - 1] = a >= 0 ? PhoneOf(PanelImage, a) : QString();
+        m_tsShown[st - 1] = a >= 0 ? ReadPhone(PanelImage, a) : QString();
         (st == 1 ? EditTS1 : EditTS2)->SetText(m_tsShown[st - 1]);
     }
     for (TCheckBox *cb : CB_Mb) cb->SetChecked(om >= 0 && (PanelImage[om] >> cb->Tag) & 1);
     // The option boxes on this page come from the options table (absent ones are never read).
     BindOptionsPage();
-    for (QWidget *w : {static_cast<QWidget *>(CheckBox(20)), static_cast<QWidget *>(CB_vis)})
-        if (TFieldBinding *b = m_optionsPage->Find(w)) b->Refresh();
+    for (TCheckBox *cb : {CheckBox(20), CB_vis})
+        if (TFieldBinding *b = m_optionsPage->Find(cb)) {
+            b->Refresh();
+            ClearAbsentBox(cb);
+        }
     // Byte 820 exists only from type 6; the refresh shows it and never writes it.
     SpinEdit1->SetValue(DeviceType > 5 ? PanelImage[RadioAddrByte] & 7 : 0);
     SpinEdit1Change();
@@ -195,6 +207,7 @@ void TFormDn::ShowStations()
     FillIdents();
     for (TEdit *e : {EditPT1, EditPT2}) {
         if (DeviceType < 6) {
+            e->SetText(QString());  // no prefix bytes: nothing of another file shows
             DisableControl(e);
             continue;
         }
@@ -240,8 +253,9 @@ void TFormDn::EditTSChange(int st)
     // A number longer than the field holds is refused, never cut.
     if (!PhoneFits(e, m_tsShown[st - 1])) return;
     m_tsShown[st - 1] = e->Text();
-    WritePhoneNumber(e->Text(), std::span<std::uint8_t>(PanelImage.data(), 1024), a);
-    e->SetColor(kv10::CellColor(e->Text() != PhoneOf(PanelImageRef, a)));
+    // Showing the number stores nothing: what follows its end stays as the panel has it.
+    if (!m_stRefreshing) WritePhoneNumber(e->Text(), std::span<std::uint8_t>(PanelImage.data(), 1024), a);
+    e->SetColor(kv10::CellColor(e->Text() != ReadPhone(PanelImageRef, a)));
 }
 
 void TFormDn::ComboBox_FSChange(int st)
@@ -296,9 +310,8 @@ void TFormDn::MaskEdit2Change(TObject *)
 {
     if (DeviceType <= 5) return;
     if (MaskEdit2->hasFocus() && !m_stRefreshing) {
-        QString t = MaskEdit2->Text();
-        t.remove(QRegularExpression(QStringLiteral("[^0-9A-Fa-f]")));
-        t = t.rightJustified(4, QLatin1Char('0'));
+        // Positions, not digits: an empty one reads as 0 within its own byte.
+        const QString t = MaskEdit2->Text().rightJustified(4, QLatin1Char('0'));
         PanelImage[RadioHours] = std::uint8_t(HexToInt(t.mid(0, 2)));
         PanelImage[RadioMinutes] = std::uint8_t(HexToInt(t.mid(2, 2)));
     }
@@ -313,6 +326,8 @@ void TFormDn::MaskEdit2Exit(TObject *)
     MaskEdit2->SetText(IntToHexEven(PanelImage[RadioHours]) + IntToHexEven(PanelImage[RadioMinutes]));
     m_stRefreshing = was;
 }
+
+void TFormDn::BitBtn7Click(TObject *) { ImportMonitoringData(); }
 
 void TFormDn::EditPTChange(int st)
 {

@@ -154,6 +154,7 @@ private:
     bool m_refreshing = false;
     void BindInputsPage();
     void BindOptionsPage();
+    void ClearAbsentBox(TCheckBox *cb);  // an option box the layout lacks shows clear
     std::unique_ptr<TFieldBindings> m_optionsPage;
     QString m_optionsLayout;
     std::vector<TNotifyEvent> m_optionsSlots;
@@ -215,6 +216,7 @@ public:
     TStringGrid *SG_ID = nullptr;
     TSpinEdit *SpinEdit1 = nullptr;
     class TMaskEdit *MaskEdit2 = nullptr;
+    TButton *BitBtn7 = nullptr;  // import the monitoring data of another file
     void ShowStations();
     void RGStacjeClick(TObject *Sender = nullptr);
     void CB_Mb2Click(TObject *Sender);
@@ -226,6 +228,7 @@ public:
     void MaskEdit2Change(TObject *Sender = nullptr);
     void MaskEdit2Exit(TObject *Sender = nullptr);
     void EditPTChange(int station);
+    void BitBtn7Click(TObject *Sender = nullptr);
 
 private:
     void BuildStationsTab();

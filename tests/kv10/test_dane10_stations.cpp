@@ -59,6 +59,9 @@ TEST_F(StationsTest, ImageToControls)
         PanelImage[820] = 0x2D;
         WritePhoneNumber(QStringLiteral("0221234567"), std::span<std::uint8_t>(PanelImage.data(), 1024),
                          A(pv::nr_tel_s1));
+        // Station 2: "12", its end mark, then bytes the number does not use.
+        const std::uint8_t tel2[8] = {0x21, 0x7A, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33};
+        for (int i = 0; i < 8; ++i) PanelImage[A(pv::nr_tel_s2, i)] = tel2[i];
         const TPanelImage before = PanelImage;
         form = new TFormDn();
         FormDn = form;
@@ -69,6 +72,7 @@ TEST_F(StationsTest, ImageToControls)
         EXPECT_EQ(form->ComboBox_FS1->ItemIndex(), c.fsIndex);
         EXPECT_EQ(form->SG_ID->Cells(1, 1), QString::fromLatin1(c.ident));
         EXPECT_EQ(form->EditTS1->Text(), QStringLiteral("0221234567"));
+        EXPECT_EQ(form->EditTS2->Text(), QStringLiteral("12"));
         EXPECT_EQ(form->CB_Mb[2]->Checked(), true);  // bit 4
         EXPECT_EQ(form->GroupBox16->isVisible(), c.type > 5);
         EXPECT_EQ(form->CB_vis->Checked(), c.type > 5 && c.vis);
@@ -79,7 +83,8 @@ TEST_F(StationsTest, ImageToControls)
         if (c.type == 6 && c.format1 == 141) {
             EXPECT_TRUE(form->ComboBox_FS1->Items()[16].startsWith("8D: "));
         }
-        // Viewing writes nothing (byte 820 keeps its upper bits, byte 437 its radio bit).
+        // Viewing writes nothing (byte 820 keeps its upper bits, byte 437 its radio bit,
+        // the number of station 2 the bytes after its end).
         for (int i = 0; i < 1024; ++i) EXPECT_EQ(PanelImage[i], before[i]) << "byte " << i;
     }
 }
@@ -175,4 +180,51 @@ TEST_F(StationsTest, RadioTestPeriodStoredOnlyWhileTyped)
     EXPECT_EQ(PanelImage[821], 0x12);
     EXPECT_EQ(PanelImage[822], 0x30);
     EXPECT_EQ(form->MaskEdit2->Color(), clChanged);
+    // An empty position stays in its own byte: 12 hours, 3 minutes.
+    form->MaskEdit2->SetEditText(QStringLiteral("12 godz. 3_ min."));
+    EXPECT_EQ(PanelImage[821], 0x12);
+    EXPECT_EQ(PanelImage[822], 0x03);
+    form->MaskEdit2->SetEditText(QStringLiteral("_4 godz. _5 min."));
+    EXPECT_EQ(PanelImage[821], 0x04);
+    EXPECT_EQ(PanelImage[822], 0x05);
+}
+
+TEST_F(StationsTest, NextFileOfAnotherTypeShowsNothingOfThePrevious)
+{
+    Open(6);
+    PanelImage[816] |= 1;
+    PanelImage[824] = 0x4B;
+    Show();
+    ASSERT_TRUE(form->CB_vis->Checked());
+    ASSERT_EQ(form->EditPT1->Text(), QStringLiteral("4B"));
+    // A type-5 file in the same window: no radio box, no prefixes.
+    LoadKv10Template(5);
+    PanelImage[A(pv::format_s1)] = 3;
+    PanelImage[A(pv::id_s1_lin)] = 0x01;
+    PanelImage[A(pv::id_s1_lin, 1)] = 0x02;
+    const TPanelImage before = PanelImage;
+    form->PC1Change();
+    EXPECT_FALSE(form->CB_vis->Checked());
+    EXPECT_EQ(form->SG_ID->Cells(1, 1), QStringLiteral("12"));  // zeros dropped: no radio monitoring
+    EXPECT_EQ(form->EditPT1->Text(), QString());
+    EXPECT_FALSE(form->EditPT1->isEnabled());
+    EXPECT_TRUE(PanelImage == before);
+}
+
+TEST_F(StationsTest, ImportButtonAsksFirst)
+{
+    Open(6);
+    Show();
+    QStringList asked;
+    T10Dlg::SetAnswerer([&asked](const QString &t, T10Dlg::Kind) {
+        asked << t;
+        return int(T10Dlg::No);
+    });
+    const TPanelImage before = PanelImage;
+    ASSERT_TRUE(form->BitBtn7->isVisible());
+    EXPECT_EQ(form->BitBtn7->Caption(), QStringLiteral("Wczytaj dane monitorowania"));
+    ui::Click(form->BitBtn7);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QString::fromUtf8("Wczytanie danych z innego systemu")));
+    EXPECT_TRUE(PanelImage == before);
 }

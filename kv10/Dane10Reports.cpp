@@ -305,6 +305,9 @@ void TFormDn::PrintMonitoring()
     Put(g, 1, 2, ComboBox_FS1->Text());
     Put(g, 2, 2, ComboBox_FS2->Text());
     Block(SG_ID, 0, 0, 2, 6, g, 0, 4);
+    for (int c = 1; c <= 2; ++c)  // identifiers of fewer than 3 digits show blank
+        for (int r = 1; r <= 6; ++r)
+            if (SG_ID->Cells(c, r).size() < 3) Put(g, c, 4 + r, QString());
     RadioLine(g, 0, 12, RGStacje);
     for (int k = 0; k < 3; ++k) {
         CheckLine(g, 0, 13 + k, CB_Mb[std::size_t(k)]);

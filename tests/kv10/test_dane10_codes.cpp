@@ -150,7 +150,9 @@ TEST_F(CodesTest, TypedCodesGoToTheirBytes)
         TStringGrid *g = grids[c.grid];
         TypeInto(g, c.col, c.row, QString::fromLatin1(c.typed));
         EXPECT_EQ(PanelImage[addrs[c.addrOf]], c.want);
-        if (c.cellAfter) EXPECT_EQ(g->Cells(c.col, c.row), QString::fromLatin1(c.cellAfter));
+        if (c.cellAfter) {
+            EXPECT_EQ(g->Cells(c.col, c.row), QString::fromLatin1(c.cellAfter));
+        }
     }
 }
 

@@ -275,6 +275,10 @@ TEST_F(Dane10Test, ReportMonitoringCells)
     PanelImage[kv10::Addr(pv::czas_tlm)] = 0x08;
     PanelImage[kv10::Addr(pv::czas_tlm, 1)] = 0x45;
     PanelImage[784] = 0x50;  // line blocking: not in the report
+    PanelImage[kv10::Addr(pv::id_s1_lin)] = 0x01;  // "12": too short, drawn blank
+    PanelImage[kv10::Addr(pv::id_s1_lin, 1)] = 0x02;
+    PanelImage[kv10::Addr(pv::id_s1_lin, 2)] = 0x12;
+    PanelImage[kv10::Addr(pv::id_s1_lin, 3)] = 0x34;
     form = new TFormDn();
     FormDn = form;
     form->show();
@@ -292,7 +296,7 @@ TEST_F(Dane10Test, ReportMonitoringCells)
     for (TStringGrid *g : {FormDrukSG->SGA, FormDrukSG->SGB, FormDrukSG->SGC}) EXPECT_TRUE(g->isVisibleTo(FormDrukSG));
     ExpectCells({
         {0, 0, 0, "Strefa"}, {0, 1, 0, "Stacja 1"}, {0, 0, 1, "Numer telefonu:"}, {0, 0, 2, "Format transmisji:"},
-        {0, 0, 4, "Ident. zdarzeń"}, {0, 0, 5, "Wejść"}, {0, 0, 12, "Stacje"}, {0, 1, 12, "Stacja1 i Stacja2"},
+        {0, 0, 4, "Ident. zdarzeń"}, {0, 0, 5, "Wejść"}, {0, 1, 5, ""}, {0, 1, 6, "2143"}, {0, 0, 12, "Stacje"}, {0, 1, 12, "Stacja1 i Stacja2"},
         {0, 0, 15, "Dodaj nr użytk. do kodu strefy"}, {0, 1, 15, "Nie"},
         {0, 2, 13, "Dodaj nr wejścia do kodu wejść"}, {0, 3, 13, "Tak"},
         {1, 0, 0, "Kody  - wejścia"}, {1, 16, 0, "16"}, {1, 16, 1, "7+"}, {1, 1, 2, "12"}, {1, 17, 1, " X"},

@@ -104,9 +104,8 @@ QString EscapedNumber(const QString &digits)
     return s;
 }
 
-void StoreNumber(const QString &text, TBytesOut buf, int addr, bool lowFirst)
+QString NumberDigits(const QString &text)
 {
-    CheckField(buf.size(), addr, 8);
     static const QString kEscaped = QStringLiteral("*#abcd");
     QString d;
     for (QChar c : text) {
@@ -115,7 +114,13 @@ void StoreNumber(const QString &text, TBytesOut buf, int addr, bool lowFirst)
         else if (IsDecimal(c) || (c >= QChar('B') && c <= QChar('F')))
             d += c;
     }
-    d = d.leftJustified(16, 'A').left(16);
+    return d;
+}
+
+void StoreNumber(const QString &text, TBytesOut buf, int addr, bool lowFirst)
+{
+    CheckField(buf.size(), addr, 8);
+    const QString d = NumberDigits(text).leftJustified(16, 'A').left(16);
     for (int k = 0; k < 8; ++k) {
         const int first = HexDigit(d[2 * k]), second = HexDigit(d[2 * k + 1]);
         buf[std::size_t(addr + k)] = lowFirst ? u8(first | (second << 4)) : u8((first << 4) | second);
@@ -235,6 +240,7 @@ QString ReadPhoneNumberKV5(TBytesIn buf, int addr) { return EscapedNumber(Nibble
 QString ReadPhoneNumberPlainKV5(TBytesIn buf, int addr) { return PlainNumber(Nibbles(buf, addr, false)); }
 void WritePhoneNumber(const QString &text, TBytesOut buf, int addr) { StoreNumber(text, buf, addr, true); }
 void WritePhoneNumberKV5(const QString &text, TBytesOut buf, int addr) { StoreNumber(text, buf, addr, false); }
+int PhoneNumberDigits(const QString &text) { return int(NumberDigits(text).size()); }
 
 // ---- codes ---------------------------------------------------------------------
 

@@ -45,6 +45,8 @@ QString ReadPhoneNumberKV5(TBytesIn buf, int addr);
 QString ReadPhoneNumberPlainKV5(TBytesIn buf, int addr);
 void WritePhoneNumber(const QString &text, TBytesOut buf, int addr);
 void WritePhoneNumberKV5(const QString &text, TBytesOut buf, int addr);
+// The nibbles a number text takes ("*", "#", "a".."d" two each); more than 16 do not fit.
+int PhoneNumberDigits(const QString &text);
 
 // ---- codes ---------------------------------------------------------------------
 QString CodeByteText(std::uint8_t b, bool dashForm);

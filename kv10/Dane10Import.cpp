@@ -152,7 +152,7 @@ static bool HasCommRight()
 
 bool TFormDn::PhoneFits(TEdit *e, const QString &shown)
 {
-    if (e->Text().size() <= 16) return true;
+    if (PhoneNumberDigits(e->Text()) <= 16) return true;
     T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
     e->SetText(shown);
     return false;

@@ -175,8 +175,8 @@ void TFormDn::BuildNotificationTab()
     SG_KomPg->OnKeyPress = [this](TObject *, TKeyChar &k) {
         const char16_t u = k.unicode();
         if (u <= 31) return;
-        const int len = SG_KomPg->InplaceEditor() ? SG_KomPg->InplaceEditor()->text().size()
-                                                  : SG_KomPg->Cells(1, SG_KomPg->Row()).size();
+        // The cell follows the editor at every keystroke; a hidden editor still holds its last row.
+        const int len = int(SG_KomPg->Cells(1, SG_KomPg->Row()).size());
         if (CB_txt->Checked()) {
             const bool ok = u == 13 || u == ' ' || u == '-' || u == '.' || (u >= '0' && u <= '9') ||
                             (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
@@ -190,6 +190,7 @@ void TFormDn::BuildNotificationTab()
     };
     SG_KomPg->OnSetEditText = [this](TObject *, int, int row, const QString &v) { StorePagerMessage(row, v); };
     SG_KomPg->OnSelectCell = [this](TObject *, int, int, bool &) { SG_KomPgExit(); };
+    SG_KomPg->OnExit = [this](TObject *s) { SG_KomPgExit(s); };
     SG_KomPg->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col != 1 || row < 1 || row > 4 || MessageAddr(row) < 0) return;
         const int a = MessageAddr(row);
@@ -220,7 +221,7 @@ void TFormDn::StoreTelCell(int col, int row, const QString &text)
     if (col == 4) {
         const int n = NumberAddr(row);
         if (n < 0) return;
-        if (text.size() > 16) {
+        if (PhoneNumberDigits(text) > 16) {
             T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
             SG_tel->SetCells(4, row, ReadPhone(PanelImage, n));
             if (SG_tel->EditorMode()) SG_tel->HideEditor();
@@ -263,7 +264,7 @@ void TFormDn::SE_kolChange(TObject *)
 {
     const int a = kv10::Addr(pv::ee_kol);
     if (a < 0) return;
-    PanelImage[a] = std::uint8_t((SE_kol->Value() & 7) + (PanelImage[a] & 0xF0));
+    if (!m_refreshing) PanelImage[a] = std::uint8_t((SE_kol->Value() & 7) + (PanelImage[a] & 0xF0));
     SE_kol->SetColor(kv10::CellColor(kv10::Differs(a, 1, 0x07)));
 }
 
@@ -271,22 +272,25 @@ void TFormDn::SE_powtChange(TObject *)
 {
     const int a = kv10::Addr(pv::ee_kol);
     if (a < 0) return;
-    PanelImage[a] = std::uint8_t(((SE_powt->Value() & 15) << 4) | (PanelImage[a] & 0x0F));
+    if (!m_refreshing) PanelImage[a] = std::uint8_t(((SE_powt->Value() & 15) << 4) | (PanelImage[a] & 0x0F));
     SE_powt->SetColor(kv10::CellColor(kv10::Differs(a, 1, 0xF0)));
 }
 
 void TFormDn::ShowNotification()
 {
-    const int a = kv10::Addr(pv::ee_kol);
-    if (a < 0) return;
-    const std::uint8_t kol = PanelImage[a];
-    SE_kol->SetValue(kol & 7);
-    SE_powt->SetValue(kol >> 4);
+    // Showing what is stored stores nothing: the spin handlers only colour here.
+    const bool was = m_refreshing;
+    m_refreshing = true;
+    if (const int a = kv10::Addr(pv::ee_kol); a >= 0) {
+        SE_kol->SetValue(PanelImage[a] & 7);
+        SE_powt->SetValue(PanelImage[a] >> 4);
+    }
     for (int n = 1; n <= 8; ++n)
         for (int c = 0; c <= 5; ++c) SG_tel->SetCells(c, n, TelCellText(c, n));
     SG_KomPgExit();
     SE_kolChange(SE_kol);
     SE_powtChange(SE_powt);
+    m_refreshing = was;
     SG_tel->Invalidate();
 }
 

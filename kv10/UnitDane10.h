@@ -175,7 +175,7 @@ public:
     QString InputColumnHint(int col) const;
     static bool PhoneKeyAllowed(TKeyChar k);
     static QString ReadPhone(const TPanelImage &img, int addr);
-    // Refuses (with a message, restoring `shown`) a number longer than 16 characters.
+    // Refuses (with a message, restoring `shown`) a number of more than the field's 16 digits.
     static bool PhoneFits(TEdit *e, const QString &shown);
     TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
     TSpinEdit *SE_kol = nullptr, *SE_powt = nullptr;

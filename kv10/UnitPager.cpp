@@ -108,7 +108,12 @@ void TFormPager::CBx_NameChange(QObject *)
 
 void TFormPager::BitBtn1Click(QObject *)
 {
-    const QString d = ME_par->Text().remove(QLatin1Char('-')).remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
+    // Only hexadecimal digits count: a pasted letter makes the entry incomplete.
+    QString d;
+    for (QChar c : ME_par->Text())
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
+            (c >= QLatin1Char('a') && c <= QLatin1Char('f')))
+            d += c;
     const int a = kv10::Addr(pv::ee_spgr, 0, 6);
     if (d.size() > 11 && a >= 0)
         for (int i = 0; i < 6; ++i) PanelImage[a + i] = std::uint8_t(HexToInt(d.mid(2 * i, 2)));

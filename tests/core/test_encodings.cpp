@@ -142,6 +142,11 @@ TEST(Encodings, TelephoneNumbersBothFormsAndOrders)
     WritePhoneNumber("12 x-A3e", buf, 0);  // blanks, letters, A and e are dropped
     EXPECT_EQ(ReadPhoneNumber(buf, 0), "123");
     EXPECT_THROW(WritePhoneNumber("1", buf, 1), ERangeError);
+    // the nibbles a text takes, as the writer stores them
+    struct D { const char *text; int digits; };
+    for (const D &d : {D{"", 0}, D{"12 x-A3e", 3}, D{"1234567890123456", 16}, D{"12345678901234*5", 17},
+                       D{"*#abcd", 12}, D{"BCDEF", 5}})
+        EXPECT_EQ(PhoneNumberDigits(d.text), d.digits) << d.text;
 }
 
 TEST(Encodings, CodeCells)

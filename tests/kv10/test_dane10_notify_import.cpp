@@ -139,10 +139,21 @@ TEST_F(Dane10Test, NotificationImageToControlsAndBack)
     Open(6);
     PanelImage[A(pv::ee_kol)] = 0x2B;
     PanelImage[A(pv::str_kom)] = 0xA6;
+    PanelImageRef[A(pv::ee_kol)] = 0x2B;
+    const TPanelImage shown = PanelImage;
     Page(form->TabSheetTel);
     EXPECT_EQ(form->SE_kol->Value(), 3);
     EXPECT_EQ(form->SE_powt->Value(), 2);
-    EXPECT_EQ(PanelImage[A(pv::ee_kol)], 0x23);
+    EXPECT_TRUE(PanelImage == shown);  // showing the tab stores nothing, bit 3 included
+    // An edit stores its own bits; the queue count writes bit 3 as 0.
+    form->SE_powt->SetValue(9);
+    EXPECT_EQ(PanelImage[A(pv::ee_kol)], 0x9B);
+    EXPECT_EQ(form->SE_powt->Color(), clChanged);
+    EXPECT_EQ(form->SE_kol->Color(), clWindow);
+    form->SE_kol->SetValue(5);
+    EXPECT_EQ(PanelImage[A(pv::ee_kol)], 0x95);
+    EXPECT_EQ(form->SE_kol->Color(), clChanged);
+    PanelImage[A(pv::ee_kol)] = 0x2B;
     TStringGrid *g = form->SG_tel;
     const QString want[6] = {" X", "", " X", "", g->Cells(4, 1), "2: pager kom. 2"};
     for (int c = 0; c < 6; ++c) EXPECT_EQ(g->Cells(c, 1), want[c]) << c;
@@ -163,6 +174,21 @@ TEST_F(Dane10Test, NotificationImageToControlsAndBack)
     EXPECT_TRUE(PanelImage == before);
     form->StoreTelCell(4, 2, QStringLiteral("1234567890123456"));
     EXPECT_EQ(TFormDn::ReadPhone(PanelImage, n2), QStringLiteral("1234567890123456"));
+    // "*" takes two of the 16 digits: sixteen characters with one of them do not fit.
+    form->StoreTelCell(4, 3, QString());
+    g->SetCells(4, 3, QString());
+    const TPanelImage sixteen = PanelImage;
+    g_messages.clear();
+    TypeInCell(g, 4, 3, QStringLiteral("12345678901234*5"));
+    EXPECT_EQ(g_messages.size(), 1);
+    EXPECT_EQ(TFormDn::ReadPhone(PanelImage, A(pv::nr_tel0, 16)), QStringLiteral("12345678901234*"));
+    EXPECT_EQ(PanelImage[A(pv::nr_tel0, 23)], 0x0A);  // the last byte holds the escape and its 0
+    for (int i = 0; i < 1024; ++i) {
+        if (i < A(pv::nr_tel0, 16) || i >= A(pv::nr_tel0, 24)) {
+            EXPECT_EQ(PanelImage[i], sixteen[i]) << i;
+        }
+    }
+    EXPECT_EQ(g->Cells(4, 3), QStringLiteral("12345678901234*"));
 }
 
 TEST_F(Dane10Test, PagerMessagesTakeEightyKeys)
@@ -184,6 +210,15 @@ TEST_F(Dane10Test, PagerMessagesTakeEightyKeys)
     EXPECT_EQ(form->SG_KomPg->Cells(1, 2).size(), 80);
     form->CB_txt->SetChecked(true);
     EXPECT_EQ(form->SG_KomPg->Cells(1, 2), PagerKeysToText(typed));
+
+    // A full message in one row does not stop typing in the next.
+    form->CB_txt->SetChecked(false);
+    for (int r : {1, 3}) form->StorePagerMessage(r, QString());
+    form->SG_KomPgExit();
+    TypeInCell(form->SG_KomPg, 1, 1, QString(80, QLatin1Char('7')));
+    EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, A(pv::kom1)).size(), 80);
+    TypeInCell(form->SG_KomPg, 1, 3, QStringLiteral("12#"));
+    EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, A(pv::kom3)), QStringLiteral("12#"));
 }
 
 TEST_F(Dane10Test, PagerDialogTypesAndStore)
@@ -202,6 +237,11 @@ TEST_F(Dane10Test, PagerDialogTypesAndStore)
     EXPECT_TRUE(FormPager->ME_par->isEnabled());
     EXPECT_EQ(FormPager->ME_par->Text().remove('-'), QStringLiteral("2B2E0E14303A"));
     FormPager->ME_par->SetText(QStringLiteral("0102030405"));
+    FormPager->BitBtn1Click();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(PanelImage[a + i], tele[i]);
+    // Letters the mask takes (a paste passes no key filter) are no digits.
+    FormPager->ME_par->SetText(QStringLiteral("ZZ0203040506"));
+    ASSERT_EQ(FormPager->ME_par->Text(), QStringLiteral("ZZ0203040506"));
     FormPager->BitBtn1Click();
     for (int i = 0; i < 6; ++i) EXPECT_EQ(PanelImage[a + i], tele[i]);
     FormPager->ME_par->SetText(QStringLiteral("0102030405FF"));
@@ -250,6 +290,9 @@ TEST_F(Dane10Test, KeypadAddressesAndDownloadNumber)
     const TPanelImage before = PanelImage;
     form->TelDwnlPC->SetText(QStringLiteral("12345678901234567"));
     EXPECT_EQ(g_messages.size(), 1);
+    EXPECT_TRUE(PanelImage == before);
+    form->TelDwnlPC->SetText(QStringLiteral("12345678901234*5"));  // 17 digits in 16 characters
+    EXPECT_EQ(g_messages.size(), 2);
     EXPECT_TRUE(PanelImage == before);
     form->EditTelDwnl->SetText(QStringLiteral("0W22,123"));
     EXPECT_EQ(PanelPhone, QStringLiteral("0W22,123"));

@@ -309,16 +309,8 @@ QString TFormDn::InputColumnHint(int col) const
         const int last = DeviceType > 5 ? 20 : 19;
         for (int i = 0; i <= last; ++i) l << InputTypeName(i, true);
     } else if (col >= 11 && col <= 18) {
-        static const char *const h[8][2] = {
-            {"Kontrolowana przy zał. czuwania", "(PRIORITY)"},
-            {"Sygnalizuje GONG w manipulatorze ", "(CHIME)"},
-            {"Automatycznie blokowana po 1 alarmie", "(AUTORESET 1)"},
-            {"Automatycznie blokowana po 3 alarmach", "(AUTORESET 3)"},
-            {"Nie monitoruj, gdy naruszono w czasie na wejście", "(ABORT DELAY)"},
-            {"Bez alarmów przez 120 sek. po zał. zasilania", "(POWER UP DELAY)"},
-            {"Kod powrotu po alarmowaniu", "(RESTORE AFTER BELL)"},
-            {"Kod powrotu po skasowaniu alarmu", "(REATORE AFTER DISARM)"}};
-        l << QString::fromUtf8(h[col - 11][0]) << QString::fromUtf8(h[col - 11][1]);
+        // Two lines in the text table, parted by a carriage return (the report joins them).
+        l = Tekst(txt::dnInOpt1 + col - 11).split(QLatin1Char('\r'));
     }
     return l.join(QLatin1Char('\n'));
 }

@@ -24,3 +24,5 @@ extern std::function<QString(const QString &, const QString &, const QString &)>
 enum TImportText { imAsk1, imAsk2, imAsk3, imTitle, imNotRead, imVersion, imDone, imNewer, imType1 };
 enum TNotifyText { tlPhoneTooLong, tlPagerType, tlPagerParams, tlUserType, tlDialling, tlQueues, tlRepeats,
                    tlNumbers, tlMessage, tlPagerMessages, tlText, tlSynth, tlPagerMsg, tlZoneOf };
+// Meaning of a telephone's message digit: 0 the synthesiser, 1 to 4 a pager message.
+QString MessageMeaning(int d);

@@ -32,11 +32,12 @@ int MessageDigit(std::uint8_t b)
     if (b & 1) return 4;
     return 0;
 }
+bool Printable(TKeyChar k) { return k.unicode() >= 32; }
+}
+
 QString MessageMeaning(int d)
 {
     return d == 0 ? TekstLine(txt::tlTexts, tlSynth) : TekstLine(txt::tlTexts, tlPagerMsg) + QLatin1Char(' ') + QString::number(d);
-}
-bool Printable(TKeyChar k) { return k.unicode() >= 32; }
 }
 
 void TFormDn::BuildNotificationTab()

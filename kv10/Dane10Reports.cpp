@@ -1,5 +1,6 @@
 // KV-10 reports: each builder refreshes the tabs it reports on and copies what
 // their controls show into the print grid.
+#include <QLabel>
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
@@ -206,9 +207,7 @@ void TFormDn::PrintNotification()
         bool ok = false;
         const int d = f->SG->Cells(5, r).trimmed().toInt(&ok);
         if (!ok || d < 0 || d > 4) continue;
-        const QString meaning = d == 0 ? TekstLine(txt::tlTexts, tlSynth)
-                                       : TekstLine(txt::tlTexts, tlPagerMsg) + QLatin1Char(' ') + QString::number(d);
-        f->SG->SetCells(5, r, QString::number(d) + QStringLiteral(": ") + meaning);
+        f->SG->SetCells(5, r, QString::number(d) + QStringLiteral(": ") + MessageMeaning(d));
     }
     if (f->SG->ColCount() > 5) f->SG->SetColWidths(5, std::max(f->SG->ColWidths(5), 110));
 
@@ -276,7 +275,7 @@ void TFormDn::PrintLcdKeypads()
     Size(b, 11, 15);
     for (int k = 0; k < 4; ++k) {
         b->SetColWidths(3 * k + 1, 130);
-        Put(b, 3 * k + 1, 0, Tekst(txt::dnStrZone) + QStringLiteral(" %1").arg(k + 1));
+        Put(b, 3 * k + 1, 0, l->StaticText[std::size_t(k)]->text());
         Block(l->SGU[std::size_t(k)], 0, 0, 1, 13, b, 3 * k, 1);
     }
 

@@ -239,6 +239,8 @@ void TDane10Lcd::BuildUsers()
     for (int k = 0; k < 4; ++k) {
         auto *col = new QVBoxLayout;
         auto *cap = new QLabel(Tekst(txt::dnStrZone) + QStringLiteral(" %1").arg(k + 1), TabSheet5);
+        cap->setObjectName(QStringLiteral("StaticText%1").arg(k + 1));
+        StaticText[std::size_t(k)] = cap;
         const QByteArray name = QByteArray("SGU") + char('1' + k);
         SGU[std::size_t(k)] = NameGrid(TabSheet5, name.constData(), 13, TekstLine(txt::lcHeaders, 4), 28);
         col->addWidget(cap);

@@ -9,6 +9,7 @@
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
+class QLabel;
 class QTabBar;
 
 class TDane10Lcd : public QObject {
@@ -28,6 +29,7 @@ public:
     TCheckBox *CBn(int n) const { return CB.at(std::size_t(n - 1)); }
     TStringGrid *SGwe = nullptr, *SGstr = nullptr, *SGwy = nullptr, *SGkom = nullptr;
     std::array<TStringGrid *, 4> SGU{};
+    std::array<QLabel *, 4> StaticText{};  // StaticText1..StaticText4, over SGU1..SGU4
 
     int Keypad() const;  // 1..4
     TLcdKeypadImage &Image() const;

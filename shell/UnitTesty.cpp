@@ -1,7 +1,7 @@
 #include "shell/UnitTesty.h"
 #include <functional>
 #include <QFile>
-#include <QFileDialog>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -33,6 +33,21 @@ TFormTesty *FormTesty = nullptr;
 
 namespace {
 QString Hex2(int b) { return QStringLiteral("%1").arg(b & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+
+// A file chosen through the program's open dialog, starting in the current folder.
+QString ChooseFile()
+{
+    T10Dlg::TFileQuery q;
+    q.Folder = QDir::currentPath();
+    return T10Dlg::AskFileName(q);
+}
+
+// A whole new file or none: the old one stays when writing fails.
+void WriteFile(const QString &name, const QByteArray &bytes)
+{
+    QSaveFile f(name);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) f.commit();
+}
 }
 
 TFormTesty::TFormTesty(QWidget *owner) : QDialog(owner)
@@ -190,6 +205,7 @@ void TFormTesty::BitBtn1Click()
     }
 }
 
+// "Next" and "Show WRtbl" show the modem write's block choice, which this build does not have.
 void TFormTesty::BitBtn2Click() {}
 
 void TFormTesty::BitBtn3Click()
@@ -216,11 +232,9 @@ void TFormTesty::Button3Click()
     QFile in(QStringLiteral("kl5.bin"));
     if (!in.open(QIODevice::ReadOnly)) return;
     const QByteArray b = in.readAll();
-    QFile out(QStringLiteral("kl5.txt"));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     QByteArray text;
     for (char c : b) text += "$" + Hex2(quint8(c)).toLatin1() + ",";
-    out.write(text);
+    WriteFile(QStringLiteral("kl5.txt"), text);
 }
 
 void TFormTesty::Button4Click()
@@ -240,9 +254,9 @@ void TFormTesty::Button4Click()
     Edit1->setText(QStringLiteral("OK"));
 }
 
-void TFormTesty::Button9Click(const QString &fileName)
+void TFormTesty::Button9Click()
 {
-    const QString name = fileName.isEmpty() ? QFileDialog::getOpenFileName(this) : fileName;
+    const QString name = ChooseFile();
     if (name.isEmpty()) return;
     if (!ListingToConstants(name)) T10Dlg::Message(Tekst(txt::tsNieOtwarto) + name, T10Dlg::Error, false);
 }
@@ -257,24 +271,20 @@ void TFormTesty::BitBtn6Click()
 {
     // The image goes out unprotected (identifiers and passwords in the clear).
     if (T10Dlg::Message(Tekst(txt::hxSaveBinAsk), T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
-    QFile bin(QStringLiteral("Data.BIN"));
-    if (bin.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        bin.write(reinterpret_cast<const char *>(PanelImage.data()), 1024);
-    QFile txt(QStringLiteral("BinData.BIN"));
-    if (!txt.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    WriteFile(QStringLiteral("Data.BIN"), QByteArray(reinterpret_cast<const char *>(PanelImage.data()), 1024));
     QByteArray text;
     for (int i = 0; i < 1024; ++i) {
         text += "$" + Hex2(PanelImage[i]).toLatin1() + ",";
         if (i % 16 == 15) text += "\r\n";
     }
-    txt.write(text);
+    WriteFile(QStringLiteral("BinData.BIN"), text);
 }
 
 void TFormTesty::Button7Click() { PanelImageRef = PanelImage; }
 
-void TFormTesty::BitBtn7Click(const QString &fileName)
+void TFormTesty::BitBtn7Click()
 {
-    const QString name = fileName.isEmpty() ? QFileDialog::getOpenFileName(this) : fileName;
+    const QString name = ChooseFile();
     if (name.isEmpty()) return;
     QFile f(name);
     if (!f.open(QIODevice::ReadOnly)) return;
@@ -282,11 +292,11 @@ void TFormTesty::BitBtn7Click(const QString &fileName)
     for (int i = 0; i < b.size(); ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(b[i]);
 }
 
-void TFormTesty::Button8Click(const QString &fileName)
+void TFormTesty::Button8Click()
 {
     TFormEV *ev = EnsureFormEV();
     ev->show();
-    const QString name = fileName.isEmpty() ? QFileDialog::getOpenFileName(this) : fileName;
+    const QString name = ChooseFile();
     if (name.isEmpty()) return;
     QFile f(name);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(1024)) return;

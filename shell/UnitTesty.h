@@ -44,12 +44,12 @@ public:
     void Button1Click();  // Read KV6 lst
     void Button3Click();  // Read KV5 kl
     void Button4Click();  // dfd->dfc
-    void Button9Click(const QString &fileName = QString());  // listing to constants
+    void Button9Click();  // listing to constants
     void Button5Click();  // Get bpp
     void BitBtn6Click();  // SaveBin
     void Button7Click();  // pc->ca
-    void BitBtn7Click(const QString &fileName = QString());  // read kv6 bin
-    void Button8Click(const QString &fileName = QString());  // read ev
+    void BitBtn7Click();  // read kv6 bin
+    void Button8Click();  // read ev
 
 protected:
     void showEvent(QShowEvent *e) override;

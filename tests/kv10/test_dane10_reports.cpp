@@ -88,6 +88,8 @@ TEST_F(Dane10Test, ReportDisabledOptionsPrintDashes)
         {6, 1, 13, "Nie"},
         {3, 7, 7, " --- "},   // SpinEdit_kor on types 1 to 3
         {3, 1, 1, " ---"},    // CheckBox17 below type 4
+        {3, 4, 6, " --- "},   // RG_PRatio below type 4
+        {4, 4, 6, "1/2"},
     };
     for (const Case &c : cases) {
         delete form;
@@ -117,6 +119,12 @@ TEST_F(Dane10Test, ReportInputsOutputsCells)
         {1, 1, 8, "Kod powrotu po skasowaniu alarmu (REATORE AFTER DISARM)"},
         {2, 0, 0, "Nazwa wyjścia"}, {2, 1, 1, "0: Niewykorzystane"}, {2, 7, 6, "Wszystko"},
     });
+    // The option texts are the input grid's hints, each on one line.
+    for (int col = 11; col <= 18; ++col) {
+        const QString hint = form->InputColumnHint(col);
+        EXPECT_EQ(hint.count('\n'), 1) << col;
+        EXPECT_EQ(FormDrukSG->SGA->Cells(1, col - 10), QString(hint).replace('\n', ' ')) << col;
+    }
 }
 
 TEST_F(Dane10Test, ReportInfoHasARowPerMemoLine)

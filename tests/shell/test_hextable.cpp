@@ -106,8 +106,13 @@ TEST_F(HexTableTest, TypedByteStoresIntoImageAndIsPainted)
     // Selecting byte 5 of the row 0100 names its address.
     ASSERT_TRUE(tbl->SG1->FocusCell(7, 33));
     EXPECT_EQ(tbl->SG1->Cells(1, 0), "0105");
-    // The text column cannot be selected; a letter beyond F types a blank.
+    // The text column cannot be selected; a letter beyond F types a blank, digits and a-f pass.
     EXPECT_FALSE(tbl->SG1->FocusCell(10, 5));
+    for (const auto &[typed, passed] : {std::pair{'g', ' '}, {'Z', ' '}, {'b', 'b'}, {'F', 'F'}, {'7', '7'}, {'\b', '\b'}}) {
+        TKeyChar k{typed};
+        tbl->SG1KeyPress(tbl->SG1, k);
+        EXPECT_EQ(k, TKeyChar{passed}) << typed;
+    }
 }
 
 TEST_F(HexTableTest, SecretBytesNeedTheCommunicationPasswordsRight)
@@ -156,12 +161,18 @@ struct MainHexPrintTest : ::testing::Test {
 
 TEST_F(MainHexPrintTest, ServiceButtonOpensTableAndPanelChangeRefreshesIt)
 {
-    ASSERT_TRUE(SelectPanelType(4));
+    ASSERT_TRUE(SelectPanelType(80));
     Form1->ToolButton2Click();
     ASSERT_NE(FormTbl, nullptr);
     FormTbl->resize(600, 2600);
     QApplication::processEvents();
     EXPECT_TRUE(FormTbl->isVisible());
+    EXPECT_NE(FormTbl->SG1->Cells(1, 1), "wersja_ROM");
+    // New KV-10 data: the names are those of the KV-10 table.
+    ASSERT_TRUE(SelectPanelType(4));
+    Form1->PanelChanged();
+    EXPECT_EQ(FormTbl->SG1->Cells(1, 1), "wersja_ROM");
+    EXPECT_EQ(FormTbl->SG1->Cells(1, 28), "has_cent");
     PanelImage[0x3F8] = 0x5A;
     Form1->HexTableRefresh();
     EXPECT_EQ(FormTbl->SG1->Cells(2, 128), "5A");

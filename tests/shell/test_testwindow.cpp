@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include "ShellTestUtil.h"
 #include "core/CommLog.h"
@@ -126,7 +128,10 @@ TEST(TestWindow, FileTools)
             w.Button4Click();
             if (c.input.isEmpty()) w.Edit1->setText("-");
         }
-        if (tool == "Button9") w.Button9Click(c.input.isEmpty() ? "brak.lst" : c.input);
+        if (tool == "Button9") {
+            T10Dlg::SetFileAnswerer([&](const T10Dlg::TFileQuery &) { return c.input.isEmpty() ? QString("brak.lst") : c.input; });
+            w.Button9Click();
+        }
         EXPECT_EQ(w.Edit1->text(), c.edit1);
         EXPECT_EQ(messages.join("|"), c.message);
         if (!c.output.isEmpty()) {
@@ -154,11 +159,13 @@ TEST(TestWindow, FileTools)
     EXPECT_TRUE(src.contains("PV_VAR(Rok_RTC)"));
 
     ASSERT_TRUE(Write("c.lst", equs));
-    w.Button9Click("c.lst");
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString("c.lst"); });
+    w.Button9Click();
     EXPECT_EQ(QString::fromLatin1(Read("c.lsto")), "SMSMESSlen        := $10;          \r\n"
                               "MaxTel            := $0AB1;        \r\n"
                               "Bufor             := $22;          \r\n");
     T10Dlg::SetAnswerer(nullptr);
+    T10Dlg::SetFileAnswerer(nullptr);
     QDir::setCurrent(home);
     BuildKv5VarTable();
 }
@@ -177,7 +184,12 @@ TEST(TestWindow, ReadEventsStoresTheRingAsAnEventRead)
     file.replace(1024, 4, QByteArray(e0, 4));
     file.replace(1028, 4, QByteArray(e1, 4));
     ASSERT_TRUE(Write(tmp.filePath("ev.bin"), file));
-    w.Button8Click(tmp.filePath("ev.bin"));
+    QString chosen = tmp.filePath("ev.bin");
+    T10Dlg::SetFileAnswerer([&](const T10Dlg::TFileQuery &q) {
+        EXPECT_FALSE(q.Save);
+        return chosen;
+    });
+    w.Button8Click();
     ASSERT_NE(FormEV, nullptr);
     EXPECT_TRUE(FormEV->isVisible());
     ASSERT_EQ(FormEV->AllEvents.size(), 3);  // newest first, then the gap of a first read
@@ -189,6 +201,91 @@ TEST(TestWindow, ReadEventsStoresTheRingAsAnEventRead)
     // An empty ring stores nothing.
     const qint64 size = QFileInfo(tmp.filePath("test.E04")).size();
     ASSERT_TRUE(Write(tmp.filePath("empty.bin"), QByteArray(2048, '\0')));
-    w.Button8Click(tmp.filePath("empty.bin"));
+    chosen = tmp.filePath("empty.bin");
+    w.Button8Click();
     EXPECT_EQ(QFileInfo(tmp.filePath("test.E04")).size(), size);
+    // No file chosen: nothing read or stored.
+    chosen.clear();
+    w.Button8Click();
+    EXPECT_EQ(QFileInfo(tmp.filePath("test.E04")).size(), size);
+    ASSERT_EQ(FormEV->AllEvents.size(), 3);
+    T10Dlg::SetFileAnswerer(nullptr);
+}
+
+TEST(TestWindow, ImageTools)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp.path()));
+    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::Yes); });
+    QString chosen;
+    QString folder;
+    T10Dlg::SetFileAnswerer([&](const T10Dlg::TFileQuery &q) {
+        folder = q.Folder;
+        return chosen;
+    });
+    TFormTesty w;
+    PanelImage = {};
+    PanelImageRef = {};
+
+    // "read kv6 bin": the first 1024 bytes into both images, from the current folder.
+    QByteArray bin(1100, '\0');
+    for (int i = 0; i < bin.size(); ++i) bin[i] = char(i * 7);
+    ASSERT_TRUE(Write("kv6.bin", bin));
+    chosen = "kv6.bin";
+    w.BitBtn7Click();
+    EXPECT_EQ(QFileInfo(folder).canonicalFilePath(), QFileInfo(tmp.path()).canonicalFilePath());
+    EXPECT_EQ(PanelImage[1023], std::uint8_t(1023 * 7));
+    EXPECT_TRUE(PanelImage == PanelImageRef);
+    chosen.clear();  // cancelled: nothing changes
+    PanelImage[5] = 0xEE;
+    w.BitBtn7Click();
+    EXPECT_EQ(PanelImage[5], 0xEE);
+    EXPECT_NE(PanelImageRef[5], 0xEE);
+
+    // "pc->ca": the working image counts as being in the device.
+    w.Button7Click();
+    EXPECT_TRUE(PanelImage == PanelImageRef);
+
+    // "SaveBin": the image and its text form, 16 entries a line.
+    PanelImage[0] = 0x0A;
+    PanelImage[17] = 0xC3;
+    w.BitBtn6Click();
+    const QByteArray data = Read("Data.BIN");
+    ASSERT_EQ(data.size(), 1024);
+    EXPECT_EQ(std::uint8_t(data[17]), 0xC3);
+    const QList<QByteArray> lines = Read("BinData.BIN").split('\n');
+    ASSERT_EQ(lines.size(), 65);  // 64 lines and the empty rest after the last line break
+    EXPECT_TRUE(lines[0].startsWith("$0A,$07,$0E,"));
+    EXPECT_EQ(lines[0].size(), 16 * 4 + 1);  // and the carriage return
+    EXPECT_TRUE(lines[1].startsWith("$70,$C3,"));
+
+    // "Read KV5 kl": every byte as "$" and two digits and a comma; no file, nothing.
+    w.Button3Click();
+    EXPECT_FALSE(QFile::exists("kl5.txt"));
+    ASSERT_TRUE(Write("kl5.bin", QByteArray("\x00\x1f\xff", 3)));
+    w.Button3Click();
+    EXPECT_EQ(Read("kl5.txt"), "$00,$1F,$FF,");
+
+    // "New random" marks the bits of each row with "X"; "Test clear " keeps only the marks.
+    w.BitBtn1Click();
+    for (int r = 0; r < 8; ++r) {
+        int b = 0;
+        for (int c = 0; c < 8; ++c) {
+            const QString t = w.SG1->item(r, c)->text();
+            ASSERT_TRUE(t == "X" || t == " ") << r << "," << c;
+            if (t == "X") b |= 1 << c;
+        }
+        EXPECT_LT(b, 255);
+    }
+    w.SG1->item(2, 3)->setText("X!");
+    w.SG1->item(4, 4)->setText("X");
+    w.BitBtn3Click();
+    EXPECT_EQ(w.SG1->item(2, 3)->text(), " ");
+    EXPECT_EQ(w.SG1->item(4, 4)->text(), "X");
+
+    T10Dlg::SetAnswerer(nullptr);
+    T10Dlg::SetFileAnswerer(nullptr);
+    QDir::setCurrent(home);
 }

@@ -166,6 +166,8 @@ private:
     // ---- monitoring, notification, import
 public:
     TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+    TButton *BitBtn7 = nullptr;  // monitoring import, on the stations sub-tab
+    void BitBtn7Click(TObject *Sender = nullptr);
     void EditTelDwnlChange();
     void Edit2Change();
     void Edit3Change();
@@ -196,6 +198,7 @@ public:
 
 private:
     void WireDownloadHandlers();
+    void BuildImportButton();
     void BuildNotificationTab();
     void BuildMonitoringTabs();
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;

@@ -1,6 +1,6 @@
 // Monitoring import and the download / password handlers of the options tab.
 #include "kv10/Dane10Import.h"
-#include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QToolTip>
 #include "core/Encodings.h"
@@ -15,11 +15,11 @@
 #include "kv10/UnitDane10.h"
 #include "shell/Unit1.h"
 
-std::function<QString(const QString &, const QString &, const QString &)> ImportChooseFile;
-
-
 namespace {
 bool Printable(TKeyChar k) { return k.unicode() >= 32; }
+bool Digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+// A typed character would make the edit's text longer than n characters.
+bool Overfull(const TEdit *e, int n) { return e->Text().size() - e->selectedText().size() >= n; }
 
 // Inclusive range from..to of the current layout; nothing when a variable is absent or to < from.
 void CopyRange(const TPanelImage &src, const Dl_Dt &from, int fromOff, const Dl_Dt &to, int toOff)
@@ -97,28 +97,25 @@ TImportResult CopyMonitoringRanges(const TPanelImage &src, int srcType)
     return TImportResult::Copied;
 }
 
+QString ImportFileFilter(int dt)
+{
+    const QString name = Tekst(txt::txDane) + QLatin1Char(' ') + ModelPrefix;
+    if (dt >= 1 && dt <= 15) return name + QStringLiteral("10|*.k0?;*.prd");
+    if (dt >= 80 && dt <= 95) return name + QStringLiteral("5|*.k5?;*.prd");
+    if (dt >= 96 && dt <= 111) return name + QStringLiteral("6|*.k6?;*.prd");
+    return name + QStringLiteral("5/6/10|*.k??;*.prd");
+}
+
 void ImportMonitoringData()
 {
     const QString ask = TekstLine(txt::imTexts, imAsk1) + QLatin1Char('\n') + TekstLine(txt::imTexts, imAsk2) + QLatin1Char('\n') +
                         TekstLine(txt::imTexts, imAsk3);
     if (T10Dlg::Message(ask, T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
-    const int dt = DeviceType;
-    QString filter;
-    if (dt >= 1 && dt <= 15)
-        filter = QStringLiteral("Dane ") + ModelPrefix + QStringLiteral("10 (*.k0? *.prd *.K0? *.PRD)");
-    else if (dt >= 80 && dt <= 95)
-        filter = QStringLiteral("Dane ") + ModelPrefix + QStringLiteral("5 (*.k5? *.prd *.K5? *.PRD)");
-    else if (dt >= 96 && dt <= 111)
-        filter = QStringLiteral("Dane ") + ModelPrefix + QStringLiteral("6 (*.k6? *.prd *.K6? *.PRD)");
-    else
-        filter = QStringLiteral("Dane ") + ModelPrefix + QStringLiteral("5/6/10 (*.k?? *.prd *.K?? *.PRD)");
-    QString path;
-    if (ImportChooseFile) {
-        path = ImportChooseFile(TekstLine(txt::imTexts, imTitle), DataDir, filter);
-    } else {
-        QWidget *parent = Form1 ? static_cast<QWidget *>(Form1) : nullptr;
-        path = QFileDialog::getOpenFileName(parent, TekstLine(txt::imTexts, imTitle), DataDir, filter);
-    }
+    T10Dlg::TFileQuery q;
+    q.Title = TekstLine(txt::imTexts, imTitle);
+    q.Folder = DataDir;
+    q.Filter = ImportFileFilter(DeviceType);
+    const QString path = T10Dlg::AskFileName(q);
     if (path.isEmpty()) return;
     static TDataFileRecord rec;  // large: kept off the stack
     rec.fill(0);
@@ -145,7 +142,7 @@ void ImportMonitoringData()
 }
 
 // ---- options-tab handlers --------------------------------------------------------
-static bool HasCommRight()
+bool HasCommPasswordRight()
 {
     return CurrentUser >= 1 && CurrentUser <= 17 && ((ProgUsers[CurrentUser].Rights >> urCommPasswords) & 1);
 }
@@ -165,13 +162,13 @@ void TFormDn::WireDownloadHandlers()
     EditTelDwnl->OnKeyPress = [this](TObject *, TKeyChar &k) {
         k = k.toUpper();
         const QChar c = k;
-        if (Printable(k) && !(c == ',' || c.isDigit() || c == 'D' || c == 'E' || c == 'F' || c == 'W')) k = 0;
-        else if (Printable(k) && EditTelDwnl->Text().size() >= 16) k = 0;
+        if (Printable(k) && !(c == ',' || Digit(c) || c == 'D' || c == 'E' || c == 'F' || c == 'W')) k = 0;
+        else if (Printable(k) && Overfull(EditTelDwnl, 16)) k = 0;
     };
     EditTelDwnl->OnChange = [this](TObject *) { EditTelDwnlChange(); };
     TelDwnlPC->SetMaxLength(0);
     TelDwnlPC->OnKeyPress = [this](TObject *, TKeyChar &k) {
-        if (!PhoneKeyAllowed(k) || (Printable(k) && TelDwnlPC->Text().size() >= 16)) k = 0;
+        if (!PhoneKeyAllowed(k) || (Printable(k) && Overfull(TelDwnlPC, 16))) k = 0;
     };
     auto prevPc = TelDwnlPC->OnChange;
     TelDwnlPC->OnChange = [this, prevPc](TObject *s) {
@@ -185,7 +182,7 @@ void TFormDn::WireDownloadHandlers()
     Edit2->OnChange = [this](TObject *) { Edit2Change(); };
     Edit3->OnChange = [this](TObject *) { Edit3Change(); };
     Edit4->OnKeyPress = [](TObject *, TKeyChar &k) {
-        if (Printable(k) && !QChar(k).isDigit()) k = 0;
+        if (Printable(k) && !Digit(k)) k = 0;
     };
     Edit4->OnChange = [this](TObject *) { Edit4Change(); };
     Edit4->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
@@ -207,7 +204,7 @@ void TFormDn::WireDownloadHandlers()
         hl->addWidget(b);
         *buttons[i] = b;
         b->OnMouseDown = [this, e, i](TObject *, TMouseButton, TShiftState, int, int) {
-            const bool may = i < 2 ? HasCommRight() : CurrentUser == 1;
+            const bool may = i < 2 ? HasCommPasswordRight() : CurrentUser == 1;
             if (may) e->SetPasswordChar(QChar());
         };
         b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
@@ -267,21 +264,21 @@ void TFormDn::EditTelDwnlChange()
 void TFormDn::Edit2Change()
 {
     const int a = kv10::Addr(pv::has_cent, 0, 3);
-    if (a >= 0 && Edit2->Text().size() == 6 && HasCommRight())
+    if (a >= 0 && !m_refreshing && Edit2->Text().size() == 6 && HasCommPasswordRight())
         WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit2->Text());
 }
 
 void TFormDn::Edit3Change()
 {
     const int a = kv10::Addr(pv::has_komp, 0, 3);
-    if (a >= 0 && Edit3->Text().size() == 6 && HasCommRight())
+    if (a >= 0 && !m_refreshing && Edit3->Text().size() == 6 && HasCommPasswordRight())
         WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit3->Text());
 }
 
 void TFormDn::Edit4Change()
 {
     // The service password is a communication secret: the same right guards it.
-    if (!HasCommRight() || m_refreshing) return;
+    if (!HasCommPasswordRight() || m_refreshing) return;
     const bool six = DeviceType <= 3;
     const int a = kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3);
     if (a < 0) return;

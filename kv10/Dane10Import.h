@@ -1,7 +1,6 @@
 // Taking the monitoring settings of another data file of the same panel family,
 // and the download, communication-password and service-password handlers.
 #pragma once
-#include <functional>
 #include <QString>
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10Lcd.h"  // TekstLine
@@ -14,11 +13,13 @@ int ImportSourceType(const TPanelImage &src);
 // at the addresses of the current DeviceType. PanelImageRef is not touched.
 TImportResult CopyMonitoringRanges(const TPanelImage &src, int srcType);
 
-// Asks, lets the user choose a file, copies, reports and refreshes the editor.
+// Asks, lets the user choose a file (main window's open dialog), copies, reports and refreshes the editor.
 void ImportMonitoringData();
+// Open-dialog filter of the import for a device type ("name|masks").
+QString ImportFileFilter(int deviceType);
 
-// File chooser of the import (title, folder, filter) -> path, empty when cancelled.
-extern std::function<QString(const QString &, const QString &, const QString &)> ImportChooseFile;
+// The logged-in user may see and change the communication and service passwords.
+bool HasCommPasswordRight();
 
 // Lines of the import list and of the notification list.
 enum TImportText { imAsk1, imAsk2, imAsk3, imTitle, imNotRead, imVersion, imDone, imNewer, imType1 };

@@ -297,8 +297,7 @@ void TFormDn::ShowNotification()
 
 void TFormDn::RefreshExtraTabs()
 {
-    Edit4->SetEnabled(CurrentUser >= 1 && CurrentUser <= 17 &&
-                      ((ProgUsers[CurrentUser].Rights >> urCommPasswords) & 1));
+    Edit4->SetEnabled(HasCommPasswordRight());
     if (PC1->ActivePage() == TabSheetTel) ShowNotification();
     if (PC1->ActivePage() == TabSheetMon) PageControl2Change();
 }

@@ -10,6 +10,7 @@
 #include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
+#include "kv10/UnitDane10Lcd.h"
 #include "platform/FieldBinding.h"
 
 namespace {
@@ -271,9 +272,13 @@ void TFormDn::BuildOptionsTab()
 
     auto *gDown = group(txt::dnGrpDownload, "GroupDownload");
     auto *ldn = new QVBoxLayout(gDown);
+    ldn->addWidget(new TLabel(gDown, Tekst(txt::dnRepTelPanel)));
     ldn->addWidget(EditTelDwnl);
+    ldn->addWidget(new TLabel(gDown, Tekst(txt::dnRepTelPc)));
     ldn->addWidget(TelDwnlPC);
+    ldn->addWidget(new TLabel(gDown, TekstLine(txt::dnPassLabels, 0)));
     ldn->addWidget(Edit2);
+    ldn->addWidget(new TLabel(gDown, TekstLine(txt::dnPassLabels, 1)));
     ldn->addWidget(Edit3);
     auto *gServ = group(txt::dnGrpService, "GroupService");
     (new QVBoxLayout(gServ))->addWidget(Edit4);
@@ -324,6 +329,7 @@ void TFormDn::ShowOptions()
         TelDwnlPC->setEnabled(true);
         TelDwnlPC->SetText(DeviceType > 5 ? ReadPhoneNumber(BytesOf(PanelImage, 0, 1024), a)
                                           : ReadPhoneNumberPlain(BytesOf(PanelImage, 0, 1024), a));
+        TelDwnlPCChange(TelDwnlPC);  // colour only while refreshing
     } else {
         TelDwnlPC->SetText(QString());
         TelDwnlPC->setEnabled(false);
@@ -354,8 +360,9 @@ void TFormDn::ShowOptions()
     if (RG_56->Enabled()) RG_56Click(RG_56);
     for (QWidget *w : std::initializer_list<QWidget *>{SE_dz, SE_tdel, SpinEdit_kor})
         if (TFieldBinding *b = m_optionsPage->Find(w); b && !b->Absent()) b->Store();
-    if (TelDwnlPC->isEnabled()) TelDwnlPCChange(TelDwnlPC);
 
+    // Showing the passwords stores nothing (the service password does not show every byte back).
+    m_refreshing = true;
     if (const int a = kv10::Addr(pv::has_cent, 0, 3); a >= 0)
         Edit2->SetText(ReadPairSwappedCode(BytesOf(PanelImage, 0, 1024), a));
     if (const int a = kv10::Addr(pv::has_komp, 0, 3); a >= 0)
@@ -363,6 +370,7 @@ void TFormDn::ShowOptions()
     const bool six = DeviceType <= 3;
     if (const int a = kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3); a >= 0)
         Edit4->SetText(ReadServiceCode(BytesOf(PanelImage, 0, 1024), a, six));
+    m_refreshing = false;
     SG_T->Invalidate();
     SG_L->Invalidate();
     SG_TMR->Invalidate();
@@ -505,9 +513,10 @@ void TFormDn::RG_56Click(TObject *)
 void TFormDn::TelDwnlPCChange(TObject *)
 {
     const int a = kv10::Addr(pv::tel_dwnl, 0, 8);
-    if (a < 0 || m_refreshing) return;
-    WritePhoneNumber(TelDwnlPC->Text(), TBytesOut(PanelImage.data(), PanelImage.size()), a);
-    TelDwnlPC->SetColor(kv10::CellColor(kv10::Differs(a, 4) || kv10::Differs(a + 4, 4)));
+    if (a < 0) return;
+    if (!m_refreshing) WritePhoneNumber(TelDwnlPC->Text(), TBytesOut(PanelImage.data(), PanelImage.size()), a);
+    // The numbers are compared, not the nibbles after their end.
+    TelDwnlPC->SetColor(kv10::CellColor(ReadPhone(PanelImage, a) != ReadPhone(PanelImageRef, a)));
 }
 
 // ---- grid texts and stores -------------------------------------------------------------------------

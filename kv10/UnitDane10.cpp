@@ -7,6 +7,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/ValueTexts.h"
+#include "kv10/Dane10Import.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "platform/FieldBinding.h"
@@ -135,8 +136,7 @@ void TFormDn::FormActivate(TObject *) { SetWindowState(wsMaximized); }
 
 void TFormDn::PC1Change(QObject *)
 {
-    bool right = false;
-    if (CurrentUser >= 1 && CurrentUser <= 17) right = (ProgUsers[CurrentUser].Rights >> urCommPasswords) & 1;
+    const bool right = HasCommPasswordRight();
     Edit2->SetEnabled(right);
     Edit3->SetEnabled(right);
     TabSheetTelim->SetTabVisible(DeviceType > 5);

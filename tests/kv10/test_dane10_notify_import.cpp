@@ -1,5 +1,6 @@
 // Notification tab, pager dialog, password handlers and the monitoring import.
 #include <QDir>
+#include <vector>
 #include "core/Encodings.h"
 #include "core/PagerKeys.h"
 #include "kv10/Dane10Import.h"
@@ -93,42 +94,99 @@ TEST(Dane10Import, RefusalsAndKeptBytes)
     EXPECT_EQ(ImportSourceType(Pattern("VER.64")), 100);
 }
 
-TEST(Dane10Import, FromFileReportsAndRefusesOtherFamily)
+// The KV-5 and KV-6 families copy their own ranges and nothing else.
+TEST(Dane10Import, OtherFamiliesCopyTheirRanges)
+{
+    struct Range { const Dl_Dt *from; int fromOff; const Dl_Dt *to; int toOff; };
+    struct Case { int type; const char *marker; std::vector<Range> ranges; };
+    const Case cases[] = {
+        {80, "Kv5v10", {{&pv::iFormatS2, 0, &pv::IdCentr, -1}, {&pv::RESabKpd, 0, &pv::ReSyst1, 7}}},
+        {98, "VER.62",
+         {{&pv::kont_s1, 0, &pv::nkont_s1, 1}, {&pv::format_s1, 0, &pv::opcje_mon, 0},
+          {&pv::zd_sys1_s1, 0, &pv::nr_tel0, -1}, {&pv::KK_S1_ST1, 0, &pv::KK_S2_ST2, 0},
+          {&pv::v_KasAlarmuStr1, 0, &pv::v_KasAlarmuStr2, 0}}}};
+    for (const Case &c : cases) {
+        ResetSharedData();
+        ASSERT_TRUE(SelectPanelType(c.type));
+        PanelImage.fill(0);
+        const TPanelImage src = Pattern(c.marker);
+        ASSERT_EQ(ImportSourceType(src) & 0xF0, c.type & 0xF0);
+        ASSERT_EQ(CopyMonitoringRanges(src, ImportSourceType(src)), TImportResult::Copied);
+        std::array<bool, 1024> in{};
+        for (const Range &r : c.ranges) {
+            ASSERT_NE(r.from->a, NoVarAddress);
+            for (int i = r.from->a + r.fromOff; i <= r.to->a + r.toOff; ++i) in[std::size_t(i)] = true;
+        }
+        for (int i = 0; i < 1024; ++i)
+            EXPECT_EQ(PanelImage[i], in[std::size_t(i)] ? src[i] : 0) << c.type << " @" << i;
+    }
+}
+
+// The open dialog's filter follows the family; cancelling it changes nothing.
+TEST(Dane10Import, DialogFilterByFamily)
+{
+    struct Case { int type; const char *filter; };
+    const Case cases[] = {{6, "Dane KV10|*.k0?;*.prd"}, {1, "Dane KV10|*.k0?;*.prd"}, {85, "Dane KV5|*.k5?;*.prd"},
+                          {100, "Dane KV6|*.k6?;*.prd"}, {200, "Dane KV5/6/10|*.k??;*.prd"}};
+    LoadKv10Template(6);
+    const TPanelImage before = PanelImage;
+    for (const Case &c : cases) {
+        DeviceType = c.type;
+        T10Dlg::TFileQuery seen;
+        T10Dlg::SetFileAnswerer([&seen](const T10Dlg::TFileQuery &q) {
+            seen = q;
+            return QString();
+        });
+        AnswerAll(T10Dlg::Yes);
+        ImportMonitoringData();
+        EXPECT_EQ(seen.Filter, QString::fromLatin1(c.filter)) << c.type;
+        EXPECT_EQ(seen.Title, QString::fromUtf8("Wczytaj dane monitorowania z innego systemu:"));
+        EXPECT_EQ(seen.Folder, DataDir);
+        EXPECT_FALSE(seen.Save);
+        EXPECT_EQ(g_messages.size(), 1);  // the question only
+        EXPECT_TRUE(PanelImage == before);
+    }
+    T10Dlg::SetFileAnswerer(nullptr);
+}
+
+// The button of the stations sub-tab imports through the main window's open dialog.
+TEST_F(Dane10Test, ImportButtonReportsAndRefusesOtherFamily)
 {
     TDataFileRecord rec{};
     ASSERT_TRUE(ReadDataFile(QStringLiteral("kv10v2.wzr"), rec, DefaultFilePassword(), false));
-    LoadKv10Template(6);
+    Open(6);
+    Page(form->TabSheetMon);
+    ASSERT_NE(form->BitBtn7, nullptr);
+    EXPECT_TRUE(form->TabSheetStations->isAncestorOf(form->BitBtn7));
+    EXPECT_EQ(form->BitBtn7->text(), QString::fromUtf8("Wczytaj dane monitorowania"));
     const TPanelImage before = PanelImage;
     QString file = QStringLiteral("kv10v2.wzr");
-    ImportChooseFile = [&file](const QString &, const QString &, const QString &filter) {
-        EXPECT_TRUE(filter.contains(QStringLiteral("*.k0?")));
-        return QDir::current().absoluteFilePath(file);
-    };
+    T10Dlg::SetFileAnswerer([&file](const T10Dlg::TFileQuery &) { return QDir::current().absoluteFilePath(file); });
     AnswerAll(T10Dlg::No);
-    ImportMonitoringData();
+    ui::Click(form->BitBtn7);
     EXPECT_EQ(g_messages.size(), 1);  // only the question
     EXPECT_TRUE(PanelImage == before);
 
     AnswerAll(T10Dlg::Yes);
-    ImportMonitoringData();
+    ui::Click(form->BitBtn7);
     ASSERT_EQ(g_messages.size(), 2);
     EXPECT_EQ(g_messages[1], QString::fromUtf8("Wczytano dane monitorowania."));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(PanelImage[304 + i], rec[DfOfs::Image + 296 + i]);
-    EXPECT_TRUE(PanelImageRef != PanelImage || before == PanelImage);
 
     LoadKv10Template(6);
     const TPanelImage b6 = PanelImage;
     file = QStringLiteral("kv6v4.wzr");
     AnswerAll(T10Dlg::Yes);
-    ImportMonitoringData();
+    form->BitBtn7Click();
     ASSERT_EQ(g_messages.size(), 2);
     EXPECT_TRUE(g_messages[1].startsWith(QString::fromUtf8("Wersja danych różni się")));
     EXPECT_TRUE(PanelImage == b6);
 
     file = QStringLiteral("missing.k06");
-    ImportMonitoringData();
+    form->BitBtn7Click();
     EXPECT_EQ(g_messages.last(), QString::fromUtf8("Nie odczytano danych."));
-    ImportChooseFile = nullptr;
+    EXPECT_TRUE(PanelImage == b6);
+    T10Dlg::SetFileAnswerer(nullptr);
 }
 
 TEST_F(Dane10Test, NotificationImageToControlsAndBack)
@@ -272,6 +330,81 @@ TEST_F(Dane10Test, PasswordsNeedTheRightAndSixDigits)
     EXPECT_FALSE(form->Edit4->isEnabled());
     form->Edit4->SetText(QStringLiteral("99"));
     EXPECT_EQ(PanelImage[s], 0x12);
+}
+
+// Showing the options tab stores nothing into the password and number bytes; the
+// computer's number is marked only when the numbers themselves differ.
+TEST_F(Dane10Test, ViewingOptionsKeepsPasswordAndNumberBytes)
+{
+    struct Case { int type; std::vector<std::uint8_t> service; };
+    const Case cases[] = {{6, {0x1B, 0x2C, 0x3D}}, {2, {1, 0x0F, 2, 3, 4, 5}}};
+    // "12", then an ending escape (A6) or the end (A), then digits the number does not show.
+    const std::uint8_t phone[8] = {0x21, 0x6A, 0x43, 0xA5, 0xAA, 0xAA, 0xAA, 0xAA};
+    for (const Case &c : cases) {
+        Open(c.type);
+        const int s = A(pv::haslo_serw), t = A(pv::tel_dwnl), h = A(pv::has_cent);
+        ASSERT_GE(s, 0);
+        for (std::size_t i = 0; i < c.service.size(); ++i) PanelImage[s + int(i)] = c.service[i];
+        if (h >= 0) PanelImage[h] = 0x5F;
+        if (t >= 0)
+            for (int i = 0; i < 8; ++i) {
+                PanelImage[t + i] = phone[i];
+                PanelImageRef[t + i] = i == 0 ? 0x21 : 0xAA;  // the same number "12"
+            }
+        const TPanelImage before = PanelImage;
+        Page(form->TabSheetOpc);
+        EXPECT_TRUE(PanelImage == before) << c.type;
+        if (t >= 0) {
+            EXPECT_EQ(form->TelDwnlPC->Text(), QStringLiteral("12"));
+            EXPECT_EQ(form->TelDwnlPC->Color(), clWindow) << c.type;
+            PanelImageRef[t] = 0x31;
+            form->PC1Change();
+            EXPECT_EQ(form->TelDwnlPC->Color(), clChanged) << c.type;
+        }
+        delete form;
+        form = nullptr;
+    }
+}
+
+// Keys: only 0-9 in the service password, the download number's own set, and a
+// full number field still takes a key that replaces its selection.
+TEST_F(Dane10Test, DownloadAndServiceKeys)
+{
+    Open(6);
+    Page(form->TabSheetOpc);
+    const int s = A(pv::haslo_serw), t = A(pv::tel_dwnl);
+    struct Case { TEdit *edit; QChar key; bool passes; };
+    const Case cases[] = {{form->Edit4, QLatin1Char('7'), true},       {form->Edit4, QLatin1Char('a'), false},
+                          {form->Edit4, QChar(0xFF15), false},         {form->EditTelDwnl, QLatin1Char('w'), true},
+                          {form->EditTelDwnl, QChar(0x0661), false},   {form->EditTelDwnl, QLatin1Char('A'), false},
+                          {form->TelDwnlPC, QLatin1Char('*'), true},   {form->TelDwnlPC, QLatin1Char('A'), false}};
+    for (TEdit *e : {form->Edit4, form->EditTelDwnl, form->TelDwnlPC}) e->SetText(QString());
+    for (const Case &c : cases) {
+        TKeyChar k = c.key;
+        c.edit->OnKeyPress(c.edit, k);
+        EXPECT_EQ(k != TKeyChar(0), c.passes) << c.edit->objectName().toStdString() << " " << int(c.key.unicode());
+    }
+    AnswerAll(T10Dlg::Ok);
+    form->TelDwnlPC->SetText(QStringLiteral("1234567890123456"));
+    form->TelDwnlPC->selectAll();
+    ui::Type(form->TelDwnlPC, QStringLiteral("5"));
+    EXPECT_EQ(form->TelDwnlPC->Text(), QStringLiteral("5"));
+    EXPECT_EQ(TFormDn::ReadPhone(PanelImage, t), QStringLiteral("5"));
+    ui::Type(form->TelDwnlPC, QStringLiteral("234567890123456"));
+    ui::Type(form->TelDwnlPC, QStringLiteral("7"));  // the 17th key is dropped
+    EXPECT_EQ(form->TelDwnlPC->Text(), QStringLiteral("5234567890123456"));
+    form->Edit4->SetText(QString());
+    ui::Type(form->Edit4, QStringLiteral("4a2"));
+    EXPECT_EQ(form->Edit4->Text(), QStringLiteral("42"));
+    EXPECT_EQ(PanelImage[s], 0x42);
+    EXPECT_TRUE(g_messages.isEmpty());
+
+    // Column hints of the inputs grid: two lines per option, the value lists with their codes.
+    EXPECT_EQ(form->InputColumnHint(11), QString::fromUtf8("Kontrolowana przy zał. czuwania\n(PRIORITY)"));
+    EXPECT_EQ(form->InputColumnHint(18), QString::fromUtf8("Kod powrotu po skasowaniu alarmu\n(REATORE AFTER DISARM)"));
+    EXPECT_EQ(form->InputColumnHint(6).split('\n').size(), 6);
+    EXPECT_EQ(form->InputColumnHint(7).split('\n').size(), 21);
+    EXPECT_TRUE(form->InputColumnHint(8).isEmpty());
 }
 
 TEST_F(Dane10Test, KeypadAddressesAndDownloadNumber)

@@ -168,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LcdFault{"ReadCorruptReply", false, [](TLcdKeypad &k) { k.WrongAt = 0; k.CorruptCount = 1; }},
         LcdFault{"ReadNoiseBeforeReplies", false, [](TLcdKeypad &k) { k.Noise = QByteArray::fromHex("00ff13"); }},
+        LcdFault{"ReadUnexpectedFrame", false, [](TLcdKeypad &k) { k.WrongAt = 5; k.WrongReplyCount = 1; }},
+        LcdFault{"WriteNoiseBeforeReplies", true, [](TLcdKeypad &k) { k.Noise = QByteArray::fromHex("00ff13"); }},
         LcdFault{"WriteCorruptAck", true, [](TLcdKeypad &k) { k.CorruptCount = 2; }},
         LcdFault{"WriteUnexpectedFrame", true, [](TLcdKeypad &k) { k.WrongAt = 40; k.WrongReplyCount = 1; }},
         LcdFault{"WriteUnexpectedFrameOnEnd", true, [](TLcdKeypad &k) { k.WrongAt = 388; k.WrongReplyCount = 1; }}),

@@ -1,5 +1,6 @@
 #include "kv10/UnitLcdWe.h"
 #include "core/Encodings.h"
+#include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -189,7 +190,7 @@ void TFormLcdWe::StringGrid3GetEditMask(int col, int, QString &mask)
 void TFormLcdWe::StringGrid3SetEditText(int col, int row, const QString &text)
 {
     if (col != 1 || row < 1 || row > 4) return;
-    int v = text.trimmed().toInt();
+    int v = StrToIntDef0(text);
     if (v > 12) {
         v = 12;
         StringGrid3->SetCells(col, row, QStringLiteral("12"));

@@ -102,7 +102,7 @@ TEST(LcdFrames, ChecksumsAndChecksOfTheFrameForms)
 TEST_F(LcdTransferTest, ReadTakesBytes0To1551OfTheKeypadIntoItsImage)
 {
     Run(false, 2);
-    EXPECT_TRUE(pty.Received().startsWith(Hex("ff22000048")) || keypad.Requests.value(0).Address == 0);
+    EXPECT_TRUE(pty.Received().startsWith(Hex("ff22000048ff22040050"))) << pty.Received().left(10).toHex().toStdString();
     EXPECT_EQ(Addresses(0x22), Steps(0));
     for (int i = 0; i < TLcdKeypad::Size; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], keypad.Image[std::size_t(i)]) << i;
     for (int i = TLcdKeypad::Size; i < 2048; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], 0xE1) << i;

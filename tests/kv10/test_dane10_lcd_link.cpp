@@ -86,3 +86,22 @@ TEST_F(LcdPageLink, OdczytShowsTheKeypadAndZapisWritesTheEditBack)
     EXPECT_EQ(KeypadSlot(LcdInputNamesAddr + 2 * 16), QByteArray("Brama           "));
     EXPECT_TRUE(LcdImages[0] == keypad1);  // only the shown keypad travelled
 }
+
+TEST_F(LcdPageLink, PrzerwijIsOnlyForTheLcdTransferAndEndsIt)
+{
+    keypad.Silent = true;
+    Form1->AppIdle();
+    EXPECT_FALSE(lcd->BitBtn3->isEnabled());
+    ui::Click(lcd->BitBtn1);
+    ASSERT_EQ(CommState, LCDrd_);
+    Form1->AppIdle();
+    ASSERT_TRUE(lcd->BitBtn3->isEnabled());
+    ui::Click(lcd->BitBtn3);
+    EXPECT_EQ(CommState, stop_);
+    Pump(600);  // past the response time: nothing is resent or reported
+    EXPECT_EQ(keypad.Requests.size(), 1);
+    EXPECT_TRUE(shown.isEmpty());
+    Form1->AppIdle();
+    EXPECT_FALSE(lcd->BitBtn3->isEnabled());
+    EXPECT_EQ(Form1->PortRS.Parity, 2);  // even parity again
+}

@@ -96,28 +96,22 @@ void HandleRead()
 
 void HandleWrite()
 {
-    if (LcdAddress == 0) {
-        // The write opens with reading the keypad's version bytes.
-        if (SerialPort->Available() < 7) return;
-        TLcdFrame f;
-        if (CheckLcdFrame(Unread(), &f) && f.Command == lcdcmd::Data) {
-            TLcdKeypadImage &img = Image();
-            for (int i = 1; i < 4; ++i) img[std::size_t(i)] = std::uint8_t(f.Data[i]);
-            SerialPort->DropAll();
-            StopTimeout();
-            LcdAddress = 4;
-            SendLcdWrite(LcdAddress);
-            return;
-        }
-    }
-    while (SerialPort->Available() >= 3) {
+    // The write opens with reading the keypad's version bytes (a 7-byte reply).
+    while (SerialPort->Available() >= (LcdAddress == 0 ? 7 : 3)) {
         TLcdFrame f;
         if (!CheckLcdFrame(Unread(), &f)) {
             DropOldest();
             continue;
         }
         const bool writing = LcdAddress >= 4 && LcdAddress <= LcdLastAddress;
-        if (f.Command == lcdcmd::Ack && writing) {
+        if (f.Command == lcdcmd::Data && LcdAddress == 0) {
+            TLcdKeypadImage &img = Image();
+            for (int i = 1; i < 4; ++i) img[std::size_t(i)] = std::uint8_t(f.Data[i]);
+            SerialPort->DropAll();
+            StopTimeout();
+            LcdAddress = 4;
+            SendLcdWrite(LcdAddress);
+        } else if (f.Command == lcdcmd::Ack && writing) {
             if (StepDone())
                 SendLcdWrite(LcdAddress);
             else

@@ -44,12 +44,13 @@ QString ReadSlot(TBytesIn buf, int base, int slot, bool lcd)
 {
     const long long at = base + (long long)(slot - 1) * 16;
     CheckField(buf.size(), at, 16);
-    const bool pl = lcd && PolishEdition();
     QString s;
     for (int i = 0; i < 16; ++i) {
-        u8 c = buf[std::size_t(at + i)];
-        if (lcd) c = pl ? MazoviaToWinChar(c) : (c == 0xA0 ? 0xFF : c);
-        if (c >= 32) s.append(QChar(Win1250ToUnicode(c)));
+        const u8 b = buf[std::size_t(at + i)];
+        if (lcd)
+            s += ReadLcdChar(b);
+        else if (b >= 32)
+            s.append(QChar(Win1250ToUnicode(b)));
     }
     return s;
 }
@@ -61,11 +62,14 @@ void WriteSlot(TBytesOut buf, int base, int slot, const QString &text, bool lcd)
     if (text.isEmpty()) return;
     const QString t = text.leftJustified(16, ' ').left(16);
     for (int i = 0; i < 16; ++i) {
-        const int w = UnicodeToWin1250(t[i].unicode());
-        u8 c = w < 0 ? u8('?') : u8(w);
         if (t[i].unicode() < 32) continue;
-        if (lcd) c = PolishEdition() ? WinToMazoviaChar(c) : (c == 0xFF ? 0xA0 : c);
-        buf[std::size_t(at + i)] = c;
+        u8 &b = buf[std::size_t(at + i)];
+        if (lcd) {
+            WriteLcdChar(t[i], b);
+        } else {
+            const int w = UnicodeToWin1250(t[i].unicode());
+            b = w < 0 ? u8('?') : u8(w);
+        }
     }
 }
 
@@ -146,6 +150,21 @@ void CheckField(std::size_t n, long long addr, long long width)
 }
 
 // ---- name slots ------------------------------------------------------------
+
+QString ReadLcdChar(u8 b)
+{
+    const u8 c = PolishEdition() ? MazoviaToWinChar(b) : (b == 0xA0 ? 0xFF : b);
+    return c >= 32 ? QString(QChar(Win1250ToUnicode(c))) : QString();
+}
+
+bool WriteLcdChar(QChar ch, u8 &b)
+{
+    if (ch.unicode() < 32) return false;
+    const int w = UnicodeToWin1250(ch.unicode());
+    const u8 c = w < 0 ? u8('?') : u8(w);
+    b = PolishEdition() ? WinToMazoviaChar(c) : (c == 0xFF ? 0xA0 : c);
+    return true;
+}
 
 QString ReadName16(TBytesIn buf, int base, int slot) { return ReadSlot(buf, base, slot, false); }
 void WriteName16(TBytesOut buf, int base, int slot, const QString &text) { WriteSlot(buf, base, slot, text, false); }

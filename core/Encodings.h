@@ -23,6 +23,10 @@ QString ReadName16(TBytesIn buf, int base, int slot);
 void WriteName16(TBytesOut buf, int base, int slot, const QString &text);
 QString ReadLcdName16(TBytesIn buf, int base, int slot);
 void WriteLcdName16(TBytesOut buf, int base, int slot, const QString &text);
+// One character of an LCD text as the name slots convert it: empty for a byte
+// below 32; false (byte unchanged) for a character below 32.
+QString ReadLcdChar(std::uint8_t b);
+bool WriteLcdChar(QChar ch, std::uint8_t &b);
 
 // ---- BCD forms ---------------------------------------------------------------
 QString BcdByteText(std::uint8_t b);                 // the two hexadecimal digits

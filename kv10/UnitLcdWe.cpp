@@ -1,31 +1,16 @@
 #include "kv10/UnitLcdWe.h"
 #include "core/Encodings.h"
+#include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10Lcd.h"
-#include "platform/Codepages.h"
 #include "platform/WindowHelpers.h"
 
 TFormLcdWe *FormLcdWe = nullptr;
 
 namespace {
-bool Polish() { return EditionCode() == QLatin1String("PL"); }
-
-// A panel character (Mazovia in the Polish edition) as shown, and back.
-QString PanelChar(std::uint8_t c)
-{
-    if (Polish()) c = MazoviaToWinChar(c);
-    return c >= 32 ? QString(QChar(Win1250ToUnicode(c))) : QString();
-}
-
-bool CharToPanel(const QString &text, std::uint8_t &out)
-{
-    if (text.isEmpty() || text[0].unicode() < 32) return false;
-    const int w = UnicodeToWin1250(text[0].unicode());
-    const std::uint8_t c = w < 0 ? std::uint8_t('?') : std::uint8_t(w);
-    out = Polish() ? WinToMazoviaChar(c) : c;
-    return true;
-}
+// The first character of a typed text as a panel byte; false for none.
+bool CharToPanel(const QString &text, std::uint8_t &out) { return !text.isEmpty() && WriteLcdChar(text[0], out); }
 
 TStringGrid *Grid(QWidget *parent, const char *name, int cols, int rows, int w0, int w1)
 {
@@ -143,7 +128,7 @@ void TFormLcdWe::FormShow()
     StringGrid2->SetCells(0, 0, TekstLine(txt::lcWeHeaders, 3));
     for (int r = 1; r <= 6; ++r) {
         StringGrid2->SetCells(0, r, TekstLine(txt::lcWeStates, 0) + TekstLine(txt::lcWeStates, r));
-        StringGrid2->SetCells(1, r, PanelChar(img[std::size_t(LcdStateCharsAddr + r - 1)]));
+        StringGrid2->SetCells(1, r, ReadLcdChar(img[std::size_t(LcdStateCharsAddr + r - 1)]));
     }
     StringGrid3->SetCells(0, 0, TekstLine(txt::lcWeHeaders, 1));
     for (int r = 1; r <= 4; ++r) {
@@ -152,8 +137,8 @@ void TFormLcdWe::FormShow()
     }
     StringGrid4->SetCells(0, 0, QStringLiteral(" 0"));
     StringGrid4->SetCells(1, 0, QStringLiteral(" 1"));
-    StringGrid4->SetCells(0, 1, PanelChar(img[214]));
-    StringGrid4->SetCells(1, 1, PanelChar(img[LcdStateSymbolsAddr]));
+    StringGrid4->SetCells(0, 1, ReadLcdChar(img[214]));
+    StringGrid4->SetCells(1, 1, ReadLcdChar(img[LcdStateSymbolsAddr]));
     for (TStringGrid *g : {StringGrid1, StringGrid2, StringGrid3, StringGrid4}) g->Invalidate();
     FormResize();
 }
@@ -205,7 +190,7 @@ void TFormLcdWe::StringGrid3GetEditMask(int col, int, QString &mask)
 void TFormLcdWe::StringGrid3SetEditText(int col, int row, const QString &text)
 {
     if (col != 1 || row < 1 || row > 4) return;
-    int v = text.trimmed().toInt();
+    int v = StrToIntDef0(text);
     if (v > 12) {
         v = 12;
         StringGrid3->SetCells(col, row, QStringLiteral("12"));

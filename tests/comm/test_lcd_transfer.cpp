@@ -102,7 +102,7 @@ TEST(LcdFrames, ChecksumsAndChecksOfTheFrameForms)
 TEST_F(LcdTransferTest, ReadTakesBytes0To1551OfTheKeypadIntoItsImage)
 {
     Run(false, 2);
-    EXPECT_TRUE(pty.Received().startsWith(Hex("ff22000048")) || keypad.Requests.value(0).Address == 0);
+    EXPECT_TRUE(pty.Received().startsWith(Hex("ff22000048ff22040050"))) << pty.Received().left(10).toHex().toStdString();
     EXPECT_EQ(Addresses(0x22), Steps(0));
     for (int i = 0; i < TLcdKeypad::Size; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], keypad.Image[std::size_t(i)]) << i;
     for (int i = TLcdKeypad::Size; i < 2048; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], 0xE1) << i;
@@ -168,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LcdFault{"ReadCorruptReply", false, [](TLcdKeypad &k) { k.WrongAt = 0; k.CorruptCount = 1; }},
         LcdFault{"ReadNoiseBeforeReplies", false, [](TLcdKeypad &k) { k.Noise = QByteArray::fromHex("00ff13"); }},
+        LcdFault{"ReadUnexpectedFrame", false, [](TLcdKeypad &k) { k.WrongAt = 5; k.WrongReplyCount = 1; }},
+        LcdFault{"WriteNoiseBeforeReplies", true, [](TLcdKeypad &k) { k.Noise = QByteArray::fromHex("00ff13"); }},
         LcdFault{"WriteCorruptAck", true, [](TLcdKeypad &k) { k.CorruptCount = 2; }},
         LcdFault{"WriteUnexpectedFrame", true, [](TLcdKeypad &k) { k.WrongAt = 40; k.WrongReplyCount = 1; }},
         LcdFault{"WriteUnexpectedFrameOnEnd", true, [](TLcdKeypad &k) { k.WrongAt = 388; k.WrongReplyCount = 1; }}),

@@ -1,8 +1,10 @@
 // The LCD keypads page and the input-display dialog: image bytes shown, edits stored.
 #include <QTabBar>
+#include <QTimer>
 #include "core/Encodings.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv10/UnitLcdWe.h"
+#include "platform/Codepages.h"
 #include "tests/kv10/Dane10Fixture.h"
 
 namespace {
@@ -152,6 +154,7 @@ TEST_F(LcdPageTest, InputDisplayDialogEditsTheKeypadImage)
     img[222 + 6] = 0x01;  // partition 4: input 1
     img[222 + 7] = 0x80;  // and input 16
     img[LcdStateCharsAddr] = 'o';
+    img[LcdStateCharsAddr + 5] = std::uint8_t(QStringToMazovia(QStringLiteral("ś")).at(0));
     img[LcdInputLimitsAddr + 1] = 5;
     WriteLcdName16(TBytesOut(img.data(), img.size()), LcdInputNamesAddr, 2, QStringLiteral("Okno"));
     d->Tag = 4;
@@ -167,6 +170,7 @@ TEST_F(LcdPageTest, InputDisplayDialogEditsTheKeypadImage)
     EXPECT_EQ(d->StringGrid1->Cells(0, 2).trimmed(), QStringLiteral("2: Okno"));
     EXPECT_EQ(d->StringGrid2->Cells(0, 6), QStringLiteral("Wejście pamięć sabotażu"));
     EXPECT_EQ(d->StringGrid2->Cells(1, 1), QStringLiteral("o"));
+    EXPECT_EQ(d->StringGrid2->Cells(1, 6), QStringLiteral("ś"));
     Space(d->StringGrid1, 2, 3);  // partition 2, input 3
     EXPECT_EQ(img[224], 0x04);
     Space(d->StringGrid1, 4, 1);
@@ -176,6 +180,10 @@ TEST_F(LcdPageTest, InputDisplayDialogEditsTheKeypadImage)
     EXPECT_EQ(img[LcdStateCharsAddr + 2], '#');
     d->StringGrid2SetEditText(1, 3, QString());  // an empty text keeps the byte
     EXPECT_EQ(img[LcdStateCharsAddr + 2], '#');
+    // State characters are panel characters, as the names are.
+    TypeInto(d->StringGrid2, 1, 4, QStringLiteral("ł"));
+    EXPECT_EQ(img[LcdStateCharsAddr + 3], std::uint8_t(QStringToMazovia(QStringLiteral("ł")).at(0)));
+    EXPECT_NE(img[LcdStateCharsAddr + 3], 0xB3);  // not its Windows-1250 code
     d->close();
 
     d->ShowByPanelDisplay = true;
@@ -198,3 +206,29 @@ TEST_F(LcdPageTest, InputDisplayDialogEditsTheKeypadImage)
     d->close();
 }
 
+
+TEST_F(LcdPageTest, InputDisplayButtonOpensTheDialogForTheShownKeypad)
+{
+    struct Case { int keypad; std::uint8_t b216; bool panelLayout; };
+    const Case cases[] = {{3, 0x02, true}, {2, 0x03, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keypad);
+        LcdImages[std::size_t(c.keypad - 1)][216] = c.b216;
+        Show(c.keypad, lcd->TabSheet6);
+        ASSERT_TRUE(lcd->BitBtn5->isEnabled());
+        int tag = 0;
+        bool panel = !c.panelLayout;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            tag = FormLcdWe->Tag;
+            title = FormLcdWe->windowTitle();
+            panel = FormLcdWe->Panel1->isVisible();
+            FormLcdWe->BitBtn1->click();
+        });
+        ui::Click(lcd->BitBtn5);
+        EXPECT_EQ(tag, c.keypad);
+        EXPECT_EQ(title, QStringLiteral("Wyświetlanie wejść"));
+        EXPECT_EQ(panel, c.panelLayout);
+        EXPECT_FALSE(FormLcdWe->isVisible());
+    }
+}

@@ -267,14 +267,14 @@ void TFormDn::EditTelDwnlChange()
 void TFormDn::Edit2Change()
 {
     const int a = kv10::Addr(pv::has_cent, 0, 3);
-    if (a >= 0 && Edit2->Text().size() == 6 && HasCommRight())
+    if (a >= 0 && !m_refreshing && Edit2->Text().size() == 6 && HasCommRight())
         WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit2->Text());
 }
 
 void TFormDn::Edit3Change()
 {
     const int a = kv10::Addr(pv::has_komp, 0, 3);
-    if (a >= 0 && Edit3->Text().size() == 6 && HasCommRight())
+    if (a >= 0 && !m_refreshing && Edit3->Text().size() == 6 && HasCommRight())
         WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit3->Text());
 }
 

@@ -1,6 +1,7 @@
 // Options tab: option boxes, radio groups, spin edits, global times,
 // counting inputs and timers.
 #include <QGridLayout>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
@@ -164,7 +165,7 @@ void TFormDn::BuildOptionsTab()
     for (int r = 1; r <= 4; ++r) SG_TMR->SetCells(0, r, QStringLiteral(" %1").arg(r));
     SG_TMR->OnSelectCell = [this](TObject *, int col, int, bool &can) {
         if (col == 4 && !(DeviceType >= 4 && DeviceType <= 15)) can = false;
-        kv10::SetEditing(SG_TMR, can && col >= 1 && col <= 3);
+        if (can) kv10::SetEditing(SG_TMR, col >= 1 && col <= 3);  // refused: the current cell stays as it was
     };
     SG_TMR->OnGetEditMask = [](TObject *, int col, int, QString &m) {
         m = col == 3 ? QStringLiteral("A") : QStringLiteral("90:00");
@@ -199,7 +200,7 @@ void TFormDn::BuildOptionsTab()
     };
     ListBox1 = new TListBox(box);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    kv10::WireGrid(this, SG_TMR, [](int col) { return col == 3; });
+    kv10::WireGrid(this, SG_TMR, [](int col) { return col == 3; }, [](int col) { return col == 4; });
     HookPickList(SG_TMR, ListBox1);
 
     // Download numbers, passwords, keypad addresses: filled here, edited by their own page rules.
@@ -323,7 +324,7 @@ bool TFormDn::OptionBoxEnabled(int boxIndex, int deviceType)
 
 void TFormDn::ShowOptions()
 {
-    m_refreshing = true;
+    const QScopedValueRollback<bool> showing(m_refreshing, true);
     EditTelDwnl->SetText(PanelPhone);
     if (const int a = kv10::Addr(pv::tel_dwnl, 0, 8); a >= 0) {
         TelDwnlPC->setEnabled(true);
@@ -340,9 +341,13 @@ void TFormDn::ShowOptions()
     for (TCheckBox *cb : OptionBoxes) ClearAbsentBox(cb);
     const bool has56 = kv10::Has(pv::ee_swtch2) && kv10::Has(pv::ee_swtch3);
     RG_56->SetEnabled(has56);
-    if (has56) RG_56->SetItemIndex(RG56IndexOf(PanelImage));
+    if (has56) {
+        RG_56->SetItemIndex(RG56IndexOf(PanelImage));
+        ColorRadio(RG_56, RG56IndexOf(PanelImage) != RG56IndexOf(PanelImageRef));
+    }
 
-    if (const int a = kv10::Addr(pv::kor_RTC); a >= 0 && DeviceType >= 4) Edit1->SetText(IntToHexEven(PanelImage[a]));
+    const int kor = DeviceType >= 4 ? kv10::Addr(pv::kor_RTC) : -1;
+    Edit1->SetText(kor >= 0 ? IntToHexEven(PanelImage[kor]) : QString());
 
     for (int r = 1; r <= 4; ++r) {
         SG_TMR->SetCells(1, r, TimerCellText(1, r));
@@ -352,17 +357,9 @@ void TFormDn::ShowOptions()
         SG_TMR->SetCells(4, r, a >= 0 && ((PanelImage[a] >> (4 - r)) & 1) ? QStringLiteral(" X") : QString());
     }
     kv10::SetEditing(SG_TMR, SG_TMR->Col() >= 1 && SG_TMR->Col() <= 3);
-    m_refreshing = false;
 
-    // The handlers store what the controls show: patterns they cannot show are normalised here.
-    for (QWidget *w : std::initializer_list<QWidget *>{RG_TP, RG_PRatio, RG_BPS, RG_PA})
-        if (TFieldBinding *b = m_optionsPage->Find(w); b && !b->Absent()) b->Store();
-    if (RG_56->Enabled()) RG_56Click(RG_56);
-    for (QWidget *w : std::initializer_list<QWidget *>{SE_dz, SE_tdel, SpinEdit_kor})
-        if (TFieldBinding *b = m_optionsPage->Find(w); b && !b->Absent()) b->Store();
-
-    // Showing the passwords stores nothing (the service password does not show every byte back).
-    m_refreshing = true;
+    // Showing stores nothing: a bit pattern a control cannot show stays in the image
+    // until the user changes that control (the service password does not show every byte back).
     if (const int a = kv10::Addr(pv::has_cent, 0, 3); a >= 0)
         Edit2->SetText(ReadPairSwappedCode(BytesOf(PanelImage, 0, 1024), a));
     if (const int a = kv10::Addr(pv::has_komp, 0, 3); a >= 0)
@@ -370,7 +367,6 @@ void TFormDn::ShowOptions()
     const bool six = DeviceType <= 3;
     if (const int a = kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3); a >= 0)
         Edit4->SetText(ReadServiceCode(BytesOf(PanelImage, 0, 1024), a, six));
-    m_refreshing = false;
     SG_T->Invalidate();
     SG_L->Invalidate();
     SG_TMR->Invalidate();
@@ -468,7 +464,7 @@ void TFormDn::BindOptionsPage()
         .Value([](const TFieldBytes &b) { return b.at(0) & 7; },
                [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(std::clamp(v, 0, 7)); });
     page.Bind(SE_tdel, {at(kv10::Addr(pv::tawl_min)), 1, 0})
-        .Value([](const TFieldBytes &b) { return StrToIntDef0(IntToHexEven(b.at(0))); },
+        .Value([](const TFieldBytes &b) { return kv10::BcdNumber(b.at(0)); },
                [](int v, TFieldBytes &b) { b.at(0) = ByteToBcd(std::clamp(v, 0, 99)); });
     page.Bind(SpinEdit_kor, {at(DeviceType >= 4 ? kv10::Addr(pv::kor_RTC) : -1), 1, 0})
         .Value([](const TFieldBytes &b) { return ReadClockCorrection(b.at(0)); },
@@ -503,10 +499,12 @@ void TFormDn::RG_56Click(TObject *)
     const int a2 = kv10::Addr(pv::ee_swtch2), a3 = kv10::Addr(pv::ee_swtch3);
     if (a2 < 0 || a3 < 0 || RG_56->ItemIndex() < 0) return;
     const int i = RG_56->ItemIndex();
-    kv10::SetBits(a2, 0x02, i > 0);
-    kv10::SetBits(a3, 0x03, false);
-    if (i == 2) kv10::SetBits(a3, 0x02, true);
-    if (i == 3) kv10::SetBits(a3, 0x01, true);
+    if (!m_refreshing) {
+        kv10::SetBits(a2, 0x02, i > 0);
+        kv10::SetBits(a3, 0x03, false);
+        if (i == 2) kv10::SetBits(a3, 0x02, true);
+        if (i == 3) kv10::SetBits(a3, 0x01, true);
+    }
     ColorRadio(RG_56, RG56IndexOf(PanelImage) != RG56IndexOf(PanelImageRef));
 }
 

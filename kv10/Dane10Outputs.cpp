@@ -1,5 +1,6 @@
 // Outputs tab: 6 outputs in SG_wy and the triggers of the selected one in SG_wzw.
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
@@ -18,7 +19,7 @@ int OutAddr(int field, int n) { return kv10::Addr(*kv10::OutputVar(field, n), 0,
 int OutType(int n)
 {
     const int a = OutAddr(fType, n);
-    return a < 0 ? 0 : BcdToByte(PanelImage[a]);
+    return a < 0 ? 0 : kv10::BcdNumber(PanelImage[a]);
 }
 bool OptionCol(int col) { return col >= 3 && col <= 6; }
 QString LcdName(int base, int slot)
@@ -225,16 +226,15 @@ void TFormDn::ShowOutputTrigger(int output, bool setRadio)
     }
     SG_wy->SetCells(7, output, t);
     if (setRadio) {
-        m_refreshing = true;
+        const QScopedValueRollback<bool> byCode(m_refreshing, true);
         b->SetChecked(true);
-        m_refreshing = false;
     }
     SG_wy->Invalidate();
 }
 
-void TFormDn::EnableTriggerScope(int mask)
+void TFormDn::EnableTriggerScope(int mask, bool edit)
 {
-    m_refreshing = true;
+    const QScopedValueRollback<bool> byCode(m_refreshing, true);
     switch ((mask >> 5) & 7) {
     case 0:
         RadioButton1->SetChecked(true);
@@ -254,8 +254,10 @@ void TFormDn::EnableTriggerScope(int mask)
         RadioButton2->SetEnabled(true);
         RadioButton2->SetChecked(true);
         RadioButton3->SetEnabled(false);
+        // A type that takes partitions only drops the trigger inputs when the user sets it;
+        // showing or selecting an output stores nothing.
         const int n = SG_wy->Tag;
-        if (n >= 1 && n <= 6)
+        if (edit && n >= 1 && n <= 6)
             if (const int a = OutAddr(fInputs, n); a >= 0) kv10::Write(a, 2, 0);
         break;
     }
@@ -271,7 +273,6 @@ void TFormDn::EnableTriggerScope(int mask)
         RadioButton3->SetEnabled(true);
         break;
     }
-    m_refreshing = false;
 }
 
 void TFormDn::ShowOutputs()
@@ -301,7 +302,7 @@ void TFormDn::SetOutputType(int row, int type)
     if (a < 0) return;
     PanelImage[a] = ByteToBcd(type);
     SG_wy->SetCells(1, row, OutputCellText(1, row));
-    EnableTriggerScope(OutputTypeMask(type));
+    EnableTriggerScope(OutputTypeMask(type), true);
     ShowOutputTrigger(SG_wy->Tag, true);
     SG_wy->Invalidate();
     SG_wzw->Invalidate();
@@ -316,7 +317,7 @@ void TFormDn::StoreOutputCell(int col, int row, const QString &text)
         const int a = OutAddr(fType, row);
         if (a < 0) return;
         PanelImage[a] = ByteToBcd(v);
-        EnableTriggerScope(OutputTypeMask(v));
+        EnableTriggerScope(OutputTypeMask(v), true);
         ShowOutputTrigger(row, true);
         SG_wzw->Invalidate();
     } else if (col == 2) {

@@ -12,7 +12,6 @@
 
 namespace {
 TBytesIn Img(const TPanelImage &i) { return TBytesIn(i.data(), i.size()); }
-TBytesOut ImgOut() { return TBytesOut(PanelImage.data(), PanelImage.size()); }
 bool OldLayout() { return DeviceType == 1 || DeviceType == 2; }
 bool OutputBlockRow(int row) { return row >= 1 && (row - 1) % 4 == 2; }
 }
@@ -127,16 +126,16 @@ void TFormDn::ZonesKeyPress(TStringGrid *g, TKeyChar &key)
     if (row < 1 || col < 1) return;
     if (g == SG_Str && OldLayout() && OutputBlockRow(row)) return;
     const int a = ZoneWordAddress(g, col, row);
-    if (a < 0) return;
-    if (key == TKeyChar(' ')) {
-        kv10::ToggleBitCell(g, col, row);
-        key = 0;
-    }
+    if (a < 0 || key != TKeyChar(' ')) return;
+    key = 0;
+    // Only the cell's own bit flips; the word's other cells are shown from the image again.
+    const int bit = g == SG_SO ? row - 1 : col - 1;
+    kv10::SetBits(a + bit / 8, std::uint8_t(1u << (bit % 8)), !((kv10::Read(PanelImage, a, 2) >> bit) & 1));
     TGridCells cells(g);
     if (g == SG_SO)
-        GridToBits(ImgOut(), a, cells, false, false, 16, 1, col);
+        BitsToGrid(Img(PanelImage), a, cells, false, false, 16, 1, col);
     else
-        GridToBits(ImgOut(), a, cells, false, true, 16, row, 1);
+        BitsToGrid(Img(PanelImage), a, cells, false, true, 16, row, 1);
     g->Invalidate();
 }
 
@@ -187,6 +186,7 @@ void TFormDn::ZonesDraw(TStringGrid *g, int col, int row, const TRect &r)
             p->drawLine(r.Left, r.Bottom - 2, r.Right, r.Bottom - 2);
             p->setPen(ToQColor(clBtnFace));
             p->drawLine(r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
+            p->drawLine(r.Left, r.Bottom, r.Right, r.Bottom);
         }
         if (row % 4 == 1 && row > 1) {
             p->setPen(ToQColor(clBtnShadow));

@@ -1,5 +1,6 @@
 #include "kv10/Kv10Fields.h"
 #include "core/Encodings.h"
+#include "core/MyTools.h"
 
 namespace kv10 {
 int Addr(const Dl_Dt &v, int offset, int width)
@@ -35,6 +36,8 @@ bool Differs(int addr, int width, std::uint32_t mask)
     if (addr < 0) return false;
     return ((Read(PanelImage, addr, width) ^ Read(PanelImageRef, addr, width)) & mask) != 0;
 }
+
+int BcdNumber(std::uint8_t b) { return StrToIntDef0(IntToHexEven(b)); }
 
 Dl_Dt *OutputVar(int field, int n)
 {

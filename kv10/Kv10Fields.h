@@ -22,6 +22,9 @@ bool Differs(int addr, int width = 1, std::uint32_t mask = 0xFFFFFFFFu);
 Dl_Dt *OutputVar(int field, int n);
 // Word of partition p (0..3) of a zone row kind: 0 members, 1 auto-block, 2 output-block, 3 LED.
 int ZoneWord(int kind, int p);
+// A BCD byte as a number: its two hexadecimal digits read as decimal (0x41 is 41,
+// 0x4A reads 4 and 0xA4 reads 0, as the decimal reading stops at a letter).
+int BcdNumber(std::uint8_t b);
 inline TColor CellColor(bool differs) { return differs ? clChanged : clWindow; }
 inline TColor BoxColor(bool differs) { return differs ? clChanged : clBtnFace; }
 }

@@ -300,7 +300,7 @@ void TFormDn::OpenPickList(TStringGrid *g)
         list->Items().Clear();
         const int last = DeviceType == 1 ? 30 : DeviceType == 2 ? 38 : 41;
         for (int i = 0; i <= last; ++i) list->Items().Add(OutputTypeName(i, true));
-        code = BcdToByte(PanelImage[a]);
+        code = kv10::BcdNumber(PanelImage[a]);
     }
     if (!list) return;
     m_pickGrid = g;

@@ -105,7 +105,8 @@ public:
     void ShowOutputs();
     void ShowOutputTrigger(int output, bool setRadio);
     static int OutputTypeMask(int type);
-    void EnableTriggerScope(int mask);
+    // The scope radio buttons for a type mask; only a type the user sets (edit) clears triggers.
+    void EnableTriggerScope(int mask, bool edit = false);
     QString OutputCellText(int col, int row) const;
     void StoreOutputCell(int col, int row, const QString &text);
     void SetOutputType(int row, int type);

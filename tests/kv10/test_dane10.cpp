@@ -1,5 +1,6 @@
 // KV-10 editor: window and tabs, options, inputs, partitions and outputs pages.
 #include "tests/kv10/Dane10Fixture.h"
+#include "core/MyTools.h"
 #include "core/ValueTexts.h"
 #include "platform/VclTypes.h"
 
@@ -71,33 +72,52 @@ TEST_F(Dane10Test, OptionsControlsToImage)
     EXPECT_EQ(form->TimerCellText(3, 2), TimerFunctionName(7, true) + " B");
 }
 
-TEST_F(Dane10Test, OptionsImageToControlsAndNormalisation)
+TEST_F(Dane10Test, OptionsImageToControlsShowingStoresNothing)
 {
     Open(6);
     PanelImage[11] = (PanelImage[11] & ~0x03) | 0x01;  // parity 01: no item shows it
-    PanelImageRef[11] = PanelImage[11];
-    PanelImage[15] = PanelImageRef[15] = 0x3F;         // magnitude bits 0x1F
-    PanelImage[18] = PanelImageRef[18] = 0x30;
-    PanelImage[21] = PanelImageRef[21] = 0x0E;         // counter max: whole byte drawn
-    PanelImage[224] = PanelImageRef[224] = 0xFD;       // rings: low 3 bits
-    PanelImage[752] = PanelImageRef[752] = 0x3A;       // not two decimal digits
-    PanelImage[12] = PanelImageRef[12] = PanelImage[12] | 0x02;
-    PanelImage[13] = PanelImageRef[13] = PanelImage[13] | 0x03;  // both format bits: "Format UA"
+    PanelImage[15] = 0x3F;                             // magnitude bits 0x1F
+    PanelImage[18] = 0x30;
+    PanelImage[21] = 0x0E;                             // counter max: whole byte drawn
+    PanelImage[224] = 0xFD;                            // rings: low 3 bits
+    PanelImage[752] = 0x3A;                            // not two decimal digits
+    PanelImage[12] |= 0x02;
+    PanelImage[13] |= 0x03;                            // both format bits: "Format UA"
+    PanelImage[208] = 0x21;                            // download number, older form unused by type 6
+    PanelImage[209] = 0xA3;
+    PanelImageRef = PanelImage;
+    const TPanelImage before = PanelImage;
     Page(form->TabSheetOpc);
     EXPECT_EQ(form->RG_PA->ItemIndex(), 0);
-    EXPECT_EQ(PanelImage[11] & 0x03, 0);
-    EXPECT_EQ(form->RG_PA->Color(), clChanged);
     EXPECT_EQ(form->SpinEdit_kor->Value(), 19);
-    EXPECT_EQ(form->Edit1->Text(), "19");
+    EXPECT_EQ(form->Edit1->Text(), "3F");
     EXPECT_EQ(form->SG_T->Cells(1, 0), "30 sek.");
     EXPECT_EQ(form->CountersCellText(1, 1), "14");
     EXPECT_EQ(form->SE_dz->Value(), 5);
-    EXPECT_EQ(PanelImage[224], 5);
     EXPECT_EQ(form->SE_tdel->Value(), 3);
-    EXPECT_EQ(PanelImage[752], 0x03);
     EXPECT_EQ(form->RG_56->ItemIndex(), 2);
-    EXPECT_EQ(PanelImage[13] & 0x03, 0x02);
+    // The refresh and the report that runs it leave the image as it was, unmarked.
+    form->PC1Change();
+    form->PrintOptionsZones();
+    EXPECT_TRUE(PanelImage == before);
+    EXPECT_EQ(form->RG_PA->Color(), clBtnFace);
+    EXPECT_EQ(form->RG_56->Color(), clBtnFace);
+    EXPECT_EQ(form->SE_tdel->Color(), clWindow);
+    EXPECT_EQ(form->SE_dz->Color(), clWindow);
+    EXPECT_EQ(form->SpinEdit_kor->Color(), clWindow);
+    EXPECT_EQ(form->TelDwnlPC->Color(), clWindow);
+    // A change by the user stores what the control shows.
+    form->SE_tdel->SetValue(4);
+    EXPECT_EQ(PanelImage[752], 0x04);
     EXPECT_EQ(form->SE_tdel->Color(), clChanged);
+    form->RG_PA->SetItemIndex(1);
+    form->RG_PA->SetItemIndex(0);
+    EXPECT_EQ(PanelImage[11] & 0x03, 0);
+    EXPECT_EQ(form->RG_PA->Color(), clChanged);
+    form->RG_56->SetItemIndex(1);
+    form->RG_56->SetItemIndex(2);
+    EXPECT_EQ(PanelImage[13] & 0x03, 0x02);
+    EXPECT_EQ(form->RG_56->Color(), clBtnFace);  // the reference selects "Format UA" too
 }
 
 TEST_F(Dane10Test, OptionsByDeviceType)
@@ -136,6 +156,28 @@ TEST_F(Dane10Test, OptionsByDeviceType)
     EXPECT_FALSE(form->CheckBox(25)->Enabled());
     form->CheckBox(22)->SetChecked(true);
     EXPECT_EQ(PanelImage[ext], 0x60);
+}
+
+TEST_F(Dane10Test, TimerPColumnDoubleClickAndRefusedCell)
+{
+    Open(4);
+    Page(form->TabSheetOpc);
+    TStringGrid *g = form->SG_TMR;
+    const QPoint p = g->CellRect(4, 2).ToQRect().center();
+    const std::uint8_t before = PanelImage[14];
+    ui::Click(g->viewport(), p);
+    ui::DoubleClick(g->viewport(), p);
+    EXPECT_EQ(PanelImage[14], before ^ 0x04);  // bit (4 - row) of ee_swtch4
+    delete form;
+    form = nullptr;
+
+    Open(3);  // no "P" column: a refused cell leaves the editing of the current one as it was
+    Page(form->TabSheetOpc);
+    g = form->SG_TMR;
+    ASSERT_TRUE(g->FocusCell(3, 1));
+    EXPECT_FALSE(g->FocusCell(4, 1));
+    EXPECT_EQ(g->Col(), 3);
+    EXPECT_TRUE(g->Options() & goEditing);
 }
 
 TEST_F(Dane10Test, HighlightFollowsOwnBitsOnly)
@@ -242,6 +284,27 @@ TEST_F(Dane10Test, ZonesGridsToImageAndTexts)
     EXPECT_EQ(CellFill(form->SG_SO, 4, 16), clChanged);
 }
 
+TEST_F(Dane10Test, ZonesToggleFlipsOnlyItsOwnBit)
+{
+    Open(4);
+    Page(form->TabSheetStr);
+    // The image changes while the page shows (the hex table): a toggle keeps that change.
+    PanelImage[24] ^= 0x01;  // partition A, input 1
+    PanelImage[49] ^= 0x80;  // partition A option bit 15
+    const std::uint8_t a = PanelImage[24], o = PanelImage[49];
+    Space(form->SG_Str, 3, 1);
+    EXPECT_EQ(PanelImage[24], a ^ 0x04);
+    EXPECT_EQ(form->SG_Str->Cells(1, 1), (a & 0x01) ? " X" : "");
+    Space(form->SG_SO, 1, 2);
+    EXPECT_EQ(PanelImage[48] & 0x02, (PanelImageRef[48] & 0x02) ^ 0x02);
+    EXPECT_EQ(PanelImage[49], o);
+    // Another key changes nothing.
+    const TPanelImage before = PanelImage;
+    ASSERT_TRUE(form->SG_Str->FocusCell(5, 2));
+    ui::Key(form->SG_Str, Qt::Key_A, QStringLiteral("a"));
+    EXPECT_TRUE(PanelImage == before);
+}
+
 TEST_F(Dane10Test, ZonesOutputBlockRowsByDeviceType)
 {
     Open(2);
@@ -320,4 +383,34 @@ TEST_F(Dane10Test, OutputsImageToTexts)
     EXPECT_EQ(PanelImage[66], 0x00);
     EXPECT_EQ(PanelImage[69] & 0x0F, 0);
     EXPECT_EQ(g->Cells(7, 2), "Wszystko");
+}
+
+TEST_F(Dane10Test, OutputsShowingAndSelectingKeepTriggerInputs)
+{
+    Open(6);
+    PanelImage[70] = 0x13;  // output 3: partitions only (mask 98)
+    PanelImage[71] = 0x05;  // yet trigger inputs 1 and 3
+    PanelImage[75] = 0x4A;  // output 4: not two decimal digits, read as 4
+    const TPanelImage before = PanelImage;
+    Page(form->TabSheetWy);
+    TStringGrid *g = form->SG_wy;
+    ASSERT_TRUE(g->FocusCell(2, 3));
+    EXPECT_EQ(g->Tag, 3);
+    EXPECT_TRUE(form->RadioButton2->Enabled());
+    EXPECT_FALSE(form->RadioButton3->Enabled());
+    EXPECT_EQ(g->Cells(7, 3), "Wejścia:" + BitsToList(BytesOf(PanelImage, 71, 2)));
+    form->ShowOutputs();
+    form->PrintInputsOutputs();
+    EXPECT_TRUE(PanelImage == before);
+    // Output 4's type as a number: its hexadecimal digits read as decimal.
+    EXPECT_EQ(form->OutputCellText(1, 4), OutputTypeName(4, true));
+    ASSERT_TRUE(g->FocusCell(1, 4));
+    form->OpenPickList(g);
+    EXPECT_EQ(form->ListBox2->ItemIndex(), 4);
+    ui::Key(form->ListBox2, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_TRUE(PanelImage == before);
+    // Setting the type is an edit: the trigger inputs go.
+    TypeInCell(g, 1, 3, "13");
+    EXPECT_EQ(PanelImage[71], 0);
+    EXPECT_EQ(PanelImage[72], 0);
 }

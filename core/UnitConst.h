@@ -133,6 +133,11 @@ enum TUserRight : int {
 
 extern std::int32_t CurrentUser;
 extern CheckedRange<TProgUser, 1, 17> ProgUsers;
+// Whether the logged-in user has the right; nobody has any before the login.
+inline bool CurrentUserHas(TUserRight r)
+{
+    return CurrentUser >= 1 && CurrentUser <= 17 && ((ProgUsers[CurrentUser].Rights >> r) & 1);
+}
 
 // ---- texts, keys and messages -------------------------------------------
 extern QString ModelPrefix;

@@ -151,8 +151,7 @@ QString SecondFilePassword()
 
 bool HasSaveRight()
 {
-    if (CurrentUser < 1 || CurrentUser > 16) return false;
-    return (ProgUsers[CurrentUser].Rights >> urSaveFiles) & 1;
+    return CurrentUserHas(urSaveFiles);
 }
 
 // ---- reading -------------------------------------------------------------

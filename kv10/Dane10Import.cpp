@@ -144,7 +144,7 @@ void ImportMonitoringData()
 // ---- options-tab handlers --------------------------------------------------------
 bool HasCommPasswordRight()
 {
-    return CurrentUser >= 1 && CurrentUser <= 17 && ((ProgUsers[CurrentUser].Rights >> urCommPasswords) & 1);
+    return CurrentUserHas(urCommPasswords);
 }
 
 bool TFormDn::PhoneFits(TEdit *e, const QString &shown)

@@ -423,7 +423,7 @@ void TForm1::ToolButtonCancelClick(QObject *)
 void TForm1::ToolButtonOnLnClick(QObject *)
 {
     // The enabled state follows the read right; the command checks it again.
-    if (CurrentUser < 1 || !((ProgUsers[CurrentUser].Rights >> urReadData) & 1)) return;
+    if (!CurrentUserHas(urReadData)) return;
     QWidget *w = DeviceType == 80 ? static_cast<QWidget *>(FormKeypad5)
                  : IsKv6(DeviceType) ? static_cast<QWidget *>(FormKeypad6)
                                      : static_cast<QWidget *>(FormKeypad);

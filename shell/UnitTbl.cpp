@@ -88,7 +88,7 @@ int TFormTbl::CellAddress(int col, int row)
 
 bool TFormTbl::SecretsAllowed()
 {
-    return CurrentUser >= 1 && CurrentUser <= 16 && ((ProgUsers[CurrentUser].Rights >> urCommPasswords) & 1);
+    return CurrentUserHas(urCommPasswords);
 }
 
 bool TFormTbl::SecretByte(int a)

@@ -176,7 +176,13 @@ void TSerialPort::WriterWake()
         m_writeTimer.start(pause);
         return;
     }
-    m_pending.clear();  // a frame sent while the port is closed is dropped
+    if (!m_pending.isEmpty()) {
+        // A frame sent while the port is closed is dropped; the response timer still
+        // runs, so the session ends with its own no-answer report instead of waiting.
+        LogLine(QStringLiteral("Tx dropped: port closed"));
+        StartTimeoutSync();
+    }
+    m_pending.clear();
     UpdateStatus();
 }
 

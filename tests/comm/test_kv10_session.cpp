@@ -346,6 +346,19 @@ TEST_F(Kv10Session, SilentPanelEndsOnTheSixthCountedExpiry)
     EXPECT_EQ(LogLines().filter("Rs Timeout, cnt=").size(), 6);
 }
 
+TEST_F(Kv10Session, ReadOnAClosedPortEndsWithNoAnswerInsteadOfWaiting)
+{
+    MakePanel(6);
+    WorkingData(6);
+    Form1->ClosePort(Form1->PortRS);
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(shown[0].text, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    EXPECT_TRUE(panel.Commands.isEmpty());
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_GE(LogLines().filter("Tx dropped: port closed").size(), 1);
+}
+
 TEST_F(Kv10Session, AQueuedResultAndErrorAreBothShownResultFirst)
 {
     ResultMessage = "wynik";

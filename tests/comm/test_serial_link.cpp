@@ -77,12 +77,12 @@ TEST_F(LinkTest, WriterPausesThenWritesAndANewSendReplacesThePendingFrame)
     EXPECT_EQ(pty.Received(), QByteArray("CE"));
     EXPECT_EQ(timeoutStarts, 3);
 
-    // A frame sent while the port is closed is dropped.
+    // A frame sent while the port is closed is dropped, and the response timer still starts.
     pty.ClearReceived();
     link.Close();
     link.Send(QByteArray("X"));
     Pump(150);
-    EXPECT_EQ(timeoutStarts, 3);
+    EXPECT_EQ(timeoutStarts, 4);
     ASSERT_TRUE(link.OpenComm(rs));
     Pump(200);
     EXPECT_TRUE(pty.Received().isEmpty());

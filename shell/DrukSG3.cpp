@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -14,6 +13,7 @@
 #include "platform/FormPos.h"
 #include "core/Teksty.h"
 #include "shell/PrintTarget.h"
+#include "shell/Unit1.h"
 
 TFormDrukSG *FormDrukSG = nullptr;
 
@@ -49,6 +49,14 @@ TStringGrid *NewPrintGrid(QWidget *parent)
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setFocusPolicy(Qt::NoFocus);
+    // Plain cells: window colours, no selection, text 1 right and 2 down.
+    g->DefaultDrawing = false;
+    g->OnDrawCell = [g](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        TCanvas *cv = g->Canvas();
+        cv->Brush().SetColor(clWindow);
+        cv->Font().SetColor(clWindowText);
+        cv->TextRect(r, r.Left + 1, r.Top + 2, g->Cells(col, row));
+    };
     return g;
 }
 
@@ -170,7 +178,7 @@ void TFormDrukSG::PrintWithSetup()
     const bool ok = PrintDocument();
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        QMessageBox::critical(this, QString(), Tekst(txt::PgPrintFailed) + Printer().PrinterName());
+        T10Dlg::Message(Tekst(txt::PgPrintFailed) + Printer().PrinterName(), T10Dlg::Error, false);
         return;
     }
     accept();
@@ -269,14 +277,14 @@ void TFormDrukSG::PrintGrids(TPrintCanvas &c, TRules rules)
         LastLayout.FontSize = size;
         LastLayout.Cut = !fits();
     }
-    // Column widths at the chosen size; a grid too wide even now is squeezed
-    // to the page and its texts are cut.
+    // Column widths at the chosen size (a hidden column keeps its 10 units of
+    // space); a grid too wide even now is squeezed to the page and its texts are cut.
     QList<QList<int>> colW;
     for (int i = 0; i < grids.size(); ++i) {
         QList<int> w;
         int total = 0;
         for (int col = 0; col < grids[i]->ColCount(); ++col) {
-            const int cw = grids[i]->ColWidths(col) > 0 ? c.TextWidth(widest[i][col]) + kColSpace : 0;
+            const int cw = c.TextWidth(widest[i][col]) + kColSpace;
             w << cw;
             total += cw;
         }
@@ -310,8 +318,7 @@ void TFormDrukSG::PrintGrids(TPrintCanvas &c, TRules rules)
         int x = kMargin;
         for (int col = 0; col < g->ColCount(); ++col) {
             const int cw = colW[gi][col];
-            if (cw <= 0) continue;
-            c.TextOut(x + kCellOfs, y + kCellOfs, Cut(c, g->Cells(col, r), cw - kCellOfs));
+            if (g->ColWidths(col) > 0) c.TextOut(x + kCellOfs, y + kCellOfs, Cut(c, g->Cells(col, r), cw - kCellOfs));
             x += cw;
         }
         y += rowH;
@@ -321,14 +328,11 @@ void TFormDrukSG::PrintGrids(TPrintCanvas &c, TRules rules)
         c.Line(kMargin, top, kMargin, y, kHeavy);
         c.Line(right, top, right, y, kHeavy);
         if (rules == TRules::Info) return;
-        int lastVisible = -1;
-        for (int col = 0; col < g->ColCount(); ++col)
-            if (colW[gi][col] > 0) lastVisible = col;
+        // A light rule at the right of every shown column, unless that is the right edge.
         int x = kMargin;
-        for (int col = 0; col < lastVisible; ++col) {
-            if (colW[gi][col] <= 0) continue;
+        for (int col = 0; col < g->ColCount(); ++col) {
             x += colW[gi][col];
-            c.Line(x, top, x, y, kLight);
+            if (g->ColWidths(col) > 0 && x < right) c.Line(x, top, x, y, kLight);
         }
     };
     auto newPage = [&] {

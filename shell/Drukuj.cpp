@@ -1,17 +1,17 @@
 #include "shell/Drukuj.h"
 #include <QApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QVBoxLayout>
 #include "core/CommLog.h"
+#include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "platform/Codepages.h"
 #include "shell/PrintTarget.h"
+#include "shell/Unit1.h"
 
 TFormDrukuj *FormDrukuj = nullptr;
 
@@ -51,7 +51,8 @@ QRect DrawEventPageFrame(TPrintCanvas &c, bool measureOnly, const QString &objec
     const int hB = c.TextHeight("Test");
     c.SetFont("Arial", 10, false);
     const int hN = c.TextHeight("Test");
-    const QRect rect(QPoint(L + 4, T + 4 * hN + hB + 4), QPoint(W, B - hN - 3));
+    const int left = L + 4, top = T + 4 * hN + hB + 4, right = W, bottom = B - hN - 3;
+    const QRect rect(left, top, right - left, bottom - top);  // width and height as the edges' distances
     if (measureOnly) return rect;
 
     c.SetFont("Arial", 8, false);
@@ -72,7 +73,7 @@ QRect DrawEventPageFrame(TPrintCanvas &c, bool measureOnly, const QString &objec
     while (c.TextWidth(listTitle) > W - L && size > 4) c.SetFont("Arial", --size, true);
     QString lt = listTitle;
     while (c.TextWidth(lt) > W - L && !lt.isEmpty()) lt.chop(1);
-    c.TextOut(L + (W - L - c.TextWidth(lt)) / 2, T + 2 * hN + hB / 2, lt);
+    c.TextOut((W - L - c.TextWidth(lt)) / 2, T + 2 * hN + hB / 2, lt);
     // Object title centred left of the date box (cut when it does not fit).
     c.SetFont("Arial", 10, true);
     QString obj = objectTitle;
@@ -149,13 +150,6 @@ TFormDrukuj::TFormDrukuj(QWidget *parent) : QDialog(parent)
     BitBtn4->setText(Tekst(txt::PgPreviewCaption));
     RB_ALL->setChecked(true);
 
-    ChooseExportFile = [this] {
-        QFileDialog dlg(this, QString(), QString(), Tekst(txt::EpTextFilter));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix("txt");
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
-                                                                                 : QString();
-    };
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
@@ -198,7 +192,7 @@ void TFormDrukuj::FormShow()
     RB_ALL->setChecked(true);
     const bool sel = m_selLast - m_selFirst > 1;
     RB_Sel->setEnabled(sel);
-    LabZakres->setText(sel ? Tekst(txt::EpRangeOpen) + QString::number(m_selFirst + 1) + QChar(0xF7) +
+    LabZakres->setText(sel ? Tekst(txt::EpRangeOpen) + QString::number(m_selFirst + 1) + RangeSeparator +
                                  QString::number(m_selLast + 1) + ")"
                            : QString());
     Label3->setText(m_listTitle);
@@ -323,23 +317,29 @@ void TFormDrukuj::BitBtn2Click()
 {
     const QDateTime now = QDateTime::currentDateTime();
     if (CB_TextFile->isChecked()) {
-        const QString path = ChooseExportFile ? ChooseExportFile() : QString();
+        T10Dlg::TFileQuery q;
+        q.Save = true;
+        q.Filter = Tekst(txt::EpTextFilter);
+        q.DefaultExt = QStringLiteral("txt");
+        const QString path = T10Dlg::AskFileName(q);
         if (path.isEmpty()) return;
         QString err;
         if (!ExportToFile(path, now, &err)) {
             LogLine("ZDARZENIA: błąd zapisu pliku " + path + ": " + err);
-            QMessageBox::critical(this, QString(), Tekst(txt::EpExportFailed) + path);
+            T10Dlg::Message(Tekst(txt::EpExportFailed) + path, T10Dlg::Error, false);
             return;
         }
         LogLine("ZDARZENIA: zapisano do pliku " + path);
         accept();
         return;
     }
+    // No printer and no PDF file yet: the file is asked for first.
+    if (!Printer().HasTarget() && !Printer().SetupDialog(this)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = PrintEvents(now);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        QMessageBox::critical(this, QString(), Tekst(txt::PgPrintFailed) + Printer().PrinterName());
+        T10Dlg::Message(Tekst(txt::PgPrintFailed) + Printer().PrinterName(), T10Dlg::Error, false);
         return;
     }
     accept();

@@ -64,9 +64,6 @@ public:
     void BitBtn2Click();
     void SpinEditDOChange();
 
-    // The file chosen for the export; tests replace it.
-    std::function<QString()> ChooseExportFile;
-
 protected:
     void showEvent(QShowEvent *e) override;
 

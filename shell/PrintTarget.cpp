@@ -1,13 +1,13 @@
 #include "shell/PrintTarget.h"
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include "core/CommLog.h"
 #include "core/Teksty.h"
+#include "shell/Unit1.h"
 
 namespace {
 QString g_pdfOverride;
@@ -56,12 +56,26 @@ bool TPrintCanvas::SetupDialog(QWidget *parent)
         QPrintDialog dlg(m_printer.get(), parent);
         return dlg.exec() == QDialog::Accepted;
     }
-    QMessageBox::information(parent, QString(), Tekst(txt::PgNoPrinter));
-    QString f = QFileDialog::getSaveFileName(parent, QString(), m_printer->outputFileName(), Tekst(txt::PgPdfFilter));
+    T10Dlg::Message(Tekst(txt::PgNoPrinter), T10Dlg::Information, false);
+    T10Dlg::TFileQuery q;
+    q.Save = true;
+    q.Filter = Tekst(txt::PgPdfFilter);
+    q.DefaultExt = QStringLiteral("pdf");
+    if (!m_printer->outputFileName().isEmpty()) {
+        const QFileInfo last(m_printer->outputFileName());
+        q.Folder = last.path();
+        q.Name = last.fileName();
+    }
+    const QString f = T10Dlg::AskFileName(q);
     if (f.isEmpty()) return false;
-    if (!f.endsWith(".pdf", Qt::CaseInsensitive)) f += ".pdf";
     SetPdfFile(f);
     return true;
+}
+
+bool TPrintCanvas::HasTarget() const
+{
+    return !g_pdfOverride.isEmpty() || m_printer->outputFormat() != QPrinter::PdfFormat ||
+           !m_printer->outputFileName().isEmpty();
 }
 
 QString TPrintCanvas::PrinterName() const

@@ -27,6 +27,8 @@ public:
     // Printer choice: the system's print dialog when printers exist (it also
     // offers a PDF file), else a PDF file dialog. False when cancelled.
     bool SetupDialog(QWidget *parent);
+    // False while there is no printer and no PDF file has been chosen yet.
+    bool HasTarget() const;
     // Name shown for the current printer.
     QString PrinterName() const;
 

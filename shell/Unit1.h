@@ -223,6 +223,7 @@ struct TFileQuery {
     QString Filter;   // "text|patterns|text|patterns", patterns joined by ';'
     QString Folder;   // start folder
     QString Name;     // proposed name
+    QString DefaultExt;  // added (after a dot) to a chosen name that has no extension
 };
 // The chosen path, or an empty text on Cancel.
 QString AskFileName(const TFileQuery &q);

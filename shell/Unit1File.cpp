@@ -54,13 +54,9 @@ QStringList QtFilters(const QString &filter)
     }
     return out;
 }
-}
 
-void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer) { g_fileAnswerer = std::move(answerer); }
-
-QString AskFileName(const TFileQuery &q)
+QString ShowFileDialog(const TFileQuery &q)
 {
-    if (g_fileAnswerer) return g_fileAnswerer(q);
     QFileDialog *d = Form1 ? (q.Save ? Form1->SaveDialog1 : Form1->OpenDialog1) : nullptr;
     std::unique_ptr<QFileDialog> own;
     if (!d) {
@@ -72,10 +68,23 @@ QString AskFileName(const TFileQuery &q)
     d->setWindowTitle(q.Title);
     d->setNameFilters(QtFilters(q.Filter));
     d->setDirectory(q.Folder);
+    d->setDefaultSuffix(q.DefaultExt);
     if (!q.Name.isEmpty()) d->selectFile(q.Name);
     if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return QString();
     return d->selectedFiles().first();
 }
+}
+
+void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer) { g_fileAnswerer = std::move(answerer); }
+
+QString AskFileName(const TFileQuery &q)
+{
+    QString name = g_fileAnswerer ? g_fileAnswerer(q) : ShowFileDialog(q);
+    if (!name.isEmpty() && !q.DefaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += QLatin1Char('.') + q.DefaultExt;
+    return name;
+}
+
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "shell/UnitPrn.h"
 #include <map>
 #include <QApplication>
-#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
 #include "core/CommLog.h"
@@ -9,6 +8,7 @@
 #include "core/UnitConst.h"
 #include "shell/DrukSG3.h"
 #include "shell/PrintTarget.h"
+#include "shell/Unit1.h"
 
 TFormPrn *FormPrn = nullptr;
 
@@ -176,7 +176,7 @@ bool TFormPrn::BitBtn2Click()
                 if (!c.BeginDoc(Tekst(txt::PsCaption))) {
                     QApplication::restoreOverrideCursor();
                     BitBtn2->setEnabled(true);
-                    QMessageBox::critical(this, QString(), Tekst(txt::PgPrintFailed) + c.PrinterName());
+                    T10Dlg::Message(Tekst(txt::PgPrintFailed) + c.PrinterName(), T10Dlg::Error, false);
                     return false;
                 }
                 began = true;

@@ -200,6 +200,7 @@ TEST_F(EventFileTest, PrintButtonHandsTheSelectionAndTitlesToThePrintDialog)
     ASSERT_EQ(form->StoreEvents(EventFileName, buf), TStoreResult::Stored);
     DataFileName = dir.filePath("OBIEKT.K04");
     form->resize(900, 600);
+    form->hide();  // shown by an earlier test: showing again reloads the file
     form->show();
     form->SelectRows(5, 7);
     EXPECT_EQ(form->SelFirst(), 4);

@@ -1,9 +1,11 @@
 // Event printing to PDF and the text export.
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include "shell/Drukuj.h"
 #include "shell/PrintTarget.h"
+#include "shell/Unit1.h"
 #include "EventFixture.h"
 #include "PdfTools.h"
 
@@ -19,6 +21,21 @@ protected:
         TPrintCanvas::SetPdfOverride(pdf);
         SetStatusModelTextSource([] { return QString("KV-10 v4.6"); });
         d = EnsureFormDrukuj();
+        d->CB_TextFile->setChecked(false);
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind k) {
+            messages << QString::number(k) + ":" + t;
+            return T10Dlg::Ok;
+        });
+        T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &q) {
+            queries << q;
+            return fileAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        T10Dlg::SetFileAnswerer(nullptr);
+        d->CB_TextFile->setChecked(false);
     }
     TEventList List(int n)
     {
@@ -29,6 +46,9 @@ protected:
     QTemporaryDir dir;
     QString pdf;
     TFormDrukuj *d = nullptr;
+    QStringList messages;
+    QList<T10Dlg::TFileQuery> queries;
+    QString fileAnswer;
     const QDateTime now{QDate(2026, 3, 5), QTime(14, 30, 15)};
 };
 }  // namespace
@@ -133,4 +153,79 @@ TEST_F(EventPrintTest, SelectionRangeAndWin1250Export)
     QString err;
     EXPECT_FALSE(d->ExportToFile(dir.filePath("no/such/dir/x.txt"), now, &err));
     EXPECT_FALSE(err.isEmpty());
+}
+
+TEST_F(EventPrintTest, PageFrameRectangleAndListTitlePlace)
+{
+    TPrintCanvas &c = Printer();
+    c.SetFont("Arial", 10, true);
+    const int hB = c.TextHeight("Test");
+    c.SetFont("Arial", 10, false);
+    const int hN = c.TextHeight("Test");
+    const int W = c.PageWidth() - 20, B = c.PageHeight() - 45;
+    const QRect r = DrawEventPageFrame(c, true, "OBIEKT", "Lista", now);
+    EXPECT_EQ(r.left(), 14);
+    EXPECT_EQ(r.top(), 15 + 4 * hN + hB + 4);
+    EXPECT_EQ(r.width(), W - 14);
+    EXPECT_EQ(r.height(), B - hN - 3 - r.top());
+
+    const QString title = "Lista zdarzeń : wszystkie zdarzenia";
+    d->SetList(List(3), 0, 0, "OBIEKT", title);
+    d->FormShow();
+    ASSERT_TRUE(d->PrintEvents(now));
+    c.SetFont("Arial", 10, true);
+    const int tw = c.TextWidth(title);
+    int x = -1;
+    for (const auto &t : c.DrawnTexts)
+        if (t.Text == title) x = t.X;
+    EXPECT_EQ(x, (W - 10 - tw) / 2);
+}
+
+// Without a printer the PDF file is asked for before the first print.
+TEST_F(EventPrintTest, PrintWithoutPrinterAsksForThePdfFile)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    TPrintCanvas::SetPdfOverride(QString());
+    Printer().SetPdfFile(QString());
+    EXPECT_FALSE(Printer().HasTarget());
+    d->SetList(List(5), 0, 0, "OBIEKT", "x");
+    d->FormShow();
+
+    fileAnswer.clear();  // cancelled: nothing printed, no error
+    d->BitBtn2Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QString("%1:Brak drukarki w systemie - wydruk zostanie zapisany do pliku PDF.").arg(T10Dlg::Information));
+    ASSERT_EQ(queries.size(), 1);
+    EXPECT_TRUE(queries[0].Save);
+    EXPECT_EQ(queries[0].Filter, "Dokument PDF|*.pdf");
+    EXPECT_FALSE(Printer().HasTarget());
+
+    fileAnswer = dir.filePath("zdarzenia");
+    d->BitBtn2Click();
+    EXPECT_EQ(messages.size(), 2);  // the notice only
+    EXPECT_EQ(PdfPages(dir.filePath("zdarzenia.pdf")), 1);
+    EXPECT_TRUE(PdfText(dir.filePath("zdarzenia.pdf")).contains("- KONIEC WYDRUKU -"));
+    EXPECT_TRUE(Printer().HasTarget());
+    Printer().SetPdfFile(QString());
+}
+
+TEST_F(EventPrintTest, ExportCommandAsksForATextFileAndReportsAFailure)
+{
+    d->SetList(List(4), 0, 0, "OBIEKT", "x");
+    d->FormShow();
+    d->CB_TextFile->setChecked(true);
+    fileAnswer = dir.filePath("lista");
+    d->BitBtn2Click();
+    ASSERT_EQ(queries.size(), 1);
+    EXPECT_EQ(queries[0].Filter, "Plik tekstowy|*.txt");
+    EXPECT_EQ(queries[0].DefaultExt, "txt");
+    QFile f(dir.filePath("lista.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("\r\n"), 6 + 4 + 1);
+    EXPECT_TRUE(messages.isEmpty());
+
+    fileAnswer = dir.filePath("no/such/dir/x.txt");
+    d->BitBtn2Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QString("%1:Nie można zapisać pliku: ").arg(T10Dlg::Error)));
 }

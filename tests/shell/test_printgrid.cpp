@@ -139,7 +139,7 @@ TEST_F(PrintGridTest, LongGridContinuesWithHeaderAndColumnHeadersRepeated)
     EXPECT_EQ(rowsPrinted, 199);
 }
 
-TEST_F(PrintGridTest, InfoPageRulesAndHiddenColumns)
+TEST_F(PrintGridTest, InfoPageRulesOnlyUnderHeaderAndLastRowAndAtTheEdges)
 {
     Fill(g->SG, 3, 3, "i");
     TPrintCanvas &c = Printer();
@@ -157,17 +157,78 @@ TEST_F(PrintGridTest, InfoPageRulesAndHiddenColumns)
     for (const auto &l : c.DrawnLines)
         if (l.X1 == l.X2 && l.Y1 >= top) ++verticals;
     EXPECT_EQ(verticals, 2);
+}
 
-    // A hidden column: not printed and no rule on its right.
+// Light vertical rules stand at the right of every shown column short of the
+// right edge; a hidden column keeps its 10 units but gets no text and no rule.
+TEST_F(PrintGridTest, ColumnRulesAndHiddenColumns)
+{
+    TPrintCanvas &c = Printer();
+    auto lightRules = [&] {
+        std::set<int> xs;
+        for (const auto &l : c.DrawnLines)
+            if (l.X1 == l.X2 && l.Width == 2) xs.insert(l.X1);
+        return xs;
+    };
+    auto colWidth = [&](int col) {  // widest text with a space, plus 10
+        int w = 0;
+        for (int r = 0; r < g->SG->RowCount(); ++r) w = std::max(w, c.TextWidth(g->SG->Cells(col, r) + ' '));
+        return w + 10;
+    };
+
+    // Narrow table: the last column is closed by a light rule before the right edge.
     Fill(g->SG, 3, 3, "h");
     g->SG->SetColWidths(1, 0);
     ASSERT_TRUE(g->PrintDocument());
-    for (const auto &t : c.DrawnTexts) EXPECT_NE(t.Text, "H1");
-    int light = 0;
-    for (const auto &l : c.DrawnLines)
-        if (l.X1 == l.X2 && l.Width == 2) ++light;
-    EXPECT_EQ(light, 1);  // between the two shown columns only
+    int x0 = -1, x2 = -1;
+    for (const auto &t : c.DrawnTexts) {
+        EXPECT_NE(t.Text, "H1");
+        if (t.Text == "H0") x0 = t.X;
+        if (t.Text == "H2") x2 = t.X;
+    }
+    c.SetFont("Arial", 10, false);
+    const int w0 = colWidth(0), w2 = colWidth(2);
+    EXPECT_EQ(x0, 126);
+    EXPECT_EQ(x2, 120 + w0 + 10 + 6);
+    EXPECT_EQ(lightRules(), (std::set<int>{120 + w0, 120 + w0 + 10 + w2}));
+    c.SetFont("Arial", 10, true);
+    const int hb = c.TextHeight("Test");
+    c.SetFont("Arial", 10, false);
+    const int top = 120 + 2 * (c.TextHeight("Test") + hb);
     EXPECT_EQ(TableRules(1, top).size(), 4u);  // top, under rows 0, 1 (light) and 2
+
+    // A table as wide as the page: its last column ends at the heavy right edge.
+    Fill(g->SG, 15, 3, "w", 8);
+    ASSERT_TRUE(g->PrintDocument());
+    c.SetFont("Arial", g->LastLayout.FontSize, false);
+    int x = 120;
+    std::set<int> expected;
+    for (int col = 0; col < 15; ++col) {
+        x += colWidth(col);
+        if (col < 14) expected.insert(x);
+    }
+    EXPECT_EQ(x, g->LastLayout.RightEdge);
+    EXPECT_EQ(lightRules(), expected);
+}
+
+// The preview cells: window colours, no selection colour.
+TEST_F(PrintGridTest, PreviewCellsArePlain)
+{
+    Fill(g->SG, 3, 3, "c");
+    g->SG->SetSelection(TGridRect{0, 0, 2, 2});
+    g->LayoutPreview();
+    const QImage img = g->SG->viewport()->grab().toImage();
+    if (qEnvironmentVariableIsSet("T10_PDF_OUT")) g->grab().save(qEnvironmentVariable("T10_PDF_OUT") + ".png");
+    bool dark = false;
+    for (int y = 0; y < PrintGridRowHeight; ++y)
+        for (int x = 0; x < g->SG->ColWidths(0); ++x) {
+            const QColor px = img.pixelColor(x, y);
+            EXPECT_TRUE(px.red() == px.green() && px.green() == px.blue()) << x << "," << y;  // no highlight
+            dark = dark || px.lightness() < 100;
+            if (::testing::Test::HasFailure()) return;
+        }
+    EXPECT_TRUE(dark);  // the text is there, in the window text colour
+    EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::white));
 }
 
 TEST_F(PrintGridTest, CopyAndClearKeepSizes)

@@ -1,10 +1,14 @@
 // Print commands and the print-sections dialog over registered report builders.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include "core/UnitConst.h"
 #include "shell/DrukSG3.h"
 #include "shell/PrintTarget.h"
+#include "shell/Unit1.h"
 #include "shell/UnitPrn.h"
 #include "PdfTools.h"
 
@@ -29,6 +33,8 @@ protected:
     }
     void TearDown() override
     {
+        T10Dlg::SetAnswerer(nullptr);
+        T10Dlg::SetFileAnswerer(nullptr);
         UnregisterReportBuilders(TEditorFamily::Kv10);
         UnregisterReportBuilders(TEditorFamily::Kv5);
     }
@@ -88,6 +94,29 @@ TEST_F(PrintSectionsTest, Kv10OneSectionHasNoEmptyFirstPage)
     p->CheckBox7->setChecked(true);
     EXPECT_FALSE(p->BitBtn2Click());
     EXPECT_FALSE(PrintReportPreview(TReportSection::Monitoring));
+}
+
+// A cancelled printer choice prints nothing and leaves the cursor and the button as they were.
+TEST_F(PrintSectionsTest, CancelledPrinterChoicePrintsNothing)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    TPrintCanvas::SetPdfOverride(QString());
+    Printer().SetPdfFile(QString());
+    int asked = 0;
+    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return T10Dlg::Ok; });
+    T10Dlg::SetFileAnswerer([&](const T10Dlg::TFileQuery &) {
+        ++asked;
+        return QString();
+    });
+    DeviceType = 6;
+    TFormPrn *p = EnsureFormPrn();
+    p->FormShow();
+    EXPECT_FALSE(p->BitBtn2Click());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(p->SectionsPrinted(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(p->BitBtn2->isEnabled());
+    EXPECT_FALSE(QFile::exists(Pdf()));
 }
 
 TEST_F(PrintSectionsTest, DropDownCaptionsPerFamily)

@@ -1,4 +1,7 @@
 #include "comm/UnitIdList.h"
+#include <algorithm>
+#include <utility>
+#include <QCollator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,7 +24,6 @@ TFormIdList::TFormIdList(QWidget *owner) : QDialog(owner)
     Label1->setObjectName(QStringLiteral("Label1"));
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSortingEnabled(true);
     auto *buttons = new QHBoxLayout;
     BitBtn1 = new QPushButton(Tekst(txt::ilOtworz), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -44,17 +46,24 @@ int TFormIdList::ListMatchingFiles(int deviceType, const QString &panelId, const
     IndexPositions.clear();
     if (deviceType < 0 || deviceType > 255) return 0;
     const QString type = IntToHexEven(static_cast<std::uint32_t>(deviceType));
+    QList<std::pair<QString, int>> found;
     for (int i = 0; i < DataFileIndex.size(); ++i) {
         const QString &line = DataFileIndex.at(i);
         if (line.size() < 35) continue;
         if (line.left(2).compare(type, Qt::CaseInsensitive) != 0) continue;
         if (!computerId.isNull() && !line.mid(18, 16).startsWith(computerId, Qt::CaseInsensitive)) continue;
         if (panelId.isEmpty() || !line.mid(2, 16).startsWith(panelId, Qt::CaseInsensitive)) continue;
-        auto *item = new QListWidgetItem(FileNameNoExt(line.mid(34)));
-        item->setData(Qt::UserRole, i);
-        ListBox1->addItem(item);
+        found.append({FileNameNoExt(line.mid(34)), i});
     }
-    for (int r = 0; r < ListBox1->count(); ++r) IndexPositions.append(ListBox1->item(r)->data(Qt::UserRole).toInt());
+    // Sorted as a list box sorts: alphabetically, without regard to case.
+    QCollator order(QLocale(QLocale::Polish, QLocale::Poland));
+    order.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(found.begin(), found.end(),
+                     [&](const auto &a, const auto &b) { return order.compare(a.first, b.first) < 0; });
+    for (const auto &[name, pos] : found) {
+        ListBox1->addItem(name);
+        IndexPositions.append(pos);
+    }
     return ListBox1->count();
 }
 

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include "core/AccessId.h"
@@ -16,6 +18,17 @@ TFormNewPswd *FormNewPswd = nullptr;
 
 namespace {
 int FamilyDigits() { return IsKv5(DeviceType) ? 16 : 6; }
+
+// An identifier as typed: exactly n hexadecimal digits.
+bool IsIdentifierText(const QString &t, int n)
+{
+    if (t.size() != n) return false;
+    for (QChar c : t)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
+              (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
+}
 }
 
 TFormNewPswd::TFormNewPswd(QWidget *owner) : QDialog(owner)
@@ -37,6 +50,9 @@ TFormNewPswd::TFormNewPswd(QWidget *owner) : QDialog(owner)
     Edit3 = new QLineEdit(GroupBox1);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEchoMode(QLineEdit::Password);
+    // Identifiers are hexadecimal digits only.
+    for (QLineEdit *e : {Edit2, Edit3})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]*")), e));
     SpeedButton2 = new QToolButton(GroupBox1);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("?"));
@@ -84,7 +100,7 @@ void TFormNewPswd::FormShow()
 
 void TFormNewPswd::Edit3Change()
 {
-    if (Edit3->text().size() == 16) DefaultComputerPassword = Edit3->text();
+    if (IsIdentifierText(Edit3->text(), 16)) DefaultComputerPassword = Edit3->text();
 }
 
 void TFormNewPswd::BitBtn1Click()
@@ -92,8 +108,8 @@ void TFormNewPswd::BitBtn1Click()
     const int n = FamilyDigits();
     const QString kv = Edit2->text();
     const QString pc = Edit3->text();
-    if (kv.size() == n) WriteIdentifier(QStringLiteral("KV"), n == 6 ? IdentifierDisplayOrder(kv) : kv);
-    if (pc.size() == n) WriteIdentifier(QStringLiteral("PC"), n == 6 ? IdentifierDisplayOrder(pc) : pc);
+    if (IsIdentifierText(kv, n)) WriteIdentifier(QStringLiteral("KV"), n == 6 ? IdentifierDisplayOrder(kv) : kv);
+    if (IsIdentifierText(pc, n)) WriteIdentifier(QStringLiteral("PC"), n == 6 ? IdentifierDisplayOrder(pc) : pc);
     if (Form1) {
         Form1->PanelChanged();
         Form1->ToolButtonWRClick(this);

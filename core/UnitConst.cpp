@@ -17,6 +17,7 @@ bool DataReadDone = false;
 bool WritePending = false;
 bool NewPasswordsNeeded = false;
 std::uint8_t ModemPhase = 0;
+std::uint8_t Kv5Version = 8;
 std::uint16_t ProgressStepMax = 0;
 bool PcSpeakerBeep = false;
 std::uint16_t LastImageBlock = 47;
@@ -68,6 +69,7 @@ void ResetSharedData()
     WritePending = false;
     NewPasswordsNeeded = false;
     ModemPhase = 0;
+    Kv5Version = 8;
     ProgressStepMax = 0;
     PcSpeakerBeep = false;
     LastImageBlock = 47;

@@ -85,6 +85,8 @@ extern bool DataReadDone;
 extern bool WritePending;
 extern bool NewPasswordsNeeded;
 extern std::uint8_t ModemPhase;
+// The KV-5's minor firmware version (x.yy): its link scramble table, 0 to 11.
+extern std::uint8_t Kv5Version;
 extern std::uint16_t ProgressStepMax;
 extern bool PcSpeakerBeep;
 extern std::uint16_t LastImageBlock;

@@ -1,6 +1,7 @@
 // The main window's data-file commands: loading a data file, Open, Save,
 // Save As, New from the templates, recent files, the DOS import, the KV-10
 // conversion menu and new module and wireless controller data.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <QAction>
@@ -109,6 +110,13 @@ void PutStringField(u8 *p, const QByteArray &s, int maxLen)
 }
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// Kv5Version from the two digits after the point of a KV-5 version text,
+// kept within the link's tables 0 to 11.
+void SetKv5VersionFrom(const QByteArray &digits)
+{
+    Kv5Version = u8(std::clamp(StrToIntDef0(QString::fromLatin1(digits)), 0, 11));
+}
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
@@ -268,6 +276,7 @@ int TForm1::LoadDataFile(const QString &path)
                 const QString inUse = link.left(1) + QLatin1Char('.') + link.mid(1);
                 if (inUse != QString::fromLatin1(text)) Zakocz1Click(this);
             }
+            SetKv5VersionFrom(text.mid(2));
         }
     }
 
@@ -347,7 +356,8 @@ void TForm1::Otwrz1Click(QObject *)
     if (path.isEmpty()) return;
     // LoadDataFile keeps the folder of a loaded file; a failed load keeps the old one.
     LoadDataFile(path);
-    AddRecentFile(RecentFiles, QFileInfo(path).absoluteFilePath());
+    const QFileInfo fi(path);
+    if (SameFolder(fi.absolutePath(), DataDir)) AddRecentFile(RecentFiles, fi.absoluteFilePath());
 }
 
 bool TForm1::SaveData()
@@ -399,20 +409,8 @@ bool TForm1::SaveDataAs()
     const QString newName = base + QStringLiteral(".K") + digits;
     const QString folder = CleanFolder(fi.absolutePath());
 
-    // The current event file goes along under the new name.
-    if (!DataFileName.isEmpty()) {
-        const QString fromDir = CurrentDataFolder();
-        const QString from = FindNoCase(fromDir, FileNameNoExt(DataFileName) + QStringLiteral(".E") + digits);
-        const QString to = QDir(folder).filePath(base + QStringLiteral(".E") + digits);
-        if (!from.isEmpty() && QFileInfo(QDir(fromDir).filePath(from)).absoluteFilePath() != QFileInfo(to).absoluteFilePath()) {
-            QFile f(QDir(fromDir).filePath(from));
-            if (f.open(QIODevice::ReadOnly)) {
-                QString why;
-                if (!WriteFileSafely(to, f.readAll(), &why)) ErrorBox(why);
-            }
-        }
-    }
     const QString oldName = DataFileName, oldDir = FileDir, oldEvents = EventFileName;
+    const QString oldFolder = CurrentDataFolder();
     DataFileName = newName;
     FileDir = FileDirFor(folder);
     EventFileName = base + QStringLiteral(".E") + digits;
@@ -423,7 +421,21 @@ bool TForm1::SaveDataAs()
         EventFileName = oldEvents;
         return false;
     }
-    AddRecentFile(RecentFiles, QDir(folder).filePath(DataFileName));
+    // The current event file goes along under the new name.
+    if (!oldName.isEmpty()) {
+        const QString from = FindNoCase(oldFolder, FileNameNoExt(oldName) + QStringLiteral(".E") + digits);
+        const QString to = QDir(folder).filePath(EventFileName);
+        if (!from.isEmpty() &&
+            QFileInfo(QDir(oldFolder).filePath(from)).absoluteFilePath() != QFileInfo(to).absoluteFilePath()) {
+            QFile f(QDir(oldFolder).filePath(from));
+            if (f.open(QIODevice::ReadOnly)) {
+                QString why;
+                if (!WriteFileSafely(to, f.readAll(), &why)) ErrorBox(why);
+            }
+        }
+    }
+    // Only files of the data folder are listed among the recent files.
+    if (FileDir.isEmpty()) AddRecentFile(RecentFiles, QDir(folder).filePath(DataFileName));
     return true;
 }
 
@@ -461,6 +473,7 @@ void TForm1::KV10V4plus1Click(QObject *sender)
     }
     // A type that cannot be made current leaves the data as they are.
     if (!SelectPanelType(type)) return;
+    if (type == 80) Kv5Version = 1;
 
     PanelImage.fill(0);
     PanelImageRef.fill(0);
@@ -477,6 +490,7 @@ void TForm1::KV10V4plus1Click(QObject *sender)
         QByteArray text = StringField(DataFileRecord.data() + DfOfs::Kv5Version, 4);
         text = text.size() == 4 ? text.left(2) + digits : QByteArrayLiteral("1.") + digits;
         PutStringField(DataFileRecord.data() + DfOfs::Kv5Version, text, 4);
+        SetKv5VersionFrom(digits);
     } else if (tag == 102) {
         DeviceType = 102;
         PanelImage[5] = u8('6');

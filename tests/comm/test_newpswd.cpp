@@ -2,6 +2,7 @@
 // and the store-and-write through the main window against the panel stand-in.
 #include <gtest/gtest.h>
 #include <QLineEdit>
+#include <QValidator>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -120,4 +121,36 @@ TEST_F(NewPswd, ComputerEditOfSixteenCharactersBecomesTheProgramsIdentifier)
     EXPECT_EQ(proposal, QStringLiteral("0123456789ABCDEF"));
     EXPECT_EQ(DefaultComputerPassword, QStringLiteral("FEDCBA9876543210"));
     EXPECT_EQ(ReadIdentifier(PanelImage, "PC"), QStringLiteral("A4E1C90000000000"));  // nothing stored
+}
+
+// Only hexadecimal digits are taken: typed other characters are refused and
+// an edit holding any is stored as little as one of the wrong length.
+TEST_F(NewPswd, IdentifiersOtherThanHexadecimalDigitsAreNotStored)
+{
+    ASSERT_TRUE(SelectPanelType(6));
+    WriteIdentifier("KV", "123456");
+    WriteIdentifier("PC", "9ABCDE");
+    int pos = 0;
+    for (QLineEdit *e : {FormNewPswd->Edit2, FormNewPswd->Edit3}) {
+        ASSERT_NE(e->validator(), nullptr);
+        QString typed = "12G";
+        EXPECT_EQ(e->validator()->validate(typed, pos), QValidator::Invalid);
+        typed = "a1F";
+        EXPECT_EQ(e->validator()->validate(typed, pos), QValidator::Acceptable);
+    }
+    FormNewPswd->Edit2->setText("12 45Z");
+    FormNewPswd->Edit3->setText("9ABCD");
+    FormNewPswd->BitBtn1Click();
+    EXPECT_EQ(ReadIdentifier(PanelImage, "KV"), QStringLiteral("123456"));
+    EXPECT_EQ(ReadIdentifier(PanelImage, "PC"), QStringLiteral("9ABCDE"));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 5000));  // the write has ended
+
+    // Sixteen characters that are not all digits do not become the program's identifier.
+    DefaultComputerPassword = "0123456789ABCDEF";
+    ASSERT_TRUE(SelectPanelType(80));
+    FormNewPswd->Edit3->setMaxLength(16);
+    FormNewPswd->Edit3->setText("0123456789ABCDEX");
+    EXPECT_EQ(DefaultComputerPassword, QStringLiteral("0123456789ABCDEF"));
+    FormNewPswd->Edit3->setText("0123456789abcdee");
+    EXPECT_EQ(DefaultComputerPassword, QStringLiteral("0123456789abcdee"));
 }

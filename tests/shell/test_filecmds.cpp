@@ -376,3 +376,77 @@ TEST_F(FileCmdTest, RecentFilesArePruned)
     EXPECT_EQ(DataFileName, QStringLiteral("a.K04"));
     EXPECT_EQ(asked.size(), 1);
 }
+
+// The KV-5 version follows new data and the version text of a loaded file.
+TEST_F(FileCmdTest, Kv5VersionFollowsNewAndLoadedData)
+{
+    const auto versionText = [] {
+        const std::uint8_t *p = DataFileRecord.data() + DfOfs::Kv5Version;
+        return QByteArray(reinterpret_cast<const char *>(p + 1), std::min<int>(p[0], 4));
+    };
+    New(Form1->KV51);
+    EXPECT_EQ(int(Kv5Version), 1);
+    New(Form1->KV5V1081);
+    EXPECT_EQ(int(Kv5Version), 8);
+    EXPECT_EQ(versionText(), QByteArray("1.08"));
+    SaveAs(QStringLiteral("v8"));
+    ASSERT_TRUE(QFile::exists(Path("v8.K50")));
+    Kv5Version = 3;
+    Open(Path("v8.K50"));
+    EXPECT_EQ(int(Kv5Version), 8);
+
+    struct Row { const char *text; int expected; };
+    const Row rows[] = {{"1.15", 11}, {"1.07", 7}, {"108", 7}, {"1-09", 7}};  // 11: the last link table
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.text);
+        auto rec = std::make_unique<TDataFileRecord>(DataFileRecord);
+        std::uint8_t *p = rec->data() + DfOfs::Kv5Version;
+        std::memset(p, 0, 5);
+        p[0] = std::uint8_t(std::strlen(r.text));
+        std::memcpy(p + 1, r.text, p[0]);
+        ASSERT_TRUE(WriteDataFile(Path("v.K50"), *rec, FilePassword));
+        ASSERT_EQ(Form1->LoadDataFile(Path("v.K50")), 1);
+        EXPECT_EQ(int(Kv5Version), r.expected);
+    }
+}
+
+// Save As takes the event file along once the data are written; only files of
+// the data folder go into the recent list.
+TEST_F(FileCmdTest, SaveAsTakesTheEventFileAndListsDataFolderFiles)
+{
+    QTemporaryDir other;
+    const auto write = [](const QString &path, const QByteArray &b) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    };
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    New(Form1->KV10V4plus1);
+    SaveAs(QStringLiteral("a"));
+    write(Path("a.E04"), "zdarzenia");
+    SaveAs(QStringLiteral("b"));
+    EXPECT_EQ(read(Path("b.E04")), QByteArray("zdarzenia"));
+    EXPECT_EQ(RecentFiles, (QStringList{Path("b.K04"), Path("a.K04")}));
+
+    const QString there = QDir(other.path()).filePath(QStringLiteral("tam.K04"));
+    fileAnswer = there;
+    Form1->Zapiszjako1Click(nullptr);
+    ASSERT_TRUE(QFile::exists(there));
+    EXPECT_EQ(read(QDir(other.path()).filePath(QStringLiteral("tam.E04"))), QByteArray("zdarzenia"));
+    EXPECT_EQ(RecentFiles, (QStringList{Path("b.K04"), Path("a.K04")}));
+    Open(there);
+    EXPECT_EQ(DataFileName, QStringLiteral("tam.K04"));
+    EXPECT_EQ(RecentFiles, (QStringList{Path("b.K04"), Path("a.K04")}));
+    Open(Path("a.K04"));
+    EXPECT_EQ(RecentFiles, (QStringList{Path("a.K04"), Path("b.K04")}));
+
+    // A Save As that writes nothing copies nothing.
+    ProgUsers[1].Rights = std::uint16_t(0xFFFF & ~(1u << urSaveFiles));
+    SaveAs(QStringLiteral("c"));
+    EXPECT_FALSE(QFile::exists(Path("c.K04")));
+    EXPECT_FALSE(QFile::exists(Path("c.E04")));
+    EXPECT_EQ(DataFileName, QStringLiteral("a.K04"));
+}

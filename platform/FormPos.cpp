@@ -1,4 +1,6 @@
 #include "platform/FormPos.h"
+#include <functional>
+#include <vector>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -103,44 +105,57 @@ void RestoreFormPos(QWidget *window, const QString &key)
     if (window->minimumSize() != window->maximumSize()) window->resize(b.width, b.height);
 }
 
-void SaveFormGridPos(TForm *form, TStringGrid *grid, const QString &key)
+namespace {
+// A window as the form-and-grid value sees it: a form or a plain Qt window.
+struct TGridPosWindow {
+    std::function<TBounds()> bounds;
+    std::function<void(const TBounds &)> setBounds;
+    bool maximized = false;
+    bool fixedBorder = false;
+};
+
+int GridPosSlots(TStringGrid *grid, int columns)
+{
+    return std::min((columns < 0 ? grid->ColCount() : std::min(columns, grid->ColCount())) - 1, 32);
+}
+
+QByteArray GridPosValue(const TBounds &b, TStringGrid *grid, int columns)
 {
     QByteArray v(80, '\0');
-    PutI32(v, 0, form->Left());
-    PutI32(v, 4, form->Top());
-    PutI32(v, 8, form->Width());
-    PutI32(v, 12, form->Height());
-    const int nSlots = std::min(grid->ColCount() - 1, 32);
+    PutI32(v, 0, b.left);
+    PutI32(v, 4, b.top);
+    PutI32(v, 8, b.width);
+    PutI32(v, 12, b.height);
+    const int nSlots = GridPosSlots(grid, columns);
     const int shift = grid->FixedCols() > 0 ? 0 : 1;  // slot s is column s, or s - 1 without a fixed column
     for (int s = 1; s <= nSlots; ++s) {
         const int w = std::abs(grid->ColWidths(s - shift));
         qToLittleEndian<quint16>(static_cast<quint16>(std::min(w, 0xFFFF)), v.data() + 16 + 2 * (s - 1));
     }
-    TRegistry reg(key);
-    reg.WriteBinary(form->Caption(), v);
+    return v;
 }
 
-void RestoreFormGridPos(TForm *form, TStringGrid *grid, const QString &key)
+void ApplyGridPosValue(const QByteArray &v, const TGridPosWindow &win, TStringGrid *grid, int columns)
 {
-    TRegistry reg(key);
-    const QByteArray v = reg.ReadBinary(form->Caption());
-    if (v.size() != 80) return;  // none (or of another size): nothing changes
-    if (form->WindowState() != wsMaximized) {
-        form->DefaultMonitor = dmDesktop;
-        int left = GetI32(v, 0), top = GetI32(v, 4), width = GetI32(v, 8), height = GetI32(v, 12);
+    if (!win.maximized) {
+        const int left = GetI32(v, 0), top = GetI32(v, 4), width = GetI32(v, 8), height = GetI32(v, 12);
         if (static_cast<long long>(left) + top + width + height != 0) {
-            if (FixedBorder(form))
-                form->SetBounds(left, top, form->Width(), form->Height());
-            else
-                form->SetBounds(left, top, width > 0 ? width : form->Width(), height > 0 ? height : form->Height());
+            TBounds b = win.bounds();
+            b.left = left;
+            b.top = top;
+            if (!win.fixedBorder) {
+                if (width > 0) b.width = width;
+                if (height > 0) b.height = height;
+            }
+            win.setBounds(b);
         }
         const QSize d = DesktopSize();
-        if (form->Top() + form->Height() > d.height())
-            form->SetTop(form->Height() >= d.height() ? 0 : (d.height() - form->Height()) / 2);
-        if (form->Left() + form->Width() > d.width())
-            form->SetLeft(form->Width() >= d.width() ? 0 : (d.width() - form->Width()) / 2);
+        TBounds b = win.bounds();
+        if (b.top + b.height > d.height()) b.top = b.height >= d.height() ? 0 : (d.height() - b.height) / 2;
+        if (b.left + b.width > d.width()) b.left = b.width >= d.width() ? 0 : (d.width() - b.width) / 2;
+        if (b.top != win.bounds().top || b.left != win.bounds().left) win.setBounds(b);
     }
-    const int nSlots = std::min(grid->ColCount() - 1, 32);
+    const int nSlots = GridPosSlots(grid, columns);
     const int shift = grid->FixedCols() > 0 ? 0 : 1;
     std::vector<int> widths;
     for (int s = 1; s <= nSlots; ++s) {
@@ -152,4 +167,59 @@ void RestoreFormGridPos(TForm *form, TStringGrid *grid, const QString &key)
         const int w = widths[static_cast<size_t>(s - 1)];
         if (w > 0) grid->SetColWidths(s - shift, w);  // a stored 0 would hide the column: not applied
     }
+}
+
+TGridPosWindow FormWindow(TForm *form)
+{
+    TGridPosWindow w;
+    w.bounds = [form] { return TBounds{form->Left(), form->Top(), form->Width(), form->Height()}; };
+    w.setBounds = [form](const TBounds &b) { form->SetBounds(b.left, b.top, b.width, b.height); };
+    w.maximized = form->WindowState() == wsMaximized;
+    w.fixedBorder = FixedBorder(form);
+    return w;
+}
+
+TGridPosWindow PlainWindow(QWidget *window)
+{
+    TGridPosWindow w;
+    w.bounds = [window] { return TBounds{window->x(), window->y(), window->width(), window->height()}; };
+    w.setBounds = [window](const TBounds &b) {
+        window->move(b.left, b.top);
+        window->resize(b.width, b.height);
+    };
+    w.maximized = window->isMaximized();
+    w.fixedBorder = window->minimumSize() == window->maximumSize();
+    return w;
+}
+}
+
+void SaveFormGridPos(TForm *form, TStringGrid *grid, const QString &key)
+{
+    TRegistry reg(key);
+    reg.WriteBinary(form->Caption(), GridPosValue(FormWindow(form).bounds(), grid, -1));
+}
+
+void RestoreFormGridPos(TForm *form, TStringGrid *grid, const QString &key)
+{
+    TRegistry reg(key);
+    const QByteArray v = reg.ReadBinary(form->Caption());
+    if (v.size() != 80) return;  // none (or of another size): nothing changes
+    if (form->WindowState() != wsMaximized) form->DefaultMonitor = dmDesktop;
+    ApplyGridPosValue(v, FormWindow(form), grid, -1);
+}
+
+void SaveFormGridPos(QWidget *window, TStringGrid *grid, const QString &key, int columns)
+{
+    if (!window) return;
+    TRegistry reg(key);
+    reg.WriteBinary(window->windowTitle(), GridPosValue(PlainWindow(window).bounds(), grid, columns));
+}
+
+void RestoreFormGridPos(QWidget *window, TStringGrid *grid, const QString &key, int columns)
+{
+    if (!window) return;
+    TRegistry reg(key);
+    const QByteArray v = reg.ReadBinary(window->windowTitle());
+    if (v.size() != 80) return;
+    ApplyGridPosValue(v, PlainWindow(window), grid, columns);
 }

@@ -17,6 +17,11 @@ void RestoreFormPos(QWidget *window, const QString &key);
 // 80-byte value: the bounds, then 32 unsigned 16-bit column widths.
 void SaveFormGridPos(TForm *form, TStringGrid *grid, const QString &key);
 void RestoreFormGridPos(TForm *form, TStringGrid *grid, const QString &key);
+// The same value for a plain Qt window, named by its window title. The grid
+// counts as having `columns` columns (-1: its ColCount), so columns kept
+// hidden beyond them are neither stored nor restored.
+void SaveFormGridPos(QWidget *window, TStringGrid *grid, const QString &key, int columns = -1);
+void RestoreFormGridPos(QWidget *window, TStringGrid *grid, const QString &key, int columns = -1);
 // The name of a form's 16-byte value: its Hint when the Hint is a part of
 // the Caption (letter case aside), else the Caption.
 QString FormPosName(const TForm *form);

@@ -1,6 +1,5 @@
 #include "shell/UnitEV.h"
 #include <QApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +11,9 @@
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
+#include "platform/FormPos.h"
 #include "platform/T10Settings.h"
+#include "platform/WindowHelpers.h"
 #include "shell/Drukuj.h"
 #include "shell/UnitEventSort.h"
 
@@ -116,40 +117,8 @@ TStoreResult MergeEventBuffer(const QString &path, const TEventReadBuffer &buf, 
     return TStoreResult::Stored;
 }
 
-// ---- window position (bounds and 32 column widths) ------------------------------
 namespace {
 const int kWidths[7] = {45, 48, 46, 608, 64, 64, 64};
-
-void RestorePos(QWidget *w, TStringGrid *g, const QString &name)
-{
-    TRegistry reg(RegistryKey + "\\pos");
-    const QByteArray v = reg.ReadBinary(name);
-    if (v.size() < 16) return;
-    QDataStream s(v);
-    s.setByteOrder(QDataStream::LittleEndian);
-    qint32 l, t, wd, h;
-    s >> l >> t >> wd >> h;
-    if (wd > 50 && h > 50) w->setGeometry(l, t, wd, h);
-    if (v.size() < 80) return;
-    for (int c = 0; c < 32; ++c) {
-        qint16 cw;
-        s >> cw;
-        if (c < g->ColCount() && cw > 0 && cw < 4000) g->SetColWidths(c, cw);
-    }
-}
-
-void SavePos(QWidget *w, TStringGrid *g, const QString &name)
-{
-    QByteArray v;
-    QDataStream s(&v, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    const QRect r = w->geometry();
-    s << qint32(r.left()) << qint32(r.top()) << qint32(r.width()) << qint32(r.height());
-    for (int c = 0; c < 32; ++c) s << qint16(c < g->ColCount() ? g->ColWidths(c) : 0);
-    TRegistry reg(RegistryKey + "\\pos");
-    reg.WriteBinary(name, v);
-    reg.Sync();
-}
 
 TColor ToTColor(const QColor &c) { return TColor(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 }  // namespace
@@ -193,7 +162,7 @@ TFormEV::TFormEV(QWidget *parent) : QWidget(parent)
 
     setWindowTitle(Tekst(txt::EvCaptionPos));
     resize(900, 600);
-    RestorePos(this, SGEV, windowTitle());
+    RestoreFormGridPos(this, SGEV, RegistryKey + "\\pos", PosColumns());
     setWindowTitle(Tekst(txt::EvAllEventsCaption));
     BitBtn1->setText(Tekst(txt::EvBtnSelect));
     BitBtn2->setText(Tekst(txt::EvBtnPrint));
@@ -201,7 +170,8 @@ TFormEV::TFormEV(QWidget *parent) : QWidget(parent)
 
 TFormEV::~TFormEV()
 {
-    SavePos(this, SGEV, Tekst(txt::EvCaptionPos));
+    setWindowTitle(Tekst(txt::EvCaptionPos));
+    SaveFormGridPos(this, SGEV, RegistryKey + "\\pos", PosColumns());
     if (FormEV == this) FormEV = nullptr;
 }
 
@@ -382,14 +352,7 @@ bool TFormEV::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
-void TFormEV::SGEVDblClick(int col)
-{
-    // Header double click: the column takes the width of its widest text.
-    const QFontMetrics fm(SGEV->font());
-    int w = fm.horizontalAdvance(Cell(col, 0));
-    for (int r = 1; r < RowCount(); ++r) w = std::max(w, fm.horizontalAdvance(Cell(col, r)));
-    SGEV->SetColWidths(col, w + 6);
-}
+void TFormEV::SGEVDblClick(int col) { AutoSizeColumn(SGEV, col); }
 
 void TFormEV::BitBtn1Click() { EnsureFormEventSort()->exec(); }
 

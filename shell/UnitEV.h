@@ -78,6 +78,8 @@ protected:
 
 private:
     void SGEVDblClick(int col);
+    // Columns the stored position counts: without "/serw" the grid has 4.
+    int PosColumns() const { return m_serviceColumns ? 7 : 4; }
     void FillRow(int row);
     QPoint m_lastMouseDown;
     bool m_serviceColumns = false;

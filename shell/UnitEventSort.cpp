@@ -5,13 +5,14 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "platform/FormPos.h"
+#include "platform/WindowHelpers.h"
 
 TFormEventSort *FormEventSort = nullptr;
 
@@ -20,11 +21,6 @@ TFormEventSort *EnsureFormEventSort()
     if (!FormEventSort) FormEventSort = new TFormEventSort();
     return FormEventSort;
 }
-
-std::function<void(const QString &)> TFormEventSort::ShowError = [](const QString &t) {
-    PlayWaveOrBeep("Ding");
-    QMessageBox::critical(nullptr, QString(), t, QMessageBox::Ok);
-};
 
 
 namespace {
@@ -39,6 +35,17 @@ int ClassIndex(QChar c)
     case ' ': return 5;
     default: return -1;
     }
+}
+
+// The first or last day of the range as the "!99-99" mask places a typed
+// day and month: each part right-aligned in its two places, so that "5-03"
+// reads as " 5-03" and "1-12" as " 1-12" (not as day 1 of month 2).
+QDate RangeDate(const QString &field)
+{
+    const int dash = field.indexOf('-');
+    if (dash < 0) return DayMonthToDate(field);
+    const auto part = [](const QString &s) { return s.trimmed().rightJustified(2, ' '); };
+    return DayMonthToDate(part(field.left(dash)) + '-' + part(field.mid(dash + 1)));
 }
 
 // Day of a line (its "dd/mm"), 0 when it is no valid date.
@@ -68,8 +75,8 @@ bool FilterEvents(const TEventList &all, const TEventFilter &f, TEventList &kept
         bool keep = ci >= 0 && f.Classes[ci];
         if (f.DateOn) {
             if (first) {
-                from = DayMonthToDate(f.FromText);
-                to = DayMonthToDate(f.ToText);
+                from = RangeDate(f.FromText);
+                to = RangeDate(f.ToText);
                 if (!from.isValid() || !to.isValid() || from > to) {
                     kept.clear();
                     return false;
@@ -161,7 +168,7 @@ TFormEventSort::TFormEventSort(QWidget *parent) : QDialog(parent)
     CBxAndOr->setCurrentIndex(0);
     for (QWidget *w : {static_cast<QWidget *>(MaskEditOD), static_cast<QWidget *>(MaskEditDO),
                        static_cast<QWidget *>(CBxAndOr), static_cast<QWidget *>(Edit1)})
-        w->setEnabled(false);
+        DisableControl(w);
     setWindowTitle(Tekst(txt::EvBtnSelect));
     GroupBox1->setTitle(Tekst(txt::EfGroupTypes));
     CheckBox1->setText(Tekst(txt::EfAlarms).toLower());
@@ -205,14 +212,14 @@ void TFormEventSort::hideEvent(QHideEvent *e)
 
 void TFormEventSort::CBDataClick()
 {
-    MaskEditOD->setEnabled(CBData->isChecked());
-    MaskEditDO->setEnabled(CBData->isChecked());
+    for (QWidget *w : {static_cast<QWidget *>(MaskEditOD), static_cast<QWidget *>(MaskEditDO)})
+        CBData->isChecked() ? EnableControl(w) : DisableControl(w);
 }
 
 void TFormEventSort::CBTextClick()
 {
-    CBxAndOr->setEnabled(CBText->isChecked());
-    Edit1->setEnabled(CBText->isChecked());
+    for (QWidget *w : {static_cast<QWidget *>(CBxAndOr), static_cast<QWidget *>(Edit1)})
+        CBText->isChecked() ? EnableControl(w) : DisableControl(w);
 }
 
 void TFormEventSort::CBxAndOrChange()
@@ -261,7 +268,7 @@ bool TFormEventSort::BitBtn1Click()
     ev->SelectedEvents.clear();
     const TEventFilter f = Filter();
     if (f.DateOn) {
-        const QDate a = DayMonthToDate(f.FromText), b = DayMonthToDate(f.ToText);
+        const QDate a = RangeDate(f.FromText), b = RangeDate(f.ToText);
         if (a.isValid()) DateFrom = a;
         if (b.isValid()) DateTo = b;
     }
@@ -269,7 +276,8 @@ bool TFormEventSort::BitBtn1Click()
         QApplication::restoreOverrideCursor();
         ev->setWindowTitle(Tekst(txt::EvAllEventsCaption));
         ev->SGEVTopLeftChanged();
-        ShowError(Tekst(txt::EfDateError));
+        PlayWaveOrBeep("Ding");
+        T10Dlg::Message(Tekst(txt::EfDateError), T10Dlg::Error, false);
         return false;
     }
     ev->AllEvents = ev->SelectedEvents;

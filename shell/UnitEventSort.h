@@ -48,8 +48,6 @@ public:
     // "W&ybierz": filters the list of FormEV; false when the dates were refused.
     bool BitBtn1Click();
     void BitBtn3Click();
-    // Shows an error (sound and box); tests replace it.
-    static std::function<void(const QString &)> ShowError;
 
 protected:
     void showEvent(QShowEvent *e) override;

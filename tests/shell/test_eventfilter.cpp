@@ -2,6 +2,7 @@
 #include "core/MyTools.h"
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "shell/UnitEventSort.h"
 #include "EventFixture.h"
@@ -57,6 +58,12 @@ TEST_F(EventFilterTest, NarrowsByClassDateAndText)
         {"no system class", [](TEventFilter &f) { f.Classes[5] = false; }, {0, 1, 2, 3, 4, 5, 6, 7}},
         {"5 to 7 March; undated only between dated ones in range",
          [](TEventFilter &f) { f.DateOn = true; f.FromText = " 5-03"; f.ToText = "07-03"; }, {1, 2, 3, 4, 5}},
+        // Days of one digit as the fields show them (no leading blank): the
+        // day and month keep their places.
+        {"4 to 6 March typed 4-03 and 6-3",
+         [](TEventFilter &f) { f.DateOn = true; f.FromText = "4-03"; f.ToText = "6-3"; }, {3, 4, 5, 6, 7}},
+        {"1 February to 1 December",
+         [](TEventFilter &f) { f.DateOn = true; f.FromText = "1-02"; f.ToText = "1-12"; }, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
         {"Oraz AKU keeps a trouble the class dropped",
          [](TEventFilter &f) { f.Classes[2] = false; f.Classes[0] = false; f.TextOn = true; f.AndOr = 1; f.Text = "aku"; },
          {1, 2, 3, 4, 5, 7, 8}},
@@ -104,7 +111,11 @@ TEST_F(EventFilterTest, DialogFiltersTheListAndTitlesIt)
     ASSERT_EQ(ev->StoreEvents(EventFileName, buf), TStoreResult::Stored);
     TFormEventSort *d = EnsureFormEventSort();
     QString shownError;
-    TFormEventSort::ShowError = [&](const QString &t) { shownError = t; };
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind k) {
+        EXPECT_EQ(k, T10Dlg::Error);
+        shownError = t;
+        return T10Dlg::Ok;
+    });
 
     EXPECT_TRUE(d->BitBtn1Click());
     EXPECT_EQ(ev->windowTitle(), "Zdarzenia wybrane: ");
@@ -139,4 +150,18 @@ TEST_F(EventFilterTest, DialogFiltersTheListAndTitlesIt)
     d->BitBtn3Click();
     EXPECT_EQ(ev->windowTitle(), "Lista zdarzeń : wszystkie zdarzenia");
     EXPECT_EQ(ev->AllEvents.size(), 9);
+
+    // The kept range as the dialog shows it again: 4 to 6 March, days of one digit.
+    d->DateFrom = QDate(2000, 3, 4);
+    d->DateTo = QDate(2000, 3, 6);
+    shownError.clear();
+    d->show();
+    EXPECT_EQ(d->MaskEditOD->text(), "4-03");
+    EXPECT_EQ(d->MaskEditDO->text(), "6-03");
+    d->Edit1->clear();
+    EXPECT_TRUE(d->BitBtn1Click());
+    EXPECT_TRUE(shownError.isEmpty());
+    EXPECT_EQ(ev->AllEvents.size(), 5);  // 6, 5 and 4 March, the undated function and the gap
+    EXPECT_EQ(d->DateFrom, QDate(2000, 3, 4));
+    T10Dlg::SetAnswerer(nullptr);
 }

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include "shell/Drukuj.h"
 #include "core/CommLog.h"
+#include "platform/FormPos.h"
+#include "platform/T10Settings.h"
+#include "platform/VclGrid.h"
 #include "shell/UnitEV.h"
 #include "EventFixture.h"
 
@@ -221,4 +226,57 @@ TEST_F(EventFileTest, PrintButtonHandsTheSelectionAndTitlesToThePrintDialog)
     EXPECT_EQ(range, QString("(zdarzenia: 5") + QChar(0xF7) + "7)");
     EXPECT_EQ(title, "Lista zdarzeń : wszystkie zdarzenia");
     EXPECT_EQ(count, "(zdarzeń: 21)");
+}
+
+TEST_F(EventFileTest, WindowKeepsItsBoundsAndTheShownColumnWidths)
+{
+    SetDesktopSizeOverride(1600, 1200);
+    const QString key = RegistryKey + "\\pos";
+    {
+        TFormEV w;
+        EXPECT_EQ(w.windowTitle(), "Lista zdarzeń : wszystkie zdarzenia");
+        w.move(30, 40);
+        w.resize(800, 500);
+        w.SGEV->SetColWidths(1, 60);
+        w.SGEV->SetColWidths(3, 500);
+    }
+    // Under the caption "Zdarzenia": slot s is column s; the hidden service
+    // columns are no part of the value.
+    QByteArray v = TRegistry(key).ReadBinary("Zdarzenia");
+    ASSERT_EQ(v.size(), 80);
+    EXPECT_EQ(v.mid(16, 12).toHex(), QByteArray("3c002e00f401000000000000"));
+    {
+        TFormEV w;
+        EXPECT_EQ(w.geometry(), QRect(30, 40, 800, 500));
+        EXPECT_EQ(w.SGEV->ColWidths(1), 60);
+        EXPECT_EQ(w.SGEV->ColWidths(3), 500);
+        for (int c = 4; c < 7; ++c) EXPECT_LE(w.SGEV->ColWidths(c), 0) << c;  // still hidden
+    }
+    // One stored width of 751 or more: none is applied.
+    v[16 + 2] = char(0xEF);
+    v[16 + 3] = char(0x02);
+    TRegistry(key).WriteBinary("Zdarzenia", v);
+    TFormEV w;
+    EXPECT_EQ(w.SGEV->ColWidths(1), 48);
+    EXPECT_EQ(w.SGEV->ColWidths(3), 608);
+    SetDesktopSizeOverride(0, 0);
+}
+
+TEST_F(EventFileTest, HeaderDoubleClickFitsTheColumnToItsWidestText)
+{
+    FillBuffer(buf, Events(10));
+    ASSERT_EQ(form->StoreEvents(EventFileName, buf), TStoreResult::Stored);
+    form->resize(900, 600);
+    form->hide();
+    form->show();
+    const TRect r = form->SGEV->CellRect(3, 0);
+    const QPointF at(r.Left + 5, r.Top + 5);
+    QWidget *vp = form->SGEV->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &press);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &dbl);
+    // The gap line is the widest text; the header and trailing blanks do not count.
+    EXPECT_EQ(form->SGEV->ColWidths(3), form->SGEV->Canvas()->TextWidth(Tekst(txt::EvGapLineText).trimmed()) + 5);
+    form->SGEV->SetColWidths(3, 608);
 }

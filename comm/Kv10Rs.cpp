@@ -102,6 +102,7 @@ void IdentifyPanel()
             DataFileName.clear();
         } else if (FormIdList->exec() == QDialog::Accepted && !FormIdList->SelectedName().isEmpty()) {
             const TPanelImage kept = PanelImageRef;
+            const std::uint8_t keptRevDate = PanelRevDate;  // the load sets the file's
             const QString path = DataFolderFile(FormIdList->SelectedName(),
                                                 QStringLiteral("k") + IntToHexEven(DeviceType));
             LogLine(QStringLiteral("Identyfikacja: plik <") + QFileInfo(path).fileName() + QLatin1Char('>'));
@@ -114,6 +115,7 @@ void IdentifyPanel()
             }
             PanelImageRef = kept;
             PanelImage = kept;
+            PanelRevDate = keptRevDate;
             DataReadDone = true;  // the data in the images are the panel's
             if (Form1) Form1->PanelChanged();
         } else {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include "cmx/UnitGSM.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         ResetSharedData();
+        LogClear();  // log checks see this test's lines only
         ASSERT_TRUE(pty.Ok());
         pty.Attach("Com2");
         CreateStartupWindows();
@@ -180,6 +182,7 @@ TEST_F(Kv10Session, ChooserOffersTheStoredFilesAndKeepsTheReadData)
         loaded = path;
         DataFileName = path;
         DataReadDone = false;  // as a file load leaves it
+        PanelRevDate = 1;      // and the file's revision
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
         return 1;
     };
@@ -203,10 +206,66 @@ TEST_F(Kv10Session, ChooserOffersTheStoredFilesAndKeepsTheReadData)
     ASSERT_FALSE(RecentFiles.isEmpty());
     EXPECT_EQ(RecentFiles.first(), loaded);
     EXPECT_TRUE(DataReadDone);  // a later write must not touch bytes 826/827
+    EXPECT_EQ(PanelRevDate, panel.Image[pv::_rev_date.a + 1]);  // the panel's, as the image is
     EXPECT_TRUE(ImageIs(PanelImageRef, 0, 1024));
     EXPECT_TRUE(ImageIs(PanelImage, 0, 1024));
     EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano dane centrali."));
 }
+
+// The open data file stays only while its identifiers and type are the panel's.
+struct IdentifyCase {
+    const char *name;
+    int workingType;
+    const char *workingKv;
+    const char *workingPc;
+    bool chooserOffered;  // a stored file of the panel is listed and the chooser cancelled
+    bool fileKept;
+};
+
+void PrintTo(const IdentifyCase &c, std::ostream *os) { *os << c.name; }
+
+class Kv10Identify : public Kv10Session, public ::testing::WithParamInterface<IdentifyCase> {};
+
+TEST_P(Kv10Identify, TheOpenFileIsKeptOnlyForItsOwnPanel)
+{
+    const IdentifyCase &c = GetParam();
+    MakePanel(6);
+    WorkingData(c.workingType);
+    WriteIdentifier("KV", c.workingKv);
+    WriteIdentifier("PC", c.workingPc);
+    PanelImageRef = PanelImage;
+    const QString open = DataDir + "Obiekt.K06";
+    DataFileName = open;
+    if (c.chooserOffered)
+        DataFileIndex << QStringLiteral("06") + "123456" + QString(10, '0') + "9ABCDE" + QString(10, '0') + "Inny.K06";
+    bool loaded = false;
+    Kv10RsHooks().loadDataFile = [&](const QString &) { loaded = true; return 1; };
+    bool offered = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!FormIdList->isVisible()) return;
+        offered = true;
+        FormIdList->reject();
+    });
+    answer.start();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano dane centrali."));
+    EXPECT_EQ(offered, c.chooserOffered);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(DataFileName, c.fileKept ? open : QString());
+    EXPECT_EQ(ReadIdentifier(PanelImage, "KV"), QStringLiteral("123456"));
+    EXPECT_EQ(ReadIdentifier(PanelImage, "PC"), QStringLiteral("9ABCDE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Kv10Identify, ::testing::Values(
+    IdentifyCase{"SamePanel", 6, "123456", "9ABCDE", false, true},
+    IdentifyCase{"OtherComputerId", 6, "123456", "9ABCDF", false, false},
+    IdentifyCase{"OtherPanelId", 6, "123457", "9ABCDE", false, false},
+    IdentifyCase{"OtherType", 4, "123456", "9ABCDE", false, false},
+    IdentifyCase{"ChooserCancelled", 6, "654321", "9ABCDE", true, false}),
+    [](const ::testing::TestParamInfo<IdentifyCase> &i) { return std::string(i.param.name); });
 
 // ---- write -----------------------------------------------------------------
 
@@ -330,6 +389,82 @@ INSTANTIATE_TEST_SUITE_P(Table, Kv10Retry, ::testing::Values(
     RetryCase{"WriteSplitReplies", true, [](TKv10Panel &p) { p.SplitParts = 3; p.SplitDelayMs = 10; }, "RD.PCF0",
               nullptr, "Tx WR.PCF", 4}),
     [](const ::testing::TestParamInfo<RetryCase> &i) { return std::string(i.param.name); });
+
+struct OneFaultCase {
+    const char *name;
+    std::function<void(TKv10Panel &)> arm;  // armed at RD.PCF2
+    QStringList commands;
+    const char *logged;  // the one retry line; nullptr: none at all
+};
+
+void PrintTo(const OneFaultCase &c, std::ostream *os) { *os << c.name; }
+
+class Kv10OneFault : public Kv10Session, public ::testing::WithParamInterface<OneFaultCase> {};
+
+TEST_P(Kv10OneFault, TheSameBlockIsAskedForOnceMore)
+{
+    const OneFaultCase &c = GetParam();
+    MakePanel(6);
+    WorkingData(6);
+    bool armed = false;
+    panel.OnCommand = [&](const QString &cmd) {
+        if (!armed && cmd == QLatin1String("RD.PCF2")) {
+            armed = true;
+            c.arm(panel);
+        }
+    };
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown()) << LogLines().join('\n').toStdString();
+    EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano dane centrali."));
+    EXPECT_EQ(panel.Commands, c.commands);
+    const QStringList retries = LogLines().filter(QRegularExpression("NG, cnt=|Rx bad"));
+    if (c.logged)
+        EXPECT_EQ(retries, QStringList{QString::fromLatin1(c.logged)});
+    else
+        EXPECT_TRUE(retries.isEmpty()) << retries.join('\n').toStdString();
+    EXPECT_TRUE(ImageIs(PanelImageRef, 0, 1024));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Kv10OneFault, ::testing::Values(
+    OneFaultCase{"Ng", [](TKv10Panel &p) { p.NgCount = 1; },
+                 {"RD.PCF0", "RD.PCF1", "RD.PCF2", "RD.PCF2", "RD.PCF3"}, "NG, cnt=1"},
+    OneFaultCase{"BadCheck", [](TKv10Panel &p) { p.CorruptCount = 1; },
+                 {"RD.PCF0", "RD.PCF1", "RD.PCF2", "RD.PCF2", "RD.PCF3"}, "Rx bad CRC, cnt=1"},
+    // A negative and a positive reply in the ring together: the positive one counts.
+    OneFaultCase{"NgTogetherWithTheBlock", [](TKv10Panel &p) { p.NgBeforeReplyCount = 1; },
+                 {"RD.PCF0", "RD.PCF1", "RD.PCF2", "RD.PCF3"}, nullptr}),
+    [](const ::testing::TestParamInfo<OneFaultCase> &i) { return std::string(i.param.name); });
+
+// Block 0 names the panel's type: one the program has no table for ends the read there.
+struct TypeCase {
+    int reported;
+    const char *message;
+};
+
+class Kv10BlockZeroType : public Kv10Session, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(Kv10BlockZeroType, ATypeWithoutItsTableStopsTheRead)
+{
+    const TypeCase &c = GetParam();
+    MakePanel(6);
+    WorkingData(6);
+    panel.ReportedType = c.reported;
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown());
+    Pump(50);
+    ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
+    EXPECT_EQ(shown[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(shown[0].kind, T10Dlg::Error);
+    EXPECT_EQ(panel.Commands, QStringList{"RD.PCF0"});
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(DeviceType, 6);
+    EXPECT_FALSE(DataReadDone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Kv10BlockZeroType, ::testing::Values(
+    TypeCase{7, "Nie znaleziono pliku definicji centrali wersji 07"},
+    TypeCase{0x50, "Centrala podała nieznany typ danych - odczyt przerwano."}),
+    [](const ::testing::TestParamInfo<TypeCase> &i) { return "Type" + std::to_string(i.param.reported); });
 
 TEST_F(Kv10Session, SilentPanelEndsOnTheSixthCountedExpiry)
 {

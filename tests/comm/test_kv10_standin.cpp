@@ -102,6 +102,12 @@ TEST_P(Kv10Faults, ReplyToRdPcf0)
 INSTANTIATE_TEST_SUITE_P(Table, Kv10Faults, ::testing::Values(
     FaultCase{"Ng", [](TKv10Panel &p) { p.NgCount = 1; }, 9,
               [](const QByteArray &r, const QList<int> &) { EXPECT_EQ(r.left(4), QByteArray("\x01NG.")); }},
+    FaultCase{"NgBeforeTheBlock", [](TKv10Panel &p) { p.NgBeforeReplyCount = 1; }, 9 + 266,
+              [](const QByteArray &r, const QList<int> &) {
+                  EXPECT_EQ(r.left(4), QByteArray("\x01NG."));
+                  EXPECT_EQ(r.mid(9, 8), QByteArray("\x01OK.PCF0"));
+                  EXPECT_EQ(XorOf(r.mid(18, 257)), 0);
+              }},
     FaultCase{"BadCheck", [](TKv10Panel &p) { p.CorruptCount = 1; }, 266,
               [](const QByteArray &r, const QList<int> &) { EXPECT_NE(XorOf(r.mid(9, 257)), 0); }},
     FaultCase{"OtherDigit", [](TKv10Panel &p) { p.OtherDigitCount = 1; }, 266,

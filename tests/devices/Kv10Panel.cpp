@@ -132,6 +132,10 @@ void TKv10Panel::Command(const QByteArray &frame)
             --CorruptCount;
             r[265] = char(r[265] ^ 0x5A);
         }
+        if (NgBeforeReplyCount > 0) {
+            --NgBeforeReplyCount;
+            r.prepend(Ng(last));
+        }
         Reply(r);
     } else if (cmd.startsWith(QLatin1String("WR.PCF")) && last >= '0' && last <= '3') {
         m_dataBlock = last - '0';

@@ -1,8 +1,9 @@
 // A KV-10 panel on the RS-232 line: 9-byte commands (0x01, two letters, ".",
 // four characters, CR), 266-byte block replies of RD.PCF0..7, the WR.PCF0..3
 // hand-shake with its 257-byte data blocks, and WM.RSTX. Faults can be asked
-// for: negative replies, a bad check byte, another block digit, another data
-// version, replies split over several writes, or silence.
+// for: negative replies (alone or just before the block), a bad check byte,
+// another block digit, another data version, replies split over several
+// writes, or silence.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -22,6 +23,7 @@ public:
     std::array<std::uint8_t, 1024> Events {};  // blocks 4..7
 
     int NgCount = 0;          // answer the next n commands "NG."
+    int NgBeforeReplyCount = 0;  // the next n block replies in one write behind an "NG." reply
     int CorruptCount = 0;     // spoil the check byte of the next n block replies
     int OtherDigitCount = 0;  // answer the next n replies with another block digit
     int OtherDataDigitCount = 0;  // the same for the next n acknowledgements of data blocks only

@@ -60,10 +60,8 @@ QString DropField(const QString &s)
     return r;
 }
 
-// One " ds " line of a listing: the variable's name and its address within its
-// page. False for every other line.
-// The value and name fields of a listing line (tabs expanded, line number
-// dropped): the value is the field without its first character, read as hex.
+// The value and name fields of a listing line (tabs expanded): the line number
+// is dropped, the value is the next field without its first character, read as hex.
 void ParseListingFields(QString line, QString &name, std::uint32_t &value)
 {
     TrimSpaces(line);
@@ -77,6 +75,8 @@ void ParseListingFields(QString line, QString &name, std::uint32_t &value)
     TrimSpaces(name);
 }
 
+// One " ds " line of a listing: the variable's name and its address within its
+// page. False for every other line.
 bool ParseDsLine(QString line, QString &name, std::uint32_t &address)
 {
     line = TabsToSpaces(line);
@@ -280,12 +280,12 @@ bool ListingToSource(const QString &path)
         address = RestorePage(address, previous);
         previous = address;
         if (name.isEmpty()) continue;
-        const std::uint16_t a = ImageAddress(address, name);
+        // the source keeps the listing's own address (the KV-6 monitoring page lies above the image)
         // C++ reserves a leading underscore and a capital: those carry the prefix v
         QString id = name;
         if (id.size() > 1 && id[0] == '_' && id[1].isUpper()) id.prepend('v');
         decls << QStringLiteral("PV_VAR(%1)").arg(id);
-        stmts << QStringLiteral("PV_ENTRY(%1, \"%2\", %3)").arg(id, name).arg(a);
+        stmts << QStringLiteral("PV_ENTRY(%1, \"%2\", %3)").arg(id, name).arg(address);
     }
     if (in.error() != QFileDevice::NoError) return false;
     QFile out(path + QLatin1Char('#'));

@@ -76,6 +76,7 @@ TEST(AccessId, NewIdentifiersAreRandomNeverFFAndNeverRefused)
     // A scripted source: first draw gives a reserved panel identifier, the second is free.
     std::deque<std::uint32_t> script{0x7C, 0x0F, 0x3A, 1, 1, 1, 1, 1, 0x01, 0x02, 0x03, 4, 5, 6, 7, 8};
     std::uint32_t maxBound = 0;
+    const auto saved = IdentifierRandom;
     IdentifierRandom = [&](std::uint32_t bound) {
         maxBound = std::max(maxBound, bound);
         const std::uint32_t v = script.front();
@@ -86,4 +87,5 @@ TEST(AccessId, NewIdentifiersAreRandomNeverFFAndNeverRefused)
     EXPECT_EQ(maxBound, 255u);  // 0..254: FF never occurs
     IdentifierRandom = [](std::uint32_t bound) { return bound - 1; };
     EXPECT_EQ(NewIdentifier(16), "FEFEFEFEFEFEFEFE");
+    IdentifierRandom = saved;
 }

@@ -58,6 +58,7 @@ TEST(CmxFields, StartValuesAndSpotChecks)
     EXPECT_EQ(CmxSmsWord5, 980);
     EXPECT_EQ(CmxAutoBlockTime, 996);
     EXPECT_EQ(CmxInputSensitivity[2], 863);
+    ResetCmxFieldOffsets();
 }
 
 TEST(CmxFields, LayoutFromModuleVersion)
@@ -76,4 +77,5 @@ TEST(CmxFields, LayoutFromModuleVersion)
         EXPECT_EQ(CmxDwnlPassword == 756, c.layout == 3) << c.version;
         EXPECT_EQ(CmxNotifyTest, c.notifyTest) << c.version;
     }
+    ResetCmxFieldOffsets();
 }

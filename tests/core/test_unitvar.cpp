@@ -38,7 +38,12 @@ struct PanelType : ::testing::Test {
         VarTableHooks().showDeferredMessage = [this] { ++deferred; };
         VarTableHooks().modemWindowRefresh = [this] { ++modemRefresh; };
     }
-    void TearDown() override { VarTableHooks() = TVarTableHooks{}; DefinitionFileDir.clear(); }
+    void TearDown() override
+    {
+        VarTableHooks() = TVarTableHooks{};
+        DefinitionFileDir.clear();
+        TRegistry(RegistryKey).Remove("DfcScrambleByte");
+    }
 };
 
 std::vector<std::uint16_t> Addresses()
@@ -219,6 +224,10 @@ TEST_F(PanelType, ScrambleByteIsASetting)
     BuildKv10VarTable();
     ASSERT_TRUE(LoadDefinitionFile(path));
     EXPECT_EQ(pv::has_komp.a, 219);
+    // back at the default, the same file reads as nothing
+    TRegistry(RegistryKey).Remove("DfcScrambleByte");
+    ASSERT_TRUE(LoadDefinitionFile(path));
+    EXPECT_EQ(pv::has_komp.a, 1023);
 }
 
 TEST_F(PanelType, OlderOrMissingKv5AndKv6Files)
@@ -251,13 +260,16 @@ TEST(VarTables, ListingToSource)
     const QString path = QDir(dir.path()).filePath("kv.lst");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("0001  E:97   _TrTestPoArmed:   ds  3\r\n0002  E:00   nr_tel_s1:   ds  8\r\n0003   org 0\r\n");
+    f.write("0001  E:97   _TrTestPoArmed:   ds  3\r\n0002  E:00   nr_tel_s1:   ds  8\r\n0003   org 0\r\n"
+            "0004                org   0AB00h\r\n0005  0AB00   kom1:   ds  48\r\n");
     f.close();
     ASSERT_TRUE(ListingToSource(path));
     QFile out(path + "#");
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    EXPECT_EQ(out.readAll(), QByteArray("PV_VAR(v_TrTestPoArmed)\nPV_VAR(nr_tel_s1)\n\n"
+    // addresses as the listing gives them, above the image too
+    EXPECT_EQ(out.readAll(), QByteArray("PV_VAR(v_TrTestPoArmed)\nPV_VAR(nr_tel_s1)\nPV_VAR(kom1)\n\n"
                                         "PV_ENTRY(v_TrTestPoArmed, \"_TrTestPoArmed\", 151)\n"
-                                        "PV_ENTRY(nr_tel_s1, \"nr_tel_s1\", 256)\n"));
+                                        "PV_ENTRY(nr_tel_s1, \"nr_tel_s1\", 256)\n"
+                                        "PV_ENTRY(kom1, \"kom1\", 43776)\n"));
     EXPECT_FALSE(ListingToSource(QDir(dir.path()).filePath("none.lst")));
 }

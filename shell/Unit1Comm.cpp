@@ -322,9 +322,12 @@ void TForm1::ApplyLinkStatus(const TLinkStatus &st)
     G3->setMaximum(std::max(1, st.G3Max));
     G3->setValue(std::clamp(st.G3Position, 0, G3->maximum()));
     if (st.PortPanelChanged) StatusText(0, st.PortPanel);
-    if (st.G2Color || st.G2FontColor)
-        Label1->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                                  .arg(ColorSheet(st.G2Color), ColorSheet(st.G2FontColor)));
+    if (st.G2Color || st.G2FontColor) {
+        // Set only when it differs: a new sheet restyles the label and would wake the idle handler again.
+        const QString sheet = QStringLiteral("background-color: %1; color: %2;")
+                                  .arg(ColorSheet(st.G2Color), ColorSheet(st.G2FontColor));
+        if (Label1->styleSheet() != sheet) Label1->setStyleSheet(sheet);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -138,17 +138,15 @@ void TForm1::AppIdle()
 
 void TForm1::ApplyUserRights()
 {
-    const std::uint16_t r = ProgUsers[CurrentUser].Rights;
-    auto bit = [r](int n) { return (r >> n) & 1; };
     const bool idle = CommState == stop_ || CommState == modem_ready_;
-    const bool read = bit(urReadData) && idle;
+    const bool read = CurrentUserHas(urReadData) && idle;
     const bool online = read && DeviceType != 244 && DeviceType != 225;
-    const bool write = read && bit(urWriteData);
-    const bool events = bit(urReadEvents) && DeviceType != 244 && idle;
-    const bool modem = bit(urTelephone) && DeviceType != 244 && !LocalLink;
-    const bool save = bit(urSaveFiles);
-    const bool konf = bit(urPortConfig) && CommState == stop_;
-    const bool print = bit(urPrint) && DeviceType != 244 && DeviceType != 225;
+    const bool write = read && CurrentUserHas(urWriteData);
+    const bool events = CurrentUserHas(urReadEvents) && DeviceType != 244 && idle;
+    const bool modem = CurrentUserHas(urTelephone) && DeviceType != 244 && !LocalLink;
+    const bool save = CurrentUserHas(urSaveFiles);
+    const bool konf = CurrentUserHas(urPortConfig) && CommState == stop_;
+    const bool print = CurrentUserHas(urPrint) && DeviceType != 244 && DeviceType != 225;
 
     SetEnabled(Odczyt1, read);
     SetEnabled(ToolButtonRd, read);
@@ -291,13 +289,8 @@ void TForm1::TB_eventsClick(QObject *)
 
 void TForm1::ObdiornikradiowyWR24K1Click(QObject *)
 {
-    if (!FormRadio) {
-        FormRadio = new TFormRadio();
-        ShowMdiChild(FormRadio);
-    } else {
-        FormRadio->show();
-        FormRadio->raise();
-    }
+    if (!FormRadio) FormRadio = new TFormRadio();
+    ShowMdiChild(FormRadio);  // an open one comes to the front
 }
 
 void TForm1::Uytkownicyprogramu1Click(QObject *)

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
-#include "core/UnitIO.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
+#include "platform/VclControls.h"
 #include "shell/Unit1.h"
 #include "shell/UnitProgUser.h"
 
@@ -46,7 +46,7 @@ TFormHaslo::TFormHaslo(QWidget *owner) : QDialog(owner)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(16);
-    Edit1->setEchoMode(QLineEdit::Password);
+    vcl::ApplyPasswordChar(Edit1, QLatin1Char('*'));
     BitBtn1 = new QPushButton(Tekst(txt::hsOk), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
@@ -58,6 +58,9 @@ TFormHaslo::TFormHaslo(QWidget *owner) : QDialog(owner)
     row->addWidget(BitBtn1);
     lay->addLayout(row);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    m_confirm = new QTimer(this);
+    m_confirm->setSingleShot(true);
+    connect(m_confirm, &QTimer::timeout, this, [this] { accept(); });
     resize(260, 110);
 }
 
@@ -70,8 +73,7 @@ void TFormHaslo::showEvent(QShowEvent *e)
 void TFormHaslo::FormShow()
 {
     Edit1->clear();
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setStyleSheet(QString());
+    vcl::ApplyPasswordChar(Edit1, QLatin1Char('*'));
     Edit1->setEnabled(true);
     BitBtn1->setEnabled(true);
     Edit1->setFocus();
@@ -110,25 +112,32 @@ void TFormHaslo::BitBtn1Click()
             StaticText1->setText(Tekst(txt::hsWitam));
             Edit1->setText(ProgUserName(user));
         }
-        Edit1->setEchoMode(QLineEdit::Normal);
+        vcl::ApplyPasswordChar(Edit1, QChar());
         Edit1->setStyleSheet(QStringLiteral("color: blue"));
         BitBtn1->setFocus();
         BitBtn1->setEnabled(false);
         Edit1->setEnabled(false);
         repaint();
-        QTimer::singleShot(ConfirmDelayMs, this, [this] {
-            accept();
-            Edit1->setEchoMode(QLineEdit::Password);
-            Edit1->setStyleSheet(QString());
-            StaticText1->setText(Tekst(txt::hsWpiszHaslo));
-            FirstEntry.clear();
-        });
+        m_confirm->start(ConfirmDelayMs);
         return;
     }
     QApplication::beep();
     Edit1->clear();
     ++Failures;
     if (Failures > 2) reject();
+}
+
+void TFormHaslo::done(int r)
+{
+    // A login ends here however the dialog closes: a close still pending from
+    // the pause must never reach the next showing.
+    if (Result > 0) {
+        m_confirm->stop();
+        vcl::ApplyPasswordChar(Edit1, QLatin1Char('*'));
+        StaticText1->setText(Tekst(txt::hsWpiszHaslo));
+        FirstEntry.clear();
+    }
+    QDialog::done(r);
 }
 
 int AskPassword(const QString &prompt, int targetUser)

@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 class TFormHaslo : public QDialog {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+
+private:
+    QTimer *m_confirm = nullptr;  // the pause after a successful login
 };
 
 extern TFormHaslo *FormHaslo;

@@ -18,6 +18,7 @@
 #include "core/UnitConst.h"
 #include "platform/T10Settings.h"
 #include "platform/FormPos.h"
+#include "platform/VclControls.h"
 #include "shell/Unit1.h"
 
 TFormProgUser *FormProgUser = nullptr;
@@ -236,8 +237,16 @@ void TFormProgUser::FormShow()
     for (int r = 0; r < 17; ++r)
         for (int c = 0; c < 2; ++c) {
             QTableWidgetItem *it = StringGrid1->item(r, c);
+            if (r == 0 || c == 0) {
+                // Fixed cells: the heading and the numbers cannot be selected, so the
+                // current row is always the user the rights boxes and Edit1 show.
+                it->setFlags(Qt::NoItemFlags);
+                it->setBackground(palette().button());
+                if (r != 1) it->setForeground(palette().buttonText());
+                continue;
+            }
             Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (MainUser() && c == 1 && r >= 1) f |= Qt::ItemIsEditable;
+            if (MainUser()) f |= Qt::ItemIsEditable;
             it->setFlags(f);
         }
     if (MainUser()) {
@@ -279,7 +288,7 @@ void TFormProgUser::ApplyEditRule(int row)
     Edit1->setText(pw.isEmpty() ? QString() : PasswordMask);
     Edit1->setEnabled(open);
     Edit1->setReadOnly(!open);
-    Edit1->setEchoMode(open ? QLineEdit::Normal : QLineEdit::Password);
+    vcl::ApplyPasswordChar(Edit1, open ? QChar() : QLatin1Char('*'));
 }
 
 void TFormProgUser::StringGrid1SetEditText(int col, int row, const QString &value)

@@ -1,11 +1,14 @@
 // Command enabling by rights, link state and device type; the idle handler's
 // per-run rules; panel change and the editor windows.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QEventLoop>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include "cmx/UnitGSM.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10.h"
@@ -14,6 +17,7 @@
 #include "shell/AppIdle.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "wireless/UnitRadio.h"
 #include "tests/shell/ShellTestUtil.h"
 
 namespace {
@@ -83,6 +87,57 @@ TEST_F(EnablingTest, CommandsFollowRightsStateAndDeviceType)
     LocalLink = true;
     Form1->ApplyUserRights();
     EXPECT_FALSE(Form1->Modem1->isEnabled());
+    // Nobody is logged in: every guarded command is off, nothing is indexed out of range.
+    LocalLink = false;
+    CurrentUser = -1;
+    EXPECT_NO_THROW(Form1->ApplyUserRights());
+    for (QAction *a : {Form1->Odczyt1, Form1->OnLine1, Form1->Zapis1, Form1->Odczytzdarze1, Form1->Modem1,
+                       Form1->Zapisz1, Form1->Konfiguracja2, Form1->ToolButton7})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST_F(EnablingTest, IdleHandlerRestsWhileNothingHappensAndNeverRunsInsideItself)
+{
+    ProgUsers[2].Rights = 0xFFFF;
+    Form1->show();
+    int runs = 0, depth = 0, deepest = 0;
+    AppIdle::Install([&] {
+        ++runs;
+        deepest = std::max(deepest, ++depth);
+        Form1->AppIdle();
+        if (runs == 1) {  // a modal loop opened from the handler
+            QEventLoop inner;
+            QTimer::singleShot(30, &inner, &QEventLoop::quit);
+            inner.exec();
+        }
+        --depth;
+    });
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+    AppIdle::Remove();
+    EXPECT_GE(runs, 1);
+    EXPECT_LT(runs, 30);  // a few runs for the few events, not a run after run of its own
+    EXPECT_EQ(deepest, 1);
+}
+
+TEST_F(EnablingTest, RadioReceiverCommandBringsTheOpenEditorToTheFront)
+{
+    Form1->show();
+    Form1->ObdiornikradiowyWR24K1Click();
+    ASSERT_NE(FormRadio, nullptr);
+    QWidget *radio = FormRadio;
+    DeviceType = 4;
+    Form1->Dane1Click();
+    ASSERT_NE(FormDn, nullptr);
+    Form1->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(FormDn->parentWidget()));
+    ASSERT_NE(Form1->MdiArea->activeSubWindow()->widget(), radio);
+    const int before = int(DeviceType);
+    Form1->ObdiornikradiowyWR24K1Click();
+    EXPECT_EQ(FormRadio, radio);  // the same window, not a second one
+    ASSERT_NE(Form1->MdiArea->activeSubWindow(), nullptr);
+    EXPECT_EQ(Form1->MdiArea->activeSubWindow()->widget(), radio);
+    EXPECT_EQ(int(DeviceType), before);
 }
 
 TEST_F(EnablingTest, IdleRunSetsCancelRs232CaptionAndEndsOnline)

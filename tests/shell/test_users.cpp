@@ -6,8 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
+#include <QStyle>
 #include "core/UnitConst.h"
+#include "kv10/UnitDane10.h"
+#include "tests/common/UiInput.h"
 #include "tests/shell/ShellTestUtil.h"
 #include "platform/T10Settings.h"
 #include "shell/AppIdle.h"
@@ -28,6 +33,10 @@ struct UsersTest : ::testing::Test {
     void TearDown() override
     {
         T10Dlg::SetAnswerer(nullptr);
+        {
+            TRegistry r(RegistryKey);
+            r.Remove("Data");  // the next test starts with the default users
+        }
         DestroyStartupWindows();
     }
     static void AddUser(int n, const QString &name, const QString &pw, std::uint16_t rights)
@@ -136,11 +145,12 @@ TEST_F(UsersTest, PasswordChangeNeedsFourCharactersTwiceAlike)
             FormHaslo->Edit1->setText(pending.takeFirst());
             FormHaslo->BitBtn1Click();
         }
-        QTimer::singleShot(1, feed);
+        // Bound to the dialog: no call outlives this test.
+        if (!pending.isEmpty()) QTimer::singleShot(1, FormHaslo, feed);
     };
     auto run = [&](const QStringList &entries) {
         pending = entries;
-        QTimer::singleShot(0, feed);
+        QTimer::singleShot(0, FormHaslo, feed);
         Form1->Zmianahasa1Click();
         EXPECT_TRUE(pending.isEmpty());
     };
@@ -215,4 +225,114 @@ TEST_F(UsersTest, UsersDialogNamesAUserAndRefusesAShortPassword)
     EXPECT_EQ(ProgUserName(4), QString());
     EXPECT_EQ(ProgUserName(3), QStringLiteral("Piotr"));
     FormProgUser->hide();
+}
+
+TEST_F(UsersTest, UsersDialogKeepsTheShownUserWhenAFixedCellIsClicked)
+{
+    AddUser(3, "Jan", "sekret", 0);
+    AddUser(5, "Ewa", "tajne5", 0);
+    CurrentUser = 1;
+    FormProgUser->show();
+    QTableWidget *g = FormProgUser->StringGrid1;
+    g->setCurrentCell(3, 1);
+    // The number of row 5 and the heading are fixed cells: mouse and keys cannot select them.
+    ui::Click(g->viewport(), g->visualItemRect(g->item(5, 0)).center());
+    ui::Click(g->viewport(), g->visualItemRect(g->item(0, 1)).center());
+    ui::Key(g, Qt::Key_Left);
+    EXPECT_EQ(g->currentRow(), 3);
+    EXPECT_EQ(g->currentColumn(), 1);
+    ui::Key(g, Qt::Key_Down);
+    ui::Key(g, Qt::Key_Down);
+    ASSERT_EQ(g->currentRow(), 5);
+    ui::Key(g, Qt::Key_Up);
+    ui::Key(g, Qt::Key_Up);
+    // The boxes show user 3, and a click on one changes user 3 only.
+    FormProgUser->RightBoxClick(urReadData, true);
+    EXPECT_EQ(ProgUsers[3].Rights, 1 << urReadData);
+    EXPECT_EQ(ProgUsers[5].Rights, 0);
+    g->setCurrentCell(1, 1);
+    ui::Key(g, Qt::Key_Up);
+    EXPECT_EQ(g->currentRow(), 1);
+    FormProgUser->hide();
+}
+
+TEST_F(UsersTest, PasswordEntriesShowStars)
+{
+    FormHaslo->show();
+    EXPECT_EQ(FormHaslo->Edit1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(FormHaslo->Edit1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, FormHaslo->Edit1), '*');
+    FormHaslo->hide();
+    AddUser(2, "Jan", "sekret", 0);
+    CurrentUser = 1;
+    FormProgUser->show();
+    FormProgUser->StringGrid1->setCurrentCell(2, 1);
+    QLineEdit *e = FormProgUser->Edit1;
+    EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e), '*');
+    FormProgUser->hide();
+}
+
+TEST_F(UsersTest, LoginClosedDuringThePauseLeavesTheNextShowingAlone)
+{
+    TFormHaslo::ConfirmDelayMs = 150;
+    QTimer::singleShot(0, [] {
+        FormHaslo->Edit1->clear();
+        FormHaslo->BitBtn1Click();  // the default password: the pause starts
+        FormHaslo->reject();        // the window closed before it ends
+    });
+    EXPECT_EQ(AskPassword(QString(), 0), 1);
+    EXPECT_EQ(FormHaslo->Edit1->echoMode(), QLineEdit::Password);
+    // The next showing stays until its own entry arrives, well after the pause.
+    bool stillShowing = false;
+    QTimer::singleShot(400, [&] {
+        stillShowing = FormHaslo->isVisible();
+        FormHaslo->Edit1->setText("nowe1");
+        FormHaslo->BitBtn1Click();
+    });
+    EXPECT_EQ(AskPassword(QStringLiteral("Nowe Hasło:"), 0), -1);
+    EXPECT_TRUE(stillShowing);
+    EXPECT_EQ(FormHaslo->FirstEntry, QStringLiteral("nowe1"));
+    EXPECT_EQ(FormHaslo->StaticText1->text(), QStringLiteral("Nowe Hasło:"));
+}
+
+TEST_F(UsersTest, FirstIdleRunLogsInAndCreatesKv10Data)
+{
+    QTimer::singleShot(0, [] {
+        FormHaslo->Edit1->clear();
+        FormHaslo->BitBtn1Click();  // the default password
+    });
+    ASSERT_LT(CurrentUser, 0);
+    Form1->AppIdle();
+    EXPECT_EQ(CurrentUser, 1);
+    EXPECT_EQ(int(DeviceType), 4);
+    EXPECT_NE(FormDn, nullptr);
+}
+
+TEST_F(UsersTest, FirstIdleRunEndsTheProgramAfterThreeWrongPasswords)
+{
+    QTimer::singleShot(0, [] {
+        for (int i = 0; i < 3 && FormHaslo->isVisible(); ++i) {
+            FormHaslo->Edit1->setText("wrong");
+            FormHaslo->BitBtn1Click();
+        }
+    });
+    Form1->AppIdle();
+    // The application's loops are ending: a new one returns at once.
+    auto loopMs = [] {
+        QElapsedTimer t;
+        t.start();
+        QEventLoop loop;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+        return t.elapsed();
+    };
+    EXPECT_LT(loopMs(), 50);
+    EXPECT_LT(CurrentUser, 0);
+    EXPECT_EQ(FormDn, nullptr);
+    TRegistry r(RegistryKey);
+    EXPECT_FALSE(r.ValueExists("Data"));
+    // The ending asked for stays with this test: the next loops run again.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_GE(loopMs(), 90);
 }

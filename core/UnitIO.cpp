@@ -372,6 +372,9 @@ bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QStrin
                              QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
+        // A backup that already is the old file (a save that failed after
+        // linking) makes the rename a no-op that leaves the link behind.
+        ::unlink(to.constData());
     }
     return WriteFileSafely(path, bytes, errorText);
 }

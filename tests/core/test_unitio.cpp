@@ -244,6 +244,13 @@ TEST_F(DataFiles, SavingKeepsABackupAndFailuresKeepTheOldFile)
     ASSERT_TRUE(ReadDataFile(Path("x.K04"), *rec, FilePassword, false));
     EXPECT_EQ((*rec)[DfOfs::Image + 100], 0x42);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary left
+    // A backup left as a second link of the file by a save cut short.
+    ASSERT_TRUE(QFile::remove(Path("x.K04.BAK")));
+    ASSERT_EQ(::link(QFile::encodeName(Path("x.K04")).constData(), QFile::encodeName(Path("x.K04.BAK")).constData()), 0);
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *first, FilePassword));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"x.K04", "x.K04.BAK"}));
+    ASSERT_TRUE(ReadDataFile(Path("x.K04.BAK"), *rec, FilePassword, false));
+    EXPECT_EQ((*rec)[DfOfs::Image + 100], 0x42);
 
     // No save right: nothing written, and the reason is given.
     ProgUsers[1].Rights = 0xFFFF & ~(1 << urSaveFiles);

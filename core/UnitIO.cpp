@@ -106,25 +106,31 @@ bool IsProtectedSize(qint64 n) { return n == DataFileRecordSize || n == Layout97
 const QString kRecodeValue = QStringLiteral("RecodePending");
 constexpr int kMarkerSize = 4 + 2 * 33;
 
-// Re-packs one stored file that unpacks with one of the passwords; true when rewritten.
-bool RepackFile(const QString &path, const QStringList &tryPasswords, const QString &newPassword)
+enum class TRepack { NoMatch, Done, Failed };
+
+// Re-packs one stored file that unpacks with one of the passwords. Done also
+// when it was packed with the new password already; Failed when it matched
+// but could not be rewritten (it then stays as it was).
+TRepack RepackFile(const QString &path, const QStringList &tryPasswords, const QString &newPassword)
 {
+    // A password that cannot protect a file never replaces a readable one.
+    if (PasswordBytes(newPassword).size() < 2) return TRepack::Failed;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!f.open(QIODevice::ReadOnly)) return TRepack::NoMatch;
     const qint64 size = f.size();
-    if (!IsProtectedSize(size)) return false;
+    if (!IsProtectedSize(size)) return TRepack::NoMatch;
     const QByteArray raw = f.readAll();
     f.close();
-    if (raw.size() != size) return false;
+    if (raw.size() != size) return TRepack::NoMatch;
     for (const QString &pw : tryPasswords) {
         if (pw.size() < 2) continue;
         QByteArray b = raw;
         if (!UnpackRecord(reinterpret_cast<u8 *>(b.data()), size_t(b.size()), pw)) continue;
-        if (pw == newPassword) return false;  // already packed with it
-        PackRecord(reinterpret_cast<u8 *>(b.data()), size_t(b.size()), newPassword);
-        return WriteFileSafely(path, b);
+        if (pw == newPassword) return TRepack::Done;
+        if (!PackRecord(reinterpret_cast<u8 *>(b.data()), size_t(b.size()), newPassword)) return TRepack::Failed;
+        return WriteFileSafely(path, b) ? TRepack::Done : TRepack::Failed;
     }
-    return false;
+    return TRepack::NoMatch;
 }
 
 QStringList ProtectedFiles(bool withBackups)
@@ -343,7 +349,11 @@ bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QStrin
         return false;
     }
     auto packed = std::make_unique<TDataFileRecord>(rec);
-    PackRecord(packed->data(), DataFileRecordSize, password);
+    // A password too short to protect it (reported by the packing) writes nothing.
+    if (!PackRecord(packed->data(), DataFileRecordSize, password)) {
+        if (errorText) *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path);
+        return false;
+    }
     const QByteArray bytes(reinterpret_cast<const char *>(packed->data()), DataFileRecordSize);
 
     // The old file becomes the backup by a second link (or a copy), put in
@@ -362,6 +372,9 @@ bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QStrin
                              QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
+        // A backup that already is the old file (a save that failed after
+        // linking) makes the rename a no-op that leaves the link behind.
+        ::unlink(to.constData());
     }
     return WriteFileSafely(path, bytes, errorText);
 }
@@ -475,17 +488,19 @@ void RecodeDataFiles(const QString &oldPassword, const QString &newPassword)
         std::memcpy(m.data() + 5, o.constData(), size_t(o.size()));
         m[4 + 33] = char(n.size());
         std::memcpy(m.data() + 4 + 34, n.constData(), size_t(n.size()));
-        PackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword());
-        TRegistry reg(RegistryKey);
-        reg.WriteBinary(kRecodeValue, m);
-        reg.Sync();
+        // The passwords are never stored in the clear.
+        if (PackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword())) {
+            TRegistry reg(RegistryKey);
+            reg.WriteBinary(kRecodeValue, m);
+            reg.Sync();
+        }
     }
     int found = 0, recoded = 0;
     const QStringList passwords{oldPassword, DefaultFilePassword()};
     for (const QString &name : ProtectedFiles(true)) {
         const bool counted = !name.endsWith(QStringLiteral(".BAK"), Qt::CaseInsensitive);
         if (counted) ++found;
-        if (RepackFile(QDir(DataDir).filePath(name), passwords, newPassword) && counted) ++recoded;
+        if (RepackFile(QDir(DataDir).filePath(name), passwords, newPassword) == TRepack::Done && counted) ++recoded;
     }
     LogLine(Tekst(txt::txRecode) + QString::number(recoded) + QStringLiteral("/") + QString::number(found));
     Busy(false);
@@ -496,6 +511,7 @@ void ResumeRecodeDataFiles()
     TRegistry reg(RegistryKey);
     QByteArray m = reg.ReadBinary(kRecodeValue);
     if (m.isEmpty()) return;
+    bool pending = false;
     if (m.size() == kMarkerSize &&
         UnpackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword())) {
         const u8 *p = reinterpret_cast<const u8 *>(m.constData());
@@ -503,9 +519,12 @@ void ResumeRecodeDataFiles()
         const QString n = Win1250ToQString(QByteArray(reinterpret_cast<const char *>(p + 4 + 34), std::min<int>(p[4 + 33], 32)));
         Busy(true);
         for (const QString &name : ProtectedFiles(true))
-            RepackFile(QDir(DataDir).filePath(name), {FilePassword, o, n}, FilePassword);
+            if (RepackFile(QDir(DataDir).filePath(name), {FilePassword, o, n}, FilePassword) == TRepack::Failed)
+                pending = true;
         Busy(false);
     }
+    // A file that could not be rewritten keeps the marker for the next start.
+    if (pending) return;
     reg.Remove(kRecodeValue);
     reg.Sync();
 }

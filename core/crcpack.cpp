@@ -106,11 +106,12 @@ void CrcCheckValue(const u8 *rec, std::size_t n, u8 out[4])
 
 QByteArray PasswordBytes(const QString &password) { return QStringToWin1250(password); }
 
-void PackRecordBytes(u8 *rec, std::size_t n, const QByteArray &pw)
+bool PackRecordBytes(u8 *rec, std::size_t n, const QByteArray &pw)
 {
-    if (!LimitsOk(n, pw)) return;
+    if (!LimitsOk(n, pw)) return false;
     CrcCheckValue(rec, n, rec);
     ApplyKeystream(rec, n, pw, +1);
+    return true;
 }
 
 bool UnpackRecordBytes(u8 *rec, std::size_t n, const QByteArray &pw)
@@ -122,9 +123,9 @@ bool UnpackRecordBytes(u8 *rec, std::size_t n, const QByteArray &pw)
     return cv[0] == rec[0] && cv[1] == rec[1] && cv[2] == rec[2] && cv[3] == rec[3];
 }
 
-void PackRecord(u8 *rec, std::size_t n, const QString &password)
+bool PackRecord(u8 *rec, std::size_t n, const QString &password)
 {
-    PackRecordBytes(rec, n, PasswordBytes(password));
+    return PackRecordBytes(rec, n, PasswordBytes(password));
 }
 
 bool UnpackRecord(u8 *rec, std::size_t n, const QString &password)

@@ -19,10 +19,10 @@ void CrcCheckValue(const std::uint8_t *rec, std::size_t n, std::uint8_t out[4]);
 QByteArray PasswordBytes(const QString &password);
 
 // In place. Records of 4 bytes or fewer and passwords of fewer than 2
-// characters are reported through CrcPackError and left untouched.
-void PackRecord(std::uint8_t *rec, std::size_t n, const QString &password);
+// characters are reported through CrcPackError and left untouched (false).
+bool PackRecord(std::uint8_t *rec, std::size_t n, const QString &password);
 // Unscrambles in place; true when the check value matches.
 bool UnpackRecord(std::uint8_t *rec, std::size_t n, const QString &password);
 
-void PackRecordBytes(std::uint8_t *rec, std::size_t n, const QByteArray &password);
+bool PackRecordBytes(std::uint8_t *rec, std::size_t n, const QByteArray &password);
 bool UnpackRecordBytes(std::uint8_t *rec, std::size_t n, const QByteArray &password);

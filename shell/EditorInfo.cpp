@@ -17,7 +17,9 @@ void ShowInfoArea(QPlainTextEdit *memo)
     if (!memo) return;
     memo->clear();
     QStringList lines;
-    if (DataFileName.toUpper().contains(QLatin1String(".VLD"))) {
+    // Ten lines only while the area still holds them: the older layouts are
+    // turned into the free text on reading, whose first byte is always zero.
+    if (DataFileName.toUpper().contains(QLatin1String(".VLD")) && DataFileRecord[DfOfs::Info] != 0) {
         for (int k = 0; k < InfoLines; ++k) {
             const int at = DfOfs::Info + k * InfoLineStep;
             const int n = std::min<int>(DataFileRecord[at], InfoLineStep - 1);

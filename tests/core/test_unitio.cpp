@@ -43,6 +43,12 @@ protected:
         };
         IoUi.BusyCursor = [](bool) {};
     }
+    void TearDown() override
+    {
+        TRegistry reg(RegistryKey);
+        for (const char *k : {"DefaultFilePassword", "SecondFilePassword", "RecodePending"}) reg.Remove(k);
+        CrcPackErrorHook = nullptr;
+    }
     QString Path(const QString &n) const { return QDir(dir.path()).filePath(n); }
 
     static QByteArray Packed(QByteArray plain, const QString &pw)
@@ -203,6 +209,7 @@ TEST_F(DataFiles, BadFilesAreRefusedWithTheirMessageAndTheRecordStays)
     packed[6000] = char(packed[6000] ^ 1);
     Put(Path("bad.K04"), packed);
     Put(Path("odd.K04"), QByteArray(10000, 'x'));
+    Put(Path("big.K04"), QByteArray(65536, 'x'));
     auto rec = std::make_unique<TDataFileRecord>();
     rec->fill(0x55);
     struct C { const char *name; QString text; int dings; };
@@ -210,6 +217,7 @@ TEST_F(DataFiles, BadFilesAreRefusedWithTheirMessageAndTheRecordStays)
         {"bad.K04", QString::fromUtf8("Nie można odczytać danych."), 1},
         {"odd.K04", QString::fromUtf8("Nie można odczytać danych."), 1},
         {"none.K04", "Nie znaleziono pliku \"" + Path("none.K04") + "\".", 0},
+        {"big.K04", "Nie otwarto pliku \"" + Path("big.K04") + "\".", 0},
     };
     for (const C &c : cases) {
         errors.clear();
@@ -236,6 +244,13 @@ TEST_F(DataFiles, SavingKeepsABackupAndFailuresKeepTheOldFile)
     ASSERT_TRUE(ReadDataFile(Path("x.K04"), *rec, FilePassword, false));
     EXPECT_EQ((*rec)[DfOfs::Image + 100], 0x42);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary left
+    // A backup left as a second link of the file by a save cut short.
+    ASSERT_TRUE(QFile::remove(Path("x.K04.BAK")));
+    ASSERT_EQ(::link(QFile::encodeName(Path("x.K04")).constData(), QFile::encodeName(Path("x.K04.BAK")).constData()), 0);
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *first, FilePassword));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"x.K04", "x.K04.BAK"}));
+    ASSERT_TRUE(ReadDataFile(Path("x.K04.BAK"), *rec, FilePassword, false));
+    EXPECT_EQ((*rec)[DfOfs::Image + 100], 0x42);
 
     // No save right: nothing written, and the reason is given.
     ProgUsers[1].Rights = 0xFFFF & ~(1 << urSaveFiles);
@@ -379,4 +394,68 @@ TEST_F(DataFiles, RecodeCoversEveryLayoutAndSurvivesACrash)
     EXPECT_TRUE(TRegistry(RegistryKey).ReadBinary("RecodePending").isEmpty());
     ResumeRecodeDataFiles();  // nothing pending: nothing changes
     EXPECT_TRUE(ReadDataFile(Path("a.K04"), *rec, "old1", false));
+}
+
+TEST_F(DataFiles, APasswordTooShortToProtectWritesNothing)
+{
+    QStringList reports;
+    CrcPackErrorHook = [&](const QString &t) { reports << t; };
+    auto r = SampleRecord("VER.04");
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *r, FilePassword));
+    const QByteArray before = Get(Path("x.K04"));
+    QString why;
+    EXPECT_FALSE(WriteDataFile(Path("x.K04"), *r, "7", &why));
+    EXPECT_EQ(why, "Nie zapisano pliku \"" + Path("x.K04") + "\".");
+    EXPECT_EQ(reports, QStringList{"CRCpack call error: Password length is not greater then 2 !"});
+    EXPECT_EQ(Get(Path("x.K04")), before);
+    EXPECT_FALSE(QFile::exists(Path("x.K04.BAK")));
+
+    // A fall-back password set too short: the re-packing marker is not kept
+    // in the clear, and no file is replaced by one packed with it.
+    TRegistry(RegistryKey).Write("DefaultFilePassword", "7");
+    RecodeDataFiles(FilePassword, "new22");
+    const QByteArray marker = TRegistry(RegistryKey).ReadBinary("RecodePending");
+    EXPECT_FALSE(marker.contains("new22"));
+    EXPECT_FALSE(marker.contains(FilePassword.toLatin1()));
+    auto rec = std::make_unique<TDataFileRecord>();
+    EXPECT_TRUE(ReadDataFile(Path("x.K04"), *rec, "new22", false));
+    LogClear();
+    RecodeDataFiles("new22", "7");
+    EXPECT_TRUE(LogLines().contains("Re-code: 0/1")) << LogLines().join("|").toStdString();
+    EXPECT_TRUE(ReadDataFile(Path("x.K04"), *rec, "new22", false));
+}
+
+TEST_F(DataFiles, RecodeCountsEveryMatchAndKeepsItsMarkerUntilEveryFileIsDone)
+{
+    LogClear();
+    auto r = SampleRecord("VER.04");
+    const QByteArray plain(reinterpret_cast<const char *>(r->data()), DataFileRecordSize);
+    // Back to the delivered password: a file packed with it already counts.
+    Put(Path("a.K04"), Packed(plain, "old1"));
+    Put(Path("t.K04"), Packed(plain, DefaultFilePassword()));
+    RecodeDataFiles("old1", DefaultFilePassword());
+    EXPECT_TRUE(LogLines().contains("Re-code: 2/2")) << LogLines().join("|").toStdString();
+    FilePassword = DefaultFilePassword();
+    ResumeRecodeDataFiles();
+    ASSERT_TRUE(TRegistry(RegistryKey).ReadBinary("RecodePending").isEmpty());
+
+    // A crash left a file under the new password while the users block kept
+    // the old one, and the file cannot be rewritten (its temporary name is too
+    // long): the marker stays until a later start has re-packed it.
+    RecodeDataFiles("old1", "new22");
+    const QString longName = QString(247, 'd') + ".K04";
+    Put(Path(longName), Packed(plain, "new22"));
+    ASSERT_EQ(Get(Path(longName)).size(), DataFileRecordSize);
+    FilePassword = "old1";
+    ResumeRecodeDataFiles();
+    EXPECT_FALSE(TRegistry(RegistryKey).ReadBinary("RecodePending").isEmpty());
+    EXPECT_EQ(Get(Path(longName)), Packed(plain, "new22"));
+    ASSERT_TRUE(QFile::rename(Path(longName), Path("d.K04")));
+    ResumeRecodeDataFiles();
+    EXPECT_TRUE(TRegistry(RegistryKey).ReadBinary("RecodePending").isEmpty());
+    auto rec = std::make_unique<TDataFileRecord>();
+    for (const char *n : {"a.K04", "t.K04", "d.K04"}) {
+        QByteArray b = Get(Path(n));
+        EXPECT_TRUE(UnpackRecord(reinterpret_cast<u8 *>(b.data()), size_t(b.size()), "old1")) << n;
+    }
 }

@@ -13,6 +13,7 @@
 #include "core/crcpack.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "kv10/UnitDane10.h"
 #include "tests/shell/ShellTestUtil.h"
 
 namespace {
@@ -449,4 +450,30 @@ TEST_F(FileCmdTest, SaveAsTakesTheEventFileAndListsDataFolderFiles)
     EXPECT_FALSE(QFile::exists(Path("c.K04")));
     EXPECT_FALSE(QFile::exists(Path("c.E04")));
     EXPECT_EQ(DataFileName, QStringLiteral("a.K04"));
+}
+
+// The older program's info lines, turned into the free text on reading, show
+// in the editor and are stored back whole.
+TEST_F(FileCmdTest, InfoLinesOfAnOlderProgramFileShowAndStayAfterACommit)
+{
+    QByteArray b(DosFileSize, '\0');
+    std::memcpy(b.data() + 512, "VER.04", 6);
+    b[2] = 3;
+    std::memcpy(b.data() + 3, "Dom", 3);
+    b[2 + 51] = 5;
+    std::memcpy(b.data() + 3 + 51, "Polna", 5);
+    QFile f(Path("stary.vld"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+    f.close();
+    Open(Path("stary.vld"));
+    ASSERT_EQ(DataFileName, QStringLiteral("stary.vld"));
+    Form1->Dane1Click();
+    ASSERT_NE(FormDn, nullptr);
+    FormDn->ShowInfo();
+    EXPECT_EQ(FormDn->Memo1->toPlainText(), QStringLiteral("Dom\nPolna"));
+    FormDn->Memo1Exit();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(DataFileRecord.data() + DfOfs::Info + 1)), "Dom\r\nPolna");
+    FormDn->ShowInfo();
+    EXPECT_EQ(FormDn->Memo1->toPlainText(), QStringLiteral("Dom\nPolna"));
 }

@@ -265,8 +265,9 @@ int TForm1::LoadDataFile(const QString &path)
     // A type without its variable table: SelectPanelType has reported it and
     // nothing of the current data changes.
     if (!SelectPanelType(type)) return 0;
-    PanelRevDate = (DeviceType >= 4 && DeviceType <= 15 && pv::_rev_date.a < 1024)
-                       ? u8(img[pv::_rev_date.a] + 1)
+    // The revision is the byte after the variable's address, as a read takes it.
+    PanelRevDate = (DeviceType >= 4 && DeviceType <= 15 && pv::_rev_date.a + 1 < 1024)
+                       ? u8(img[pv::_rev_date.a + 1])
                        : u8(0);
     if (kv5) {
         const QByteArray text = StringField(rec->data() + DfOfs::Kv5Version, 4);

@@ -143,6 +143,7 @@ TEST_F(FileCmdTest, EveryOlderLayoutOpens)
         EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
         EXPECT_EQ(int(DeviceType), 4);
         EXPECT_EQ(DataFileName, QString::fromLatin1(r.name));
+        EXPECT_EQ(PanelRevDate, std::uint8_t(767 * 7));  // the byte after _rev_date, as a read takes it
         for (int i = 6; i < 1024; ++i) ASSERT_EQ(PanelImage[i], std::uint8_t(i * 7)) << i;
     }
 }

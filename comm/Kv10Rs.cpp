@@ -394,6 +394,7 @@ void HandleRsWriteReply()
         GaugeFull();
         Settle();
         CommState = stop_;
+        DataReadDone = true;  // the images now hold what the panel holds
         LogLine(QStringLiteral("Zapis danych zakończony"));
         ResultMessage = Tekst(txt::txZapisanoDane);
         Deferred();

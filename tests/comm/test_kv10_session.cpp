@@ -323,6 +323,7 @@ TEST_P(Kv10Write, WritesEveryBlockAndTheEndCommand)
         ASSERT_EQ(PanelImageRef[i], PanelImage[i]) << i;
     }
     EXPECT_EQ(CommState, stop_);
+    EXPECT_TRUE(DataReadDone);  // a complete write counts like a read (closing offers to save)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, Kv10Write, ::testing::Values(

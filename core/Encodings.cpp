@@ -11,6 +11,7 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitVAR.h"
 #include "platform/Codepages.h"
 
 using u8 = std::uint8_t;
@@ -182,13 +183,18 @@ u8 BcdByteFromNumber(int value, int limit)
     return u8(((v / 10) << 4) | (v % 10));
 }
 
-QString TimeSeparator()
+QString TimeSeparatorOf(const QString &format)
 {
-    const QString f = QLocale::system().timeFormat(QLocale::ShortFormat);
-    for (QChar c : f)
-        if (!c.isLetter() && c != QChar('\'')) return QString(c);
+    // The character right after the hour field; formats that put the
+    // day-period marker first ("AP h:mm") start with a blank of their own.
+    qsizetype i = 0;
+    while (i < format.size() && format[i] != QChar('h') && format[i] != QChar('H')) ++i;
+    while (i < format.size() && (format[i] == QChar('h') || format[i] == QChar('H'))) ++i;
+    if (i < format.size() && !format[i].isLetter() && format[i] != QChar('\'')) return QString(format[i]);
     return QStringLiteral(":");
 }
+
+QString TimeSeparator() { return TimeSeparatorOf(QLocale::system().timeFormat(QLocale::ShortFormat)); }
 
 QString ReadTimeHHMM(int addr)
 {
@@ -360,11 +366,12 @@ void WriteServiceCode(TBytesOut buf, int addr, bool sixByteForm, const QString &
 
 int OptionTagAddress(int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr)
 {
+    // A switch byte or _zd_str0 the panel lacks (address 1023) names nothing.
     const int sel = (tag >> 4) & 15;
-    if (sel >= 1 && sel <= 4) return swtchAddr[sel - 1];
+    if (sel >= 1 && sel <= 4) return swtchAddr[sel - 1] == NoVarAddress ? -1 : swtchAddr[sel - 1];
     if (sel == 5) {
         if (deviceType == 6) return 816;
-        if (deviceType == 5) return zdStr0Addr + 5;
+        if (deviceType == 5 && zdStr0Addr != NoVarAddress) return zdStr0Addr + 5;
     }
     return -1;
 }

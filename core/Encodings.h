@@ -34,7 +34,8 @@ std::uint8_t BcdByteFromText(const QString &text);   // typed digits read as hex
 std::uint8_t BcdByteFromNumber(int value, int limit); // decimal entry capped at limit
 QString ReadTimeHHMM(int addr);                      // in PanelImage
 void WriteTimeHHMM(int addr, const QString &text);
-QString TimeSeparator();
+QString TimeSeparator();                             // of the system's short time format
+QString TimeSeparatorOf(const QString &timeFormat);  // the character after the hour field; ":" when none
 QString ReadBcdPeriod(TBytesIn buf, int days, int hours, int minutes);
 void WriteBcdPeriod(TBytesOut buf, int days, int hours, int minutes, const QString &text);
 int ReadClockCorrection(std::uint8_t b);
@@ -65,7 +66,8 @@ bool WritePairSwappedCode(TBytesOut buf, int addr, const QString &text);  // fal
 QString ReadServiceCode(TBytesIn buf, int addr, bool sixByteForm);
 void WriteServiceCode(TBytesOut buf, int addr, bool sixByteForm, const QString &text);
 // The option byte named by a check box tag (selector = tag>>4 & 15, bit = tag & 7):
-// selectors 1..4 the ee_swtch bytes, 5 the extra byte; -1 when the tag names none.
+// selectors 1..4 the ee_swtch bytes, 5 the extra byte; -1 when the tag names none
+// or names a variable the panel lacks (address 1023).
 int OptionTagAddress(int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr);
 inline int OptionTagBit(int tag) { return tag & 7; }
 // Sets (checked) or clears the tag's bit; false when the tag names no byte.

@@ -7,6 +7,10 @@
 // Coded values as stored in the image (after the field's own encoding is undone).
 enum InputWiring : std::uint8_t { iwNoDetector = 0, iwNC = 1, iwNO = 2, iwEOL = 3, iw2EolNC = 4, iw2EolNO = 5 };
 constexpr int InputWiringCount = 6;
+using InputType = std::uint8_t;      // reaction type; KV10/KV6 share one numbering, KV5 has its own
+using OutputType = std::uint8_t;     // typ_wy1.. ; KV10/KV6 share one numbering, KV5 has its own
+using TimerFunction = std::uint8_t;  // one nibble per timer (tim_fun); KV10 and KV6 number differently
+using TelimEvent = int;              // index 0..23 into TelimCodes
 constexpr int InputTypeCount = 21;       // KV10/KV6 codes 0..20 (20 from device type 6)
 constexpr int InputTypeKv5Count = 11;
 constexpr int OutputTypeCount = 42;      // KV10/KV6

@@ -43,6 +43,14 @@ TEST(Encodings, LcdNamesAreStoredInMazovia)
     EXPECT_EQ(buf[3], 0xA7);
     EXPECT_EQ(buf[4], 0xA0);
     EXPECT_EQ(ReadLcdName16(buf, 0, 1), QString::fromUtf8("Ąć żŹ") + QString(11, ' '));
+    // one character by the same rule
+    EXPECT_EQ(ReadLcdChar(0x9E), QString::fromUtf8("ś"));
+    EXPECT_EQ(ReadLcdChar(0x1F), QString());
+    std::uint8_t b = 0x55;
+    EXPECT_TRUE(WriteLcdChar(QChar(0x0141), b));  // Ł
+    EXPECT_EQ(b, 0x9C);
+    EXPECT_FALSE(WriteLcdChar(QChar(9), b));
+    EXPECT_EQ(b, 0x9C);
 }
 
 TEST(Encodings, BitGrids)
@@ -90,6 +98,11 @@ TEST(Encodings, TimeOfDay)
         EXPECT_EQ(PanelImage[101], w.m) << w.text;
     }
     EXPECT_THROW(ReadTimeHHMM(1023), ERangeError);
+    // the separator is the character after the hour field, also when a day-period marker leads
+    struct F { const char *format; const char *sep; };
+    for (const F f : {F{"HH:mm:ss", ":"}, F{"h:mm AP", ":"}, F{"AP h:mm", ":"}, F{"A h:mm", ":"},
+                      F{"HH.mm", "."}, F{"H'h'mm", ":"}, F{"mm", ":"}, F{"", ":"}})
+        EXPECT_EQ(TimeSeparatorOf(f.format), QString(f.sep)) << f.format;
 }
 
 TEST(Encodings, BcdFormsClockAndSensitivity)
@@ -238,6 +251,14 @@ TEST(Encodings, OptionTagsAndSmallHelpers)
     EXPECT_TRUE(SetOptionTagBit(img, 0x13, sw, 4, 500, false));
     EXPECT_EQ(img[10], 0x00);
     EXPECT_FALSE(SetOptionTagBit(img, 0x50, sw, 4, 500, true));
+    // a switch byte or _zd_str0 the panel lacks names nothing: byte 1023 stays untouched
+    const int absent[4] = {10, 1023, 12, 13};
+    EXPECT_EQ(OptionTagAddress(0x21, absent, 4, 500), -1);
+    EXPECT_FALSE(SetOptionTagBit(img, 0x21, absent, 4, 500, true));
+    EXPECT_FALSE(OptionTagChanged(img, ref, 0x21, absent, 4, 500));
+    EXPECT_EQ(img[1023], 0x00);
+    EXPECT_EQ(OptionTagAddress(0x50, sw, 5, 1023), -1);
+    EXPECT_FALSE(SetOptionTagBit(img, 0x50, sw, 5, 1023, true));
 
     EXPECT_EQ(SwapNibbles(0x5A), 0xA5);
     EXPECT_EQ(SwappedHex(0x5A7C), "A5C7");

@@ -222,7 +222,9 @@ TEST_F(PanelType, ScrambleByteIsASetting)
     TRegistry(RegistryKey).Write("DfcScrambleByte", 0x95);
     const QString path = WriteDfc(dir, "t.dfc", {Ds("DB", "has_komp")}, 0x95);
     BuildKv10VarTable();
-    ASSERT_TRUE(LoadDefinitionFile(path));
+    const bool loaded = LoadDefinitionFile(path);
+    TRegistry(RegistryKey).Remove("DfcScrambleByte");  // the tests after this one read the default
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(pv::has_komp.a, 219);
     // back at the default, the same file reads as nothing
     TRegistry(RegistryKey).Remove("DfcScrambleByte");

@@ -86,6 +86,7 @@ void TGauge::paintEvent(QPaintEvent *)
         break;
     }
     case gkPie: {
+        p.fillRect(r, ToQColor(Color()));  // the control's colour around the circle
         p.setRenderHint(QPainter::Antialiasing, true);
         const int s = std::min(r.width(), r.height()) - 1;
         const QRectF box((r.width() - s) / 2.0, (r.height() - s) / 2.0, s, s);

@@ -2,6 +2,7 @@
 #include <exception>
 #include <QThread>
 #include "core/CommLog.h"
+#include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "platform/TApplication.h"
 
@@ -16,13 +17,6 @@ bool IsFrameStart(std::uint8_t b)
     default:
         return false;
     }
-}
-
-QString RxHex(const QByteArray &b)
-{
-    QString s;
-    for (char c : b) s += QStringLiteral("%1 ").arg(static_cast<std::uint8_t>(c), 2, 16, QChar('0')).toUpper();
-    return s;
 }
 
 struct TFlag {
@@ -90,15 +84,12 @@ std::uint8_t TSerialPort::PeekByte(int n) const
 
 std::int32_t TSerialPort::FindPatternOffset(const QByteArray &pattern) const
 {
-    const int len = static_cast<int>(pattern.size());
     const int avail = Available();
-    if (len == 0 || avail < len) return -1;
-    for (int off = 0; off + len <= avail; ++off) {
-        int k = 0;
-        while (k < len && m_ring[RingAdd(m_tail, off + k)] == static_cast<std::uint8_t>(pattern[k])) ++k;
-        if (k == len) return off;
-    }
-    return -1;
+    if (pattern.isEmpty() || avail < pattern.size()) return -1;
+    // The unread bytes in order (they may wrap past the end of the ring).
+    std::array<std::uint8_t, RxRingSize> unread{};
+    PeekBytes(unread.data(), avail);
+    return FindInBuffer(pattern, unread.data(), avail) - 1;
 }
 
 std::int32_t TSerialPort::FindPattern(const QByteArray &pattern) const
@@ -335,7 +326,7 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
             while (Available() >= 3 && !(PeekByte(1) == 0xFF && PeekByte(2) == 0xFF)) m_tail = RingAdd(m_tail, 1);
             QByteArray unread(Available(), '\0');
             if (!unread.isEmpty()) PeekBytes(reinterpret_cast<std::uint8_t *>(unread.data()), static_cast<int>(unread.size()));
-            LogLine(QStringLiteral("Rx: ") + RxHex(unread));
+            LogLine(QStringLiteral("Rx: ") + HexDump(unread));
             if (Available() >= 5) RunRoute(TLinkRoute::WirelessWindow);
             route7 = false;
         } else if (RouteActive(TLinkRoute::LocalWait)) {

@@ -25,6 +25,7 @@ void TGauge::SetMinValue(int v)
 
 void TGauge::SetMaxValue(int v)
 {
+    if (m_max == v) return;
     m_max = v;
     if (m_min > m_max) m_min = m_max;
     SetProgress(m_progress);
@@ -53,14 +54,17 @@ void TGauge::SetShowText(bool s)
     update();
 }
 
+// Repaints only on a change: the idle handler sets the colours on every run.
 void TGauge::SetForeColor(TColor c)
 {
+    if (m_fore == c) return;
     m_fore = c;
     update();
 }
 
 void TGauge::SetBackColor(TColor c)
 {
+    if (m_back == c) return;
     m_back = c;
     update();
 }
@@ -86,6 +90,7 @@ void TGauge::paintEvent(QPaintEvent *)
         break;
     }
     case gkPie: {
+        p.fillRect(r, ToQColor(Color()));  // the control's colour around the circle
         p.setRenderHint(QPainter::Antialiasing, true);
         const int s = std::min(r.width(), r.height()) - 1;
         const QRectF box((r.width() - s) / 2.0, (r.height() - s) / 2.0, s, s);

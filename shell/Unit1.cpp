@@ -43,6 +43,7 @@
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
 #include "platform/T10Settings.h"
+#include "platform/VclGauge.h"
 #include "shell/AppIdle.h"
 #include "shell/EditorInfo.h"
 #include "platform/FormPos.h"
@@ -376,14 +377,15 @@ void TForm1::BuildStatusBar()
     G1->setValue(0);
     lv->addWidget(LabelHint);
     lv->addWidget(G1);
-    G2 = new QProgressBar(Panel2);
+    G2 = new TPieGauge(Panel2);
     G2->setObjectName(QStringLiteral("G2"));
-    G2->setRange(0, 1024);
-    G2->setValue(0);
-    G2->setTextVisible(false);
-    G2->setFixedWidth(24);
-    Label1 = new QLabel(Panel2);
+    G2->SetMaxValue(1024);
+    G2->setFixedSize(22, 22);
+    Label1 = new QLabel(G2);
     Label1->setObjectName(QStringLiteral("Label1"));
+    auto *g2l = new QHBoxLayout(G2);
+    g2l->setContentsMargins(0, 0, 0, 0);
+    g2l->addWidget(Label1);
     StatusBar1 = new QWidget(Panel2);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     auto *sl = new QHBoxLayout(StatusBar1);
@@ -399,7 +401,6 @@ void TForm1::BuildStatusBar()
     StatusPanel[1]->setAlignment(Qt::AlignCenter);
     lay->addWidget(left, 1);
     lay->addWidget(G2);
-    lay->addWidget(Label1);
     lay->addWidget(StatusBar1);
 }
 

@@ -17,6 +17,7 @@ class QProgressBar;
 class QTimer;
 class QToolBar;
 class QFileDialog;
+class TPieGauge;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -41,8 +42,8 @@ public:
     QLabel *StatusPanel[2] = {nullptr, nullptr};  // StatusBar1's panels 0 and 1
     QLabel *LabelHint = nullptr;
     QProgressBar *G1 = nullptr;   // transfer gauge
-    QProgressBar *G2 = nullptr;   // receive gauge (maximum 1024)
-    QLabel *Label1 = nullptr;
+    TPieGauge *G2 = nullptr;      // port lamp and receive gauge (pie, maximum 1024)
+    QLabel *Label1 = nullptr;     // transparent, over G2
     QProgressBar *G3 = nullptr;   // service toolbar: receive-buffer use
     QMdiArea *MdiArea = nullptr;
     QMenuBar *MainMenu1 = nullptr;

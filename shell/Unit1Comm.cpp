@@ -23,6 +23,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
+#include "platform/VclGauge.h"
 #include "shell/EditorInfo.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
@@ -47,14 +48,6 @@ bool LinkOnOther(const TPortRecord &r) { return SerialPort && SerialPort->Comm()
 void HideIfShowing(QWidget *w)
 {
     if (w && w->isVisible()) w->close();
-}
-
-QString ColorSheet(std::uint32_t bgr)
-{
-    return QStringLiteral("#%1%2%3")
-        .arg(bgr & 0xFF, 2, 16, QChar('0'))
-        .arg((bgr >> 8) & 0xFF, 2, 16, QChar('0'))
-        .arg((bgr >> 16) & 0xFF, 2, 16, QChar('0'));
 }
 
 // Mouse presses on the status bar and the port lamp toggle the port.
@@ -317,16 +310,15 @@ void TForm1::ApplyLinkStatus(const TLinkStatus &st)
     G1->setValue(std::clamp(st.G1.Position, 0, G1->maximum()));
     G1->setTextVisible(st.G1.ShowText);
     G1->setFormat(st.G1.Caption + QStringLiteral("%p%"));
-    G2->setMaximum(std::max(1, st.G2Max));
-    G2->setValue(std::clamp(st.G2Position, 0, G2->maximum()));
+    G2->SetMaxValue(std::max(1, st.G2Max));
+    G2->SetProgress(st.G2Position);
     G3->setMaximum(std::max(1, st.G3Max));
     G3->setValue(std::clamp(st.G3Position, 0, G3->maximum()));
     if (st.PortPanelChanged) StatusText(0, st.PortPanel);
+    // The port lamp: its background and its pie (a refresh that stops early sets neither).
     if (st.G2Color || st.G2FontColor) {
-        // Set only when it differs: a new sheet restyles the label and would wake the idle handler again.
-        const QString sheet = QStringLiteral("background-color: %1; color: %2;")
-                                  .arg(ColorSheet(st.G2Color), ColorSheet(st.G2FontColor));
-        if (Label1->styleSheet() != sheet) Label1->setStyleSheet(sheet);
+        G2->SetBackColor(st.G2Color);
+        G2->SetForeColor(st.G2FontColor);
     }
 }
 
@@ -487,8 +479,8 @@ void TForm1::ToolButtonKonfClick(QObject *)
 
 void TForm1::ShStanMouseDown()
 {
-    G2->setStyleSheet(QStringLiteral("QProgressBar { background-color: yellow; }"));
-    G2->repaint();
+    G2->SetColor(clYellow);
+    G2->Repaint();
     if (PortOpen(ModemRS)) {
         if (FormModProc) {
             FormModProc->show();
@@ -501,7 +493,7 @@ void TForm1::ShStanMouseDown()
     }
 }
 
-void TForm1::ShStanMouseUp() { G2->setStyleSheet(QString()); }
+void TForm1::ShStanMouseUp() { G2->SetColor(clBtnFace); }
 
 void TForm1::Komunikacja1Click(QObject *)
 {

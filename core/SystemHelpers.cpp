@@ -79,7 +79,7 @@ bool StartupCheck(const QString &editionCode)
             std::fprintf(stderr, "%s: single-instance guard unavailable: %s\n", qPrintable(program), qPrintable(error));
         } else {
             const QString text = editionCode == QLatin1String("DEU")
-                ? QStringLiteral("Programm \"") + program + QStringLiteral("\" läuft bereits")
+                ? Tekst(txt::StartupProgramDeu) + QStringLiteral(" \"") + program + QStringLiteral("\" ") + Tekst(txt::StartupAlreadyRunningDeu)
                 : Tekst(txt::StartupProgram) + QStringLiteral(" \"") + program + QStringLiteral("\" ") + Tekst(txt::StartupAlreadyRunning);
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
             std::fflush(stderr);

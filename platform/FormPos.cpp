@@ -151,8 +151,10 @@ void ApplyGridPosValue(const QByteArray &v, const TGridPosWindow &win, TStringGr
         }
         const QSize d = DesktopSize();
         TBounds b = win.bounds();
-        if (b.top + b.height > d.height()) b.top = b.height >= d.height() ? 0 : (d.height() - b.height) / 2;
-        if (b.left + b.width > d.width()) b.left = b.width >= d.width() ? 0 : (d.width() - b.width) / 2;
+        if (static_cast<long long>(b.top) + b.height > d.height())
+            b.top = b.height >= d.height() ? 0 : (d.height() - b.height) / 2;
+        if (static_cast<long long>(b.left) + b.width > d.width())
+            b.left = b.width >= d.width() ? 0 : (d.width() - b.width) / 2;
         if (b.top != win.bounds().top || b.left != win.bounds().left) win.setBounds(b);
     }
     const int nSlots = GridPosSlots(grid, columns);

@@ -1,6 +1,7 @@
 // Window positions and grid column widths in the settings store; control
 // and grid helpers.
 #include <gtest/gtest.h>
+#include <limits>
 #include "platform/FormPos.h"
 #include "platform/T10Settings.h"
 #include "platform/VclForm.h"
@@ -63,6 +64,27 @@ TEST(FormPos, FormAndGridRoundTripAndImplausibleWidthsAreIgnored)
     EXPECT_EQ(g5.ColWidths(0), 100);
     EXPECT_EQ(g5.ColWidths(1), 110);
     EXPECT_EQ(g5.ColWidths(2), 64);
+}
+
+TEST(FormPos, FormAndGridValueBroughtBackOntoTheDesktop)
+{
+    SetDesktopSizeOverride(1024, 768);
+    struct Case { int left, top; QPoint expected; };
+    const Case cases[] = {
+        {10, 20, QPoint(10, 20)},
+        {900, 700, QPoint(412, 334)},  // reaching past the right and bottom edges: centred
+        {std::numeric_limits<qint32>::max() - 5, std::numeric_limits<qint32>::max() - 5, QPoint(412, 334)},
+    };
+    for (const Case &c : cases) {
+        TRegistry(kKey).WriteBinary("Daleko", Value(c.left, c.top, 200, 100, {70}));
+        TForm f;
+        f.SetCaption("Daleko");
+        TStringGrid g(&f, 2, 2);
+        RestoreFormGridPos(&f, &g, kKey);
+        EXPECT_EQ(QPoint(f.Left(), f.Top()), c.expected) << c.left;
+        EXPECT_EQ(g.ColWidths(1), 70);
+    }
+    SetDesktopSizeOverride(0, 0);
 }
 
 TEST(FormPos, FormPositionNamedByHintAndKeptOnTheDesktop)

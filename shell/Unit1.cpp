@@ -487,8 +487,6 @@ void TForm1::FormCreate()
     RecentFiles.clear();
     ReadSettings();
     FileDir.clear();
-    // A re-packing of the data files cut short by a crash is finished now.
-    ResumeRecodeDataFiles();
 
     TVarTableHooks &vh = VarTableHooks();
     vh.errorBox = [](const QString &t) { T10Dlg::Message(t, T10Dlg::Error, false); };
@@ -510,6 +508,7 @@ void TForm1::FormCreate()
     EndCommandSent = PanelConnected = DataReadDone = KeepAliveFlag = NewPasswordsNeeded = false;
 
     InstallFileUi();
+    // A re-packing of the data files cut short by a crash is finished now.
     ResumeRecodeDataFiles();
     BuildDataFileIndex(DataFileIndex);
 
@@ -554,6 +553,9 @@ void TForm1::FormCreate()
         a->setToolTip(Tekst(id));
         a->setStatusTip(Tekst(id));
     }
+    // Hints stay up for 10 s.
+    for (QWidget *w : Panel1->findChildren<QWidget *>())
+        if (!w->toolTip().isEmpty() || qobject_cast<QToolButton *>(w)) w->setToolTipDuration(10000);
     OpenDialog1->setWindowTitle(Tekst(txt::dlgOtworzTitle));
     OpenDialog1->setNameFilter(QStringLiteral("KV5/6/10 (*.vld *.VLD *.k\?\? *.K\?\?)"));
     SaveDialog1->setNameFilter(Tekst(txt::dlgDaneFilter) + QStringLiteral(" (*.k* *.K*)"));
@@ -648,7 +650,8 @@ void TForm1::ReadSettings()
             for (int k = 1; k <= 6; ++k) {
                 const QString n = QStringLiteral("f%1").arg(k);
                 const QVariant v = r.Read(n);
-                RecentFiles.append(v.typeId() == QMetaType::QString ? v.toString() : QString());
+                // Missing reads as an empty entry; a value of another type is skipped.
+                if (!v.isValid() || v.typeId() == QMetaType::QString) RecentFiles.append(v.toString());
             }
             DataDir = ReadText(r, QStringLiteral("DataPath"));
         } catch (const ESettingsRead &) {

@@ -118,6 +118,14 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsCaptionAndShortcut)
     EXPECT_EQ(Form1->ToolButton8->toolTip(), QStringLiteral("Wyjście z programu"));
     EXPECT_EQ(Form1->ToolButton2->toolTip(), QStringLiteral("Tablica HEX"));
     EXPECT_EQ(Form1->ToolButton7->menu(), Form1->PopupMenuPrn);
+    // The hint hide pause is 10 s.
+    for (QAction *a : {Form1->ToolButtonRd, Form1->ToolButton8, Form1->ToolButton2}) {
+        QWidget *w = nullptr;
+        for (QToolBar *t : {Form1->ToolBar1, Form1->ToolBar2, Form1->ToolBar3})
+            if (!w) w = t->widgetForAction(a);
+        ASSERT_NE(w, nullptr) << a->objectName().toStdString();
+        EXPECT_EQ(w->toolTipDuration(), 10000) << a->objectName().toStdString();
+    }
 }
 
 namespace {
@@ -206,6 +214,23 @@ TEST_F(MainWindowTest, WrongTypeOrSizeFallsBackToTheDefaultRecords)
         EXPECT_EQ(Form1->ModemRS.Parity, 0);
         EXPECT_EQ(Form1->ModemRS.RTS, 1);
     }
+}
+
+TEST_F(MainWindowTest, RecentFileOfAnotherTypeIsSkipped)
+{
+    {
+        TRegistry r(RegistryKey);
+        r.Raw().clear();
+        r.Write(QStringLiteral("f1"), QStringLiteral("/a/1.K04"));
+        r.Write(QStringLiteral("f2"), QVariant(QByteArray(4, 'x')));
+        r.Write(QStringLiteral("f3"), QStringLiteral("/a/3.K04"));
+    }
+    RecentFiles.clear();
+    Form1->PortRS.SetName(QStringLiteral("USB0"));
+    Form1->ReadSettings();
+    // f2 is skipped, f4 to f6 are missing and read as empty entries.
+    EXPECT_EQ(RecentFiles, (QStringList{"/a/1.K04", "/a/3.K04", "", "", ""}));
+    EXPECT_EQ(Form1->PortRS.Name(), QStringLiteral("USB0"));  // no fallback to the default records
 }
 
 TEST_F(MainWindowTest, CloseAsksAndWritesSettingsOrIsRefused)

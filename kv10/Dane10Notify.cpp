@@ -202,7 +202,7 @@ void TFormDn::BuildNotificationTab()
         if (!editing && SG_KomPg->Cells(1, row) != t) SG_KomPg->SetCells(1, row, t);
         kv10::PaintCell(SG_KomPg, r, t, d);
     };
-    SG_KomPg->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int x, int y) { GridMousePos = QPoint(x, y); };
+    kv10::WireGrid(this, SG_KomPg, nullptr);
 }
 
 QString TFormDn::TelCellText(int col, int row) const

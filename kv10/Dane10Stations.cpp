@@ -86,6 +86,7 @@ void TFormDn::BuildStationsTab()
         if (t.size() < 3) t.clear();
         kv10::PaintCell(SG_ID, rect, t, a >= 0 && kv10::Differs(a, 2));
     };
+    kv10::WireGrid(this, SG_ID, nullptr);
     kv10::FitGrid(SG_ID);
     g->addWidget(SG_ID, 1, 0);
 

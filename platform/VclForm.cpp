@@ -156,6 +156,16 @@ void TForm::changeEvent(QEvent *e)
 {
     TControlT<QWidget>::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && OnActivate) OnActivate(this);
+    // An MDI child is activated inside an active main window: no activation change reaches it.
+    if (e->type() == QEvent::ParentChange) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (sub && sub != m_mdiFrame) {
+            m_mdiFrame = sub;
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates now) {
+                if (!(was & Qt::WindowActive) && (now & Qt::WindowActive) && OnActivate) OnActivate(this);
+            });
+        }
+    }
 }
 
 void TForm::keyPressEvent(QKeyEvent *e)

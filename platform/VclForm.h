@@ -74,4 +74,5 @@ private:
     QPointer<QEventLoop> m_loop;
     bool m_shownOnce = false;
     bool m_inPreview = false;
+    QPointer<QWidget> m_mdiFrame;  // the MDI frame whose activation runs OnActivate
 };

@@ -35,6 +35,37 @@ TEST_F(Dane10Test, RawLcdViewShowsHexAndText)
     EXPECT_EQ(form->SG1->Cells(17, 4), "ABCDEFGHIJKLMNOP");
 }
 
+// Every editable grid keeps the press position and sizes a value column on a header double-click.
+TEST_F(Dane10Test, GridsKeepMousePosAndSizeColumnsFromHeader)
+{
+    Open(6);
+    struct Case {
+        TTabSheet *page;
+        TStringGrid *grid;
+    };
+    const Case cases[] = {{form->TabSheetOpc, form->SG_T},       {form->TabSheetOpc, form->SG_L},
+                          {form->TabSheetOpc, form->SG_TMR},
+                          {form->TabSheetMon, form->SG_ID},      {form->TabSheetTel, form->SG_KomPg},
+                          {form->TabSheetTel, form->SG_tel},     {form->TabSheetWe, form->SG_we}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.grid->objectName().toStdString());
+        Page(k.page);
+        if (k.grid == form->SG_ID) form->PageControl2->SetActivePage(form->TabSheetStations);
+        QApplication::processEvents();
+        TStringGrid *g = k.grid;
+        const QPoint p = g->CellRect(1, g->RowCount() - 1).ToQRect().center();
+        form->GridMousePos = QPoint(-1, -1);
+        ui::Click(g->viewport(), p);
+        EXPECT_EQ(form->GridMousePos, p);
+        if (g->FixedRows() < 1) continue;
+        g->SetColWidths(1, 3);
+        const QPoint h = g->CellRect(1, 0).ToQRect().center();
+        ui::Click(g->viewport(), h);
+        ui::DoubleClick(g->viewport(), h);
+        EXPECT_GT(g->ColWidths(1), g->Canvas()->TextWidth(g->Cells(1, 0)));
+    }
+}
+
 // ---- options ----------------------------------------------------------------------------------
 TEST_F(Dane10Test, OptionsControlsToImage)
 {

@@ -240,6 +240,26 @@ TEST_F(EnablingTest, PanelChangeWritesTheModelAndKeepsOneEditorFamily)
     EXPECT_EQ(Form1->StatusText(1), QStringLiteral("???"));
 }
 
+// The KV-10 editor maximises when it becomes the active MDI child, also when it is opened again.
+TEST_F(EnablingTest, Kv10EditorMaximisesOnActivation)
+{
+    DeviceType = 4;
+    Form1->show();
+    Form1->activateWindow();
+    QCoreApplication::processEvents();
+    Form1->Dane1Click();
+    ASSERT_NE(FormDn, nullptr);
+    auto *sub = qobject_cast<QMdiSubWindow *>(FormDn->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(Form1->MdiArea->activeSubWindow(), sub);
+    EXPECT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    Form1->MdiArea->setActiveSubWindow(nullptr);
+    EXPECT_FALSE(sub->isMaximized());
+    Form1->Dane1Click();
+    EXPECT_TRUE(sub->isMaximized());
+}
+
 TEST_F(EnablingTest, InfoMemoShowsAndStoresTheInfoArea)
 {
     DeviceType = 98;

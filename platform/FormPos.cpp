@@ -139,23 +139,24 @@ void ApplyGridPosValue(const QByteArray &v, const TGridPosWindow &win, TStringGr
 {
     if (!win.maximized) {
         const int left = GetI32(v, 0), top = GetI32(v, 4), width = GetI32(v, 8), height = GetI32(v, 12);
+        const TBounds now = win.bounds();
+        TBounds b = now;
         if (static_cast<long long>(left) + top + width + height != 0) {
-            TBounds b = win.bounds();
             b.left = left;
             b.top = top;
             if (!win.fixedBorder) {
                 if (width > 0) b.width = width;
                 if (height > 0) b.height = height;
             }
-            win.setBounds(b);
         }
+        // Brought onto the desktop before the window gets it (a far-off value must never reach it).
         const QSize d = DesktopSize();
-        TBounds b = win.bounds();
         if (static_cast<long long>(b.top) + b.height > d.height())
             b.top = b.height >= d.height() ? 0 : (d.height() - b.height) / 2;
         if (static_cast<long long>(b.left) + b.width > d.width())
             b.left = b.width >= d.width() ? 0 : (d.width() - b.width) / 2;
-        if (b.top != win.bounds().top || b.left != win.bounds().left) win.setBounds(b);
+        if (b.left != now.left || b.top != now.top || b.width != now.width || b.height != now.height)
+            win.setBounds(b);
     }
     const int nSlots = GridPosSlots(grid, columns);
     const int shift = grid->FixedCols() > 0 ? 0 : 1;

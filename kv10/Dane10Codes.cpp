@@ -74,7 +74,6 @@ QString TestPeriodMask()
            Tekst(txt::dnMin) + QStringLiteral(";0;_");
 }
 
-QString Trimmed(const QString &s) { return s.trimmed(); }
 }  // namespace
 
 // ---- creation ------------------------------------------------------------------------------------
@@ -400,7 +399,7 @@ QString TFormDn::InputCodeShown(int col, int row) const
 {
     QString t = SG_KodyWE->Cells(col, row);
     if (col < 1 || col > 16 || row < 1) return t;
-    t = Trimmed(t);
+    t = t.trimmed();
     if (t.size() == 1 && ((OptionsMon() >> OptInputPlus) & 1)) t += QLatin1Char('+');
     return t;
 }
@@ -409,7 +408,7 @@ QString TFormDn::ZoneCodeShown(int col, int row) const
 {
     QString t = SG_KodySTR->Cells(col, row);
     if (row < 1 || row > 8 || !IsCodeCell(SG_KodySTR, col, row)) return t;
-    t = Trimmed(t);
+    t = t.trimmed();
     if (t.size() == 1 && ((OptionsMon() >> OptZonePlus) & 1)) t += QLatin1Char('+');
     return t;
 }
@@ -417,7 +416,7 @@ QString TFormDn::ZoneCodeShown(int col, int row) const
 QString TFormDn::SysCodeShown(const TStringGrid *g, int col, int row) const
 {
     const QString t = g->Cells(col, row);
-    return col == 1 && row >= 1 && row <= 8 ? Trimmed(t) : t;
+    return col == 1 && row >= 1 && row <= 8 ? t.trimmed() : t;
 }
 
 QString TFormDn::TelimCellHint(const QString &text) const
@@ -525,23 +524,16 @@ void TFormDn::StoreCodeCell(TStringGrid *g, int col, int row, const QString &tex
 void TFormDn::DrawCodeCell(TStringGrid *g, int col, int row, const TRect &rect)
 {
     if (col < 1 || row < 1) return;
-    TCanvas *cv = g->Canvas();
-    auto grey = [&](const QString &text) {
-        cv->Brush().SetColor(clBtnFace);
-        cv->Font().SetColor(clWindowText);
-        cv->TextRect(rect, rect.Left + 2, rect.Top + 2, text);
-    };
+    auto grey = [&] { kv10::PaintCell(g, rect, QString(), false, clBtnFace); };
     // Rows out of use, flag cells included.
     if ((g == SG_KodySTR && DeviceType >= 5 && row == 6) ||
         (g == SG_sys2 && DeviceType < 4 && (row == 9 || row == 10))) {
-        grey(QString());
+        grey();
         return;
     }
     if (IsFlagCell(g, col, row)) {
         if (StationMode() != 3) {
-            cv->Brush().SetColor(clBtnFace);
-            cv->Font().SetColor(clBtnFace);
-            cv->TextRect(rect, rect.Left + 2, rect.Top + 2, g->Cells(col, row));
+            kv10::PaintCell(g, rect, g->Cells(col, row), false, clBtnFace, clBtnFace);  // hidden
             return;
         }
         int bit = 0, a = -1;
@@ -558,14 +550,14 @@ void TFormDn::DrawCodeCell(TStringGrid *g, int col, int row, const TRect &rect)
         return;
     }
     if (g == SG_KodySTR && !IsCodeCell(g, col, row)) {  // flag cells of rows 17 and 18
-        grey(QString());
+        grey();
         return;
     }
     if (!IsCodeCell(g, col, row)) return;  // address columns
     if (g == SG_KodyWE) {
         const int a = InputCodeAddr(col, row);
         if (a < 0) {
-            grey(QString());
+            grey();
             return;
         }
         kv10::PaintCell(g, rect, InputCodeShown(col, row), kv10::Differs(a));
@@ -573,7 +565,7 @@ void TFormDn::DrawCodeCell(TStringGrid *g, int col, int row, const TRect &rect)
     }
     const int a = g == SG_KodySTR ? ZoneCodeAddr(col, row) : SysCodeAddr(g, row);
     if (a < 0) {
-        grey(QString());
+        grey();
         return;
     }
     // A cell that reads as no code over a reference of no code is not marked.

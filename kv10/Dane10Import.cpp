@@ -142,11 +142,6 @@ void ImportMonitoringData()
 }
 
 // ---- options-tab handlers --------------------------------------------------------
-bool HasCommPasswordRight()
-{
-    return CurrentUserHas(urCommPasswords);
-}
-
 bool TFormDn::PhoneFits(TEdit *e, const QString &shown)
 {
     if (PhoneNumberDigits(e->Text()) <= 16) return true;
@@ -204,7 +199,7 @@ void TFormDn::WireDownloadHandlers()
         hl->addWidget(b);
         *buttons[i] = b;
         b->OnMouseDown = [this, e, i](TObject *, TMouseButton, TShiftState, int, int) {
-            const bool may = i < 2 ? HasCommPasswordRight() : CurrentUser == 1;
+            const bool may = i < 2 ? CurrentUserHas(urCommPasswords) : CurrentUser == 1;
             if (may) e->SetPasswordChar(QChar());
         };
         b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
@@ -264,21 +259,21 @@ void TFormDn::EditTelDwnlChange()
 void TFormDn::Edit2Change()
 {
     const int a = kv10::Addr(pv::has_cent, 0, 3);
-    if (a >= 0 && !m_refreshing && Edit2->Text().size() == 6 && HasCommPasswordRight())
+    if (a >= 0 && !m_refreshing && Edit2->Text().size() == 6 && CurrentUserHas(urCommPasswords))
         WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit2->Text());
 }
 
 void TFormDn::Edit3Change()
 {
     const int a = kv10::Addr(pv::has_komp, 0, 3);
-    if (a >= 0 && !m_refreshing && Edit3->Text().size() == 6 && HasCommPasswordRight())
+    if (a >= 0 && !m_refreshing && Edit3->Text().size() == 6 && CurrentUserHas(urCommPasswords))
         WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit3->Text());
 }
 
 void TFormDn::Edit4Change()
 {
     // The service password is a communication secret: the same right guards it.
-    if (!HasCommPasswordRight() || m_refreshing) return;
+    if (!CurrentUserHas(urCommPasswords) || m_refreshing) return;
     const bool six = DeviceType <= 3;
     const int a = kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3);
     if (a < 0) return;

@@ -18,9 +18,6 @@ void ImportMonitoringData();
 // Open-dialog filter of the import for a device type ("name|masks").
 QString ImportFileFilter(int deviceType);
 
-// The logged-in user may see and change the communication and service passwords.
-bool HasCommPasswordRight();
-
 // Lines of the import list and of the notification list.
 enum TImportText { imAsk1, imAsk2, imAsk3, imTitle, imNotRead, imVersion, imDone, imNewer, imType1 };
 enum TNotifyText { tlPhoneTooLong, tlPagerType, tlPagerParams, tlUserType, tlDialling, tlQueues, tlRepeats,

@@ -297,7 +297,7 @@ void TFormDn::ShowNotification()
 
 void TFormDn::RefreshExtraTabs()
 {
-    Edit4->SetEnabled(HasCommPasswordRight());
+    Edit4->SetEnabled(CurrentUserHas(urCommPasswords));
     if (PC1->ActivePage() == TabSheetTel) ShowNotification();
     if (PC1->ActivePage() == TabSheetMon) PageControl2Change();
 }

@@ -136,7 +136,7 @@ void TFormDn::FormActivate(TObject *) { SetWindowState(wsMaximized); }
 
 void TFormDn::PC1Change(QObject *)
 {
-    const bool right = HasCommPasswordRight();
+    const bool right = CurrentUserHas(urCommPasswords);
     Edit2->SetEnabled(right);
     Edit3->SetEnabled(right);
     TabSheetTelim->SetTabVisible(DeviceType > 5);

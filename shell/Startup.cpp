@@ -5,6 +5,7 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/TApplication.h"
+#include "platform/TermSignals.h"
 #include "shell/Splash.h"
 #include "cmx/UnitCID.h"
 #include "comm/ModemProc.h"
@@ -102,8 +103,13 @@ int RunProgram()
     FormSplash->repaint();
     QCoreApplication::processEvents();
     CreateStartupWindows();
+    // A log-out ends the program as its own close does.
+    SetTermSignalHandler([](int) {
+        if (Form1) Form1->EndBySignal();
+    });
     Form1->show();
     const int rc = QCoreApplication::exec();
+    SetTermSignalHandler(nullptr);
     DestroyStartupWindows();
     delete FormSplash;
     FormSplash = nullptr;

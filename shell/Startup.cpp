@@ -91,6 +91,14 @@ void DestroyStartupWindows()
     Form1 = nullptr;
 }
 
+void InstallEndSignals()
+{
+    // A log-out ends the program as its own close does.
+    SetTermSignalHandler([](int) {
+        if (Form1) Form1->EndBySignal();
+    });
+}
+
 int RunProgram()
 {
     if (!StartupCheck(EditionCode())) return 0;
@@ -103,10 +111,7 @@ int RunProgram()
     FormSplash->repaint();
     QCoreApplication::processEvents();
     CreateStartupWindows();
-    // A log-out ends the program as its own close does.
-    SetTermSignalHandler([](int) {
-        if (Form1) Form1->EndBySignal();
-    });
+    InstallEndSignals();
     Form1->show();
     const int rc = QCoreApplication::exec();
     SetTermSignalHandler(nullptr);

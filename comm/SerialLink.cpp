@@ -459,7 +459,9 @@ void TSerialPort::UpdateStatus()
         } else {
             panel = m_host.PortRS ? m_host.PortRS->Name() : QString();
             if (m_host.PortRS && m_host.PortRS->Open) {
-                st.G2Color = m_host.PortRS->Baud == 3 ? LinkColor::clNavy : LinkColor::clGreen;
+                // The speed the port runs at (a device's forced speed is not in the record).
+                const int baud = m_comm.Opened() ? int(m_comm.BaudRate()) : m_host.PortRS->Baud;
+                st.G2Color = baud == cbr2400 ? LinkColor::clNavy : LinkColor::clGreen;
                 st.G2FontColor = (DeviceType < 4 || DeviceType > 73 || Cts) ? LinkColor::clYellow : LinkColor::clOrange;
             } else {
                 st.G2Color = LinkColor::clGray;

@@ -38,6 +38,7 @@ TComm64::TComm64(QObject *owner) : QObject(owner)
     connect(&m_port, &QSerialPort::bytesWritten, this, [this](qint64) {
         if (m_port.bytesToWrite() == 0) DoEvent(EvMask::TxEmpty);
     });
+    m_linePoll.setTimerType(Qt::PreciseTimer);
     connect(&m_linePoll, &QTimer::timeout, this, &TComm64::PollLines);
 }
 

@@ -5,6 +5,7 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/TApplication.h"
+#include "platform/TermSignals.h"
 #include "shell/Splash.h"
 #include "cmx/UnitCID.h"
 #include "comm/ModemProc.h"
@@ -90,6 +91,14 @@ void DestroyStartupWindows()
     Form1 = nullptr;
 }
 
+void InstallEndSignals()
+{
+    // A log-out ends the program as its own close does.
+    SetTermSignalHandler([](int) {
+        if (Form1) Form1->EndBySignal();
+    });
+}
+
 int RunProgram()
 {
     if (!StartupCheck(EditionCode())) return 0;
@@ -102,8 +111,10 @@ int RunProgram()
     FormSplash->repaint();
     QCoreApplication::processEvents();
     CreateStartupWindows();
+    InstallEndSignals();
     Form1->show();
     const int rc = QCoreApplication::exec();
+    SetTermSignalHandler(nullptr);
     DestroyStartupWindows();
     delete FormSplash;
     FormSplash = nullptr;

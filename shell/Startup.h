@@ -7,6 +7,8 @@
 QStringList CreateStartupWindows();
 // Frees them again (tests; the program ends with them).
 void DestroyStartupWindows();
+// SIGTERM and SIGHUP (a log-out) end the program as its own close does.
+void InstallEndSignals();
 // The main block after the application object: checks, splash, the windows,
 // the message loop. Returns the exit code; ends at once when the checks refuse.
 int RunProgram();

@@ -138,16 +138,14 @@ TForm1::TForm1(QWidget *owner) : QMainWindow(owner)
     setCentralWidget(central);
     TmrRsTout = new QTimer(this);
     TmrRsTout->setObjectName(QStringLiteral("TmrRsTout"));
+    TmrRsTout->setTimerType(Qt::PreciseTimer);
     connect(TmrRsTout, &QTimer::timeout, this, [this] { TmrRsToutTimer(); });
     TimerMSG = new QTimer(this);
     TimerMSG->setObjectName(QStringLiteral("TimerMSG"));
     TimerMSG->setInterval(5);
+    TimerMSG->setTimerType(Qt::PreciseTimer);
     TimerMSG->setSingleShot(true);
     connect(TimerMSG, &QTimer::timeout, this, [this] { TimerMSGTimer(); });
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     resize(960, 600);
     CommCreate();
     FormCreate();
@@ -556,11 +554,24 @@ void TForm1::FormCreate()
     // Hints stay up for 10 s.
     for (QWidget *w : Panel1->findChildren<QWidget *>())
         if (!w->toolTip().isEmpty() || qobject_cast<QToolButton *>(w)) w->setToolTipDuration(10000);
-    OpenDialog1->setWindowTitle(Tekst(txt::dlgOtworzTitle));
-    OpenDialog1->setNameFilter(QStringLiteral("KV5/6/10 (*.vld *.VLD *.k\?\? *.K\?\?)"));
-    SaveDialog1->setNameFilter(Tekst(txt::dlgDaneFilter) + QStringLiteral(" (*.k* *.K*)"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
+}
+
+QFileDialog *TForm1::FileDialog(bool save)
+{
+    // Made on first use: a file dialog reads its folder as soon as it exists.
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this, Tekst(txt::dlgOtworzTitle), DataDir);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setNameFilter(QStringLiteral("KV5/6/10 (*.vld *.VLD *.k\?\? *.K\?\?)"));
+    }
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this, QString(), DataDir);
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setNameFilter(Tekst(txt::dlgDaneFilter) + QStringLiteral(" (*.k* *.K*)"));
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
+    }
+    return save ? SaveDialog1 : OpenDialog1;
 }
 
 // ---------------------------------------------------------------------------
@@ -750,7 +761,19 @@ void TForm1::closeEvent(QCloseEvent *e)
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
 }
 
-bool TForm1::FormClose()
+void TForm1::EndBySignal()
+{
+    if (!m_closing) {
+        m_closing = true;
+        FormClose(false);
+        close();
+    }
+    // Ends every event loop, a modal dialog's included.
+    QCoreApplication::quit();
+}
+
+// The questions of a close by the user; false keeps the program running.
+bool TForm1::CloseQuestions()
 {
     const QString code = EditionCode();
     if (!LocalLink && InModemStates(CommState)) {
@@ -771,13 +794,21 @@ bool TForm1::FormClose()
         if (FormRadio) CloseForm(FormRadio);
     } catch (...) {
     }
-    if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return false;
+    // Read data without a file get their own question, asked once.
     if (DataFileName.isEmpty() && DataReadDone) {
         if (T10Dlg::Message(Tekst(txt::txSaveReadData), T10Dlg::Confirmation, true) == T10Dlg::Yes) {
             Zapiszjako1Click(this);
             if (DataFileName.isEmpty()) return false;
         }
+    } else if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) {
+        return false;
     }
+    return true;
+}
+
+bool TForm1::FormClose(bool ask)
+{
+    if (ask && !CloseQuestions()) return false;
     try {
         if (PortOpen(PortRS)) {
             if (FormOnLnOff) FormOnLnOff->BitBtn1Click(this);

@@ -50,6 +50,7 @@ public:
     QMenu *PopupMenuPrn = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
+    QFileDialog *FileDialog(bool save);  // the open or save dialog, made on first use
     QTimer *TmrRsTout = nullptr;
     QTimer *TimerMSG = nullptr;
 
@@ -187,13 +188,18 @@ public:
 
     QString CurrentHint;  // the application's current hint text
 
+    // The system ends the program (SIGTERM, SIGHUP: a log-out): the shut-down
+    // of a close without its questions, settings written, then the program ends.
+    void EndBySignal();
+
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void FormCreate();
-    bool FormClose();  // true: the window may close
+    bool FormClose(bool ask = true);  // true: the window may close
+    bool CloseQuestions();
     void BuildMenus();
     void BuildToolbars();
     void BuildStatusBar();

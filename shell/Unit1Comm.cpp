@@ -42,8 +42,22 @@ bool LinkOn(const TPortRecord &r)
            TComm64::DevicePath(r.Name()) == TComm64::DevicePath(SerialPort->Comm().DeviceName);
 }
 
-// The link is open on a device other than this record's.
-bool LinkOnOther(const TPortRecord &r) { return SerialPort && SerialPort->Comm().Opened() && !LinkOn(r); }
+// "Com2 (/dev/ttyS1)": the record's port name and the device it stands for.
+QString PortAndDevice(const TPortRecord &r)
+{
+    const QString path = TComm64::DevicePath(r.Name());
+    return r.Name() + QStringLiteral(" (") + (path.isEmpty() ? Tekst(txt::txBrakUrzadzenia) : path) + QLatin1Char(')');
+}
+
+// The RS-232 transfers need the port open: otherwise the user is told at
+// once, and nothing is sent.
+bool RsPortOpenOrSay(const TPortRecord &rs)
+{
+    if (rs.Open && LinkOn(rs)) return true;
+    PlayWaveOrBeep(QStringLiteral("Ding"));
+    T10Dlg::Message(Tekst(txt::txPortNieOtwarty).arg(PortAndDevice(rs)), T10Dlg::Error, false);
+    return false;
+}
 
 void HideIfShowing(QWidget *w)
 {
@@ -100,44 +114,38 @@ void TForm1::CommCreate()
 
 bool TForm1::OpenPort(TPortRecord &rec, bool showError)
 {
-    // Settings go to the link only while it is not open on another device
-    // (the modem keeps its line settings while the RS port is refused).
-    const bool apply = SerialPort && !LinkOnOther(rec);
+    // The line settings a device needs go to the port only: the stored
+    // records keep what the user configured. The link takes them only when
+    // it is not open on another device (that one keeps its settings).
+    TPortRecord line = rec;
     const int t = DeviceType;
     if (IsWirelessCtl(t)) {
-        rec.Baud = WirelessBaudIndex;
-        rec.Parity = paNone;
-        if (apply) {
-            SerialPort->SetBaud(rec.Baud);
-            SerialPort->SetParity(rec.Parity);
-        }
+        line.Baud = WirelessBaudIndex;
+        line.Parity = paNone;
     } else if (t == 244) {
         if (FormCMX4) {
             FormCMX4->ModuleVersion.clear();
             FormCMX4->LoggedIn = false;
         }
-        PortRS.Baud = ModuleBaudIndex;
-        PortRS.Parity = paNone;
-        if (apply) {
-            SerialPort->SetBaud(PortRS.Baud);
-            SerialPort->SetParity(PortRS.Parity);
+        if (&rec == &PortRS) {
+            line.Baud = ModuleBaudIndex;
+            line.Parity = paNone;
         }
     } else if (t >= 100 && t <= 111) {
-        PortRS.Baud = LocalBaudIndex;
-        PortRS.Parity = paEven;
-        if (apply) {
-            SerialPort->SetParity(rec.Parity);
-            SerialPort->SetBaud(PortRS.Baud);
+        if (&rec == &PortRS) {
+            line.Baud = LocalBaudIndex;
+            line.Parity = paEven;
         }
-    } else {
-        PortRS.Baud = cbr4800;
-        if (apply) SerialPort->SetBaud(PortRS.Baud);
+    } else if (&rec == &PortRS) {
+        line.Baud = cbr4800;
     }
     CommState = stop_;
-    if (SerialPort) SerialPort->OpenComm(rec);
+    if (SerialPort) SerialPort->OpenComm(line);
+    rec.Open = line.Open;
     if (!rec.Open && showError) {
         PlayWaveOrBeep(QStringLiteral("Ding"));
-        T10Dlg::Message(Tekst(txt::txPortPrefix) + rec.Name() + Tekst(txt::txNiedostepny), T10Dlg::Error, false);
+        T10Dlg::Message(Tekst(txt::txPortPrefix) + PortAndDevice(rec) + Tekst(txt::txNiedostepny), T10Dlg::Error,
+                        false);
     }
     UpdateStatus();
     return rec.Open != 0;
@@ -195,7 +203,9 @@ void TForm1::Line4800Even()
 
 void TForm1::StartTimeout()
 {
-    if (!TmrRsTout->isActive()) TmrRsTout->start();
+    // Run after every write: the device gets the whole interval from the end
+    // of the write, also when the interval of an earlier step still runs.
+    TmrRsTout->start();
 }
 
 void TForm1::StopTimeout()
@@ -342,6 +352,7 @@ void TForm1::ToolButtonRdClick(QObject *)
         return;
     }
     if (DeviceType < 80) {
+        if (!RsPortOpenOrSay(PortRS)) return;
         CommState = odczyt_;
         SendRsRead(0);
     }
@@ -363,6 +374,7 @@ void TForm1::ToolButtonWRClick(QObject *)
         return;
     }
     if (DeviceType < 80) {
+        if (!RsPortOpenOrSay(PortRS)) return;
         // The write starts with block 0 for the version check.
         WritePending = true;
         CommState = odczyt_;
@@ -373,6 +385,14 @@ void TForm1::ToolButtonWRClick(QObject *)
 void TForm1::ToolButtonRdEvClick(QObject *)
 {
     if (DeviceType == 244 || IsWirelessCtl(DeviceType)) return;
+    if (!InModemStates(CommState)) {
+        // Outside a session only the KV-10 frames go out, and only on an open port.
+        if (DeviceType >= 80) {
+            T10Dlg::Message(Tekst(txt::txZdarzeniaWlasnymLaczem), T10Dlg::Information, false);
+            return;
+        }
+        if (!RsPortOpenOrSay(PortRS)) return;
+    }
     if (DataFileName.isEmpty()) {
         if (T10Dlg::Message(Tekst(txt::txZapiszPrzedZdarzeniami), T10Dlg::Error, true) == T10Dlg::Yes)
             Zapiszjako1Click(this);

@@ -58,7 +58,7 @@ QStringList QtFilters(const QString &filter)
 
 QString ShowFileDialog(const TFileQuery &q)
 {
-    QFileDialog *d = Form1 ? (q.Save ? Form1->SaveDialog1 : Form1->OpenDialog1) : nullptr;
+    QFileDialog *d = Form1 ? Form1->FileDialog(q.Save) : nullptr;
     std::unique_ptr<QFileDialog> own;
     if (!d) {
         own = std::make_unique<QFileDialog>();

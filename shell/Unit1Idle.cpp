@@ -11,6 +11,7 @@
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitNewPswd.h"
 #include "comm/LinkNames.h"
+#include "comm/SerialLink.h"
 #include "core/CommLog.h"
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
@@ -117,7 +118,7 @@ void TForm1::AppIdle()
     if (FormDn) SetEnabled(FormDn->BitBtn3, CommState == LCDrd_ || CommState == LCDwr_);
 
     if (!FormShowing(FormRadio) && CommState == stop_ && PortOpen(PortRS) && !IsWirelessCtl(DeviceType) &&
-        DeviceType != 244 && PortRS.Parity == 0)
+        DeviceType != 244 && (PortRS.Parity == paNone || (SerialPort && SerialPort->Comm().Parity() == paNone)))
         ParityEven();
 
     QString caption = ProgramName();

@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <QWindow>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QFileInfo>
@@ -66,6 +69,7 @@ TFormTesty::TFormTesty(QWidget *owner) : QDialog(owner)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    Memo1->setUndoRedoEnabled(false);  // no second copy in an undo history
     Memo1->installEventFilter(this);
     l1->addWidget(Memo1, 1);
     StaticText1 = new QLabel(p1);
@@ -113,8 +117,12 @@ TFormTesty::TFormTesty(QWidget *owner) : QDialog(owner)
     }
     PageControl1->addTab(p4, QStringLiteral("Tools"));
 
-    for (const QString &line : LogLines()) Memo1->appendPlainText(line);
-    SetLogSink([this](const QString &line) { Memo1->appendPlainText(line); });
+    // The log is kept once, in the program's log; the memo shows it while the window shows.
+    SetLogSink([this](const QString &line) {
+        if (!isVisible()) return;
+        Memo1->appendPlainText(line);
+        if (LogDroppedLines() > 0) TrimMemoTop();
+    });
     VarTableHooks().dumpSink = [this](const QStringList &lines) {
         M2->clear();
         for (const QString &l : lines) M2->appendPlainText(l);
@@ -144,7 +152,32 @@ void TFormTesty::SetTimerLine(const QString &s)
 void TFormTesty::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    Memo1->setPlainText(LogLines().join(QLatin1Char('\n')));
+    Memo1->moveCursor(QTextCursor::End);
     FormShow();
+}
+
+void TFormTesty::hideEvent(QHideEvent *e)
+{
+    Memo1->clear();
+    QDialog::hideEvent(e);
+}
+
+void TFormTesty::TrimMemoTop()
+{
+    // The memo follows the log: its oldest lines go, the notice stays on top.
+    QTextDocument *doc = Memo1->document();
+    const QStringList &lines = LogLines();
+    while (doc->blockCount() > lines.size() && doc->blockCount() > 2) {
+        QTextCursor c(doc->findBlockByNumber(1));
+        c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    if (!lines.isEmpty() && doc->firstBlock().text() != lines.first()) {
+        QTextCursor c(doc->firstBlock());
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.insertText(lines.first());
+    }
 }
 
 void TFormTesty::FormShow()

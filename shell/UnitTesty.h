@@ -51,8 +51,12 @@ public:
     void BitBtn7Click();  // read kv6 bin
     void Button8Click();  // read ev
 
+private:
+    void TrimMemoTop();
+
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 

@@ -2,7 +2,10 @@
 // component and the panel stand-in on a pseudo-terminal: read, write with its
 // version check, retries, silence, the data-file chooser and the event read.
 #include <gtest/gtest.h>
+#include <array>
+#include <cstring>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -482,17 +485,71 @@ TEST_F(Kv10Session, SilentPanelEndsOnTheSixthCountedExpiry)
     EXPECT_EQ(LogLines().filter("Rs Timeout, cnt=").size(), 6);
 }
 
-TEST_F(Kv10Session, ReadOnAClosedPortEndsWithNoAnswerInsteadOfWaiting)
+// Read, Write and Read events on a closed port say so at once, naming the
+// port and its device, and send nothing.
+class Kv10ClosedPort : public Kv10Session, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Kv10ClosedPort, TheCommandSaysAtOnceThatThePortIsNotOpen)
 {
     MakePanel(6);
     WorkingData(6);
+    DataFileName = DataDir + "Obiekt.K06";
+    EventFileName = "Obiekt.E06";
     Form1->ClosePort(Form1->PortRS);
-    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
-    ASSERT_TRUE(WaitShown());
-    EXPECT_EQ(shown[0].text, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    pty.ClearReceived();
+    const auto commands = std::array<std::function<void()>, 3>{
+        [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); },
+        [] { Form1->ToolButtonWRClick(Form1->ToolButtonWR); },
+        [] { Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv); }};
+    commands.at(std::size_t(GetParam()))();
+    ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();  // inside the command, not 12 s later
+    EXPECT_EQ(shown[0].kind, T10Dlg::Error);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Port Com2 (") + pty.SlavePath() + ") nie jest otwarty"))
+        << shown[0].text.toStdString();
+    Pump(Form1->RsTimeoutMs * 3);
+    EXPECT_EQ(shown.size(), 1) << Lines(shown).toStdString();
     EXPECT_TRUE(panel.Commands.isEmpty());
     EXPECT_EQ(CommState, stop_);
-    EXPECT_GE(LogLines().filter("Tx dropped: port closed").size(), 1);
+    EXPECT_FALSE(WritePending);
+    EXPECT_FALSE(Form1->TmrRsTout->isActive());
+}
+
+std::string CommandName(const ::testing::TestParamInfo<int> &i)
+{
+    static const char *const n[] = {"Read", "Write", "ReadEvents"};
+    return n[i.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, Kv10ClosedPort, ::testing::Values(0, 1, 2), CommandName);
+
+// A silent step is resent only after the whole response interval counted
+// from the end of its write (the writer's pause included); the protocol
+// timers are precise.
+TEST_F(Kv10Session, ASilentStepGetsTheWholeIntervalAfterEachWrite)
+{
+    MakePanel(6);
+    WorkingData(6);
+    panel.Silent = true;
+    const int interval = 300, pause = 40;
+    Form1->RsTimeoutMs = interval;
+    Form1->TmrRsTout->setInterval(interval);
+    SerialPort->SetWriterPauses(pause, 0);
+    EXPECT_EQ(Form1->TmrRsTout->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(Form1->TimerMSG->timerType(), Qt::PreciseTimer);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> at;
+    panel.OnCommand = [&](const QString &) { at << clock.elapsed(); };
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown(1, 10000));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    ASSERT_EQ(at.size(), 6);  // the first and five resends
+    for (int i = 1; i < at.size(); ++i) {
+        const qint64 gap = at[i] - at[i - 1];
+        // The stand-in sees each frame a few milliseconds after it left.
+        EXPECT_GE(gap, interval + pause - 5) << "resend " << i;
+        EXPECT_LT(gap, interval + pause + 150) << "resend " << i;
+    }
 }
 
 TEST_F(Kv10Session, AQueuedResultAndErrorAreBothShownResultFirst)
@@ -517,7 +574,7 @@ TEST_F(Kv10Session, PortThatCannotBeOpenedIsReportedOnce)
     TRegistry(QStringLiteral("Software\\Velmo\\Tovra10\\Ports")).Write("Com9", dir.path() + "/nothing");
     EXPECT_FALSE(Form1->OpenPort(r, true));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com9 niedostępny lub już w użyciu!"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com9 (") + dir.path() + "/nothing) niedostępny lub już w użyciu!");
 }
 
 // ---- events ----------------------------------------------------------------
@@ -604,8 +661,36 @@ TEST_F(Kv10Session, FailedEventStoreIsReportedNeverAsSuccess)
     EXPECT_TRUE(shown[0].text.startsWith("Nie można zapisać pliku zdarzeń")) << shown[0].text.toStdString();
 }
 
+// Outside a session a KV-5 or KV-6 panel gets no KV-10 event frame: the
+// user is told at once that its events come over its own link.
+class Kv10OtherFamilyEvents : public Kv10Session, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Kv10OtherFamilyEvents, NoFrameGoesOutAndTheUserIsToldWhy)
+{
+    MakePanel(6);
+    ASSERT_TRUE(SelectPanelType(GetParam()));
+    DataFileName = DataDir + "Obiekt.K60";
+    EventFileName = "Obiekt.E60";
+    pty.ClearReceived();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
+    EXPECT_EQ(shown[0].kind, T10Dlg::Information);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Zdarzenia tej centrali odczytuje się przez jej własne połączenie: modem "
+                                            "albo połączenie lokalne (Komunikacja - Połącz lokalnie z...). "
+                                            "Nic nie wysłano do centrali."));
+    Pump(Form1->RsTimeoutMs * 3);
+    EXPECT_EQ(shown.size(), 1) << Lines(shown).toStdString();
+    EXPECT_TRUE(pty.Received().isEmpty()) << pty.Received().toHex().toStdString();
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(Form1->TmrRsTout->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Kv10OtherFamilyEvents, ::testing::Values(80, 100),
+    [](const ::testing::TestParamInfo<int> &i) { return "Type" + std::to_string(i.param); });
+
 TEST_F(Kv10Session, EventReadWithoutAFileNameAndNoSaveDoesNothing)
 {
+    WorkingData(6);
     DataFileName.clear();
     T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });  // Save As cancelled
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);  // Yes runs Save As, which names no file here
@@ -640,8 +725,73 @@ TEST_F(Kv10Session, OpeningTheRsPortWhileTheModemIsOpenLeavesTheModemAlone)
     Form1->ClosePort(Form1->PortRS);
     EXPECT_TRUE(SerialPort->Comm().Opened());
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com2 niedostępny lub już w użyciu!"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com2 (") + pty.SlavePath() + ") niedostępny lub już w użyciu!");
 }
+
+// The port lamp opens a closed port; the error names the device.
+TEST_F(Kv10Session, ThePortLampsErrorNamesTheDevice)
+{
+    Form1->ClosePort(Form1->PortRS);
+    TRegistry(QStringLiteral("Software\\Velmo\\Tovra10\\Ports")).Write("Com2", dir.path() + "/gone");
+    Form1->ShStanMouseDown();
+    Form1->ShStanMouseUp();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com2 (") + dir.path() + "/gone) niedostępny lub już w użyciu!");
+    EXPECT_FALSE(Form1->PortOpen(Form1->PortRS));
+}
+
+// Forcing a device's line settings changes the open port, never the stored
+// records (a wireless controller's 9600/none once replaced the modem's speed).
+struct LineCase {
+    const char *name;
+    int type;
+    bool modem;
+    int baud, parity;  // what the port runs at
+};
+
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+
+class Kv10LineSettings : public Kv10Session, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(Kv10LineSettings, TheStoredRecordKeepsItsSettings)
+{
+    const LineCase &c = GetParam();
+    TPty modemPty;
+    ASSERT_TRUE(modemPty.Ok());
+    modemPty.Attach("Com4");
+    Form1->ClosePort(Form1->PortRS);
+    Form1->ModemRS.SetName("Com4");
+    Form1->ModemRS.Baud = cbr38400;
+    Form1->PortRS.Parity = paOdd;  // kept as given, whatever the device
+    TPortRecord &rec = c.modem ? Form1->ModemRS : Form1->PortRS;
+    const TPortRecord rsBefore = Form1->PortRS, modemBefore = Form1->ModemRS;
+    DeviceType = std::uint8_t(c.type);
+    LocalBaudIndex = cbr2400;
+    ASSERT_TRUE(Form1->OpenPort(rec, true));
+    EXPECT_EQ(SerialPort->Comm().BaudRate(), c.baud);
+    EXPECT_EQ(SerialPort->Comm().Parity(), c.parity);
+    for (const auto &[now, before] : {std::pair{&Form1->PortRS, &rsBefore}, std::pair{&Form1->ModemRS, &modemBefore}}) {
+        EXPECT_EQ(now->Baud, before->Baud);
+        EXPECT_EQ(now->Parity, before->Parity);
+    }
+    Form1->ClosePort(rec);
+    Form1->WriteSettings();
+    const QByteArray stored = TRegistry(RegistryKey).ReadBinary("ModemRS");
+    ASSERT_EQ(stored.size(), 288);
+    TPortRecord back;
+    std::memcpy(&back, stored.constData(), sizeof back);
+    EXPECT_EQ(back.Baud, cbr38400);
+    EXPECT_TRUE(shown.isEmpty()) << Lines(shown).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Kv10LineSettings, ::testing::Values(
+    LineCase{"WirelessOnTheModemPort", 225, true, cbr9600, paNone},
+    LineCase{"WirelessOnTheRsPort", 225, false, cbr9600, paNone},
+    LineCase{"ModuleOnTheRsPort", 244, false, cbr4800, paNone},
+    LineCase{"LocalKv6OnTheRsPort", 100, false, cbr2400, paEven},
+    LineCase{"Kv10OnTheRsPort", 6, false, cbr4800, paOdd},
+    LineCase{"Kv10OnTheModemPort", 6, true, cbr38400, paNone}),
+    [](const ::testing::TestParamInfo<LineCase> &i) { return std::string(i.param.name); });
 
 TEST_F(Kv10Session, CommandsForAClosedModuleOrControllerEditorDoNothing)
 {

@@ -373,6 +373,7 @@ TEST_F(LinkTest, StatusShowsRingFillProgressAndPortLamp)
     DeviceType = 6;
     link.Cts = false;
     rs.Baud = 3;
+    link.SetBaud(cbr2400);  // the lamp shows the speed the port runs at
     link.UpdateStatus();
     EXPECT_EQ(last.G1.Tag, -1);
     EXPECT_FALSE(last.G1.ShowText);

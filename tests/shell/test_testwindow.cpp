@@ -52,7 +52,10 @@ TEST(TestWindow, LogCollectsWhileHiddenAndOnlyDeleteClearsIt)
     ASSERT_FALSE(w.isVisible());
     LogLine("Rx: 01 02");
     LogLine("Rs Timeout, cnt=1 stop_");
-    EXPECT_EQ(w.Memo1->toPlainText(), "Rx: 01 02\nRs Timeout, cnt=1 stop_");
+    EXPECT_EQ(LogLines(), (QStringList{"Rx: 01 02", "Rs Timeout, cnt=1 stop_"}));
+    EXPECT_TRUE(w.Memo1->toPlainText().isEmpty());  // kept once: the memo holds nothing while hidden
+    w.show();
+    EXPECT_EQ(w.Memo1->toPlainText(), "Rx: 01 02\nRs Timeout, cnt=1 stop_");  // the whole trace
     ASSERT_EQ(FormRadio, nullptr);
     Key(w.Memo1, Qt::Key_AsciiTilde, "~");  // radio window closed: nothing listed
     Key(w.Memo1, Qt::Key_A, "a");
@@ -62,6 +65,36 @@ TEST(TestWindow, LogCollectsWhileHiddenAndOnlyDeleteClearsIt)
     EXPECT_TRUE(LogLines().isEmpty());
     LogLine("next");
     EXPECT_EQ(w.Memo1->toPlainText(), "next");
+    w.hide();
+    EXPECT_TRUE(w.Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(LogLines(), QStringList{"next"});
+}
+
+// A log that grows while a device is polled keeps its last 20,000 lines under
+// a line that says older ones were dropped, shown the same way in the memo.
+TEST(TestWindow, LogKeepsItsLast20000LinesUnderANotice)
+{
+    LogClear();
+    TFormTesty w;
+    const QString notice = QStringLiteral("(starsze wiersze usunięto - dziennik zachowuje ostatnie 20000 wierszy)");
+    for (int i = 0; i < LogMaxLines; ++i) LogLine(QStringLiteral("line %1").arg(i));
+    EXPECT_EQ(LogLines().size(), LogMaxLines);
+    EXPECT_EQ(LogLines().first(), "line 0");  // nothing dropped yet, no notice
+    w.show();
+    for (int i = LogMaxLines; i < LogMaxLines + 1500; ++i) LogLine(QStringLiteral("line %1").arg(i));
+    const QStringList &l = LogLines();
+    ASSERT_EQ(l.size(), LogMaxLines + 1);
+    EXPECT_EQ(l.first(), notice);
+    EXPECT_EQ(l.at(1), "line 1500");
+    EXPECT_EQ(l.last(), QStringLiteral("line %1").arg(LogMaxLines + 1499));
+    EXPECT_EQ(LogDroppedLines(), 1500);
+    EXPECT_EQ(w.Memo1->toPlainText(), l.join('\n'));
+    w.hide();
+    for (int i = 0; i < 10; ++i) LogLine("later");
+    w.show();
+    EXPECT_EQ(w.Memo1->toPlainText(), LogLines().join('\n'));
+    EXPECT_EQ(LogLines().size(), LogMaxLines + 1);
+    LogClear();
 }
 
 TEST(TestWindow, GraveAccentListsTheVariableTableIntoTheSecondMemo)

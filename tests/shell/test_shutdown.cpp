@@ -1,0 +1,163 @@
+// Shut-down and start-up through the real main window: the save question
+// asked once, the end signals of a log-out, and a start-up that reads only
+// the program's own folders.
+#include <csignal>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "platform/T10Settings.h"
+#include "platform/TermSignals.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/devices/Pty.h"
+#include "tests/shell/ShellTestUtil.h"
+
+namespace {
+const QString kCloseQuestionStart = QStringLiteral("Czy na pewno chcesz zamknąć program");
+}
+
+// Read, unnamed data: one question about them; No closes, Yes with a
+// cancelled Save As keeps the program running.
+TEST(ShutDown, ReadUnnamedDataAreAskedAboutOnce)
+{
+    ResetSharedData();
+    CreateStartupWindows();
+    QStringList asked;
+    bool saveAs = false;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        asked << t;
+        return int(t.startsWith(kCloseQuestionStart) || saveAs ? T10Dlg::Yes : T10Dlg::No);
+    });
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
+    Form1->show();
+    DataFileName.clear();
+    DataReadDone = true;
+    PanelImage[100] ^= 0x55;  // read and changed since
+
+    saveAs = true;
+    EXPECT_FALSE(Form1->close());
+    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    EXPECT_EQ(asked[1], QStringLiteral("Zapisać odczytane dane na dysku? "));
+
+    asked.clear();
+    saveAs = false;
+    EXPECT_TRUE(Form1->close());
+    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].startsWith(kCloseQuestionStart));
+    EXPECT_EQ(asked[1], QStringLiteral("Zapisać odczytane dane na dysku? "));
+    T10Dlg::SetAnswerer(nullptr);
+    T10Dlg::SetFileAnswerer(nullptr);
+    DestroyStartupWindows();
+}
+
+// SIGTERM or SIGHUP ends the program as its close does: the end command
+// goes to the panel, the port closes, the settings are written; no question.
+class EndSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndSignal, EndsTheProgramAsItsCloseDoes)
+{
+    ResetSharedData();
+    TPty pty;
+    ASSERT_TRUE(pty.Ok());
+    pty.Attach("Com2");
+    CreateStartupWindows();
+    QStringList asked;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) { asked << t; return int(T10Dlg::No); });
+    InstallEndSignals();
+    Form1->show();
+    Form1->PortRS.SetName("Com2");
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    DataDir = QStringLiteral("/tmp/t10-end-signal/");
+    DataReadDone = true;  // unsaved data do not hold a log-out up
+
+    ::raise(GetParam());
+    ASSERT_TRUE(WaitFor([] { return !Form1->isVisible(); }, 3000));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+    EXPECT_FALSE(Form1->PortOpen(Form1->PortRS));
+    EXPECT_EQ(TRegistry(RegistryKey).ReadString("DataPath"), QStringLiteral("/tmp/t10-end-signal/"));
+    EXPECT_EQ(TRegistry(RegistryKey).ReadBinary("PortRS").size(), 288);
+    SetTermSignalHandler(nullptr);
+    T10Dlg::SetAnswerer(nullptr);
+    DestroyStartupWindows();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return std::string(i.param == SIGTERM ? "Term" : "Hup");
+                         });
+
+// The real program, waiting at its login: the signal ends the process at
+// once, normally, with its settings written.
+class ProgramEndSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramEndSignal, TheProcessEndsWithItsSettingsWritten)
+{
+    const QString bin = qEnvironmentVariable("T10_TEST_BIN", QCoreApplication::applicationDirPath());
+    const QString exe = QDir(bin).filePath(QStringLiteral("Tovra10"));
+    if (!QFile::exists(exe)) GTEST_SKIP() << "no program at " << exe.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QDir(home.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home.path());
+    p.start(exe, {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    const QString conf = home.filePath("config/Velmo/Tovra10.conf");
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(conf); }, 10000));
+    Pump(500);  // the login is up
+    ASSERT_EQ(::kill(pid_t(p.processId()), GetParam()), 0);
+    ASSERT_TRUE(p.waitForFinished(5000)) << "the process lingers";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    QFile f(conf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("DataPath=")) << text.toStdString();
+    EXPECT_TRUE(text.contains("PortRS=")) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEndSignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return std::string(i.param == SIGTERM ? "Term" : "Hup");
+                         });
+
+// Start-up opens nothing in the current folder (a folder full of files
+// there made the first port opening slow).
+TEST(Startup, ReadsNothingOfTheCurrentFolder)
+{
+    ResetSharedData();
+    QTemporaryDir cwd;
+    ASSERT_TRUE(cwd.isValid());
+    for (int i = 0; i < 50; ++i) {
+        QFile f(cwd.filePath(QStringLiteral("plik%1.txt").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(inotify_add_watch(fd, cwd.path().toLocal8Bit().constData(), IN_OPEN | IN_ACCESS), 0);
+
+    CreateStartupWindows();
+    Pump(400);  // background readers of a folder run now
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    EXPECT_LE(n, 0) << "the current folder was read at start-up";
+    ::close(fd);
+    DestroyStartupWindows();
+    QDir::setCurrent(old);
+}

@@ -1,0 +1,19 @@
+// Screenshots of every page of the KV-5 editor at versions 7 and 10.
+#include "tests/kv5kv6/Dane5Fixture.h"
+
+class Dane5Shots : public Dane5Test, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Dane5Shots, EveryPageShowsAndGrabs)
+{
+    Open(GetParam());
+    const auto before = PanelImage;
+    for (TTabSheet *p : {form->TabSheet1, form->TabSheet2, form->TabSheet3, form->TabSheet4}) {
+        Page(p);
+        const QImage img = form->grab().toImage();
+        EXPECT_FALSE(img.isNull());
+        img.save(QStringLiteral("/tmp/kv5_v%1_%2.png").arg(GetParam()).arg(p->objectName()));
+    }
+    EXPECT_EQ(PanelImage, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Dane5Shots, ::testing::Values(7, 10));

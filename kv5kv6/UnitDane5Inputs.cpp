@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
@@ -175,12 +176,12 @@ void TFormKV5::BuildInputsPage()
 
 void TFormKV5::SG_We5TopLeftChanged(TObject *)
 {
-    const TRect r6 = SG_We5->CellRect(6, 0);
-    const int x0 = SG_We5->x() + SG_We5->frameWidth() + r6.Left + 1;
+    QWidget *strip = StaticText6->parentWidget();
+    const auto xOf = [this, strip](int x) { return strip->mapFromGlobal(SG_We5->viewport()->mapToGlobal(QPoint(x, 0))).x(); };
+    const int x0 = xOf(SG_We5->CellRect(6, 0).Left + 1);
     StaticText6->move(x0, 0);
     const TRect r15 = SG_We5->CellRect(15, 0);
-    if (r15.Right > r15.Left && SG_We5->ColWidths(15) > 0)
-        StaticText6->resize(SG_We5->x() + SG_We5->frameWidth() + r15.Right + 2 - x0, 18);
+    if (r15.Right > r15.Left && SG_We5->ColWidths(15) > 0) StaticText6->resize(xOf(r15.Right) + 2 - x0, 18);
 }
 
 void TFormKV5::InputsMouseMove(int x, int y)
@@ -303,6 +304,7 @@ void TFormKV5::ShowInputsOutputs()
     ClearAbsentBoxes({CB6_1, CB6_2, CB6_3, CB7_3, CB7_4, CheckBox1}, m_inputs.get());
     kv10::SetEditing(SG_We5, SG_We5->Col() >= 1 && SG_We5->Col() <= 5);
     SG_We5TopLeftChanged();
+    QTimer::singleShot(0, SG_We5, [this] { SG_We5TopLeftChanged(); });  // after the page is laid out
     SG_We5->Invalidate();
 }
 

@@ -144,6 +144,8 @@ void TFormKV5::BuildMonitoringPage()
     KV_ID->setMaximumWidth(60);
     ls->addWidget(LabelKvId, 4, 0, 1, 2, Qt::AlignRight);
     ls->addWidget(KV_ID, 4, 2, Qt::AlignLeft);
+    ls->setRowStretch(5, 1);
+    for (TEdit *e : {TelS1, TelS2}) e->setMinimumWidth(150);
 
     auto *opts = new QGridLayout;
     SE_OkrZaw = new TSpinEdit(box);
@@ -226,7 +228,7 @@ void TFormKV5::BuildMonitoringPage()
         kv10::FitGrid(g);
     }
 
-    grid->addWidget(GroupBoxStation, 0, 0);
+    grid->addWidget(GroupBoxStation, 0, 0, Qt::AlignTop);
     auto *right = new QVBoxLayout;
     right->addLayout(opts);
     right->addWidget(GroupBoxTest);

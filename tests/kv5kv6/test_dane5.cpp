@@ -384,3 +384,34 @@ TEST_F(Dane5Test, InfoMemoAndEditionHeaders)
     EXPECT_EQ(DataFileRecord[8696], 'x');
     EXPECT_EQ(DataFileRecord[8697], 0);
 }
+
+TEST_F(Dane5Test, KeyFiltersAndCellEditorStartFromTheDigits)
+{
+    Open(9);
+    PanelImage[pv::KodySabWe.a + 2] = 0x10;
+    const auto before = PanelImage;
+    Page(form->TabSheet4);
+    // A code shown as "1 " opens as "10"; leaving it unchanged stores nothing.
+    TStringGrid *g = form->SG_KodyWe;
+    ASSERT_TRUE(g->FocusCell(3, 3));
+    g->setFocus();
+    g->ShowEditor();
+    ASSERT_TRUE(g->EditorMode());
+    EXPECT_EQ(g->InplaceEditor()->Text(), "10");
+    ui::Key(g->InplaceEditor(), Qt::Key_Escape);
+    EXPECT_EQ(PanelImage, before);
+    // Hexadecimal keys only, upper-cased: "#" and "*" are refused, "a" becomes "A".
+    form->KV_ID->setFocus();
+    form->KV_ID->SetText(QString());
+    ui::Type(form->KV_ID, "#*a1");
+    EXPECT_EQ(form->KV_ID->Text(), "A1");
+    EXPECT_EQ(PanelImage[pv::IdCentr.a + 1], 0xA1);
+    // Telephone characters follow the version.
+    for (int v : {9, 10}) {
+        Kv5Version = std::uint8_t(v);
+        Page(form->TabSheet4);
+        form->TelS1->SetText(QString());
+        TypeEdit(form->TelS1, "1#a*B");
+        EXPECT_EQ(form->TelS1->Text(), v > 9 ? "1#a*B" : "1B") << v;
+    }
+}

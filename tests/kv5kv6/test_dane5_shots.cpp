@@ -14,6 +14,12 @@ TEST_P(Dane5Shots, EveryPageShowsAndGrabs)
         img.save(QStringLiteral("/tmp/kv5_v%1_%2.png").arg(GetParam()).arg(p->objectName()));
     }
     EXPECT_EQ(PanelImage, before);
+    // The changed highlight as the user sees it.
+    Page(form->TabSheet2);
+    form->CB1_1->SetChecked(true);
+    form->SE_dz->SetValue(3);
+    EXPECT_EQ(form->CB1_1->Color(), clChanged);
+    form->grab().save(QStringLiteral("/tmp/kv5_v%1_changed.png").arg(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, Dane5Shots, ::testing::Values(7, 10));

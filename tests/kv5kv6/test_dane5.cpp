@@ -259,6 +259,13 @@ TEST_F(Dane5Test, InputGridEditsIntoTheRecord)
     Space(form->SG_We5, 13, 2);
     EXPECT_EQ(PanelImage[pv::TypCzWe0.a + 7], 0x00);
     EXPECT_EQ(CellFill(form->SG_We5, 13, 2), clWindow);
+    // A double click on the current option cell acts as the space key.
+    TStringGrid *g = form->SG_We5;
+    ASSERT_TRUE(g->FocusCell(13, 2));
+    const TRect r = g->CellRect(13, 2);
+    g->OnMouseDown(g, mbLeft, TShiftState(), r.Left + 3, r.Top + 3);
+    g->OnDblClick(g);
+    EXPECT_EQ(PanelImage[pv::TypCzWe0.a + 7], 0x04);
 }
 
 TEST_F(Dane5Test, OutputsStoreFourSecondStepsAndTypes)
@@ -361,6 +368,15 @@ TEST_F(Dane5Test, MonitoringVersionGatesAndAbsentPeriod)
 TEST_F(Dane5Test, ImportKeepsThisPanelsOptionBytes)
 {
     Open(10);
+    // The button asks first; No changes nothing.
+    QStringList asked;
+    T10Dlg::SetAnswerer([&asked](const QString &t, T10Dlg::Kind) { asked << t; return T10Dlg::No; });
+    const auto shown = PanelImage;
+    form->BitBtn7->click();
+    T10Dlg::SetAnswerer(nullptr);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith("Kontynuować?"));
+    EXPECT_EQ(PanelImage, shown);
     TPanelImage src{};
     src.fill(0x33);
     PanelImage.fill(0x11);

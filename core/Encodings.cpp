@@ -199,6 +199,9 @@ QString TimeSeparator() { return TimeSeparatorOf(QLocale::system().timeFormat(QL
 QString ReadTimeHHMM(int addr)
 {
     CheckField(PanelImage.size(), addr, 2);
+    // A nibble above 9 is no decimal digit: no time.
+    for (int i : {0, 1})
+        if ((PanelImage[addr + i] & 15) > 9 || (PanelImage[addr + i] >> 4) > 9) return QStringLiteral(" ");
     const QString t = Hex2(PanelImage[addr]) + TimeSeparator() + Hex2(PanelImage[addr + 1]);
     if (t.left(2) > QStringLiteral("23")) return QStringLiteral(" ");
     if (t.size() > 4 && t.mid(3, 2) > QStringLiteral("59")) return QStringLiteral(" ");
@@ -252,6 +255,28 @@ u8 ClockCorrectionByte(int v)
 {
     const int mag = std::min(v < 0 ? -v : v, 19);
     return u8((v < 0 ? 0x80 : 0) | ((mag / 10) << 4) | (mag % 10));
+}
+
+QString ReadKv5Period(TBytesIn buf, int addr)
+{
+    CheckField(buf.size(), addr, 3);
+    return ReadBcdPeriod(buf, addr + 2, addr + 1, addr);
+}
+
+void WriteKv5Period(TBytesOut buf, int addr, const QString &text)
+{
+    CheckField(buf.size(), addr, 3);
+    WriteBcdPeriod(buf, addr + 2, addr + 1, addr, text);
+}
+
+u8 FourSecondByte(int seconds)
+{
+    const int s = std::clamp(seconds, 0, 1020);
+    int q = s / 4;
+    const int r = s % 4;
+    if (r > 2 || (r == 2 && (q & 1))) ++q;
+    if (s > 0 && q == 0) q = 1;
+    return u8(q);
 }
 
 int ReadSensitivityMs(u8 b) { return b == 0 ? 16 : b * 16; }
@@ -362,6 +387,46 @@ void WriteServiceCode(TBytesOut buf, int addr, bool sixByteForm, const QString &
         for (int k = 0; k < 6; ++k) buf[std::size_t(addr + k)] = u8(HexToInt(QStringLiteral("0") + t[k]));
     else
         for (int k = 0; k < 3; ++k) buf[std::size_t(addr + k)] = u8(HexToInt(t.mid(2 * k, 2)));
+}
+
+QString ReadHexCode16(TBytesIn buf, int addr)
+{
+    CheckField(buf.size(), addr, 8);
+    QString s;
+    for (int k = 0; k < 8; ++k) s += Hex2(buf[std::size_t(addr + k)]);
+    return s;
+}
+
+bool WriteHexCode16(TBytesOut buf, int addr, const QString &text)
+{
+    CheckField(buf.size(), addr, 8);
+    if (text.size() != 16) return false;
+    for (int k = 0; k < 8; ++k) buf[std::size_t(addr + k)] = u8(HexToInt(text.mid(2 * k, 2)) & 0xFF);
+    return true;
+}
+
+QString IdCentrText(u8 b0, u8 b1) { return CodeByteTextKV5(b0) + CodeByteTextKV5(b1); }
+
+QString IdCentrDigits(u8 b0, u8 b1)
+{
+    const unsigned v = (unsigned(b0) << 8) | b1;
+    return v ? QString::number(v, 16).toUpper() : QString();
+}
+
+void WriteIdCentr(TBytesOut buf, int addr, const QString &text)
+{
+    CheckField(buf.size(), addr, 2);
+    const std::uint16_t v = CodeTextToWordKV5(text);
+    buf[std::size_t(addr)] = u8(v >> 8);
+    buf[std::size_t(addr + 1)] = u8(v & 0xFF);
+}
+
+int OptionTag10Address(int tag, std::span<const int> selectorAddr)
+{
+    const int decade = tag / 10, bit = tag % 10;
+    if (tag < 10 || bit > 7 || decade > int(selectorAddr.size())) return -1;
+    const int a = selectorAddr[std::size_t(decade - 1)];
+    return a < 0 || a == NoVarAddress ? -1 : a;
 }
 
 int OptionTagAddress(int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr)

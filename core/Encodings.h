@@ -40,6 +40,12 @@ QString ReadBcdPeriod(TBytesIn buf, int days, int hours, int minutes);
 void WriteBcdPeriod(TBytesOut buf, int days, int hours, int minutes, const QString &text);
 int ReadClockCorrection(std::uint8_t b);
 std::uint8_t ClockCorrectionByte(int v);             // v in -19..19
+// KV-5 test periods: minutes, hours, days from addr (the reverse of the BCD period order).
+QString ReadKv5Period(TBytesIn buf, int addr);
+void WriteKv5Period(TBytesOut buf, int addr, const QString &text);
+// Times in steps of 4 s: the seconds rounded to steps (halves to even), never 0 for a time above 0.
+std::uint8_t FourSecondByte(int seconds);
+inline int FourSecondSeconds(std::uint8_t b) { return b * 4; }
 int ReadSensitivityMs(std::uint8_t b);
 std::uint8_t SensitivityByte(int ms);
 
@@ -76,6 +82,20 @@ bool SetOptionTagBit(TBytesOut image, int tag, const int swtchAddr[4], int devic
 // Whether the tag's bit differs between the image and its reference copy.
 bool OptionTagChanged(TBytesIn image, TBytesIn ref, int tag, const int swtchAddr[4], int deviceType,
                       int zdStr0Addr);
+
+// Communication passwords of the KV-5: 16 hexadecimal digits in 8 bytes, high nibble first.
+QString ReadHexCode16(TBytesIn buf, int addr);
+bool WriteHexCode16(TBytesOut buf, int addr, const QString &text);  // false: not 16 characters
+// KV-5 panel identifier (2 bytes, first two digits in the first byte): as shown
+// (zero digits blank), as typed (the value's digits, zeros kept) and stored.
+QString IdCentrText(std::uint8_t b0, std::uint8_t b1);
+QString IdCentrDigits(std::uint8_t b0, std::uint8_t b1);
+void WriteIdCentr(TBytesOut buf, int addr, const QString &text);
+// Option box Tag of the KV-5 and KV-6 editors: decade = Tag div 10 selects
+// selectorAddr[decade - 1], bit = Tag mod 10 (0..7). -1 when the Tag is not
+// valid or its byte is absent (address 1023).
+int OptionTag10Address(int tag, std::span<const int> selectorAddr);
+inline int OptionTag10Bit(int tag) { return tag % 10; }
 
 // ---- small helpers -------------------------------------------------------------
 std::uint8_t SwapNibbles(std::uint8_t b);

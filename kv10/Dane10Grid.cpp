@@ -52,28 +52,34 @@ void AutoSizeColumn(TStringGrid *g, int col)
 
 void WireGrid(TFormDn *f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)
 {
+    WireGrid(TGridHost{&f->GridMousePos, [f](TStringGrid *grid) { f->OpenPickList(grid); }}, g, std::move(pickColumn),
+             std::move(bitColumn));
+}
+
+void WireGrid(TGridHost f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)
+{
     auto prevDown = g->OnMouseDown;
     g->OnMouseDown = [f, g, pickColumn, prevDown](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
-        f->GridMousePos = QPoint(x, y);
+        *f.MousePos = QPoint(x, y);
         if (prevDown) prevDown(s, b, sh, x, y);
         int c, r;
         if (b == mbRight && pickColumn && g->MouseToCell(x, y, c, r) && r >= 1 && pickColumn(c)) {
-            if (g->FocusCell(c, r)) f->OpenPickList(g);
+            if (g->FocusCell(c, r) && f.OpenPickList) f.OpenPickList(g);
         }
     };
     auto prevKey = g->OnKeyDown;
     g->OnKeyDown = [f, g, pickColumn, prevKey](TObject *s, int &k, TShiftState sh) {
         if (prevKey) prevKey(s, k, sh);
         if (!k || !pickColumn || !pickColumn(g->Col())) return;
-        if (k == Qt::Key_Menu || (k == Qt::Key_Down && (sh & ssAlt))) {
+        if (f.OpenPickList && (k == Qt::Key_Menu || (k == Qt::Key_Down && (sh & ssAlt)))) {
             k = 0;
-            f->OpenPickList(g);
+            f.OpenPickList(g);
         }
     };
     auto prevDbl = g->OnDblClick;
     g->OnDblClick = [f, g, bitColumn, prevDbl](TObject *s) {
         int c, r;
-        if (!g->MouseToCell(f->GridMousePos.x(), f->GridMousePos.y(), c, r)) return;
+        if (!g->MouseToCell(f.MousePos->x(), f.MousePos->y(), c, r)) return;
         if (r < g->FixedRows() && c >= g->FixedCols()) {
             AutoSizeColumn(g, c);
             return;

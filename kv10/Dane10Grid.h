@@ -2,6 +2,7 @@
 // highlight, per-column editing, bit cells, pick-list keys and column sizing.
 #pragma once
 #include <functional>
+#include <QPoint>
 #include "platform/VclGrid.h"
 
 class TFormDn;
@@ -18,8 +19,15 @@ void ToggleBitCell(TStringGrid *g, int col, int row);
 void FitGrid(TStringGrid *g);
 // The widest text of a column.
 void AutoSizeColumn(TStringGrid *g, int col);
+// What a wired grid needs of its window: where the mouse was pressed, and the pick list.
+struct TGridHost {
+    QPoint *MousePos = nullptr;
+    std::function<void(TStringGrid *)> OpenPickList;
+};
 // Mouse position, right-button and keyboard pick lists, double-click on a current
 // bit cell as the space key, double-click on a header to size the column.
+void WireGrid(TGridHost host, TStringGrid *g, std::function<bool(int col)> pickColumn,
+              std::function<bool(int col)> bitColumn = nullptr);
 void WireGrid(TFormDn *f, TStringGrid *g, std::function<bool(int col)> pickColumn,
               std::function<bool(int col)> bitColumn = nullptr);
 }

@@ -84,7 +84,10 @@ TImportResult CopyMonitoringRanges(const TPanelImage &src, int srcType)
             for (int i = 0; i < 4; ++i) PanelImage[kept[i]] = keep[i];
     } else if (dt >= 80 && dt <= 95) {
         CopyRange(src, pv::iFormatS2, 0, pv::IdCentr, -1);
-        CopyRange(src, pv::RESabKpd, 0, pv::ReSyst1, 7);
+        // Up to the two option bytes before ReSyst1 and its seven codes: the
+        // options after them (outputs, service, keypad) belong to this panel.
+        CopyRange(src, pv::RESabKpd, 0, pv::iOpcje4, -2);
+        CopyRange(src, pv::ReSyst1, 0, pv::ReSyst1, 6);
     } else if (dt >= 96 && dt <= 111) {
         CopyRange(src, pv::kont_s1, 0, pv::nkont_s1, 1);
         CopyRange(src, pv::format_s1, 0, pv::opcje_mon, 0);

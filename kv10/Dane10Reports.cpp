@@ -9,68 +9,16 @@
 #include "kv10/UnitDane10Lcd.h"
 #include "kv10/UnitPager.h"
 #include "shell/DrukSG3.h"
+#include "shell/ReportCells.h"
 #include "shell/PrintTarget.h"
 #include "shell/UnitPrn.h"
 
 namespace {
-constexpr int ReportColWidth = 30;
-
-void Size(TStringGrid *g, int cols, int rows)
-{
-    g->SetColCount(cols);
-    g->SetRowCount(rows);
-    for (int c = 0; c < cols; ++c) g->SetColWidths(c, ReportColWidth);
-}
-
-void Put(TStringGrid *g, int col, int row, const QString &s)
-{
-    if (col < g->ColCount() && row < g->RowCount()) g->SetCells(col, row, s);
-}
-
-// Cells of a source grid block into the target at (dc, dr); cells the source lacks stay empty.
-void Block(const TStringGrid *src, int c0, int r0, int c1, int r1, TStringGrid *dst, int dc, int dr)
-{
-    for (int c = c0; c <= c1; ++c)
-        for (int r = r0; r <= r1; ++r)
-            if (c < src->ColCount() && r < src->RowCount()) Put(dst, dc + c - c0, dr + r - r0, src->Cells(c, r));
-}
-
-QString Heading(const QString &caption) { return caption.toUpper(); }
-QString YesNo(bool b) { return Tekst(b ? txt::dnRepYes : txt::dnRepNo); }
-
-void CheckLine(TStringGrid *g, int col, int row, const TCheckBox *cb, const QString &disabled = QString())
-{
-    Put(g, col, row, cb->Caption());
-    Put(g, col + 1, row, !disabled.isEmpty() && !cb->isEnabled() ? disabled : YesNo(cb->Checked()));
-}
-
-QString SelectedItem(TRadioGroup *g)
-{
-    const int i = g->ItemIndex();
-    return i >= 0 && i < g->Items().Count() ? g->Items()[i] : QString();
-}
-
-void RadioLine(TStringGrid *g, int col, int row, TRadioGroup *rg, const QString &disabled = QString())
-{
-    Put(g, col, row, rg->Caption());
-    Put(g, col + 1, row, !disabled.isEmpty() && !rg->isEnabled() ? disabled : SelectedItem(rg));
-}
+using namespace report;
 
 const QString Dash3 = QStringLiteral(" ---");
 const QString Dash3b = QStringLiteral(" --- ");
 }  // namespace
-
-// Common start of every report: cleared grids, captions, titles and notes.
-static TFormDrukSG *StartReport(const QString &caption, const QString &title)
-{
-    TFormDrukSG *f = EnsureFormDrukSG();
-    f->ClearGrids();
-    f->setWindowTitle(caption);
-    f->FileTitle = DataFileName.isEmpty() ? QString() : FileNameNoExt(DataFileName);
-    f->PageTitle = StatusModelText() + QStringLiteral(" :  ") + title;
-    f->Notes.clear();
-    return f;
-}
 
 // The builders reach the editor through FormDn: none runs on a closed editor.
 void TFormDn::RegisterReports()

@@ -100,7 +100,7 @@ TEST(Dane10Import, OtherFamiliesCopyTheirRanges)
     struct Range { const Dl_Dt *from; int fromOff; const Dl_Dt *to; int toOff; };
     struct Case { int type; const char *marker; std::vector<Range> ranges; };
     const Case cases[] = {
-        {80, "Kv5v10", {{&pv::iFormatS2, 0, &pv::IdCentr, -1}, {&pv::RESabKpd, 0, &pv::ReSyst1, 7}}},
+        {80, "Kv5v10", {{&pv::iFormatS2, 0, &pv::IdCentr, -1}, {&pv::RESabKpd, 0, &pv::iOpcje4, -2}, {&pv::ReSyst1, 0, &pv::ReSyst1, 6}}},
         {98, "VER.62",
          {{&pv::kont_s1, 0, &pv::nkont_s1, 1}, {&pv::format_s1, 0, &pv::opcje_mon, 0},
           {&pv::zd_sys1_s1, 0, &pv::nr_tel0, -1}, {&pv::KK_S1_ST1, 0, &pv::KK_S2_ST2, 0},

@@ -1,6 +1,7 @@
 // KV-10 reports: the print grid's cells for a template image, and the PDF.
 #include "tests/kv10/Dane10Fixture.h"
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTabBar>
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -329,4 +330,44 @@ TEST_F(Dane10Test, ReportMonitoringLeavesOutRowSixFromType5)
     ASSERT_TRUE(BuildReport(TReportSection::Monitoring));
     EXPECT_EQ(FormDrukSG->SGB->Cells(0, 7), "Wył. czuwania i alarmu");
     EXPECT_EQ(FormDrukSG->SGB->Cells(1, 7), "");
+}
+
+// The preview window shows every cell the page and the PDF print: no column
+// scrolled away, no text clipped by its column or by the grid's edge.
+TEST_F(Dane10Test, ReportPreviewShowsEveryCell)
+{
+    Open(6);
+    const std::pair<TReportSection, const char *> reports[] = {
+        {TReportSection::Info, "info"},         {TReportSection::OptionsZones, "opcje"},
+        {TReportSection::InputsOutputs, "wewy"}, {TReportSection::Monitoring, "monit"},
+        {TReportSection::Notification, "powiad"}, {TReportSection::LcdKeypads, "lcd"}};
+    for (const auto &[section, name] : reports) {
+        QStringList faults;
+        int shown = 0;
+        QTimer::singleShot(0, [&, n = name] {
+            TFormDrukSG *f = FormDrukSG;
+            for (TStringGrid *g : f->Grids) {
+                if (!g->isVisibleTo(f)) continue;
+                const QFontMetrics fm(g->font());
+                const QWidget *vp = g->viewport();
+                if (g->geometry().right() >= g->parentWidget()->width()) faults << "grid past the content";
+                for (int c = 0; c < g->ColCount(); ++c)
+                    for (int r = 0; r < g->RowCount(); ++r) {
+                        const QString t = g->Cells(c, r);
+                        if (g->ColWidths(c) <= 0 || t.isEmpty()) continue;
+                        ++shown;
+                        const TRect rc = g->CellRect(c, r);
+                        const bool whole = rc.Right > rc.Left && rc.Right <= vp->width() && rc.Bottom <= vp->height();
+                        if (!whole || fm.horizontalAdvance(t) + 1 > rc.Right - rc.Left)
+                            faults << QString("%1 %2,%3 \"%4\"").arg(f->Grids.indexOf(g)).arg(c).arg(r).arg(t);
+                    }
+            }
+            if (qEnvironmentVariableIsSet("T10_SHOTS"))
+                f->grab().save(qEnvironmentVariable("T10_SHOTS") + QString("/preview-%1.png").arg(n));
+            f->reject();
+        });
+        ASSERT_TRUE(PrintReportPreview(section)) << name;
+        EXPECT_GE(shown, 4) << name;
+        EXPECT_TRUE(faults.isEmpty()) << name << ": " << faults.join("; ").toStdString();
+    }
 }

@@ -38,10 +38,14 @@ void Block(const TStringGrid *src, int c0, int r0, int c1, int r1, TStringGrid *
 QString Heading(const QString &caption) { return caption.toUpper(); }
 QString YesNo(bool b) { return Tekst(b ? txt::dnRepYes : txt::dnRepNo); }
 
-void CheckLine(TStringGrid *g, int col, int row, const TCheckBox *cb, const QString &disabled = QString())
+const QString Dash3 = QStringLiteral(" ---");
+const QString Dash3b = QStringLiteral(" --- ");
+
+// A disabled box has no state on the page: it prints " ---".
+void CheckLine(TStringGrid *g, int col, int row, const TCheckBox *cb)
 {
     Put(g, col, row, cb->Caption());
-    Put(g, col + 1, row, !disabled.isEmpty() && !cb->isEnabled() ? disabled : YesNo(cb->Checked()));
+    Put(g, col + 1, row, cb->isEnabled() ? YesNo(cb->Checked()) : Dash3);
 }
 
 QString SelectedItem(TRadioGroup *g)
@@ -55,9 +59,6 @@ void RadioLine(TStringGrid *g, int col, int row, TRadioGroup *rg, const QString 
     Put(g, col, row, rg->Caption());
     Put(g, col + 1, row, !disabled.isEmpty() && !rg->isEnabled() ? disabled : SelectedItem(rg));
 }
-
-const QString Dash3 = QStringLiteral(" ---");
-const QString Dash3b = QStringLiteral(" --- ");
 }  // namespace
 
 // Common start of every report: cleared grids, captions, titles and notes.
@@ -130,11 +131,7 @@ void TFormDn::PrintOptionsZones()
     Size(a, 8, 17);
     Put(a, 0, 0, Heading(Tekst(txt::dnTabOpc)));
     const int opts[15] = {17, 19, 12, 13, 14, 15, 16, 18, 21, 22, 23, 24, 25, 26, 27};
-    for (int i = 0; i < 15; ++i) {
-        const int n = opts[i];
-        const bool dashed = n == 17 || n == 18 || n >= 21;
-        CheckLine(a, 0, i + 1, CheckBox(n), dashed ? Dash3 : QString());
-    }
+    for (int i = 0; i < 15; ++i) CheckLine(a, 0, i + 1, CheckBox(opts[i]));
     Put(a, 3, 0, Heading(Tekst(txt::dnGrpDialer)));
     for (int n = 3; n <= 6; ++n) CheckLine(a, 3, n - 2, CheckBox(n));
     RadioLine(a, 3, 5, RG_TP);

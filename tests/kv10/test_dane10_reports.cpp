@@ -91,6 +91,12 @@ TEST_F(Dane10Test, ReportDisabledOptionsPrintDashes)
         {3, 1, 1, " ---"},    // CheckBox17 below type 4
         {3, 4, 6, " --- "},   // RG_PRatio below type 4
         {4, 4, 6, "1/2"},
+        {2, 1, 3, " ---"},    // CheckBox12 to 16 below type 3
+        {2, 1, 7, " ---"},
+        {3, 1, 3, "Nie"},
+        {2, 1, 2, " ---"},    // CheckBox19 below type 4
+        {3, 1, 2, " ---"},
+        {4, 1, 2, "Nie"},
     };
     for (const Case &c : cases) {
         delete form;

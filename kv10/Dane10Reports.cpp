@@ -188,8 +188,11 @@ void TFormDn::PrintInputsOutputs()
         Put(a, 1, i + 1, CrToSpace(Tekst(txt::dnInOpt1 + i)));
     }
 
+    // Values the output's type does not use are not shown on the page, nor printed.
     f->SGB->setVisible(true);
-    f->CopyGrid(SG_wy, f->SGB);
+    f->CopyGrid(
+        SG_wy->ColCount(), SG_wy->RowCount(), [this](int c) { return SG_wy->ColWidths(c); },
+        [this](int c, int r) { return OutputCellHidden(c, r) ? QString() : SG_wy->Cells(c, r); }, f->SGB);
     f->SGC->setVisible(false);
 }
 

@@ -108,6 +108,8 @@ public:
     // The scope radio buttons for a type mask; only a type the user sets (edit) clears triggers.
     void EnableTriggerScope(int mask, bool edit = false);
     QString OutputCellText(int col, int row) const;
+    // A value cell the output's type does not use: drawn in the background colour.
+    bool OutputCellHidden(int col, int row) const;
     void StoreOutputCell(int col, int row, const QString &text);
     void SetOutputType(int row, int type);
     void ToggleTriggerCell(int col, int row);

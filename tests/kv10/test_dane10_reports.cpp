@@ -377,3 +377,26 @@ TEST_F(Dane10Test, ReportPreviewShowsEveryCell)
         EXPECT_TRUE(faults.isEmpty()) << name << ": " << faults.join("; ").toStdString();
     }
 }
+
+// Value cells an output's type does not use are drawn in the background colour on the
+// page; the report leaves them empty.
+TEST_F(Dane10Test, ReportOutputsPrintOnlyShownValues)
+{
+    LoadKv10Template(6);
+    auto at = [](int field, int n) { return kv10::Addr(*kv10::OutputVar(field, n)); };
+    PanelImage[at(0, 1)] = 0x02;  // type 2: no pulse column
+    PanelImage[at(0, 2)] = 0x00;  // unused: no value column
+    for (int n : {1, 2}) {
+        PanelImage[at(2, n)] = 0x15;
+        PanelImage[at(3, n)] = 0xF0;  // all four option columns, time in minutes
+    }
+    form = new TFormDn();
+    FormDn = form;
+    form->show();
+    ASSERT_TRUE(BuildReport(TReportSection::InputsOutputs));
+    EXPECT_EQ(form->SG_wy->Cells(3, 2), " X");  // in the editor's cell, but not shown
+    ExpectCells({
+        {2, 2, 1, "15 min."}, {2, 3, 1, " X"}, {2, 5, 1, " X"}, {2, 6, 1, ""},
+        {2, 1, 2, "0: Niewykorzystane"}, {2, 2, 2, ""}, {2, 3, 2, ""}, {2, 4, 2, ""}, {2, 5, 2, ""}, {2, 6, 2, ""},
+    });
+}

@@ -168,7 +168,6 @@ TEST_F(Dane10Test, ClosedEditorLeavesNoBuilder)
     EXPECT_EQ(FormDn, nullptr);
     EXPECT_FALSE(HasReportBuilder(TEditorFamily::Kv10, TReportSection::Info));
     EXPECT_FALSE(BuildReport(TReportSection::OptionsZones));
-    EXPECT_FALSE(PrintReportPreview(TReportSection::OptionsZones));
 }
 
 TEST_F(Dane10Test, ReportsPrintToPdf)

@@ -164,7 +164,10 @@ void TFormDn::PrintOptionsZones()
     static const QString marks[4] = {QStringLiteral(" X"), QStringLiteral(" a"), QStringLiteral(" b"), QStringLiteral(" o")};
     for (int c = 2; c <= 17; ++c)
         for (int r = 1; r <= 16; ++r)
-            if (!b->Cells(c, r).isEmpty()) b->SetCells(c, r, marks[(r - 1) % 4]);
+            if (ZoneRowHidden(r))
+                b->SetCells(c, r, QString());
+            else if (!b->Cells(c, r).isEmpty())
+                b->SetCells(c, r, marks[(r - 1) % 4]);
     Block(SG_SO, 0, 0, 4, 16, b, 19, 0);
 
     f->SGC->setVisible(false);

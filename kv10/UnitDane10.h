@@ -95,6 +95,8 @@ public:
     void ShowZones();
     static QString BitOrdinalText(unsigned mask, int col);
     QString ZoneCellText(const TStringGrid *g, int col, int row) const;  // as drawn
+    // A row of the partitions grid the layout has no word for (drawn empty and grey).
+    static bool ZoneRowHidden(int row);
     int ZoneWordAddress(const TStringGrid *g, int col, int row) const;   // -1: none
 
     // ---- outputs tab

@@ -399,3 +399,19 @@ TEST_F(Dane10Test, ReportOutputsPrintOnlyShownValues)
         {2, 1, 2, "0: Niewykorzystane"}, {2, 2, 2, ""}, {2, 3, 2, ""}, {2, 4, 2, ""}, {2, 5, 2, ""}, {2, 6, 2, ""},
     });
 }
+
+// The old layouts (types 1 and 2) have no word for the "no output" blocking rows: the page
+// draws them empty, and so does the report, whatever the bytes there hold.
+TEST_F(Dane10Test, ReportZonesLeaveOutRowsTheLayoutLacks)
+{
+    LoadKv10Template(2);
+    const int a = kv10::ZoneWord(2, 0);
+    ASSERT_GE(a, 0);
+    PanelImage[a] = PanelImage[a + 1] = 0xFF;
+    PanelImage[kv10::ZoneWord(1, 0)] = 0x01;  // input 1 auto-blocked in A: shown
+    form = new TFormDn();
+    FormDn = form;
+    form->show();
+    ASSERT_TRUE(BuildReport(TReportSection::OptionsZones));
+    ExpectCells({{2, 1, 3, "Blok. przy braku wyjścia:"}, {2, 2, 3, ""}, {2, 17, 3, ""}, {2, 2, 2, " a"}, {2, 2, 7, ""}});
+}

@@ -133,8 +133,7 @@ void TFormDn::BuildOutputsTab()
         if (aT < 0 || aL < 0 || aC < 0 || aO < 0) return;
         const bool editing = SG_wy->EditorMode() && SG_wy->Col() == col && SG_wy->Row() == row;
         if (editing) return;
-        const int mask = OutputTypeMask(OutType(n));
-        const TColor font = (col >= 2 && col <= 6 && !(mask & (1 << (col - 2)))) ? clBtnFace : clWindowText;
+        const TColor font = OutputCellHidden(col, row) ? clBtnFace : clWindowText;
         if (col == 1)
             kv10::PaintCell(SG_wy, r, OutputCellText(col, row), kv10::Differs(aT));
         else if (col == 2)
@@ -204,6 +203,12 @@ QString TFormDn::OutputCellText(int col, int row) const
         return IntToHexEven(PanelImage[a]) + QLatin1Char(' ') + Tekst((PanelImage[o] & 0x20) ? txt::dnMin : txt::dnSec);
     }
     return QString();
+}
+
+bool TFormDn::OutputCellHidden(int col, int row) const
+{
+    if (col < 2 || col > 6 || row < 1 || row > 6) return false;
+    return !(OutputTypeMask(OutType(row)) & (1 << (col - 2)));
 }
 
 void TFormDn::ShowOutputTrigger(int output, bool setRadio)

@@ -78,17 +78,13 @@ void TFormDn::PrintOptionsZones()
     Size(a, 8, 17);
     Put(a, 0, 0, Heading(Tekst(txt::dnTabOpc)));
     const int opts[15] = {17, 19, 12, 13, 14, 15, 16, 18, 21, 22, 23, 24, 25, 26, 27};
-    for (int i = 0; i < 15; ++i) {
-        const int n = opts[i];
-        const bool dashed = n == 17 || n == 18 || n >= 21;
-        CheckLine(a, 0, i + 1, CheckBox(n), dashed ? Dash3 : QString());
-    }
+    for (int i = 0; i < 15; ++i) CheckLine(a, 0, i + 1, CheckBox(opts[i]), Dash3);
     Put(a, 3, 0, Heading(Tekst(txt::dnGrpDialer)));
-    for (int n = 3; n <= 6; ++n) CheckLine(a, 3, n - 2, CheckBox(n));
+    for (int n = 3; n <= 6; ++n) CheckLine(a, 3, n - 2, CheckBox(n), Dash3);
     RadioLine(a, 3, 5, RG_TP);
     RadioLine(a, 3, 6, RG_PRatio, Dash3b);
     const int dial[5] = {8, 9, 10, 7, 11};
-    for (int i = 0; i < 5; ++i) CheckLine(a, 3, 7 + i, CheckBox(dial[i]));
+    for (int i = 0; i < 5; ++i) CheckLine(a, 3, 7 + i, CheckBox(dial[i]), Dash3);
     Put(a, 3, 12, Tekst(txt::dnRings));
     Put(a, 4, 12, QString::number(SE_dz->Value()));
     Put(a, 3, 13, Tekst(txt::dnTelDelay) + QStringLiteral(" (") + Tekst(txt::dnMin) + QStringLiteral(")"));
@@ -98,9 +94,9 @@ void TFormDn::PrintOptionsZones()
     Put(a, 3, 15, Tekst(txt::dnRepTelPc));
     Put(a, 4, 15, TelDwnlPC->Text());
     Put(a, 6, 0, Heading(Tekst(txt::dnGrpPrint)));
-    CheckLine(a, 6, 1, CheckBox(1));
+    CheckLine(a, 6, 1, CheckBox(1), Dash3);
     RadioLine(a, 6, 2, RG_BPS);
-    CheckLine(a, 6, 3, CheckBox(2));
+    CheckLine(a, 6, 3, CheckBox(2), Dash3);
     RadioLine(a, 6, 4, RG_PA);
     RadioLine(a, 6, 6, RG_56);
     Put(a, 6, 7, Tekst(txt::dnGrpClock) + QStringLiteral(" (") + Tekst(txt::dnClockUnit) + QStringLiteral(")"));
@@ -115,7 +111,10 @@ void TFormDn::PrintOptionsZones()
     static const QString marks[4] = {QStringLiteral(" X"), QStringLiteral(" a"), QStringLiteral(" b"), QStringLiteral(" o")};
     for (int c = 2; c <= 17; ++c)
         for (int r = 1; r <= 16; ++r)
-            if (!b->Cells(c, r).isEmpty()) b->SetCells(c, r, marks[(r - 1) % 4]);
+            if (ZoneRowHidden(r))
+                b->SetCells(c, r, QString());
+            else if (!b->Cells(c, r).isEmpty())
+                b->SetCells(c, r, marks[(r - 1) % 4]);
     Block(SG_SO, 0, 0, 4, 16, b, 19, 0);
 
     f->SGC->setVisible(false);
@@ -139,8 +138,11 @@ void TFormDn::PrintInputsOutputs()
         Put(a, 1, i + 1, CrToSpace(Tekst(txt::dnInOpt1 + i)));
     }
 
+    // Values the output's type does not use are not shown on the page, nor printed.
     f->SGB->setVisible(true);
-    f->CopyGrid(SG_wy, f->SGB);
+    f->CopyGrid(
+        SG_wy->ColCount(), SG_wy->RowCount(), [this](int c) { return SG_wy->ColWidths(c); },
+        [this](int c, int r) { return OutputCellHidden(c, r) ? QString() : SG_wy->Cells(c, r); }, f->SGB);
     f->SGC->setVisible(false);
 }
 
@@ -202,9 +204,9 @@ void TFormDn::PrintLcdKeypads()
     g->SetColWidths(4, 150);
     Put(g, 0, 0, Tekst(txt::dnTabOpc));
     const int left[8] = {1, 2, 3, 4, 8, 9, 10, 5};
-    for (int i = 0; i < 8; ++i) CheckLine(g, 0, i + 1, l->CBn(left[i]));
-    CheckLine(g, 3, 1, l->CBn(6));
-    CheckLine(g, 3, 2, l->CBn(7));
+    for (int i = 0; i < 8; ++i) CheckLine(g, 0, i + 1, l->CBn(left[i]), Dash3);
+    CheckLine(g, 3, 1, l->CBn(6), Dash3);
+    CheckLine(g, 3, 2, l->CBn(7), Dash3);
     TRadioGroup *groups[5] = {l->RG1, l->RG4, l->RG3, l->RG2, l->RG5};
     for (int i = 0; i < 5; ++i) RadioLine(g, 3, 3 + i, groups[i]);
 
@@ -257,8 +259,8 @@ void TFormDn::PrintMonitoring()
             if (SG_ID->Cells(c, r).size() < 3) Put(g, c, 4 + r, QString());
     RadioLine(g, 0, 12, RGStacje);
     for (int k = 0; k < 3; ++k) {
-        CheckLine(g, 0, 13 + k, CB_Mb[std::size_t(k)]);
-        CheckLine(g, 2, 13 + k, CB_Mb[std::size_t(k + 3)]);
+        CheckLine(g, 0, 13 + k, CB_Mb[std::size_t(k)], Dash3);
+        CheckLine(g, 2, 13 + k, CB_Mb[std::size_t(k + 3)], Dash3);
     }
 
     // Input codes without the line blocking rows, as the editor shows them.

@@ -13,8 +13,9 @@
 namespace {
 TBytesIn Img(const TPanelImage &i) { return TBytesIn(i.data(), i.size()); }
 bool OldLayout() { return DeviceType == 1 || DeviceType == 2; }
-bool OutputBlockRow(int row) { return row >= 1 && (row - 1) % 4 == 2; }
 }
+
+bool TFormDn::ZoneRowHidden(int row) { return OldLayout() && row >= 1 && (row - 1) % 4 == 2; }
 
 void TFormDn::BuildZonesTab()
 {
@@ -73,7 +74,7 @@ void TFormDn::BuildZonesTab()
         kv10::WireGrid(this, g, nullptr, [](int col) { return col >= 1; });
     }
     SG_Str->OnSelectCell = [](TObject *, int, int row, bool &can) {
-        if (OldLayout() && OutputBlockRow(row)) can = false;
+        if (ZoneRowHidden(row)) can = false;
     };
     SG_Str->OnKeyDown = [this](TObject *, int &k, TShiftState) {
         if (!OldLayout()) return;
@@ -124,7 +125,7 @@ void TFormDn::ZonesKeyPress(TStringGrid *g, TKeyChar &key)
 {
     const int col = g->Col(), row = g->Row();
     if (row < 1 || col < 1) return;
-    if (g == SG_Str && OldLayout() && OutputBlockRow(row)) return;
+    if (g == SG_Str && ZoneRowHidden(row)) return;
     const int a = ZoneWordAddress(g, col, row);
     if (a < 0 || key != TKeyChar(' ')) return;
     key = 0;
@@ -172,7 +173,7 @@ void TFormDn::ZonesDraw(TStringGrid *g, int col, int row, const TRect &r)
     const int a = ZoneWordAddress(g, col, row);
     if (a < 0) return;
     const int bit = g->Tag == 1 ? row - 1 : col - 1;
-    if (g == SG_Str && OldLayout() && OutputBlockRow(row)) {
+    if (g == SG_Str && ZoneRowHidden(row)) {
         kv10::PaintCell(g, r, QString(), false, clBtnFace, clBtnFace);
         return;
     }

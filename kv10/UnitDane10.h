@@ -95,6 +95,8 @@ public:
     void ShowZones();
     static QString BitOrdinalText(unsigned mask, int col);
     QString ZoneCellText(const TStringGrid *g, int col, int row) const;  // as drawn
+    // A row of the partitions grid the layout has no word for (drawn empty and grey).
+    static bool ZoneRowHidden(int row);
     int ZoneWordAddress(const TStringGrid *g, int col, int row) const;   // -1: none
 
     // ---- outputs tab
@@ -108,6 +110,8 @@ public:
     // The scope radio buttons for a type mask; only a type the user sets (edit) clears triggers.
     void EnableTriggerScope(int mask, bool edit = false);
     QString OutputCellText(int col, int row) const;
+    // A value cell the output's type does not use: drawn in the background colour.
+    bool OutputCellHidden(int col, int row) const;
     void StoreOutputCell(int col, int row, const QString &text);
     void SetOutputType(int row, int type);
     void ToggleTriggerCell(int col, int row);

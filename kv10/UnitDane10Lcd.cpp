@@ -126,7 +126,8 @@ void TDane10Lcd::BuildOptions()
     radio(RG5, "RG5", txt::lcRG5,
           {none, fix + QStringLiteral(" 1/2"), fix + QStringLiteral(" 1"), aut + QStringLiteral(" 0-1/2"),
            aut + QStringLiteral(" 0-1"), aut + QStringLiteral(" 1/2-1")});
-    RG2->setFont(QFont(QStringLiteral("Liberation Mono"), 9));
+    // The clock formats line up in a fixed-pitch font; the title keeps the font of the others.
+    for (int i = 0; i < RG2->Items().Count(); ++i) RG2->Buttons(i)->setFont(QFont(QStringLiteral("Liberation Mono"), 9));
     RG1->OnClick = [this](TObject *) { RG1Click(); };
     RG2->OnClick = [this](TObject *) { RG2Click(); };
     RG3->OnClick = [this](TObject *) { RG3Click(); };

@@ -35,35 +35,26 @@ TFormLcdWe::TFormLcdWe(QWidget *owner) : QDialog(owner)
 void TFormLcdWe::FormCreate()
 {
     setWindowTitle(Tekst(txt::lcInputDisplay));
+    // The program's font; the layout follows its sizes (LayoutGrids).
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSize(9);
+    setFont(f);
     Label1 = new TLabel(this, TekstLine(txt::lcWeHeaders, 0));
-    Label1->setGeometry(4, 2, 200, 16);
     StringGrid1 = Grid(this, "StringGrid1", 5, 17, 112, 22);
-    StringGrid1->SetDefaultRowHeight(14);
-    StringGrid1->setGeometry(4, 20, 112 + 4 * 23 + 8, 17 * 15 + 8);
     Label2 = new TLabel(this, TekstLine(txt::lcWeHeaders, 2));
-    Label2->setGeometry(220, 2, 126, 16);
     StringGrid2 = Grid(this, "StringGrid2", 2, 7, 104, 16);
-    StringGrid2->SetDefaultRowHeight(14);
     StringGrid2->SetOptions(StringGrid2->Options() | goEditing);
-    StringGrid2->setGeometry(220, 20, 104 + 17 + 6, 7 * 15 + 8);
-    for (TStringGrid *g : {StringGrid1, StringGrid2}) g->SetFontSize(7);
-    Label1->SetFontSize(7);
-    Label2->SetFontSize(7);
 
     Panel1 = new TPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 260, 250);
     Label3 = new TLabel(Panel1, TekstLine(txt::lcWeHeaders, 4));
-    Label3->setGeometry(8, 4, 240, 16);
     StringGrid3 = Grid(Panel1, "StringGrid3", 2, 5, 170, 40);
     StringGrid3->SetOptions(StringGrid3->Options() | goEditing);
-    StringGrid3->setGeometry(8, 22, 170 + 41 + 8, 5 * 19 + 8);
     Label4 = new TLabel(Panel1, TekstLine(txt::lcWeHeaders, 2));
-    Label4->setGeometry(8, 124, 240, 16);
     StringGrid4 = Grid(Panel1, "StringGrid4", 2, 2, 40, 40);
     StringGrid4->SetFixedCols(0);
     StringGrid4->SetOptions(StringGrid4->Options() | goEditing);
-    StringGrid4->setGeometry(8, 142, 2 * 41 + 8, 2 * 19 + 8);
+    for (TStringGrid *g : {StringGrid1, StringGrid2, StringGrid3, StringGrid4}) g->setFont(f);
 
     BitBtn1 = new TButton(this, QStringLiteral("OK"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -102,18 +93,15 @@ void TFormLcdWe::FormShow()
 {
     if (ShowByPanelDisplay) {
         Panel1->show();
-        Panel1->move(0, 0);
         for (QWidget *w : {static_cast<QWidget *>(StringGrid1), static_cast<QWidget *>(StringGrid2),
                            static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2)})
             w->hide();
-        setFixedSize(Panel1->width(), Panel1->height());
         HelpContext = 1024;
     } else {
         Panel1->hide();
         for (QWidget *w : {static_cast<QWidget *>(StringGrid1), static_cast<QWidget *>(StringGrid2),
                            static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2)})
             w->show();
-        setFixedSize(348, 341);
         HelpContext = 1022;
     }
     const TLcdKeypadImage &img = LcdImages[std::size_t(std::clamp(Tag, 1, 4) - 1)];
@@ -140,7 +128,60 @@ void TFormLcdWe::FormShow()
     StringGrid4->SetCells(0, 1, ReadLcdChar(img[214]));
     StringGrid4->SetCells(1, 1, ReadLcdChar(img[LcdStateSymbolsAddr]));
     for (TStringGrid *g : {StringGrid1, StringGrid2, StringGrid3, StringGrid4}) g->Invalidate();
+    LayoutGrids();
+    if (ShowByPanelDisplay) {
+        Panel1->move(0, 0);
+        setFixedSize(Panel1->size());
+    } else {
+        // The dialog's own size, larger only where the texts need it.
+        const int w = std::max({348, StringGrid2->geometry().right() + 4, Label2->geometry().right() + 4,
+                                StringGrid1->geometry().right() + 113 + 8});
+        const int h = std::max(341, StringGrid1->geometry().bottom() + 8);
+        setFixedSize(w, h);
+    }
     FormResize();
+}
+
+void TFormLcdWe::LayoutGrids()
+{
+    const QFontMetrics fm(font());
+    const int rowH = fm.height() + 3, line = StringGrid1->GridLineWidth();
+    // Column widths from the widest text of each column, so no text is cut.
+    // Edited and bit columns keep room for any symbol, a two-digit limit and " X".
+    const int minW = std::max({fm.horizontalAdvance(QStringLiteral("W")), fm.horizontalAdvance(QStringLiteral("12")),
+                               fm.horizontalAdvance(QStringLiteral(" X"))}) + 6;
+    auto fitCols = [&](TStringGrid *g) {
+        for (int c = 0; c < g->ColCount(); ++c) {
+            int w = minW;
+            for (int r = 0; r < g->RowCount(); ++r) w = std::max(w, fm.horizontalAdvance(g->Cells(c, r)) + 6);
+            g->SetColWidths(c, w);
+        }
+        g->SetDefaultRowHeight(rowH);
+        int w = 2 * g->frameWidth() + 1, h = 2 * g->frameWidth() + 1;
+        for (int c = 0; c < g->ColCount(); ++c) w += g->ColWidths(c) + line;
+        for (int r = 0; r < g->RowCount(); ++r) h += g->RowHeights(r) + line;
+        g->resize(w, h);
+    };
+    for (TStringGrid *g : {StringGrid1, StringGrid2, StringGrid3, StringGrid4}) fitCols(g);
+    const int labelH = fm.height() + 2;
+    auto label = [&](TLabel *l, int x, int y) {
+        l->setGeometry(x, y, fm.horizontalAdvance(l->text()) + 4, labelH);
+    };
+    label(Label1, 4, 2);
+    StringGrid1->move(4, 4 + labelH);
+    const int x2 = StringGrid1->geometry().right() + 6;
+    label(Label2, x2, 2);
+    StringGrid2->move(x2, 4 + labelH);
+
+    label(Label3, 8, 4);
+    StringGrid3->move(8, 6 + labelH);
+    label(Label4, 8, StringGrid3->geometry().bottom() + 10);
+    StringGrid4->move(8, Label4->geometry().bottom() + 2);
+    // Room for the OK button, which keeps 113 from the right and 60 from the bottom.
+    const int pw = std::max({260, StringGrid3->geometry().right() + 8, Label3->geometry().right() + 8,
+                             StringGrid4->geometry().right() + 113 + 8});
+    const int ph = std::max(StringGrid4->geometry().bottom() + 12, StringGrid3->geometry().bottom() + 8 + 60);
+    Panel1->resize(pw, ph);
 }
 
 void TFormLcdWe::FormResize()

@@ -39,6 +39,7 @@ protected:
 
 private:
     std::uint8_t &Byte(int addr);
+    void LayoutGrids();
     QPoint m_mouse;  // last mouse press in StringGrid1
 };
 

@@ -145,10 +145,15 @@ void TFormDrukSG::LayoutPreview()
             for (int r = 0; r < g->RowCount(); ++r) w = std::max(w, fm.horizontalAdvance(g->Cells(c, r) + ' '));
             g->SetColWidths(c, w);
         }
-        int width = 3;
-        for (int c = 0; c < g->ColCount(); ++c) width += g->ColWidths(c);
-        const int height = g->RowCount() * (PrintGridRowHeight + 1);
+        // Every column and row with its grid line inside the frame, so nothing is
+        // clipped and the grid never scrolls its first column away.
+        const int line = g->GridLineWidth(), frame = 2 * g->frameWidth();
+        int width = 3 + frame, height = frame;
+        for (int c = 0; c < g->ColCount(); ++c) width += std::max(0, g->ColWidths(c)) + line;
+        for (int r = 0; r < g->RowCount(); ++r) height += std::max(0, g->RowHeights(r)) + line;
         g->setGeometry(0, y, width, height);
+        g->SetLeftCol(0);
+        g->SetTopRow(0);
         y += height;
         maxW = std::max(maxW, width);
     }

@@ -65,7 +65,10 @@ bool BuildReport(TReportSection section)
 
 bool PrintReportPreview(TReportSection section)
 {
-    if (!BuildReport(section)) return false;
+    if (!BuildReport(section)) {
+        T10Dlg::Message(Tekst(txt::PsNoReport), T10Dlg::Information, false);
+        return false;
+    }
     EnsureFormDrukSG()->exec();
     return true;
 }
@@ -155,6 +158,23 @@ void TFormPrn::FormShow()
 bool TFormPrn::BitBtn2Click()
 {
     m_printed = 0;
+    const TEditorFamily f = FamilyOf(DeviceType);
+    const std::pair<QCheckBox *, TReportSection> rows[] = {
+        {CheckBox1, TReportSection::Info},          {CheckBox2, TReportSection::OptionsZones},
+        {CheckBox3, TReportSection::LcdKeypads},    {CheckBox4, TReportSection::InputsOutputs},
+        {CheckBox7, TReportSection::Monitoring},    {CheckBox8, TReportSection::Notification}};
+    // What will print, before the printer is asked for: a print of nothing says so.
+    QList<TReportSection> sections;
+    bool ticked = false;
+    for (const auto &[box, section] : rows) {
+        if (!box->isChecked() || !box->isEnabled()) continue;
+        ticked = true;
+        if (f != TEditorFamily::None && HasReportBuilder(f, section)) sections << section;
+    }
+    if (sections.isEmpty()) {
+        T10Dlg::Message(Tekst(ticked ? txt::PsNoReport : txt::PsNothingTicked), T10Dlg::Information, false);
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BitBtn2->setEnabled(false);
     TPrintCanvas &c = Printer();
@@ -163,35 +183,23 @@ bool TFormPrn::BitBtn2Click()
         BitBtn2->setEnabled(true);
         return false;
     }
-    const TEditorFamily f = FamilyOf(DeviceType);
-    const std::pair<QCheckBox *, TReportSection> rows[] = {
-        {CheckBox1, TReportSection::Info},          {CheckBox2, TReportSection::OptionsZones},
-        {CheckBox3, TReportSection::LcdKeypads},    {CheckBox4, TReportSection::InputsOutputs},
-        {CheckBox7, TReportSection::Monitoring},    {CheckBox8, TReportSection::Notification}};
-    bool began = false;
-    if (f != TEditorFamily::None) {
-        for (const auto &[box, section] : rows) {
-            if (!box->isChecked() || !box->isEnabled() || !HasReportBuilder(f, section)) continue;
-            if (!began) {
-                if (!c.BeginDoc(Tekst(txt::PsCaption))) {
-                    QApplication::restoreOverrideCursor();
-                    BitBtn2->setEnabled(true);
-                    T10Dlg::Message(Tekst(txt::PgPrintFailed) + c.PrinterName(), T10Dlg::Error, false);
-                    return false;
-                }
-                began = true;
-            }
-            if (m_printed > 0) c.NewPage();
-            BuildReport(section);
-            TFormDrukSG *g = EnsureFormDrukSG();
-            if (section == TReportSection::Info)
-                g->PrintInfoPage(c);
-            else
-                g->PrintTables(c);
-            ++m_printed;
-        }
-        if (began) c.EndDoc();
+    if (!c.BeginDoc(Tekst(txt::PsCaption))) {
+        QApplication::restoreOverrideCursor();
+        BitBtn2->setEnabled(true);
+        T10Dlg::Message(Tekst(txt::PgPrintFailed) + c.PrinterName(), T10Dlg::Error, false);
+        return false;
     }
+    for (const TReportSection section : sections) {
+        if (m_printed > 0) c.NewPage();
+        BuildReport(section);
+        TFormDrukSG *g = EnsureFormDrukSG();
+        if (section == TReportSection::Info)
+            g->PrintInfoPage(c);
+        else
+            g->PrintTables(c);
+        ++m_printed;
+    }
+    c.EndDoc();
     QApplication::restoreOverrideCursor();
     BitBtn2->setEnabled(true);
     LogLine("DRUK: sekcji: " + QString::number(m_printed));

@@ -161,7 +161,8 @@ TEST_F(LcdPageTest, InputDisplayDialogEditsTheKeypadImage)
     d->ShowByPanelDisplay = false;
     d->show();
     QApplication::processEvents();
-    EXPECT_EQ(d->size(), QSize(348, 341));
+    EXPECT_GE(d->width(), 348);  // wider only where the texts need it
+    EXPECT_EQ(d->height(), 341);
     EXPECT_FALSE(d->Panel1->isVisible());
     EXPECT_EQ(d->HelpContext, 1022);
     EXPECT_EQ(d->StringGrid1->Cells(4, 1), QStringLiteral(" X"));
@@ -231,4 +232,73 @@ TEST_F(LcdPageTest, InputDisplayButtonOpensTheDialogForTheShownKeypad)
         EXPECT_EQ(panel, c.panelLayout);
         EXPECT_FALSE(FormLcdWe->isVisible());
     }
+}
+
+// Both layouts of the input-display dialog in the program's font: every text whole,
+// nothing outside the dialog, no control over another.
+TEST_F(LcdPageTest, InputDisplayDialogClipsNothing)
+{
+    if (!FormLcdWe) FormLcdWe = new TFormLcdWe;
+    TFormLcdWe *d = FormLcdWe;
+    d->Tag = 1;
+    for (bool byPanel : {false, true}) {
+        SCOPED_TRACE(byPanel);
+        d->ShowByPanelDisplay = byPanel;
+        d->show();
+        QApplication::processEvents();
+        EXPECT_GE(d->font().pointSize(), 8);
+        EXPECT_EQ(d->font().family(), "Liberation Sans");
+        if (!byPanel) {
+            EXPECT_GE(d->width(), 348);
+        }
+        if (qEnvironmentVariableIsSet("T10_SHOTS"))
+            d->grab().save(qEnvironmentVariable("T10_SHOTS") + QString("/lcdwe-%1.png").arg(byPanel));
+        const QList<TStringGrid *> grids{d->StringGrid1, d->StringGrid2, d->StringGrid3, d->StringGrid4};
+        const QList<TLabel *> labels{d->Label1, d->Label2, d->Label3, d->Label4};
+        QList<QWidget *> all{d->BitBtn1};
+        for (auto *g : grids) all << g;
+        for (auto *l : labels) all << l;
+        QList<QWidget *> shown;
+        for (QWidget *w : all) {
+            if (!w->isVisibleTo(d)) continue;
+            const QRect r(w->mapTo(d, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(d->rect().contains(r)) << w->objectName().toStdString();
+            for (QWidget *o : shown) {
+                const QRect ro(o->mapTo(d, QPoint(0, 0)), o->size());
+                EXPECT_FALSE(r.intersects(ro)) << w->objectName().toStdString() << " over " << o->objectName().toStdString();
+            }
+            shown << w;
+            const QFontMetrics fm(w->font());
+            for (TLabel *l : labels) {
+                if (l != w) continue;
+                EXPECT_LE(fm.horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+            }
+            for (TStringGrid *g : grids) {
+                if (g != w) continue;
+                for (int c = 0; c < g->ColCount(); ++c)
+                    for (int row = 0; row < g->RowCount(); ++row) {
+                        const QString t = g->Cells(c, row);
+                        const TRect cr = g->CellRect(c, row);
+                        EXPECT_TRUE(cr.Right <= g->viewport()->width() && cr.Bottom <= g->viewport()->height() && cr.Right > cr.Left)
+                            << t.toStdString();
+                        EXPECT_LE(fm.horizontalAdvance(t) + 2, cr.Right - cr.Left) << t.toStdString();
+                        EXPECT_LE(fm.height(), cr.Bottom - cr.Top) << t.toStdString();
+                    }
+            }
+        }
+        EXPECT_GE(shown.size(), 5);
+        d->close();
+    }
+}
+
+// The clock formats line up in a fixed-pitch font; the group's title is in the font of the other titles.
+TEST_F(LcdPageTest, ClockGroupTitleInTheFontOfTheOthers)
+{
+    Show(1, lcd->TabSheet6);
+    EXPECT_EQ(lcd->RG2->font(), lcd->RG1->font());
+    EXPECT_EQ(lcd->RG2->font(), lcd->RG5->font());
+    for (int i = 0; i < lcd->RG2->Items().Count(); ++i)
+        EXPECT_TRUE(QFontInfo(lcd->RG2->Buttons(i)->font()).fixedPitch()) << i;
+    if (qEnvironmentVariableIsSet("T10_SHOTS"))
+        lcd->TabSheet6->grab().save(qEnvironmentVariable("T10_SHOTS") + "/lcd-options.png");
 }

@@ -1,6 +1,7 @@
 // KV-10 reports: the print grid's cells for a template image, and the PDF.
 #include "tests/kv10/Dane10Fixture.h"
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTabBar>
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -90,6 +91,12 @@ TEST_F(Dane10Test, ReportDisabledOptionsPrintDashes)
         {3, 1, 1, " ---"},    // CheckBox17 below type 4
         {3, 4, 6, " --- "},   // RG_PRatio below type 4
         {4, 4, 6, "1/2"},
+        {2, 1, 3, " ---"},    // CheckBox12 to 16 below type 3
+        {2, 1, 7, " ---"},
+        {3, 1, 3, "Nie"},
+        {2, 1, 2, " ---"},    // CheckBox19 below type 4
+        {3, 1, 2, " ---"},
+        {4, 1, 2, "Nie"},
     };
     for (const Case &c : cases) {
         delete form;
@@ -161,7 +168,6 @@ TEST_F(Dane10Test, ClosedEditorLeavesNoBuilder)
     EXPECT_EQ(FormDn, nullptr);
     EXPECT_FALSE(HasReportBuilder(TEditorFamily::Kv10, TReportSection::Info));
     EXPECT_FALSE(BuildReport(TReportSection::OptionsZones));
-    EXPECT_FALSE(PrintReportPreview(TReportSection::OptionsZones));
 }
 
 TEST_F(Dane10Test, ReportsPrintToPdf)
@@ -329,4 +335,83 @@ TEST_F(Dane10Test, ReportMonitoringLeavesOutRowSixFromType5)
     ASSERT_TRUE(BuildReport(TReportSection::Monitoring));
     EXPECT_EQ(FormDrukSG->SGB->Cells(0, 7), "Wył. czuwania i alarmu");
     EXPECT_EQ(FormDrukSG->SGB->Cells(1, 7), "");
+}
+
+// The preview window shows every cell the page and the PDF print: no column
+// scrolled away, no text clipped by its column or by the grid's edge.
+TEST_F(Dane10Test, ReportPreviewShowsEveryCell)
+{
+    Open(6);
+    const std::pair<TReportSection, const char *> reports[] = {
+        {TReportSection::Info, "info"},         {TReportSection::OptionsZones, "opcje"},
+        {TReportSection::InputsOutputs, "wewy"}, {TReportSection::Monitoring, "monit"},
+        {TReportSection::Notification, "powiad"}, {TReportSection::LcdKeypads, "lcd"}};
+    for (const auto &[section, name] : reports) {
+        QStringList faults;
+        int shown = 0;
+        QTimer::singleShot(0, [&, n = name] {
+            TFormDrukSG *f = FormDrukSG;
+            for (TStringGrid *g : f->Grids) {
+                if (!g->isVisibleTo(f)) continue;
+                const QFontMetrics fm(g->font());
+                const QWidget *vp = g->viewport();
+                if (g->geometry().right() >= g->parentWidget()->width()) faults << "grid past the content";
+                for (int c = 0; c < g->ColCount(); ++c)
+                    for (int r = 0; r < g->RowCount(); ++r) {
+                        const QString t = g->Cells(c, r);
+                        if (g->ColWidths(c) <= 0 || t.isEmpty()) continue;
+                        ++shown;
+                        const TRect rc = g->CellRect(c, r);
+                        const bool whole = rc.Right > rc.Left && rc.Right <= vp->width() && rc.Bottom <= vp->height();
+                        if (!whole || fm.horizontalAdvance(t) + 1 > rc.Right - rc.Left)
+                            faults << QString("%1 %2,%3 \"%4\"").arg(f->Grids.indexOf(g)).arg(c).arg(r).arg(t);
+                    }
+            }
+            if (qEnvironmentVariableIsSet("T10_SHOTS"))
+                f->grab().save(qEnvironmentVariable("T10_SHOTS") + QString("/preview-%1.png").arg(n));
+            f->reject();
+        });
+        ASSERT_TRUE(PrintReportPreview(section)) << name;
+        EXPECT_GE(shown, 4) << name;
+        EXPECT_TRUE(faults.isEmpty()) << name << ": " << faults.join("; ").toStdString();
+    }
+}
+
+// Value cells an output's type does not use are drawn in the background colour on the
+// page; the report leaves them empty.
+TEST_F(Dane10Test, ReportOutputsPrintOnlyShownValues)
+{
+    LoadKv10Template(6);
+    auto at = [](int field, int n) { return kv10::Addr(*kv10::OutputVar(field, n)); };
+    PanelImage[at(0, 1)] = 0x02;  // type 2: no pulse column
+    PanelImage[at(0, 2)] = 0x00;  // unused: no value column
+    for (int n : {1, 2}) {
+        PanelImage[at(2, n)] = 0x15;
+        PanelImage[at(3, n)] = 0xF0;  // all four option columns, time in minutes
+    }
+    form = new TFormDn();
+    FormDn = form;
+    form->show();
+    ASSERT_TRUE(BuildReport(TReportSection::InputsOutputs));
+    EXPECT_EQ(form->SG_wy->Cells(3, 2), " X");  // in the editor's cell, but not shown
+    ExpectCells({
+        {2, 2, 1, "15 min."}, {2, 3, 1, " X"}, {2, 5, 1, " X"}, {2, 6, 1, ""},
+        {2, 1, 2, "0: Niewykorzystane"}, {2, 2, 2, ""}, {2, 3, 2, ""}, {2, 4, 2, ""}, {2, 5, 2, ""}, {2, 6, 2, ""},
+    });
+}
+
+// The old layouts (types 1 and 2) have no word for the "no output" blocking rows: the page
+// draws them empty, and so does the report, whatever the bytes there hold.
+TEST_F(Dane10Test, ReportZonesLeaveOutRowsTheLayoutLacks)
+{
+    LoadKv10Template(2);
+    const int a = kv10::ZoneWord(2, 0);
+    ASSERT_GE(a, 0);
+    PanelImage[a] = PanelImage[a + 1] = 0xFF;
+    PanelImage[kv10::ZoneWord(1, 0)] = 0x01;  // input 1 auto-blocked in A: shown
+    form = new TFormDn();
+    FormDn = form;
+    form->show();
+    ASSERT_TRUE(BuildReport(TReportSection::OptionsZones));
+    ExpectCells({{2, 1, 3, "Blok. przy braku wyjścia:"}, {2, 2, 3, ""}, {2, 17, 3, ""}, {2, 2, 2, " a"}, {2, 2, 7, ""}});
 }

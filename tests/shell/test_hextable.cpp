@@ -203,9 +203,22 @@ TEST_F(MainHexPrintTest, PrintItemOpensAClosedEditorAndPreviewsItsReport)
     ASSERT_NE(FormDn, nullptr);
     EXPECT_EQ(FormDrukSG->windowTitle(), "Opcje / Strefy");
     EXPECT_EQ(FormDrukSG->SGA->Cells(0, 0), "OPCJE");
-    // A family without the report: nothing, no preview.
+    // A family without the report: no preview, and it says so.
+    QStringList said;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        said << t;
+        return T10Dlg::Ok;
+    });
     DeviceType = 244;
+    shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = FormDrukSG->isVisible();
+        FormDrukSG->reject();
+    });
     Form1->Monitorowanie1->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(said, QStringList{"Dla bieżących danych nie ma takiego wydruku."});
 }
 
 TEST_F(MainHexPrintTest, UnprotectedSaveAsksFirst)

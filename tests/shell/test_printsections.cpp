@@ -89,11 +89,47 @@ TEST_F(PrintSectionsTest, Kv10OneSectionHasNoEmptyFirstPage)
     ASSERT_EQ(PdfPages(Pdf()), 1);
     EXPECT_TRUE(PdfText(Pdf()).contains("KV10-MONIT"));
 
-    // A closed editor (no builders) prints nothing and nothing breaks.
-    UnregisterReportBuilders(TEditorFamily::Kv10);
-    p->CheckBox7->setChecked(true);
-    EXPECT_FALSE(p->BitBtn2Click());
-    EXPECT_FALSE(PrintReportPreview(TReportSection::Monitoring));
+}
+
+// A print command that would print nothing says so and asks for no printer.
+TEST_F(PrintSectionsTest, PrintOfNothingSaysSo)
+{
+    QStringList said;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        said << t;
+        return T10Dlg::Ok;
+    });
+    const QString none = "Nie zaznaczono żadnej części wydruku.", noReport = "Dla bieżących danych nie ma takiego wydruku.";
+    TFormPrn *p = EnsureFormPrn();
+    struct Case {
+        int type;
+        bool tickAll, builders;
+        QString text;
+    } cases[] = {
+        {6, false, true, none},       // no section ticked
+        {6, true, false, noReport},   // a closed editor: no builders
+        {80, false, true, none},
+        {244, true, true, noReport},  // no panel family
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        if (!c.builders) UnregisterReportBuilders(TEditorFamily::Kv10);
+        DeviceType = c.type;
+        p->FormShow();
+        for (auto *b : {p->CheckBox1, p->CheckBox2, p->CheckBox3, p->CheckBox4, p->CheckBox7, p->CheckBox8})
+            b->setChecked(c.tickAll);
+        said.clear();
+        EXPECT_FALSE(p->BitBtn2Click()) << c.type;
+        EXPECT_EQ(said, QStringList{c.text}) << c.type;
+        EXPECT_FALSE(QFile::exists(Pdf())) << c.type;
+        EXPECT_TRUE(p->BitBtn2->isEnabled());
+    }
+    for (auto *b : {p->CheckBox1, p->CheckBox2, p->CheckBox3, p->CheckBox4, p->CheckBox7, p->CheckBox8}) b->setChecked(true);
+    // A drop-down item of a family without that report shows no preview.
+    said.clear();
+    DeviceType = 80;
+    EXPECT_FALSE(PrintReportPreview(TReportSection::Notification));
+    EXPECT_EQ(said, QStringList{noReport});
 }
 
 // A cancelled printer choice prints nothing and leaves the cursor and the button as they were.
@@ -151,6 +187,4 @@ TEST_F(PrintSectionsTest, DropDownCaptionsPerFamily)
     QTimer::singleShot(0, [] { EnsureFormDrukSG()->reject(); });
     EXPECT_TRUE(PrintReportPreview(TReportSection::Notification));
     EXPECT_EQ(EnsureFormDrukSG()->SG->Cells(0, 1), "KV10-POWIAD");
-    DeviceType = 80;
-    EXPECT_FALSE(PrintReportPreview(TReportSection::Notification));
 }

@@ -155,6 +155,13 @@ QString SecondFilePassword()
     return TRegistry(RegistryKey).ReadString(QStringLiteral("SecondFilePassword"), QStringLiteral("8062"));
 }
 
+void SetDataFileName(const QString &name)
+{
+    DataFileName = name;
+    EventFileName = name.isEmpty() ? QStringLiteral("tmp.ev")
+                                   : FileNameNoExt(name) + QStringLiteral(".E") + IntToHexEven(DeviceType & 0xFF);
+}
+
 bool HasSaveRight()
 {
     return CurrentUserHas(urSaveFiles);

@@ -41,6 +41,10 @@ bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &pass
 // old one kept as path + ".BAK". errorText (when given) receives the reason of a failure.
 bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QString &password,
                    QString *errorText = nullptr);
+// Names the current data file (empty: none) and, always with it, its event
+// file: the name without extension + ".E" + DeviceType in two hex digits, or
+// "tmp.ev" when no file is open.
+void SetDataFileName(const QString &name);
 // Whether the logged-in user may save files.
 bool HasSaveRight();
 

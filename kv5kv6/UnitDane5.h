@@ -12,6 +12,9 @@ public:
     void PrintInfo();
     void PrintOptionsZones();
     void PrintMonitoring();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };
 
 extern TFormKV5 *FormKV5;

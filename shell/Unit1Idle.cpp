@@ -164,7 +164,8 @@ void TForm1::ApplyUserRights()
     SetEnabled(ToolButtonRdEv, events);
     SetEnabled(ToolButtonModem, modem);
     SetEnabled(Modem1, modem);
-    SetEnabled(Zapisz1, save);
+    // Save needs a file name, also while the File menu is open (F2 alike).
+    SetEnabled(Zapisz1, save && !DataFileName.isEmpty());
     SetEnabled(Zapiszjako1, save);
     SetEnabled(ToolButtonKonf, konf);
     SetEnabled(Konfiguracja2, konf);
@@ -238,7 +239,8 @@ void TForm1::PanelChanged()
             if (FormShowing(w)) CloseForm(w);
     } else if (t == 225) {
         OpenPort(PortRS, false);
-        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormCMX4)})
+        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6),
+                           static_cast<QWidget *>(FormCMX4)})
             if (FormShowing(w)) CloseForm(w);
         model = QStringLiteral("TRU-100");
         if (FormRbz) {

@@ -536,25 +536,26 @@ TSaveAnswer AskSaveChanges(const QString &name)
 
 // ---- re-packing -----------------------------------------------------------
 
-void RecodeDataFiles(const QString &oldPassword, const QString &newPassword)
+bool NoteRecodePending(const QString &oldPassword, const QString &newPassword)
 {
+    QByteArray m(kMarkerSize, '\0');
+    const QByteArray o = PasswordBytes(oldPassword).left(32), n = PasswordBytes(newPassword).left(32);
+    m[4] = char(o.size());
+    std::memcpy(m.data() + 5, o.constData(), size_t(o.size()));
+    m[4 + 33] = char(n.size());
+    std::memcpy(m.data() + 4 + 34, n.constData(), size_t(n.size()));
+    // The passwords are never stored in the clear.
+    if (!PackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword())) return false;
+    TRegistry reg(RegistryKey);
+    reg.WriteBinary(kRecodeValue, m);
+    return reg.Sync();
+}
+
+bool RecodeDataFiles(const QString &oldPassword, const QString &newPassword)
+{
+    // Without the marker on disk a crash could leave files nobody can open.
+    if (!NoteRecodePending(oldPassword, newPassword)) return false;
     Busy(true);
-    {
-        // Both passwords are kept (protected) until the users block is known to
-        // hold the new one; ResumeRecodeDataFiles then finishes or undoes the work.
-        QByteArray m(kMarkerSize, '\0');
-        const QByteArray o = PasswordBytes(oldPassword).left(32), n = PasswordBytes(newPassword).left(32);
-        m[4] = char(o.size());
-        std::memcpy(m.data() + 5, o.constData(), size_t(o.size()));
-        m[4 + 33] = char(n.size());
-        std::memcpy(m.data() + 4 + 34, n.constData(), size_t(n.size()));
-        // The passwords are never stored in the clear.
-        if (PackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword())) {
-            TRegistry reg(RegistryKey);
-            reg.WriteBinary(kRecodeValue, m);
-            reg.Sync();
-        }
-    }
     int found = 0, recoded = 0;
     const QStringList passwords{oldPassword, DefaultFilePassword()};
     for (const QString &name : ProtectedFiles(true)) {
@@ -564,6 +565,7 @@ void RecodeDataFiles(const QString &oldPassword, const QString &newPassword)
     }
     LogLine(Tekst(txt::txRecode) + QString::number(recoded) + QStringLiteral("/") + QString::number(found));
     Busy(false);
+    return true;
 }
 
 void ResumeRecodeDataFiles()

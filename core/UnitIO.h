@@ -74,7 +74,9 @@ TSaveAnswer AskSaveChanges(const QString &name);
 // Re-packs every protected file of the data folder with the new password.
 // A marker (kept in the settings, protected) names both passwords until
 // ResumeRecodeDataFiles has found every file readable with FilePassword.
-void RecodeDataFiles(const QString &oldPassword, const QString &newPassword);
+// Both write the marker first and re-pack nothing when it is not on disk.
+bool NoteRecodePending(const QString &oldPassword, const QString &newPassword);
+bool RecodeDataFiles(const QString &oldPassword, const QString &newPassword);
 void ResumeRecodeDataFiles();
 
 // Writes bytes as a new file renamed over path (nothing half written).

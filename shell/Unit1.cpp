@@ -511,8 +511,9 @@ void TForm1::FormCreate()
     EndCommandSent = PanelConnected = DataReadDone = KeepAliveFlag = NewPasswordsNeeded = false;
 
     InstallFileUi();
-    // A re-packing of the data files cut short by a crash is finished now.
-    ResumeRecodeDataFiles();
+    // A re-packing of the data files cut short by a crash is finished now, but
+    // never under the default password that a damaged users block leaves.
+    if (!ProgUsersBlockDamaged()) ResumeRecodeDataFiles();
     BuildDataFileIndex(DataFileIndex);
 
     // Captions and hints from the text table.

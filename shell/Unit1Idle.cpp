@@ -12,6 +12,7 @@
 #include "comm/UnitNewPswd.h"
 #include "comm/LinkNames.h"
 #include "core/CommLog.h"
+#include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "core/UnitConst.h"
@@ -58,6 +59,14 @@ void TForm1::AppIdle()
 {
     if (CurrentUser < 0) {
         if (FormSplash) FormSplash->hide();
+        // A damaged users block is told before the login (which then knows only user 1).
+        if (m_usersNotice == 1) return;
+        if (m_usersNotice == 0 && ProgUsersBlockDamaged()) {
+            m_usersNotice = 1;
+            PlayWave(QStringLiteral("Ding"));
+            T10Dlg::Message(ProgUsersDamageText(), T10Dlg::Error, false);
+        }
+        m_usersNotice = 2;
         if (ServiceSwitchGiven() && ProgUserPassword(1) == DefaultFilePassword()) {
             CurrentUser = 1;
             KV10V4plus1Click(KV10V4plus1);

@@ -1,4 +1,5 @@
 #include "cmx/UnitGSM.h"
+#include <QCloseEvent>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,13 @@ TFormCMX4::TFormCMX4(QWidget *owner) : QWidget(owner)
 TFormCMX4::~TFormCMX4()
 {
     if (FormCMX4 == this) FormCMX4 = nullptr;
+}
+
+// The global goes with the close, not with the deletion that follows later.
+void TFormCMX4::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted() && FormCMX4 == this) FormCMX4 = nullptr;
 }
 
 void TFormCMX4::PageControl1Change(QObject *) {}

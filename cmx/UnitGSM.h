@@ -23,6 +23,9 @@ public:
     void BBrdClick(QObject *sender = nullptr);
     void BitBtn3Click(QObject *sender = nullptr);
     void BBwrClick(QObject *sender = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };
 
 extern TFormCMX4 *FormCMX4;

@@ -11,6 +11,7 @@
 #include "core/MyTools.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
+#include "core/UnitIO.h"
 #include "core/UnitVAR.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
@@ -99,7 +100,7 @@ void IdentifyPanel()
         int found = 0;
         if (FormIdList) found = FormIdList->ListMatchingFiles(DeviceType, kv, pc);
         if (found == 0) {
-            DataFileName.clear();
+            SetDataFileName(QString());
         } else if (FormIdList->exec() == QDialog::Accepted && !FormIdList->SelectedName().isEmpty()) {
             const TPanelImage kept = PanelImageRef;
             const std::uint8_t keptRevDate = PanelRevDate;  // the load sets the file's
@@ -111,7 +112,7 @@ void IdentifyPanel()
                 AddRecentFile(RecentFiles, path);
             } else {
                 // The read data must never be saved over a file it did not come from.
-                DataFileName.clear();
+                SetDataFileName(QString());
             }
             PanelImageRef = kept;
             PanelImage = kept;
@@ -119,7 +120,7 @@ void IdentifyPanel()
             DataReadDone = true;  // the data in the images are the panel's
             if (Form1) Form1->PanelChanged();
         } else {
-            DataFileName.clear();
+            SetDataFileName(QString());
         }
     }
     WriteIdentifier(QStringLiteral("KV"), kv);
@@ -192,7 +193,7 @@ void SettingsBlock(int block, const std::uint8_t *data)
     }
     if (block == 0) {
         const int type = static_cast<int>(HexToInt(QString(QChar(data[4])) + QChar(data[5])));
-        if (type != DeviceType) DataFileName.clear();
+        if (type != DeviceType) SetDataFileName(QString());
         if (!IsKv10(type)) {
             Fail(txt::txTypNieznany);
             return;

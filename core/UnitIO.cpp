@@ -1,5 +1,6 @@
 #include "core/UnitIO.h"
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -153,6 +154,13 @@ QString DefaultFilePassword()
 QString SecondFilePassword()
 {
     return TRegistry(RegistryKey).ReadString(QStringLiteral("SecondFilePassword"), QStringLiteral("8062"));
+}
+
+void SetDataFileName(const QString &name)
+{
+    DataFileName = name;
+    EventFileName = name.isEmpty() ? QStringLiteral("tmp.ev")
+                                   : FileNameNoExt(name) + QStringLiteral(".E") + IntToHexEven(DeviceType & 0xFF);
 }
 
 bool HasSaveRight()
@@ -314,32 +322,94 @@ bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &pass
 
 // ---- writing -------------------------------------------------------------
 
-bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *errorText)
+namespace {
+
+QString SysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Writes bytes as a new file beside path, complete on disk; tmp names it.
+bool WriteTempBeside(const QString &path, const QByteArray &bytes, QString &tmp, QString &why)
 {
-    const auto fail = [&](const QString &reason, const QString &tmp) {
-        if (!tmp.isEmpty()) QFile::remove(tmp);
-        if (errorText) *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path) + QStringLiteral("\r") + reason;
-        return false;
-    };
-    const QString tmp = path + QStringLiteral(".tmp") +
-                        QString::number(QRandomGenerator::system()->generate(), 16);
+    tmp = path + QStringLiteral(".tmp") + QString::number(QRandomGenerator::system()->generate(), 16);
     QFile f(tmp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return fail(f.errorString(), QString());
-    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0) {
-        const QString why = f.errorString();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        why = f.errorString();
+        tmp.clear();
+        return false;
+    }
+    // Written unbuffered, so that the reason is the system's own.
+    int err = 0;
+    for (qsizetype done = 0; done < bytes.size() && err == 0;) {
+        const ssize_t n = ::write(f.handle(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            err = n < 0 ? errno : EIO;
+    }
+    if (err == 0 && ::fsync(f.handle()) != 0) err = errno;
+    if (err != 0) {
+        why = SysError(err);
         f.close();
-        return fail(why, tmp);
+        QFile::remove(tmp);
+        tmp.clear();
+        return false;
     }
     f.close();
-    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)), tmp);
-    // The rename itself reaches the disk with the folder.
+    return true;
+}
+
+// Renames tmp over path; the rename reaches the disk with the folder.
+bool PutInPlace(const QString &tmp, const QString &path, QString &why)
+{
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        why = SysError(errno);
+        QFile::remove(tmp);
+        return false;
+    }
     const int dfd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+// The file at path becomes path + ".BAK" (a second link, or a copy, renamed
+// over the old backup); the file itself stays where it is.
+bool RenewBackup(const QString &path, QString &why)
+{
+    const QString bak = path + QStringLiteral(".BAK");
+    const QString bakTmp = bak + QStringLiteral(".tmp") + QString::number(QRandomGenerator::system()->generate(), 16);
+    const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(bakTmp);
+    if (::link(from.constData(), to.constData()) != 0) {
+        const int linkErr = errno;
+        QFile src(path);
+        if (!src.copy(bakTmp)) {
+            // The link's reason unless only linking is not supported here.
+            why = (linkErr == EPERM || linkErr == EXDEV || linkErr == EMLINK) ? src.errorString() : SysError(linkErr);
+            QFile::remove(bakTmp);
+            return false;
+        }
+    }
+    if (::rename(to.constData(), QFile::encodeName(bak).constData()) != 0) {
+        why = SysError(errno);
+        QFile::remove(bakTmp);
+        return false;
+    }
+    // A backup that already is the old file makes the rename a no-op that leaves the link behind.
+    ::unlink(to.constData());
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    QString tmp, why;
+    if (WriteTempBeside(path, bytes, tmp, why) && PutInPlace(tmp, path, why)) return true;
+    if (errorText) *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path) + QStringLiteral("\r") + why;
+    return false;
 }
 
 bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QString &password, QString *errorText)
@@ -356,27 +426,17 @@ bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QStrin
     }
     const QByteArray bytes(reinterpret_cast<const char *>(packed->data()), DataFileRecordSize);
 
-    // The old file becomes the backup by a second link (or a copy), put in
-    // place by a rename; the old file itself stays until the new one replaces it.
-    if (QFileInfo::exists(path)) {
-        const QString bak = path + QStringLiteral(".BAK");
-        const QString bakTmp = bak + QStringLiteral(".tmp") +
-                               QString::number(QRandomGenerator::system()->generate(), 16);
-        const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(bakTmp);
-        bool ok = ::link(from.constData(), to.constData()) == 0 || QFile::copy(path, bakTmp);
-        ok = ok && ::rename(to.constData(), QFile::encodeName(bak).constData()) == 0;
-        if (!ok) {
-            QFile::remove(bakTmp);
-            if (errorText)
-                *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path) + QStringLiteral("\r") +
-                             QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        // A backup that already is the old file (a save that failed after
-        // linking) makes the rename a no-op that leaves the link behind.
-        ::unlink(to.constData());
+    // The new file is complete before the backup changes; the old file stays
+    // in place until the new one replaces it.
+    QString tmp, why;
+    bool ok = WriteTempBeside(path, bytes, tmp, why);
+    if (ok && QFileInfo::exists(path) && !RenewBackup(path, why)) {
+        QFile::remove(tmp);
+        ok = false;
     }
-    return WriteFileSafely(path, bytes, errorText);
+    ok = ok && PutInPlace(tmp, path, why);
+    if (!ok && errorText) *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path) + QStringLiteral("\r") + why;
+    return ok;
 }
 
 // ---- the data-file index -------------------------------------------------
@@ -476,25 +536,26 @@ TSaveAnswer AskSaveChanges(const QString &name)
 
 // ---- re-packing -----------------------------------------------------------
 
-void RecodeDataFiles(const QString &oldPassword, const QString &newPassword)
+bool NoteRecodePending(const QString &oldPassword, const QString &newPassword)
 {
+    QByteArray m(kMarkerSize, '\0');
+    const QByteArray o = PasswordBytes(oldPassword).left(32), n = PasswordBytes(newPassword).left(32);
+    m[4] = char(o.size());
+    std::memcpy(m.data() + 5, o.constData(), size_t(o.size()));
+    m[4 + 33] = char(n.size());
+    std::memcpy(m.data() + 4 + 34, n.constData(), size_t(n.size()));
+    // The passwords are never stored in the clear.
+    if (!PackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword())) return false;
+    TRegistry reg(RegistryKey);
+    reg.WriteBinary(kRecodeValue, m);
+    return reg.Sync();
+}
+
+bool RecodeDataFiles(const QString &oldPassword, const QString &newPassword)
+{
+    // Without the marker on disk a crash could leave files nobody can open.
+    if (!NoteRecodePending(oldPassword, newPassword)) return false;
     Busy(true);
-    {
-        // Both passwords are kept (protected) until the users block is known to
-        // hold the new one; ResumeRecodeDataFiles then finishes or undoes the work.
-        QByteArray m(kMarkerSize, '\0');
-        const QByteArray o = PasswordBytes(oldPassword).left(32), n = PasswordBytes(newPassword).left(32);
-        m[4] = char(o.size());
-        std::memcpy(m.data() + 5, o.constData(), size_t(o.size()));
-        m[4 + 33] = char(n.size());
-        std::memcpy(m.data() + 4 + 34, n.constData(), size_t(n.size()));
-        // The passwords are never stored in the clear.
-        if (PackRecord(reinterpret_cast<u8 *>(m.data()), size_t(m.size()), DefaultFilePassword())) {
-            TRegistry reg(RegistryKey);
-            reg.WriteBinary(kRecodeValue, m);
-            reg.Sync();
-        }
-    }
     int found = 0, recoded = 0;
     const QStringList passwords{oldPassword, DefaultFilePassword()};
     for (const QString &name : ProtectedFiles(true)) {
@@ -504,6 +565,7 @@ void RecodeDataFiles(const QString &oldPassword, const QString &newPassword)
     }
     LogLine(Tekst(txt::txRecode) + QString::number(recoded) + QStringLiteral("/") + QString::number(found));
     Busy(false);
+    return true;
 }
 
 void ResumeRecodeDataFiles()

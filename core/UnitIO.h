@@ -41,6 +41,10 @@ bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &pass
 // old one kept as path + ".BAK". errorText (when given) receives the reason of a failure.
 bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QString &password,
                    QString *errorText = nullptr);
+// Names the current data file (empty: none) and, always with it, its event
+// file: the name without extension + ".E" + DeviceType in two hex digits, or
+// "tmp.ev" when no file is open.
+void SetDataFileName(const QString &name);
 // Whether the logged-in user may save files.
 bool HasSaveRight();
 
@@ -70,7 +74,9 @@ TSaveAnswer AskSaveChanges(const QString &name);
 // Re-packs every protected file of the data folder with the new password.
 // A marker (kept in the settings, protected) names both passwords until
 // ResumeRecodeDataFiles has found every file readable with FilePassword.
-void RecodeDataFiles(const QString &oldPassword, const QString &newPassword);
+// Both write the marker first and re-pack nothing when it is not on disk.
+bool NoteRecodePending(const QString &oldPassword, const QString &newPassword);
+bool RecodeDataFiles(const QString &oldPassword, const QString &newPassword);
 void ResumeRecodeDataFiles();
 
 // Writes bytes as a new file renamed over path (nothing half written).

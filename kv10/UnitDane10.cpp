@@ -70,7 +70,14 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
     OnActivate = [this](TObject *s) { FormActivate(s); };
-    OnClose = [](TObject *, TCloseAction &a) { a = caFree; };
+    // The global goes with the close, so that the next command opens a new editor at once.
+    OnClose = [this](TObject *, TCloseAction &a) {
+        a = caFree;
+        if (FormDn == this) {
+            FormDn = nullptr;
+            UnregisterReports();
+        }
+    };
     FormCreate();
     RegisterReports();
 }

@@ -75,7 +75,14 @@ TFormKV5::TFormKV5(QWidget *owner) : TForm(owner)
     PageControl1->OnChange = [this](TObject *s) { PageControl1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
     OnActivate = [this](TObject *s) { FormActivate(s); };
-    OnClose = [](TObject *, TCloseAction &a) { a = caFree; };
+    // The global goes with the close, so that the next command opens a new editor at once.
+    OnClose = [this](TObject *, TCloseAction &a) {
+        a = caFree;
+        if (FormKV5 == this) {
+            FormKV5 = nullptr;
+            UnregisterReports();
+        }
+    };
     FormCreate();
     RegisterReports();
 }

@@ -14,6 +14,9 @@ public:
     void PrintInputsOutputs();
     void PrintMonitoring();
     void PrintNotification();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };
 
 extern TFormKV6 *FormKV6;

@@ -65,15 +65,37 @@ QByteArray TRegistry::ReadBinary(const QString &name) const
     return v.toByteArray();
 }
 
+void TRegistry::NoteOriginal(const QString &name)
+{
+    if (!m_original.contains(name))
+        m_original.insert(name, m_settings->contains(name) ? m_settings->value(name) : QVariant());
+}
+
 void TRegistry::Write(const QString &name, const QVariant &value)
 {
+    NoteOriginal(name);
     m_settings->setValue(name, value);
 }
 
-void TRegistry::Remove(const QString &name) { m_settings->remove(name); }
+void TRegistry::Remove(const QString &name)
+{
+    NoteOriginal(name);
+    m_settings->remove(name);
+}
 
-void TRegistry::Sync()
+bool TRegistry::Sync()
 {
     m_settings->sync();
+    const bool ok = m_settings->status() == QSettings::NoError;
+    if (!ok) {
+        for (auto it = m_original.cbegin(); it != m_original.cend(); ++it) {
+            if (it.value().isValid())
+                m_settings->setValue(it.key(), it.value());
+            else
+                m_settings->remove(it.key());
+        }
+    }
+    m_original.clear();
     Restrict(m_settings->fileName());
+    return ok;
 }

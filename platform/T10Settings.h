@@ -3,6 +3,7 @@
 // application "Tovra10") and the group "pos". The file is kept at mode 0600.
 #pragma once
 #include <memory>
+#include <QHash>
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
@@ -21,7 +22,11 @@ public:
     void Write(const QString &name, const QVariant &value);
     void WriteBinary(const QString &name, const QByteArray &value) { Write(name, QVariant(value)); }
     void Remove(const QString &name);
-    void Sync();  // writes the file and restricts it to its owner
+    // Writes the file and restricts it to its owner. False when the file could
+    // not be written (read-only, immutable, disk full): the values written or
+    // removed through this object are then as they were, in memory too, so
+    // that no later write of another object puts them on disk.
+    bool Sync();
 
     QSettings &Raw() { return *m_settings; }
     QString FileName() const { return m_settings->fileName(); }
@@ -29,4 +34,6 @@ public:
 private:
     std::unique_ptr<QSettings> m_settings;
     QString m_group;
+    QHash<QString, QVariant> m_original;  // values before this object changed them (invalid: absent)
+    void NoteOriginal(const QString &name);
 };

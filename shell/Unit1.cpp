@@ -47,6 +47,7 @@
 #include "shell/AppIdle.h"
 #include "shell/EditorInfo.h"
 #include "platform/FormPos.h"
+#include "shell/PrintTarget.h"
 #include "shell/Splash.h"
 #include "shell/UnitHaslo.h"
 #include "shell/UnitProgUser.h"
@@ -495,19 +496,22 @@ void TForm1::FormCreate()
     TmrRsTout->setInterval(2000);
     ErrorMessage.clear();
     ResultMessage.clear();
-    DataFileName.clear();
+    SetDataFileName(QString());
     LocalLink = false;
 
     AppIdle::Install([this] { AppIdle(); });
     UpdateStatus();
+    // Reports and the event export name the model the status bar shows.
+    SetStatusModelTextSource([] { return Form1 ? Form1->StatusText(1) : QString(); });
 
     Tag = FirstOpenPending;
     CommState = stop_;
     EndCommandSent = PanelConnected = DataReadDone = KeepAliveFlag = NewPasswordsNeeded = false;
 
     InstallFileUi();
-    // A re-packing of the data files cut short by a crash is finished now.
-    ResumeRecodeDataFiles();
+    // A re-packing of the data files cut short by a crash is finished now, but
+    // never under the default password that a damaged users block leaves.
+    if (!ProgUsersBlockDamaged()) ResumeRecodeDataFiles();
     BuildDataFileIndex(DataFileIndex);
 
     // Captions and hints from the text table.

@@ -206,6 +206,7 @@ private:
     void ApplyEdition(const QString &code);
     void SetNewItemCaption(QAction *a, const QString &caption);
     bool m_closing = false;
+    int m_usersNotice = 0;  // damaged users block: 0 not told yet, 1 telling, 2 told
 };
 
 extern TForm1 *Form1;

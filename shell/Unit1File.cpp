@@ -294,9 +294,8 @@ int TForm1::LoadDataFile(const QString &path)
     const QFileInfo fi(path);
     QString name = fi.fileName();
     if (name.endsWith(QStringLiteral(".BAK"), Qt::CaseInsensitive)) name.chop(4);
-    DataFileName = name;
+    SetDataFileName(name);
     FileDir = FileDirFor(fi.absolutePath());
-    EventFileName = FileNameNoExt(DataFileName) + QStringLiteral(".E") + Hex2(DeviceType);
 
     if (FormEV && FormShowing(FormEV)) {
         FormEV->LoadEventFile(EventFileName);
@@ -375,7 +374,14 @@ bool TForm1::SaveData()
     return true;
 }
 
-void TForm1::Zapisz1Click(QObject *) { SaveData(); }
+// Unnamed data have no file to save into: Save then asks for a name.
+void TForm1::Zapisz1Click(QObject *)
+{
+    if (DataFileName.isEmpty())
+        SaveDataAs();
+    else
+        SaveData();
+}
 
 bool TForm1::SaveDataAs()
 {
@@ -412,9 +418,8 @@ bool TForm1::SaveDataAs()
 
     const QString oldName = DataFileName, oldDir = FileDir, oldEvents = EventFileName;
     const QString oldFolder = CurrentDataFolder();
-    DataFileName = newName;
+    SetDataFileName(newName);
     FileDir = FileDirFor(folder);
-    EventFileName = base + QStringLiteral(".E") + digits;
     if (!SaveData()) {
         // Nothing was written: the data keep their old name.
         DataFileName = oldName;
@@ -482,7 +487,7 @@ void TForm1::KV10V4plus1Click(QObject *sender)
     DataFileRecord.fill(0);
     std::memcpy(PanelImage.data(), marker.constData(), 6);
     if (FormEV) CloseForm(FormEV);
-    DataFileName.clear();
+    SetDataFileName(QString());
     ClearEditorMemos();
 
     LoadDataFile(QDir(ProgramFolder()).filePath(templ));
@@ -501,9 +506,8 @@ void TForm1::KV10V4plus1Click(QObject *sender)
     PanelChanged();
     PanelConnected = false;
     DataReadDone = false;
-    DataFileName.clear();
+    SetDataFileName(QString());
     FileDir.clear();
-    EventFileName.clear();
     NoteDataUnchanged();
 }
 
@@ -519,9 +523,8 @@ void TForm1::ModuCMX41Click(QObject *)
     ShowMdiChild(FormCMX4);
     LoadDataFile(QDir(ProgramFolder()).filePath(QStringLiteral("CMX4.wzr")));
     PanelImageRef = PanelImage;
-    DataFileName.clear();
+    SetDataFileName(QString());
     FileDir.clear();
-    EventFileName.clear();
     SelectPanelType(244);
     NoteDataUnchanged();
     OpenPort(PortRS, false);
@@ -538,9 +541,8 @@ void TForm1::Zuruvurad1Click(QObject *)
     PanelImage.fill(0);
     PanelImageRef.fill(0);
     for (auto &img : LcdImages) img.fill(0);
-    DataFileName.clear();
+    SetDataFileName(QString());
     FileDir.clear();
-    EventFileName.clear();
     if (!FormRbz) FormRbz = new TFormRbz(this);
     ShowMdiChild(FormRbz);
     FormRbz->FormShow();

@@ -13,6 +13,7 @@
 #include "comm/LinkNames.h"
 #include "comm/SerialLink.h"
 #include "core/CommLog.h"
+#include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "core/UnitConst.h"
@@ -59,6 +60,14 @@ void TForm1::AppIdle()
 {
     if (CurrentUser < 0) {
         if (FormSplash) FormSplash->hide();
+        // A damaged users block is told before the login (which then knows only user 1).
+        if (m_usersNotice == 1) return;
+        if (m_usersNotice == 0 && ProgUsersBlockDamaged()) {
+            m_usersNotice = 1;
+            PlayWave(QStringLiteral("Ding"));
+            T10Dlg::Message(ProgUsersDamageText(), T10Dlg::Error, false);
+        }
+        m_usersNotice = 2;
         if (ServiceSwitchGiven() && ProgUserPassword(1) == DefaultFilePassword()) {
             CurrentUser = 1;
             KV10V4plus1Click(KV10V4plus1);
@@ -165,7 +174,8 @@ void TForm1::ApplyUserRights()
     SetEnabled(ToolButtonRdEv, events);
     SetEnabled(ToolButtonModem, modem);
     SetEnabled(Modem1, modem);
-    SetEnabled(Zapisz1, save);
+    // Save needs a file name, also while the File menu is open (F2 alike).
+    SetEnabled(Zapisz1, save && !DataFileName.isEmpty());
     SetEnabled(Zapiszjako1, save);
     SetEnabled(ToolButtonKonf, konf);
     SetEnabled(Konfiguracja2, konf);
@@ -239,7 +249,8 @@ void TForm1::PanelChanged()
             if (FormShowing(w)) CloseForm(w);
     } else if (t == 225) {
         OpenPort(PortRS, false);
-        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormCMX4)})
+        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6),
+                           static_cast<QWidget *>(FormCMX4)})
             if (FormShowing(w)) CloseForm(w);
         model = QStringLiteral("TRU-100");
         if (FormRbz) {

@@ -152,26 +152,44 @@ int AskPassword(const QString &prompt, int targetUser)
 
 void TForm1::Zmianahasa1Click(QObject *)
 {
-    const QString oldPassword = CurrentUser == 1 ? ProgUserPassword(1) : QString();
-    bool ok = AskPassword(QString(), 0) == CurrentUser;
+    const int user = CurrentUser;
+    const QString oldPassword = ProgUserPassword(user);
+    const auto fail = [](const QString &why) {
+        if (!PlayWave(QStringLiteral("Ding"))) QApplication::beep();
+        T10Dlg::Message(why.isEmpty() ? Tekst(txt::hsNieZmieniono) : Tekst(txt::hsNieZmieniono) + QLatin1Char('\r') + why,
+                        T10Dlg::Error, false);
+    };
+    bool ok = AskPassword(QString(), 0) == user;
     if (ok) {
         AskPassword(Tekst(txt::hsNoweHaslo), 0);
-        ok = AskPassword(Tekst(txt::hsJeszczeRaz), CurrentUser) == -2;
+        ok = AskPassword(Tekst(txt::hsJeszczeRaz), user) == -2;
     }
     if (!ok) {
-        if (!PlayWave(QStringLiteral("Ding"))) QApplication::beep();
-        T10Dlg::Message(Tekst(txt::hsNieZmieniono), T10Dlg::Error, false);
+        fail(QString());
         return;
     }
+    const QString newPassword = ProgUserPassword(user);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (CurrentUser == 1) {
-        const QString newPassword = ProgUserPassword(1);
-        // The pending marker names both passwords until the users block holds the new one.
+    // Nothing is re-packed before both the marker naming the two passwords
+    // and the users block holding the new one are on disk.
+    bool saved = user != 1 || NoteRecodePending(oldPassword, newPassword);
+    if (saved && !SaveProgUsers()) {
+        saved = false;
+        // FilePassword is still the old one: the marker goes, no file changes.
+        if (user == 1) ResumeRecodeDataFiles();
+    }
+    if (!saved) {
+        SetProgUserPassword(user, oldPassword);
+        QApplication::restoreOverrideCursor();
+        fail(Tekst(txt::hsNieZapisanoUst) + SettingsFileName() + QLatin1Char('.'));
+        return;
+    }
+    if (user == 1) {
         RecodeDataFiles(oldPassword, newPassword);
         FilePassword = newPassword;
+        // Files that could not be rewritten now are finished at a later start.
+        ResumeRecodeDataFiles();
     }
-    SaveProgUsers();
-    if (CurrentUser == 1) ResumeRecodeDataFiles();
     BuildDataFileIndex(DataFileIndex);
     QApplication::restoreOverrideCursor();
     T10Dlg::Message(Tekst(txt::hsZmieniono) + QLatin1Char('\r') + Tekst(txt::hsUzytkownik) + ProgUserName(CurrentUser),

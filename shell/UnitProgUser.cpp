@@ -125,19 +125,50 @@ bool UnpackProgUsersBlock(const QByteArray &block)
     return true;
 }
 
+namespace {
+const QString kUsersValue = QStringLiteral("Data");
+const QString kDamagedValue = QStringLiteral("DataDamaged");
+bool g_blockDamaged = false;
+bool g_damagedCopyKept = false;
+}
+
 bool LoadProgUsers()
 {
     ResetUsers();
     TRegistry r(RegistryKey);
-    const QByteArray b = r.ReadBinary(QStringLiteral("Data"));
-    return UnpackProgUsersBlock(b);
+    g_blockDamaged = false;
+    // None stored: the first start, with the default users.
+    if (!r.ValueExists(kUsersValue)) return false;
+    if (UnpackProgUsersBlock(r.ReadBinary(kUsersValue))) return true;
+    ResetUsers();
+    g_blockDamaged = true;
+    const QVariant stored = r.Read(kUsersValue);
+    if (r.Read(kDamagedValue) != stored) r.Write(kDamagedValue, stored);
+    g_damagedCopyKept = r.Sync();
+    return false;
 }
 
-void SaveProgUsers()
+bool SaveProgUsers()
 {
+    if (g_blockDamaged && !g_damagedCopyKept) return false;
     const QByteArray b = PackProgUsersBlock(NowAsDays());
     TRegistry r(RegistryKey);
-    r.WriteBinary(QStringLiteral("Data"), b);
+    r.WriteBinary(kUsersValue, b);
+    if (!r.Sync()) return false;
+    g_blockDamaged = false;
+    return true;
+}
+
+bool ProgUsersBlockDamaged() { return g_blockDamaged; }
+
+QString SettingsFileName() { return TRegistry(RegistryKey).FileName(); }
+
+QString ProgUsersDamageText()
+{
+    if (!g_blockDamaged) return QString();
+    return Tekst(txt::puBlokUszkodzony) + QLatin1Char('\r') + Tekst(txt::puObowiazujeDomyslny) + QLatin1Char('\r') +
+           (g_damagedCopyKept ? Tekst(txt::puKopiaZachowana) + SettingsFileName() + QLatin1Char('.')
+                              : Tekst(txt::puKopiaNiezachowana));
 }
 
 // ---------------------------------------------------------------------------
@@ -356,7 +387,8 @@ void TFormProgUser::RightBoxClick(int bit, bool checked)
 void TFormProgUser::FormClose()
 {
     if (m_editing) Edit1Exit();
-    SaveProgUsers();
+    if (!SaveProgUsers())
+        T10Dlg::Message(Tekst(txt::hsNieZapisanoUst) + SettingsFileName() + QLatin1Char('.'), T10Dlg::Error, false);
     SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
 

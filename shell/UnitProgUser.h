@@ -30,8 +30,17 @@ QByteArray PackProgUsersBlock(double savedAt);
 bool UnpackProgUsersBlock(const QByteArray &block);
 
 // Loads the users from the settings; true when the stored block verified.
+// A stored block that does not verify leaves the default users, is kept as
+// "DataDamaged" and counts as damaged until a good block is saved.
 bool LoadProgUsers();
-void SaveProgUsers();
+// True when the block is on disk. A damaged block whose copy could not be
+// kept is never overwritten.
+bool SaveProgUsers();
+bool ProgUsersBlockDamaged();
+// The message about a damaged block (empty when it is not damaged).
+QString ProgUsersDamageText();
+// The settings file's name, for messages.
+QString SettingsFileName();
 
 class TFormProgUser : public QDialog {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "wireless/UnitRadio.h"
+#include <QCloseEvent>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,13 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
 TFormRadio::~TFormRadio()
 {
     if (FormRadio == this) FormRadio = nullptr;
+}
+
+// The global goes with the close, not with the deletion that follows later.
+void TFormRadio::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted() && FormRadio == this) FormRadio = nullptr;
 }
 
 void TFormRadio::ShowRemoteList() {}

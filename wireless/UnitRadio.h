@@ -23,6 +23,9 @@ public:
     void RequestRecord(int record);
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };
 
 extern TFormRadio *FormRadio;

@@ -1,4 +1,5 @@
 #include "wireless/UnitZuruvurad.h"
+#include <QCloseEvent>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,13 @@ TFormRbz::TFormRbz(QWidget *owner) : QWidget(owner)
 TFormRbz::~TFormRbz()
 {
     if (FormRbz == this) FormRbz = nullptr;
+}
+
+// The global goes with the close, not with the deletion that follows later.
+void TFormRbz::closeEvent(QCloseEvent *e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted() && FormRbz == this) FormRbz = nullptr;
 }
 
 void TFormRbz::ShowDevices() {}

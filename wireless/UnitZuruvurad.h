@@ -23,6 +23,9 @@ public:
     void Button1Click(QObject *sender = nullptr);
     void Button2Click(QObject *sender = nullptr);
     void Button3Click(QObject *sender = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };
 
 extern TFormRbz *FormRbz;

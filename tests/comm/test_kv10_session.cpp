@@ -270,6 +270,36 @@ INSTANTIATE_TEST_SUITE_P(Table, Kv10Identify, ::testing::Values(
     IdentifyCase{"ChooserCancelled", 6, "654321", "9ABCDE", true, false}),
     [](const ::testing::TestParamInfo<IdentifyCase> &i) { return std::string(i.param.name); });
 
+// A read that matches no stored file names no event file of the panel before.
+TEST_F(Kv10Session, AReadOfAnUnknownPanelLeavesNoOtherPanelsEvents)
+{
+    Form1->show();  // the event list shows inside it
+    MakePanel(6);
+    WorkingData(6);
+    WriteIdentifier("KV", "654321");
+    PanelImageRef = PanelImage;
+    T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &) { return dir.filePath("Obiekt"); });
+    Form1->Zapiszjako1Click();
+    T10Dlg::SetFileAnswerer(nullptr);
+    ASSERT_EQ(DataFileName, QStringLiteral("Obiekt.K06"));
+    ASSERT_EQ(EventFileName, QStringLiteral("Obiekt.E06"));
+    {
+        QFile f(dir.filePath("Obiekt.E06"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromHex("00000000" "0000" "11223344" "1000" "55667788" "1400"));
+    }
+    Form1->TB_eventsClick();
+    ASSERT_EQ(FormEV->AllEvents.size(), 3);
+
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano dane centrali."));
+    EXPECT_TRUE(DataFileName.isEmpty());
+    EXPECT_EQ(EventFileName, QStringLiteral("tmp.ev"));
+    Form1->TB_eventsClick();
+    EXPECT_TRUE(FormEV->AllEvents.isEmpty());
+}
+
 // ---- write -----------------------------------------------------------------
 
 TEST_F(Kv10Session, WriteRefusesAnotherPanelVersionNamingBoth)

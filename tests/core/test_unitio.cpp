@@ -410,19 +410,20 @@ TEST_F(DataFiles, APasswordTooShortToProtectWritesNothing)
     EXPECT_EQ(Get(Path("x.K04")), before);
     EXPECT_FALSE(QFile::exists(Path("x.K04.BAK")));
 
-    // A fall-back password set too short: the re-packing marker is not kept
-    // in the clear, and no file is replaced by one packed with it.
+    // A fall-back password set too short: the re-packing marker cannot be
+    // protected, is not kept in the clear, and without it nothing is re-packed.
     TRegistry(RegistryKey).Write("DefaultFilePassword", "7");
-    RecodeDataFiles(FilePassword, "new22");
+    EXPECT_FALSE(RecodeDataFiles(FilePassword, "new22"));
     const QByteArray marker = TRegistry(RegistryKey).ReadBinary("RecodePending");
     EXPECT_FALSE(marker.contains("new22"));
     EXPECT_FALSE(marker.contains(FilePassword.toLatin1()));
-    auto rec = std::make_unique<TDataFileRecord>();
-    EXPECT_TRUE(ReadDataFile(Path("x.K04"), *rec, "new22", false));
+    EXPECT_EQ(Get(Path("x.K04")), before);
+    // Nor is a file replaced by one packed with a password too short to protect it.
+    TRegistry(RegistryKey).Remove("DefaultFilePassword");
     LogClear();
-    RecodeDataFiles("new22", "7");
+    EXPECT_TRUE(RecodeDataFiles(FilePassword, "7"));
     EXPECT_TRUE(LogLines().contains("Re-code: 0/1")) << LogLines().join("|").toStdString();
-    EXPECT_TRUE(ReadDataFile(Path("x.K04"), *rec, "new22", false));
+    EXPECT_EQ(Get(Path("x.K04")), before);
 }
 
 TEST_F(DataFiles, RecodeCountsEveryMatchAndKeepsItsMarkerUntilEveryFileIsDone)

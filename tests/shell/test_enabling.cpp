@@ -57,6 +57,7 @@ TEST_F(EnablingTest, CommandsFollowRightsStateAndDeviceType)
         {Bit(urTelephone) | Bit(urPortConfig), stop_, 100, false, false, false, false, true, false, true, false},
         {0, stop_, 4, false, false, false, false, false, false, false, false},
     };
+    DataFileName = QStringLiteral("Obiekt.K04");  // Save needs a named file (tested with the file commands)
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << "rights " << r.rights << " state " << r.state << " type " << r.type);
         ProgUsers[2].Rights = r.rights;

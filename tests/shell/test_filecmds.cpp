@@ -88,7 +88,7 @@ TEST_P(TemplateTest, NewSaveReopenGivesTheSameImages)
         New(item);
     EXPECT_EQ(int(DeviceType), row.type);
     EXPECT_TRUE(DataFileName.isEmpty());
-    EXPECT_TRUE(EventFileName.isEmpty());  // not the template's
+    EXPECT_EQ(EventFileName, QStringLiteral("tmp.ev"));  // not the template's, nor the data folder
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
     EXPECT_EQ(std::memcmp(PanelImage.data(), PanelImageRef.data(), 1024), 0);
     PanelImage[300] ^= 0x5A;  // an edit, saved with the data

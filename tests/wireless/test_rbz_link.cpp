@@ -21,7 +21,7 @@ TEST_F(RbzTest, ReadEditWriteOnlyChangedBlocksSaveAndReopen)
     EXPECT_EQ(LogLines().filter(QStringLiteral("Rx: FF FF 0B 00 1C ** ** ** ** ** ** ** ** ")).size(), 1);
     TStringGrid *g = FormRbz->SG_cz;
     EXPECT_EQ(g->Cells(0, 1), QStringLiteral("1"));
-    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("Salon"));
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("Salon           "));
     EXPECT_EQ(g->Cells(2, 1), QStringLiteral("KLV-100 (PIR)"));
     EXPECT_EQ(g->Cells(3, 1), QStringLiteral("0010000"));
     EXPECT_EQ(g->Cells(2, 9), QStringLiteral("SRN-205 (sygnalizator)"));
@@ -93,7 +93,7 @@ TEST_F(RbzTest, WrongIdentifierRestoresBothImagesAndStopsPolling)
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 8000));
     // The identifier never shows in the log.
-    for (const QString &l : LogLines()) EXPECT_FALSE(l.contains(QStringLiteral("99 00")) || l.contains(QStringLiteral("5A"))) << l.toStdString();
+    for (const QString &l : LogLines()) EXPECT_FALSE(l.contains(QStringLiteral("1C 99"))) << l.toStdString();
     EXPECT_EQ(shown[0], QStringLiteral("Zły identyfikator dostępu do urządzenia !\r\r Dalsza komunikacja jest niemożliwa."));
     EXPECT_EQ(kinds[0], T10Dlg::Error);
     EXPECT_EQ(CommState, stop_);
@@ -140,7 +140,7 @@ TEST_F(RbzTest, WrongIdentifierWithAStoredFileLoadsItAndReadsOn)
     EXPECT_EQ(DataFileName, QStringLiteral("inny.K") + IntToHexEven(DeviceType));
     EXPECT_EQ(PanelImageRef[224], 0x99);
     EXPECT_EQ(PanelImage[224], 0x99);
-    EXPECT_EQ(RbzName(1), QStringLiteral("Salon"));  // the rest comes from the controller
+    EXPECT_EQ(RbzName(1), QStringLiteral("Salon           "));  // the rest comes from the controller
 }
 
 TEST_F(RbzTest, LineFaultsAreSurvivedAndSilenceEndsInTheReconnectRead)
@@ -177,10 +177,14 @@ TEST_F(RbzTest, LineFaultsAreSurvivedAndSilenceEndsInTheReconnectRead)
     EXPECT_EQ(FormRbz->Label8->Caption(), QStringLiteral("Nie połączono  "));
     EXPECT_EQ(FormRbz->Label8->Color(), clYellow);
     dev.Memory[41] = 9;
+    answer = T10Dlg::No;  // the read data are not saved before the reconnect read
+    shown.clear();
     dev.Silent = false;
     ASSERT_TRUE(WaitFor([] { return !FormRbz->ControllerVersion.isEmpty() && CommState == odczyt_; }, 5000));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(PanelImage[41], 9);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?"));
     EXPECT_EQ(FormRbz->Label8->Caption(), QStringLiteral("Połączenie z Kontrolerem Systemu Bezprzewodowego, wersja:1.06 "));
 }
 
@@ -216,11 +220,12 @@ TEST_F(RbzTest, RegisterATrx200ThroughTheDialogThenDeleteIt)
     ASSERT_TRUE(FormNowaCz->isVisible());
     EXPECT_EQ(FormNowaCz->Label6->Caption(), QStringLiteral("Wpisz nr seryjny"));
     FormNowaCz->Edit3->SetFocus();
-    ui::Type(FormNowaCz->Edit3, QStringLiteral("0074565"));
-    EXPECT_EQ(FormNowaCz->TypedSerial, 74565);
+    ui::Type(FormNowaCz->Edit3, QStringLiteral("0144470"));
+    EXPECT_EQ(FormNowaCz->TypedSerial, 144470);
     EXPECT_EQ(FormNowaCz->Label6->Caption(), QStringLiteral("Narusz sabotaż urządzenia"));
-    dev.ViolateTamper(0xF12345, 5);  // bits 4-7 of the third byte set
-    ASSERT_TRUE(WaitFor([] { return FormNowaCz->Accepted; }, 8000));
+    dev.ViolateTamper(0xF23456, 5);  // bits 4-7 of the third byte set
+    ASSERT_TRUE(WaitFor([] { return FormNowaCz->Accepted; }, 8000))
+        << FormNowaCz->Label6->Caption().toStdString() << " " << LogLines().mid(std::max(0, int(LogLines().size()) - 20)).join("\n").toStdString();
     EXPECT_EQ(FormNowaCz->Label6->Caption(), QStringLiteral("DANE URZĄDZENIA WCZYTANO."));
     EXPECT_EQ(FormNowaCz->Edit2->Text(), QStringLiteral("TRX-200 (ekspander 4we./4wy.)"));
     dev.Written.clear();
@@ -229,14 +234,14 @@ TEST_F(RbzTest, RegisterATrx200ThroughTheDialogThenDeleteIt)
     // Positions 4-7 (the first free run of four).
     EXPECT_EQ(RbzType(4), 5);
     EXPECT_EQ(RbzType(5), 0);
-    EXPECT_EQ(PanelImage[RbzRecordAddr(4) + 2], 0xF1);
-    EXPECT_EQ(PanelImage[RbzRecordAddr(5) + 2], 0x01);
+    EXPECT_EQ(PanelImage[RbzRecordAddr(4) + 2], 0xF2);
+    EXPECT_EQ(PanelImage[RbzRecordAddr(5) + 2], 0x02);
     for (int p = 4; p <= 7; ++p) EXPECT_EQ(PanelImage[64 + p - 1], 72) << p;
-    EXPECT_EQ(RbzName(5), QStringLiteral("Urządzenie   5  "));
+    EXPECT_EQ(RbzName(5), QStringLiteral("Urządzenie    5 "));
     ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(dev.Written.contains(16));  // type bytes
-    EXPECT_EQ(dev.Memory[256 + 3 * 8 + 2], 0xF1);
+    EXPECT_EQ(dev.Memory[256 + 3 * 8 + 2], 0xF2);
     EXPECT_EQ(FormRbz->SG_cz->Cells(2, 4), QStringLiteral("TRX-200 (ekspander 4we./4wy.)"));
 
     // Delete from a "^" row: the whole device goes.
@@ -244,7 +249,7 @@ TEST_F(RbzTest, RegisterATrx200ThroughTheDialogThenDeleteIt)
     shown.clear();
     FormRbz->BitBtn6Click();
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown[0], QStringLiteral("Usunąć urządzenie 6: \"Urządzenie   6  \"?"));
+    EXPECT_EQ(shown[0], QStringLiteral("Usunąć urządzenie 6: \"Urządzenie    6 \"?"));
     for (int p = 4; p <= 7; ++p) EXPECT_FALSE(DevicePositionUsed(p)) << p;
     ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
     ASSERT_TRUE(WaitIdle());

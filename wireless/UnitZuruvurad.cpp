@@ -222,6 +222,11 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     row3->setColumnStretch(4, 1);
     root->addLayout(row3);
 
+    for (TStringGrid *g : {SG_EX, SG_WY, SG_WE}) {
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setFixedSize(g->ColCount() * (g->DefaultColWidth() + 1) + 6, g->RowCount() * (g->DefaultRowHeight() + 1) + 6);
+    }
     SG_cz = new TStringGrid(this, 14, 49);
     SG_cz->setObjectName(QStringLiteral("SG_cz"));
     SG_cz->SetFixedCols(0);

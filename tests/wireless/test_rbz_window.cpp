@@ -1,7 +1,9 @@
 // The controller window's own rules: settings controls and their highlight,
 // the identifier edit, the sampling tick and the level lists, the
 // new-device dialog's refusals, closing, and pictures of the windows.
+#include <QElapsedTimer>
 #include <QFile>
+#include <cstdio>
 #include "core/AccessId.h"
 #include "shell/EditorInfo.h"
 #include "tests/wireless/RbzFixture.h"
@@ -196,4 +198,35 @@ TEST_F(RbzTest, DISABLED_Screenshots)
     FormNowaCz->Edit3->SetText(QStringLiteral("0144470"));
     Pump(100);
     FormNowaCz->grab().save(QStringLiteral("/tmp/rbz_dialog.png"));
+}
+
+TEST(RbzDeviceLog, FileNamesHoldSafeCharactersOnly)
+{
+    ResetSharedData();
+    RbzSetName(3, QStringLiteral("../a/b\\c:*?\"<>|"));
+    LcdImages[0][32 + 15] = 7;  // a control character: not part of the name
+    EXPECT_EQ(TFormRbz::DeviceLogName(3), QStringLiteral("3._._a_b_c_______ .log"));
+    RbzSetName(4, QStringLiteral(".ukryty"));
+    EXPECT_EQ(TFormRbz::DeviceLogName(4), QStringLiteral("4._ukryty         .log"));
+}
+
+// Full read and write against the stand-in paced at 9600 baud with the
+// program's own writer pause (run with --gtest_also_run_disabled_tests).
+TEST_F(RbzTest, DISABLED_BenchmarkFullReadAndWrite)
+{
+    SerialPort->SetWriterPauses(50, 300);
+    dev.PaceBaud = 9600;
+    Form1->Zuruvurad1Click(nullptr);
+    QElapsedTimer t;
+    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 5000));
+    t.start();
+    ASSERT_TRUE(WaitRead(60000));
+    const qint64 read = t.elapsed();
+    answer = T10Dlg::Yes;
+    Form1->ToolButtonWRClick(nullptr);
+    t.restart();
+    ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
+    ASSERT_TRUE(WaitIdle(60000));
+    const qint64 write = t.elapsed();
+    std::printf("full read %lld ms, full write %lld ms (line time 13040 ms)\n", (long long)read, (long long)write);
 }

@@ -75,6 +75,7 @@ TFormNowaCz::TFormNowaCz(QWidget *owner) : TForm(owner)
     b->addWidget(BitBtn3);
     root->addLayout(b);
     Timer1 = new TTimer(this, 500);
+    Timer1->SetPrecise(true);
     Timer1->SetEnabled(false);
 
     Edit3->OnChange = [this](TObject *) { Edit3Change(); };

@@ -257,6 +257,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     for (TButton *b : {Button1, Button2, Button3}) b->hide();
 
     Timer1 = new TTimer(this, 200);
+    Timer1->SetPrecise(true);
     Timer2 = new TTimer(this, 12000);
 
     // handlers
@@ -351,9 +352,7 @@ void TFormRbz::FormCreate()
 {
     LevelStreaming = false;
     SetCaption(Tekst(txt::rbCaption));
-    PosKey = RegistryKey + QStringLiteral("\\pos");
-    PosGrid = SG_cz;
-    RestoreFormGridPos(this, SG_cz, PosKey);
+    RestoreFormGridPos(this, SG_cz, RegistryKey + QStringLiteral("\\pos"));
     CB_TYP->Items().Clear();
     for (int m = 0; m <= 14; ++m) CB_TYP->Items().Add(BusModeText(m));
     TestStart = 0;
@@ -395,7 +394,7 @@ void TFormRbz::FormClose()
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     SetCaption(Tekst(txt::rbCaption));
     SetWindowState(wsNormal);
-    SaveFormGridPos(this, SG_cz, PosKey);
+    SaveFormGridPos(this, SG_cz, RegistryKey + QStringLiteral("\\pos"));
 }
 
 bool TFormRbz::ReadRunning() const { return RbzReadBlockNo != RbzNoPass; }

@@ -934,9 +934,13 @@ bool TFormRbz::RbzCheckIdentifier()
     if (FormIdList->exec() != QDialog::Accepted || FormIdList->SelectedName().isEmpty()) return false;
     u8 kept[232];
     std::memcpy(kept, PanelImageRef.data(), 232);
-    const QString path = QDir(DataDir).filePath(FormIdList->SelectedName() + QStringLiteral(".K") + IntToHexEven(DeviceType));
-    if (Form1) Form1->LoadDataFile(path);
-    AddRecentFile(RecentFiles, path);
+    // The file's extension is matched without regard to case.
+    const QDir dir(DataDir);
+    const QString wanted = FormIdList->SelectedName() + QStringLiteral(".K") + IntToHexEven(DeviceType);
+    QString path = dir.filePath(wanted);
+    for (const QString &n : dir.entryList(QDir::Files))
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0) path = dir.filePath(n);
+    if (Form1 && Form1->LoadDataFile(path) == 1) AddRecentFile(RecentFiles, path);
     std::memcpy(PanelImageRef.data(), kept, 232);
     std::memcpy(PanelImage.data(), kept, 232);
     return true;

@@ -230,3 +230,20 @@ TEST_F(RbzTest, DISABLED_BenchmarkFullReadAndWrite)
     const qint64 write = t.elapsed();
     std::printf("full read %lld ms, full write %lld ms (line time 13040 ms)\n", (long long)read, (long long)write);
 }
+
+TEST_F(RbzTest, ReadIsRefusedWhileAWriteRunsAndCancelEndsThePass)
+{
+    OpenAndRead();
+    TypeInto(FormRbz->SG_cz, 7, 1, QStringLiteral("30"));
+    dev.Silent = true;
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_EQ(CommState, zapis_);
+    Form1->ToolButtonRdClick(nullptr);
+    EXPECT_EQ(RbzReadBlockNo, RbzNoPass);
+    EXPECT_EQ(CommState, zapis_);
+    Form1->ToolButtonCancelClick(nullptr);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(RbzWriteBlockNo, RbzNoPass);
+    EXPECT_TRUE(FormRbz->Timer1->Enabled());
+    EXPECT_EQ(PanelImage[16], 30);  // the edit stays for the next write
+}

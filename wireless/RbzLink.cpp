@@ -113,12 +113,17 @@ void RbzSetTestMode(bool toggle)
     SendCommand(rcSetTestMode, One(RbzTestModeWanted));
 }
 
+void RbzM2Line(const QString &line)
+{
+    if (!FormTesty || !FormTesty->M2) return;
+    if (FormTesty->M2->maximumBlockCount() == 0) FormTesty->M2->setMaximumBlockCount(20000);
+    FormTesty->M2->appendPlainText(line);
+}
+
 void RbzReadLevels(int g)
 {
     SendCommand(rcReadLevels, One(g));
-    if (g == 6 && FormTesty && FormTesty->M2)
-        FormTesty->M2->appendPlainText(QTime::currentTime().toString(Qt::TextDate) + QStringLiteral("   SetPomiar : ") +
-                                       IntToHexEven(std::uint8_t(g)) + QLatin1Char('?'));
+    if (g == 6) RbzM2Line(QTime::currentTime().toString(Qt::TextDate) + QStringLiteral("   SetPomiar : ") + IntToHexEven(std::uint8_t(g)) + QLatin1Char('?'));
 }
 
 void RbzRequestNewDevice() { SendCommand(rcRequestNewDevice, {}); }

@@ -34,6 +34,9 @@ QString RbzTraceLine(std::uint8_t cmd, const QByteArray &args);
 // The least LEN a reply of that code needs (group 6 levels need less).
 int RbzMinReplyLen(std::uint8_t cmd, std::uint8_t firstDataByte);
 
+// A line of the test window's second log (bounded to its last 20,000 lines).
+void RbzM2Line(const QString &line);
+
 // Senders: each stops the controller window's poll timer, sends the frame,
 // traces it and starts the timer again (the level stream leaves it stopped).
 void RbzReadBlock(int n);

@@ -778,8 +778,7 @@ bool TFormRbz::HandleReply()
         if (g == 6) {
             RbzLevels[48] = f[5];
             RbzLevels[49] = f[6];
-            if (FormTesty && FormTesty->M2)
-                FormTesty->M2->appendPlainText(QTime::currentTime().toString(Qt::TextDate) + QStringLiteral("   RX        : ") + HexDump(f, 8));
+            RbzM2Line(QTime::currentTime().toString(Qt::TextDate) + QStringLiteral("   RX        : ") + HexDump(f, 8));
         } else {
             for (int k = 0; k < 8; ++k) RbzLevels[std::size_t(8 * g + k)] = f[5 + k];
         }

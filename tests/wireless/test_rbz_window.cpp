@@ -247,3 +247,72 @@ TEST_F(RbzTest, ReadIsRefusedWhileAWriteRunsAndCancelEndsThePass)
     EXPECT_TRUE(FormRbz->Timer1->Enabled());
     EXPECT_EQ(PanelImage[16], 30);  // the edit stays for the next write
 }
+
+TEST_F(RbzTest, GridCellsEditsStatusAndDelete)
+{
+    dev.Silent = true;
+    QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+    RbzClock = [&] { return now; };
+    Form1->Zuruvurad1Click(nullptr);
+    TFormRbz *f = FormRbz;
+    TStringGrid *g = f->SG_cz;
+    auto put = [](int p, std::uint32_t serial, std::uint8_t type) {
+        const int a = RbzRecordAddr(p);
+        PanelImage[a] = serial & 0xFF;
+        PanelImage[a + 1] = (serial >> 8) & 0xFF;
+        PanelImage[128 + p - 1] = type;
+    };
+    put(1, 11, 1);
+    PanelImage[16] = 60;                  // filter above 50
+    PanelImage[RbzRecordAddr(1) + 3] = 50; // output 48 or more
+    PanelImage[128 + 1] = 7;              // position 2: a type but no serial
+    put(46, 46, 5);
+    put(47, 46, 0);
+    put(48, 46, 0);
+    put(45, 46, 1);                        // the same serial outside the device
+    PanelImageRef = PanelImage;
+    f->ShowDevices();
+    EXPECT_EQ(g->Cells(7, 1), QStringLiteral("50"));
+    EXPECT_EQ(g->Cells(5, 1), QStringLiteral("1"));
+    EXPECT_EQ(PanelImage[16], 60);  // shown normalised, stored only by an edit
+    EXPECT_TRUE(g->Cells(0, 2).isEmpty());
+    EXPECT_TRUE(g->Cells(2, 2).isEmpty());
+
+    // Status columns once connected.
+    f->ControllerVersion = QStringLiteral("1.06");
+    const double start = DateTimeValue(now.addSecs(-480));  // 12 s period: 10 expected polls
+    std::memcpy(&PanelImage[240], &start, 8);
+    f->TestStart = start;
+    PanelImage[RbzRecordAddr(1) + 5] = 0x10 | 0x04 | 0x02;
+    RbzLevels[0] = 40;
+    RbzCounters[0] = 3;
+    f->ShowDeviceStatus();
+    EXPECT_EQ(g->Cells(8, 1), QStringLiteral("Aktywny"));
+    EXPECT_EQ(g->Cells(9, 1), QStringLiteral("Był sabotaż"));
+    EXPECT_EQ(g->Cells(11, 1), QStringLiteral("50%"));
+    EXPECT_EQ(g->Cells(12, 1), QStringLiteral("  66%, Był brak obecności"));
+    RbzLevels[0] = 10;  // a level of 0 %: no percentage
+    PanelImage[RbzRecordAddr(1) + 5] = 0x20;
+    f->ShowDeviceStatus();
+    EXPECT_EQ(g->Cells(11, 1), QStringLiteral("brak komunikacji"));
+    EXPECT_EQ(g->Cells(12, 1), QStringLiteral("Brak obecności"));
+
+    // Edits.
+    struct Edit { int col; const char *text; int addr; int stored; };
+    for (Edit e : {Edit{5, "0", RbzRecordAddr(1) + 3, 0}, Edit{5, "1", RbzRecordAddr(1) + 3, 0},
+                   Edit{6, "25", RbzRecordAddr(1) + 4, 255}, Edit{6, "24", RbzRecordAddr(1) + 4, 23},
+                   Edit{7, "70", 16, 50}, Edit{7, "15", 16, 15}}) {
+        TypeInto(g, e.col, 1, QString::fromLatin1(e.text));
+        EXPECT_EQ(PanelImage[e.addr], e.stored) << e.col << " " << e.text;
+    }
+    TypeInto(g, 6, 1, QStringLiteral("25"));
+    EXPECT_EQ(CellFill(g, 6, 1), clChanged);
+
+    // Deleting the expander at 46 clears 46-48 only.
+    g->FocusCell(1, 46);
+    f->BitBtn6Click();
+    for (int p : {46, 47, 48}) EXPECT_FALSE(DevicePositionUsed(p)) << p;
+    EXPECT_TRUE(DevicePositionUsed(45));
+    EXPECT_EQ(PanelImage[128 + 45], 5);  // type bytes stay
+    RbzClock = [] { return QDateTime::currentDateTime(); };
+}

@@ -256,3 +256,15 @@ TEST_F(RbzTest, RegisterATrx200ThroughTheDialogThenDeleteIt)
     EXPECT_EQ(dev.Memory[256 + 3 * 8 + 2], 0);
     EXPECT_TRUE(FormRbz->SG_cz->Cells(0, 4).isEmpty());
 }
+
+TEST_F(RbzTest, SilenceDuringAReadReportsIt)
+{
+    OpenAndRead();
+    dev.SilentCount = 1000;
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return FormRbz->ControllerVersion.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 2000));
+    EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych"));
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(RbzReadBlockNo, RbzNoPass);
+}

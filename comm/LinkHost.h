@@ -65,6 +65,7 @@ enum class TLinkRoute : int {
 struct TLinkRouteHandler {
     std::function<bool()> Active;                        // empty = always active
     std::function<void(const QByteArray &batch)> Run;    // batch = the bytes of this arrival
+    std::function<QString(const QByteArray &unread)> Trace;  // the "Rx: " text (empty: hex dump)
 };
 
 struct TLinkHost {

@@ -315,10 +315,11 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
 
         bool route7 = true;
         if (DeviceType == 225 && RouteActive(TLinkRoute::LiveLevels)) {
+            // Every byte of a live level stream is a sample; the batch ends here.
             RunRoute(TLinkRoute::LiveLevels);
-            m_head = m_tail;
-        }
-        if (RouteActive(TLinkRoute::ModuleWindow)) {
+            DropAll();
+            route7 = false;
+        } else if (RouteActive(TLinkRoute::ModuleWindow)) {
             SkipTo(FindByte('$'));
             if (Available() >= 4) RunRoute(TLinkRoute::ModuleWindow);
             route7 = false;
@@ -326,7 +327,8 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
             while (Available() >= 3 && !(PeekByte(1) == 0xFF && PeekByte(2) == 0xFF)) m_tail = RingAdd(m_tail, 1);
             QByteArray unread(Available(), '\0');
             if (!unread.isEmpty()) PeekBytes(reinterpret_cast<std::uint8_t *>(unread.data()), static_cast<int>(unread.size()));
-            LogLine(QStringLiteral("Rx: ") + HexDump(unread));
+            const TLinkRouteHandler &w = m_routes.at(static_cast<std::size_t>(TLinkRoute::WirelessWindow));
+            LogLine(QStringLiteral("Rx: ") + (w.Trace ? w.Trace(unread) : HexDump(unread)));
             if (Available() >= 5) RunRoute(TLinkRoute::WirelessWindow);
             route7 = false;
         } else if (RouteActive(TLinkRoute::LocalWait)) {

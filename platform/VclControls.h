@@ -463,6 +463,7 @@ public:
     void SetEnabled(bool e);
     int Interval() const { return m_interval; }
     void SetInterval(int ms);  // restarts a running timer
+    void SetPrecise(bool on) { m_timer.setTimerType(on ? Qt::PreciseTimer : Qt::CoarseTimer); }  // protocol timers
     int Tag = 0;
     TNotifyEvent OnTimer;
 

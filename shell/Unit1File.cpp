@@ -281,7 +281,7 @@ int TForm1::LoadDataFile(const QString &path)
         }
     }
 
-    const bool keepRef = DeviceType == 225 && FormRbz && !FormRbz->VersionText.isEmpty();
+    const bool keepRef = DeviceType == 225 && FormRbz && !FormRbz->ControllerVersion.isEmpty();
     std::memcpy(PanelImage.data(), img, 1024);
     if (!keepRef) std::memcpy(PanelImageRef.data(), rec->data() + DfOfs::ImageRef, 1024);
     for (int k = 0; k < 4; ++k) {

@@ -1,37 +1,1069 @@
 #include "wireless/UnitZuruvurad.h"
-#include <QCloseEvent>
-#include <QEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <algorithm>
+#include <cstring>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
+#include "comm/SerialLink.h"
+#include "comm/UnitIdList.h"
+#include "core/AccessId.h"
+#include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/SystemHelpers.h"
+#include "core/Teksty.h"
+#include "core/UnitIO.h"
+#include "platform/FormPos.h"
 #include "shell/EditorInfo.h"
+#include "shell/Unit1.h"
+#include "shell/UnitTesty.h"
+#include "wireless/RbzImage.h"
+#include "wireless/RbzLink.h"
+#include "wireless/UnitLVLST.h"
+#include "wireless/UnitNowaCz.h"
 
 TFormRbz *FormRbz = nullptr;
+std::function<QDateTime()> RbzClock = [] { return QDateTime::currentDateTime(); };
 
-TFormRbz::TFormRbz(QWidget *owner) : QWidget(owner)
+using u8 = std::uint8_t;
+
+namespace {
+const QString kTru = QStringLiteral("TRU");
+
+template <class C>
+void Highlight(C *c, bool changed, TColor normal = clBtnFace)
+{
+    const TColor want = changed ? clChanged : normal;
+    if (c->Color() != want) c->SetColor(want);
+}
+
+void Deferred()
+{
+    if (Form1) Form1->ShowDeferredMessage();
+}
+
+// "Rx: " of the controller's replies; the identifier in a block-28 reply is masked.
+QString RxTrace(const QByteArray &u)
+{
+    QList<bool> mask(u.size(), false);
+    for (int j = 0; j + 4 < u.size(); ++j)
+        if (u8(u[j]) == 0xFF && u8(u[j + 1]) == 0xFF && u8(u[j + 2]) == 11 && u8(u[j + 3]) == rcReadBlock && u8(u[j + 4]) == 28)
+            for (int k = j + 5; k <= j + 12 && k < u.size(); ++k) mask[k] = true;
+    QString s;
+    for (int i = 0; i < u.size(); ++i) s += mask[i] ? QStringLiteral("** ") : IntToHexEven(u8(u[i])) + QLatin1Char(' ');
+    return s;
+}
+
+QString Connected() { return Tekst(txt::rbPolaczenie); }
+}  // namespace
+
+bool TFormRbz::ServiceMode()
+{
+    const QStringList args = QCoreApplication::arguments();
+    return args.size() > 1 && args.at(1) == QLatin1String("/serw");
+}
+
+TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
 {
     setObjectName(QStringLiteral("FormRbz"));
-    setWindowTitle(QStringLiteral("FormRbz"));
     setAttribute(Qt::WA_DeleteOnClose);
-    new QVBoxLayout(this);
+    resize(1150, 760);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(2, 2, 2, 2);
+    root->setSpacing(3);
+    auto *top = new QHBoxLayout;
+    Label8 = new TLabel(this);
+    Label8->SetTransparent(false);
+    Label3 = new TLabel(this);
+    top->addWidget(Label8, 1);
+    top->addWidget(Label3, 1);
+    root->addLayout(top);
+
+    auto *row1 = new QHBoxLayout;
+    GroupBox2 = new TGroupBox(this, QStringLiteral("Identyfikator"));
+    auto *g2 = new QHBoxLayout(GroupBox2);
+    MaskEdit1 = new TMaskEdit(GroupBox2);
+    MaskEdit1->SetEditMask(QStringLiteral("cccccccccccccccc"));
+    MaskEdit1->SetPasswordChar(QLatin1Char('*'));
+    MaskEdit1->setMinimumWidth(150);
+    SpeedButton3 = new TSpeedButton(GroupBox2, QStringLiteral("?"));
+    g2->addWidget(MaskEdit1);
+    g2->addWidget(SpeedButton3);
+    row1->addWidget(GroupBox2);
+
+    GroupBox1 = new TGroupBox(this, QStringLiteral("Tryb pracy magistrali komunikacyjnej"));
+    auto *g1 = new QGridLayout(GroupBox1);
+    CB_TYP = new TComboBox(GroupBox1);
+    CB_TYP->setEnabled(false);
+    g1->addWidget(CB_TYP, 0, 0, 1, 7);
+    Label15 = new TLabel(GroupBox1, QStringLiteral("Adres:"));
+    g1->addWidget(Label15, 1, 0);
+    for (int i = 0; i < 5; ++i) {
+        CheckBoxAddr[std::size_t(i)] = new TCheckBox(GroupBox1, QString::number(i));
+        CheckBoxAddr[std::size_t(i)]->Tag = i;
+        CheckBoxAddr[std::size_t(i)]->setEnabled(false);
+        CheckBoxAddr[std::size_t(i)]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        g1->addWidget(CheckBoxAddr[std::size_t(i)], 1, 1 + i);
+    }
+    StaticText5 = new TStaticText(GroupBox1);
+    g1->addWidget(StaticText5, 1, 6);
+    row1->addWidget(GroupBox1, 1);
+
+    RG_okr = new TRadioGroup(this, QStringLiteral("Okres odpytywania"));
+    RG_okr->Items().SetText(QStringLiteral("12sek.\n24sek.\n36sek."));
+    row1->addWidget(RG_okr);
+    GroupBox3 = new TGroupBox(this, QStringLiteral("Sygnalizacja problemu"));
+    auto *g3 = new QVBoxLayout(GroupBox3);
+    CB_DZ = new TCheckBox(GroupBox3, QStringLiteral("Dźwiękiem"));
+    CB_LED = new TCheckBox(GroupBox3, QStringLiteral("Diodą Led"));
+    g3->addWidget(CB_DZ);
+    g3->addWidget(CB_LED);
+    row1->addWidget(GroupBox3);
+    root->addLayout(row1);
+
+    auto *row2 = new QHBoxLayout;
+    GroupBox4 = new TGroupBox(this, QStringLiteral("Zagłuszanie"));
+    auto *g4 = new QGridLayout(GroupBox4);
+    StaticText2 = new TStaticText(GroupBox4);
+    StaticText2->SetTransparent(false);
+    Label11 = new TLabel(GroupBox4, QStringLiteral("Licznik zdarzeń: "));
+    StaticText3 = new TStaticText(GroupBox4);
+    Label12 = new TLabel(GroupBox4, QStringLiteral("Amplituda:"));
+    StaticText4 = new TStaticText(GroupBox4);
+    Label1 = new TLabel(GroupBox4);
+    g4->addWidget(StaticText2, 0, 0, 1, 4);
+    g4->addWidget(Label11, 1, 0);
+    g4->addWidget(StaticText3, 1, 1);
+    g4->addWidget(Label12, 1, 2);
+    g4->addWidget(StaticText4, 1, 3);
+    g4->addWidget(Label1, 1, 4);
+    row2->addWidget(GroupBox4, 1);
+    GroupBox8 = new TGroupBox(this, QStringLiteral("Synchronizacja"));
+    auto *g8 = new QVBoxLayout(GroupBox8);
+    StaticText6 = new TStaticText(GroupBox8);
+    StaticText6->SetTransparent(false);
+    g8->addWidget(StaticText6);
+    row2->addWidget(GroupBox8, 1);
+    GroupBox5 = new TGroupBox(this, QStringLiteral("Diagnostyka łączności"));
+    auto *g5 = new QGridLayout(GroupBox5);
+    BitBtn3 = new TBitBtn(GroupBox5, QStringLiteral("Restart testu"));
+    Label13 = new TLabel(GroupBox5, QStringLiteral("Testuje od:"));
+    StaticText1 = new TStaticText(GroupBox5);
+    g5->addWidget(BitBtn3, 0, 0, 1, 2);
+    g5->addWidget(Label13, 1, 0);
+    g5->addWidget(StaticText1, 1, 1);
+    row2->addWidget(GroupBox5);
+    auto *volt = new QVBoxLayout;
+    Label14 = new TLabel(this, QStringLiteral("Napięcie zasilania"));
+    STV = new TLabel(this);
+    STV->SetTransparent(false);
+    BitBtn1 = new TBitBtn(this, QStringLiteral("Kasuj pam. sabotaży"));
+    volt->addWidget(Label14);
+    volt->addWidget(STV);
+    volt->addWidget(BitBtn1);
+    row2->addLayout(volt);
+    GroupBox6 = new TGroupBox(this, QStringLiteral("Sabotaże modułów we./wy."));
+    auto *g6 = new QVBoxLayout(GroupBox6);
+    SG_EX = new TStringGrid(GroupBox6, 6, 1);
+    SG_EX->SetFixedCols(0);
+    SG_EX->SetFixedRows(0);
+    SG_EX->SetDefaultColWidth(30);
+    SG_EX->SetDefaultRowHeight(18);
+    SG_EX->setFixedSize(6 * 31 + 4, 24);
+    g6->addWidget(SG_EX);
+    row2->addWidget(GroupBox6);
+    root->addLayout(row2);
+
+    auto *row3 = new QGridLayout;
+    Label9 = new TLabel(this, QStringLiteral(" Wyjścia: "));
+    SG_WY = new TStringGrid(this, 24, 2);
+    SG_WY->SetFixedCols(0);
+    SG_WY->SetFixedRows(0);
+    SG_WY->SetDefaultColWidth(24);
+    SG_WY->SetDefaultRowHeight(18);
+    SG_WY->setFixedSize(24 * 25 + 4, 2 * 19 + 4);
+    Label10 = new TLabel(this, QStringLiteral("Wejścia:"));
+    SG_WE = new TStringGrid(this, 24, 2);
+    SG_WE->SetFixedCols(0);
+    SG_WE->SetFixedRows(0);
+    SG_WE->SetDefaultColWidth(24);
+    SG_WE->SetDefaultRowHeight(18);
+    SG_WE->setFixedSize(24 * 25 + 4, 2 * 19 + 4);
+    RB_NO = new TRadioButton(this, QStringLiteral("NO"));
+    RB_NC = new TRadioButton(this, QStringLiteral("NC"));
+    row3->addWidget(Label9, 0, 0);
+    row3->addWidget(SG_WY, 0, 1);
+    row3->addWidget(Label10, 1, 0);
+    row3->addWidget(SG_WE, 1, 1);
+    auto *nc = new QHBoxLayout;
+    nc->addWidget(RB_NO);
+    nc->addWidget(RB_NC);
+    row3->addLayout(nc, 1, 2);
+    auto *cmds = new QGridLayout;
+    BitBtn2 = new TBitBtn(this, QStringLiteral("Tryb testowy"));
+    Image2 = new TLabel(this, QStringLiteral("  "));
+    Image2->SetTransparent(false);
+    Image2->SetColor(clRed);
+    Image2->setFixedSize(14, 14);
+    BitBtn4 = new TBitBtn(this, QStringLiteral("Zsynchronizuj"));
+    BitBtn5 = new TBitBtn(this, QStringLiteral("Nowe urządzenie"));
+    BitBtn6 = new TBitBtn(this, QStringLiteral("Usuń urządzenie"));
+    BitBtn7 = new TBitBtn(this, QStringLiteral("Poziomy sygnału"));
+    cmds->addWidget(BitBtn2, 0, 0);
+    cmds->addWidget(Image2, 0, 1);
+    cmds->addWidget(BitBtn4, 0, 2);
+    cmds->addWidget(BitBtn5, 1, 0);
+    cmds->addWidget(BitBtn6, 1, 2);
+    cmds->addWidget(BitBtn7, 0, 3);
+    row3->addLayout(cmds, 0, 3, 2, 1);
+    row3->setColumnStretch(4, 1);
+    root->addLayout(row3);
+
+    for (TStringGrid *g : {SG_EX, SG_WY, SG_WE}) {
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setFixedSize(g->ColCount() * (g->DefaultColWidth() + 1) + 6, g->RowCount() * (g->DefaultRowHeight() + 1) + 6);
+    }
+    SG_cz = new TStringGrid(this, 14, 49);
+    SG_cz->setObjectName(QStringLiteral("SG_cz"));
+    SG_cz->SetFixedCols(0);
+    SG_cz->SetFixedRows(1);
+    SG_cz->SetDefaultRowHeight(18);
+    SG_cz->SetOptions(DefaultGridOptions | goColSizing | goRowSizing);
+    static const int widths[14] = {30, 133, 131, 52, 75, 71, 67, 66, 163, 51, 55, 42, 43, 30};
+    for (int c = 0; c < 14; ++c) SG_cz->SetColWidths(c, widths[c]);
+    root->addWidget(SG_cz, 1);
+
+    // Hidden options and the test aid.
+    Panel5 = new TPanel(this);
+    Panel5->hide();
+    CheckBox6 = new TCheckBox(Panel5, QStringLiteral("Loguj do pliku"));
+    SpinEdit1 = new TSpinEdit(Panel5);
+    SpinEdit1->SetMinValue(0);
+    SpinEdit1->SetMaxValue(101);
+    SpinEdit1->SetValue(50);
+    CB6 = new TCheckBox(Panel5, QStringLiteral("Zapisz tylko zmiany"));
+    CB6->SetChecked(true);
+    SpinEdit2 = new TSpinEdit(this);
+    SpinEdit2->hide();
+    Label2 = new TLabel(this);
+    Label2->hide();
+    Button1 = new TButton(this, QStringLiteral("Odczyt"));
+    Button3 = new TButton(this, QStringLiteral("Zapis"));
+    Button2 = new TButton(this, QStringLiteral("Przerwij"));
+    for (TButton *b : {Button1, Button2, Button3}) b->hide();
+
+    Timer1 = new TTimer(this, 200);
+    Timer1->SetPrecise(true);
+    Timer2 = new TTimer(this, 12000);
+
+    // handlers
+    for (TCheckBox *c : CheckBoxAddr) c->OnClick = [this](TObject *s) { CheckBox1Click(s); };
+    RG_okr->OnClick = [this](TObject *) { RG_okrClick(); };
+    CB_DZ->OnClick = [this](TObject *) { CB_DZClick(); };
+    CB_LED->OnClick = [this](TObject *) { CB_LEDClick(); };
+    RB_NO->OnClick = [this](TObject *) { RB_NOClick(); };
+    RB_NC->OnClick = [this](TObject *) { RB_NOClick(); };
+    MaskEdit1->OnKeyPress = [this](TObject *, TKeyChar &k) { MaskEdit1KeyPress(k); };
+    MaskEdit1->OnChange = [this](TObject *) { MaskEdit1Change(); };
+    SpeedButton3->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int) {
+        if (CurrentUserHas(urCommPasswords)) MaskEdit1->SetPasswordChar(QChar());
+    };
+    SpeedButton3->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int, int) { MaskEdit1->SetPasswordChar(QLatin1Char('*')); };
+    BitBtn1->OnClick = [this](TObject *) { BitBtn1Click(); };
+    BitBtn2->OnClick = [this](TObject *) { BitBtn2Click(); };
+    BitBtn3->OnClick = [this](TObject *) { BitBtn3Click(); };
+    BitBtn4->OnClick = [this](TObject *) { BitBtn4Click(); };
+    BitBtn5->OnClick = [this](TObject *) { BitBtn5Click(); };
+    BitBtn6->OnClick = [this](TObject *) { BitBtn6Click(); };
+    BitBtn7->OnClick = [this](TObject *) { BitBtn7Click(); };
+    Button1->OnClick = [this](TObject *s) { Button1Click(s); };
+    Button2->OnClick = [this](TObject *s) { Button2Click(s); };
+    Button3->OnClick = [this](TObject *s) { Button3Click(s); };
+    SpinEdit2->OnChange = [this](TObject *) { Label2->SetCaption(QString::number(SignalPercent(u8(SpinEdit2->Value())))); };
+    SG_cz->OnDrawCell = [this](TObject *, int c, int r, const TRect &rc, TGridDrawState st) { SG_czDrawCell(c, r, rc, st); };
+    SG_cz->OnSelectCell = [this](TObject *, int c, int r, bool &can) { SG_czSelectCell(c, r, can); };
+    SG_cz->OnGetEditMask = [this](TObject *, int c, int r, QString &v) { SG_czGetEditMask(c, r, v); };
+    SG_cz->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { SG_czSetEditText(c, r, v); };
+    SG_cz->OnExit = [this](TObject *) { SG_cz->SetCol(1); };
+    SG_cz->OnDblClick = [this](TObject *) { SG_czDblClick(); };
+    SG_WY->OnDrawCell = [this](TObject *, int c, int r, const TRect &rc, TGridDrawState) { SG_WYDrawCell(c, r, rc); };
+    SG_WE->OnDrawCell = [this](TObject *, int c, int r, const TRect &rc, TGridDrawState) { SG_WEDrawCell(c, r, rc); };
+    SG_EX->OnDrawCell = [this](TObject *, int c, int r, const TRect &rc, TGridDrawState) { SG_EXDrawCell(c, r, rc); };
+    SG_WE->OnSelectCell = [this](TObject *, int c, int r, bool &can) {
+        can = r == 1;
+        if (r == 0) QTimer::singleShot(0, this, [this, c] { SG_WE->FocusCell(c, 1); });
+    };
+    SG_WE->OnDblClick = [this](TObject *) { SG_WEToggle(); };
+    SG_WE->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        if (k == TKeyChar(' ')) {
+            SG_WEToggle();
+            k = TKeyChar();
+        }
+    };
+    Timer1->OnTimer = [this](TObject *) { Timer1Timer(); };
+    Timer2->OnTimer = [this](TObject *) { Timer2Timer(); };
+    OnActivate = [this](TObject *) { FormActivate(); };
+    OnShow = [this](TObject *) { FormShow(); };
+    // The global goes with the close, so that the next command opens a new window at once.
+    OnClose = [this](TObject *, TCloseAction &a) {
+        FormClose();
+        a = caFree;
+        ForgetWindow();
+    };
+
+    if (SerialPort) {
+        TLinkRouteHandler w;
+        w.Active = [] { return FormRbz && FormShowing(FormRbz); };
+        w.Trace = RxTrace;
+        w.Run = [](const QByteArray &) {
+            // One frame per call; a second reply in the ring does not wait for the next arrival.
+            while (FormRbz && SerialPort->Available() >= 5 && FormRbz->HandleReply()) {
+                while (SerialPort->Available() >= 3 && !(SerialPort->PeekByte(1) == 0xFF && SerialPort->PeekByte(2) == 0xFF))
+                    SerialPort->SetTail(SerialPort->Tail() + 1);
+            }
+        };
+        SerialPort->SetRoute(TLinkRoute::WirelessWindow, w);
+        TLinkRouteHandler live;
+        live.Active = [] { return FormRbz && FormRbz->LevelStreaming; };
+        live.Run = [](const QByteArray &batch) {
+            if (!FormLVLST) return;
+            for (char c : batch) FormLVLST->AddSample(50, SignalPercent(u8(c) & 0x7F), false, (u8(c) & 0x80) != 0);
+            FormLVLST->ScrollLive(int(batch.size()));
+        };
+        SerialPort->SetRoute(TLinkRoute::LiveLevels, live);
+    }
+    FormCreate();
 }
 
-TFormRbz::~TFormRbz()
+TFormRbz::~TFormRbz() { ForgetWindow(); }
+
+void TFormRbz::ForgetWindow()
 {
-    if (FormRbz == this) FormRbz = nullptr;
+    if (FormRbz != this) return;
+    FormRbz = nullptr;
+    if (SerialPort) {
+        SerialPort->ClearRoute(TLinkRoute::WirelessWindow);
+        SerialPort->ClearRoute(TLinkRoute::LiveLevels);
+    }
 }
 
-// The global goes with the close, not with the deletion that follows later.
-void TFormRbz::closeEvent(QCloseEvent *e)
+void TFormRbz::FormCreate()
 {
-    QWidget::closeEvent(e);
-    if (e->isAccepted() && FormRbz == this) FormRbz = nullptr;
+    LevelStreaming = false;
+    SetCaption(Tekst(txt::rbCaption));
+    RestoreFormGridPos(this, SG_cz, RegistryKey + QStringLiteral("\\pos"));
+    CB_TYP->Items().Clear();
+    for (int m = 0; m <= 14; ++m) CB_TYP->Items().Add(BusModeText(m));
+    TestStart = 0;
+    StaticText1->SetCaption(QString());
+    RbzResetLinkState();
+    for (int n = 0; n < 48; ++n) SG_WY->SetCells(n % 24, n / 24, QString::number(n + 1));
+    for (int n = 0; n < 24; ++n) SG_WE->SetCells(n, 0, QString::number(n + 1).rightJustified(2, QLatin1Char(' ')));
+    for (int n = 0; n < 6; ++n) SG_EX->SetCells(n, 0, QStringLiteral("   ") + QString::number(n));
+    SG_WE->FocusCell(0, 1);
+    Label1->setVisible(ServiceMode());
 }
 
-void TFormRbz::ShowDevices() {}
-void TFormRbz::ShowSettings() {}
-void TFormRbz::FormShow() {}
-void TFormRbz::HandleReply() {}
-void TFormRbz::Button1Click(QObject *) {}
-void TFormRbz::Button2Click(QObject *) {}
-void TFormRbz::Button3Click(QObject *) {}
+void TFormRbz::FormActivate()
+{
+    SetCaption(QString());
+    SetWindowState(wsMaximized);
+    if (Form1) Form1->StatusText(1, QStringLiteral("TRU-100"));
+}
+
+void TFormRbz::FormShow()
+{
+    IdentifierRead.clear();
+    for (int c = 0; c < SG_cz->ColCount(); ++c)
+        for (int r = 1; r < SG_cz->RowCount(); ++r) SG_cz->SetCells(c, r, QString());
+    ShowDevices();
+    ShowSettings();
+    ShowIdentifier();
+}
+
+void TFormRbz::FormClose()
+{
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
+    // The dialogs that work on this window go with it; the new-device dialog writes nothing then.
+    if (FormNowaCz && FormNowaCz->isVisible()) FormNowaCz->CloseWithoutWrite();
+    if (FormLVLST && FormLVLST->isVisible()) FormLVLST->close();
+    LevelStreaming = false;
+    if (ReadRunning() || WriteRunning()) CommState = stop_;
+    RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
+    SetCaption(Tekst(txt::rbCaption));
+    SetWindowState(wsNormal);
+    SaveFormGridPos(this, SG_cz, RegistryKey + QStringLiteral("\\pos"));
+}
+
+bool TFormRbz::ReadRunning() const { return RbzReadBlockNo != RbzNoPass; }
+bool TFormRbz::WriteRunning() const { return RbzWriteBlockNo != RbzNoPass; }
+
+// ---- settings ----------------------------------------------------------------
+
+void TFormRbz::ShowSettings()
+{
+    Label15->setVisible(BusMode > 5);
+    BusAddress &= 0x3F;
+    StaticText5->SetCaption(IntToHexEven(BusAddress) + QStringLiteral(" hex"));
+    for (TCheckBox *c : CheckBoxAddr) c->SetChecked((BusAddress >> c->Tag) & 1);
+    const u8 period = PanelImage[rbz::PollPeriodAddr];
+    RG_okr->SetItemIndex(period <= 2 ? period : -1);
+    const bool nc = !ControllerVersion.isEmpty() && ControllerVersion >= QStringLiteral("1.04");
+    RB_NO->setVisible(nc);
+    RB_NC->setVisible(nc);
+    if (PanelImage[rbz::InputTypeAddr] & 1) RB_NC->SetChecked(true);
+    else RB_NO->SetChecked(true);
+    CB_TYP->SetItemIndex(BusMode <= 14 ? BusMode : -1);
+    CB_DZ->SetChecked(PanelImage[rbz::SignalAddr] & 2);
+    CB_LED->SetChecked(PanelImage[rbz::SignalAddr] & 1);
+    SG_cz->Invalidate();
+    SG_WE->Invalidate();
+    SG_WY->Invalidate();
+    SG_EX->Invalidate();
+    RG_okrClick();
+    CB_LEDClick();
+    CB_DZClick();
+    RB_NOClick();
+    const bool locked = CB_TYP->ItemIndex() == 10;
+    for (QWidget *w : std::initializer_list<QWidget *>{SG_WY, SG_WE, RG_okr, CB_DZ, CB_LED, BitBtn6, BitBtn5, RB_NO, RB_NC})
+        w->setEnabled(!locked);
+}
+
+void TFormRbz::CheckBox1Click(TObject *sender)
+{
+    auto *c = dynamic_cast<TCheckBox *>(sender);
+    // The controller's own bus address goes into the image only while it answers.
+    if (c && !ControllerVersion.isEmpty()) {
+        u8 &b = PanelImage[rbz::BusAddrAddr];
+        b = c->Checked() ? u8(b | (1u << c->Tag)) : u8(b & ~(1u << c->Tag));
+    }
+    StaticText5->SetCaption(IntToHexEven(PanelImage[rbz::BusAddrAddr]) + QStringLiteral(" hex"));
+}
+
+void TFormRbz::RG_okrClick()
+{
+    if (RG_okr->ItemIndex() >= 0) PanelImage[rbz::PollPeriodAddr] = u8(RG_okr->ItemIndex());
+    Highlight(RG_okr, PanelImage[rbz::PollPeriodAddr] != PanelImageRef[rbz::PollPeriodAddr]);
+}
+
+void TFormRbz::CB_DZClick()
+{
+    u8 &b = PanelImage[rbz::SignalAddr];
+    b = CB_DZ->Checked() ? u8(b | 2) : u8(b & ~2);
+    Highlight(CB_DZ, (b ^ PanelImageRef[rbz::SignalAddr]) & 2);
+}
+
+void TFormRbz::CB_LEDClick()
+{
+    u8 &b = PanelImage[rbz::SignalAddr];
+    b = CB_LED->Checked() ? u8(b | 1) : u8(b & ~1);
+    Highlight(CB_LED, (b ^ PanelImageRef[rbz::SignalAddr]) & 1);
+}
+
+void TFormRbz::RB_NOClick()
+{
+    u8 &b = PanelImage[rbz::InputTypeAddr];
+    if (RB_NC->Checked()) b |= 1;
+    else if (RB_NO->Checked()) b &= u8(~1);
+    Highlight(RB_NC, (b ^ PanelImageRef[rbz::InputTypeAddr]) & 1);
+    RB_NO->SetColor(RB_NC->Color());
+}
+
+void TFormRbz::MaskEdit1KeyPress(TKeyChar &key)
+{
+    if (!CurrentUserHas(urCommPasswords)) {
+        key = TKeyChar();
+        return;
+    }
+    key = key.toUpper();
+    const QChar c = key;
+    if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) key = TKeyChar();
+}
+
+void TFormRbz::MaskEdit1Change()
+{
+    const QString t = MaskEdit1->Text();
+    if (t.size() == 16 && CurrentUserHas(urCommPasswords))
+        for (int i = 0; i < 8; ++i) PanelImage[rbz::IdentifierAddr + i] = u8(HexToInt(t.mid(2 * i, 2)));
+    bool changed = false;
+    for (int i = 0; i < 8; ++i) changed = changed || PanelImage[rbz::IdentifierAddr + i] != PanelImageRef[rbz::IdentifierAddr + i];
+    Highlight(MaskEdit1, changed, clWindow);
+}
+
+void TFormRbz::ShowIdentifier()
+{
+    MaskEdit1->SetReadOnly(!CurrentUserHas(urCommPasswords));
+    MaskEdit1->SetText(ReadIdentifier(PanelImage, kTru));
+    MaskEdit1Change();
+}
+
+void TFormRbz::ShowStatistics(const u8 *f)
+{
+    const int A = f[4] << 8 | f[5], B = f[6] << 8 | f[7], C = f[8] << 8 | f[9], N = f[10];
+    const int S = C > 0 ? C : B > 0 ? B : A;
+    const int p = PanelImage[rbz::PollPeriodAddr];
+    const int H = (C > 0 || p == 0) ? 150 : (B > 0 || p == 1) ? 300 : 450;
+    Label3->SetCaption(QStringLiteral(" Wszystkie czujki w zasięgu: ") + QString::number(S + N) + QStringLiteral(" / ") +
+                       QStringLiteral("Czujki zalogowane: ") + QString::number(N) + QStringLiteral(" / ") +
+                       QStringLiteral("Zajętośc: ") + QString::number((S + N) * 100 / H) + QStringLiteral("% "));
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void TFormRbz::BitBtn1Click()
+{
+    if (ControllerVersion.isEmpty()) return;
+    RbzTestCommandArg = 2;
+    RbzTestCommand(2);
+    RbzTestCommandPending = true;
+}
+
+void TFormRbz::BitBtn2Click()
+{
+    BitBtn2->setEnabled(false);
+    BitBtn2->Tag = 2;
+    RbzSetTestMode(true);
+}
+
+void TFormRbz::BitBtn3Click()
+{
+    if (ControllerVersion.isEmpty()) return;
+    const double now = DateTimeValue(RbzClock());
+    std::memcpy(&PanelImage[rbz::TestStartAddr], &now, 8);
+    RbzTestCommandArg = 1;
+    RbzTestCommand(1);
+    RbzTestCommandPending = true;
+}
+
+void TFormRbz::BitBtn4Click() { RbzSynchronise(); }
+
+void TFormRbz::BitBtn5Click()
+{
+    if (FormNowaCz) FormNowaCz->show();
+}
+
+void TFormRbz::BitBtn7Click()
+{
+    if (ReadRunning() || WriteRunning() || !FormLVLST) return;
+    FormLVLST->exec();
+}
+
+void TFormRbz::SG_czDblClick()
+{
+    if (ReadRunning() || WriteRunning() || !FormLVLST) return;
+    if (SG_cz->Col() == 11) FormLVLST->show();
+}
+
+// ---- poll tick -----------------------------------------------------------------
+
+void TFormRbz::Timer1Timer()
+{
+    BitBtn7->setEnabled(!ReadRunning() && !WriteRunning());
+    if (LevelStreaming) return;
+    if (ControllerVersion.isEmpty()) {
+        RbzReadVersion();
+    } else {
+        if (FormNowaCz && FormNowaCz->isVisible()) return;
+        // A pass that has reached its end pause counts as ended here.
+        if (!m_passPause && ReadRunning() && RbzReadBlockNo <= RbzLastBlock) RbzReadBlock(RbzReadBlockNo);
+        else if (!m_passPause && WriteRunning() && RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
+        else if (RbzTestModePending) RbzSetTestMode(false);
+        else if (SyncPending) RbzSynchronise();
+        else if (RbzTestCommandPending) RbzTestCommand(RbzTestCommandArg);
+        else RbzPollNext();
+        LogLine(QStringLiteral("Timer"));
+    }
+    if (Timer1->Tag > 0) --Timer1->Tag;
+    if (Timer1->Tag == 0) {
+        const bool reading = ReadRunning() && !m_passPause, writing = WriteRunning() && !m_passPause;
+        ControllerVersion.clear();
+        RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
+        Label8->SetColor(clYellow);
+        if (reading || writing) {
+            // An abandoned pass ends as a failed one.
+            CommState = stop_;
+            if (SerialPort) {
+                SerialPort->G1.Tag = 0;
+                SerialPort->G1.Position = 0;
+            }
+            ErrorMessage = reading ? Tekst(txt::rbNieOdczytano) : Tekst(txt::rbNieZapisano);
+            Deferred();
+        }
+    }
+    QString want;
+    if (!ControllerVersion.isEmpty()) want = Connected() + ControllerVersion + QLatin1Char(' ');
+    else if (Label8->Color() != clRed) want = Tekst(txt::rbNiePolaczono);
+    if (!want.isEmpty() && want != Label8->Caption()) {
+        Label8->SetColor(ControllerVersion.isEmpty() ? clYellow : clGreen);
+        Label8->SetFontColor(ControllerVersion.isEmpty() ? clBlack : clYellow);
+        Label8->SetCaption(want);
+    }
+    UpdateStatusDisplays();
+}
+
+void TFormRbz::UpdateStatusDisplays()
+{
+    if (LevelStreaming) return;
+    if (++RbzRefreshTick > 10) RbzRefreshTick = 0;
+    if (RbzRefreshTick == 0) {
+        double t = 0;
+        if (PanelImage[247] <= 64) std::memcpy(&t, &PanelImage[rbz::TestStartAddr], 8);
+        TestStart = t;
+        const QString ts = ShortDateTimeText(TestStart);
+        if (StaticText1->Caption() != ts) StaticText1->SetCaption(ts);
+        StaticText3->SetCaption(QStringLiteral(" ") + QString::number(PanelImage[rbz::JamCountAddr]));
+        Label1->setVisible(ServiceMode());
+        Label1->SetCaption(QStringLiteral("(") + QString::number(PanelImage[rbz::JamLevelAddr]) + QLatin1Char(')'));
+        QString text;
+        TColor c;
+        const QString amp = QString::number(SignalPercent(PanelImage[rbz::JamLevelAddr])) + QLatin1Char('%');
+        if (PanelImage[rbz::JamAddr] & 0x40) {
+            text = QStringLiteral("Jest sygnał zagłuszający!!!");
+            StaticText4->SetCaption(amp);
+            c = clRed;
+        } else if (PanelImage[rbz::JamCountAddr] != 0) {
+            text = QStringLiteral("Był sygnał zagłuszający");
+            StaticText4->SetCaption(amp);
+            c = clYellow;
+        } else {
+            text = QStringLiteral("Nie wykryto zagłuszania");
+            StaticText4->SetCaption(QStringLiteral("--"));
+            c = clBtnFace;
+        }
+        StaticText2->SetCaption(text);
+        if (StaticText2->Color() != c) {
+            StaticText2->SetColor(c);
+            StaticText2->SetFontColor(c == clYellow ? clRed : c == clRed ? clYellow : clBlack);
+        }
+    }
+    const u8 j = PanelImage[rbz::JamAddr];
+    QString s;
+    TColor c;
+    if (j & 8) {
+        s = QStringLiteral(" W trakcie...");
+        c = clLime;
+    } else {
+        s = QStringLiteral(" Zsynchronizowany");
+        c = clBtnFace;
+    }
+    if (j & 0x20) {
+        s += QStringLiteral(", był problem z synchr.");
+        c = clYellow;
+    }
+    if (j & 0x10) {
+        s = QStringLiteral("Nie można zsynchronozować!");
+        c = clRed;
+    }
+    if (StaticText6->Caption() != s) StaticText6->SetCaption(s);
+    if (StaticText6->Color() != c) {
+        StaticText6->SetColor(c);
+        StaticText6->SetFontColor(c == clYellow ? clRed : (c == clRed || c == clGreen) ? clYellow : clBlack);
+    }
+}
+
+void TFormRbz::RbzPollNext()
+{
+    if (++RbzJamCountdown > 40) {
+        RbzJamCountdown = 0;
+        RbzReadBlock(14);
+        return;
+    }
+    if (RbzPollStep == 0) {
+        RbzGroupMask = 0;
+        for (int g = 0; g < 6; ++g)
+            for (int k = 1; k <= 8; ++k)
+                if (DevicePositionUsed(8 * g + k)) RbzGroupMask |= u8(1u << g);
+    }
+    for (int stage = 0; stage < 3 && RbzPollStep < 18; ++stage) {
+        const int base = RbzPollStep / 6 * 6;
+        for (int g = RbzPollStep - base; g < 6; ++g) {
+            if (RbzGroupMask & (1u << g)) {
+                RbzPollStep = u8(base + g);
+                if (base == 0) RbzReadStatus(g);
+                else if (base == 6) RbzReadLevels(g);
+                else RbzReadCounters(g);
+                RbzPollStep = u8(RbzPollStep + 1);
+                return;
+            }
+        }
+        RbzPollStep = u8(base + 6);
+    }
+    switch (RbzPollStep) {
+    case 18: RbzReadViolations(); break;
+    case 19: RbzReadOutputs(); break;
+    case 20: RbzReadInputs(); break;
+    case 21: RbzReadVersion(); break;
+    case 22: RbzReadStatistics(); break;
+    case 23:
+        if (ControllerVersion >= QStringLiteral("1.03")) RbzReadLevels(6);
+        break;
+    default: break;
+    }
+    RbzPollStep = RbzPollStep >= 23 ? 0 : u8(RbzPollStep + 1);
+}
+
+// ---- replies -------------------------------------------------------------------
+
+bool TFormRbz::HandleReply()
+{
+    TSerialPort &sp = *SerialPort;
+    auto dropOne = [&sp] {
+        if (sp.Available() > 0) sp.SetTail(sp.Tail() + 1);
+    };
+    if (sp.Available() < 3) return false;
+    const int len = sp.PeekByte(3);
+    if (len > RbzMaxReplyLen || len < 2) {
+        dropOne();
+        LogLine(QStringLiteral("Bad Header"));
+        return true;
+    }
+    u8 f[14] = {};
+    if (!sp.ReadBytes(f, len + 3)) return false;
+    if (RbzFrameSum(f, len + 2) != f[len + 2]) {
+        dropOne();
+        LogLine(QStringLiteral("Bad CRC"));
+        return true;
+    }
+    const u8 cmd = f[3];
+    if (len < RbzMinReplyLen(cmd, len >= 3 ? f[4] : 0)) {
+        LogLine(QStringLiteral("Bad Header"));
+        return true;
+    }
+    Timer1->Tag = 10;
+    switch (cmd) {
+    case rcReadBlock: {
+        const int n = f[4];
+        if (n >= rbz::BlockCount) {
+            dropOne();
+            LogLine(QStringLiteral("Bad Header"));
+            return true;
+        }
+        StoreReadBlock(n, f + 5);
+        break;
+    }
+    case rcWriteBlock:
+        if (f[4] >= rbz::BlockCount) {
+            dropOne();
+            LogLine(QStringLiteral("Bad Header"));
+            return true;
+        }
+        if (WriteRunning() && !m_passPause) WriteAck(f[4]);
+        break;
+    case rcReadStatus: {
+        const int g = f[4];
+        if (g > 5) break;
+        for (int k = 0; k < 8; ++k) {
+            const int p = 8 * g + k + 1;
+            if (!DevicePositionUsed(p)) continue;
+            const int a = RbzRecordAddr(p) + 5;
+            const bool changed = PanelImage[a] != f[5 + k];
+            PanelImage[a] = PanelImageRef[a] = f[5 + k];
+            if (changed && CheckBox6->Checked()) AppendDeviceLog(p);
+        }
+        ShowDeviceStatus();
+        break;
+    }
+    case rcReadOutputs:
+        std::copy(f + 4, f + 10, Outputs.begin());
+        RbzExpanderTampers = f[10];
+        SG_WY->Invalidate();
+        SG_EX->Invalidate();
+        break;
+    case rcSetTestMode: RbzTestModePending = false; break;
+    case rcReadLevels: {
+        const int g = f[4];
+        if (g > 6) break;
+        if (g == 6) {
+            RbzLevels[48] = f[5];
+            RbzLevels[49] = f[6];
+            RbzM2Line(QTime::currentTime().toString(Qt::TextDate) + QStringLiteral("   RX        : ") + HexDump(f, 8));
+        } else {
+            for (int k = 0; k < 8; ++k) RbzLevels[std::size_t(8 * g + k)] = f[5 + k];
+        }
+        RedrawGridColumn(11);
+        break;
+    }
+    case rcRequestNewDevice:
+        if (FormNowaCz && FormNowaCz->isVisible() && len == 6 && FormNowaCz->ReceivedSerial == 0) {
+            FormNowaCz->ReceivedSerial = f[6] * 65536 + f[5] * 256 + f[4];
+            FormNowaCz->ReceivedType = f[7];
+        }
+        break;
+    case rcReadInputs:
+        std::copy(f + 4, f + 7, Inputs.begin());
+        SG_WE->Invalidate();
+        break;
+    case rcReadVersion: {
+        const QString v = RbzVersionText(f[4], f[5], f[6]);
+        if (!RbzVersionSupported(v)) {
+            const QString text = Connected() + v + QLatin1Char(' ') + Tekst(txt::rbNieObsluguje) + QLatin1Char(' ');
+            if (Label8->Caption() != text) {
+                Label8->SetCaption(text);
+                Label8->SetColor(clRed);
+                Label8->SetFontColor(clYellow);
+            }
+        } else if (v != ControllerVersion) {
+            NewVersion(v);
+        } else {
+            const double volts = f[7] * 73.5 / 1203.4;
+            STV->SetColor(volts > 11.0 && volts < 13.9 ? clLime : clRed);
+            STV->SetCaption(QStringLiteral("%1").arg(volts, 4, 'f', 1) + QLatin1Char('V'));
+            BusMode = f[8];
+            BusAddress = f[9];
+            Image2->setVisible(f[10] != 0);
+            if (BitBtn2->Tag > 0) --BitBtn2->Tag;
+            if (BitBtn2->Tag == 0) BitBtn2->setEnabled(true);
+            ShowSettings();
+        }
+        break;
+    }
+    case rcReadViolations: std::copy(f + 4, f + 10, Violations.begin()); break;
+    case rcTestCommand: RbzTestCommandPending = false; break;
+    case rcReadCounters: {
+        const int g = f[4];
+        if (g > 5) break;
+        for (int k = 0; k < 8; ++k) {
+            RbzCounters[std::size_t(8 * g + k)] = f[5 + k];
+            const int a = RbzRecordAddr(8 * g + k + 1) + 6;
+            PanelImage[a] = PanelImageRef[a] = f[5 + k];
+        }
+        ShowDeviceStatus();
+        break;
+    }
+    case rcSynchronise: SyncPending = false; break;
+    case rcReadStatistics: ShowStatistics(f); break;
+    default: break;
+    }
+    return true;
+}
+
+void TFormRbz::NewVersion(const QString &v)
+{
+    STV->SetCaption(QStringLiteral("??"));
+    ControllerVersion = v;
+    Timer1->Tag = 5;
+    Timer1Timer();
+    // The read replaces the data: changed data are offered for saving first.
+    QTimer::singleShot(0, this, [this] {
+        if (ControllerVersion.isEmpty() || ReadRunning() || WriteRunning()) return;
+        if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
+        Button1Click(nullptr);
+    });
+}
+
+void TFormRbz::StoreReadBlock(int n, const u8 *data)
+{
+    const bool reading = ReadRunning() && !m_passPause;
+    if (!reading) {
+        // Outside a read only the jamming block is asked for; a late reply of
+        // another block must not overwrite what the user has changed since.
+        if (n != 14) return;
+        if (CheckBox6->Checked() && std::memcmp(&PanelImage[112], data, 8) != 0) AppendDeviceLog(1);
+        RbzStoreBlock(n, data);
+        LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
+        return;
+    }
+    if (n == 28) {
+        RbzStoreBlock(n, data, false);
+        IdentifierRead = ReadIdentifier(PanelImageRef, kTru);
+        Timer1->SetEnabled(false);
+        if (!RbzCheckIdentifier()) {
+            IdentifierRefused();
+            return;
+        }
+        CommState = odczyt_;
+    }
+    if (n == 14 && CheckBox6->Checked() && std::memcmp(&PanelImage[112], data, 8) != 0) AppendDeviceLog(1);
+    RbzStoreBlock(n, data);
+    LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
+    if (!ReadRunning()) return;
+    SerialPort->G1.Tag = SerialPort->G1.Position = RbzReadBlockNo * 14;
+    if (n == RbzReadBlockNo) ++RbzReadBlockNo;
+    if (RbzReadBlockNo > RbzLastBlock) {
+        if (n == RbzLastBlock) EndRead();
+    } else {
+        RbzReadBlock(RbzReadBlockNo);
+    }
+}
+
+void TFormRbz::EndRead()
+{
+    SerialPort->G1.Tag = SerialPort->G1.Position = SerialPort->G1.Max;
+    Timer1->SetEnabled(false);
+    m_passPause = true;
+    QTimer::singleShot(EndPauseMs, this, [this] {
+        m_passPause = false;
+        CommState = stop_;
+        RbzReadBlockNo = RbzNoPass;
+        DataReadDone = true;
+        Timer1->SetEnabled(true);
+        ShowDevices();
+        ShowSettings();
+        ShowIdentifier();
+        if (FormLVLST && FormLVLST->isVisible()) FormLVLST->FormShow();
+    });
+}
+
+void TFormRbz::IdentifierRefused()
+{
+    SerialPort->G1.Tag = SerialPort->G1.Position = 0;
+    m_passPause = true;
+    QTimer::singleShot(EndPauseMs, this, [this] {
+        m_passPause = false;
+        CommState = stop_;
+        RbzReadBlockNo = RbzNoPass;
+        // Both images get back what each held before the read.
+        PanelImage = ImageBackup;
+        PanelImageRef = ImageBackupRef;
+        T10Dlg::Message(Tekst(txt::rbZlyIdentyfikator) + QStringLiteral("\r\r") + Tekst(txt::rbDalszaKomunikacja), T10Dlg::Error, false);
+        ShowDevices();
+        ShowSettings();
+        ShowIdentifier();
+        Timer1->SetEnabled(false);  // polling ends until the next command
+    });
+}
+
+bool TFormRbz::RbzCheckIdentifier()
+{
+    const QString id = ReadIdentifier(PanelImageRef, kTru);
+    if (id == ReadIdentifier(PanelImage, kTru)) return true;
+    if (!FormIdList || FormIdList->ListMatchingFiles(DeviceType, id, id) == 0) return false;
+    if (FormIdList->exec() != QDialog::Accepted || FormIdList->SelectedName().isEmpty()) return false;
+    u8 kept[232];
+    std::memcpy(kept, PanelImageRef.data(), 232);
+    // The file's extension is matched without regard to case.
+    const QDir dir(DataDir);
+    const QString wanted = FormIdList->SelectedName() + QStringLiteral(".K") + IntToHexEven(DeviceType);
+    QString path = dir.filePath(wanted);
+    for (const QString &n : dir.entryList(QDir::Files))
+        if (n.compare(wanted, Qt::CaseInsensitive) == 0) path = dir.filePath(n);
+    if (Form1 && Form1->LoadDataFile(path) == 1) AddRecentFile(RecentFiles, path);
+    std::memcpy(PanelImageRef.data(), kept, 232);
+    std::memcpy(PanelImage.data(), kept, 232);
+    return true;
+}
+
+// ---- passes ----------------------------------------------------------------------
+
+void TFormRbz::Button1Click(QObject *)
+{
+    if (ReadRunning()) return;
+    if (WriteRunning()) return;  // a read inside a write would lose what the write has not sent
+    ImageBackup = PanelImage;
+    ImageBackupRef = PanelImageRef;
+    CommState = odczyt_;
+    RbzLastBlock = 176;
+    if (SerialPort) {
+        SerialPort->G1.Tag = 0;
+        SerialPort->G1.Max = 176 * 14;
+        SerialPort->G1.Position = 0;
+    }
+    ProgressStepMax = 8;
+    RbzReadBlockNo = 0;
+    RbzReadBlock(0);
+}
+
+void TFormRbz::Button3Click(QObject *sender)
+{
+    if (CB_TYP->ItemIndex() == 10) return;
+    const QString refused = QStringLiteral("\r\r") + Tekst(txt::rbZapisNiemozliwy);
+    if (IdentifierRead.isEmpty()) {
+        T10Dlg::Message(Tekst(txt::rbNieOdczytano) + refused, T10Dlg::Error, false);
+        return;
+    }
+    if (IdentifierRead != ReadIdentifier(PanelImageRef, kTru) && IdentifierRead != ReadIdentifier(PanelImage, kTru)) {
+        T10Dlg::Message(Tekst(txt::rbZlyIdentyfikator) + refused, T10Dlg::Error, false);
+        return;
+    }
+    if (WriteRunning() || ReadRunning()) return;
+    CB6->SetChecked(true);
+    RbzLastBlock = 176;
+    bool any = false;
+    for (int n = 0; n < rbz::BlockCount && !any; ++n) any = RbzBlockChanged(n);
+    if (!any) {
+        if (sender && sender == FormNowaCz) return;
+        if (T10Dlg::Message(Tekst(txt::rbNieZmieniono) + QStringLiteral("\r\r") + Tekst(txt::rbZapisacWszystko),
+                            T10Dlg::Confirmation, true) != T10Dlg::Yes)
+            return;
+        CB6->SetChecked(false);
+        RbzSynchronise();
+    }
+    for (int i = 232; i < 240; ++i) PanelImageRef[i] = 0;
+    CommState = zapis_;
+    if (SerialPort) {
+        SerialPort->G1.Tag = 0;
+        SerialPort->G1.Max = 176;
+        SerialPort->G1.Position = 0;
+    }
+    ProgressStepMax = 8;
+    RbzWriteBlockNo = 0;
+    RbzWriteBlock(0);
+}
+
+void TFormRbz::WriteAck(int a)
+{
+    const bool matched = a == RbzWriteBlockNo;
+    if (matched) {
+        if (a == 28) {
+            IdentifierRead = ReadIdentifier(PanelImage, kTru);
+            ShowIdentifier();
+        }
+        // Block 29 goes with every write, also when it equals its reference.
+        do
+            ++RbzWriteBlockNo;
+        while (RbzWriteBlockNo <= RbzLastBlock && CB6->Checked() && RbzWriteBlockNo != 29 && !RbzBlockChanged(RbzWriteBlockNo));
+    }
+    SerialPort->G1.Tag = SerialPort->G1.Position = std::min<int>(RbzWriteBlockNo, SerialPort->G1.Max);
+    RbzBlockToReference(a);
+    if (RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
+    else if (matched) EndWrite();
+}
+
+void TFormRbz::EndWrite()
+{
+    SerialPort->G1.Tag = SerialPort->G1.Position = SerialPort->G1.Max;
+    ShowDevices();
+    Timer1->SetEnabled(false);
+    m_passPause = true;
+    QTimer::singleShot(EndPauseMs, this, [this] {
+        m_passPause = false;
+        CommState = stop_;
+        RbzWriteBlockNo = RbzNoPass;
+        Timer1->SetEnabled(true);
+        SG_cz->Invalidate();
+    });
+}
+
+void TFormRbz::Button2Click(QObject *)
+{
+    RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
+    CommState = stop_;
+    Timer1->SetEnabled(true);
+}
+
+// ---- sampling tick ---------------------------------------------------------------
+
+void TFormRbz::Timer2Timer()
+{
+    if (!FormLVLST || FormLVLST->ChartFromFile) return;
+    const QDateTime now = RbzClock();
+    const int digit = now.time().minute() % 10;
+    const bool mark = digit == 0 && LevelMarkDigit == 9;
+    LevelMarkDigit = digit;
+    for (int i = 0; i < 50; ++i) {
+        if (i < 48 && SG_cz->Cells(0, i + 1).isEmpty()) continue;
+        const u8 sample = (LevelStreaming || ControllerVersion.isEmpty()) ? u8(127) : SignalPercent(RbzLevels[std::size_t(i)]);
+        FormLVLST->AddSample(i, sample, true, mark);
+    }
+    if (!LevelStreaming && FormLVLST->isVisible()) FormLVLST->update();
+    if (FormLVLST->LastDailySave == 0) FormLVLST->LastDailySave = DateTimeValue(now);
+    if (mark && DateTimeValue(now) - FormLVLST->LastDailySave > 86399.0 / 86400.0) {
+        FormLVLST->LastDailySave = DateTimeValue(now);
+        FormLVLST->BitBtn1Click(nullptr);
+    }
+}

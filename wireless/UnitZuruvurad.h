@@ -1,31 +1,127 @@
-// Wireless controller editor. Created on first use as an MDI child; frees itself on close.
+// Wireless controller editor (TRU-100): settings, live state, the device grid,
+// the poll timer with the read and write passes, and the level sampling tick.
+// Created on first use as an MDI child; frees itself on close.
 #pragma once
-#include <QList>
-#include <QPair>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <QDateTime>
 #include <QString>
-#include <QWidget>
+#include "core/UnitConst.h"
+#include "platform/MaskEdit.h"
+#include "platform/VclForm.h"
+#include "platform/VclGrid.h"
 
-class QPlainTextEdit;
-class QPushButton;
+// The clock of the controller window (tests replace it).
+extern std::function<QDateTime()> RbzClock;
 
-class TFormRbz : public QWidget {
-    Q_OBJECT
+class TFormRbz : public TForm {
 public:
     explicit TFormRbz(QWidget *owner = nullptr);
     ~TFormRbz() override;
 
-    QString VersionText;  // empty until the controller answered
-    bool LiveLevelMode = false;
-    void ShowDevices();
-    void ShowSettings();
+    std::array<std::uint8_t, 6> Violations{};
+    std::array<std::uint8_t, 6> Outputs{};
+    std::array<std::uint8_t, 3> Inputs{};
+    std::uint8_t BusAddress = 0;
+    double TestStart = 0;
+    QString IdentifierRead;
+    TPanelImage ImageBackup{};
+    TPanelImage ImageBackupRef{};
+    bool LevelStreaming = false;
+    QString ControllerVersion;
+    std::uint8_t BusMode = 0;
+    bool SyncPending = false;
+    int EndPauseMs = 500;          // pause at the end of a pass
+    int RbzRefreshTick = 0;
+    int LevelMarkDigit = -1;
+
+    // top strip and settings
+    TLabel *Label8, *Label3;
+    TGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4, *GroupBox5, *GroupBox6, *GroupBox8;
+    TMaskEdit *MaskEdit1;
+    TSpeedButton *SpeedButton3;
+    TComboBox *CB_TYP;
+    std::array<TCheckBox *, 5> CheckBoxAddr;  // CheckBox1..CheckBox5
+    TStaticText *StaticText5;
+    TLabel *Label15;
+    TRadioGroup *RG_okr;
+    TCheckBox *CB_DZ, *CB_LED;
+    TStaticText *StaticText1, *StaticText2, *StaticText3, *StaticText4, *StaticText6;
+    TLabel *Label1, *Label11, *Label12, *Label13, *Label14, *STV, *Label9, *Label10, *Image2;
+    TBitBtn *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn7;
+    TStringGrid *SG_EX, *SG_WY, *SG_WE, *SG_cz;
+    TRadioButton *RB_NO, *RB_NC;
+    TPanel *Panel5;
+    TCheckBox *CheckBox6, *CB6;
+    TSpinEdit *SpinEdit1, *SpinEdit2;
+    TLabel *Label2;
+    TButton *Button1, *Button2, *Button3;
+    TTimer *Timer1, *Timer2;
+
+    void FormCreate();
+    void FormActivate();
     void FormShow();
-    void HandleReply();
+    void FormClose();
+    void ForgetWindow();
+    void ShowSettings();
+    void ShowDevices();
+    void ShowDeviceStatus();
+    void ShowIdentifier();
+    void ShowStatistics(const std::uint8_t *frame);
+    void RedrawGridColumn(int col);
+    bool HandleReply();  // true when bytes were taken
+    void Timer1Timer();
+    void Timer2Timer();
+    void RbzPollNext();
+    bool RbzCheckIdentifier();
     void Button1Click(QObject *sender = nullptr);
     void Button2Click(QObject *sender = nullptr);
     void Button3Click(QObject *sender = nullptr);
+    bool ReadRunning() const;
+    bool WriteRunning() const;
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
+    // handlers
+    void CheckBox1Click(TObject *sender);
+    void RG_okrClick();
+    void CB_DZClick();
+    void CB_LEDClick();
+    void RB_NOClick();
+    void MaskEdit1KeyPress(TKeyChar &key);
+    void MaskEdit1Change();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void SG_czDrawCell(int col, int row, const TRect &rect, TGridDrawState state);
+    void SG_czSelectCell(int col, int row, bool &canSelect);
+    void SG_czGetEditMask(int col, int row, QString &value);
+    void SG_czSetEditText(int col, int row, const QString &value);
+    void SG_czDblClick();
+    void SG_WYDrawCell(int col, int row, const TRect &rect);
+    void SG_WEDrawCell(int col, int row, const TRect &rect);
+    void SG_EXDrawCell(int col, int row, const TRect &rect);
+    void SG_WEToggle();
+    void AppendDeviceLog(int position);
+    // The device log file of a position (program folder; a safe name).
+    static QString DeviceLogName(int position);
+
+    static bool ServiceMode();
+
+private:
+    void StoreReadBlock(int block, const std::uint8_t *data);
+    void WriteAck(int block);
+    void EndRead();
+    void IdentifierRefused();
+    void EndWrite();
+    void UpdateStatusDisplays();
+    void NewVersion(const QString &v);
+    void FillDeviceRow(int p);
+    bool m_versionQueryPosted = false;
+    bool m_passPause = false;
 };
 
 extern TFormRbz *FormRbz;

@@ -1,0 +1,270 @@
+// End to end through the main window, the real port component and the
+// TRU-100 stand-in: connect, read, edit, write, save and reopen; the
+// identifier check; faults on the line; registration and delete.
+#include <QFile>
+#include <QTimer>
+#include "comm/UnitIdList.h"
+#include "core/AccessId.h"
+#include "core/MyTools.h"
+#include "core/UnitIO.h"
+#include "tests/wireless/RbzFixture.h"
+#include "wireless/UnitNowaCz.h"
+
+TEST_F(RbzTest, ReadEditWriteOnlyChangedBlocksSaveAndReopen)
+{
+    OpenAndRead();
+    EXPECT_EQ(FormRbz->ControllerVersion, QStringLiteral("1.06"));
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+    EXPECT_EQ(std::memcmp(LcdImages[0].data(), dev.Memory.data() + 648, 768), 0);
+    EXPECT_EQ(PanelImage, PanelImageRef);
+    EXPECT_EQ(FormRbz->IdentifierRead, QStringLiteral("0000000000000000"));
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Rx: FF FF 0B 00 1C ** ** ** ** ** ** ** ** ")).size(), 1);
+    TStringGrid *g = FormRbz->SG_cz;
+    EXPECT_EQ(g->Cells(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("Salon           "));
+    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("KLV-100 (PIR)"));
+    EXPECT_EQ(g->Cells(3, 1), QStringLiteral("0010000"));
+    EXPECT_EQ(g->Cells(2, 9), QStringLiteral("SRN-205 (sygnalizator)"));
+    EXPECT_EQ(g->Cells(4, 10), QStringLiteral("1-2-1"));
+    EXPECT_TRUE(g->Cells(0, 4).isEmpty());
+    // Live state from the poll cycle.
+    ASSERT_TRUE(WaitFor([&] { return g->Cells(8, 1) == QStringLiteral("Aktywny") && g->Cells(11, 1) == QStringLiteral("75%"); }, 8000));
+
+    TypeInto(g, 7, 1, QStringLiteral("35"));
+    TypeInto(g, 1, 1, QStringLiteral("Kuchnia"));
+    EXPECT_EQ(PanelImage[16], 35);
+    EXPECT_EQ(RbzName(1), QStringLiteral("Kuchnia         "));
+    EXPECT_EQ(CellFill(g, 7, 1), clChanged);
+    EXPECT_EQ(CellFill(g, 1, 1), clChanged);
+    EXPECT_EQ(CellFill(g, 7, 2), clWindow);
+
+    dev.Written.clear();
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(dev.Written, (QList<int>{0, 2, 29, 81}));
+    EXPECT_EQ(dev.Memory[16], 35);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(dev.Memory.data()) + 648, 16), QByteArray("Kuchnia         "));
+    EXPECT_EQ(CellFill(g, 7, 1), clWindow);
+    EXPECT_EQ(CellFill(g, 1, 1), clWindow);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("|").toStdString();
+
+    // Save, change the working data, reopen while connected: the reference stays the controller's.
+    fileAnswer = Path(QStringLiteral("tru.K") + IntToHexEven(DeviceType));
+    Form1->Zapiszjako1Click(nullptr);
+    ASSERT_TRUE(QFile::exists(fileAnswer));
+    dev.Memory[17] = 44;  // the controller changes meanwhile; not read again
+    PanelImageRef[16] = 99;  // stands for "the controller holds something else"
+    ASSERT_EQ(Form1->LoadDataFile(fileAnswer), 1);
+    EXPECT_EQ(PanelImage[16], 35);
+    EXPECT_EQ(PanelImageRef[16], 99);
+    EXPECT_EQ(DeviceType, 225);
+}
+
+TEST_F(RbzTest, NothingChangedAsksAndYesWritesEveryBlock)
+{
+    OpenAndRead();
+    dev.Written.clear();
+    answer = T10Dlg::No;
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Nie zmieniono danych.\r\rZapisać wszystko?"));
+    Pump(100);
+    EXPECT_TRUE(dev.Written.isEmpty());
+    answer = T10Dlg::Yes;
+    const int syncs = dev.SyncCount;
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
+    ASSERT_TRUE(WaitIdle(30000));
+    EXPECT_EQ(dev.Written.size(), 177);
+    EXPECT_EQ(dev.Written.front(), 0);
+    EXPECT_EQ(dev.Written.back(), 176);
+    // The synchronise went out after the pass.
+    EXPECT_TRUE(WaitFor([&] { return dev.SyncCount > syncs && !FormRbz->SyncPending; }, 3000));
+}
+
+TEST_F(RbzTest, WrongIdentifierRestoresBothImagesAndStopsPolling)
+{
+    OpenAndRead();
+    TypeInto(FormRbz->SG_cz, 7, 1, QStringLiteral("33"));  // an edit not yet written
+    const TPanelImage work = PanelImage, ref = PanelImageRef;
+    dev.Memory[224] = 0x99;  // another controller on the line
+    dev.Memory[231] = 0x5A;
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 8000));
+    // The identifier never shows in the log.
+    for (const QString &l : LogLines()) EXPECT_FALSE(l.contains(QStringLiteral("1C 99"))) << l.toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("Zły identyfikator dostępu do urządzenia !\r\r Dalsza komunikacja jest niemożliwa."));
+    EXPECT_EQ(kinds[0], T10Dlg::Error);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(PanelImage, work);
+    EXPECT_EQ(PanelImageRef, ref);
+    EXPECT_EQ(FormRbz->SG_cz->Cells(7, 1), QStringLiteral("33"));
+    EXPECT_FALSE(FormRbz->Timer1->Enabled());
+    const int before = int(dev.Requests.size());
+    Pump(600);
+    EXPECT_EQ(int(dev.Requests.size()), before);  // polling ended
+    // Write is refused for the identifier read.
+    shown.clear();
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Zły identyfikator dostępu do urządzenia !\r\rZapis niemożliwy."));
+}
+
+TEST_F(RbzTest, WrongIdentifierWithAStoredFileLoadsItAndReadsOn)
+{
+    OpenAndRead();
+    // A data file of the other controller, with a name of its own.
+    dev.Memory[224] = 0x99;
+    PanelImage[224] = 0x99;
+    RbzSetName(1, QStringLiteral("Z pliku"));
+    fileAnswer = Path(QStringLiteral("inny.K") + IntToHexEven(DeviceType));
+    Form1->Zapiszjako1Click(nullptr);
+    ASSERT_TRUE(QFile::exists(fileAnswer));
+    // Back to the first controller's data, then read the other one.
+    PanelImage[224] = 0x12;
+    PanelImageRef[224] = 0x12;
+    QTimer pick;
+    pick.setInterval(10);
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        if (!FormIdList->isVisible()) return;
+        pick.stop();
+        FormIdList->ListBox1->setCurrentRow(0);
+        FormIdList->accept();
+    });
+    pick.start();
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join("|").toStdString();
+    EXPECT_EQ(DataFileName, QStringLiteral("inny.K") + IntToHexEven(DeviceType));
+    EXPECT_EQ(PanelImageRef[224], 0x99);
+    EXPECT_EQ(PanelImage[224], 0x99);
+    EXPECT_EQ(RbzName(1), QStringLiteral("Salon           "));  // the rest comes from the controller
+}
+
+TEST_F(RbzTest, LineFaultsAreSurvivedAndSilenceEndsInTheReconnectRead)
+{
+    OpenAndRead();
+    // A bad sum, a split reply, noise and a duplicate in the middle of a read.
+    int seen = 0;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) != 0) return;
+        ++seen;
+        if (seen == 10) dev.BadSumCount = 1;
+        if (seen == 20) dev.SplitParts = 3;
+        if (seen == 21) dev.SplitParts = 1;
+        if (seen == 30) dev.NoiseCount = 1;
+        if (seen == 40) dev.DuplicateCount = 1;
+        if (seen == 50) dev.OtherBlockCount = 1;
+        if (seen == 60) dev.Block177Count = 1;
+        if (seen == 70) dev.Len12Count = 1;
+    };
+    dev.Memory[40] = 7;
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(PanelImage[40], 7);
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+    EXPECT_FALSE(LogLines().filter(QStringLiteral("Bad CRC")).isEmpty());
+    EXPECT_FALSE(LogLines().filter(QStringLiteral("Bad Header")).isEmpty());
+    dev.OnRequest = nullptr;
+
+    // Silence: "Nie połączono  ", then the controller answers again and is read.
+    dev.Silent = true;
+    ASSERT_TRUE(WaitFor([] { return FormRbz->ControllerVersion.isEmpty(); }, 5000));
+    Pump(300);
+    EXPECT_EQ(FormRbz->Label8->Caption(), QStringLiteral("Nie połączono  "));
+    EXPECT_EQ(FormRbz->Label8->Color(), clYellow);
+    dev.Memory[41] = 9;
+    answer = T10Dlg::No;  // the read data are not saved before the reconnect read
+    shown.clear();
+    dev.Silent = false;
+    ASSERT_TRUE(WaitFor([] { return !FormRbz->ControllerVersion.isEmpty() && CommState == odczyt_; }, 5000));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(PanelImage[41], 9);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?"));
+    EXPECT_EQ(FormRbz->Label8->Caption(), QStringLiteral("Połączenie z Kontrolerem Systemu Bezprzewodowego, wersja:1.06 "));
+}
+
+TEST_F(RbzTest, SilenceDuringAWriteReportsIt)
+{
+    OpenAndRead();
+    TypeInto(FormRbz->SG_cz, 7, 1, QStringLiteral("21"));
+    dev.Silent = true;
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return FormRbz->ControllerVersion.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 2000));
+    EXPECT_EQ(shown.last(), QStringLiteral("Nie zapisano danych."));
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(SerialPort->G1.Position, 0);
+}
+
+TEST_F(RbzTest, UnsupportedVersionStaysNotConnected)
+{
+    dev.Version[2] = 7;
+    Form1->Zuruvurad1Click(nullptr);
+    ASSERT_TRUE(WaitFor([] { return FormRbz->Label8->Color() == clRed; }, 3000));
+    Pump(400);
+    EXPECT_TRUE(FormRbz->ControllerVersion.isEmpty());
+    EXPECT_EQ(FormRbz->Label8->Caption(),
+              QStringLiteral("Połączenie z Kontrolerem Systemu Bezprzewodowego, wersja:1.07 program nie obsługuje tej wersji.  "));
+    EXPECT_EQ(CommState, stop_);
+}
+
+TEST_F(RbzTest, RegisterATrx200ThroughTheDialogThenDeleteIt)
+{
+    OpenAndRead();
+    FormRbz->BitBtn5Click();
+    ASSERT_TRUE(FormNowaCz->isVisible());
+    EXPECT_EQ(FormNowaCz->Label6->Caption(), QStringLiteral("Wpisz nr seryjny"));
+    FormNowaCz->Edit3->SetFocus();
+    ui::Type(FormNowaCz->Edit3, QStringLiteral("0144470"));
+    EXPECT_EQ(FormNowaCz->TypedSerial, 144470);
+    EXPECT_EQ(FormNowaCz->Label6->Caption(), QStringLiteral("Narusz sabotaż urządzenia"));
+    dev.ViolateTamper(0xF23456, 5);  // bits 4-7 of the third byte set
+    ASSERT_TRUE(WaitFor([] { return FormNowaCz->Accepted; }, 8000))
+        << FormNowaCz->Label6->Caption().toStdString() << " " << LogLines().mid(std::max(0, int(LogLines().size()) - 20)).join("\n").toStdString();
+    EXPECT_EQ(FormNowaCz->Label6->Caption(), QStringLiteral("DANE URZĄDZENIA WCZYTANO."));
+    EXPECT_EQ(FormNowaCz->Edit2->Text(), QStringLiteral("TRX-200 (ekspander 4we./4wy.)"));
+    dev.Written.clear();
+    FormNowaCz->BitBtn1Click();  // OK: register, close, write
+    EXPECT_FALSE(FormNowaCz->isVisible());
+    // Positions 4-7 (the first free run of four).
+    EXPECT_EQ(RbzType(4), 5);
+    EXPECT_EQ(RbzType(5), 0);
+    EXPECT_EQ(PanelImage[RbzRecordAddr(4) + 2], 0xF2);
+    EXPECT_EQ(PanelImage[RbzRecordAddr(5) + 2], 0x02);
+    for (int p = 4; p <= 7; ++p) EXPECT_EQ(PanelImage[64 + p - 1], 72) << p;
+    EXPECT_EQ(RbzName(5), QStringLiteral("Urządzenie    5 "));
+    ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(dev.Written.contains(16));  // type bytes
+    EXPECT_EQ(dev.Memory[256 + 3 * 8 + 2], 0xF2);
+    EXPECT_EQ(FormRbz->SG_cz->Cells(2, 4), QStringLiteral("TRX-200 (ekspander 4we./4wy.)"));
+
+    // Delete from a "^" row: the whole device goes.
+    FormRbz->SG_cz->FocusCell(1, 6);
+    shown.clear();
+    FormRbz->BitBtn6Click();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown[0], QStringLiteral("Usunąć urządzenie 6: \"Urządzenie    6 \"?"));
+    for (int p = 4; p <= 7; ++p) EXPECT_FALSE(DevicePositionUsed(p)) << p;
+    ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(dev.Memory[256 + 3 * 8 + 2], 0);
+    EXPECT_TRUE(FormRbz->SG_cz->Cells(0, 4).isEmpty());
+}
+
+TEST_F(RbzTest, SilenceDuringAReadReportsIt)
+{
+    OpenAndRead();
+    dev.SilentCount = 1000;
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return FormRbz->ControllerVersion.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 2000));
+    EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych"));
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(RbzReadBlockNo, RbzNoPass);
+}

@@ -1,0 +1,320 @@
+// The controller window's device grid and its input/output strips.
+#include <algorithm>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "platform/WindowHelpers.h"
+#include "shell/Unit1.h"
+#include "wireless/RbzImage.h"
+#include "wireless/RbzLink.h"
+#include "wireless/UnitZuruvurad.h"
+
+using u8 = std::uint8_t;
+
+namespace {
+constexpr TColor clCellBack = 0xB8E4F8;
+
+void Fill(TCanvas *cv, const TRect &r, TColor back, TColor font, const QString &text, bool bold = false)
+{
+    cv->Brush().SetColor(back);
+    cv->Font().SetColor(font);
+    cv->Font().SetBold(bold);
+    cv->TextRect(r, r.Left + 2, r.Top + 2, text);
+}
+
+QString Headers(int c)
+{
+    static const char *const h[14] = {"LP", "Nazwa", "Typ czujki", "Nr seryjny", "Konfiguracja", "Wyjście", "We. sterujące",
+                                      "Filtr", "Tryb/Stan", "Sabotaż", "Bateria", "Poziom sygnału", "Jakość łączności", ""};
+    return QString::fromUtf8(h[c]);
+}
+}  // namespace
+
+void TFormRbz::FillDeviceRow(int p)
+{
+    const int i = p - 1;
+    if (!DevicePositionUsed(p)) {
+        for (int c = 0; c < 14; ++c) SG_cz->SetCells(c, p, QString());
+        return;
+    }
+    const int a = RbzRecordAddr(p);
+    SG_cz->SetCells(1, p, RbzName(p));
+    SG_cz->SetCells(0, p, QString::number(p));
+    SG_cz->SetCells(2, p, WirelessDeviceTypeName(RbzType(p)));
+    // Cells show normalised values; the image keeps its bytes until the user edits the cell.
+    SG_cz->SetCells(4, p, ConfigCellText(ConfigKindOf(p), ConfigNormalised(RbzType(p), PanelImage[rbz::ConfigAddr + i])));
+    SG_cz->SetCells(3, p, SerialText(RbzSerial(p)));
+    const u8 out = PanelImage[a + 3];
+    SG_cz->SetCells(5, p, QString::number((out >= 48 ? 0 : out) + 1));
+    SG_cz->SetCells(6, p, QString::number(PanelImage[a + 4] + 1));
+    SG_cz->SetCells(7, p, QString::number(std::min<int>(PanelImage[rbz::FilterAddr + i], 50)));
+}
+
+void TFormRbz::ShowDevices()
+{
+    for (int c = 0; c < 14; ++c) SG_cz->SetCells(c, 0, Headers(c));
+    SG_cz->SetColWidths(13, ServiceMode() ? 30 : 0);
+    for (int p = 1; p <= rbz::Positions; ++p) FillDeviceRow(p);
+    ShowDeviceStatus();
+    SG_cz->Invalidate();
+}
+
+void TFormRbz::ShowDeviceStatus()
+{
+    if (ControllerVersion.isEmpty()) return;
+    const QDateTime now = RbzClock();
+    for (int p = 1; p <= rbz::Positions; ++p) {
+        if (!DevicePositionUsed(p)) continue;
+        const int i = p - 1;
+        const u8 s = PanelImage[RbzRecordAddr(p) + 5];
+        if (ServiceMode()) SG_cz->SetCells(13, p, QString::number(RbzCounters[std::size_t(i)]));
+        SG_cz->SetCells(8, p, (s & 0x10) ? QStringLiteral("Aktywny") : QStringLiteral("Pasywny"));
+        SG_cz->SetCells(9, p, (s & 0x40) ? QStringLiteral("Sabotaż") : (s & 4) ? QStringLiteral("Był sabotaż") : QStringLiteral("OK"));
+        SG_cz->SetCells(10, p, (s & 0x80) ? QStringLiteral("Słaba bateria") : (s & 8) ? QStringLiteral("było niskie zaś.") : QStringLiteral("OK"));
+        int a = 0;
+        if (s & 0x20) {
+            SG_cz->SetCells(11, p, QStringLiteral("brak komunikacji"));
+        } else {
+            a = SignalPercent(RbzLevels[std::size_t(i)]);
+            QString t = QString::number(a) + QLatin1Char('%');
+            if (ServiceMode()) t += QStringLiteral(" (") + QString::number(RbzLevels[std::size_t(i)]) + QLatin1Char(')');
+            SG_cz->SetCells(11, p, t);
+        }
+        const int q = LinkQualityPercent(RbzCounters[std::size_t(i)], 12 * (PanelImageRef[rbz::PollPeriodAddr] + 1), TestStart, now);
+        QString cell = (q >= 1 && q <= 100 && a != 0) ? QStringLiteral("  ") + QString::number(q) + QLatin1Char('%') : QString();
+        const QString absent = (s & 0x20) ? QStringLiteral("Brak obecności") : (s & 2) ? QStringLiteral("Był brak obecności") : QString();
+        if (!absent.isEmpty()) cell += (cell.isEmpty() ? QString() : QStringLiteral(", ")) + absent;
+        SG_cz->SetCells(12, p, cell);
+        if (CheckBox6->Checked() && a < SpinEdit1->Value()) AppendDeviceLog(p);
+    }
+    SG_cz->Invalidate();
+}
+
+void TFormRbz::RedrawGridColumn(int col)
+{
+    if (col < 0 || col >= SG_cz->ColCount()) return;
+    SG_cz->viewport()->update();
+}
+
+void TFormRbz::SG_czDrawCell(int col, int row, const TRect &r, TGridDrawState state)
+{
+    if (row < 1 || row > rbz::Positions || SG_cz->Cells(0, row).isEmpty()) return;
+    TCanvas *cv = SG_cz->Canvas();
+    const int i = row - 1;
+    const int a = RbzRecordAddr(row);
+    const u8 s = PanelImage[a + 5];
+    const bool f = s & 0x20;
+    const QString cell = SG_cz->Cells(col, row);
+    auto byRef = [&](int addr) { return PanelImage[addr] != PanelImageRef[addr] ? clChanged : clWindow; };
+    switch (col) {
+    case 1: {
+        const bool changed = RbzName(row) != RbzName(row, true);
+        if (changed) Fill(cv, r, clChanged, clBlack, cell);
+        else if (state & gdSelected) Fill(cv, r, clHighlight, clHighlightText, cell);
+        else Fill(cv, r, clWindow, clBlack, cell);
+        break;
+    }
+    case 2: case 3: case 12: case 13: {
+        QString t = cell;
+        if (col == 2 && row >= 2 && RbzType(row) == 0) {
+            const QString above = SG_cz->Cells(2, row - 1);
+            cv->Font().SetBold(true);
+            if (above.contains(Tekst(txt::rbMdt101)))
+                t = PadToTextWidth(*cv, QStringLiteral("^"), above.left(above.indexOf(QLatin1Char('(')))) + QLatin1Char('(') + Tekst(txt::rbWejscieNC) + QLatin1Char(')');
+            else if (above.contains(Tekst(txt::rbSrn105)))
+                t = PadToTextWidth(*cv, QStringLiteral("^"), above.left(above.indexOf(QLatin1Char('(')))) + QLatin1Char('(') + Tekst(txt::rbSygnOptyczna) + QLatin1Char(')');
+        }
+        Fill(cv, r, f ? clSilver : clCellBack, clBlack, t, col == 2);
+        break;
+    }
+    case 4: {
+        const TConfigKind k = ConfigKindOf(row);
+        const u8 b = ConfigNormalised(RbzType(row), PanelImage[rbz::ConfigAddr + i]);
+        Fill(cv, r, byRef(rbz::ConfigAddr + i), clBlack, ConfigShownText(k, b, ConfigCellText(k, b)));
+        break;
+    }
+    case 5: Fill(cv, r, byRef(a + 3), clBlack, cell); break;
+    case 6: Fill(cv, r, byRef(a + 4), clBlack, PanelImage[a + 4] > 23 ? QStringLiteral("Zawsze akt.") : cell); break;
+    case 7: Fill(cv, r, byRef(rbz::FilterAddr + i), clBlack, cell); break;
+    case 8: {
+        TColor back = (s & 0x10) ? clGreen : clGray, font = (s & 0x10) ? clYellow : clBlack;
+        const TColor marker = (s & 0x10) ? clRed : clLime;
+        if (f) back = clSilver, font = clGray;
+        Fill(cv, r, back, font, cell);
+        if (!f && ((Violations[std::size_t(i / 8)] >> (i % 8)) & 1)) {
+            cv->Brush().SetColor(marker);
+            cv->FillRect(TRect{r.Right - 13, r.Top + 3, r.Right - 3, r.Bottom - 3});
+        }
+        break;
+    }
+    case 9: case 10: {
+        const u8 now = col == 9 ? 0x40 : 0x80, was = col == 9 ? 4 : 8;
+        const TColor back = f ? clSilver : (s & now) ? clRed : (s & was) ? clMaroon : clGreen;
+        Fill(cv, r, back, f ? clGray : clYellow, cell);
+        break;
+    }
+    case 11: {
+        if (r.Bottom > SG_cz->viewport()->height()) break;
+        const TRect top{r.Left, r.Top, r.Right, r.Bottom - 5};
+        cv->Brush().SetColor(f ? clSilver : clCellBack);
+        cv->Font().SetColor(clBlack);
+        cv->TextRect(top, r.Left + (r.Width() - cv->TextWidth(cell)) / 2, r.Top + 1, cell);
+        const TRect bar{r.Left, r.Bottom - 5, r.Right, r.Bottom};
+        const u8 raw = RbzLevels[std::size_t(i)];
+        if (raw == 0 || f) {
+            cv->Brush().SetColor(clRed);
+            cv->FillRect(bar);
+        } else {
+            const int v = SignalPercent(raw);
+            const int w = v * r.Width() / 100;
+            cv->Brush().SetColor(v < 20 ? TColor(0x0080FF) : v < 30 ? clYellow : v < 50 ? TColor(0x00FF80) : clLime);
+            cv->FillRect(TRect{r.Left, bar.Top, r.Left + w, r.Bottom});
+            cv->Brush().SetColor(clGray);
+            cv->FillRect(TRect{r.Left + w, bar.Top, r.Right, r.Bottom});
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void TFormRbz::SG_czSelectCell(int col, int row, bool &)
+{
+    bool edit = col == 1 || (col >= 4 && col <= 7);
+    if (col == 4 && SG_cz->Cells(4, row) == QStringLiteral("-")) edit = false;
+    if (col == 4 && row >= 1 && row <= rbz::Positions && ConfigEditMask(ConfigKindOf(row)).isEmpty()) edit = false;
+    if (row < 1 || SG_cz->Cells(0, row).isEmpty()) edit = false;
+    if (CB_TYP->ItemIndex() == 10) edit = false;
+    const TGridOptions o = SG_cz->Options();
+    SG_cz->SetOptions(edit ? (o | goEditing) : (o & ~TGridOptions(goEditing)));
+}
+
+void TFormRbz::SG_czGetEditMask(int col, int row, QString &value)
+{
+    if (col == 1) value = QStringLiteral("cccccccccccccccc");
+    else if (col == 4 && row >= 1 && row <= rbz::Positions) value = ConfigEditMask(ConfigKindOf(row));
+    else value = QStringLiteral("99");
+}
+
+void TFormRbz::SG_czSetEditText(int col, int row, const QString &value)
+{
+    if (row < 1 || row > rbz::Positions || SG_cz->Cells(0, row).isEmpty()) return;
+    const int i = row - 1, a = RbzRecordAddr(row);
+    const int n = StrToIntDef0(value.trimmed());
+    switch (col) {
+    case 1: RbzSetName(row, value); break;
+    case 4: PanelImage[rbz::ConfigAddr + i] = ConfigFromEdit(ConfigKindOf(row), value, PanelImage[rbz::ConfigAddr + i]); break;
+    case 5: PanelImage[a + 3] = u8(std::clamp(n - 1, 0, 47)); break;
+    case 6: PanelImage[a + 4] = n - 1 > 23 ? u8(255) : u8(std::max(n - 1, 0)); break;
+    case 7: PanelImage[rbz::FilterAddr + i] = u8(std::clamp(n, 0, 50)); break;
+    default: return;
+    }
+    SG_cz->Invalidate();
+}
+
+void TFormRbz::BitBtn6Click()
+{
+    const int p = SG_cz->Row();
+    if (p < 1 || p > rbz::Positions || SG_cz->Cells(0, p).isEmpty()) return;
+    const QString q = Tekst(txt::rbUsunac) + QLatin1Char(' ') + QString::number(p) + QStringLiteral(": \"") + RbzName(p) + QStringLiteral("\"?");
+    if (T10Dlg::Message(q, T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
+    auto clear = [](int pos) {
+        const int a = RbzRecordAddr(pos);
+        for (int k = 0; k < 8; ++k) PanelImage[a + k] = 0;
+    };
+    const u8 t = RbzType(p);
+    if (t == 0) {
+        const std::uint32_t s = RbzSerial(p);
+        for (int q2 = std::max(1, p - 3); q2 <= std::min(rbz::Positions, p + 3); ++q2)
+            if (q2 != p && DevicePositionUsed(q2) && RbzSerial(q2) == s) clear(q2);
+    }
+    const int n = DevicePositionsCount(t);
+    if (t != 0)
+        for (int k = 1; k < n && p + k <= rbz::Positions; ++k) clear(p + k);
+    clear(p);
+    RbzSetName(p, QString(16, QLatin1Char(' ')));
+    ShowDevices();
+    Button3Click(nullptr);
+    SyncPending = true;
+    if (p < rbz::Positions) SG_cz->FocusCell(1, p + 1);
+    else SG_cz->FocusCell(1, p);
+}
+
+QString TFormRbz::DeviceLogName(int position)
+{
+    QString name;
+    for (QChar c : RbzName(position).leftJustified(16, QLatin1Char(' ')).left(16)) {
+        const bool bad = c.unicode() < 32 || c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+                         c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<') ||
+                         c == QLatin1Char('>') || c == QLatin1Char('|');
+        name += bad ? QLatin1Char('_') : c;
+    }
+    if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
+    return QString::number(position) + QLatin1Char('.') + name + QStringLiteral(".log");
+}
+
+void TFormRbz::AppendDeviceLog(int position)
+{
+    const int i = position - 1, a = RbzRecordAddr(position);
+    const u8 raw = RbzLevels[std::size_t(i)];
+    QString line = RbzClock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("  p: ") +
+                   QString::number(SignalPercent(raw)) + QStringLiteral("%   ") + QString::number(raw);
+    line = line.leftJustified(35, QLatin1Char(' ')) + QStringLiteral(" cnt.: ") + QString::number(PanelImage[a + 6]);
+    line = line.leftJustified(46, QLatin1Char(' ')) + QStringLiteral(" st.: ") + BitsToText(PanelImage[a + 5], 8) +
+           QStringLiteral(" zg.: ") + BitsToText(PanelImage[rbz::JamAddr], 8) + QStringLiteral(" p.z.: ") +
+           QString::number(PanelImage[rbz::JamLevelAddr]) + QStringLiteral(" l.z.: ") + QString::number(PanelImage[rbz::JamCountAddr]);
+    AppendLineToFile(DeviceLogName(position), line);
+}
+
+// ---- strips ------------------------------------------------------------------------
+
+void TFormRbz::SG_WYDrawCell(int col, int row, const TRect &r)
+{
+    const int n = row * 24 + col;
+    TCanvas *cv = SG_WY->Canvas();
+    const bool locked = CB_TYP->ItemIndex() == 10;
+    if (!locked && !ControllerVersion.isEmpty() && OutputInUse(BusMode, n))
+        Fill(cv, r, ((Outputs[std::size_t(n / 8)] >> (n % 8)) & 1) ? clRed : clGreen, clYellow, SG_WY->Cells(col, row));
+    else
+        Fill(cv, r, clSilver, clGray, SG_WY->Cells(col, row));
+}
+
+void TFormRbz::SG_WEDrawCell(int col, int row, const TRect &r)
+{
+    TCanvas *cv = SG_WE->Canvas();
+    const int n = col;
+    if (CB_TYP->ItemIndex() == 10) {
+        Fill(cv, r, clSilver, clGray, row == 0 ? SG_WE->Cells(col, 0) : QString());
+        return;
+    }
+    if (row == 1) {
+        const int addr = rbz::InputsNcAddr + n / 8;
+        const bool nc = (PanelImage[addr] >> (n % 8)) & 1;
+        const bool changed = ((PanelImage[addr] ^ PanelImageRef[addr]) >> (n % 8)) & 1;
+        Fill(cv, r, changed ? clChanged : clWindow, clBlack, nc ? QStringLiteral("NC") : QStringLiteral("NO"));
+        return;
+    }
+    if (n >= ActiveInputCount(BusMode) || ControllerVersion.isEmpty())
+        Fill(cv, r, clSilver, clGray, SG_WE->Cells(col, 0));
+    else if ((Inputs[std::size_t(n / 8)] >> (n % 8)) & 1)
+        Fill(cv, r, clLime, clYellow, SG_WE->Cells(col, 0));
+    else
+        Fill(cv, r, clGray, clBlack, SG_WE->Cells(col, 0));
+}
+
+void TFormRbz::SG_EXDrawCell(int col, int, const TRect &r)
+{
+    TColor back = clGreen;
+    if ((PanelImage[rbz::ExpanderTamperAddr] >> col) & 1) back = clMaroon;
+    if ((RbzExpanderTampers >> col) & 1) back = clRed;
+    Fill(SG_EX->Canvas(), r, back, clYellow, SG_EX->Cells(col, 0));
+}
+
+void TFormRbz::SG_WEToggle()
+{
+    if (CB_TYP->ItemIndex() == 10 || SG_WE->Row() != 1) return;
+    const int n = SG_WE->Col();
+    u8 &b = PanelImage[rbz::InputsNcAddr + n / 8];
+    b ^= u8(1u << (n % 8));
+    SG_WE->Invalidate();
+}

@@ -463,6 +463,7 @@ public:
     void SetEnabled(bool e);
     int Interval() const { return m_interval; }
     void SetInterval(int ms);  // restarts a running timer
+    void SetPrecise(bool p) { m_timer.setTimerType(p ? Qt::PreciseTimer : Qt::CoarseTimer); }
     int Tag = 0;
     TNotifyEvent OnTimer;
 

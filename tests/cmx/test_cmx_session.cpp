@@ -254,7 +254,8 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     Form1->ToolButtonCancelClick(nullptr);
     EXPECT_EQ(CommState, stop_);
     EXPECT_EQ(FormCMX4->ReadBlock, -1);
-    const int got = int(std::count_if(module.Requests.begin(), module.Requests.end(), [](const auto &r) { return r.Code == 3; }));
+    Pump(20);  // a request already handed to the port still goes out
+    const int got = Count(0x03);
     Pump(150);
     EXPECT_EQ(Count(0x03), got);  // no further block requests
     EXPECT_EQ(std::memcmp(PanelImage.data(), module.Image.data(), 6 * 16), 0);

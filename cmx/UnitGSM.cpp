@@ -163,6 +163,8 @@ void TFormCMX4::BuildStatusStrip()
         Li[k] = Text(Panel2, "Li", QStringLiteral("i"));
         Li[k]->setObjectName(QStringLiteral("Li%1").arg(k + 1));
         Li[k]->SetTransparent(false);
+        Li[k]->setFixedWidth(13);
+        Li[k]->setAlignment(Qt::AlignCenter);
         Panel2->layout()->addWidget(Li[k]);
     }
     Label7 = Text(Panel2, "Label7");
@@ -171,6 +173,8 @@ void TFormCMX4::BuildStatusStrip()
         Lo[k] = Text(Panel2, "Lo", QStringLiteral("o"));
         Lo[k]->setObjectName(QStringLiteral("Lo%1").arg(k + 1));
         Lo[k]->SetTransparent(false);
+        Lo[k]->setFixedWidth(13);
+        Lo[k]->setAlignment(Qt::AlignCenter);
         Panel2->layout()->addWidget(Lo[k]);
     }
     for (QWidget *w : {static_cast<QWidget *>(Panel4), static_cast<QWidget *>(Panel3), static_cast<QWidget *>(Panel5),

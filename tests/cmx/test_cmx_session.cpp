@@ -332,3 +332,32 @@ TEST_F(CmxSession, BenchmarkFullRead)
                         blocks, ms, line, fixed, ms / (line + fixed));
         }
 }
+
+TEST_F(CmxSession, AnotherFamilyClosesTheEditorAndTheDataVersionOutlivesIt)
+{
+    module.Silent = true;
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    EXPECT_EQ(TFormCMX4::DataVersion, QStringLiteral("4.09"));  // the template's
+    EXPECT_EQ(Form1->LoadDataFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kv10v6.wzr"))), 1);
+    Pump(20);
+    EXPECT_EQ(FormCMX4, nullptr);
+    EXPECT_EQ(int(DeviceType), 6);
+
+    // Back to CMX data of an LT-2, the editor closed before the save: the device string keeps the version.
+    Start();
+    TFormCMX4::DataVersion = QStringLiteral("2.10");
+    CloseForm(FormCMX4);
+    Pump(20);
+    ASSERT_EQ(FormCMX4, nullptr);
+    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("lt2"));
+    ASSERT_TRUE(Form1->SaveDataAs());
+    TDataFileRecord rec{};
+    ASSERT_TRUE(ReadDataFile(QDir(tmp.path()).filePath(QStringLiteral("lt2.KF4")), rec, FilePassword, false));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(rec.data() + DfOfs::DeviceString + 1), 7), QByteArray("CMX2.10"));
+    // A new editor shows the file under its own version from its first show.
+    Form1->Dane1Click(nullptr);
+    ASSERT_NE(FormCMX4, nullptr);
+    EXPECT_TRUE(FormCMX4->TabSheet_GPRS->TabVisible());
+    EXPECT_FALSE(FormCMX4->TabSheet1->TabVisible());
+}

@@ -9,6 +9,8 @@
 #include "core/CommLog.h"
 #include "core/Encodings.h"
 #include "core/UnitConst.h"
+#include "shell/UnitTbl.h"
+#include "platform/FieldBinding.h"
 #include "tests/shell/ShellTestUtil.h"
 
 namespace {
@@ -308,4 +310,60 @@ TEST_F(CmxUnit, PhonesTimesAndSmallFields)
     form.ApplyModuleVersion(QStringLiteral("2.10"));
     EXPECT_EQ(CmxLtCommandCodeAddress(1, 11), 416 + 60);
     EXPECT_EQ(CmxLtCommandCodeAddress(2, 12), 65535);
+}
+
+TEST_F(CmxUnit, SecretsHiddenInTheHexTableWithoutTheRight)
+{
+    DeviceType = 244;
+    CurrentUser = 1;
+    ProgUsers[1].Rights = 0xFFFF & ~(1 << urCommPasswords);
+    struct {
+        TCmxFamily family;
+        int address;
+        bool secret;
+    } rows[] = {{TCmxFamily::Cmx4, 756, true},  {TCmxFamily::Cmx4, 765, true}, {TCmxFamily::Cmx4, 766, false},
+                {TCmxFamily::Cmx4, 855, true},  {TCmxFamily::Cmx4, 30, false}, {TCmxFamily::Lt1, 34, true},
+                {TCmxFamily::Lt1, 608, false},  {TCmxFamily::Lt2, 608, true},  {TCmxFamily::Lt2, 620, false},
+                {TCmxFamily::Lt2, 727, true},   {TCmxFamily::Lt2, 728, false}};
+    for (const auto &r : rows) {
+        CmxCurrentFamily = r.family;
+        EXPECT_EQ(TFormTbl::SecretByte(r.address), r.secret) << r.address;
+    }
+    EXPECT_FALSE(TFormTbl::SecretsAllowed());
+    ProgUsers[1].Rights = 0xFFFF;
+    EXPECT_TRUE(TFormTbl::SecretsAllowed());
+}
+
+TEST_F(CmxUnit, KeyFiltersFollowTheSetsAndPagesFillOnlyWhenActive)
+{
+    TFormCMX4 form;
+    form.ApplyModuleVersion(QStringLiteral("4.05"));
+    struct {
+        bool number;
+        char key;
+        bool passes;
+    } keys[] = {{false, 'A', true}, {false, '"', false}, {false, '~', false}, {false, 8, true},
+                {true, '5', true},  {true, '#', true},   {true, '+', false},  {true, 'a', false}, {true, 13, true}};
+    for (const auto &k : keys) {
+        TKeyChar c(k.key);
+        (k.number ? TFormCMX4::NumberKeyFilter : TFormCMX4::TextKeyFilter)(nullptr, c);
+        EXPECT_EQ(!c.isNull(), k.passes) << int(k.key);
+    }
+
+    // A page's bindings are refreshed when it becomes active, never written by showing.
+    auto *e1 = new TEdit(form.TabSheet1);
+    auto *e2 = new TEdit(form.TabSheet2);
+    form.PageFields(form.TabSheet1).Bind(e1, {40, 1});
+    form.PageFields(form.TabSheet2).Bind(e2, {41, 1});
+    PanelImage[40] = 7;
+    PanelImage[41] = 9;
+    const TPanelImage before = PanelImage;
+    form.PageControl1->SetActivePage(form.TabSheet1);
+    form.PageControl1Change();
+    EXPECT_EQ(e1->Text(), QStringLiteral("7"));
+    EXPECT_TRUE(e2->Text().isEmpty());
+    form.PageControl1->SetActivePage(form.TabSheet2);
+    form.PageControl1Change();
+    EXPECT_EQ(e2->Text(), QStringLiteral("9"));
+    EXPECT_TRUE(PanelImage == before);
 }

@@ -755,6 +755,8 @@ void TFormCMX4::ShowExtStatus(const QByteArray &p)
 
 void TFormCMX4::Timer1Timer(TObject *)
 {
+    // The session runs only while the editor shows for the module.
+    if (!FormShowing(this) || DeviceType != 244) return;
     int pos = 0;
     if (auto *ud = findChild<QSpinBox *>(QStringLiteral("UpDown1"))) pos = ud->value();
     Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") + QString::number(pos));

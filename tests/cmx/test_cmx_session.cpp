@@ -15,6 +15,7 @@
 #include "shell/EditorInfo.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "shell/UnitTbl.h"
 #include "tests/devices/CmxModule.h"
 #include "tests/shell/ShellTestUtil.h"
 
@@ -122,8 +123,17 @@ TEST_P(CmxFamilyE2E, NewReadWriteSaveOpen)
         EXPECT_FALSE(log.contains(QStringLiteral("30 30 30 30 30 30 30 30 30 30 30 30")));
     }
 
-    // A byte changed, written back: the module holds it and the reference copy follows.
-    PanelImage[20] ^= 0xFF;
+    // A byte changed in the hex table (address 20: row 3, column 6), written back: the module
+    // holds it and the reference copy follows.
+    {
+        TFormTbl tbl;
+        FormTbl = &tbl;
+        tbl.Show();
+        tbl.SG1SetEditText(tbl.SG1, 6, 3, QStringLiteral("5A"));
+        FormTbl = nullptr;
+    }
+    ASSERT_EQ(PanelImage[20], 0x5A);
+    ASSERT_NE(module.Image[20], 0x5A);
     const std::uint8_t changed = PanelImage[20];
     Form1->ToolButtonWRClick(nullptr);
     ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == blocks && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));

@@ -286,6 +286,21 @@ void TFormCMX4::NumberKeyFilter(TObject *, TKeyChar &key)
     if (key.unicode() >= 32 && !CmxHas(CmxNumberKeys, key)) key = TKeyChar(0);
 }
 
+void TFormCMX4::HookMarkingGrid(TStringGrid *grid, std::function<void(int col, int row)> spaceKey)
+{
+    const TMouseEvent down = grid->OnMouseDown;
+    grid->OnMouseDown = [this, down](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
+        GridMouseX = x;
+        GridMouseY = y;
+        if (down) down(s, b, sh, x, y);
+    };
+    grid->OnDblClick = [this, grid, spaceKey](TObject *) {
+        int col = -1, row = -1;
+        if (grid->MouseToCell(GridMouseX, GridMouseY, col, row) && col >= grid->FixedCols() && row >= grid->FixedRows())
+            spaceKey(col, row);
+    };
+}
+
 bool TFormCMX4::DataMatchesModule() const { return ModuleVersion.isEmpty() || ModuleVersion == DataVersion; }
 
 void TFormCMX4::PageControl1Change(QObject *)

@@ -3,6 +3,7 @@
 // frames that the receive routing hands to ReceiveFrames while it shows.
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <QByteArray>
 #include <QString>
@@ -11,6 +12,7 @@
 #include "platform/VclForm.h"
 
 class TFieldBindings;
+class TStringGrid;
 
 class TFormCMX4 : public TForm {
 public:
@@ -79,6 +81,9 @@ public:
     TFieldBindings &PageFields(TTabSheet *page);
     static void TextKeyFilter(TObject *sender, TKeyChar &key);
     static void NumberKeyFilter(TObject *sender, TKeyChar &key);
+    // A marking grid: a double click acts as the space key (spaceKey) on the cell
+    // under the mouse position of the last button press.
+    void HookMarkingGrid(TStringGrid *grid, std::function<void(int col, int row)> spaceKey);
     void ShowMain();
     void ShowNotification();
     void ShowControlInputsOutputs();

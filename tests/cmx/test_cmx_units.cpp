@@ -367,3 +367,21 @@ TEST_F(CmxUnit, KeyFiltersFollowTheSetsAndPagesFillOnlyWhenActive)
     EXPECT_EQ(e2->Text(), QStringLiteral("9"));
     EXPECT_TRUE(PanelImage == before);
 }
+
+TEST_F(CmxUnit, DoubleClickOnAMarkingGridActsOnTheCellOfTheLastPress)
+{
+    TFormCMX4 form;
+    auto *g = new TStringGrid(form.TabSheet1);
+    g->SetColCount(3);
+    g->SetRowCount(3);
+    g->resize(300, 200);
+    QList<QPoint> toggled;
+    form.HookMarkingGrid(g, [&](int c, int r) { toggled << QPoint(c, r); });
+    const TRect cell = g->CellRect(2, 1);
+    g->OnMouseDown(g, mbLeft, {}, cell.Left + 3, cell.Top + 3);
+    g->OnDblClick(g);
+    const TRect fixed = g->CellRect(0, 0);
+    g->OnMouseDown(g, mbLeft, {}, fixed.Left + 2, fixed.Top + 2);
+    g->OnDblClick(g);  // a fixed cell: nothing
+    EXPECT_EQ(toggled, (QList<QPoint>{QPoint(2, 1)}));
+}

@@ -147,6 +147,26 @@ TEST_F(CmxUnit, FamilyRulesInSequence)
         EXPECT_EQ(form.TabSheet_GPRS->TabVisible(), r.family == TCmxFamily::Lt2) << r.version;
         EXPECT_TRUE(form.PageControl1->ActivePage()->TabVisible()) << r.version;
     }
+    // Controls of the pages are reached by name: 4.04 enables "Fax/Modem" but not the line switch;
+    // every family, LT-2 included, gets the modem formats of its engine (GM47 without an identification).
+    auto named = [&](auto *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto *fax = named(new TCheckBox(form.TabSheet1), "CheckBox14");
+    auto *plo5 = named(new TCheckBox(form.TabSheet1), "CB_Plo5");
+    auto *formats = named(new TComboBox(form.TabSheet3), "ComboBox2");
+    form.ApplyModuleVersion(QStringLiteral("4.04"));
+    EXPECT_TRUE(fax->isEnabled());
+    EXPECT_FALSE(plo5->isEnabled());
+    form.ApplyModuleVersion(QStringLiteral("4.05"));
+    EXPECT_TRUE(plo5->isEnabled());
+    form.ApplyModuleVersion(QStringLiteral("2.10"));
+    EXPECT_EQ(formats->Items().Count(), 17);
+    form.ModuleIdentification = QString(48, QLatin1Char(' ')) + QChar(26);
+    form.ApplyModuleVersion(QStringLiteral("2.10"));
+    EXPECT_EQ(formats->Items().Count(), 7);
+
     // The layouts stay where a family sets nothing: LT-1 after CMX-4 keeps the CMX-4 password offset.
     form.ApplyModuleVersion(QStringLiteral("4.09"));
     form.ApplyModuleVersion(QStringLiteral("1.09"));

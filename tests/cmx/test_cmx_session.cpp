@@ -371,3 +371,19 @@ TEST_F(CmxSession, AnotherFamilyClosesTheEditorAndTheDataVersionOutlivesIt)
     EXPECT_TRUE(FormCMX4->TabSheet_GPRS->TabVisible());
     EXPECT_FALSE(FormCMX4->TabSheet1->TabVisible());
 }
+
+TEST_F(CmxSession, AnswersWithoutStatusDropTheLogInButKeepTheSpeed)
+{
+    module.Version = "1.09";
+    Start();
+    ASSERT_TRUE(ReadDone());
+    const int reads = Count(0x03);
+    module.UnknownCount = 8;  // good frames, none acted on
+    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->LoggedIn; }, 3000));
+    EXPECT_EQ(FormCMX4->Countdown(), 5);
+    EXPECT_EQ(ModuleBaudIndex, 4);
+    // Logged in again after the refusals: a new full read.
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn && Count(0x03) >= reads + 10 && CommState == stop_; }, 8000));
+    EXPECT_EQ(ModuleBaudIndex, 4);
+    EXPECT_TRUE(ImageEqualsModule(10));
+}

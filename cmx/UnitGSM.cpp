@@ -1,36 +1,887 @@
 #include "cmx/UnitGSM.h"
-#include <QCloseEvent>
-#include <QEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QTime>
 #include <QVBoxLayout>
+#include "cmx/CmxCodecs.h"
+#include "cmx/CmxLink.h"
+#include "comm/SerialLink.h"
+#include "core/CmxFields.h"
+#include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/SystemHelpers.h"
+#include "core/Teksty.h"
+#include "core/UnitIO.h"
+#include "platform/FieldBinding.h"
+#include "platform/T10Error.h"
+#include "platform/VclGrid.h"
+#include "platform/WindowHelpers.h"
 #include "shell/EditorInfo.h"
+#include "shell/Unit1.h"
 
 TFormCMX4 *FormCMX4 = nullptr;
 
-TFormCMX4::TFormCMX4(QWidget *owner) : QWidget(owner)
+namespace {
+QPixmap Lamp(const QColor &c)
+{
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(c);
+    p.drawEllipse(1, 1, 12, 12);
+    return pm;
+}
+
+QPixmap Bars(bool ok)
+{
+    QPixmap pm(16, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    for (int i = 0; i < 4; ++i) {
+        const int h = 4 + 3 * i;
+        p.fillRect(1 + 4 * i, 14 - h, 3, h, ok ? QColor(0, 128, 0) : QColor(160, 160, 160));
+    }
+    if (!ok) {
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(2, 2, 14, 12);
+    }
+    return pm;
+}
+
+TLabel *Picture(QWidget *parent, const char *name, const QPixmap &pm)
+{
+    auto *l = new TLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setPixmap(pm);
+    l->setFixedSize(pm.size() + QSize(2, 0));
+    return l;
+}
+
+TLabel *Text(QWidget *parent, const char *name, const QString &caption = QString())
+{
+    auto *l = new TLabel(parent, caption);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+TPanel *StripPanel(QWidget *parent, const char *name)
+{
+    auto *p = new TPanel(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    auto *lay = new QHBoxLayout(p);
+    lay->setContentsMargins(3, 1, 3, 1);
+    lay->setSpacing(2);
+    return p;
+}
+
+bool Above(const QString &v, const char *w) { return v > QLatin1String(w); }
+bool AtLeast(const QString &v, const char *w) { return v >= QLatin1String(w); }
+bool Below(const QString &v, const char *w) { return v < QLatin1String(w); }
+bool AtMost(const QString &v, const char *w) { return v <= QLatin1String(w); }
+}
+
+TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
 {
     setObjectName(QStringLiteral("FormCMX4"));
-    setWindowTitle(QStringLiteral("FormCMX4"));
     setAttribute(Qt::WA_DeleteOnClose);
-    new QVBoxLayout(this);
+    FormCMX4 = this;
+    resize(900, 600);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    BuildStatusStrip();
+    lay->addWidget(Panel1);
+    BuildPages();
+    lay->addWidget(PageControl1, 1);
+
+    Timer1 = new TTimer(this, TickMs);
+    Timer1->SetPrecise(true);
+    Timer1->OnTimer = [this](TObject *s) { Timer1Timer(s); };
+    m_endPause.setSingleShot(true);
+    m_endPause.setTimerType(Qt::PreciseTimer);
+    connect(&m_endPause, &QTimer::timeout, this, [this] { EndTransfer(); });
+
+    OnActivate = [this](TObject *s) { FormActivate(s); };
+    // The global goes with the close, so that the next command opens a new editor at once.
+    OnClose = [this](TObject *, TCloseAction &a) {
+        a = caFree;
+        ForgetWindow();
+    };
+    OnShow = [this](TObject *) { PageControl1Change(); };
+    PageControl1->OnChange = [this](TObject *) { PageControl1Change(); };
+    FormCreate();
+
+    if (SerialPort) {
+        TLinkRouteHandler h;
+        h.Active = [this] { return FormShowing(this) && DeviceType == 244; };
+        h.Run = [this](const QByteArray &) { ReceiveFrames(); };
+        SerialPort->SetRoute(TLinkRoute::ModuleWindow, h);
+    }
 }
 
 TFormCMX4::~TFormCMX4()
 {
-    if (FormCMX4 == this) FormCMX4 = nullptr;
+    m_endPause.stop();
+    ForgetWindow();
 }
 
-// The global goes with the close, not with the deletion that follows later.
-void TFormCMX4::closeEvent(QCloseEvent *e)
+// The route is dropped only by the editor that holds it, never by a closed one deleted later.
+void TFormCMX4::ForgetWindow()
 {
-    QWidget::closeEvent(e);
-    if (e->isAccepted() && FormCMX4 == this) FormCMX4 = nullptr;
+    if (FormCMX4 != this) return;
+    FormCMX4 = nullptr;
+    if (SerialPort) SerialPort->ClearRoute(TLinkRoute::ModuleWindow);
 }
 
-void TFormCMX4::PageControl1Change(QObject *) {}
-void TFormCMX4::ApplyModuleVersion(const QString &) {}
-void TFormCMX4::ReceiveFrames() {}
-void TFormCMX4::BBrdClick(QObject *) {}
-void TFormCMX4::BitBtn3Click(QObject *) {}
-void TFormCMX4::BBwrClick(QObject *) {}
+void TFormCMX4::BuildStatusStrip()
+{
+    Panel1 = new TPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(22);
+    auto *lay = new QHBoxLayout(Panel1);
+    lay->setContentsMargins(1, 1, 1, 1);
+    lay->setSpacing(2);
+    ST1 = Text(Panel1, "ST1");
+    ST1->SetTransparent(false);
+    ST1->setMinimumWidth(360);
+    lay->addWidget(ST1, 1);
+
+    Panel4 = StripPanel(Panel1, "Panel4");
+    Image4 = Picture(Panel4, "Image4", Lamp(QColor(0, 200, 0)));
+    Image1 = Picture(Panel4, "Image1", Lamp(QColor(230, 0, 0)));
+    Image1->hide();
+    Label4 = Text(Panel4, "Label4");
+    for (QWidget *w : {static_cast<QWidget *>(Image4), static_cast<QWidget *>(Image1), static_cast<QWidget *>(Label4)})
+        Panel4->layout()->addWidget(w);
+    Panel3 = StripPanel(Panel1, "Panel3");
+    Image5 = Picture(Panel3, "Image5", Bars(false));
+    Image2 = Picture(Panel3, "Image2", Bars(true));
+    Image2->hide();
+    Label5 = Text(Panel3, "Label5");
+    for (QWidget *w : {static_cast<QWidget *>(Image5), static_cast<QWidget *>(Image2), static_cast<QWidget *>(Label5)})
+        Panel3->layout()->addWidget(w);
+    Panel5 = StripPanel(Panel1, "Panel5");
+    Image3 = Picture(Panel5, "Image3", Lamp(QColor(0, 0, 200)));
+    Label6 = Text(Panel5, "Label6");
+    Panel5->layout()->addWidget(Image3);
+    Panel5->layout()->addWidget(Label6);
+    Panel2 = StripPanel(Panel1, "Panel2");
+    Label8 = Text(Panel2, "Label8");
+    Panel2->layout()->addWidget(Label8);
+    for (int k = 0; k < 4; ++k) {
+        Li[k] = Text(Panel2, "Li", QStringLiteral("i"));
+        Li[k]->setObjectName(QStringLiteral("Li%1").arg(k + 1));
+        Li[k]->SetTransparent(false);
+        Li[k]->setFixedWidth(13);
+        Li[k]->setAlignment(Qt::AlignCenter);
+        Panel2->layout()->addWidget(Li[k]);
+    }
+    Label7 = Text(Panel2, "Label7");
+    Panel2->layout()->addWidget(Label7);
+    for (int k = 0; k < 3; ++k) {
+        Lo[k] = Text(Panel2, "Lo", QStringLiteral("o"));
+        Lo[k]->setObjectName(QStringLiteral("Lo%1").arg(k + 1));
+        Lo[k]->SetTransparent(false);
+        Lo[k]->setFixedWidth(13);
+        Lo[k]->setAlignment(Qt::AlignCenter);
+        Panel2->layout()->addWidget(Lo[k]);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(Panel4), static_cast<QWidget *>(Panel3), static_cast<QWidget *>(Panel5),
+                       static_cast<QWidget *>(Panel2)})
+        lay->addWidget(w);
+    // Raw status, for the service only.
+    Label16 = Text(Panel1, "Label16");
+    StaticText7 = Text(Panel1, "StaticText7");
+    Label16->hide();
+    StaticText7->hide();
+}
+
+void TFormCMX4::BuildPages()
+{
+    PageControl1 = new TPageControl(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto page = [this](const char *name) {
+        auto *t = new TTabSheet(PageControl1);
+        t->setObjectName(QString::fromLatin1(name));
+        return t;
+    };
+    TabSheet1 = page("TabSheet1");
+    TabSheet2 = page("TabSheet2");
+    TabSheet4 = page("TabSheet4");
+    TabSheet3 = page("TabSheet3");
+    Tab_LT_pow = page("Tab_LT_pow");
+    TabSheet_GPRS = page("TabSheet_GPRS");
+    TabSheet3->SetCaption(QStringLiteral("CMX LT-1"));
+    TabSheet_GPRS->SetCaption(QStringLiteral("GPRS"));
+    for (auto &f : m_pageFields) f = std::make_unique<TFieldBindings>();
+
+    // Hidden controls that no user reaches: the main window calls their handlers.
+    BBrd = new TButton(this, Tekst(txt::cxOdczyt));
+    BBwr = new TButton(this, Tekst(txt::cxZapis));
+    BitBtn3 = new TButton(this, Tekst(txt::cxPrzerwij));
+    BBrd->setObjectName(QStringLiteral("BBrd"));
+    BBwr->setObjectName(QStringLiteral("BBwr"));
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BBrd->OnClick = [this](TObject *s) { BBrdClick(s); };
+    BBwr->OnClick = [this](TObject *s) { BBwrClick(s); };
+    BitBtn3->OnClick = [this](TObject *s) { BitBtn3Click(s); };
+    for (QWidget *w : {static_cast<QWidget *>(BBrd), static_cast<QWidget *>(BBwr), static_cast<QWidget *>(BitBtn3)})
+        w->hide();
+    CheckBox22 = new TCheckBox(this, QStringLiteral("norw."));
+    CheckBox22->setObjectName(QStringLiteral("CheckBox22"));
+    CheckBox22->hide();
+    Edit4 = new TEdit(TabSheet3);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    Button1 = new TButton(TabSheet3, QStringLiteral("SetVer"));
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->OnClick = [this](TObject *) { ApplyModuleVersion(Edit4->Text()); };
+    Edit4->hide();
+    Button1->hide();
+    Label3 = Text(TabSheet4, "Label3");
+    Label3->hide();
+}
+
+void TFormCMX4::FormCreate()
+{
+    CmxTextChars = CmxRestrictedTextChars();
+    CmxNumberKeys = CmxCharRange('0', '9');
+    TabSheet3->SetTabVisible(false);
+    ReadBlock = -1;
+    WriteBlock = -1;
+    SilentTicks = 0;
+    SetCaption(QString());
+    LoggedIn = false;
+    DeviceType = 244;
+    ModuleVersion.clear();
+    ModuleIdentification.clear();
+
+    TabSheet1->SetCaption(QStringLiteral("CMX-4"));
+    TabSheet2->SetCaption(Tekst(txt::cxPowiadamianie));
+    TabSheet4->SetCaption(Tekst(txt::cxSterWeWy));
+    Tab_LT_pow->SetCaption(Tekst(txt::cxWejscia) + QLatin1Char('/') + Tekst(txt::cxPowiadamianie));
+    Label8->SetCaption(Tekst(txt::cxWejsciaDw).toUpper() + QLatin1Char(' '));
+    Label7->SetCaption(QLatin1Char(' ') + Tekst(txt::cxWyjsciaDw) + QLatin1Char(' '));
+    PageControl1->SetActivePage(TabSheet1);
+    for (TTabSheet *t : {Tab_LT_pow, TabSheet_GPRS}) t->SetTabVisible(false);
+    // Data of a loaded file are shown under their own version from the first show on.
+    if (!DataVersion.isEmpty()) ApplyModuleVersion(DataVersion);
+    ShowModuleStatus();
+}
+
+void TFormCMX4::FormActivate(TObject *)
+{
+    SetWindowState(wsMaximized);
+    if (Form1) Form1->StatusText(1, QStringLiteral("CMX-4"));
+}
+
+// ---------------------------------------------------------------------------
+// pages
+
+TFieldBindings &TFormCMX4::PageFields(TTabSheet *page)
+{
+    const TTabSheet *pages[6] = {TabSheet1, TabSheet2, TabSheet4, TabSheet3, Tab_LT_pow, TabSheet_GPRS};
+    for (int i = 0; i < 6; ++i)
+        if (pages[i] == page) return *m_pageFields[std::size_t(i)];
+    RaiseRangeError("page", -1, 0, 5);
+}
+
+void TFormCMX4::TextKeyFilter(TObject *, TKeyChar &key)
+{
+    if (key.unicode() >= 32 && !CmxHas(CmxTextChars, key)) key = TKeyChar(0);
+}
+
+void TFormCMX4::NumberKeyFilter(TObject *, TKeyChar &key)
+{
+    if (key.unicode() >= 32 && !CmxHas(CmxNumberKeys, key)) key = TKeyChar(0);
+}
+
+void TFormCMX4::HookMarkingGrid(TStringGrid *grid, std::function<void(int col, int row)> spaceKey)
+{
+    const TMouseEvent down = grid->OnMouseDown;
+    grid->OnMouseDown = [this, down](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {
+        GridMouseX = x;
+        GridMouseY = y;
+        if (down) down(s, b, sh, x, y);
+    };
+    grid->OnDblClick = [this, grid, spaceKey](TObject *) {
+        int col = -1, row = -1;
+        if (grid->MouseToCell(GridMouseX, GridMouseY, col, row) && col >= grid->FixedCols() && row >= grid->FixedRows())
+            spaceKey(col, row);
+    };
+}
+
+bool TFormCMX4::DataMatchesModule() const { return ModuleVersion.isEmpty() || ModuleVersion == DataVersion; }
+
+void TFormCMX4::PageControl1Change(QObject *)
+{
+    // Data of another version than the connected module's are neither shown nor written.
+    const bool match = DataMatchesModule();
+    for (int i = 0; i < PageControl1->PageCount(); ++i) PageControl1->Pages(i)->setEnabled(match);
+    if (!match) return;
+    FillPage(PageControl1->ActivePage());
+}
+
+void TFormCMX4::FillPage(TTabSheet *page)
+{
+    if (page == TabSheet1) ShowMain();
+    else if (page == TabSheet2) ShowNotification();
+    else if (page == TabSheet4) ShowControlInputsOutputs();
+    else if (page == TabSheet3) ShowLtPage();
+    else if (page == Tab_LT_pow) ShowLtInputsPage();
+    else if (page == TabSheet_GPRS) ShowGprsPage();
+}
+
+void TFormCMX4::ShowMain() { PageFields(TabSheet1).Refresh(); }
+void TFormCMX4::ShowNotification() { PageFields(TabSheet2).Refresh(); }
+void TFormCMX4::ShowControlInputsOutputs() { PageFields(TabSheet4).Refresh(); }
+void TFormCMX4::ShowLtPage() { PageFields(TabSheet3).Refresh(); }
+void TFormCMX4::ShowLtInputsPage() { PageFields(Tab_LT_pow).Refresh(); }
+void TFormCMX4::ShowGprsPage() { PageFields(TabSheet_GPRS).Refresh(); }
+
+// ---------------------------------------------------------------------------
+// family rules
+
+void TFormCMX4::SetShown(const char *name, bool shown)
+{
+    if (auto *w = findChild<QWidget *>(QString::fromLatin1(name))) w->setHidden(!shown);
+}
+
+void TFormCMX4::SetEnabledByName(const char *name, bool enabled)
+{
+    if (auto *w = findChild<QWidget *>(QString::fromLatin1(name))) w->setEnabled(enabled);
+}
+
+void TFormCMX4::ApplyModuleVersion(const QString &V)
+{
+    const TCmxFamily family = CmxFamilyOf(V);
+    CmxCurrentFamily = family;
+    auto radio19200 = [this] {
+        if (auto *rg = findChild<TRadioGroup *>(QStringLiteral("RadioGroup1")))
+            if (rg->Items().Count() < 3) rg->Items().Add(QStringLiteral("19200bps"));
+    };
+    auto trto = [this](bool allowed) {
+        const bool shown = allowed && (EditionCode() == QLatin1String("NO") || CheckBox22->Checked());
+        SetShown("CB_trto", shown);
+        return shown;
+    };
+    auto activeHidden = [this] {
+        TTabSheet *a = PageControl1->ActivePage();
+        return !a || !a->TabVisible();
+    };
+
+    if (family == TCmxFamily::Lt2) {
+        Tab_LT_pow->SetCaption(Tekst(txt::cxWejscia) + QLatin1Char('/') + Tekst(txt::cxPowiadamianie));
+        Panel4->Hide();
+        for (const char *n : {"Bevel5", "Label17", "SE_TRNG", "Label33", "CB_clip"}) SetShown(n, true);
+        SetModuleLayout2();
+        CmxLastBlock = 48;
+        for (TTabSheet *t : {TabSheet1, TabSheet2, TabSheet4}) t->SetTabVisible(false);
+        for (TTabSheet *t : {TabSheet3, Tab_LT_pow, TabSheet_GPRS}) t->SetTabVisible(true);
+        PageControl1->SetActivePage(TabSheet3);
+        TabSheet3->SetCaption(QStringLiteral("CMX LT-2"));
+        CmxTextChars = CmxCharRange(32, 127);
+        CmxNumberKeys = CmxChars(QStringLiteral("#*+0123456789"));
+        for (const char *n : {"Panel6", "Panel7", "GroupBox12"}) SetShown(n, true);
+        SetShown("CheckBox16", false);
+        SetShown("MaskEdit11", false);
+        SetShown("MaskEdit15", !trto(true));
+        for (int i = 1; i <= 4; ++i) SetShown(QStringLiteral("SpinEdit%1").arg(i).toLatin1().constData(), true);
+        for (int i = 23; i <= 30; ++i) SetShown(QStringLiteral("CheckBox%1").arg(i).toLatin1().constData(), true);
+        SetShown("Label30", false);
+        SetShown("Edit5", false);
+        SetShown("Label31", true);
+        SetShown("Label32", true);
+        radio19200();
+        SetShown("CheckBox34", true);
+    } else {
+        Panel2->SetVisible(AtLeast(V, "4.00"));
+        Panel4->SetVisible(AtLeast(V, "4.00"));
+    }
+
+    if (family == TCmxFamily::Lt1) {
+        SetModuleLayout1();
+        for (const char *n : {"Bevel5", "Label17", "SE_TRNG", "Label33", "CB_clip", "CheckBox34"}) SetShown(n, false);
+        CmxLastBlock = CmxLastBlockFor(V);
+        for (TTabSheet *t : {TabSheet1, TabSheet2, TabSheet4, Tab_LT_pow, TabSheet_GPRS}) t->SetTabVisible(false);
+        TabSheet3->SetTabVisible(true);
+        TabSheet3->SetCaption(QStringLiteral("CMX LT-1"));
+        if (activeHidden()) PageControl1->SetActivePage(TabSheet3);
+        CmxNumberKeys = CmxChars(AtLeast(V, "1.06") ? QStringLiteral("#*+0123456789") : QStringLiteral("#*0123456789"));
+        SetShown("Panel6", AtLeast(V, "1.01"));
+        SetShown("Panel7", AtLeast(V, "1.06"));
+        SetShown("CheckBox16", AtMost(V, "1.01"));
+        SetShown("MaskEdit11", AtMost(V, "1.06"));
+        SetShown("GroupBox12", AtLeast(V, "1.08"));
+        const bool cb = trto(AtLeast(V, "1.08"));
+        SetShown("MaskEdit15", Above(V, "1.06") && !cb);
+        const bool v109 = AtLeast(V, "1.09");
+        for (int i = 1; i <= 4; ++i) SetShown(QStringLiteral("SpinEdit%1").arg(i).toLatin1().constData(), v109);
+        for (int i = 23; i <= 30; ++i) SetShown(QStringLiteral("CheckBox%1").arg(i).toLatin1().constData(), v109);
+        for (const char *n : {"Label30", "Label31", "Label32", "Edit5"}) SetShown(n, v109);
+        radio19200();
+    } else if (family == TCmxFamily::Cmx4) {
+        Tab_LT_pow->SetCaption(Tekst(txt::cxWeWyPow));
+        SetModuleLayout3();
+        CmxLastBlock = 63;
+        for (TTabSheet *t : {TabSheet1, TabSheet2, TabSheet4}) t->SetTabVisible(true);
+        for (TTabSheet *t : {TabSheet3, Tab_LT_pow, TabSheet_GPRS}) t->SetTabVisible(false);
+        if (activeHidden()) PageControl1->SetActivePage(TabSheet1);
+        if (auto *g = findChild<QWidget *>(QStringLiteral("ST_telPow"))) g->update();
+        const bool old = Below(V, "4.09");
+        if (old) {
+            CmxClipModeWords = {QStringLiteral("b"), QStringLiteral("m"), QStringLiteral("bm")};
+            CmxTextChars = CmxRestrictedTextChars();
+            CmxNumberKeys = CmxChars(QStringLiteral("#*0123456789"));
+            CmxNotifyTest = 918;
+        } else {
+            CmxClipModeWords = {QStringLiteral("0"), QStringLiteral("1"), QString()};
+            CmxTextChars = CmxCharRange(32, 127);
+            CmxNumberKeys = CmxChars(QStringLiteral("#*+0123456789"));
+            CmxNotifyTest = 955;
+        }
+        SetEnabledByName("CheckBox31", !old);
+        SetShown("CheckBox9", old);
+        SetEnabledByName("CheckBox9", old);
+        SetShown("CheckBox33", !old);
+        SetEnabledByName("CheckBox6", old);
+        if (auto *b = findChild<QWidget *>(QStringLiteral("Bevel2"))) b->move(b->x(), old ? 51 : 29);
+        if (auto *c = findChild<TCheckBox *>(QStringLiteral("CheckBox11")))
+            c->SetCaption(old ? QStringLiteral("Karta SIM wymaga kodu PIN") : QStringLiteral("Pełen, międzynarodowy numer"));
+        SetShown("MaskEdit4", old);
+        SetShown("MaskEdit17", !old);
+        SetEnabledByName("CheckBox32", !old);
+        if (auto *g = findChild<QWidget *>(QStringLiteral("StringGrid4"))) old ? DisableControl(g) : EnableControl(g);
+        auto *clip = findChild<TStringGrid *>(QStringLiteral("SG_CLIP"));
+        if (Below(V, "4.04")) {
+            if (clip) {
+                for (int r = 0; r < clip->RowCount(); ++r) clip->SetCells(1, r, QString());
+                clip->setEnabled(false);
+            }
+            if (auto *rg = findChild<TRadioGroup *>(QStringLiteral("RadioGroup1")))
+                if (rg->Items().Count() == 3) rg->Items().Delete(2);
+            CmxNumberKeys = CmxCharRange('0', '9');
+        } else if (clip) {
+            clip->setEnabled(true);
+        }
+        SetEnabledByName("CheckBox14", AtLeast(V, "4.03"));
+        SetEnabledByName("CB_Plo5", Above(V, "4.04"));
+        SetEnabledByName("CB_Plo6", Above(V, "4.06"));
+        SetEnabledByName("GB_INmessifTLok", Above(V, "4.04"));
+        for (const char *n : {"CB_p0", "CB_p1", "CB_p2", "CB_p3"}) SetEnabledByName(n, Above(V, "4.04"));
+    }
+
+    // Every family gets the modem-format list of its GSM engine.
+    const std::uint8_t engine =
+        ModuleIdentification.size() >= 49 ? std::uint8_t(ModuleIdentification.at(48).unicode()) : std::uint8_t(12);
+    QStringList formats;
+    CmxModemFormats(engine, formats);
+    auto *c2 = findChild<TComboBox *>(QStringLiteral("ComboBox2"));
+    auto *c1 = findChild<TComboBox *>(QStringLiteral("ComboBox1"));
+    for (TComboBox *c : {c2, c1})
+        if (c) {
+            c->Items().Clear();
+            for (const QString &f : formats) c->Items().Add(f);
+        }
+}
+
+void TFormCMX4::ShowModuleStatus()
+{
+    ST1->SetHint(QString());
+    TColor bg = clBtnFace;
+    if (ModuleVersion.isEmpty()) {
+        ST1->SetCaption(Tekst(txt::cxModul) + Tekst(txt::cxGsm) + Tekst(txt::cxBrakPolaczenia) + QLatin1Char(' '));
+    } else if (!LoggedIn) {
+        bg = clYellow;
+        ST1->SetCaption(CmxModuleCaption(ModuleVersion) + QStringLiteral(" - ") +
+                        (CmxVersionSupported(ModuleVersion) ? Tekst(txt::cxSprawdzamHaslo) : Tekst(txt::cxNieObsluguje)) +
+                        QLatin1Char(' '));
+    } else {
+        bg = clLime;
+        if (ModuleIdentification.size() > 48) {
+            ST1->SetCaption(CmxModuleCaption(ModuleVersion) + QLatin1Char(' ') + ModuleIdentification.mid(4, 11).trimmed() +
+                            QStringLiteral(" (") + CmxEngineName(std::uint8_t(ModuleIdentification.at(48).unicode())) +
+                            QStringLiteral(") - ") + Tekst(txt::cxPolaczony) + QLatin1Char(' '));
+            ST1->SetHint(ModuleIdentification.mid(16, 32).trimmed());
+        } else {
+            ST1->SetCaption(CmxModuleCaption(ModuleVersion) + QStringLiteral(" - ") + Tekst(txt::cxPolaczony) +
+                            QLatin1Char(' '));
+        }
+    }
+    ST1->SetColor(bg);
+    for (TPanel *p : {Panel2, Panel3, Panel4, Panel5}) p->SetColor(bg);
+    if (bg != clLime) {
+        for (TLabel *l : Li) l->SetColor(bg);
+        for (TLabel *l : Lo) l->SetColor(bg);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// link
+
+QList<bool> TFormCMX4::BlockSecrets(int block, int first) const
+{
+    QList<bool> m(first + CmxBlockSize, false);
+    if (block < 0) return m;
+    for (int i = 0; i < CmxBlockSize; ++i) m[first + i] = CmxSecretByte(block * CmxBlockSize + i);
+    return m;
+}
+
+void TFormCMX4::CmxStartPolling()
+{
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(TickMs);
+    Timer1->SetEnabled(true);
+}
+
+void TFormCMX4::CmxSendReadBlock(int block)
+{
+    CmxStopPolling();
+    const int a = block * CmxBlockSize;
+    QByteArray p;
+    p += char(CmxReadBlockCmd);
+    p += char((a >> 8) & 0xFF);
+    p += char(a & 0xFF);
+    const QByteArray f = CmxBuildFrame(p);
+    if (SerialPort) SerialPort->Send(f);
+    LogLine(QStringLiteral("Rd : ") + IntToHexEven(std::uint32_t(a)) + QLatin1Char('?'));
+    CmxStartPolling();
+}
+
+void TFormCMX4::CmxSendWriteBlock(int block)
+{
+    CmxStopPolling();
+    const int a = block * CmxBlockSize;
+    QByteArray p;
+    p += char(CmxWriteBlockCmd);
+    p += char((a >> 8) & 0xFF);
+    p += char(a & 0xFF);
+    for (int i = 0; i < CmxBlockSize; ++i) p += char(PanelImage[WriteBlock * CmxBlockSize + i]);
+    const QByteArray f = CmxBuildFrame(p, BlockSecrets(WriteBlock, 3));
+    if (SerialPort) SerialPort->Send(f);
+    CmxStartPolling();
+}
+
+void TFormCMX4::ReceiveFrames()
+{
+    // During the pause that ends a transfer the bytes wait in the ring.
+    if (!SerialPort || m_endPause.isActive() || m_inReceive) return;
+    m_inReceive = true;
+    struct TClear {
+        bool &f;
+        ~TClear() { f = false; }
+    } clear{m_inReceive};
+    TSerialPort &port = *SerialPort;
+    for (;;) {
+        if (m_endPause.isActive()) return;
+        const std::int32_t start = port.FindPattern(QByteArrayLiteral("$"));
+        if (start < 0) return;
+        port.SetTail(start);
+        const std::int32_t L = port.FindPatternOffset(QByteArrayLiteral("\r\n"));
+        if (L < 0) return;
+        QByteArray frame(L + 2, '\0');
+        if (!port.ReadBytes(reinterpret_cast<std::uint8_t *>(frame.data()), L + 2)) return;
+        frame.chop(2);
+        const TCmxRxFrame r = CmxParseFrame(frame);
+        if (!r.Ok) {
+            // Dropped; the frames behind it are still taken.
+            LogLine(QStringLiteral("Rx bad CRC: ") + IntToHexEven(std::uint32_t(r.Sum + r.Check)) + QStringLiteral(" / ") +
+                    HexDump(frame + "\r\n"));
+            LogLine(QStringLiteral("CRC: ") + IntToHexEven(std::uint32_t(r.Sum)) + QStringLiteral(" / ") +
+                    IntToHexEven(std::uint32_t(r.Check)));
+            continue;
+        }
+        QList<bool> secret;
+        if (!r.Payload.isEmpty() && std::uint8_t(r.Payload[0]) == 0x83) secret = BlockSecrets(ReadBlock, 1);
+        QList<bool> frameSecret(frame.size() + 2, false);
+        bool any = false;
+        for (int i = 0; i < r.Payload.size(); ++i)
+            if (secret.value(i)) {
+                frameSecret[1 + 2 * i] = frameSecret[2 + 2 * i] = true;
+                any = true;
+            }
+        if (any) frameSecret[frame.size() - 2] = frameSecret[frame.size() - 1] = true;
+        LogLine(QStringLiteral("Rx OK: ") + CmxMaskedDump(frame + "\r\n", frameSecret));
+        LogLine(QStringLiteral("Rx OK: ") + CmxMaskedDump(r.Payload, secret));
+        HandleReply(r.Payload, int(r.Payload.size()));
+    }
+}
+
+void TFormCMX4::HandleReply(const QByteArray &payload, int count)
+{
+    SilentTicks = 0;
+    if (count < 1 || payload.size() < count) return;
+    auto at = [&payload](int i) { return std::uint8_t(payload[i]); };
+    switch (at(0)) {
+    case 0x80: {
+        if (count < 5) return;  // too short: a sign of life only
+        ModuleVersion = QString::fromLatin1(payload.mid(1, 4));
+        if (count == 50) ModuleIdentification = QString::fromLatin1(payload.mid(1, 49));
+        // An unsupported version is shown once and never applied.
+        if (CmxVersionSupported(ModuleVersion)) ApplyModuleVersion(ModuleVersion);
+        if (Timer1->Tag < 5) Timer1->Tag = 5;
+        ShowModuleStatus();
+        PageControl1Change();
+        break;
+    }
+    case 0x81:
+    case 0xFF:
+        Timer1->Tag = 10;
+        if (!LoggedIn) {
+            LoggedIn = true;
+            ShowModuleStatus();
+            AutomaticRead();
+        }
+        break;
+    case 0x82:
+        LoggedIn = false;
+        break;
+    case 0x83:
+        LogLine(QStringLiteral("Rx RD: ") + IntToHexEven(std::uint32_t(std::abs(ReadBlock))));
+        if (ReadBlock < 0 || count < 1 + CmxBlockSize) return;
+        if (m_settleTicks > 0) {
+            LogLine(QStringLiteral("Rx RD: late answer dropped"));
+            return;
+        }
+        CmxStopPolling();
+        for (int i = 0; i < CmxBlockSize; ++i) {
+            PanelImage[ReadBlock * CmxBlockSize + i] = at(1 + i);
+            PanelImageRef[ReadBlock * CmxBlockSize + i] = at(1 + i);
+        }
+        BlockDone(true);
+        break;
+    case 0x84:
+        if (WriteBlock < 0) return;
+        if (m_settleTicks > 0) {
+            LogLine(QStringLiteral("Rx WR: late answer dropped"));
+            return;
+        }
+        CmxStopPolling();
+        for (int i = 0; i < CmxBlockSize; ++i)
+            PanelImageRef[WriteBlock * CmxBlockSize + i] = PanelImage[WriteBlock * CmxBlockSize + i];
+        BlockDone(false);
+        break;
+    case 0x85:
+        if (count < 4) return;
+        LoggedIn = true;
+        ShowStatus(payload);
+        Timer1->Tag = 10;
+        break;
+    case 0x8D:
+        if (count < 29) return;
+        LoggedIn = true;
+        ShowExtStatus(payload);
+        Timer1->Tag = 10;
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormCMX4::BlockDone(bool reading)
+{
+    if (m_repeated) {
+        // The answer to a repeated request: a late answer to the first one may follow;
+        // answers of this code are dropped for two ticks, then the next block is asked.
+        m_repeated = false;
+        m_settleTicks = 2;
+        CmxStartPolling();
+        return;
+    }
+    int &block = reading ? ReadBlock : WriteBlock;
+    static TProgressGauge noGauge;
+    TProgressGauge &g = SerialPort ? SerialPort->G1 : noGauge;
+    if (block < CmxLastBlock) {
+        CommState = reading ? odczyt_ : zapis_;
+        g.Position = block * (reading ? 37 : 7);
+        g.Tag = g.Position;
+        ++block;
+        if (reading) CmxSendReadBlock(block);
+        else CmxSendWriteBlock(block);
+        return;
+    }
+    DataVersion = ModuleVersion;
+    g.Position = g.Max;
+    g.Tag = g.Max;
+    if (SerialPort) SerialPort->UpdateStatus();
+    m_endPause.start(EndPauseMs);
+}
+
+void TFormCMX4::EndTransfer()
+{
+    const bool reading = ReadBlock >= 0;
+    CommState = stop_;
+    ReadBlock = -1;
+    WriteBlock = -1;
+    if (reading) DataReadDone = true;
+    CmxStartPolling();
+    PageControl1Change();
+    // Bytes that came during the pause.
+    if (SerialPort && SerialPort->Available() > 0) ReceiveFrames();
+}
+
+void TFormCMX4::AutomaticRead()
+{
+    if (!CurrentUserHas(urReadData) || ReadBlock >= 0 || WriteBlock >= 0 || m_endPause.isActive()) return;
+    // Changed data are offered for saving before the read replaces them.
+    CmxStopPolling();
+    const TSaveAnswer a = AskSaveChanges(DataFileName);
+    CmxStartPolling();
+    if (a == TSaveAnswer::Cancel) return;
+    BBrdClick();
+}
+
+void TFormCMX4::ShowStatus(const QByteArray &p)
+{
+    const std::uint8_t in = std::uint8_t(p[1]), out = std::uint8_t(p[2]), flags = std::uint8_t(p[3]);
+    if (ModuleVersion < QLatin1String("4.02")) {
+        Label4->SetCaption(flags & 0x08 ? QStringLiteral("??") : QStringLiteral("OK"));
+        Label5->SetCaption(flags & 0x04 ? QStringLiteral("??") : QStringLiteral("OK"));
+    }
+    Image4->SetVisible(!(flags & 0x02));
+    Image1->SetVisible(flags & 0x02);
+    Label6->SetCaption(QString::number((out >> 5) & 7));
+    StaticText7->SetCaption(BitsToText(flags, 8));
+    for (int k = 0; k < 4; ++k) {
+        QChar c = (in >> k) & 1 ? QLatin1Char('I') : QLatin1Char('i');
+        if ((in >> (k + 4)) & 1) c = QLatin1Char('b');
+        Li[std::size_t(k)]->SetCaption(QString(c));
+        Li[std::size_t(k)]->SetColor(c == QLatin1Char('i') ? clLime : c == QLatin1Char('I') ? clRed : clGray);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const bool on = (out >> k) & 1;
+        Lo[std::size_t(k)]->SetCaption(on ? QStringLiteral("O") : QStringLiteral("o"));
+        Lo[std::size_t(k)]->SetColor(on ? clRed : clLime);
+    }
+    if (!ModuleVersion.isEmpty()) {
+        const bool cmx4 = ModuleVersion.startsWith(QLatin1Char('4'));
+        Label7->SetVisible(cmx4);
+        for (TLabel *l : Lo) l->SetVisible(cmx4);
+    }
+}
+
+void TFormCMX4::ShowExtStatus(const QByteArray &p)
+{
+    auto at = [&p](int i) { return std::uint8_t(p[i]); };
+    Label4->SetCaption(at(28) & 0x08 ? QStringLiteral("??") : QStringLiteral("OK"));
+    const int level = at(20) & 15, value = at(20) >> 4;
+    if (at(24) & 0x40) Label5->SetCaption(QStringLiteral("??"));
+    else if (ModuleVersion >= QLatin1String("4.09")) Label5->SetCaption(QStringLiteral("OK"));
+    else Label5->SetCaption(level <= 4 ? QStringLiteral("??") : QStringLiteral("OK"));
+    const bool img2 = level > 4 && ((value >= 1 && value <= 10) || !(at(27) & 1));
+    Image2->SetVisible(img2);
+    Image5->SetVisible(!img2);
+    Label16->SetCaption(HexDump(reinterpret_cast<const std::uint8_t *>(p.constData()), 29) +
+                        QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+// ---------------------------------------------------------------------------
+// session
+
+void TFormCMX4::Timer1Timer(TObject *)
+{
+    // The session runs only while the editor shows for the module.
+    if (!FormShowing(this) || DeviceType != 244) return;
+    int pos = 0;
+    if (auto *ud = findChild<QSpinBox *>(QStringLiteral("UpDown1"))) pos = ud->value();
+    Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") + QString::number(pos));
+
+    if (Form1 && Form1->PortRS.Open) {
+        if (SilentTicks > 2) {
+            if (ModuleBaudIndex == 4) ModuleBaudIndex = 5;
+            else if (ModuleBaudIndex == 5) ModuleBaudIndex = 6;
+            else if (ModuleBaudIndex == 6) ModuleBaudIndex = 4;
+            Form1->OpenPort(Form1->PortRS, false);
+            // A transfer that was running goes on once the module is logged in again.
+            if (ReadBlock >= 0) CommState = odczyt_;
+            else if (WriteBlock >= 0) CommState = zapis_;
+            SilentTicks = 0;
+        }
+        ++SilentTicks;
+    }
+
+    if (ModuleVersion.isEmpty()) {
+        CmxSendIdentify();
+    } else if (!CmxVersionSupported(ModuleVersion)) {
+        ModuleVersion.clear();
+        ModuleIdentification.clear();
+        return;
+    } else if (!LoggedIn) {
+        if (Timer1->Tag >= 1 && Timer1->Tag <= 5) --Timer1->Tag;
+        else if (Timer1->Tag == 0) {
+            ModuleVersion.clear();
+            ModuleIdentification.clear();
+        }
+        CmxSendLogin();
+    } else if (m_settleTicks > 0 && (ReadBlock >= 0 || WriteBlock >= 0)) {
+        if (--m_settleTicks == 0) BlockDone(ReadBlock >= 0);
+    } else if (ReadBlock >= 0) {
+        m_repeated = true;
+        CmxSendReadBlock(ReadBlock);
+    } else if (WriteBlock >= 0) {
+        m_repeated = true;
+        CmxSendWriteBlock(WriteBlock);
+    } else {
+        CmxSendStatus();
+        if (Timer1->Tag > 5) --Timer1->Tag;
+        else LoggedIn = false;
+    }
+    ShowModuleStatus();
+    LogLine(QStringLiteral("Time out"));
+}
+
+void TFormCMX4::BBrdClick(QObject *)
+{
+    // Refused while any transfer runs.
+    if (!LoggedIn || ReadBlock != -1 || WriteBlock != -1 || m_endPause.isActive()) return;
+    CommState = odczyt_;
+    if (SerialPort) {
+        SerialPort->G1.Position = 0;
+        SerialPort->G1.Tag = 0;
+        SerialPort->G1.Max = (CmxLastBlock + 1) * 37;
+    }
+    ReadBlock = 0;
+    m_repeated = false;
+    m_settleTicks = 0;
+    CmxSendReadBlock(0);
+}
+
+void TFormCMX4::BBwrClick(QObject *)
+{
+    if (!LoggedIn || WriteBlock != -1 || ReadBlock != -1 || m_endPause.isActive()) return;
+    if (!DataMatchesModule()) {
+        PlayWaveOrBeep(QStringLiteral("Ding"));
+        T10Dlg::Message(Tekst(txt::cxWersjaDanychRozni) + QLatin1Char('\r') + QStringLiteral("(CMX") + DataVersion +
+                            QStringLiteral(" - CMX") + ModuleVersion + QStringLiteral(")") + QLatin1Char('\r') +
+                            Tekst(txt::cxZapisNiemozliwy),
+                        T10Dlg::Error, false);
+        return;
+    }
+    CommState = zapis_;
+    if (SerialPort) {
+        SerialPort->G1.Position = 0;
+        SerialPort->G1.Tag = 0;
+        SerialPort->G1.Max = (CmxLastBlock + 1) * 7;
+    }
+    WriteBlock = 0;
+    m_repeated = false;
+    m_settleTicks = 0;
+    CmxSendWriteBlock(0);
+}
+
+void TFormCMX4::BitBtn3Click(QObject *)
+{
+    const bool pausing = m_endPause.isActive();
+    m_endPause.stop();
+    ReadBlock = -1;
+    WriteBlock = -1;
+    m_repeated = false;
+    m_settleTicks = 0;
+    CommState = stop_;
+    CmxStartPolling();
+    if (pausing) PageControl1Change();
+}
+
+void TFormCMX4::BitBtn4Click(QObject *) { CmxSendIdentify(); }

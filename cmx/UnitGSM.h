@@ -1,31 +1,115 @@
-// CMX module editor. Created on first use as an MDI child; frees itself on close.
+// CMX module editor (CMX-4, CMX LT-1, CMX LT-2). Created on first use as an
+// MDI child; frees itself on close. Runs the module session on Timer1 and the
+// frames that the receive routing hands to ReceiveFrames while it shows.
 #pragma once
-#include <QList>
-#include <QPair>
+#include <array>
+#include <functional>
+#include <memory>
+#include <QByteArray>
 #include <QString>
-#include <QWidget>
+#include <QTimer>
+#include "cmx/CmxRules.h"
+#include "platform/VclForm.h"
 
-class QPlainTextEdit;
-class QPushButton;
+class TFieldBindings;
+class TStringGrid;
 
-class TFormCMX4 : public QWidget {
-    Q_OBJECT
+class TFormCMX4 : public TForm {
 public:
     explicit TFormCMX4(QWidget *owner = nullptr);
     ~TFormCMX4() override;
 
-    QString ModuleVersion;  // as the module reported it, empty until it answers
-    QString DataVersion;    // version of the data in the image
+    // ---- status strip
+    TPanel *Panel1 = nullptr;
+    TLabel *ST1 = nullptr;
+    TPanel *Panel4 = nullptr, *Panel3 = nullptr, *Panel5 = nullptr, *Panel2 = nullptr;
+    TLabel *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr, *Image4 = nullptr, *Image5 = nullptr;
+    TLabel *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
+    std::array<TLabel *, 4> Li {};
+    std::array<TLabel *, 3> Lo {};
+    // ---- pages
+    TPageControl *PageControl1 = nullptr;
+    TTabSheet *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet4 = nullptr, *TabSheet3 = nullptr,
+              *Tab_LT_pow = nullptr, *TabSheet_GPRS = nullptr;
+    // ---- hidden controls
+    TTimer *Timer1 = nullptr;
+    TButton *BBrd = nullptr, *BBwr = nullptr, *BitBtn3 = nullptr, *Button1 = nullptr;
+    TLabel *Label16 = nullptr, *StaticText7 = nullptr, *Label3 = nullptr;
+    TCheckBox *CheckBox22 = nullptr;
+    TEdit *Edit4 = nullptr;
+
+    // ---- session
+    int GridMouseX = 0, GridMouseY = 0;
+    int WriteBlock = -1;
+    int ReadBlock = -1;
+    int SilentTicks = 0;
+    QString ModuleVersion;         // as the module reported it, empty until it answers
+    QString ModuleIdentification;  // 49 characters of the long identify answer
     bool LoggedIn = false;
+    // Version of the data in the image; kept when the editor closes.
+    static inline QString DataVersion;
+
+    // Timer1's interval and the pause at the end of a transfer (tests shorten them).
+    static inline int TickMs = 500;
+    static inline int EndPauseMs = 500;
+
+    void FormCreate();
+    void FormActivate(TObject *sender = nullptr);
+    void ForgetWindow();
     void PageControl1Change(QObject *sender = nullptr);
     void ApplyModuleVersion(const QString &version);
+    void ShowModuleStatus();
     void ReceiveFrames();
+    void HandleReply(const QByteArray &payload, int count);
+    void Timer1Timer(TObject *sender = nullptr);
     void BBrdClick(QObject *sender = nullptr);
-    void BitBtn3Click(QObject *sender = nullptr);
     void BBwrClick(QObject *sender = nullptr);
+    void BitBtn3Click(QObject *sender = nullptr);
+    void BitBtn4Click(QObject *sender = nullptr);
+    void CmxSendReadBlock(int block);
+    void CmxSendWriteBlock(int block);
+    void CmxStopPolling() { Timer1->SetEnabled(false); }
+    void CmxStartPolling();
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
+    // Whether the data in the image are of the connected module's version
+    // (or no module is known); only then are they shown and written.
+    bool DataMatchesModule() const;
+    bool EndPauseRunning() const { return m_endPause.isActive(); }
+    int Countdown() const { return Timer1->Tag; }
+
+    // ---- page framework: one table of field bindings per page, refreshed
+    // when the page is filled, and the key filters of text and number fields.
+    TFieldBindings &PageFields(TTabSheet *page);
+    static void TextKeyFilter(TObject *sender, TKeyChar &key);
+    static void NumberKeyFilter(TObject *sender, TKeyChar &key);
+    // A marking grid: a double click acts as the space key (spaceKey) on the cell
+    // under the mouse position of the last button press.
+    void HookMarkingGrid(TStringGrid *grid, std::function<void(int col, int row)> spaceKey);
+    void ShowMain();
+    void ShowNotification();
+    void ShowControlInputsOutputs();
+    void ShowLtPage();
+    void ShowLtInputsPage();
+    void ShowGprsPage();
+
+private:
+    void BuildStatusStrip();
+    void BuildPages();
+    void ShowStatus(const QByteArray &p);
+    void ShowExtStatus(const QByteArray &p);
+    void BlockDone(bool reading);
+    void EndTransfer();
+    void AutomaticRead();
+    void SetShown(const char *name, bool shown);
+    void SetEnabledByName(const char *name, bool enabled);
+    QList<bool> BlockSecrets(int block, int first) const;
+    void FillPage(TTabSheet *page);
+
+    std::array<std::unique_ptr<TFieldBindings>, 6> m_pageFields;
+    QTimer m_endPause;
+    int m_settleTicks = 0;     // answers of the repeated block request are dropped meanwhile
+    bool m_repeated = false;   // the current block was asked for again
+    bool m_inReceive = false;
 };
 
 extern TFormCMX4 *FormCMX4;

@@ -23,6 +23,7 @@ bool PcSpeakerBeep = false;
 std::uint16_t LastImageBlock = 47;
 std::uint8_t PanelRevDate = 0;
 std::uint8_t LocalBaudIndex = 3;
+std::uint8_t ModuleBaudIndex = 4;
 
 QString DataFileName;
 QString DataDir;
@@ -75,6 +76,7 @@ void ResetSharedData()
     LastImageBlock = 47;
     PanelRevDate = 0;
     LocalBaudIndex = 3;
+    ModuleBaudIndex = 4;
     DataFileName.clear();
     DataDir.clear();
     FileDir.clear();

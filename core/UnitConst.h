@@ -92,7 +92,7 @@ extern bool PcSpeakerBeep;
 extern std::uint16_t LastImageBlock;
 extern std::uint8_t PanelRevDate;
 constexpr std::uint8_t WirelessBaudIndex = 5;  // 9600
-constexpr std::uint8_t ModuleBaudIndex = 4;    // 4800
+extern std::uint8_t ModuleBaudIndex;  // CMX module: 4800 at start, moved by the speed search
 extern std::uint8_t LocalBaudIndex;
 constexpr std::uint16_t RxRingSize = 512;
 

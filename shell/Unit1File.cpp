@@ -187,11 +187,12 @@ void FillRecordForSave()
     QByteArray dev;
     if (DeviceType == 244) {
         // The module word always goes in, so that the file can be reopened.
-        if (FormCMX4)
-            dev = (QByteArrayLiteral("CMX") + FormCMX4->DataVersion.toLatin1()).left(7);
+        // The data version outlives the editor; without one the record's is kept.
+        if (!TFormCMX4::DataVersion.isEmpty())
+            dev = (QByteArrayLiteral("CMX") + TFormCMX4::DataVersion.toLatin1()).left(7);
         else {
             dev = StringField(DataFileRecord.data() + DfOfs::DeviceString, 7);
-            if (!dev.startsWith("CMX")) dev = QByteArrayLiteral("CMX");
+            if (!dev.startsWith("CMX") || dev.size() < 7) dev = QByteArrayLiteral("CMX4.09");
         }
     } else if (IsWirelessCtl(DeviceType)) {
         dev = QByteArrayLiteral("RBZ1.") + Hex2(DeviceType % 16).toLatin1();
@@ -302,13 +303,15 @@ int TForm1::LoadDataFile(const QString &path)
         FormEV->SGEVTopLeftChanged();
     }
     ClearEditorMemos();
-    PanelChanged();
-    if (DeviceType == 244 && FormCMX4) {
-        FormCMX4->ModuleVersion.clear();
-        FormCMX4->DataVersion = QString::fromLatin1(dev.mid(3, 4));
-        FormCMX4->ApplyModuleVersion(FormCMX4->DataVersion);
-        FormCMX4->PageControl1Change();
+    if (DeviceType == 244) {
+        // The file's version is applied before anything is filled (a new editor applies it itself).
+        TFormCMX4::DataVersion = QString::fromLatin1(dev.mid(3, 4));
+        if (FormCMX4) {
+            FormCMX4->ModuleVersion.clear();
+            FormCMX4->ApplyModuleVersion(TFormCMX4::DataVersion);
+        }
     }
+    PanelChanged();
     PanelConnected = false;
     DataReadDone = false;
     NoteDataUnchanged();

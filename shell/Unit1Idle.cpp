@@ -216,7 +216,8 @@ void TForm1::PanelChanged()
             FormDn->PC1Change();
             FormDn->ShowInfo();
         }
-        for (QWidget *w : {static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormRbz)})
+        for (QWidget *w : {static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormRbz),
+                           static_cast<QWidget *>(FormCMX4)})
             if (FormShowing(w)) CloseForm(w);
     } else if (IsKv5(t)) {
         const QString linkVersion = ModemPhase == 3 ? Kv5LinkVersion() : QString();
@@ -235,7 +236,8 @@ void TForm1::PanelChanged()
             FormKV5->PageControl1Change();
             FormKV5->ShowInfo();
         }
-        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormRbz)})
+        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormRbz),
+                           static_cast<QWidget *>(FormCMX4)})
             if (FormShowing(w)) CloseForm(w);
     } else if (IsKv6(t)) {
         PhoneDigits = QStringLiteral("0123456789BCDEF");
@@ -245,7 +247,8 @@ void TForm1::PanelChanged()
             FormKV6->PC1Change();
             FormKV6->ShowInfo();
         }
-        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormRbz)})
+        for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormRbz),
+                           static_cast<QWidget *>(FormCMX4)})
             if (FormShowing(w)) CloseForm(w);
     } else if (t == 225) {
         OpenPort(PortRS, false);

@@ -1,4 +1,5 @@
 #include "shell/UnitTbl.h"
+#include "cmx/CmxRules.h"
 #include <QVBoxLayout>
 #include "core/AccessId.h"
 #include "core/MyTools.h"
@@ -94,6 +95,7 @@ bool TFormTbl::SecretsAllowed()
 bool TFormTbl::SecretByte(int a)
 {
     const int t = DeviceType;
+    if (IsCmx(t)) return CmxSecretByte(a);
     if (!IsKv10(t) && !IsKv5(t) && !IsKv6(t) && !IsWirelessCtl(t)) return false;
     for (const char *kind : {"PC", "KV"}) {
         if (IsWirelessCtl(t) && QLatin1String(kind) == QLatin1String("KV")) continue;

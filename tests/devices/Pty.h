@@ -32,6 +32,9 @@ public:
     // A device that stops taking bytes (its input backs up).
     void SetReading(bool on);
 
+    // The line speed the program set on its side (baud), 0 when unknown.
+    int SlaveBaud() const;
+
     // The device goes away (adapter unplugged).
     void CloseMaster();
 

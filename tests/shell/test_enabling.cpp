@@ -231,7 +231,7 @@ TEST_F(EnablingTest, PanelChangeWritesTheModelAndKeepsOneEditorFamily)
     DeviceType = 244;
     Form1->PanelChanged();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Form1->StatusText(1), QStringLiteral("Moduł GSM"));
+    EXPECT_EQ(Form1->StatusText(1), QStringLiteral("CMX-4"));  // the module editor writes it when it activates
     EXPECT_EQ(FormKV5, nullptr);
     EXPECT_EQ(FormKV6, nullptr);
     EXPECT_NE(FormCMX4, nullptr);

@@ -1,0 +1,43 @@
+// Frames of the CMX module link: "$", the payload as upper-case hexadecimal
+// digits, a checksum (255 minus the 8-bit sum of the digit characters) and
+// CR LF. Requests and answers carry a command code first (answers + 0x80).
+#pragma once
+#include <cstdint>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+enum TCmxCommand : std::uint8_t {
+    CmxIdentify = 0x00,
+    CmxLogin = 0x01,
+    CmxReadBlockCmd = 0x03,
+    CmxWriteBlockCmd = 0x04,
+    CmxStatus = 0x05,
+    CmxExtStatus = 0x0D
+};
+constexpr int CmxBlockSize = 16;
+
+// The frame characters ("$" to LF) of a payload.
+QByteArray CmxFrameChars(const QByteArray &payload);
+// Builds the frame and logs "Tx : " with the frame's characters; payload bytes
+// marked secret (and then the checksum) show as "*".
+QByteArray CmxBuildFrame(const QByteArray &payload, const QList<bool> &secret = {});
+
+struct TCmxRxFrame {
+    bool Ok = false;
+    int Sum = 0;      // of the payload digits, modulo 256
+    int Check = 0;    // value of the checksum digits
+    QByteArray Payload;
+};
+// Checks and decodes one frame: "$" up to, not including, CR.
+TCmxRxFrame CmxParseFrame(const QByteArray &frame);
+
+// HexDump with the bytes marked secret shown as "*".
+QString CmxMaskedDump(const QByteArray &bytes, const QList<bool> &secret);
+
+// Requests.
+void CmxSendIdentify();
+void CmxSendStatus();
+void CmxSendLogin();
+// The access code: the CMX-4's download password, or the CMX LT access code.
+QString CmxLoginCode();

@@ -1,0 +1,44 @@
+// The receive loop of the module editor over the real port component.
+#include "tests/comm/LinkFixture.h"
+#include "cmx/CmxRules.h"
+#include "cmx/UnitGSM.h"
+#include "tests/devices/CmxModule.h"
+
+class CmxReceive : public LinkTest {};
+
+TEST_F(CmxReceive, NoiseSplitJoinedBadThenGoodAndUnfinishedFrames)
+{
+    ResetCmxValues();
+    TFormCMX4::TickMs = 100000;  // no session ticks: only what arrives acts
+    TFormCMX4 form;
+    form.show();
+    DeviceType = 244;
+    // Noise before the first "$".
+    Feed(QByteArray("\x11garbage") + TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
+    EXPECT_EQ(form.ModuleVersion, QStringLiteral("4.09"));
+    EXPECT_EQ(form.Countdown(), 5);
+
+    // A bad frame and a good one in one arrival: the bad one is dropped, the good one acts.
+    QByteArray bad = TCmxModule::Frame(QByteArray::fromHex("81"));
+    bad[3] = bad[3] == '0' ? '1' : '0';
+    Feed(bad + TCmxModule::Frame(QByteArray::fromHex("85010203")));
+    EXPECT_TRUE(form.LoggedIn);
+    EXPECT_EQ(form.Countdown(), 10);
+    EXPECT_EQ(form.Li[0]->Caption(), QStringLiteral("I"));
+    EXPECT_EQ(form.Lo[1]->Caption(), QStringLiteral("O"));
+    EXPECT_TRUE(LogLines().join('\n').contains(QStringLiteral("Rx bad CRC: ")));
+
+    // A frame split over two arrivals acts when its CR LF comes; lower-case digits decode.
+    const QByteArray ext = TCmxModule::Frame(QByteArray(1, char(0x8D)) + QByteArray(28, '\0'), true);
+    Feed(ext.left(10));
+    EXPECT_TRUE(form.Label16->Caption().isEmpty());
+    Feed(ext.mid(10));
+    EXPECT_TRUE(form.Label16->Caption().startsWith(QStringLiteral("8D 00 ")));
+
+    // Without CR LF a frame waits in the ring.
+    Feed("$059A");
+    EXPECT_EQ(link.Available(), 5);
+    Feed("\r\n");
+    EXPECT_EQ(link.Available(), 0);
+    TFormCMX4::TickMs = 500;
+}

@@ -1,0 +1,389 @@
+// The CMX module session end to end: the real main window and port component,
+// the module stand-in on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include "cmx/CmxRules.h"
+#include "cmx/UnitGSM.h"
+#include "comm/SerialLink.h"
+#include "core/CmxFields.h"
+#include "core/CommLog.h"
+#include "core/UnitConst.h"
+#include "core/UnitIO.h"
+#include "shell/EditorInfo.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "shell/UnitTbl.h"
+#include "tests/devices/CmxModule.h"
+#include "tests/shell/ShellTestUtil.h"
+
+namespace {
+struct CmxSession : ::testing::Test {
+    void SetUp() override
+    {
+        ResetSharedData();
+        ResetCmxValues();
+        ResetCmxFieldOffsets();
+        LogClear();
+        TFormCMX4::DataVersion.clear();
+        TFormCMX4::TickMs = 40;
+        TFormCMX4::EndPauseMs = 20;
+        ASSERT_TRUE(pty.Ok());
+        pty.Attach("Com2");
+        CreateStartupWindows();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        ASSERT_TRUE(tmp.isValid());
+        DataDir = tmp.path() + QStringLiteral("/");
+        FilePassword = QStringLiteral("7395");
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+            shown << t;
+            return answer;
+        });
+        T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &) { return fileAnswer; });
+        SerialPort->SetWriterPauses(5, 0);
+        Form1->PortRS.SetName("Com2");
+        Form1->show();
+        for (int i = 0; i < 1024; ++i) module.Image[std::size_t(i)] = std::uint8_t((i * 7 + 3) & 0xFF);
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        T10Dlg::SetFileAnswerer(nullptr);
+        DestroyStartupWindows();
+        TFormCMX4::TickMs = 500;
+        TFormCMX4::EndPauseMs = 500;
+        ResetCmxFieldOffsets();
+    }
+    // New CMX module: the editor opens the port and the session starts.
+    void Start() { Form1->ModuCMX41Click(nullptr); }
+    bool ReadDone(int ms = 8000)
+    {
+        return WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
+                                    TFormCMX4::DataVersion == QString::fromLatin1(module.Version) && Count(0x03) >= Blocks() &&
+                                    !FormCMX4->EndPauseRunning(); }, ms);
+    }
+    int Blocks() const { return CmxLastBlockFor(QString::fromLatin1(module.Version)) + 1; }
+    bool ImageEqualsModule(int blocks) const
+    {
+        return std::memcmp(PanelImage.data(), module.Image.data(), size_t(blocks * 16)) == 0 &&
+               std::memcmp(PanelImageRef.data(), module.Image.data(), size_t(blocks * 16)) == 0;
+    }
+    int Count(std::uint8_t code) const
+    {
+        int n = 0;
+        for (const auto &r : module.Requests) n += r.Code == code;
+        return n;
+    }
+
+    TPty pty;
+    TCmxModule module{pty};
+    QTemporaryDir tmp;
+    QStringList shown;
+    int answer = T10Dlg::No;
+    QString fileAnswer;
+};
+
+struct FamilyCase {
+    const char *version;
+    const char *access;  // the module's access code
+    int baud;
+};
+struct CmxFamilyE2E : CmxSession, ::testing::WithParamInterface<FamilyCase> {};
+}
+
+TEST_P(CmxFamilyE2E, NewReadWriteSaveOpen)
+{
+    const FamilyCase c = GetParam();
+    module.Version = c.version;
+    module.AccessCode = c.access;
+    module.Baud = c.baud;
+    // A CMX-4 logs in with the download password held in the data (756..761, empty in the template).
+    if (module.Version.startsWith('4')) std::memcpy(module.Image.data() + 756, "4321ab", 6);
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    // The user's data carry the password before the module answers.
+    if (module.Version.startsWith('4')) std::memcpy(PanelImage.data() + 756, "4321ab", 6);
+    const bool done = ReadDone();
+    if (!done) for (const auto &r : module.Requests) std::printf("req %d baud %d ans %d\n", r.Code, r.Baud, r.Answered);
+    ASSERT_TRUE(done);
+    const int blocks = Blocks();
+    EXPECT_TRUE(ImageEqualsModule(blocks));
+    EXPECT_EQ(Count(0x03), blocks);
+    EXPECT_TRUE(FormCMX4->LoggedIn);
+    EXPECT_EQ(CmxLastBlock, blocks - 1);
+    EXPECT_EQ(BaudRates[ModuleBaudIndex], c.baud);
+    // Secrets never reach the log: the CMX-4 password 4321 read back, the LT access code sent.
+    const QString log = LogLines().join('\n');
+    EXPECT_FALSE(log.contains(QStringLiteral("34 33 32 31"))) << "payload dump";
+    EXPECT_FALSE(log.contains(QStringLiteral("33 34 33 33 33 32 33 31"))) << "frame dump";
+    if (!module.Version.startsWith('4')) {
+        EXPECT_FALSE(log.contains(QStringLiteral("30 30 30 30 30 30 30 30 30 30 30 30")));
+    }
+
+    // A byte changed in the hex table (address 20: row 3, column 6), written back: the module
+    // holds it and the reference copy follows.
+    {
+        TFormTbl tbl;
+        FormTbl = &tbl;
+        tbl.Show();
+        tbl.SG1SetEditText(tbl.SG1, 6, 3, QStringLiteral("5A"));
+        FormTbl = nullptr;
+    }
+    ASSERT_EQ(PanelImage[20], 0x5A);
+    ASSERT_NE(module.Image[20], 0x5A);
+    const std::uint8_t changed = PanelImage[20];
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == blocks && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    EXPECT_EQ(module.Image[20], changed);
+    EXPECT_EQ(PanelImageRef[20], changed);
+
+    // Save, other data, Open: the family and version come back.
+    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("modul"));
+    answer = T10Dlg::No;
+    ASSERT_TRUE(Form1->SaveDataAs());
+    const QByteArray saved(reinterpret_cast<const char *>(PanelImage.data()), 1024);
+    Form1->KV10V4plus1Click(Form1->KV10V4plus1);
+    Pump(20);
+    EXPECT_EQ(FormCMX4, nullptr);  // another family closes the module editor
+    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("modul.KF4"));
+    Form1->Otwrz1Click(nullptr);
+    EXPECT_EQ(int(DeviceType), 244);
+    ASSERT_NE(FormCMX4, nullptr);
+    EXPECT_EQ(TFormCMX4::DataVersion, QString::fromLatin1(module.Version));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()), 1024), saved);
+    EXPECT_EQ(CmxFamilyOf(TFormCMX4::DataVersion) == TCmxFamily::Cmx4, FormCMX4->TabSheet1->TabVisible());
+    EXPECT_EQ(CmxFamilyOf(TFormCMX4::DataVersion) == TCmxFamily::Lt2, FormCMX4->TabSheet_GPRS->TabVisible());
+    EXPECT_EQ(CmxLastBlock, blocks - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CmxFamilyE2E,
+                         ::testing::Values(FamilyCase{"4.09", "4321ab", 19200}, FamilyCase{"1.09", "000000", 4800},
+                                           FamilyCase{"2.10", "000000", 9600}),
+                         [](const ::testing::TestParamInfo<FamilyCase> &i) {
+                             return std::string("v") + QString::fromLatin1(i.param.version).remove('.').toStdString();
+                         });
+
+TEST_F(CmxSession, SpeedHuntingAsksFourTimesPerSpeed)
+{
+    module.Baud = 19200;
+    module.Version = "1.09";
+    Start();
+    ASSERT_TRUE(ReadDone());
+    // Ticks 1-3 at 4800, 4-6 at 9600, then 19200 is answered.
+    QList<int> speeds;
+    for (const auto &r : module.Requests)
+        if (!r.Answered) speeds << r.Baud;
+    ASSERT_GE(speeds.size(), 6);
+    EXPECT_EQ(speeds.mid(0, 3), (QList<int>{4800, 4800, 4800}));
+    EXPECT_EQ(speeds.mid(3, 3), (QList<int>{9600, 9600, 9600}));
+    EXPECT_EQ(module.Requests.first().Code, 0x00);
+    for (const auto &r : module.Requests)
+        if (r.Answered) {
+            EXPECT_EQ(r.Baud, 19200);
+        }
+}
+
+TEST_F(CmxSession, LineFaultsLeaveTheImageUnshifted)
+{
+    module.Version = "2.10";
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 2; }, 5000));
+    module.NoiseCount = 2;
+    module.SplitCount = 2;
+    module.LowerCaseCount = 2;
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock >= 10; }, 5000));
+    module.BadChecksumCount = 1;
+    module.JoinCount = 1;
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock >= 20; }, 5000));
+    module.LateCount = 1;
+    module.LateMs = 60;  // after the repeated request: two answers for one block
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock >= 30; }, 5000));
+    module.DropCount = 1;
+    module.UnknownCount = 1;
+    module.ShortCount = 1;
+    ASSERT_TRUE(ReadDone());
+    EXPECT_TRUE(ImageEqualsModule(49));
+    EXPECT_GT(Count(0x03), 49);  // repeated requests
+    EXPECT_TRUE(LogLines().join('\n').contains(QStringLiteral("Rx bad CRC: ")));
+}
+
+TEST_F(CmxSession, SilenceMidReadHuntsAndTheReadGoesOn)
+{
+    module.Version = "1.09";
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 4; }, 5000));
+    module.Silent = true;
+    ASSERT_TRUE(WaitFor([&] { return ModuleBaudIndex == 5; }, 3000));
+    EXPECT_EQ(CommState, odczyt_);  // the transfer's state stays, so Cancel is offered
+    EXPECT_GE(FormCMX4->ReadBlock, 4);
+    module.Silent = false;
+    ASSERT_TRUE(ReadDone(10000));
+    EXPECT_TRUE(ImageEqualsModule(10));
+    EXPECT_EQ(ModuleBaudIndex, 4);
+}
+
+TEST_F(CmxSession, RefusedCodeIsAskedFiveTimesThenIdentifiedAgain)
+{
+    module.Version = "1.09";
+    module.AccessCode = "999999";
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return Count(0x00) >= 3; }, 5000));
+    EXPECT_EQ(Count(0x03), 0);
+    EXPECT_FALSE(FormCMX4->LoggedIn);
+    EXPECT_GE(Count(0x01), 5);
+    EXPECT_TRUE(FormCMX4->ST1->Caption().contains(QStringLiteral("sprawdzam hasło komunikacji...")) ||
+                FormCMX4->ModuleVersion.isEmpty());
+    EXPECT_EQ(BaudRates[ModuleBaudIndex], 4800);  // good frames keep the speed
+}
+
+TEST_F(CmxSession, UnsupportedVersionIsShownNeverApplied)
+{
+    module.Version = "2.11";
+    Start();
+    QStringList captions;
+    WaitFor([&] {
+        captions << FormCMX4->ST1->Caption();
+        return Count(0x00) >= 4;
+    }, 5000);
+    EXPECT_FALSE(captions.filter(QStringLiteral("program nie obsługuje tej wersji.")).isEmpty());
+    EXPECT_EQ(Count(0x01), 0);
+    EXPECT_EQ(CmxCurrentFamily, TCmxFamily::Cmx4);  // the template's layout stays
+    EXPECT_TRUE(FormCMX4->TabSheet1->TabVisible());
+}
+
+TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
+{
+    module.Version = "4.09";
+    module.AccessCode = "";
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 6; }, 5000));
+    const TPanelImage before = PanelImage;
+    Form1->ToolButtonCancelClick(nullptr);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(FormCMX4->ReadBlock, -1);
+    Pump(20);  // a request already handed to the port still goes out
+    const int got = Count(0x03);
+    Pump(150);
+    EXPECT_EQ(Count(0x03), got);  // no further block requests
+    EXPECT_EQ(std::memcmp(PanelImage.data(), module.Image.data(), 6 * 16), 0);
+    EXPECT_EQ(std::memcmp(PanelImage.data() + 20 * 16, before.data() + 20 * 16, 1024 - 20 * 16), 0);
+
+    // Write refused during a read, Read during a write.
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_EQ(FormCMX4->ReadBlock, 0);
+    FormCMX4->BBwrClick();
+    EXPECT_EQ(FormCMX4->WriteBlock, -1);
+    ASSERT_TRUE(ReadDone());
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_EQ(FormCMX4->WriteBlock, 0);
+    FormCMX4->BBrdClick();
+    EXPECT_EQ(FormCMX4->ReadBlock, -1);
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+
+    // Data of another version are neither shown nor written.
+    TFormCMX4::DataVersion = QStringLiteral("4.05");
+    FormCMX4->PageControl1Change();
+    EXPECT_FALSE(FormCMX4->TabSheet1->isEnabled());
+    const int written = module.BlocksWritten;
+    shown.clear();
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Wersja danych różni się od aktualnej wersji centrali.\r(CMX4.05 - CMX4.09)\rZapis niemożliwy."));
+    Pump(100);
+    EXPECT_EQ(module.BlocksWritten, written);
+    EXPECT_EQ(FormCMX4->WriteBlock, -1);
+}
+
+TEST_F(CmxSession, ChangedDataAreOfferedBeforeTheAutomaticRead)
+{
+    module.Version = "1.09";
+    module.Silent = true;
+    Start();
+    PanelImage[5] ^= 1;  // an edit before the module answers
+    answer = T10Dlg::Cancel;
+    module.Silent = false;
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn; }, 8000));
+    Pump(200);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(Count(0x03), 0);  // Cancel skips the read
+    EXPECT_NE(PanelImage[5], module.Image[5]);
+}
+
+// Prints the time of a full read per family and speed against the line's own time.
+TEST_F(CmxSession, BenchmarkFullRead)
+{
+    TFormCMX4::TickMs = 500;
+    TFormCMX4::EndPauseMs = 500;
+    SerialPort->SetWriterPauses(50, 0);
+    for (const char *v : {"4.09", "1.09", "2.10"})
+        for (int baud : {4800, 9600, 19200}) {
+            if (FormCMX4) CloseForm(FormCMX4);
+            Pump(20);
+            module.Version = v;
+            module.AccessCode = QByteArray(v).startsWith('4') ? QByteArray() : QByteArray("000000");
+            module.Baud = baud;
+            module.Pace = true;
+            module.Requests.clear();
+            ModuleBaudIndex = baud == 4800 ? 4 : baud == 9600 ? 5 : 6;
+            Start();
+            ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn && FormCMX4->ReadBlock == 0; }, 8000));
+            const qint64 in0 = module.CharsIn, out0 = module.CharsOut;
+            QElapsedTimer t;
+            t.start();
+            ASSERT_TRUE(ReadDone(60000));
+            const double ms = double(t.elapsed());
+            const double line = double((module.CharsIn - in0) + (module.CharsOut - out0)) * 10.0 * 1000.0 / baud;
+            const int blocks = Blocks();
+            const double fixed = blocks * 50.0 + 500.0;
+            std::printf("CMX %s at %5d: %3d blocks, %7.0f ms; line %6.0f ms, fixed waits %6.0f ms, ratio %.2f\n", v, baud,
+                        blocks, ms, line, fixed, ms / (line + fixed));
+        }
+}
+
+TEST_F(CmxSession, AnotherFamilyClosesTheEditorAndTheDataVersionOutlivesIt)
+{
+    module.Silent = true;
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    EXPECT_EQ(TFormCMX4::DataVersion, QStringLiteral("4.09"));  // the template's
+    EXPECT_EQ(Form1->LoadDataFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kv10v6.wzr"))), 1);
+    Pump(20);
+    EXPECT_EQ(FormCMX4, nullptr);
+    EXPECT_EQ(int(DeviceType), 6);
+
+    // Back to CMX data of an LT-2, the editor closed before the save: the device string keeps the version.
+    Start();
+    TFormCMX4::DataVersion = QStringLiteral("2.10");
+    CloseForm(FormCMX4);
+    Pump(20);
+    ASSERT_EQ(FormCMX4, nullptr);
+    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("lt2"));
+    ASSERT_TRUE(Form1->SaveDataAs());
+    TDataFileRecord rec{};
+    ASSERT_TRUE(ReadDataFile(QDir(tmp.path()).filePath(QStringLiteral("lt2.KF4")), rec, FilePassword, false));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(rec.data() + DfOfs::DeviceString + 1), 7), QByteArray("CMX2.10"));
+    // A new editor shows the file under its own version from its first show.
+    Form1->Dane1Click(nullptr);
+    ASSERT_NE(FormCMX4, nullptr);
+    EXPECT_TRUE(FormCMX4->TabSheet_GPRS->TabVisible());
+    EXPECT_FALSE(FormCMX4->TabSheet1->TabVisible());
+}
+
+TEST_F(CmxSession, AnswersWithoutStatusDropTheLogInButKeepTheSpeed)
+{
+    module.Version = "1.09";
+    Start();
+    ASSERT_TRUE(ReadDone());
+    const int reads = Count(0x03);
+    module.UnknownCount = 8;  // good frames, none acted on
+    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->LoggedIn; }, 3000));
+    EXPECT_EQ(FormCMX4->Countdown(), 5);
+    EXPECT_EQ(ModuleBaudIndex, 4);
+    // Logged in again after the refusals: a new full read.
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn && Count(0x03) >= reads + 10 && CommState == stop_; }, 8000));
+    EXPECT_EQ(ModuleBaudIndex, 4);
+    EXPECT_TRUE(ImageEqualsModule(10));
+}

@@ -114,6 +114,15 @@ QString TForm1::ProgramName()
     return FileNameNoExt(QCoreApplication::applicationFilePath());
 }
 
+QString TForm1::ProgramRegistryKey(const QString &code)
+{
+    const QString name = ProgramName();
+    if (code == QLatin1String("ENV")) return QStringLiteral("Software\\Vornaxel\\") + name;
+    if (code == QLatin1String("ENP")) return QStringLiteral("Software\\Pexil\\") + name;
+    if (code == QLatin1String("VLX")) return QStringLiteral("Software\\") + name;
+    return QStringLiteral("Software\\Velmo\\") + name;
+}
+
 QAction *FindAction(const QString &name)
 {
     return Form1 ? Form1->findChild<QAction *>(name) : nullptr;
@@ -458,13 +467,7 @@ void TForm1::FormCreate()
 {
     const QString code = EditionCode();
     const QString name = ProgramName();
-    RegistryKey = QStringLiteral("Software\\Velmo\\") + name;
-    if (code == QLatin1String("ENV"))
-        RegistryKey = QStringLiteral("Software\\Vornaxel\\") + name;
-    else if (code == QLatin1String("ENP"))
-        RegistryKey = QStringLiteral("Software\\Pexil\\") + name;
-    else if (code == QLatin1String("VLX"))
-        RegistryKey = QStringLiteral("Software\\") + name;
+    RegistryKey = ProgramRegistryKey(code);
 
     ApplyEdition(code);
     SavedWindowAnimation = GetWindowAnimation();

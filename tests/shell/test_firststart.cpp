@@ -1,0 +1,159 @@
+// The first start of a new user: Qt's own texts in the program's language, the
+// login with the default password and new KV-10 data that show no made-up values.
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cstring>
+#include "core/UnitConst.h"
+#include "core/UnitIO.h"
+#include "kv10/UnitDane10.h"
+#include "platform/T10Settings.h"
+#include "platform/VclGrid.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "shell/UnitHaslo.h"
+#include "tests/shell/ShellTestUtil.h"
+
+namespace {
+// Shows the program's own Yes/No question and reads its buttons before answering No.
+QStringList QuestionButtons()
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (auto b : {QMessageBox::Yes, QMessageBox::No})
+            if (QAbstractButton *w = box->button(b)) texts << w->text().remove(QLatin1Char('&'));
+        box->button(QMessageBox::No)->click();
+    });
+    T10Dlg::Message(QStringLiteral("Pytanie?"), T10Dlg::Confirmation, true);
+    return texts;
+}
+
+// "0000000000000000", "000000", "00:00", "0-0": digits that are all zeros with
+// nothing else to read them as (a single "0" is a count, "00 sek." a time).
+bool IsStringOfZeros(const QString &text)
+{
+    static const QRegularExpression zeros(QStringLiteral("^0[0:\\-\\s]*0[\\s]*$"));
+    return zeros.match(text.trimmed()).hasMatch();
+}
+
+// Every text the window shows: edits, spin boxes, combo boxes and grid cells.
+QStringList ZeroTexts(QWidget *w)
+{
+    QStringList found;
+    auto note = [&](QWidget *c, const QString &t, int col = -1, int row = -1) {
+        if (!IsStringOfZeros(t)) return;
+        const QString where = col < 0 ? QString() : QStringLiteral("[%1][%2]").arg(col).arg(row);
+        found << c->objectName() + where + QStringLiteral(" = \"") + t + QLatin1Char('"');
+    };
+    for (auto *e : w->findChildren<QLineEdit *>()) {
+        if (qobject_cast<QAbstractSpinBox *>(e->parentWidget())) continue;
+        note(e, e->text());
+    }
+    for (auto *s : w->findChildren<QAbstractSpinBox *>()) note(s, s->text());
+    for (auto *c : w->findChildren<QComboBox *>()) note(c, c->currentText());
+    for (auto *g : w->findChildren<TStringGrid *>())
+        for (int r = 0; r < g->RowCount(); ++r)
+            for (int c = 0; c < g->ColCount(); ++c) note(g, g->Cells(c, r), c, r);
+    return found;
+}
+}
+
+TEST(FirstStart, QtTextsFollowTheProgramLanguage)
+{
+    // No language module selected: Polish, Qt's own buttons included.
+    EXPECT_FALSE(LoadProgramTranslations());
+    EXPECT_EQ(QuestionButtons(), (QStringList{QStringLiteral("Tak"), QStringLiteral("Nie")}));
+    // A selected module that is not there leaves the program Polish.
+    TRegistry(TForm1::ProgramRegistryKey(QStringLiteral("PL"))).Write(QStringLiteral("ResourceModule"), QStringLiteral("brak"));
+    EXPECT_FALSE(LoadProgramTranslations());
+    EXPECT_EQ(QuestionButtons(), (QStringList{QStringLiteral("Tak"), QStringLiteral("Nie")}));
+    // With the English module in use, Qt's texts are English.
+    ASSERT_TRUE(LoadQtTranslation(true));
+    EXPECT_EQ(QuestionButtons(), (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    ASSERT_TRUE(LoadQtTranslation(false));
+    EXPECT_EQ(QuestionButtons(), (QStringList{QStringLiteral("Tak"), QStringLiteral("Nie")}));
+}
+
+TEST(FirstStart, StringOfZerosRule)
+{
+    for (const char *t : {"0000000000000000", "000000", "00:00", " 00:00", "0-0", "0000"})
+        EXPECT_TRUE(IsStringOfZeros(QString::fromLatin1(t))) << t;
+    for (const char *t : {"", " ", "0", "00 sek.", "10", "0 min.", "FFFFFF", "Wejście 10"})
+        EXPECT_FALSE(IsStringOfZeros(QString::fromLatin1(t))) << t;
+}
+
+// A fresh settings folder (each test runs in a process of its own), the login
+// with user 1's default password, New KV-10: no page shows a string of zeros.
+TEST(FirstStart, NewKv10DataShowNoStringOfZeros)
+{
+    ResetSharedData();
+    QStringList messages;
+    T10Dlg::SetAnswerer([&](const QString &text, T10Dlg::Kind) {
+        messages << text;
+        return int(T10Dlg::No);
+    });
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
+    LoadProgramTranslations();
+    CreateStartupWindows();
+    TFormHaslo::ConfirmDelayMs = 0;
+    Form1->show();
+    bool typed = false;
+    std::function<void()> login = [&] {
+        if (FormHaslo->isVisible()) {
+            FormHaslo->Edit1->setText(DefaultFilePassword());
+            FormHaslo->BitBtn1Click();
+            typed = true;
+        } else {
+            QTimer::singleShot(5, FormHaslo, login);
+        }
+    };
+    QTimer::singleShot(0, FormHaslo, login);
+    {  // the event loop runs until the first idle moment's login and New are done
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (CurrentUser >= 0 && FormDn) loop.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_TRUE(typed) << messages.join("; ").toStdString();
+    ASSERT_EQ(CurrentUser, 1);
+    ASSERT_EQ(DeviceType, 4);  // the first idle moment made new KV-10 data
+
+    for (QAction *item : {Form1->KV10V21, Form1->KV10V31, Form1->KV10V4plus1, Form1->KV10v431, Form1->KV10v461}) {
+        Form1->KV10V4plus1Click(item);
+        Form1->Dane1Click();
+        QApplication::processEvents();
+        ASSERT_NE(FormDn, nullptr);
+        ASSERT_EQ(int(DeviceType), item->data().toInt());
+        const TPanelImage before = PanelImage;
+        QStringList found;
+        for (int p = 0; p < FormDn->PC1->PageCount(); ++p) {
+            FormDn->PC1->SetActivePageIndex(p);
+            FormDn->PC1Change();
+            QApplication::processEvents();
+            (void)FormDn->grab();  // every grid paints its cells
+            for (const QString &f : ZeroTexts(FormDn))
+                if (!found.contains(f)) found << f;
+        }
+        EXPECT_TRUE(found.isEmpty()) << "KV10 type " << int(DeviceType) << ": " << found.join("; ").toStdString();
+        // New data show as unchanged, and showing them writes nothing.
+        EXPECT_EQ(std::memcmp(PanelImage.data(), PanelImageRef.data(), 1024), 0) << "type " << int(DeviceType);
+        EXPECT_EQ(std::memcmp(PanelImage.data(), before.data(), 1024), 0) << "type " << int(DeviceType);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    DestroyStartupWindows();
+    T10Dlg::SetAnswerer(nullptr);
+    T10Dlg::SetFileAnswerer(nullptr);
+}

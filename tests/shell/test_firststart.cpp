@@ -15,6 +15,7 @@
 #include "core/UnitIO.h"
 #include "kv10/UnitDane10.h"
 #include "platform/T10Settings.h"
+#include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
@@ -41,8 +42,9 @@ QStringList QuestionButtons()
 // nothing else to read them as (a single "0" is a count, "00 sek." a time).
 bool IsStringOfZeros(const QString &text)
 {
-    static const QRegularExpression zeros(QStringLiteral("^0[0:\\-\\s]*0[\\s]*$"));
-    return zeros.match(text.trimmed()).hasMatch();
+    static const QRegularExpression zeros(QStringLiteral("^0[0:\\-\\s]*0$"));
+    const QString t = text.trimmed();
+    return t.count(QLatin1Char('0')) >= 3 && zeros.match(t).hasMatch();
 }
 
 // Every text the window shows: edits, spin boxes, combo boxes and grid cells.
@@ -56,13 +58,16 @@ QStringList ZeroTexts(QWidget *w)
     };
     for (auto *e : w->findChildren<QLineEdit *>()) {
         if (qobject_cast<QAbstractSpinBox *>(e->parentWidget())) continue;
-        note(e, e->text());
+        note(e, e->displayText());  // a secret shows its "*"
     }
     for (auto *s : w->findChildren<QAbstractSpinBox *>()) note(s, s->text());
     for (auto *c : w->findChildren<QComboBox *>()) note(c, c->currentText());
-    for (auto *g : w->findChildren<TStringGrid *>())
+    for (QWidget *child : w->findChildren<QWidget *>()) {
+        auto *g = dynamic_cast<TStringGrid *>(child);  // the grid class has no meta-object of its own
+        if (!g) continue;
         for (int r = 0; r < g->RowCount(); ++r)
             for (int c = 0; c < g->ColCount(); ++c) note(g, g->Cells(c, r), c, r);
+    }
     return found;
 }
 }
@@ -85,9 +90,10 @@ TEST(FirstStart, QtTextsFollowTheProgramLanguage)
 
 TEST(FirstStart, StringOfZerosRule)
 {
-    for (const char *t : {"0000000000000000", "000000", "00:00", " 00:00", "0-0", "0000"})
+    for (const char *t : {"0000000000000000", "000000", "00:00", " 00:00 ", "0-0-0", "0000"})
         EXPECT_TRUE(IsStringOfZeros(QString::fromLatin1(t))) << t;
-    for (const char *t : {"", " ", "0", "00 sek.", "10", "0 min.", "FFFFFF", "Wejście 10"})
+    // A count, a byte in hexadecimal and a value with its unit are values.
+    for (const char *t : {"", " ", "0", "00", "00 sek.", "10", "0 min.", "FFFFFF", "Wejście 10", "000A"})
         EXPECT_FALSE(IsStringOfZeros(QString::fromLatin1(t))) << t;
 }
 
@@ -139,13 +145,26 @@ TEST(FirstStart, NewKv10DataShowNoStringOfZeros)
         ASSERT_EQ(int(DeviceType), item->data().toInt());
         const TPanelImage before = PanelImage;
         QStringList found;
-        for (int p = 0; p < FormDn->PC1->PageCount(); ++p) {
-            FormDn->PC1->SetActivePageIndex(p);
-            FormDn->PC1Change();
+        auto look = [&] {
             QApplication::processEvents();
             (void)FormDn->grab();  // every grid paints its cells
             for (const QString &f : ZeroTexts(FormDn))
                 if (!found.contains(f)) found << f;
+        };
+        for (int p = 0; p < FormDn->PC1->PageCount(); ++p) {
+            FormDn->PC1->SetActivePageIndex(p);
+            FormDn->PC1Change();
+            look();
+            // Inner pages (monitoring codes, LCD keypads) are refreshed as a user opens them.
+            for (QTabWidget *tabs : FormDn->PC1->Pages(p)->findChildren<QTabWidget *>()) {
+                auto *inner = dynamic_cast<TPageControl *>(tabs);
+                if (!inner) continue;
+                for (int q = 0; q < inner->PageCount(); ++q) {
+                    inner->SetActivePageIndex(q);
+                    if (inner->OnChange) inner->OnChange(inner);
+                    look();
+                }
+            }
         }
         EXPECT_TRUE(found.isEmpty()) << "KV10 type " << int(DeviceType) << ": " << found.join("; ").toStdString();
         // New data show as unchanged, and showing them writes nothing.

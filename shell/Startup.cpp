@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -6,6 +7,7 @@
 #include <QWidget>
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
+#include "platform/Icons.h"
 #include "platform/T10Settings.h"
 #include "platform/TApplication.h"
 #include "shell/Splash.h"
@@ -130,6 +132,7 @@ bool LoadProgramTranslations()
 int RunProgram()
 {
     LoadProgramTranslations();
+    QApplication::setWindowIcon(ProgramIcon());
     if (!StartupCheck(EditionCode())) return 0;
     TApplication::SetErrorReporter([](const QString &text) {
         PlayWave(QStringLiteral("Ding"));

@@ -10,10 +10,12 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolBar>
 #include <cstring>
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "kv10/UnitDane10.h"
+#include "platform/Icons.h"
 #include "platform/T10Settings.h"
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
@@ -175,4 +177,38 @@ TEST(FirstStart, NewKv10DataShowNoStringOfZeros)
     DestroyStartupWindows();
     T10Dlg::SetAnswerer(nullptr);
     T10Dlg::SetFileAnswerer(nullptr);
+}
+
+// Every window carries the program's icon; every tool button has an image, its
+// caption from the text table and the hint of its command.
+TEST(FirstStart, ProgramAndToolButtonsHaveIcons)
+{
+    ResetSharedData();
+    ASSERT_FALSE(ProgramIcon().isNull());
+    EXPECT_FALSE(ProgramIcon().pixmap(32, 32).isNull());
+    QApplication::setWindowIcon(ProgramIcon());
+    CreateStartupWindows();
+    EXPECT_EQ(Form1->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    struct Row { QAction *a; const char *caption, *hint; };
+    const Row rows[] = {
+        {Form1->TB_events, "Zdarzenia", "Zdarzenia"}, {Form1->ToolButtonRd, "Odczyt", "Odczyt"},
+        {Form1->ToolButtonWR, "Zapis", "Zapis"}, {Form1->ToolButtonCancel, "Przerwij", "Przerwij transmisję"},
+        {Form1->ToolButtonRdEv, "Odcz. zd.", "Odczyt zdarzeń"}, {Form1->ToolButtonOnLn, "On-Line", "Tryb ON-LINE"},
+        {Form1->ToolButtonModem, "Modem", "Modem"}, {Form1->ToolButtonKonf, "Konf.", "Konfiguracja"},
+        {Form1->ToolButton7, "Drukuj", ""}, {Form1->ToolButton8, "Wyjście", "Wyjście z programu"},
+        {Form1->ToolButton2, "HEX", "Tablica HEX"}, {Form1->ToolButton5, "Testy", "Testy"},
+        {Form1->ToolButton1, "Dane", "Dane centrali alarmowej"}};
+    for (const Row &r : rows) {
+        EXPECT_FALSE(r.a->icon().pixmap(24, 24).isNull()) << r.caption;
+        EXPECT_EQ(r.a->text(), QString::fromUtf8(r.caption));
+        if (*r.hint) {
+            EXPECT_EQ(r.a->toolTip(), QString::fromUtf8(r.hint));
+        }
+    }
+    Form1->resize(900, 300);
+    Form1->ToolBar3->setVisible(true);  // as with /serw
+    Form1->show();
+    QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("T10_SHOTS")) Form1->grab().save(QStringLiteral("/tmp/t10_mainwindow.png"));
+    DestroyStartupWindows();
 }

@@ -13,7 +13,9 @@
 #include <QToolBar>
 #include <cstring>
 #include "core/UnitConst.h"
+#include "core/Encodings.h"
 #include "core/UnitIO.h"
+#include "core/UnitVAR.h"
 #include "kv10/UnitDane10.h"
 #include "platform/Icons.h"
 #include "platform/T10Settings.h"
@@ -211,4 +213,31 @@ TEST(FirstStart, ProgramAndToolButtonsHaveIcons)
     QApplication::processEvents();
     if (qEnvironmentVariableIsSet("T10_SHOTS")) Form1->grab().save(QStringLiteral("/tmp/t10_mainwindow.png"));
     DestroyStartupWindows();
+}
+
+// The KV-6 templates read as empty through the KV-6 variable table (its editor
+// is still to come): numbers, pager messages, times and the service password.
+TEST(FirstStart, Kv6TemplatesAreEmptyWhereThePanelReadsEmpty)
+{
+    for (int type : {98, 100}) {
+        ResetSharedData();
+        TDataFileRecord rec{};
+        const QString name = type == 98 ? QStringLiteral("kv6v2_3.wzr") : QStringLiteral("kv6v4.wzr");
+        ASSERT_TRUE(ReadDataFile(name, rec, DefaultFilePassword(), false)) << name.toStdString();
+        ASSERT_TRUE(SelectPanelType(type));
+        std::memcpy(PanelImage.data(), rec.data() + DfOfs::Image, 1024);
+        const TBytesIn img(PanelImage.data(), 1024);
+        for (Dl_Dt *v : {&pv::tel_dwnl, &pv::nr_tel_s1, &pv::nr_tel_s2, &pv::nr_tel0, &pv::nr_tel1, &pv::nr_tel2,
+                         &pv::nr_tel3}) {
+            ASSERT_NE(v->a, NoVarAddress) << v->name.toStdString();
+            EXPECT_EQ(ReadPhoneNumber(img, v->a), QString()) << type << " " << v->name.toStdString();
+            EXPECT_EQ(ReadPhoneNumberPlain(img, v->a), QString()) << type << " " << v->name.toStdString();
+        }
+        for (Dl_Dt *v : {&pv::timer_0, &pv::timer_1, &pv::timer_2, &pv::timer_3, &pv::czas_tlm})
+            for (int at = 0; at < (v == &pv::czas_tlm ? 1 : 2); ++at)
+                EXPECT_EQ(ReadTimeHHMM(v->a + 2 * at), QStringLiteral(" ")) << type << " " << v->name.toStdString();
+        for (Dl_Dt *v : {&pv::kom1, &pv::kom2})
+            for (int i = 0; i < 40; ++i) EXPECT_EQ(PanelImage[v->a + i], 0xFF) << v->name.toStdString() << i;
+        for (int i = 0; i < 6; ++i) EXPECT_GE(PanelImage[pv::haslo_serw.a + i], 10);  // no digit
+    }
 }

@@ -1,9 +1,14 @@
 #include "shell/Startup.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QWidget>
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
+#include "platform/Icons.h"
+#include "platform/T10Settings.h"
 #include "platform/TApplication.h"
 #include "platform/TermSignals.h"
 #include "shell/Splash.h"
@@ -36,6 +41,7 @@
 
 namespace {
 QList<QWidget **> g_created;
+QTranslator *g_qtTranslation = nullptr;
 
 template <class T>
 void Create(T *&instance, const char *name, QStringList &order)
@@ -99,8 +105,43 @@ void InstallEndSignals()
     });
 }
 
+bool LoadQtTranslation(bool english)
+{
+    auto *t = new QTranslator(QCoreApplication::instance());
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!t->load(english ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_pl"), dir)) {
+        delete t;
+        return false;
+    }
+    if (g_qtTranslation) {
+        QCoreApplication::removeTranslator(g_qtTranslation);
+        delete g_qtTranslation;
+    }
+    g_qtTranslation = t;
+    QCoreApplication::installTranslator(t);
+    return true;
+}
+
+bool LoadProgramTranslations()
+{
+    const QString ext =
+        TRegistry(TForm1::ProgramRegistryKey(EditionCode())).ReadString(QStringLiteral("ResourceModule")).trimmed();
+    bool english = false;
+    if (!ext.isEmpty()) {
+        const QString module = QCoreApplication::applicationDirPath() + QLatin1Char('/') + TForm1::ProgramName() +
+                               QLatin1Char('.') + ext;
+        english = LoadLanguageModule(module);
+        if (!english) qWarning("Language module %s could not be loaded", qPrintable(module));
+    }
+    if (!LoadQtTranslation(english) && !english)
+        qWarning("Qt's Polish translation is missing (package qt6-translations-l10n)");
+    return english;
+}
+
 int RunProgram()
 {
+    LoadProgramTranslations();
+    QApplication::setWindowIcon(ProgramIcon());
     if (!StartupCheck(EditionCode())) return 0;
     TApplication::SetErrorReporter([](const QString &text) {
         PlayWave(QStringLiteral("Ding"));

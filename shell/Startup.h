@@ -9,6 +9,15 @@ QStringList CreateStartupWindows();
 void DestroyStartupWindows();
 // SIGTERM and SIGHUP (a log-out) end the program as its own close does.
 void InstallEndSignals();
+// The language of the run: loads the language module named by the installer's
+// setting (value "ResourceModule" under the program's key: the extension of
+// the module file beside the program, Tovra10.<ext>) and then Qt's own texts
+// (buttons, file dialogs, print preview) in the same language: English when the
+// module is in use, Polish otherwise. True when the English module is in use.
+bool LoadProgramTranslations();
+// Qt's own texts in English or Polish; false when the translation is missing.
+bool LoadQtTranslation(bool english);
+
 // The main block after the application object: checks, splash, the windows,
 // the message loop. Returns the exit code; ends at once when the checks refuse.
 int RunProgram();

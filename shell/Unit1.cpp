@@ -33,6 +33,7 @@
 #include "comm/UnitOnLnOff.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
+#include "platform/Icons.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/crcpack.h"
@@ -113,6 +114,15 @@ int MessageYesNoCancel(const QString &text, Kind kind)
 QString TForm1::ProgramName()
 {
     return FileNameNoExt(QCoreApplication::applicationFilePath());
+}
+
+QString TForm1::ProgramRegistryKey(const QString &code)
+{
+    const QString name = ProgramName();
+    if (code == QLatin1String("ENV")) return QStringLiteral("Software\\Vornaxel\\") + name;
+    if (code == QLatin1String("ENP")) return QStringLiteral("Software\\Pexil\\") + name;
+    if (code == QLatin1String("VLX")) return QStringLiteral("Software\\") + name;
+    return QStringLiteral("Software\\Velmo\\") + name;
 }
 
 QAction *FindAction(const QString &name)
@@ -296,45 +306,54 @@ void TForm1::BuildToolbars()
         auto *t = new QToolBar(Panel1);
         t->setObjectName(QLatin1String(name));
         t->setMovable(false);
-        t->setIconSize(QSize(20, 20));
-        t->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        t->setIconSize(QSize(24, 24));
+        t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         return t;
     };
-    auto button = [this](QToolBar *t, const char *name, const QString &text, void (TForm1::*handler)(QObject *)) {
-        auto *a = new QAction(text, this);
+    // Caption from the text table; image from the icon theme by its freedesktop name.
+    auto button = [this](QToolBar *t, const char *name, int caption, const char *themeName, const char *fallback,
+                         void (TForm1::*handler)(QObject *)) {
+        auto *a = new QAction(ThemeIcon(QLatin1String(themeName), QLatin1String(fallback)), Tekst(caption), this);
         a->setObjectName(QLatin1String(name));
         if (handler) connect(a, &QAction::triggered, this, [this, a, handler] { (this->*handler)(a); });
         t->addAction(a);
         return a;
     };
     ToolBar1 = bar("ToolBar1");
-    ToolButton1 = button(ToolBar1, "ToolButton1", QStringLiteral("Dane"), &TForm1::Dane1Click);
+    ToolButton1 = button(ToolBar1, "ToolButton1", txt::mnDane, "document-properties", "t10-dane.png", &TForm1::Dane1Click);
     ToolButton1->setVisible(false);
-    TB_events = button(ToolBar1, "TB_events", QStringLiteral("Zdarzenia"), &TForm1::TB_eventsClick);
+    TB_events = button(ToolBar1, "TB_events", txt::mnZdarzenia, "x-office-calendar", "t10-zdarzenia.png",
+                       &TForm1::TB_eventsClick);
     ToolBar1->addSeparator();
-    ToolButtonRd = button(ToolBar1, "ToolButtonRd", QStringLiteral("Odczyt"), &TForm1::ToolButtonRdClick);
-    ToolButtonWR = button(ToolBar1, "ToolButtonWR", QStringLiteral("Zapis"), &TForm1::ToolButtonWRClick);
-    ToolButtonCancel = button(ToolBar1, "ToolButtonCancel", QStringLiteral("Przerwij"), &TForm1::ToolButtonCancelClick);
+    ToolButtonRd = button(ToolBar1, "ToolButtonRd", txt::mnOdczyt, "go-down", "t10-odczyt.png", &TForm1::ToolButtonRdClick);
+    ToolButtonWR = button(ToolBar1, "ToolButtonWR", txt::mnZapis, "go-up", "t10-zapis.png", &TForm1::ToolButtonWRClick);
+    ToolButtonCancel = button(ToolBar1, "ToolButtonCancel", txt::tbPrzerwij, "process-stop", "t10-przerwij.png",
+                              &TForm1::ToolButtonCancelClick);
     ToolButtonCancel->setEnabled(false);
-    ToolButtonRdEv = button(ToolBar1, "ToolButtonRdEv", QStringLiteral("Odcz. zd."), &TForm1::ToolButtonRdEvClick);
+    ToolButtonRdEv = button(ToolBar1, "ToolButtonRdEv", txt::tbOdczytZdarzen, "go-bottom", "t10-odczytzd.png",
+                            &TForm1::ToolButtonRdEvClick);
     ToolBar1->addSeparator();
-    ToolButtonOnLn = button(ToolBar1, "ToolButtonOnLn", QStringLiteral("On-Line"), &TForm1::ToolButtonOnLnClick);
+    ToolButtonOnLn = button(ToolBar1, "ToolButtonOnLn", txt::mnOnLine, "network-transmit-receive", "t10-online.png",
+                            &TForm1::ToolButtonOnLnClick);
     ToolBar1->addSeparator();
-    ToolButtonModem = button(ToolBar1, "ToolButtonModem", QStringLiteral("Modem"), &TForm1::Modem1Click);
+    ToolButtonModem = button(ToolBar1, "ToolButtonModem", txt::hiModem, "call-start", "t10-modem.png", &TForm1::Modem1Click);
     ToolButtonModem->setCheckable(true);
     ToolBar1->addSeparator();
-    ToolButtonKonf = button(ToolBar1, "ToolButtonKonf", QStringLiteral("Konf."), &TForm1::ToolButtonKonfClick);
+    ToolButtonKonf = button(ToolBar1, "ToolButtonKonf", txt::tbKonfiguracja, "preferences-system", "t10-konf.png",
+                            &TForm1::ToolButtonKonfClick);
     ToolBar1->addSeparator();
-    ToolButton7 = button(ToolBar1, "ToolButton7", QStringLiteral("Drukuj"), nullptr);
+    ToolButton7 = button(ToolBar1, "ToolButton7", txt::tbDrukuj, "document-print", "t10-drukuj.png", nullptr);
     ToolButton7->setMenu(PopupMenuPrn);
     if (auto *tb = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(ToolButton7)))
         tb->setPopupMode(QToolButton::InstantPopup);
 
     ToolBar3 = bar("ToolBar3");
-    ToolButton2 = button(ToolBar3, "ToolButton2", QStringLiteral("HEX"), &TForm1::ToolButton2Click);
+    ToolButton2 = button(ToolBar3, "ToolButton2", txt::tbHex, "accessories-text-editor", "t10-hex.png",
+                         &TForm1::ToolButton2Click);
     ToolButton2->setToolTip(QStringLiteral("Tablica HEX"));
     ToolButton2->setStatusTip(QStringLiteral("Tablica HEX"));
-    ToolButton5 = button(ToolBar3, "ToolButton5", QStringLiteral("Testy"), &TForm1::ToolButton5Click);
+    ToolButton5 = button(ToolBar3, "ToolButton5", txt::tbTesty, "utilities-terminal", "t10-testy.png",
+                         &TForm1::ToolButton5Click);
     ToolButton5->setToolTip(QStringLiteral("Testy"));
     ToolButton5->setStatusTip(QStringLiteral("Testy"));
     G3 = new QProgressBar(ToolBar3);
@@ -349,7 +368,8 @@ void TForm1::BuildToolbars()
     Label2 = new QLabel(Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
     ToolBar2 = bar("ToolBar2");
-    ToolButton8 = button(ToolBar2, "ToolButton8", QStringLiteral("Wyjście"), &TForm1::ToolButton8Click);
+    ToolButton8 = button(ToolBar2, "ToolButton8", txt::tbWyjscie, "application-exit", "t10-wyjscie.png",
+                         &TForm1::ToolButton8Click);
 
     lay->addWidget(ToolBar1, 1);
     lay->addWidget(ToolBar3);
@@ -457,13 +477,7 @@ void TForm1::FormCreate()
 {
     const QString code = EditionCode();
     const QString name = ProgramName();
-    RegistryKey = QStringLiteral("Software\\Velmo\\") + name;
-    if (code == QLatin1String("ENV"))
-        RegistryKey = QStringLiteral("Software\\Vornaxel\\") + name;
-    else if (code == QLatin1String("ENP"))
-        RegistryKey = QStringLiteral("Software\\Pexil\\") + name;
-    else if (code == QLatin1String("VLX"))
-        RegistryKey = QStringLiteral("Software\\") + name;
+    RegistryKey = ProgramRegistryKey(code);
 
     ApplyEdition(code);
     SavedWindowAnimation = GetWindowAnimation();

@@ -92,6 +92,8 @@ public:
     QString StatusText(int panel) const;
     // The program's name: the program file's name without folder and extension.
     static QString ProgramName();
+    // The program's settings key for an edition code.
+    static QString ProgramRegistryKey(const QString &code);
 
     // ---- handlers ---------------------------------------------------------
     void Wyjcie1Click(QObject *sender = nullptr);

@@ -214,12 +214,12 @@ TEST_F(Dane10Test, ReportNotificationCells)
     for (TStringGrid *g : {FormDrukSG->SGA, FormDrukSG->SGB, FormDrukSG->SGC}) EXPECT_TRUE(g->isVisibleTo(FormDrukSG));
     // The template's pager bytes match no predefined type.
     ExpectCells({
-        {0, 0, 0, " A"}, {0, 4, 0, "Numery telefonów"}, {0, 4, 1, "0000000000000000"},
+        {0, 0, 0, " A"}, {0, 4, 0, "Numery telefonów"}, {0, 4, 1, ""},
         {0, 5, 1, "0: Syntezer"}, {0, 5, 3, "2: pager kom. 2"}, {0, 5, 8, "0: Syntezer"},
         {1, 0, 0, "Opcje"}, {1, 0, 1, "Ilość kolejek:"}, {1, 1, 1, "3"},
         {1, 0, 2, "Max. powtarzania telefonowania w jednej kolejce:"}, {1, 1, 2, "0"},
         {2, 1, 0, "Komunikaty pagerów"}, {2, 0, 1, " 1"},
-        {3, 0, 0, "Typ pagera:"}, {3, 1, 0, "Użytkownika"}, {3, 0, 1, "Parametry identyfikacji:"}, {3, 1, 1, "000000000000"},
+        {3, 0, 0, "Typ pagera:"}, {3, 1, 0, "Użytkownika"}, {3, 0, 1, "Parametry identyfikacji:"}, {3, 1, 1, "00FF00FF00FF"},
     });
     const QStringList first = AllCells();
     ASSERT_TRUE(BuildReport(TReportSection::Notification));

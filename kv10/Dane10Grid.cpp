@@ -1,5 +1,4 @@
 #include "kv10/Dane10Grid.h"
-#include "kv10/UnitDane10.h"
 
 namespace kv10 {
 void PaintCell(TStringGrid *g, const TRect &r, const QString &text, bool differs, TColor normal, TColor font,
@@ -50,7 +49,23 @@ void AutoSizeColumn(TStringGrid *g, int col)
     g->SetColWidths(col, w);
 }
 
-void WireGrid(TFormDn *f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)
+void HookPickListKeys(TListBox *list, std::function<void()> confirm, std::function<void()> close)
+{
+    list->hide();
+    list->OnDblClick = [confirm](TObject *) { confirm(); };
+    list->OnKeyPress = [confirm, close](TObject *, TKeyChar &k) {
+        if (k == TKeyChar(13)) {
+            confirm();
+            k = 0;
+        } else if (k == TKeyChar(27)) {
+            close();
+            k = 0;
+        }
+    };
+    list->OnExit = [close](TObject *) { close(); };
+}
+
+void WireGrid(TGridHost *f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)
 {
     auto prevDown = g->OnMouseDown;
     g->OnMouseDown = [f, g, pickColumn, prevDown](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {

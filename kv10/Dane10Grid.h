@@ -2,11 +2,22 @@
 // highlight, per-column editing, bit cells, pick-list keys and column sizing.
 #pragma once
 #include <functional>
+#include <QPoint>
+#include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
-class TFormDn;
-
 namespace kv10 {
+// What the grid conventions need of an editor window.
+class TGridHost {
+public:
+    virtual ~TGridHost() = default;
+    // Opens the grid's pick list over its current cell.
+    virtual void OpenPickList(TStringGrid *g) = 0;
+    QPoint GridMousePos;  // where a mouse button was last pressed in a grid
+};
+// A pick list's keys: Enter confirms, Esc closes; leaving the list closes it.
+void HookPickListKeys(TListBox *list, std::function<void()> confirm, std::function<void()> close);
+
 // Fills the cell (clChanged when differs, else `normal`) and writes the text 2 pixels in.
 void PaintCell(TStringGrid *g, const TRect &r, const QString &text, bool differs, TColor normal = clWindow,
                TColor font = clWindowText, bool bold = false);
@@ -20,6 +31,6 @@ void FitGrid(TStringGrid *g);
 void AutoSizeColumn(TStringGrid *g, int col);
 // Mouse position, right-button and keyboard pick lists, double-click on a current
 // bit cell as the space key, double-click on a header to size the column.
-void WireGrid(TFormDn *f, TStringGrid *g, std::function<bool(int col)> pickColumn,
+void WireGrid(TGridHost *f, TStringGrid *g, std::function<bool(int col)> pickColumn,
               std::function<bool(int col)> bitColumn = nullptr);
 }

@@ -254,19 +254,8 @@ void TFormDn::BuildMonitoringPlaceholders()
 // ---- pick lists (grid conventions) -------------------------------------------------------
 void TFormDn::HookPickList(TStringGrid *g, TListBox *list)
 {
-    list->hide();
     list->setParent(g->parentWidget());
-    list->OnDblClick = [this, list](TObject *) { PickListConfirm(list); };
-    list->OnKeyPress = [this, list](TObject *, TKeyChar &k) {
-        if (k == TKeyChar(13)) {
-            PickListConfirm(list);
-            k = 0;
-        } else if (k == TKeyChar(27)) {
-            PickListClose(list);
-            k = 0;
-        }
-    };
-    list->OnExit = [this, list](TObject *) { PickListClose(list); };
+    kv10::HookPickListKeys(list, [this, list] { PickListConfirm(list); }, [this, list] { PickListClose(list); });
 }
 
 void TFormDn::OpenPickList(TStringGrid *g)

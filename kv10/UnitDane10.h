@@ -7,13 +7,14 @@
 #include <QPoint>
 #include <QString>
 #include "core/UnitConst.h"
+#include "kv10/Dane10Grid.h"
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
 
 class TDane10Lcd;
 class TFieldBindings;
 
-class TFormDn : public TForm {
+class TFormDn : public TForm, public kv10::TGridHost {
 public:
     explicit TFormDn(QWidget *owner = nullptr);
     ~TFormDn() override;
@@ -128,9 +129,7 @@ public:
     void PrintNotification();
 
     // Opens a grid's pick list over its current cell (right button, menu key, Alt+Down).
-    void OpenPickList(TStringGrid *g);
-
-    QPoint GridMousePos;  // where a mouse button was last pressed in a grid
+    void OpenPickList(TStringGrid *g) override;
 
 private:
     void BuildInfoTab();

@@ -90,7 +90,7 @@ void TFormKV6::BuildOutputsPage()
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 2; ++r) SG_wzw->SetCells(c, r, QString::number(c + 4 * r + 1));
     kv10::FitGrid(SG_wzw);
-    tl->addWidget(SG_wzw);
+    tl->addWidget(SG_wzw, 0, Qt::AlignTop);
     tl->addStretch();
     auto *trigRow = new QHBoxLayout;
     trigRow->addWidget(trig);

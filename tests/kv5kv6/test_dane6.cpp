@@ -461,3 +461,70 @@ TEST_F(Dane6Test, Screenshots)
         form = nullptr;
     }
 }
+
+TEST_F(Dane6Test, AbsentVariableIsNeitherShownNorWritten)
+{
+    Open(100);
+    pv::fun_aux.a = NoVarAddress;
+    pv::ee_ilrng.a = NoVarAddress;
+    pv::typ_wejscia.a = NoVarAddress;
+    pv::v_OpcjeSystem5.a = NoVarAddress;
+    const TPanelImage img = PanelImage;
+    Page(form->TabSheetOpc);
+    EXPECT_FALSE(form->SE_dz->Enabled());
+    EXPECT_FALSE(form->CheckBox(32)->Enabled());
+    EXPECT_FALSE(form->CheckBox(32)->Checked());
+    Page(form->TabSheetWe);
+    EXPECT_FALSE(form->RG_CTLz->Enabled());
+    EXPECT_EQ(form->RG_CTLz->ItemIndex(), -1);
+    EXPECT_TRUE(form->SG_we->Cells(5, 1).isEmpty());
+    TypeInto(form->SG_we, 5, 1, "7");
+    form->RG_CTLz->SetItemIndex(2);
+    ASSERT_TRUE(form->SG_we->FocusCell(5, 1));
+    ui::Key(form->SG_we, Qt::Key_Menu);
+    EXPECT_FALSE(form->ChListBox->isVisible());
+    EXPECT_TRUE(PanelImage == img);
+}
+
+// The shared grid rules: space and double-click on the current cell only, hints by cell.
+TEST_F(Dane6Test, GridRulesCheckCellsDoubleClickAndHints)
+{
+    Open(98);
+    Page(form->TabSheetStr);
+    TStringGrid *g = form->SG_Str;
+    const int a = A(pv::we_blks_s0);
+    const std::uint8_t v = PanelImage[a];
+    ASSERT_TRUE(g->FocusCell(2, 3));
+    const TRect cur = g->CellRect(2, 3), other = g->CellRect(5, 3);
+    // A press on another cell that does not make it current, then a double-click: nothing.
+    form->GridMousePos = QPoint(other.Left + 3, other.Top + 3);
+    g->OnDblClick(g);
+    EXPECT_EQ(PanelImage[a], v);
+    form->GridMousePos = QPoint(cur.Left + 3, cur.Top + 3);
+    g->OnDblClick(g);
+    EXPECT_EQ(PanelImage[a], v ^ 0x02);
+    EXPECT_EQ(g->Cells(2, 3).isEmpty(), !(PanelImage[a] & 0x02));
+
+    Page(form->TabSheetWy);
+    TStringGrid *wy = form->SG_wy;
+    const struct {
+        int col;
+        const char *hint;
+    } hints[] = {{3, "Pol."}, {6, "Pulsujące"}, {1, ""}, {7, ""}};
+    for (const auto &h : hints) {
+        const TRect r = wy->CellRect(h.col, 1);
+        wy->OnMouseMove(wy, {}, r.Left + 3, r.Top + 3);
+        EXPECT_EQ(wy->Hint(), QString::fromUtf8(h.hint)) << h.col;
+    }
+    // The trigger matrix: input names with "Wejścia", zone names in row 0 with "Strefy".
+    form->RadioButton3->SetChecked(true);
+    TStringGrid *m = form->SG_wzw;
+    const TRect c6 = m->CellRect(1, 1);
+    m->OnMouseMove(m, {}, c6.Left + 3, c6.Top + 3);
+    const TBytesIn lcd(LcdImages[0].data(), LcdImages[0].size());
+    EXPECT_EQ(m->Hint(), ReadLcdName16(lcd, LcdInputNamesAddr, 6));
+    form->RadioButton2->SetChecked(true);
+    const TRect c2 = m->CellRect(1, 0);
+    m->OnMouseMove(m, {}, c2.Left + 3, c2.Top + 3);
+    EXPECT_EQ(m->Hint(), ReadLcdName16(lcd, LcdPartitionNamesAddr, 2));
+}

@@ -11,6 +11,7 @@
 #include "core/UnitVAR.h"
 #include "core/ValueTexts.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "shell/Unit1.h"
@@ -258,28 +259,17 @@ void TFormDn::EditTelDwnlChange()
 
 void TFormDn::Edit2Change()
 {
-    const int a = kv10::Addr(pv::has_cent, 0, 3);
-    if (a >= 0 && !m_refreshing && Edit2->Text().size() == 6 && CurrentUserHas(urCommPasswords))
-        WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit2->Text());
+    if (!m_refreshing) kv10::StorePairSwapped(pv::has_cent, Edit2->Text());
 }
 
 void TFormDn::Edit3Change()
 {
-    const int a = kv10::Addr(pv::has_komp, 0, 3);
-    if (a >= 0 && !m_refreshing && Edit3->Text().size() == 6 && CurrentUserHas(urCommPasswords))
-        WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit3->Text());
+    if (!m_refreshing) kv10::StorePairSwapped(pv::has_komp, Edit3->Text());
 }
 
 void TFormDn::Edit4Change()
 {
-    // The service password is a communication secret: the same right guards it.
-    if (!CurrentUserHas(urCommPasswords) || m_refreshing) return;
-    const bool six = DeviceType <= 3;
-    const int a = kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3);
-    if (a < 0) return;
-    QString t = Edit4->Text().left(6);
-    while (t.size() < 6) t += QLatin1Char('A');
-    WriteServiceCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, six, t);
+    if (!m_refreshing) kv10::StoreServicePassword(Edit4->Text(), DeviceType <= 3);
 }
 
 QString TFormDn::KeypadAddressCellText(int col, int row) const

@@ -8,6 +8,7 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/ValueTexts.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane6.h"
@@ -210,21 +211,7 @@ void TFormKV6::ShowInputs()
     SG_weTopLeftChanged(SG_we);
 }
 
-void TFormKV6::SG_weTopLeftChanged(TObject *)
-{
-    auto left = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Left : 0; };
-    auto right = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Right : 0; };
-    const int x0 = SG_we->x() + SG_we->viewport()->x() - StaticText5->parentWidget()->x();
-    const int l7 = left(7);
-    StaticText6->setVisible(l7 > 0 || SG_we->LeftCol() <= 7);
-    StaticText6->move(x0 + l7 + 1, 0);
-    if (right(14) > 0) StaticText6->resize(right(14) - l7 + 2, 20);
-    const int l1 = x0 + SG_we->CellRect(1, 0).Left;
-    StaticText5->move(l1, 0);
-    const int r2 = x0 + right(2);
-    StaticText5->setVisible(right(2) > 0 && r2 > l1);
-    if (StaticText5->isVisible()) StaticText5->resize(r2 - l1 + 2, 20);
-}
+void TFormKV6::SG_weTopLeftChanged(TObject *) { kv10::PlaceInputHeadings(SG_we, StaticText5, 1, 2, StaticText6, 7, 14); }
 
 void TFormKV6::RG_CTLzClick(TObject *)
 {

@@ -9,6 +9,7 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/ValueTexts.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -22,8 +23,6 @@ Dl_Dt *TimerVar(int row)
     static Dl_Dt *const t[4] = {&pv::timer_0, &pv::timer_1, &pv::timer_2, &pv::timer_3};
     return t[std::clamp(row, 1, 4) - 1];
 }
-int TimerFunAddr(int row) { return kv10::Addr(pv::tim_fun, row <= 2 ? 0 : 1); }
-int TimerNibble(int row, std::uint8_t b) { return row % 2 ? b >> 4 : b & 15; }
 
 // Box number, Tag, text.
 struct TBoxDef {
@@ -176,7 +175,7 @@ void TFormKV6::BuildOptionsPage()
             const int a = kv10::Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
             d = a >= 0 && kv10::Differs(a, 2);
         } else {
-            const int a = TimerFunAddr(row);
+            const int a = kv10::TimerFunctionAddr(row);
             d = a >= 0 && kv10::Differs(a, 1, row % 2 ? 0xF0 : 0x0F);
         }
         kv10::PaintCell(SG_TMR, r, TimerCellText(col, row), d);
@@ -479,33 +478,21 @@ void TFormKV6::EditTelDwnlChange(TObject *)
 
 void TFormKV6::Edit2Change(TObject *)
 {
-    const int a = kv10::Addr(pv::has_cent, 0, 3);
-    if (a >= 0 && !m_refreshing && Edit2->Text().size() == 6 && CurrentUserHas(urCommPasswords))
-        WritePairSwappedCode(Out(), a, Edit2->Text());
+    if (!m_refreshing) kv10::StorePairSwapped(pv::has_cent, Edit2->Text());
 }
 
 void TFormKV6::Edit3Change(TObject *)
 {
-    const int a = kv10::Addr(pv::has_komp, 0, 3);
-    if (a >= 0 && !m_refreshing && Edit3->Text().size() == 6 && CurrentUserHas(urCommPasswords))
-        WritePairSwappedCode(Out(), a, Edit3->Text());
+    if (!m_refreshing) kv10::StorePairSwapped(pv::has_komp, Edit3->Text());
 }
 
 void TFormKV6::Edit4Change(TObject *)
 {
-    const int a = kv10::Addr(pv::haslo_serw, 0, 6);
-    if (a < 0 || m_refreshing || !CurrentUserHas(urCommPasswords)) return;
-    QString t = Edit4->Text().left(6);
-    while (t.size() < 6) t += QLatin1Char('A');
-    WriteServiceCode(Out(), a, true, t);
+    if (!m_refreshing) kv10::StoreServicePassword(Edit4->Text(), true);
 }
 
 // ---- grid texts and stores -------------------------------------------------------------------------
-QString TFormKV6::TimesCellText(int row) const
-{
-    const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
-    return a < 0 ? QString() : IntToHexEven(PanelImage[a]) + Unit(row == 3 ? txt::dnMin : txt::dnSec);
-}
+QString TFormKV6::TimesCellText(int row) const { return kv10::GlobalTimeText(row); }
 
 // The whole byte in decimal (after a refresh as after painting).
 QString TFormKV6::CountersCellText(int col, int row) const
@@ -516,32 +503,18 @@ QString TFormKV6::CountersCellText(int col, int row) const
 
 QString TFormKV6::TimerCellText(int col, int row) const
 {
-    if (col == 1 || col == 2) {
-        const int a = kv10::Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
-        return a < 0 ? QString() : ReadTimeHHMM(a);
-    }
-    if (col != 3) return QString();
-    const int a = TimerFunAddr(row);
-    if (a < 0) return QString();
-    const int code = TimerNibble(row, PanelImage[a]);
+    if (col == 1 || col == 2) return kv10::TimerTimeText(col, row);
+    const int code = col == 3 ? kv10::TimerFunction(row) : -1;
+    if (code < 0) return QString();
     if (code == 7 && row >= 3) return QStringLiteral("7: ------");
     QString t = TimerFunctionNameKV6(code, true);
     if (code == 7) t += QLatin1Char(' ') + QChar('A' + row - 1);
     return t;
 }
 
+// An empty function cell stores nothing.
 void TFormKV6::StoreTimerCell(int col, int row, const QString &text)
 {
-    if (row < 1 || row > 4) return;
-    if (col == 1 || col == 2) {
-        const int a = kv10::Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
-        if (a >= 0) WriteTimeHHMM(a, text);
-        return;
-    }
-    const int a = TimerFunAddr(row);
-    if (col != 3 || a < 0 || text.trimmed().isEmpty()) return;
-    int v = int(HexToInt(text.left(1)));
-    if (v > 11) v = 0;
-    const std::uint8_t b = PanelImage[a];
-    PanelImage[a] = row % 2 ? std::uint8_t((b & 0x0F) | (v << 4)) : std::uint8_t((b & 0xF0) | v);
+    if (col == 3 && text.trimmed().isEmpty()) return;
+    kv10::StoreTimerCell(col, row, text);
 }

@@ -6,6 +6,7 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/ValueTexts.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane6.h"
@@ -201,23 +202,18 @@ QString TFormKV6::OutputCellText(int col, int n) const
 QString TFormKV6::OutputTriggerText(int n) const
 {
     if (!OutputPresent(n)) return QString();
-    const std::uint8_t list = PanelImage[OutAddr(fInputs, n)];
-    const std::uint8_t zones = PanelImage[OutAddr(fOptions, n)] & 0x0F;
-    if (list) return Tekst(txt::dnTabWe) + QLatin1Char(':') + BitsToList(&list, 1);
-    if (zones) return Tekst(txt::dnTabStr) + QLatin1Char(':') + BitsToList(&zones, 1);
-    return Tekst(txt::dnWyAll);
+    int kind = 1;
+    return kv10::TriggerText(&PanelImage[OutAddr(fInputs, n)], 1, PanelImage[OutAddr(fOptions, n)], kind);
 }
 
 void TFormKV6::ShowOutputTrigger(int n, bool setRadio)
 {
     if (!OutputPresent(n)) return;
-    SG_wy->SetCells(7, n, OutputTriggerText(n));
+    int kind = 1;
+    SG_wy->SetCells(7, n, kv10::TriggerText(&PanelImage[OutAddr(fInputs, n)], 1, PanelImage[OutAddr(fOptions, n)], kind));
     if (setRadio) {
         const QScopedValueRollback<bool> byCode(m_refreshing, true);
-        TRadioButton *b = PanelImage[OutAddr(fInputs, n)]                 ? RadioButton3
-                          : (PanelImage[OutAddr(fOptions, n)] & 0x0F) != 0 ? RadioButton2
-                                                                           : RadioButton1;
-        b->SetChecked(true);
+        (kind == 3 ? RadioButton3 : kind == 2 ? RadioButton2 : RadioButton1)->SetChecked(true);
     }
     SG_wy->Invalidate();
 }
@@ -225,17 +221,10 @@ void TFormKV6::ShowOutputTrigger(int n, bool setRadio)
 void TFormKV6::EnableTriggerScope(int mask, bool edit)
 {
     const QScopedValueRollback<bool> byCode(m_refreshing, true);
-    const int scope = (mask >> 5) & 7;
-    RadioButton1->SetEnabled(scope != 0);
-    RadioButton2->SetEnabled(scope == 2 || scope == 3 || scope >= 6);
-    RadioButton3->SetEnabled(scope >= 4);
-    if (scope <= 1) RadioButton1->SetChecked(true);
-    if (scope == 2 || scope == 3) {
-        RadioButton2->SetChecked(true);
-        // A type that takes zones only drops the input list when the user sets it.
-        const int n = SG_wy->Tag;
-        if (edit && OutputPresent(n)) PanelImage[OutAddr(fInputs, n)] = 0;
-    }
+    // A type that takes zones only drops the input list when the user sets it.
+    const int n = SG_wy->Tag;
+    if (kv10::ApplyTriggerScope(mask, RadioButton1, RadioButton2, RadioButton3) && edit && OutputPresent(n))
+        PanelImage[OutAddr(fInputs, n)] = 0;
 }
 
 void TFormKV6::ShowOutputs()

@@ -1,4 +1,5 @@
 #include "kv10/Dane10Grid.h"
+#include "core/Encodings.h"
 
 namespace kv10 {
 void PaintCell(TStringGrid *g, const TRect &r, const QString &text, bool differs, TColor normal, TColor font,
@@ -49,20 +50,56 @@ void AutoSizeColumn(TStringGrid *g, int col)
     g->SetColWidths(col, w);
 }
 
-void HookPickListKeys(TListBox *list, std::function<void()> confirm, std::function<void()> close)
+void TGridHost::HookPickList(TStringGrid *g, TListBox *list)
 {
     list->hide();
-    list->OnDblClick = [confirm](TObject *) { confirm(); };
-    list->OnKeyPress = [confirm, close](TObject *, TKeyChar &k) {
+    list->setParent(g->parentWidget());
+    list->OnDblClick = [this, list](TObject *) { PickListConfirm(list); };
+    list->OnKeyPress = [this, list](TObject *, TKeyChar &k) {
         if (k == TKeyChar(13)) {
-            confirm();
+            PickListConfirm(list);
             k = 0;
         } else if (k == TKeyChar(27)) {
-            close();
+            PickListClose(list);
             k = 0;
         }
     };
-    list->OnExit = [close](TObject *) { close(); };
+    list->OnExit = [this, list](TObject *) { PickListClose(list); };
+}
+
+void TGridHost::ShowPickList(TStringGrid *g, TListBox *list, const QStringList &items, int code)
+{
+    list->Items().Clear();
+    for (const QString &s : items) list->Items().Add(s);
+    m_pickGrid = g;
+    m_pickCol = g->Col();
+    m_pickRow = g->Row();
+    const int item = code >= 0 && code < items.size() ? code : -1;
+    list->SetItemIndex(item);
+    ShowListOverCell(list, g->CellRect(m_pickCol, m_pickRow).ToQRect(), g, item, 200);
+    list->raise();
+}
+
+void TGridHost::PickListConfirm(TListBox *list)
+{
+    TStringGrid *g = m_pickGrid;
+    const int i = list->ItemIndex();
+    if (g && i >= 0) {
+        PickListChosen(g, m_pickCol, m_pickRow, i);
+        g->SetCells(m_pickCol, m_pickRow, list->Items()[i]);
+    }
+    PickListClose(list);
+}
+
+void TGridHost::PickListClose(TListBox *list)
+{
+    if (!list->isVisible()) return;
+    list->hide();
+    if (m_pickGrid) {
+        m_pickGrid->Invalidate();
+        m_pickGrid->SetFocus();
+    }
+    m_pickGrid = nullptr;
 }
 
 void WireGrid(TGridHost *f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)

@@ -11,12 +11,24 @@ namespace kv10 {
 class TGridHost {
 public:
     virtual ~TGridHost() = default;
-    // Opens the grid's pick list over its current cell.
+    // Opens the grid's pick list over its current cell (ShowPickList).
     virtual void OpenPickList(TStringGrid *g) = 0;
     QPoint GridMousePos;  // where a mouse button was last pressed in a grid
+
+protected:
+    // The list of a grid: hidden, Enter or a double-click chooses, Esc or leaving closes.
+    void HookPickList(TStringGrid *g, TListBox *list);
+    // Fills the list and shows it over the grid's current cell, the item of `code` selected.
+    void ShowPickList(TStringGrid *g, TListBox *list, const QStringList &items, int code);
+    // The chosen item: the page stores its code; the cell then shows the item's text.
+    virtual void PickListChosen(TStringGrid *g, int col, int row, int item) = 0;
+    void PickListConfirm(TListBox *list);
+    void PickListClose(TListBox *list);
+
+private:
+    TStringGrid *m_pickGrid = nullptr;
+    int m_pickCol = 0, m_pickRow = 0;
 };
-// A pick list's keys: Enter confirms, Esc closes; leaving the list closes it.
-void HookPickListKeys(TListBox *list, std::function<void()> confirm, std::function<void()> close);
 
 // Fills the cell (clChanged when differs, else `normal`) and writes the text 2 pixels in.
 void PaintCell(TStringGrid *g, const TRect &r, const QString &text, bool differs, TColor normal = clWindow,

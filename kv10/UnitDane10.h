@@ -139,17 +139,13 @@ private:
     void BuildOutputsTab();
     void BuildLcdTab();
     void BuildMonitoringPlaceholders();
-    void HookPickList(TStringGrid *g, TListBox *list);
-    void PickListConfirm(TListBox *list);
-    void PickListClose(TListBox *list);
+    void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     void ColorRadio(TRadioGroup *g, bool differs);
     int RG56IndexOf(const TPanelImage &img) const;
     void ZonesKeyPress(TStringGrid *g, TKeyChar &key);
     void ZonesDraw(TStringGrid *g, int col, int row, const TRect &r);
     void OutputsKeyPress(TKeyChar &key);
 
-    TStringGrid *m_pickGrid = nullptr;
-    int m_pickCol = 0, m_pickRow = 0;
     int m_hintCol = -1, m_hintRow = -1;
     bool m_refreshing = false;
     void BindInputsPage();

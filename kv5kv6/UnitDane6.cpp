@@ -200,12 +200,6 @@ void TFormKV6::ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n)
 }
 
 // ---- pick lists and hints ---------------------------------------------------------------------
-void TFormKV6::HookPickList(TStringGrid *g, TListBox *list)
-{
-    list->setParent(g->parentWidget());
-    kv10::HookPickListKeys(list, [this, list] { PickListConfirm(list); }, [this, list] { PickListClose(list); });
-}
-
 void TFormKV6::OpenPickList(TStringGrid *g)
 {
     TListBox *list = nullptr;
@@ -213,8 +207,7 @@ void TFormKV6::OpenPickList(TStringGrid *g)
     if (row < 1) return;
     QStringList items;
     if (g == SG_we && (col == 4 || col == 5)) {
-        const int a = kv10::Addr(col == 4 ? pv::typ_czujnik : pv::typ_wejscia, row - 1);
-        if (a < 0 || row > 8) return;
+        if (row > 8 || kv10::Addr(col == 4 ? pv::typ_czujnik : pv::typ_wejscia, row - 1) < 0) return;
         list = ChListBox;
         for (int i = 0; i <= (col == 4 ? 5 : 19); ++i)
             items << (col == 4 ? InputWiringName(i, true) : InputTypeName(i, true));
@@ -222,52 +215,29 @@ void TFormKV6::OpenPickList(TStringGrid *g)
         list = ListBox1;
         for (int i = 0; i <= 9; ++i) items << TimerFunctionNameKV6(i, true);
     } else if (g == SG_wy && col == 1) {
-        if (kv10::Addr(pv::typ_wy1, row - 1) < 0 || row > 5) return;
+        if (row > 5 || kv10::Addr(pv::typ_wy1, row - 1) < 0) return;
         list = ListBox2;
         for (int i = 0; i <= 41; ++i) items << OutputTypeName(i, true);
     }
     if (!list) return;
-    list->Items().Clear();
-    for (const QString &s : items) list->Items().Add(s);
     // The item of the code at the front of the cell's text.
     const QString cell = g->Cells(col, row).trimmed();
-    const int code = g == SG_TMR ? int(HexToInt(cell.left(1))) : StrToIntDef0(cell.section(QLatin1Char(':'), 0, 0));
-    const int item = code >= 0 && code < items.size() && !cell.isEmpty() ? code : -1;
-    m_pickGrid = g;
-    m_pickCol = col;
-    m_pickRow = row;
-    list->SetItemIndex(item);
-    ShowListOverCell(list, g->CellRect(col, row).ToQRect(), g, item, 200);
-    list->raise();
+    const int code = cell.isEmpty() ? -1
+                     : g == SG_TMR  ? int(HexToInt(cell.left(1)))
+                                    : StrToIntDef0(cell.section(QLatin1Char(':'), 0, 0));
+    ShowPickList(g, list, items, code);
 }
 
-void TFormKV6::PickListConfirm(TListBox *list)
+void TFormKV6::PickListChosen(TStringGrid *g, int col, int row, int i)
 {
-    TStringGrid *g = m_pickGrid;
-    const int i = list->ItemIndex();
-    if (g && i >= 0) {
-        const int row = m_pickRow;
-        if (g == SG_we) {
-            const int a = kv10::Addr(m_pickCol == 4 ? pv::typ_czujnik : pv::typ_wejscia, row - 1);
-            if (a >= 0) PanelImage[a] = ByteToBcd(i);
-        } else if (g == SG_TMR) {
-            StoreTimerCell(3, row, QString(QChar("0123456789"[i % 10])));
-        }
-        g->SetCells(m_pickCol, row, list->Items()[i]);
-        if (g == SG_wy) SetOutputType(row, i);
+    if (g == SG_we) {
+        const int a = kv10::Addr(col == 4 ? pv::typ_czujnik : pv::typ_wejscia, row - 1);
+        if (a >= 0) PanelImage[a] = ByteToBcd(i);  // the wirings 0..5 are the plain numbers
+    } else if (g == SG_TMR) {
+        StoreTimerCell(3, row, QString(QChar("0123456789"[i % 10])));
+    } else if (g == SG_wy) {
+        SetOutputType(row, i);
     }
-    PickListClose(list);
-}
-
-void TFormKV6::PickListClose(TListBox *list)
-{
-    if (!list->isVisible()) return;
-    list->hide();
-    if (m_pickGrid) {
-        m_pickGrid->Invalidate();
-        m_pickGrid->SetFocus();
-    }
-    m_pickGrid = nullptr;
 }
 
 void TFormKV6::HintByCell(TStringGrid *g, int &lastCol, int &lastRow, std::function<QString(int, int)> hint)

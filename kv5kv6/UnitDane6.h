@@ -124,14 +124,10 @@ private:
     void BuildOutputsPage();
     void ColorOptionBox(TCheckBox *cb);
     void ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n);
-    void HookPickList(TStringGrid *g, TListBox *list);
-    void PickListConfirm(TListBox *list);
-    void PickListClose(TListBox *list);
+    void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     void HintByCell(TStringGrid *g, int &lastCol, int &lastRow, std::function<QString(int, int)> hint);
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};
-    TStringGrid *m_pickGrid = nullptr;
-    int m_pickCol = 0, m_pickRow = 0;
     bool m_refreshing = false;
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
 };

@@ -1,4 +1,5 @@
 #include "kv10/Dane10Grid.h"
+#include <QToolTip>
 #include "core/Encodings.h"
 
 namespace kv10 {
@@ -100,6 +101,22 @@ void TGridHost::PickListClose(TListBox *list)
         m_pickGrid->SetFocus();
     }
     m_pickGrid = nullptr;
+}
+
+void WireCellHints(TStringGrid *g, int &lastCol, int &lastRow, std::function<QString(int, int)> hint)
+{
+    g->setMouseTracking(true);
+    g->viewport()->setMouseTracking(true);
+    auto prev = g->OnMouseMove;
+    g->OnMouseMove = [g, &lastCol, &lastRow, hint, prev](TObject *s, TShiftState sh, int x, int y) {
+        if (prev) prev(s, sh, x, y);
+        int c, r;
+        if (!g->MouseToCell(x, y, c, r) || (c == lastCol && r == lastRow)) return;
+        lastCol = c;
+        lastRow = r;
+        QToolTip::hideText();
+        g->SetHint(hint(c, r));
+    };
 }
 
 void WireGrid(TGridHost *f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)

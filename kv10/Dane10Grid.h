@@ -41,6 +41,9 @@ void ToggleBitCell(TStringGrid *g, int col, int row);
 void FitGrid(TStringGrid *g);
 // The widest text of a column.
 void AutoSizeColumn(TStringGrid *g, int col);
+// Hint by cell: on a move into another cell the shown hint is cancelled and the grid's
+// hint becomes hint(col, row); lastCol/lastRow keep the last hint cell.
+void WireCellHints(TStringGrid *g, int &lastCol, int &lastRow, std::function<QString(int col, int row)> hint);
 // Mouse position, right-button and keyboard pick lists, double-click on a current
 // bit cell as the space key, double-click on a header to size the column.
 void WireGrid(TGridHost *f, TStringGrid *g, std::function<bool(int col)> pickColumn,

@@ -212,30 +212,9 @@ void TFormDn::WireDownloadHandlers()
         kv10::PaintCell(SG_ADR, r, KeypadAddressCellText(col, row), false, clBtnFace);
     };
 
-    SG_we->setMouseTracking(true);
-    SG_we->viewport()->setMouseTracking(true);
-    auto prevWe = SG_we->OnMouseMove;
-    SG_we->OnMouseMove = [this, prevWe](TObject *s, TShiftState sh, int x, int y) {
-        if (prevWe) prevWe(s, sh, x, y);
-        int c, r;
-        if (!SG_we->MouseToCell(x, y, c, r) || (c == m_weHintCol && r == m_weHintRow)) return;
-        m_weHintCol = c;
-        m_weHintRow = r;
-        QToolTip::hideText();
-        SG_we->SetHint(InputColumnHint(c));
-    };
-    SG_wy->setMouseTracking(true);
-    SG_wy->viewport()->setMouseTracking(true);
-    auto prevWy = SG_wy->OnMouseMove;
-    SG_wy->OnMouseMove = [this, prevWy](TObject *s, TShiftState sh, int x, int y) {
-        if (prevWy) prevWy(s, sh, x, y);
-        int c, r;
-        if (!SG_wy->MouseToCell(x, y, c, r) || (c == m_wyHintCol && r == m_wyHintRow)) return;
-        m_wyHintCol = c;
-        m_wyHintRow = r;
-        QToolTip::hideText();
-        SG_wy->SetHint(c >= 3 && c <= 6 ? SG_wy->Cells(c, 0) : QString());
-    };
+    kv10::WireCellHints(SG_we, m_weHintCol, m_weHintRow, [this](int c, int) { return InputColumnHint(c); });
+    kv10::WireCellHints(SG_wy, m_wyHintCol, m_wyHintRow,
+                        [this](int c, int) { return c >= 3 && c <= 6 ? SG_wy->Cells(c, 0) : QString(); });
 }
 
 bool TFormDn::PhoneKeyAllowed(TKeyChar k)

@@ -2,7 +2,6 @@
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -238,22 +237,6 @@ void TFormKV6::PickListChosen(TStringGrid *g, int col, int row, int i)
     } else if (g == SG_wy) {
         SetOutputType(row, i);
     }
-}
-
-void TFormKV6::HintByCell(TStringGrid *g, int &lastCol, int &lastRow, std::function<QString(int, int)> hint)
-{
-    g->setMouseTracking(true);
-    g->viewport()->setMouseTracking(true);
-    auto prev = g->OnMouseMove;
-    g->OnMouseMove = [g, &lastCol, &lastRow, hint, prev](TObject *s, TShiftState sh, int x, int y) {
-        if (prev) prev(s, sh, x, y);
-        int c, r;
-        if (!g->MouseToCell(x, y, c, r) || (c == lastCol && r == lastRow)) return;
-        lastCol = c;
-        lastRow = r;
-        QToolTip::hideText();
-        g->SetHint(hint(c, r));
-    };
 }
 
 // ---- printouts: built by the report issue ----------------------------------------------------

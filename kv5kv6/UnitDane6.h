@@ -125,7 +125,6 @@ private:
     void ColorOptionBox(TCheckBox *cb);
     void ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n);
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
-    void HintByCell(TStringGrid *g, int &lastCol, int &lastRow, std::function<QString(int, int)> hint);
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};
     bool m_refreshing = false;

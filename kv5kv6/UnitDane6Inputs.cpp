@@ -118,7 +118,7 @@ void TFormKV6::BuildInputsPage()
     kv10::WireGrid(this, SG_we, [](int col) { return col == 4 || col == 5; },
                    [](int col) { return IsZoneCol(col) || IsOptionCol(col); });
     HookPickList(SG_we, ChListBox);
-    HintByCell(SG_we, m_weHintCol, m_weHintRow, [this](int c, int) { return InputColumnHint(c); });
+    kv10::WireCellHints(SG_we, m_weHintCol, m_weHintRow, [this](int c, int) { return InputColumnHint(c); });
 
     // The control input.
     auto *gCtl = new TGroupBox(TabSheetWe, Tekst(txt::k6Ctl));

@@ -155,8 +155,8 @@ void TFormKV6::BuildOutputsPage()
     };
     kv10::WireGrid(this, SG_wy, [](int col) { return col == 1; }, OptionCol);
     HookPickList(SG_wy, ListBox2);
-    HintByCell(SG_wy, m_wyHintCol, m_wyHintRow,
-               [this](int c, int) { return OptionCol(c) ? SG_wy->Cells(c, 0) : QString(); });
+    kv10::WireCellHints(SG_wy, m_wyHintCol, m_wyHintRow,
+                        [this](int c, int) { return OptionCol(c) ? SG_wy->Cells(c, 0) : QString(); });
 
     SG_wzw->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         const int n = SG_wy->Tag;
@@ -178,7 +178,7 @@ void TFormKV6::BuildOutputsPage()
         k = 0;
         ToggleTriggerCell(SG_wzw->Col(), SG_wzw->Row());
     };
-    HintByCell(SG_wzw, m_wzwHintCol, m_wzwHintRow, [this](int c, int r) {
+    kv10::WireCellHints(SG_wzw, m_wzwHintCol, m_wzwHintRow, [this](int c, int r) {
         if (RadioButton2->Checked() && r == 0 && c <= 1) return LcdName(LcdPartitionNamesAddr, c + 1);
         if (RadioButton3->Checked()) return LcdName(LcdInputNamesAddr, c + 4 * r + 1);
         return QString();

@@ -2,7 +2,6 @@
 #include "kv10/Dane10Import.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QToolTip>
 #include "core/Encodings.h"
 #include "core/Konwersje.h"
 #include "core/MyTools.h"

@@ -71,6 +71,7 @@ void TFormKV6::BuildOutputsPage()
 
     auto *trig = new TGroupBox(TabSheetWy, Tekst(txt::dnWyTrigger));
     trig->setObjectName(QStringLiteral("GroupTrigger"));
+    trig->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *tl = new QHBoxLayout(trig);
     auto *rl = new QVBoxLayout;
     RadioButton1 = new TRadioButton(trig, Tekst(txt::dnWyAll));

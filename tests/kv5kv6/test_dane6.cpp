@@ -83,7 +83,7 @@ public:
 
 TEST_F(Dane6Test, PagesInOrderMonitoringSubTabsAndLabels)
 {
-    Open(98);
+    ASSERT_NO_FATAL_FAILURE(Open(98));
     const char *caps[] = {"Informacje", "Opcje", "Nazwy", "Wejścia", "Strefy", "Wyjścia", "Monitoring",
                           "Powiadamianie"};
     ASSERT_EQ(form->PC1->PageCount(), 8);
@@ -102,7 +102,7 @@ TEST_F(Dane6Test, ShowingEveryPageAndPaintingLeavesTheImageByteIdentical)
 {
     for (int type : {98, 100, 102}) {
         SCOPED_TRACE(type);
-        Open(type);
+        ASSERT_NO_FATAL_FAILURE(Open(type));
         PanelImage[A(pv::ee_ilrng)] = 0x1C;
         PanelImage[A(pv::ee_swtch2)] &= ~0x02;
         PanelImage[A(pv::ee_swtch3)] |= 0x02;
@@ -128,7 +128,7 @@ TEST_F(Dane6Test, ShowingEveryPageAndPaintingLeavesTheImageByteIdentical)
 
 TEST_F(Dane6Test, OptionsGatesByDeviceType)
 {
-    Open(98);
+    ASSERT_NO_FATAL_FAILURE(Open(98));
     PanelImage[A(pv::ee_ilrng)] = 0x1C;
     Page(form->TabSheetOpc);
     EXPECT_FALSE(form->CB_4_4->Enabled());
@@ -139,7 +139,7 @@ TEST_F(Dane6Test, OptionsGatesByDeviceType)
     EXPECT_EQ(PanelImage[A(pv::ee_ilrng)], 0x05);
     delete form;
 
-    Open(100);
+    ASSERT_NO_FATAL_FAILURE(Open(100));
     PanelImage[A(pv::ee_ilrng)] = 0;
     Page(form->TabSheetOpc);
     EXPECT_TRUE(form->CB_4_4->Enabled());
@@ -151,7 +151,7 @@ TEST_F(Dane6Test, OptionsGatesByDeviceType)
 
 TEST_F(Dane6Test, OptionsControlsStoreTheirEncodings)
 {
-    Open(102);
+    ASSERT_NO_FATAL_FAILURE(Open(102));
     Settle();
     Page(form->TabSheetOpc);
     // Option box by Tag: ee_swtch1 bit 7, highlighted against the reference.
@@ -210,7 +210,7 @@ TEST_F(Dane6Test, OptionsControlsStoreTheirEncodings)
 
 TEST_F(Dane6Test, OptionsShownValues)
 {
-    Open(100);
+    ASSERT_NO_FATAL_FAILURE(Open(100));
     PanelImage[A(pv::kor_RTC)] = 0x1F;
     PanelImage[A(pv::licz_ll1)] = 12;
     PanelImage[A(pv::ee_gt_we)] = 0x30;
@@ -231,7 +231,7 @@ TEST_F(Dane6Test, OptionsShownValues)
 
 TEST_F(Dane6Test, PasswordsOnlyWithTheRightAndOnlyOnAnEdit)
 {
-    Open(102);
+    ASSERT_NO_FATAL_FAILURE(Open(102));
     Page(form->TabSheetOpc);
     const int hc = A(pv::has_cent), hs = A(pv::haslo_serw);
     form->Edit2->SetText("12345");
@@ -267,7 +267,7 @@ TEST_F(Dane6Test, TelephoneCharactersFormAndLength)
 {
     for (int type : {98, 102}) {
         SCOPED_TRACE(type);
-        Open(type);
+        ASSERT_NO_FATAL_FAILURE(Open(type));
         Page(form->TabSheetOpc);
         form->TelDwnlPC->SetText(QString());
         form->TelDwnlPC->setFocus();
@@ -279,7 +279,7 @@ TEST_F(Dane6Test, TelephoneCharactersFormAndLength)
         delete form;
         form = nullptr;
     }
-    Open(102);
+    ASSERT_NO_FATAL_FAILURE(Open(102));
     Page(form->TabSheetOpc);
     form->TelDwnlPC->SetText("12345678");
     const TPanelImage img = PanelImage;
@@ -291,7 +291,7 @@ TEST_F(Dane6Test, TelephoneCharactersFormAndLength)
 
 TEST_F(Dane6Test, InputsImageToCellsAndEditsToBytes)
 {
-    Open(100);
+    ASSERT_NO_FATAL_FAILURE(Open(100));
     const int sens = A(pv::czulosc_we);
     PanelImage[sens] = 0;
     PanelImage[A(pv::typ_wejscia, 1)] = 0x12;
@@ -345,7 +345,7 @@ TEST_F(Dane6Test, InputsImageToCellsAndEditsToBytes)
 
 TEST_F(Dane6Test, InputsPickListAndHints)
 {
-    Open(102);
+    ASSERT_NO_FATAL_FAILURE(Open(102));
     PanelImage[A(pv::typ_wejscia, 1)] = 0x12;
     Page(form->TabSheetWe);
     const TPanelImage img = PanelImage;
@@ -370,7 +370,7 @@ TEST_F(Dane6Test, InputsPickListAndHints)
 
 TEST_F(Dane6Test, ZonesRowsAndBoxes)
 {
-    Open(98);
+    ASSERT_NO_FATAL_FAILURE(Open(98));
     Settle();
     Page(form->TabSheetStr);
     const int b = A(pv::we_blkc_s1);
@@ -399,7 +399,7 @@ TEST_F(Dane6Test, ZonesRowsAndBoxes)
 
 TEST_F(Dane6Test, OutputsTypesTriggerScopeAndMatrix)
 {
-    Open(102);
+    ASSERT_NO_FATAL_FAILURE(Open(102));
     const int t1 = A(pv::typ_wy1), l1 = A(pv::lista_lwy1), o1 = A(pv::opcje_wy1), c1 = A(pv::czas_wy1);
     PanelImage[t1] = 0x12;
     PanelImage[t1 + 1] = 0x01;
@@ -452,7 +452,7 @@ TEST_F(Dane6Test, OutputsTypesTriggerScopeAndMatrix)
 TEST_F(Dane6Test, Screenshots)
 {
     for (int type : {98, 102}) {
-        Open(type);
+        ASSERT_NO_FATAL_FAILURE(Open(type));
         for (int i = 0; i < 6; ++i) {
             Page(form->PC1->Pages(i));
             form->grab().save(QStringLiteral("/tmp/kv6_%1_%2.png").arg(type).arg(i));
@@ -464,7 +464,7 @@ TEST_F(Dane6Test, Screenshots)
 
 TEST_F(Dane6Test, AbsentVariableIsNeitherShownNorWritten)
 {
-    Open(100);
+    ASSERT_NO_FATAL_FAILURE(Open(100));
     pv::fun_aux.a = NoVarAddress;
     pv::ee_ilrng.a = NoVarAddress;
     pv::typ_wejscia.a = NoVarAddress;
@@ -489,7 +489,7 @@ TEST_F(Dane6Test, AbsentVariableIsNeitherShownNorWritten)
 // The shared grid rules: space and double-click on the current cell only, hints by cell.
 TEST_F(Dane6Test, GridRulesCheckCellsDoubleClickAndHints)
 {
-    Open(98);
+    ASSERT_NO_FATAL_FAILURE(Open(98));
     Page(form->TabSheetStr);
     TStringGrid *g = form->SG_Str;
     const int a = A(pv::we_blks_s0);

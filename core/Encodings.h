@@ -76,6 +76,9 @@ void WriteServiceCode(TBytesOut buf, int addr, bool sixByteForm, const QString &
 // or names a variable the panel lacks (address 1023).
 int OptionTagAddress(int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr);
 inline int OptionTagBit(int tag) { return tag & 7; }
+// Option box Tag of the KV-5 and KV-6 editors: selector (decade) * 10 + bit (a bit above 7 selects nothing).
+inline int OptionTag10Selector(int tag) { return tag / 10; }
+inline int OptionTag10Bit(int tag) { return tag % 10; }
 // Sets (checked) or clears the tag's bit; false when the tag names no byte.
 bool SetOptionTagBit(TBytesOut image, int tag, const int swtchAddr[4], int deviceType, int zdStr0Addr,
                      bool checked);
@@ -95,7 +98,6 @@ void WriteIdCentr(TBytesOut buf, int addr, const QString &text);
 // selectorAddr[decade - 1], bit = Tag mod 10 (0..7). -1 when the Tag is not
 // valid or its byte is absent (address 1023).
 int OptionTag10Address(int tag, std::span<const int> selectorAddr);
-inline int OptionTag10Bit(int tag) { return tag % 10; }
 
 // ---- small helpers -------------------------------------------------------------
 std::uint8_t SwapNibbles(std::uint8_t b);

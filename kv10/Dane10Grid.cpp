@@ -1,5 +1,6 @@
 #include "kv10/Dane10Grid.h"
-#include "kv10/UnitDane10.h"
+#include <QToolTip>
+#include "core/Encodings.h"
 
 namespace kv10 {
 void PaintCell(TStringGrid *g, const TRect &r, const QString &text, bool differs, TColor normal, TColor font,
@@ -50,13 +51,81 @@ void AutoSizeColumn(TStringGrid *g, int col)
     g->SetColWidths(col, w);
 }
 
-void WireGrid(TFormDn *f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)
+void TGridHost::HookPickList(TStringGrid *g, TListBox *list)
 {
-    WireGrid(TGridHost{&f->GridMousePos, [f](TStringGrid *grid) { f->OpenPickList(grid); }}, g, std::move(pickColumn),
+    list->hide();
+    list->setParent(g->parentWidget());
+    list->OnDblClick = [this, list](TObject *) { PickListConfirm(list); };
+    list->OnKeyPress = [this, list](TObject *, TKeyChar &k) {
+        if (k == TKeyChar(13)) {
+            PickListConfirm(list);
+            k = 0;
+        } else if (k == TKeyChar(27)) {
+            PickListClose(list);
+            k = 0;
+        }
+    };
+    list->OnExit = [this, list](TObject *) { PickListClose(list); };
+}
+
+void TGridHost::ShowPickList(TStringGrid *g, TListBox *list, const QStringList &items, int code)
+{
+    list->Items().Clear();
+    for (const QString &s : items) list->Items().Add(s);
+    m_pickGrid = g;
+    m_pickCol = g->Col();
+    m_pickRow = g->Row();
+    const int item = code >= 0 && code < items.size() ? code : -1;
+    list->SetItemIndex(item);
+    ShowListOverCell(list, g->CellRect(m_pickCol, m_pickRow).ToQRect(), g, item, 200);
+    list->raise();
+}
+
+void TGridHost::PickListConfirm(TListBox *list)
+{
+    TStringGrid *g = m_pickGrid;
+    const int i = list->ItemIndex();
+    if (g && i >= 0) {
+        PickListChosen(g, m_pickCol, m_pickRow, i);
+        g->SetCells(m_pickCol, m_pickRow, list->Items()[i]);
+    }
+    PickListClose(list);
+}
+
+void TGridHost::PickListClose(TListBox *list)
+{
+    if (!list->isVisible()) return;
+    list->hide();
+    if (m_pickGrid) {
+        m_pickGrid->Invalidate();
+        m_pickGrid->SetFocus();
+    }
+    m_pickGrid = nullptr;
+}
+
+void WireCellHints(TStringGrid *g, int &lastCol, int &lastRow, std::function<QString(int, int)> hint)
+{
+    g->setMouseTracking(true);
+    g->viewport()->setMouseTracking(true);
+    auto prev = g->OnMouseMove;
+    g->OnMouseMove = [g, &lastCol, &lastRow, hint, prev](TObject *s, TShiftState sh, int x, int y) {
+        if (prev) prev(s, sh, x, y);
+        int c, r;
+        if (!g->MouseToCell(x, y, c, r) || (c == lastCol && r == lastRow)) return;
+        lastCol = c;
+        lastRow = r;
+        QToolTip::hideText();
+        g->SetHint(hint(c, r));
+    };
+}
+
+void WireGrid(TGridHost *f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)
+{
+    WireGrid(TGridWiring{&f->GridMousePos, [f](TStringGrid *grid) { f->OpenPickList(grid); }}, g, std::move(pickColumn),
              std::move(bitColumn));
 }
 
-void WireGrid(TGridHost f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)
+void WireGrid(TGridWiring f, TStringGrid *g, std::function<bool(int)> pickColumn, std::function<bool(int)> bitColumn)
 {
     auto prevDown = g->OnMouseDown;
     g->OnMouseDown = [f, g, pickColumn, prevDown](TObject *s, TMouseButton b, TShiftState sh, int x, int y) {

@@ -2,7 +2,6 @@
 #include "kv10/Dane10Import.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QToolTip>
 #include "core/Encodings.h"
 #include "core/Konwersje.h"
 #include "core/MyTools.h"
@@ -11,6 +10,7 @@
 #include "core/UnitVAR.h"
 #include "core/ValueTexts.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "shell/Unit1.h"
@@ -214,30 +214,9 @@ void TFormDn::WireDownloadHandlers()
         kv10::PaintCell(SG_ADR, r, KeypadAddressCellText(col, row), false, clBtnFace);
     };
 
-    SG_we->setMouseTracking(true);
-    SG_we->viewport()->setMouseTracking(true);
-    auto prevWe = SG_we->OnMouseMove;
-    SG_we->OnMouseMove = [this, prevWe](TObject *s, TShiftState sh, int x, int y) {
-        if (prevWe) prevWe(s, sh, x, y);
-        int c, r;
-        if (!SG_we->MouseToCell(x, y, c, r) || (c == m_weHintCol && r == m_weHintRow)) return;
-        m_weHintCol = c;
-        m_weHintRow = r;
-        QToolTip::hideText();
-        SG_we->SetHint(InputColumnHint(c));
-    };
-    SG_wy->setMouseTracking(true);
-    SG_wy->viewport()->setMouseTracking(true);
-    auto prevWy = SG_wy->OnMouseMove;
-    SG_wy->OnMouseMove = [this, prevWy](TObject *s, TShiftState sh, int x, int y) {
-        if (prevWy) prevWy(s, sh, x, y);
-        int c, r;
-        if (!SG_wy->MouseToCell(x, y, c, r) || (c == m_wyHintCol && r == m_wyHintRow)) return;
-        m_wyHintCol = c;
-        m_wyHintRow = r;
-        QToolTip::hideText();
-        SG_wy->SetHint(c >= 3 && c <= 6 ? SG_wy->Cells(c, 0) : QString());
-    };
+    kv10::WireCellHints(SG_we, m_weHintCol, m_weHintRow, [this](int c, int) { return InputColumnHint(c); });
+    kv10::WireCellHints(SG_wy, m_wyHintCol, m_wyHintRow,
+                        [this](int c, int) { return c >= 3 && c <= 6 ? SG_wy->Cells(c, 0) : QString(); });
 }
 
 bool TFormDn::PhoneKeyAllowed(TKeyChar k)
@@ -261,28 +240,17 @@ void TFormDn::EditTelDwnlChange()
 
 void TFormDn::Edit2Change()
 {
-    const int a = kv10::Addr(pv::has_cent, 0, 3);
-    if (a >= 0 && !m_refreshing && Edit2->Text().size() == 6 && CurrentUserHas(urCommPasswords))
-        WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit2->Text());
+    if (!m_refreshing) kv10::StorePairSwapped(pv::has_cent, Edit2->Text());
 }
 
 void TFormDn::Edit3Change()
 {
-    const int a = kv10::Addr(pv::has_komp, 0, 3);
-    if (a >= 0 && !m_refreshing && Edit3->Text().size() == 6 && CurrentUserHas(urCommPasswords))
-        WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, Edit3->Text());
+    if (!m_refreshing) kv10::StorePairSwapped(pv::has_komp, Edit3->Text());
 }
 
 void TFormDn::Edit4Change()
 {
-    // The service password is a communication secret: the same right guards it.
-    if (!CurrentUserHas(urCommPasswords) || m_refreshing) return;
-    const bool six = DeviceType <= 3;
-    const int a = kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3);
-    if (a < 0) return;
-    QString t = Edit4->Text().left(6);
-    while (t.size() < 6) t += QLatin1Char('A');
-    WriteServiceCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, six, t);
+    if (!m_refreshing) kv10::StoreServicePassword(Edit4->Text(), DeviceType <= 3);
 }
 
 QString TFormDn::KeypadAddressCellText(int col, int row) const

@@ -5,6 +5,7 @@
 #include "core/Teksty.h"
 #include "core/ValueTexts.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "platform/FieldBinding.h"
@@ -189,18 +190,4 @@ void TFormDn::ShowInputs()
     SG_weTopLeftChanged(SG_we);
 }
 
-void TFormDn::SG_weTopLeftChanged(TObject *)
-{
-    auto left = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Left : 0; };
-    auto right = [this](int c) { const TRect r = SG_we->CellRect(c, 0); return r.Width() > 0 ? r.Right : 0; };
-    const int x0 = SG_we->x() + SG_we->viewport()->x() - StaticText5->parentWidget()->x();
-    const int l11 = left(11);
-    StaticText6->setVisible(l11 > 0 || SG_we->LeftCol() <= 11);
-    StaticText6->move(x0 + l11 + 1, 0);
-    if (right(18) > 0) StaticText6->resize(right(18) - l11 + 2, 20);
-    const int l5 = x0 + left(1);
-    StaticText5->move(l5, 0);
-    const int r4 = x0 + right(4);
-    StaticText5->setVisible(right(4) > 0 && r4 > l5);
-    if (StaticText5->isVisible()) StaticText5->resize(r4 - l5 + 2, 20);
-}
+void TFormDn::SG_weTopLeftChanged(TObject *) { kv10::PlaceInputHeadings(SG_we, StaticText5, 1, 4, StaticText6, 11, 18); }

@@ -9,6 +9,7 @@
 #include "core/Teksty.h"
 #include "core/ValueTexts.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -63,7 +64,6 @@ Dl_Dt *TimerVar(int row)
     return t[std::clamp(row, 1, 4) - 1];
 }
 
-int TimerNibble(int row, std::uint8_t byte) { return (row % 2 == 1) ? byte >> 4 : byte & 15; }
 }
 
 // ---- building -----------------------------------------------------------------------------
@@ -519,12 +519,7 @@ void TFormDn::TelDwnlPCChange(TObject *)
 }
 
 // ---- grid texts and stores -------------------------------------------------------------------------
-QString TFormDn::TimesCellText(int row) const
-{
-    const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
-    if (a < 0) return QString();
-    return IntToHexEven(PanelImage[a]) + Unit(row == 3 ? txt::dnMin : txt::dnSec);
-}
+QString TFormDn::TimesCellText(int row) const { return kv10::GlobalTimeText(row); }
 
 QString TFormDn::CountersCellText(int col, int row) const
 {
@@ -534,14 +529,10 @@ QString TFormDn::CountersCellText(int col, int row) const
 
 QString TFormDn::TimerCellText(int col, int row) const
 {
-    if (col == 1 || col == 2) {
-        const int a = kv10::Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
-        return a < 0 ? QString() : ReadTimeHHMM(a);
-    }
+    if (col == 1 || col == 2) return kv10::TimerTimeText(col, row);
     if (col == 3) {
-        const int a = kv10::Addr(pv::tim_fun, row <= 2 ? 0 : 1);
-        if (a < 0) return QString();
-        const int code = TimerNibble(row, PanelImage[a]);
+        const int code = kv10::TimerFunction(row);
+        if (code < 0) return QString();
         QString t = TimerFunctionName(code, true);
         if (code == 7) t += QLatin1Char(' ') + QChar('A' + row - 1);
         return t;
@@ -549,18 +540,4 @@ QString TFormDn::TimerCellText(int col, int row) const
     return QString();
 }
 
-void TFormDn::StoreTimerCell(int col, int row, const QString &text)
-{
-    if (row < 1 || row > 4) return;
-    if (col == 1 || col == 2) {
-        const int a = kv10::Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
-        if (a >= 0) WriteTimeHHMM(a, text);
-    } else if (col == 3) {
-        const int a = kv10::Addr(pv::tim_fun, row <= 2 ? 0 : 1);
-        if (a < 0) return;
-        int v = int(HexToInt(text.left(1)));
-        if (v > 11) v = 0;
-        const std::uint8_t b = PanelImage[a];
-        PanelImage[a] = row % 2 ? std::uint8_t((b & 0x0F) | (v << 4)) : std::uint8_t((b & 0xF0) | v);
-    }
-}
+void TFormDn::StoreTimerCell(int col, int row, const QString &text) { kv10::StoreTimerCell(col, row, text); }

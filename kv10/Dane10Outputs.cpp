@@ -8,6 +8,7 @@
 #include "core/Teksty.h"
 #include "core/ValueTexts.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 
@@ -216,23 +217,11 @@ void TFormDn::ShowOutputTrigger(int output, bool setRadio)
     if (output < 1 || output > 6) return;
     const int aL = OutAddr(fInputs, output), aO = OutAddr(fOptions, output);
     if (aL < 0 || aO < 0) return;
-    QString t;
-    TRadioButton *b;
-    if (kv10::Read(PanelImage, aL, 2) != 0) {
-        t = Tekst(txt::dnTabWe) + QLatin1Char(':') + BitsToList(BytesOf(PanelImage, aL, 2));
-        b = RadioButton3;
-    } else if (PanelImage[aO] & 0x0F) {
-        const std::uint8_t nib = PanelImage[aO] & 0x0F;
-        t = Tekst(txt::dnTabStr) + QLatin1Char(':') + BitsToList(&nib, 1);
-        b = RadioButton2;
-    } else {
-        t = Tekst(txt::dnWyAll);
-        b = RadioButton1;
-    }
-    SG_wy->SetCells(7, output, t);
+    int kind = 1;
+    SG_wy->SetCells(7, output, kv10::TriggerText(&PanelImage[aL], 2, PanelImage[aO], kind));
     if (setRadio) {
         const QScopedValueRollback<bool> byCode(m_refreshing, true);
-        b->SetChecked(true);
+        (kind == 3 ? RadioButton3 : kind == 2 ? RadioButton2 : RadioButton1)->SetChecked(true);
     }
     SG_wy->Invalidate();
 }
@@ -240,43 +229,12 @@ void TFormDn::ShowOutputTrigger(int output, bool setRadio)
 void TFormDn::EnableTriggerScope(int mask, bool edit)
 {
     const QScopedValueRollback<bool> byCode(m_refreshing, true);
-    switch ((mask >> 5) & 7) {
-    case 0:
-        RadioButton1->SetChecked(true);
-        RadioButton1->SetEnabled(false);
-        RadioButton2->SetEnabled(false);
-        RadioButton3->SetEnabled(false);
-        break;
-    case 1:
-        RadioButton1->SetEnabled(true);
-        RadioButton1->SetChecked(true);
-        RadioButton2->SetEnabled(false);
-        RadioButton3->SetEnabled(false);
-        break;
-    case 2:
-    case 3: {
-        RadioButton1->SetEnabled(true);
-        RadioButton2->SetEnabled(true);
-        RadioButton2->SetChecked(true);
-        RadioButton3->SetEnabled(false);
-        // A type that takes partitions only drops the trigger inputs when the user sets it;
-        // showing or selecting an output stores nothing.
+    // A type that takes partitions only drops the trigger inputs when the user sets it;
+    // showing or selecting an output stores nothing.
+    if (kv10::ApplyTriggerScope(mask, RadioButton1, RadioButton2, RadioButton3) && edit) {
         const int n = SG_wy->Tag;
-        if (edit && n >= 1 && n <= 6)
+        if (n >= 1 && n <= 6)
             if (const int a = OutAddr(fInputs, n); a >= 0) kv10::Write(a, 2, 0);
-        break;
-    }
-    case 4:
-    case 5:
-        RadioButton1->SetEnabled(true);
-        RadioButton2->SetEnabled(false);
-        RadioButton3->SetEnabled(true);
-        break;
-    default:
-        RadioButton1->SetEnabled(true);
-        RadioButton2->SetEnabled(true);
-        RadioButton3->SetEnabled(true);
-        break;
     }
 }
 

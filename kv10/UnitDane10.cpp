@@ -259,23 +259,6 @@ void TFormDn::BuildMonitoringPlaceholders()
 }
 
 // ---- pick lists (grid conventions) -------------------------------------------------------
-void TFormDn::HookPickList(TStringGrid *g, TListBox *list)
-{
-    list->hide();
-    list->setParent(g->parentWidget());
-    list->OnDblClick = [this, list](TObject *) { PickListConfirm(list); };
-    list->OnKeyPress = [this, list](TObject *, TKeyChar &k) {
-        if (k == TKeyChar(13)) {
-            PickListConfirm(list);
-            k = 0;
-        } else if (k == TKeyChar(27)) {
-            PickListClose(list);
-            k = 0;
-        }
-    };
-    list->OnExit = [this, list](TObject *) { PickListClose(list); };
-}
-
 void TFormDn::OpenPickList(TStringGrid *g)
 {
     TListBox *list = nullptr;
@@ -310,42 +293,20 @@ void TFormDn::OpenPickList(TStringGrid *g)
         code = kv10::BcdNumber(PanelImage[a]);
     }
     if (!list) return;
-    m_pickGrid = g;
-    m_pickCol = col;
-    m_pickRow = row;
-    const int item = code >= 0 && code < list->Items().Count() ? code : -1;
-    list->SetItemIndex(item);
-    ShowListOverCell(list, g->CellRect(col, row).ToQRect(), g, item, 200);
-    list->raise();
+    QStringList items;
+    for (int k = 0; k < list->Items().Count(); ++k) items << list->Items()[k];
+    ShowPickList(g, list, items, code);
 }
 
-void TFormDn::PickListConfirm(TListBox *list)
+void TFormDn::PickListChosen(TStringGrid *g, int col, int row, int i)
 {
-    TStringGrid *g = m_pickGrid;
-    const int i = list->ItemIndex();
-    if (g && i >= 0) {
-        const int row = m_pickRow;
-        if (g == SG_we) {
-            const int a = m_pickCol == 6 ? kv10::Addr(pv::typ_czujnik, row - 1) : kv10::Addr(pv::typ_wejscia, row - 1);
-            if (a >= 0) PanelImage[a] = m_pickCol == 6 ? std::uint8_t(i) : ByteToBcd(i);
-        } else if (g == SG_TMR) {
-            StoreTimerCell(3, row, QString(QChar("0123456789AB"[i])));
-        } else if (g == SG_wy) {
-            SetOutputType(row, i);
-        }
-        g->SetCells(m_pickCol, row, list->Items()[i]);
+    if (g == SG_we) {
+        const int a = col == 6 ? kv10::Addr(pv::typ_czujnik, row - 1) : kv10::Addr(pv::typ_wejscia, row - 1);
+        if (a >= 0) PanelImage[a] = col == 6 ? std::uint8_t(i) : ByteToBcd(i);
+    } else if (g == SG_TMR) {
+        StoreTimerCell(3, row, QString(QChar("0123456789AB"[i])));
+    } else if (g == SG_wy) {
+        SetOutputType(row, i);
     }
-    PickListClose(list);
-}
-
-void TFormDn::PickListClose(TListBox *list)
-{
-    if (!list->isVisible()) return;
-    list->hide();
-    if (m_pickGrid) {
-        m_pickGrid->Invalidate();
-        m_pickGrid->SetFocus();
-    }
-    m_pickGrid = nullptr;
 }
 

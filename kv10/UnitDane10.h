@@ -7,13 +7,14 @@
 #include <QPoint>
 #include <QString>
 #include "core/UnitConst.h"
+#include "kv10/Dane10Grid.h"
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
 
 class TDane10Lcd;
 class TFieldBindings;
 
-class TFormDn : public TForm {
+class TFormDn : public TForm, public kv10::TGridHost {
 public:
     explicit TFormDn(QWidget *owner = nullptr);
     ~TFormDn() override;
@@ -132,9 +133,7 @@ public:
     void PrintNotification();
 
     // Opens a grid's pick list over its current cell (right button, menu key, Alt+Down).
-    void OpenPickList(TStringGrid *g);
-
-    QPoint GridMousePos;  // where a mouse button was last pressed in a grid
+    void OpenPickList(TStringGrid *g) override;
 
 private:
     void BuildInfoTab();
@@ -144,17 +143,13 @@ private:
     void BuildOutputsTab();
     void BuildLcdTab();
     void BuildMonitoringPlaceholders();
-    void HookPickList(TStringGrid *g, TListBox *list);
-    void PickListConfirm(TListBox *list);
-    void PickListClose(TListBox *list);
+    void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     void ColorRadio(TRadioGroup *g, bool differs);
     int RG56IndexOf(const TPanelImage &img) const;
     void ZonesKeyPress(TStringGrid *g, TKeyChar &key);
     void ZonesDraw(TStringGrid *g, int col, int row, const TRect &r);
     void OutputsKeyPress(TKeyChar &key);
 
-    TStringGrid *m_pickGrid = nullptr;
-    int m_pickCol = 0, m_pickRow = 0;
     int m_hintCol = -1, m_hintRow = -1;
     bool m_refreshing = false;
     void BindInputsPage();

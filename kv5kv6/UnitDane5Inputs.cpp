@@ -97,7 +97,7 @@ void TFormKV5::BuildInputsPage()
     SG_We5->setMouseTracking(true);
     SG_We5->viewport()->setMouseTracking(true);
     SG_We5->OnMouseMove = [this](TObject *, TShiftState, int x, int y) { InputsMouseMove(x, y); };
-    kv10::WireGrid(kv10::TGridHost{&GridMousePos, nullptr}, SG_We5, nullptr, [](int col) { return col >= 6; });
+    kv10::WireGrid(kv10::TGridWiring{&GridMousePos, nullptr}, SG_We5, nullptr, [](int col) { return col >= 6; });
 
     Panel2 = new TPanel(TabSheet3, OutText(2).toUpper());
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -285,7 +285,7 @@ void TFormKV5::WireCodeGrid(TStringGrid *g, int)
     g->setMouseTracking(true);
     g->viewport()->setMouseTracking(true);
     g->OnMouseMove = [this, g](TObject *, TShiftState, int x, int y) { CodeGridMouseMove(g, x, y); };
-    kv10::WireGrid(kv10::TGridHost{&GridMousePos, nullptr}, g, nullptr);
+    kv10::WireGrid(kv10::TGridWiring{&GridMousePos, nullptr}, g, nullptr);
 }
 
 void TFormKV5::CodeGridMouseMove(TStringGrid *g, int x, int y)

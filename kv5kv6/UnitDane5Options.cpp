@@ -223,7 +223,7 @@ void TFormKV5::BuildOptionsPage()
         };
         b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
     }
-    for (TStringGrid *g : {SG_NazwyU, SG_NazwyW}) kv10::WireGrid(kv10::TGridHost{&GridMousePos, nullptr}, g, nullptr);
+    for (TStringGrid *g : {SG_NazwyU, SG_NazwyW}) kv10::WireGrid(kv10::TGridWiring{&GridMousePos, nullptr}, g, nullptr);
 }
 
 // ---- bindings -------------------------------------------------------------------------------------

@@ -1,22 +1,134 @@
-// KV-6 settings editor. Created on first use as an MDI child; frees itself on close.
+// KV-6 settings editor. Created on first use as an MDI child; frees itself on
+// close. Every edit goes straight into PanelImage; PanelImageRef is never written.
+// The grids follow the KV-10 editor's conventions (kv10/Dane10Grid).
 #pragma once
-#include "kv5kv6/PanelEditorShell.h"
+#include <array>
+#include <QString>
+#include "core/UnitConst.h"
+#include "kv10/Dane10Grid.h"
+#include "platform/VclForm.h"
+#include "platform/VclGrid.h"
 
-class TFormKV6 : public TPanelEditorShell {
-    Q_OBJECT
+class TFormKV6 : public TForm, public kv10::TGridHost {
 public:
     explicit TFormKV6(QWidget *owner = nullptr);
     ~TFormKV6() override;
 
+    // ---- window
+    TPageControl *PC1 = nullptr;
+    TTabSheet *TabSheetInfo = nullptr, *TabSheetOpc = nullptr, *TabSheetLCD = nullptr, *TabSheetWe = nullptr,
+              *TabSheetStr = nullptr, *TabSheetWy = nullptr, *TabSheetMon = nullptr, *TabSheetTel = nullptr;
+    TPageControl *PageControl2 = nullptr;
+    TTabSheet *TabSheet13 = nullptr, *TabSheet14 = nullptr, *TabSheet16 = nullptr;
+    void FormCreate();
+    void FormShow(TObject *Sender = nullptr);
+    void FormActivate(TObject *Sender = nullptr);
     void PC1Change(QObject *sender = nullptr);
+
+    // ---- info page
+    TMemo *Memo1 = nullptr, *Memo2 = nullptr;
+    void ShowInfo();
+    void Memo1Exit(QObject *sender = nullptr);
+
+    // ---- option boxes (Tag = selector * 10 + bit)
+    std::array<TCheckBox *, 17> OptionBoxes{};
+    std::array<TCheckBox *, 16> ZoneBoxes{};
+    // CheckBox1..CheckBox33 by number (CheckBox30 and CheckBox34 stand on the monitoring page).
+    TCheckBox *CheckBox(int n) const { return m_boxes.at(std::size_t(n)); }
+    TCheckBox *CB_4_4 = nullptr;
+    void CheckBox2Click(TObject *Sender);
+    // Image byte of an option Tag's selector; -1 when none or absent.
+    static int OptionTagAddress(int tag);
+
+    // ---- options page
+    TRadioGroup *RG_TP = nullptr, *RG_PRatio = nullptr, *RG_56 = nullptr;
+    TSpinEdit *SE_dz = nullptr, *SE_tdel = nullptr, *SpinEdit_kor = nullptr;
+    TEdit *Edit1 = nullptr;
+    TStringGrid *SG_T = nullptr, *SG_L = nullptr, *SG_TMR = nullptr;
+    TListBox *ListBox1 = nullptr;
+    TEdit *EditTelDwnl = nullptr, *TelDwnlPC = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
+    TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+    void ShowOptions();
+    void RG_TPClick(TObject *Sender = nullptr);
+    void RG_PRatioClick(TObject *Sender = nullptr);
+    void RG_56Click(TObject *Sender = nullptr);
+    void SE_dzChange(TObject *Sender = nullptr);
+    void SE_tdelChange(TObject *Sender = nullptr);
+    void SpinEdit_korChange(TObject *Sender = nullptr);
+    void TelDwnlPCChange(TObject *Sender = nullptr);
+    void EditTelDwnlChange(TObject *Sender = nullptr);
+    void Edit2Change(TObject *Sender = nullptr);
+    void Edit3Change(TObject *Sender = nullptr);
+    void Edit4Change(TObject *Sender = nullptr);
+    static int RG56IndexOf(const TPanelImage &img);
+    // The number of tel_dwnl: the newer form for device types above 101.
+    static QString ReadPhoneKV6(const TPanelImage &img);
+    QString TimesCellText(int row) const;
+    QString CountersCellText(int col, int row) const;
+    QString TimerCellText(int col, int row) const;
+    void StoreTimerCell(int col, int row, const QString &text);
+
+    // ---- inputs page
+    TStringGrid *SG_we = nullptr;
+    TListBox *ChListBox = nullptr;
+    TStaticText *StaticText5 = nullptr, *StaticText6 = nullptr;  // "Strefa", "Opcje" over the grid
+    TRadioGroup *RG_CTLz = nullptr, *RG_CTLf = nullptr;
+    void ShowInputs();
+    QString InputCellText(int col, int row) const;
+    void StoreInputCell(int col, int row, const QString &text);
+    void StoreInputBits(int col, int row);
+    QString InputColumnHint(int col) const;
+    void SG_weTopLeftChanged(TObject *Sender = nullptr);
+    void RG_CTLzClick(TObject *Sender = nullptr);
+    void RG_CTLfClick(TObject *Sender = nullptr);
+
+    // ---- zones page
+    TStringGrid *SG_Str = nullptr;
+    void ShowZones();
+    int ZoneRowAddress(int row) const;  // -1: none
+
+    // ---- outputs page
+    TStringGrid *SG_wy = nullptr, *SG_wzw = nullptr;
+    TListBox *ListBox2 = nullptr;
+    TRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
+    TStaticText *StaticText11 = nullptr;
+    void ShowOutputs();
+    static int OutputTypeMask(int type);
+    // The scope buttons for a type mask; only a type the user sets (edit) clears the input list.
+    void EnableTriggerScope(int mask, bool edit = false);
+    void ShowOutputTrigger(int output, bool setRadio);
+    QString OutputTriggerText(int output) const;
+    QString OutputCellText(int col, int row) const;
+    void StoreOutputCell(int col, int row, const QString &text);
+    void SetOutputType(int row, int type);
+    void ToggleTriggerCell(int col, int row);
+    void RadioButton1Click(TObject *Sender = nullptr);
+    void RadioButton2Click(TObject *Sender = nullptr);
+    void RadioButton3Click(TObject *Sender = nullptr);
+
+    // ---- pick lists (right button, Menu key, Alt+Down)
+    void OpenPickList(TStringGrid *g) override;
+
+    // ---- reports (the printouts)
     void PrintInfo();
     void PrintOptionsZones();
     void PrintInputsOutputs();
     void PrintMonitoring();
     void PrintNotification();
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
+private:
+    void BuildInfoPage();
+    void BuildOptionsPage();
+    void BuildInputsPage();
+    void BuildZonesPage();
+    void BuildOutputsPage();
+    void ColorOptionBox(TCheckBox *cb);
+    void ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n);
+    void PickListChosen(TStringGrid *g, int col, int row, int item) override;
+    int OutputType(int n) const;
+    std::array<TCheckBox *, 35> m_boxes{};
+    bool m_refreshing = false;
+    int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
 };
 
 extern TFormKV6 *FormKV6;

@@ -1,0 +1,119 @@
+#include "kv10/Dane10Shared.h"
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "kv10/Kv10Fields.h"
+
+namespace kv10 {
+namespace {
+Dl_Dt *TimerVar(int row)
+{
+    static Dl_Dt *const t[4] = {&pv::timer_0, &pv::timer_1, &pv::timer_2, &pv::timer_3};
+    if (row < 1 || row > 4) RaiseRangeError("timer", row, 1, 4);
+    return t[row - 1];
+}
+}
+
+int GlobalTimeAddr(int row) { return row == 3 ? Addr(pv::ac_trdel) : Addr(pv::ee_gt_we, row); }
+
+QString GlobalTimeText(int row)
+{
+    const int a = GlobalTimeAddr(row);
+    return a < 0 ? QString() : IntToHexEven(PanelImage[a]) + QLatin1Char(' ') + Tekst(row == 3 ? txt::dnMin : txt::dnSec);
+}
+
+QString TimerTimeText(int col, int row)
+{
+    const int a = Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+    return a < 0 ? QString() : ReadTimeHHMM(a);
+}
+
+int TimerFunctionAddr(int row) { return Addr(pv::tim_fun, row <= 2 ? 0 : 1); }
+
+int TimerFunction(int row)
+{
+    const int a = TimerFunctionAddr(row);
+    return a < 0 ? -1 : (row % 2 ? PanelImage[a] >> 4 : PanelImage[a] & 15);
+}
+
+void StoreTimerCell(int col, int row, const QString &text)
+{
+    if (row < 1 || row > 4) return;
+    if (col == 1 || col == 2) {
+        const int a = Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+        if (a >= 0) WriteTimeHHMM(a, text);
+        return;
+    }
+    const int a = TimerFunctionAddr(row);
+    if (col != 3 || a < 0) return;
+    int v = int(HexToInt(text.left(1)));
+    if (v > 11) v = 0;
+    const std::uint8_t b = PanelImage[a];
+    PanelImage[a] = row % 2 ? std::uint8_t((b & 0x0F) | (v << 4)) : std::uint8_t((b & 0xF0) | v);
+}
+
+void StorePairSwapped(const Dl_Dt &v, const QString &text)
+{
+    const int a = Addr(v, 0, 3);
+    if (a >= 0 && text.size() == 6 && CurrentUserHas(urCommPasswords))
+        WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, text);
+}
+
+void StoreServicePassword(const QString &text, bool sixByteForm)
+{
+    // The service password is a communication secret: the same right guards it.
+    const int a = Addr(pv::haslo_serw, 0, sixByteForm ? 6 : 3);
+    if (a < 0 || !CurrentUserHas(urCommPasswords)) return;
+    QString t = text.left(6);
+    while (t.size() < 6) t += QLatin1Char('A');
+    WriteServiceCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, sixByteForm, t);
+}
+
+void PlaceInputHeadings(TStringGrid *g, QWidget *zones, int firstZone, int lastZone, QWidget *opts, int firstOpt,
+                        int lastOpt)
+{
+    auto left = [g](int c) { const TRect r = g->CellRect(c, 0); return r.Width() > 0 ? r.Left : 0; };
+    auto right = [g](int c) { const TRect r = g->CellRect(c, 0); return r.Width() > 0 ? r.Right : 0; };
+    const int x0 = g->x() + g->viewport()->x() - zones->parentWidget()->x();
+    const int lo = left(firstOpt);
+    opts->setVisible(lo > 0 || g->LeftCol() <= firstOpt);
+    opts->move(x0 + lo + 1, 0);
+    if (right(lastOpt) > 0) opts->resize(right(lastOpt) - lo + 2, 20);
+    const int lz = x0 + left(firstZone);
+    zones->move(lz, 0);
+    const int rz = x0 + right(lastZone);
+    zones->setVisible(right(lastZone) > 0 && rz > lz);
+    if (zones->isVisible()) zones->resize(rz - lz + 2, 20);
+}
+
+bool ApplyTriggerScope(int mask, TRadioButton *all, TRadioButton *zones, TRadioButton *inputs)
+{
+    const int scope = (mask >> 5) & 7;
+    all->SetEnabled(scope != 0);
+    zones->SetEnabled(scope == 2 || scope == 3 || scope >= 6);
+    inputs->SetEnabled(scope >= 4);
+    if (scope <= 1) all->SetChecked(true);
+    if (scope == 2 || scope == 3) {
+        zones->SetChecked(true);
+        return true;
+    }
+    return false;
+}
+
+QString TriggerText(const std::uint8_t *inputs, int inputBytes, std::uint8_t options, int &kind)
+{
+    bool any = false;
+    for (int i = 0; i < inputBytes; ++i) any = any || inputs[i];
+    if (any) {
+        kind = 3;
+        return Tekst(txt::dnTabWe) + QLatin1Char(':') + BitsToList(inputs, inputBytes);
+    }
+    const std::uint8_t nib = options & 0x0F;
+    if (nib) {
+        kind = 2;
+        return Tekst(txt::dnTabStr) + QLatin1Char(':') + BitsToList(&nib, 1);
+    }
+    kind = 1;
+    return Tekst(txt::dnWyAll);
+}
+}

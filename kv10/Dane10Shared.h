@@ -1,0 +1,36 @@
+// Rules the KV-10 editor shares with the KV-6 editor, which shows the same
+// variables with fewer inputs, zones and outputs: global times, timers, the
+// download passwords, the headings over the inputs grid and the output triggers.
+#pragma once
+#include <cstdint>
+#include <QString>
+#include "core/UnitConst.h"
+#include "core/UnitVAR.h"
+#include "platform/VclControls.h"
+#include "platform/VclGrid.h"
+
+namespace kv10 {
+// Global time row 0..2 (ee_gt_we + row) or 3 (ac_trdel): the BCD byte with its unit; empty when absent.
+QString GlobalTimeText(int row);
+int GlobalTimeAddr(int row);
+// Timer row 1..4, column 1 (on) or 2 (off): the time of day; empty when absent.
+QString TimerTimeText(int col, int row);
+// Stores a timer cell: columns 1 and 2 a time of day, column 3 the function digit (above 11 or none: 0).
+void StoreTimerCell(int col, int row, const QString &text);
+// The timer's function nibble of tim_fun; -1 when absent.
+int TimerFunction(int row);
+int TimerFunctionAddr(int row);
+// A communication password edit: six characters, the user with the right, never while showing.
+void StorePairSwapped(const Dl_Dt &v, const QString &text);
+// The service password padded with A; the right as for the passwords.
+void StoreServicePassword(const QString &text, bool sixByteForm);
+// Places the "Strefa" heading over columns firstZone..lastZone and "Opcje" over firstOpt..lastOpt
+// of an inputs grid, following scrolling and column sizes.
+void PlaceInputHeadings(TStringGrid *g, QWidget *zones, int firstZone, int lastZone, QWidget *opts, int firstOpt,
+                        int lastOpt);
+// The trigger scope buttons for an output type mask (bits 5-7); true when the type takes zones only.
+bool ApplyTriggerScope(int mask, TRadioButton *all, TRadioButton *zones, TRadioButton *inputs);
+// The trigger text of an output: its inputs, else its zones (bits 0-3 of options), else "Wszystko";
+// `kind` is 3, 2 or 1 for the radio button it stands for.
+QString TriggerText(const std::uint8_t *inputs, int inputBytes, std::uint8_t options, int &kind);
+}

@@ -1,0 +1,335 @@
+// KV-6 inputs page (8 inputs in SG_we, the control input CTL) and zones page
+// (zones A and B in SG_Str, zone and keypad option boxes).
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/ValueTexts.h"
+#include "kv10/Dane10Shared.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10Lcd.h"
+#include "kv5kv6/UnitDane6.h"
+
+namespace {
+constexpr int Inputs = 8;
+QString U(int id) { return QLatin1Char(' ') + Tekst(id); }
+int Num(const QString &t) { return StrToIntDef0(t); }
+
+// The typed columns 3..6: one byte per input, an edit mask, the shown text and the store rule.
+struct TInputColumn {
+    Dl_Dt *var;
+    const char *mask;
+    QString (*text)(std::uint8_t b);
+    std::uint8_t (*store)(const QString &typed);
+};
+const TInputColumn InputColumns[4] = {
+    {&pv::czulosc_we, "9990", [](std::uint8_t b) { return QString::number(ReadSensitivityMs(b)) + U(txt::dnMs); },
+     [](const QString &t) { return SensitivityByte(Num(t)); }},
+    {&pv::typ_czujnik, "0", [](std::uint8_t b) { return InputWiringName(b, true); },
+     [](const QString &t) { return std::uint8_t(std::min(Num(t), 5)); }},
+    {&pv::typ_wejscia, "90", [](std::uint8_t b) { return InputTypeName(BcdToByte(b), true); },
+     [](const QString &t) { return ByteToBcd(std::min(Num(t), 19)); }},
+    {&pv::czas_na_we, "90", [](std::uint8_t b) { return IntToHexEven(b) + U(txt::dnSec); },
+     [](const QString &t) { return std::uint8_t(HexToInt(t) & 0xFF); }},
+};
+const TInputColumn *ColumnOf(int col) { return col >= 3 && col <= 6 ? &InputColumns[col - 3] : nullptr; }
+bool IsZoneCol(int col) { return col == 1 || col == 2; }
+bool IsOptionCol(int col) { return col >= 7 && col <= 14; }
+int ColumnAddr(int col, int row)
+{
+    if (row < 1 || row > Inputs) return -1;
+    if (const TInputColumn *c = ColumnOf(col)) return kv10::Addr(*c->var, row - 1);
+    if (IsZoneCol(col)) return kv10::Addr(pv::we_strefy0, col - 1);
+    if (IsOptionCol(col)) return kv10::Addr(pv::opcje_we, row - 1);
+    return -1;
+}
+std::uint8_t ColumnMask(int col, int row)
+{
+    if (IsZoneCol(col)) return std::uint8_t(1u << (row - 1));
+    if (IsOptionCol(col)) return std::uint8_t(1u << (14 - col));
+    return 0xFF;
+}
+const QString X = QStringLiteral(" X");
+}
+
+void TFormKV6::BuildInputsPage()
+{
+    auto *lay = new QVBoxLayout(TabSheetWe);
+    auto *caps = new QWidget(TabSheetWe);
+    caps->setFixedHeight(20);
+    StaticText5 = new TStaticText(caps, Tekst(txt::dnStrZone));
+    StaticText6 = new TStaticText(caps, Tekst(txt::dnTabOpc));
+    StaticText5->setObjectName(QStringLiteral("StaticText5"));
+    StaticText6->setObjectName(QStringLiteral("StaticText6"));
+    for (TStaticText *t : {StaticText5, StaticText6}) {
+        t->setAlignment(Qt::AlignCenter);
+        t->setFrameShape(QFrame::Panel);
+        t->setFrameShadow(QFrame::Sunken);
+    }
+    lay->addWidget(caps);
+    SG_we = new TStringGrid(TabSheetWe, 15, 9);
+    SG_we->setObjectName(QStringLiteral("SG_we"));
+    SG_we->SetOptions(SG_we->Options() | goColSizing);
+    SG_we->SetDefaultRowHeight(17);
+    SG_we->SetDefaultColWidth(26);
+    SG_we->SetColWidths(0, 170);
+    const int widths[] = {80, 150, 190, 80};
+    for (int c = 3; c <= 6; ++c) SG_we->SetColWidths(c, widths[c - 3]);
+    SG_we->setFixedHeight(9 * 18 + 20);
+    lay->addWidget(SG_we);
+    ChListBox = new TListBox(TabSheetWe);
+    ChListBox->setObjectName(QStringLiteral("ChListBox"));
+    const int heads[] = {txt::dnWeInput, 0, 0, txt::dnWeSens, txt::dnWeWiring, txt::dnWeType, txt::dnWeDelay};
+    for (int c = 0; c <= 6; ++c)
+        if (heads[c]) SG_we->SetCells(c, 0, Tekst(heads[c]));
+    SG_we->SetCells(1, 0, QStringLiteral("A"));
+    SG_we->SetCells(2, 0, QStringLiteral("B"));
+    const char *opt[] = {"P", "G", "A1", "A3", "AD", "PU", "RB", "RD"};
+    for (int c = 7; c <= 14; ++c) SG_we->SetCells(c, 0, QString::fromLatin1(opt[c - 7]));
+
+    SG_we->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_we, ColumnOf(col)); };
+    SG_we->OnGetEditMask = [](TObject *, int col, int, QString &m) {
+        if (const TInputColumn *c = ColumnOf(col)) m = QString::fromLatin1(c->mask);
+    };
+    SG_we->OnGetEditText = [](TObject *, int col, int, QString &v) {
+        if (ColumnOf(col)) v = QString::number(StrToIntDef0(v));
+    };
+    SG_we->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreInputCell(col, row, v); };
+    SG_we->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        if (col < 1 || row < 1) return;
+        const bool editing = SG_we->EditorMode() && SG_we->Col() == col && SG_we->Row() == row;
+        const int a = ColumnAddr(col, row);
+        const QString text = editing || !ColumnOf(col) ? SG_we->Cells(col, row) : InputCellText(col, row);
+        kv10::PaintCell(SG_we, r, text, a >= 0 && kv10::Differs(a, 1, ColumnMask(col, row)));
+    };
+    SG_we->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        const int col = SG_we->Col(), row = SG_we->Row();
+        if (row < 1 || !(IsZoneCol(col) || IsOptionCol(col))) return;
+        if (k == TKeyChar(' ')) {
+            k = 0;
+            StoreInputBits(col, row);
+        }
+    };
+    SG_we->OnTopLeftChanged = [this](TObject *s) { SG_weTopLeftChanged(s); };
+    SG_we->OnMouseUp = [this](TObject *s, TMouseButton, TShiftState, int, int) { SG_weTopLeftChanged(s); };
+    kv10::WireGrid(this, SG_we, [](int col) { return col == 4 || col == 5; },
+                   [](int col) { return IsZoneCol(col) || IsOptionCol(col); });
+    HookPickList(SG_we, ChListBox);
+    kv10::WireCellHints(SG_we, m_weHintCol, m_weHintRow, [this](int c, int) { return InputColumnHint(c); });
+
+    // The control input.
+    auto *gCtl = new TGroupBox(TabSheetWe, Tekst(txt::k6Ctl));
+    gCtl->setObjectName(QStringLiteral("GroupBoxCTL"));
+    auto *lc = new QHBoxLayout(gCtl);
+    RG_CTLz = new TRadioGroup(gCtl, Tekst(txt::k6CtlScope));
+    RG_CTLz->setObjectName(QStringLiteral("RG_CTLz"));
+    const QString zone = Tekst(txt::dnStrZone);
+    for (const QString &s : {Tekst(txt::k6Unused), zone + QStringLiteral(" A"), zone + QStringLiteral(" B"),
+                             zone + QStringLiteral(" A && B")})
+        RG_CTLz->Items().Add(s);
+    RG_CTLf = new TRadioGroup(gCtl, Tekst(txt::dnTmrFunc));
+    RG_CTLf->setObjectName(QStringLiteral("RG_CTLf"));
+    RG_CTLf->SetColumns(2);
+    RG_CTLf->Items().Add(Tekst(txt::k6Unused));
+    for (int i = 0; i < 7; ++i) RG_CTLf->Items().Add(TekstLine(txt::k6CtlFunctions, i));
+    RG_CTLz->OnClick = [this](TObject *s) { RG_CTLzClick(s); };
+    RG_CTLf->OnClick = [this](TObject *s) { RG_CTLfClick(s); };
+    lc->addWidget(RG_CTLz);
+    lc->addWidget(RG_CTLf, 1);
+    auto *row = new QHBoxLayout;
+    row->addWidget(gCtl);
+    row->addStretch(1);
+    lay->addLayout(row);
+    lay->addStretch(1);
+}
+
+QString TFormKV6::InputCellText(int col, int row) const
+{
+    const int a = ColumnAddr(col, row);
+    if (a < 0) return QString();
+    if (const TInputColumn *c = ColumnOf(col)) return c->text(PanelImage[a]);
+    return PanelImage[a] & ColumnMask(col, row) ? X : QString();
+}
+
+void TFormKV6::StoreInputCell(int col, int row, const QString &text)
+{
+    const TInputColumn *c = ColumnOf(col);
+    const int a = ColumnAddr(col, row);
+    if (c && a >= 0) PanelImage[a] = c->store(text);
+}
+
+// Space on a bit cell: the cell flips and the cells of its byte go back into the image.
+void TFormKV6::StoreInputBits(int col, int row)
+{
+    const int a = ColumnAddr(col, row);
+    if (a < 0) return;
+    kv10::ToggleBitCell(SG_we, col, row);
+    if (IsZoneCol(col)) {
+        for (int r = 1; r <= Inputs; ++r) kv10::SetBits(a, ColumnMask(col, r), SG_we->Cells(col, r) == X);
+    } else {
+        for (int c = 7; c <= 14; ++c) kv10::SetBits(a, ColumnMask(c, row), SG_we->Cells(c, row) == X);
+    }
+    SG_we->Invalidate();
+}
+
+QString TFormKV6::InputColumnHint(int col) const
+{
+    QStringList l;
+    if (col == 4)
+        for (int i = 0; i <= 5; ++i) l << InputWiringName(i, true);
+    else if (col == 5)
+        for (int i = 0; i <= 19; ++i) l << InputTypeName(i, true);
+    else if (IsOptionCol(col))
+        l = Tekst(txt::dnInOpt1 + col - 7).split(QLatin1Char('\r'));
+    return l.join(QLatin1Char('\n'));
+}
+
+void TFormKV6::ShowInputs()
+{
+    const QScopedValueRollback<bool> showing(m_refreshing, true);
+    kv10::SetEditing(SG_we, ColumnOf(SG_we->Col()));
+    for (int n = 1; n <= Inputs; ++n) {
+        SG_we->SetCells(0, n, QString::number(n) + QStringLiteral(": ") +
+                                  ReadLcdName16(TBytesIn(LcdImages[0].data(), LcdImages[0].size()), LcdInputNamesAddr, n));
+        for (int c = 1; c <= 14; ++c) SG_we->SetCells(c, n, InputCellText(c, n));
+    }
+    const int a = kv10::Addr(pv::fun_aux);
+    RG_CTLz->SetEnabled(a >= 0);
+    RG_CTLf->SetEnabled(a >= 0);
+    RG_CTLf->SetItemIndex(a >= 0 ? (PanelImage[a] >> 4) & 7 : -1);
+    RG_CTLz->SetItemIndex(a >= 0 ? PanelImage[a] & 3 : -1);
+    RG_CTLfClick();
+    RG_CTLzClick();
+    if (a < 0) {
+        RG_CTLz->SetColor(clBtnFace);
+        RG_CTLf->SetColor(clBtnFace);
+    }
+    SG_we->Invalidate();
+    SG_weTopLeftChanged(SG_we);
+}
+
+void TFormKV6::SG_weTopLeftChanged(TObject *) { kv10::PlaceInputHeadings(SG_we, StaticText5, 1, 2, StaticText6, 7, 14); }
+
+void TFormKV6::RG_CTLzClick(TObject *)
+{
+    const int a = kv10::Addr(pv::fun_aux), i = RG_CTLz->ItemIndex();
+    if (a < 0 || i < 0) return;
+    if (!m_refreshing) PanelImage[a] = std::uint8_t((PanelImage[a] & 0xF0) + i);
+    RG_CTLz->SetColor(kv10::BoxColor(kv10::Differs(a, 1, 0x03)));
+}
+
+void TFormKV6::RG_CTLfClick(TObject *)
+{
+    const int a = kv10::Addr(pv::fun_aux), i = RG_CTLf->ItemIndex();
+    if (a < 0 || i < 0) return;
+    if (!m_refreshing) PanelImage[a] = std::uint8_t((PanelImage[a] & 0x0F) + i * 16);
+    RG_CTLf->SetColor(kv10::BoxColor(kv10::Differs(a, 1, 0x70)));
+}
+
+// ---- zones page -------------------------------------------------------------------------------------
+int TFormKV6::ZoneRowAddress(int row) const
+{
+    static Dl_Dt *const v[3] = {&pv::we_strefy0, &pv::we_blkc_s0, &pv::we_blks_s0};
+    if (row < 1 || row > 6) return -1;
+    return kv10::Addr(*v[(row - 1) % 3], row > 3 ? 1 : 0);
+}
+
+void TFormKV6::BuildZonesPage()
+{
+    auto *lay = new QVBoxLayout(TabSheetStr);
+    SG_Str = new TStringGrid(TabSheetStr, 9, 7);
+    SG_Str->setObjectName(QStringLiteral("SG_Str"));
+    SG_Str->SetDefaultRowHeight(18);
+    SG_Str->SetDefaultColWidth(26);
+    SG_Str->SetColWidths(0, 190);
+    SG_Str->SetCells(0, 0, Tekst(txt::dnTabWe));
+    for (int c = 1; c <= 8; ++c) SG_Str->SetCells(c, 0, QString::number(c));
+    const int rows[3] = {txt::dnStrMember, txt::dnStrAuto, txt::dnStrOutBlock};
+    for (int r = 1; r <= 6; ++r) SG_Str->SetCells(0, r, Tekst(rows[(r - 1) % 3]));
+    SG_Str->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        const int col = SG_Str->Col(), row = SG_Str->Row();
+        const int a = ZoneRowAddress(row);
+        if (a < 0 || col < 1) return;
+        if (k == TKeyChar(' ')) {
+            k = 0;
+            kv10::ToggleBitCell(SG_Str, col, row);
+        }
+        for (int c = 1; c <= 8; ++c) kv10::SetBits(a, std::uint8_t(1u << (c - 1)), SG_Str->Cells(c, row) == X);
+        SG_Str->Invalidate();
+    };
+    SG_Str->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        if (col < 1 || row < 1) return;
+        const int a = ZoneRowAddress(row);
+        const bool member = row == 1 || row == 4;
+        const QString t = member ? SG_Str->Cells(col, row) : SG_Str->Cells(col, row).toLower();
+        kv10::PaintCell(SG_Str, r, t, a >= 0 && kv10::Differs(a, 1, 1u << (col - 1)), clWindow, clWindowText, member);
+        TCanvas *cv = SG_Str->Canvas();
+        if (row == 3) {  // the rows of zone A end with a separator
+            cv->Pen().SetColor(clWhite);
+            cv->MoveTo(r.Left, r.Bottom - 2);
+            cv->LineTo(r.Right, r.Bottom - 2);
+            cv->Brush().SetColor(clBtnFace);
+            cv->FillRect(TRect(r.Left, r.Bottom - 1, r.Right + 1, r.Bottom + 1));
+        } else if (row == 4) {
+            cv->Pen().SetColor(clBtnShadow);
+            cv->MoveTo(r.Left, r.Top);
+            cv->LineTo(r.Right + 1, r.Top);
+        }
+    };
+    kv10::WireGrid(this, SG_Str, nullptr, [](int col) { return col >= 1; });
+    kv10::FitGrid(SG_Str);
+    auto *head = new QHBoxLayout;
+    auto *zA = new TStaticText(TabSheetStr, Tekst(txt::dnStrZone) + QStringLiteral(" A"));
+    auto *zB = new TStaticText(TabSheetStr, Tekst(txt::dnStrZone) + QStringLiteral(" B"));
+    zA->setObjectName(QStringLiteral("StaticTextA"));
+    zB->setObjectName(QStringLiteral("StaticTextB"));
+    auto *labels = new QVBoxLayout;
+    labels->addSpacing(18);
+    labels->addWidget(zA);
+    labels->addWidget(zB);
+    head->addLayout(labels);
+    head->addWidget(SG_Str);
+    head->addStretch(1);
+    lay->addLayout(head);
+
+    auto *boxes = new QHBoxLayout;
+    const int gTitles[2] = {txt::k6GrpZone, txt::k6GrpKeypad};
+    for (int g = 0; g < 2; ++g) {
+        auto *gb = new TGroupBox(TabSheetStr, Tekst(gTitles[g]));
+        gb->setObjectName(QStringLiteral("GroupBox%1").arg(g + 1));
+        auto *gl = new QVBoxLayout(gb);
+        for (int i = 0; i < 8; ++i) {
+            const int n = 14 + 8 * g + i;
+            QString text;
+            if (g == 0)
+                text = i < 3 ? TekstLine(txt::k6ZoneOpts, i) : i == 3 ? QString() : Tekst(txt::dnSo4 + i - 4);
+            else
+                text = Tekst(txt::dnSo8 + i);
+            auto *cb = new TCheckBox(gb, text);
+            cb->setObjectName(QStringLiteral("CheckBox%1").arg(n));
+            cb->Tag = (g == 0 ? 50 : 60) + i;
+            cb->OnClick = [this](TObject *s) { CheckBox2Click(s); };
+            m_boxes[std::size_t(n)] = cb;
+            if (n == 17) cb->hide();
+            gl->addWidget(cb);
+        }
+        boxes->addWidget(gb);
+    }
+    boxes->addStretch(1);
+    lay->addLayout(boxes);
+    lay->addStretch(1);
+}
+
+void TFormKV6::ShowZones()
+{
+    for (int r = 1; r <= 6; ++r) {
+        const int a = ZoneRowAddress(r);
+        for (int c = 1; c <= 8; ++c)
+            SG_Str->SetCells(c, r, a >= 0 && (PanelImage[a] >> (c - 1)) & 1 ? X : QString());
+    }
+    ShowOptionBoxes(ZoneBoxes.data(), ZoneBoxes.size());
+    SG_Str->Invalidate();
+}

@@ -1,0 +1,79 @@
+// KV-6 editor in the real main window: new data, an edit as after a read, save and open.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include "core/UnitConst.h"
+#include "core/UnitIO.h"
+#include "core/UnitVAR.h"
+#include "kv5kv6/UnitDane6.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/common/UiInput.h"
+
+namespace {
+TColor Fill(TStringGrid *g, int col, int row)
+{
+    g->FocusCell(col == 3 ? 4 : 3, row);
+    const QImage img = g->viewport()->grab().toImage();
+    const TRect r = g->CellRect(col, row);
+    return FromQColor(img.pixelColor(r.Right - 3, r.Bottom - 3));
+}
+}
+
+TEST(Dane6File, NewEditSaveOpenKeepsTheByteAndItsHighlight)
+{
+    ResetSharedData();
+    CreateStartupWindows();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    DataDir = tmp.path() + QStringLiteral("/");
+    CurrentUser = 1;
+    ProgUsers[1].Rights = 0xFFFF;
+    QString fileAnswer;
+    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
+    T10Dlg::SetFileAnswerer([&fileAnswer](const T10Dlg::TFileQuery &) { return fileAnswer; });
+
+    Form1->show();
+    Form1->KV10V4plus1Click(Form1->KV6v61);
+    ASSERT_EQ(int(DeviceType), 102);
+    ASSERT_NE(FormKV6, nullptr);
+    EXPECT_TRUE(PhoneDigits.contains('#'));
+    // Image and reference as a read leaves them; the main window refreshes the editor.
+    const int a = pv::typ_wejscia.a + 1;  // input 2
+    PanelImage[a] = 0x03;
+    PanelImageRef = PanelImage;
+    Form1->PanelChanged();
+    FormKV6->PC1->SetActivePage(FormKV6->TabSheetWe);
+    FormKV6->PC1Change();
+    QApplication::processEvents();
+    ASSERT_TRUE(FormKV6->isVisible());
+    TStringGrid *g = FormKV6->SG_we;
+    EXPECT_EQ(Fill(g, 5, 2), clWindow);
+    ASSERT_TRUE(g->FocusCell(5, 2));
+    g->setFocus();
+    ui::Type(g, QStringLiteral("7"));
+    ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(PanelImage[a], 0x07);
+    EXPECT_EQ(Fill(g, 5, 2), clChanged);
+
+    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6"));
+    Form1->Zapiszjako1Click(nullptr);
+    PanelImage[a] = 0;
+    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6.K66"));
+    ASSERT_TRUE(QFile::exists(fileAnswer));
+    Form1->Otwrz1Click(nullptr);
+    ASSERT_NE(FormKV6, nullptr);
+    EXPECT_EQ(PanelImage[a], 0x07);
+    EXPECT_EQ(PanelImageRef[a], 0x03);
+    FormKV6->PC1->SetActivePage(FormKV6->TabSheetWe);
+    FormKV6->PC1Change();
+    QApplication::processEvents();
+    EXPECT_TRUE(FormKV6->SG_we->Cells(5, 2).startsWith(QStringLiteral("7:")));
+    EXPECT_EQ(Fill(FormKV6->SG_we, 5, 2), clChanged);
+
+    T10Dlg::SetAnswerer(nullptr);
+    T10Dlg::SetFileAnswerer(nullptr);
+    DestroyStartupWindows();
+}

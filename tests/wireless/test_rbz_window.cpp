@@ -107,8 +107,8 @@ TEST_F(RbzTest, SamplingTickFillsTheLevelListsWithinTheirBound)
     now = now.addSecs(12);  // 14:30:02, the first tick of a new ten-minute slot
     FormRbz->Timer2Timer();
     EXPECT_EQ(std::uint8_t(lists[0].Samples[1]), 0x80 | SignalPercent(23));
-    EXPECT_EQ(lists[0].Head.Count, 2);
-    EXPECT_EQ(lists[0].Head.Interval, 120);
+    EXPECT_EQ(int(lists[0].Head.Count), 2);
+    EXPECT_EQ(int(lists[0].Head.Interval), 120);
     for (int i = 0; i < 7300; ++i) FormLVLST->AddSample(50, 5, false, false);
     EXPECT_EQ(lists[50].Entries(), MaxLevelSamples);
     FormLVLST->AddSample(51, 5, false, false);  // no such list

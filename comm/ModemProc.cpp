@@ -395,8 +395,8 @@ void TFormModProc::HandleModemText()
     const int ring = Find("RING");
     if (ring >= 0) {
         const int s = SessionStep;
-        if (s == 7 || s == 9 || s == 10 || s == 12) {
-            DropTo(ring + 4);  // a call of ours is under way
+        if (s == 7 || s == 9 || s == 10 || s == 11 || s == 12) {
+            DropTo(ring + 4);  // a call of ours is under way (11: dialled, the OK not yet in)
             return;
         }
         ShowWindow();

@@ -392,13 +392,12 @@ void TFormModProc::InitModem()
 void TFormModProc::HandleModemText()
 {
     if (FormModem && FormModem->isVisible()) return;
-    const int ring = Find("RING");
+    int ring = Find("RING");
+    // A call of ours is under way (11: dialled, the OK not yet in): its rings
+    // are dropped and what came with them is handled.
+    for (const int s = SessionStep; ring >= 0 && (s == 7 || s == 9 || s == 10 || s == 11 || s == 12); ring = Find("RING"))
+        DropTo(ring + 4);
     if (ring >= 0) {
-        const int s = SessionStep;
-        if (s == 7 || s == 9 || s == 10 || s == 11 || s == 12) {
-            DropTo(ring + 4);  // a call of ours is under way (11: dialled, the OK not yet in)
-            return;
-        }
         ShowWindow();
         Memo1->Clear();
         MemoAdd(Tekst(txt::mdDzwonek));

@@ -134,9 +134,10 @@ TFormModProc::TFormModProc(QWidget *owner) : TForm(owner)
     StaticText1->SetBounds(8, 4, 376, 16);
     Memo1->SetBounds(8, 22, 376, 70);
     Panel1->SetBounds(8, 128, 376, 44);
-    RB_zd->SetBounds(80, 4, 90, 18);
-    RB_loc->SetBounds(170, 4, 90, 18);
-    RB_KV6bm->SetBounds(260, 4, 112, 18);
+    Panel1->CaptionAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    RB_zd->SetBounds(80, 13, 90, 18);
+    RB_loc->SetBounds(170, 13, 90, 18);
+    RB_KV6bm->SetBounds(260, 13, 112, 18);
     resize(392, 202);
 
     BitBtnQ->OnClick = [this](TObject *s) { BitBtnQClick(s); };

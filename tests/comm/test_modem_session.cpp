@@ -296,6 +296,7 @@ TEST_F(ModemSession, Kv5HelloSelectsItsTable)
     FormModProc->BitBtnSuspClick();
     ASSERT_TRUE(MemoHas("Zawieszono połączenie.")) << Memo().toStdString();
     EXPECT_EQ(panel.Commands, (QStringList{"ST", "SZ"}));
+    FormModProc->grab().save("/tmp/i12-modproc-kv5.png");
     const QString log = LogLines().join('\n');
     EXPECT_FALSE(log.contains("01 02 03 04 05 06 07 08"));
     EXPECT_FALSE(log.contains("11 12 13 14 15 16 17 18"));
@@ -465,6 +466,9 @@ protected:
     {
         ResetSharedData();
         CreateStartupWindows();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        Form1->Tag = 0;
         ASSERT_TRUE(dir.isValid());
         FormModem->IniPath = dir.filePath("modem.ini");
         T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
@@ -571,5 +575,39 @@ TEST_F(ModemProfiles, EditModeNeedsANameAndAFailedWriteSaysSo)
     EXPECT_TRUE(FormModem->isVisible());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().startsWith("Nie można zapisać profilu modemu")) << shown.first().toStdString();
+    FormModem->hide();
+}
+
+// "Testuj" initialises the modem of the dialog's profile in the session window, shown modally.
+TEST_F(ModemProfiles, TestButtonInitialisesTheModemModally)
+{
+    TPty line;
+    ASSERT_TRUE(line.Ok());
+    line.Attach("Com5");
+    TAtModem at(line, nullptr);
+    SerialPort->SetWriterPauses(5, 0);
+    SerialPort->SetHangUpDelays(0, 0);
+    FormModProc->Times.ResetWait = 20;
+    FormModProc->Times.InitAnswer = 1500;
+    FormModem->Show();
+    FormModem->ComboBox1->SetItemIndex(0);
+    FormModem->ComboBox1Change();
+    FormModem->RadioGroup6->SetItemIndex(4);
+    bool okShown = false, modemOpenDuring = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!FormModProc->isVisible() || !FormModProc->BitBtnOK->Visible()) return;
+        okShown = true;
+        modemOpenDuring = Form1->ModemRS.Open != 0;
+        FormModProc->BitBtnOK->Click();
+    });
+    poll.start(20);
+    QTimer::singleShot(5000, [] { FormModProc->Close(); });  // never hangs the test
+    FormModem->BitBtnTestClick();
+    EXPECT_TRUE(okShown);
+    EXPECT_TRUE(modemOpenDuring);
+    EXPECT_FALSE(Form1->ModemRS.Open);
+    EXPECT_EQ(at.Commands.mid(1), (QStringList{"ATZ", "ATX4M1L2", "ATE0V1Q0&D2\\N0\\V2", "ATS0=0S9=1S7=120S10=255"}));
+    EXPECT_FALSE(SerialPort->Comm().Opened());
     FormModem->hide();
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include "comm/LinkNames.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -14,6 +15,7 @@
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
 #include "platform/IniFile.h"
+#include "platform/T10Settings.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "tests/devices/AtModem.h"
@@ -610,4 +612,76 @@ TEST_F(ModemProfiles, TestButtonInitialisesTheModemModally)
     EXPECT_EQ(at.Commands.mid(1), (QStringList{"ATZ", "ATX4M1L2", "ATE0V1Q0&D2\\N0\\V2", "ATS0=0S9=1S7=120S10=255"}));
     EXPECT_FALSE(SerialPort->Comm().Opened());
     FormModem->hide();
+}
+
+// ---- the session on a direct line (local connect) and without key file ----------------------
+
+TEST_F(ModemSession, LocalKv6HelloSwitchesTypeAndStartsTheSession)
+{
+    TPty line;
+    ASSERT_TRUE(line.Ok());
+    line.Attach("Com2");
+    TPanelSession direct(KeyFile());
+    direct.Type = 102;
+    direct.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
+    line.OnData = [&](const QByteArray &b) { direct.Input(b); };
+    ASSERT_TRUE(SelectPanelType(100));
+    SetBytes(pv::has_cent.a, QByteArray::fromHex("123456"));
+    SetBytes(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
+    Form1->PortRS.SetName("Com2");
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    CommState = start_rs_kv6_;
+    line.Write(direct.Hello());
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << LogLines().join('\n').toStdString();
+    EXPECT_EQ(DeviceType, 102);
+    EXPECT_TRUE(LocalLink);
+    EXPECT_EQ(direct.Commands, QStringList{"1"});
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(shown.first(), QStringLiteral("Odebrano zgłoszenie centrali"));
+    FormModProc->SendEnd();
+    ASSERT_TRUE(WaitFor([] { return CommState == stop_; }));
+    EXPECT_FALSE(LocalLink);
+    EXPECT_EQ(direct.Commands, (QStringList{"1", "A"}));
+    ExpectNoSecrets();
+}
+
+TEST_F(ModemSession, LocalKv5EndReturnsToStop)
+{
+    TPty line;
+    ASSERT_TRUE(line.Ok());
+    line.Attach("Com2");
+    TPanelSession direct(KeyFile());
+    direct.Type = 80;
+    direct.Kv5Table = 2;
+    direct.Identifier = QByteArray::fromHex("0102030405060708");
+    direct.Password = QByteArray::fromHex("1112131415161718");
+    direct.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
+    line.OnData = [&](const QByteArray &b) { direct.Input(b); };
+    ASSERT_TRUE(SelectPanelType(80));
+    SetBytes(pv::HasCent.a, direct.Identifier);
+    SetBytes(pv::HasKomp.a, direct.Password);
+    Form1->PortRS.SetName("Com2");
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    CommState = start_rs_kv6_;
+    line.Write(direct.Hello());
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << LogLines().join('\n').toStdString();
+    EXPECT_EQ(Kv5Version, 2);
+    FormModProc->SendEnd();
+    ASSERT_TRUE(WaitFor([] { return CommState == stop_; })) << TransferStateName(CommState).toStdString();
+    EXPECT_FALSE(LocalLink);
+    EXPECT_EQ(direct.Commands, (QStringList{"ST", "SP"}));
+}
+
+TEST_F(ModemSession, NoKeyFileRefusesTheSession)
+{
+    Init();
+    TRegistry(RegistryKey).Write(QStringLiteral("LinkKeysFile"), dir.filePath("none.bin"));
+    LoadLinkKeys();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(WaitShown()) << Memo().toStdString();
+    EXPECT_TRUE(shown.first().startsWith("Brak pliku kluczy transmisji")) << shown.first().toStdString();
+    EXPECT_TRUE(panel.Commands.isEmpty());
+    ASSERT_TRUE(WaitFor([] { return FormModProc->SessionStep == 6; }));
+    TRegistry(RegistryKey).Remove(QStringLiteral("LinkKeysFile"));
+    LoadLinkKeys();
 }

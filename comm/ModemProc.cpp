@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QVBoxLayout>
 #include "comm/ModemLink.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitIdList.h"
@@ -174,6 +173,10 @@ TFormModProc::TFormModProc(QWidget *owner) : TForm(owner)
 
 TFormModProc::~TFormModProc()
 {
+    if (SerialPort)
+        for (TLinkRoute r : {TLinkRoute::ModemInit, TLinkRoute::ModemText, TLinkRoute::SessionReply,
+                             TLinkRoute::Kv5Reply, TLinkRoute::PanelHello})
+            SerialPort->ClearRoute(r);
     if (!RegistryKey.isEmpty()) SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     if (FormModProc == this) FormModProc = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "comm/UnitModem.h"
 #include "core/CommLog.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "core/UnitVAR.h"
 #include "platform/IniFile.h"
 #include "platform/T10Settings.h"
@@ -80,6 +81,7 @@ protected:
     {
         T10Dlg::SetAnswerer(nullptr);
         T10Dlg::SetInputAnswerer(nullptr);
+        T10Dlg::SetFileAnswerer(nullptr);
         SetLinkRandomSource(nullptr);
         DestroyStartupWindows();
     }
@@ -684,4 +686,47 @@ TEST_F(ModemSession, NoKeyFileRefusesTheSession)
     ASSERT_TRUE(WaitFor([] { return FormModProc->SessionStep == 6; }));
     TRegistry(RegistryKey).Remove(QStringLiteral("LinkKeysFile"));
     LoadLinkKeys();
+}
+
+TEST_F(ModemSession, ChosenFileIsLoadedAndItsPasswordGoesWithTheStart)
+{
+    panel.Identifier = QByteArray::fromHex("ABCDEF");
+    panel.Password = QByteArray::fromHex("445566");
+    // A stored file of the panel: its identifier and computer password.
+    auto rec = std::make_unique<TDataFileRecord>();
+    rec->fill(0);
+    QByteArray img(1024, '\x07');
+    img.replace(0, 6, "VER.04");
+    img.replace(pv::has_cent.a, 3, QByteArray::fromHex("ABCDEF"));
+    img.replace(pv::has_komp.a, 3, QByteArray::fromHex("445566"));
+    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::Image);
+    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::ImageRef);
+    const QString path = dir.filePath("PANEL.K04");
+    ASSERT_TRUE(WriteDataFile(path, *rec, FilePassword));
+    AddDataFileIndexEntry(DataFileIndex, path);
+    ASSERT_EQ(DataFileIndex.size(), 1);
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
+    T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        return int(T10Dlg::No);  // the changed working data are not saved
+    });
+    int commandsWhenShown = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!FormIdList->isVisible()) return;
+        commandsWhenShown = static_cast<int>(panel.Commands.size());
+        FormIdList->accept();
+    });
+    poll.start(20);
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString() << LogLines().join('\n').toStdString();
+    EXPECT_EQ(commandsWhenShown, 0);
+    EXPECT_EQ(panel.Commands, QStringList{"1"});
+    EXPECT_EQ(panel.WrongPasswords, 0);
+    EXPECT_EQ(DataFileName, QStringLiteral("PANEL.K04"));
+    EXPECT_TRUE(SessionComputerPassword.isEmpty());
+    const QString log = LogLines().join('\n');
+    EXPECT_FALSE(log.contains("AB CD EF"));
+    EXPECT_FALSE(log.contains("44 55 66"));
 }

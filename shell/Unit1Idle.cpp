@@ -58,6 +58,9 @@ bool KeypadShowing()
 
 void TForm1::AppIdle()
 {
+    // A link pause (hang-up, shut-down) waits in a loop of its own: no command, poll or login then,
+    // and none once the program is closing.
+    if (m_closing || (SerialPort && SerialPort->Pausing())) return;
     if (CurrentUser < 0) {
         if (FormSplash) FormSplash->hide();
         // A damaged users block is told before the login (which then knows only user 1).

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QStyle>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -570,12 +572,18 @@ void TForm1::LocalConnect(bool kv5)
     auto *dlg = new QDialog(this);
     dlg->setObjectName(QStringLiteral("LocalWaitDialog"));
     dlg->setWindowTitle(QCoreApplication::applicationName());
+    dlg->setMinimumWidth(320);
     auto *lay = new QVBoxLayout(dlg);
+    auto *row = new QHBoxLayout;
+    auto *icon = new QLabel(dlg);
+    icon->setPixmap(dlg->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     auto *label = new QLabel(Tekst(txt::lwStartService) + Tekst(kv5 ? txt::lwFs78 : txt::lwFs112), dlg);
     label->setObjectName(QStringLiteral("Label1"));
+    row->addWidget(icon);
+    row->addWidget(label, 1);
     auto *abort = new QPushButton(Tekst(txt::lwAbort), dlg);
     abort->setObjectName(QStringLiteral("BitBtnAbort"));
-    lay->addWidget(label);
+    lay->addLayout(row);
     lay->addWidget(abort, 0, Qt::AlignCenter);
     QObject::connect(abort, &QPushButton::clicked, dlg, [dlg] { dlg->done(mrAbort); });
     LocalWaitDialog = dlg;

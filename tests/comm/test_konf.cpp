@@ -361,3 +361,20 @@ TEST_F(KonfTest, DetailsOpensTheProfileDialogWhoseChoiceFillsTheModemName)
     });
     EXPECT_TRUE(opened);
 }
+
+TEST_F(KonfTest, PagesGrabWithoutWriting)
+{
+    DeviceType = 4;
+    Form1->ReadSettings();
+    const QByteArray rs = Form1->PortRS.ToBytes(), m = Form1->ModemRS.ToBytes();
+    WhileShown([&] {
+        for (TTabSheet *p : {FormKonf->TabSheet1, FormKonf->TabSheet2, FormKonf->TabSheet3}) {
+            FormKonf->PageControl1->setCurrentWidget(p);
+            const QImage img = FormKonf->grab().toImage();
+            EXPECT_FALSE(img.isNull());
+            img.save(QStringLiteral("/tmp/konf_page%1.png").arg(p->PageIndex() + 1));
+        }
+    });
+    EXPECT_EQ(Form1->PortRS.ToBytes(), rs);
+    EXPECT_EQ(Form1->ModemRS.ToBytes(), m);
+}

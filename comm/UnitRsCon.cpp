@@ -87,7 +87,8 @@ void TFormRsCon::FormShow()
 void TFormRsCon::BitBtnOKClick(QObject *sender)
 {
     if (!Kv10Data()) {
-        accept();
+        // Queued: this may run while the window is being shown.
+        QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
         return;
     }
     switch (Tag) {

@@ -158,8 +158,9 @@ TEST_F(LocalConnect, TroubleQueriesAreSentEvery500Ms)
     });
     Form1->Pol_KV10H->trigger();
     ASSERT_GE(at.size(), 3);
+    // The calls follow the timer; the first may have waited behind a "?" in the writer.
     for (int i = 1; i < at.size(); ++i) {
-        EXPECT_GE(at[i] - at[i - 1], 450) << i;
+        EXPECT_GE(at[i] - at[i - 1], i == 1 ? 400 : 450) << i;
         EXPECT_LE(at[i] - at[i - 1], 700) << i;
     }
     EXPECT_EQ(FormRsCon->Tag, 0);
@@ -179,6 +180,17 @@ TEST_F(LocalConnect, WizardForKv6DataShowsTwoLinesAndSendsNothing)
         FormRsCon->BitBtnOK->click();
     });
     FormRsCon->exec();
+    EXPECT_TRUE(pty.Received().isEmpty());
+}
+
+TEST_F(LocalConnect, WizardForOtherDataClosesAtOnce)
+{
+    ASSERT_TRUE(SelectPanelType(80));
+    QElapsedTimer t;
+    t.start();
+    FormRsCon->exec();
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_FALSE(FormRsCon->isVisible());
     EXPECT_TRUE(pty.Received().isEmpty());
 }
 

@@ -15,6 +15,7 @@ const QByteArray PositiveHeader("\x01OK.PCF", 7);
 const QByteArray NegativeHeader("\x01NG.", 4);
 constexpr int StateReplySize = 42;
 constexpr int TroubleReplySize = 15;
+constexpr int NgLimit = 10;
 
 bool Kv10Data() { return DeviceType >= 1 && DeviceType <= 15; }
 bool Kv6Data() { return DeviceType >= 100 && DeviceType <= 111; }
@@ -68,6 +69,7 @@ void TFormRsCon::SetLines(const QStringList &lines) { Memo1->Lines().SetList(lin
 
 void TFormRsCon::FormShow()
 {
+    m_ngCount = 0;
     BitBtnCancel->SetCaption(Tekst(txt::rcCancel));
     StaticText1->SetCaption(Tekst(txt::rcPort) + (Form1 ? Form1->PortRS.Name() : QString()));
     if (!Kv6Data()) {
@@ -159,11 +161,19 @@ void TFormRsCon::HandleReply()
         if (pos < 0) {
             const int ng = static_cast<int>(u.indexOf(NegativeHeader));
             if (ng < 0) return;
-            LogLine(QStringLiteral("NG"));
+            ++m_ngCount;
+            LogLine(QStringLiteral("NG, cnt=%1").arg(m_ngCount));
             link.SetTail(link.Tail() + ng + 1);
+            if (m_ngCount > NgLimit) {
+                // Reported once per run of refusals; the calls go on.
+                m_ngCount = 0;
+                ErrorMessage = Tekst(txt::txBladZapis);
+                if (Form1) Form1->ShowDeferredMessage();
+            }
             return;
         }
         link.SetTail(link.Tail() + pos);
+        m_ngCount = 0;
         const int avail = link.Available();
         if (Tag == 2) {
             // The panel's signal: the reply is taken whole, whatever its length.

@@ -35,6 +35,7 @@ protected:
 
 private:
     void SetLines(const QStringList &lines);
+    int m_ngCount = 0;  // negative replies in a row
 };
 
 extern TFormRsCon *FormRsCon;

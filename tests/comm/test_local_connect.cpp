@@ -166,6 +166,26 @@ TEST_F(LocalConnect, TroubleQueriesAreSentEvery500Ms)
     EXPECT_EQ(FormRsCon->Tag, 0);
 }
 
+TEST_F(LocalConnect, RefusalsAreCountedAndReportedOnceAfterTen)
+{
+    ASSERT_TRUE(SelectPanelType(4));
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < 12; ++i) {
+            pty.Write(QByteArray("\x01NG.PCF0\r", 9));
+            Pump(30);
+        }
+        WaitFor([&] { return !shown.isEmpty(); }, 1000);
+        Pump(50);
+        EXPECT_EQ(FormRsCon->Tag, 1);
+        FormRsCon->BitBtnCancel->click();
+    });
+    Form1->Pol_KV10H->trigger();
+    EXPECT_EQ(shown, QStringList{"Błędy transmisji"});
+    EXPECT_TRUE(LogLines().join("\n").contains("NG, cnt=10"));
+    EXPECT_EQ(CommState, stop_);
+}
+
 TEST_F(LocalConnect, WizardForKv6DataShowsTwoLinesAndSendsNothing)
 {
     ASSERT_TRUE(SelectPanelType(100));

@@ -44,6 +44,7 @@ protected:
         });
         SetSoundObserver([this](const QString &s) { sounds << s; });
         Form1->PortRS.SetName("Com2");
+        Form1->Tag = 0;  // no first-idle port opening (it resets the state) amid a test
     }
     void TearDown() override
     {
@@ -271,6 +272,21 @@ TEST_F(LocalConnect, Kv5WaitsForFs78AndAbortStops)
     EXPECT_EQ(DeviceType, 80);
     EXPECT_TRUE(Form1->PortRS.Open);  // opened by the command
     EXPECT_EQ(CommState, stop_);
+}
+
+TEST_F(LocalConnect, WaitClosedByTheHelloIsNoAbort)
+{
+    ASSERT_TRUE(SelectPanelType(100));
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitFor([&] { return WaitDialog() && WaitDialog()->isVisible(); }, 2000));
+        WaitDialog()->hide();  // as the hello handler does
+        WaitDialog()->close();
+    });
+    Form1->ApplyUserRights();
+    ASSERT_TRUE(Form1->KV6v4RS2321->isEnabled());
+    Form1->KV6v4RS2321->trigger();
+    EXPECT_EQ(DeviceType, 100);  // KV-6 data kept, no new data
+    EXPECT_EQ(CommState, start_rs_kv6_);
 }
 
 TEST_F(LocalConnect, CancelInTheSaveQuestionStartsNoLocalConnection)

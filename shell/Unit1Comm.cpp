@@ -3,12 +3,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <QEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
@@ -558,7 +558,9 @@ void TForm1::LocalConnect(bool kv5)
 {
     if (!PortOpen(PortRS)) OpenPort(PortRS, true);
     if (!PortOpen(PortRS)) return;
-    const auto family = [kv5] { return kv5 ? (DeviceType >= 80 && DeviceType <= 95) : (DeviceType >= 100 && DeviceType <= 111); };
+    const auto family = [kv5] {
+        return kv5 ? (DeviceType >= 80 && DeviceType <= 95) : (DeviceType >= 100 && DeviceType <= 111);
+    };
     if (!family()) KV10V4plus1Click(kv5 ? KV51 : KV6V4plus1);
     // No new data (Cancel in the save question): nothing starts on another panel's data.
     if (!family()) return;

@@ -1,6 +1,7 @@
 #include "comm/PortRecord.h"
 #include <algorithm>
 #include <cstring>
+#include "platform/Codepages.h"
 
 QString TPortRecord::Name() const
 {
@@ -18,19 +19,24 @@ void TPortRecord::SetName(const QString &name)
     std::memcpy(PortName + 1, b.constData(), static_cast<std::size_t>(b.size()));
 }
 
+// Text fields of the record: a length byte, then Windows-1250 characters.
 QString TPortRecord::FieldText(const std::uint8_t *field, int cap)
 {
     const int n = std::min<int>(field[0], cap);
-    return QString::fromLatin1(reinterpret_cast<const char *>(field + 1), n);
+    return Win1250ToQString(QByteArray(reinterpret_cast<const char *>(field + 1), n));
 }
 
 void TPortRecord::SetFieldText(std::uint8_t *field, int cap, const QString &text)
 {
-    const QByteArray b = text.toLatin1().left(cap);
+    const QByteArray b = QStringToWin1250(text).left(cap);
     std::memset(field, 0, static_cast<std::size_t>(cap) + 1);
     field[0] = static_cast<std::uint8_t>(b.size());
     std::memcpy(field + 1, b.constData(), static_cast<std::size_t>(b.size()));
 }
+
+QString TPortRecord::ModemNameText() const { return FieldText(ModemName, 30); }
+
+void TPortRecord::SetModemName(const QString &name) { SetFieldText(ModemName, 30, name); }
 
 QByteArray TPortRecord::ToBytes() const
 {

@@ -34,6 +34,9 @@ struct TPortRecord {
     // The port name (at most 4 characters; a bad length byte is clamped).
     QString Name() const;
     void SetName(const QString &name);
+    // The modem profile's name (Windows-1250, at most 30 characters).
+    QString ModemNameText() const;
+    void SetModemName(const QString &name);
 
     // A text field of the modem part (length byte + up to cap characters).
     static QString FieldText(const std::uint8_t *field, int cap);
@@ -47,7 +50,13 @@ struct TPortRecord {
 static_assert(sizeof(TPortRecord) == 288);
 static_assert(offsetof(TPortRecord, PortName) == 4);
 static_assert(offsetof(TPortRecord, ModemName) == 12);
+static_assert(offsetof(TPortRecord, DTR) == 9);
+static_assert(offsetof(TPortRecord, Open) == 11);
+static_assert(offsetof(TPortRecord, Reset) == 43);
 static_assert(offsetof(TPortRecord, Init1) == 74);
+static_assert(offsetof(TPortRecord, Init2) == 175);
+static_assert(offsetof(TPortRecord, Speaker) == 278);
+static_assert(offsetof(TPortRecord, AutoAnswer) == 282);
 static_assert(offsetof(TPortRecord, ToneDialling) == 276);
 static_assert(offsetof(TPortRecord, Volume) == 280);
 static_assert(offsetof(TPortRecord, Rings) == 284);

@@ -63,6 +63,13 @@ QString TComm64::DevicePath(const QString &name)
         }
         if (!p.isEmpty()) return p;
     }
+    return RulePath(n);
+}
+
+QString TComm64::RulePath(const QString &name)
+{
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1String("\\\\.\\"))) n = n.mid(4);
     if (n.startsWith('/')) return n;
     static const QRegularExpression re(QStringLiteral("^(COM|USB|ACM)(\\d{1,3})$"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -73,6 +80,18 @@ QString TComm64::DevicePath(const QString &name)
     if (kind == QLatin1String("COM")) return num >= 1 ? QStringLiteral("/dev/ttyS%1").arg(num - 1) : QString();
     if (kind == QLatin1String("USB")) return QStringLiteral("/dev/ttyUSB%1").arg(num);
     return QStringLiteral("/dev/ttyACM%1").arg(num);
+}
+
+void TComm64::SetPortsSetting(const QString &name, const QString &path)
+{
+    TRegistry ports(QStringLiteral("Software\\Velmo\\Tovra10\\Ports"));
+    // Any spelling of the name is replaced by this one.
+    const QStringList keys = ports.Raw().childKeys();
+    for (const QString &k : keys)
+        if (k.compare(name, Qt::CaseInsensitive) == 0) ports.Remove(k);
+    const QString p = path.trimmed();
+    if (!p.isEmpty() && p != RulePath(name)) ports.Write(name, p);
+    ports.Sync();
 }
 
 bool TComm64::Opened() const { return m_port.isOpen(); }

@@ -93,6 +93,11 @@ public:
     // program's settings (key = name) first, then COMn -> /dev/ttyS(n-1),
     // USBn -> /dev/ttyUSBn, ACMn -> /dev/ttyACMn, a path as it is.
     static QString DevicePath(const QString &name);
+    // The built-in rule alone (no setting).
+    static QString RulePath(const QString &name);
+    // Writes the "Ports" setting of a name; an empty path, or the rule's own,
+    // removes it.
+    static void SetPortsSetting(const QString &name, const QString &path);
 
     // Interval of the modem-line watch (CTS, DSR, ring, carrier); 0 stops it.
     void SetLinePollInterval(int ms) { m_linePollMs = ms; }

@@ -26,7 +26,17 @@ TSingleInstance &InstanceGuard()
 
 }  // namespace
 
-bool PlayWave(const QString &name) { return Sound::PlayProgramSound(name); }
+namespace {
+std::function<void(const QString &)> g_soundObserver;
+}
+
+void SetSoundObserver(std::function<void(const QString &)> observer) { g_soundObserver = std::move(observer); }
+
+bool PlayWave(const QString &name)
+{
+    if (g_soundObserver) g_soundObserver(name);
+    return Sound::PlayProgramSound(name);
+}
 
 void PlayWaveOrBeep(const QString &name)
 {

@@ -16,6 +16,8 @@ constexpr std::uint16_t RecentFilesMax = 6;
 bool PlayWave(const QString &name);
 // PlayWave, and the system beep when the sound cannot be played.
 void PlayWaveOrBeep(const QString &name);
+// Tests see the name of every sound asked for; an empty function ends it.
+void SetSoundObserver(std::function<void(const QString &)> observer);
 
 // A folder chosen by the user, or an empty text on Cancel.
 QString BrowseForFolder(QWidget *owner, const QString &title);

@@ -27,6 +27,7 @@
 #include "cmx/UnitGSM.h"
 #include "comm/ModemProc.h"
 #include "comm/UnitKPD.h"
+#include "comm/UnitKonf.h"
 #include "comm/UnitKeypad5.h"
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitNewPswd.h"
@@ -596,7 +597,7 @@ QFileDialog *TForm1::FileDialog(bool save)
 // settings
 
 namespace {
-void DefaultPortRecords(TPortRecord &rs, TPortRecord &modem)
+void DefaultRsRecord(TPortRecord &rs)
 {
     rs.SetName(QStringLiteral("Com2"));
     rs.Baud = 4;
@@ -605,6 +606,10 @@ void DefaultPortRecords(TPortRecord &rs, TPortRecord &modem)
     rs.DataBits = 4;
     rs.DTR = 1;
     rs.RTS = 0;
+}
+
+void DefaultModemRecord(TPortRecord &modem)
+{
     modem.SetName(QStringLiteral("Com4"));
     modem.Baud = 4;
     modem.Parity = 0;
@@ -622,12 +627,22 @@ void DefaultPortRecords(TPortRecord &rs, TPortRecord &modem)
     modem.Control = 1;
 }
 
+void DefaultPortRecords(TPortRecord &rs, TPortRecord &modem)
+{
+    DefaultRsRecord(rs);
+    DefaultModemRecord(modem);
+}
+
 struct ESettingsRead {};
 
-// A binary value of at most 288 bytes copied over the record; absent leaves it.
-void ReadPortRecord(TRegistry &r, const QString &name, TPortRecord &rec)
+// A binary value of at most 288 bytes copied over the record; an absent one
+// (first start) gives the record its defaults.
+void ReadPortRecord(TRegistry &r, const QString &name, TPortRecord &rec, void (*defaults)(TPortRecord &))
 {
-    if (!r.ValueExists(name)) return;
+    if (!r.ValueExists(name)) {
+        defaults(rec);
+        return;
+    }
     const QVariant v = r.Read(name);
     if (v.typeId() != QMetaType::QByteArray) throw ESettingsRead{};
     const QByteArray b = v.toByteArray();
@@ -673,8 +688,8 @@ void TForm1::ReadSettings()
     {
         TRegistry r(RegistryKey);
         try {
-            ReadPortRecord(r, QStringLiteral("ModemRS"), ModemRS);
-            ReadPortRecord(r, QStringLiteral("PortRS"), PortRS);
+            ReadPortRecord(r, QStringLiteral("ModemRS"), ModemRS, DefaultModemRecord);
+            ReadPortRecord(r, QStringLiteral("PortRS"), PortRS, DefaultRsRecord);
             DefaultComputerPassword = ReadDid(r);
             for (int k = 1; k <= 6; ++k) {
                 const QString n = QStringLiteral("f%1").arg(k);
@@ -698,8 +713,7 @@ void TForm1::ReadSettings()
     ModemRS.DataBits = 4;
     ModemRS.DTR = 1;
     ModemRS.RTS = 1;
-    if (DataDir.isEmpty())
-        DataDir = QCoreApplication::applicationDirPath() + QLatin1Char('/') + Tekst(txt::txDane) + QLatin1Char('/');
+    if (DataDir.isEmpty()) DataDir = DefaultDataFolder();
     if (!DataDir.endsWith(QLatin1Char('/'))) DataDir += QLatin1Char('/');
     QDir().mkpath(DataDir);
 }
@@ -854,8 +868,4 @@ bool TForm1::FormClose(bool ask)
 // ---------------------------------------------------------------------------
 // slots of commands specified with other units
 
-void TForm1::Pol_KV10HClick(QObject *) {}
-void TForm1::KV6v4RS2321Click(QObject *) {}
-void TForm1::KV5v1RS2321Click(QObject *) {}
-void TForm1::Zakocz1Click(QObject *) {}
 

@@ -87,6 +87,10 @@ public:
     void AppHint();
     void AppIdle();
     void ApplyUserRights();
+    // The local-connection items (and so their shortcuts) by the link's state.
+    void LocalConnectEnable();
+    // KV-6 (FS112) or KV-5 (FS78) over the TTL service port: waits in state 15.
+    void LocalConnect(bool kv5);
     void PanelChanged();
     void StatusText(int panel, const QString &text);
     QString StatusText(int panel) const;

@@ -1,8 +1,14 @@
 // The main window's session control: the ports, the communication commands,
 // the response timer and the deferred messages.
 #include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
@@ -17,6 +23,7 @@
 #include "comm/UnitKeypad5.h"
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitKonf.h"
+#include "comm/UnitRsCon.h"
 #include "comm/UnitZegar.h"
 #include "core/CommLog.h"
 #include "core/SystemHelpers.h"
@@ -102,6 +109,10 @@ void TForm1::CommCreate()
     SerialPort->SetHost(host);
     RegisterKv10RsRoutes(*SerialPort);
     RegisterLcdRoutes(*SerialPort);
+    RegisterRsConRoute(*SerialPort);
+    TLinkRouteHandler wait;  // the speed hunt is the link's own
+    wait.Active = [this] { return LocalWaitDialog && LocalWaitDialog->isVisible(); };
+    SerialPort->SetRoute(TLinkRoute::LocalWait, wait);
     Kv10RsHooks().loadDataFile = [this](const QString &path) { return LoadDataFile(path); };
     if (!VarTableHooks().showDeferredMessage) VarTableHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
     TModemHost &mh = ModemHost();
@@ -546,8 +557,71 @@ void TForm1::Komunikacja1Click(QObject *)
     Odczyt1->setEnabled(ToolButtonRd->isEnabled());
     Zapis1->setEnabled(ToolButtonWR->isEnabled());
     Odczytzdarze1->setEnabled(ToolButtonRdEv->isEnabled());
+    LocalConnectEnable();
+}
+
+void TForm1::LocalConnectEnable()
+{
     Pol_KV10H->setEnabled(IsKv10(DeviceType) && PortOpen(PortRS) && CommState == stop_);
     KV6v4RS2321->setEnabled(!PortOpen(ModemRS));
     KV5v1RS2321->setEnabled(!PortOpen(ModemRS));
     Zakocz1->setVisible(LocalLink);
+}
+
+// ---------------------------------------------------------------------------
+// local connections
+
+void TForm1::Pol_KV10HClick(QObject *)
+{
+    if (FormRsCon) FormRsCon->exec();
+}
+
+void TForm1::KV6v4RS2321Click(QObject *) { LocalConnect(false); }
+
+void TForm1::KV5v1RS2321Click(QObject *) { LocalConnect(true); }
+
+void TForm1::LocalConnect(bool kv5)
+{
+    if (!PortOpen(PortRS)) OpenPort(PortRS, true);
+    if (!PortOpen(PortRS)) return;
+    const auto family = [kv5] {
+        return kv5 ? (DeviceType >= 80 && DeviceType <= 95) : (DeviceType >= 100 && DeviceType <= 111);
+    };
+    if (!family()) KV10V4plus1Click(kv5 ? KV51 : KV6V4plus1);
+    // No new data (Cancel in the save question): nothing starts on another panel's data.
+    if (!family()) return;
+    LocalBaudIndex = cbr2400;
+    LocalLink = false;
+    PortRS.Baud = cbr2400;
+    if (LinkOn(PortRS)) SerialPort->SetBaud(PortRS.Baud);
+    CommState = start_rs_kv6_;
+
+    delete LocalWaitDialog;
+    auto *dlg = new QDialog(this);
+    dlg->setObjectName(QStringLiteral("LocalWaitDialog"));
+    dlg->setWindowTitle(QCoreApplication::applicationName());
+    dlg->setMinimumWidth(320);
+    auto *lay = new QVBoxLayout(dlg);
+    auto *row = new QHBoxLayout;
+    auto *icon = new QLabel(dlg);
+    icon->setPixmap(dlg->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    auto *label = new QLabel(Tekst(txt::lwStartService) + Tekst(kv5 ? txt::lwFs78 : txt::lwFs112), dlg);
+    label->setObjectName(QStringLiteral("Label1"));
+    row->addWidget(icon);
+    row->addWidget(label, 1);
+    auto *abort = new QPushButton(Tekst(txt::lwAbort), dlg);
+    abort->setObjectName(QStringLiteral("BitBtnAbort"));
+    lay->addLayout(row);
+    lay->addWidget(abort, 0, Qt::AlignCenter);
+    QObject::connect(abort, &QPushButton::clicked, dlg, [dlg] { dlg->done(mrAbort); });
+    LocalWaitDialog = dlg;
+    const int result = dlg->exec();
+    // The hello handler closes the dialog with another result.
+    if (result == mrAbort) CommState = stop_;
+}
+
+void TForm1::Zakocz1Click(QObject *)
+{
+    if (FormModProc) FormModProc->SendEnd();
+    CommState = stop_;
 }

@@ -183,6 +183,7 @@ void TForm1::ApplyUserRights()
     SetEnabled(ToolButtonKonf, konf);
     SetEnabled(Konfiguracja2, konf);
     SetEnabled(ToolButton7, print);
+    LocalConnectEnable();
 }
 
 void TForm1::SendOnlineRs(int) {}

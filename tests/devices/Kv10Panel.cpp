@@ -69,8 +69,34 @@ void TKv10Panel::Reply(QByteArray bytes)
     m_pty.WriteChunks(pieces, SplitDelayMs);
 }
 
+QByteArray TKv10Panel::StateReply() const
+{
+    QByteArray r("\x01OK.PCF", 7);
+    r += QByteArray(35, '\0');
+    r[9] = 0x12;   // hour
+    r[10] = 0x34;  // minute
+    return r;
+}
+
+QByteArray TKv10Panel::TroubleReply() const
+{
+    QByteArray r("\x01OK.PCF", 7);
+    r += QByteArray(5, '\0');
+    r += char(Troubles & 0xFF);
+    r += char(Troubles >> 8);
+    r += '=';
+    return r;
+}
+
 void TKv10Panel::Input(const QByteArray &bytes)
 {
+    if (!Powered) return;
+    // The "?" calls come outside the command frames.
+    for (char c : bytes) {
+        if (c != '?' || m_dataBlock >= 0 || m_in.contains('\x01')) continue;
+        ++Questions;
+        if (!Silent) Reply(ShortPositive ? QByteArray("\x01OK.PCF?\r\xFE\x55\xAA", 12) : StateReply());
+    }
     m_in += bytes;
     for (;;) {
         if (m_dataBlock >= 0) {
@@ -140,6 +166,8 @@ void TKv10Panel::Command(const QByteArray &frame)
     } else if (cmd.startsWith(QLatin1String("WR.PCF")) && last >= '0' && last <= '3') {
         m_dataBlock = last - '0';
         Reply(Ack(Digit(m_dataBlock)));
+    } else if (cmd == QLatin1String("RD.TRBL")) {
+        Reply(TroubleReply());
     } else if (cmd == QLatin1String("WM.RSTX")) {
         Reply(Ack('X'));
     } else {

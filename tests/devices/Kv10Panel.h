@@ -31,6 +31,16 @@ public:
     int SplitParts = 1;       // each reply in this many writes
     int SplitDelayMs = 30;
     bool Silent = false;      // take commands, answer nothing
+    // Connecting without a keypad: an unpowered panel takes nothing; powered,
+    // it answers each "?" with a positive reply (the 42-byte state reply, or
+    // with ShortPositive a 9-byte "OK.PCF" frame followed by other bytes) and
+    // RD.TRBL with the 15-byte trouble reply.
+    bool Powered = true;
+    bool ShortPositive = false;
+    int Questions = 0;        // "?" calls taken while powered
+    std::uint16_t Troubles = 0x0102;
+    QByteArray StateReply() const;
+    QByteArray TroubleReply() const;
 
     QStringList Commands;     // every command taken, e.g. "RD.PCF0"
     // Called with each command before it is answered (a test may arm a fault here).

@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, WrongTypeOrSizeFallsBackToTheDefaultRecords)
             EXPECT_EQ(Form1->ModemRS.ToneDialling, 1);
         } else {
             EXPECT_EQ(Form1->PortRS.Name(), QString());
-            EXPECT_EQ(Form1->ModemRS.Baud, 6);
+            EXPECT_EQ(Form1->ModemRS.Name(), QStringLiteral("Com4"));  // missing: its first-start defaults
         }
         // Forced line settings whatever was read.
         EXPECT_EQ(Form1->PortRS.Baud, 4);
@@ -224,9 +224,12 @@ TEST_F(MainWindowTest, RecentFileOfAnotherTypeIsSkipped)
         r.Write(QStringLiteral("f1"), QStringLiteral("/a/1.K04"));
         r.Write(QStringLiteral("f2"), QVariant(QByteArray(4, 'x')));
         r.Write(QStringLiteral("f3"), QStringLiteral("/a/3.K04"));
+        TPortRecord usb;
+        usb.SetName(QStringLiteral("USB0"));
+        r.WriteBinary(QStringLiteral("PortRS"), usb.ToBytes());
     }
     RecentFiles.clear();
-    Form1->PortRS.SetName(QStringLiteral("USB0"));
+    Form1->PortRS.SetName(QStringLiteral("Com1"));
     Form1->ReadSettings();
     // f2 is skipped, f4 to f6 are missing and read as empty entries.
     EXPECT_EQ(RecentFiles, (QStringList{"/a/1.K04", "/a/3.K04", "", "", ""}));

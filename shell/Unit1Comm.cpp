@@ -17,6 +17,7 @@
 #include "comm/UnitKeypad5.h"
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitKonf.h"
+#include "comm/UnitOLRS.h"
 #include "comm/UnitZegar.h"
 #include "core/CommLog.h"
 #include "core/SystemHelpers.h"
@@ -102,6 +103,9 @@ void TForm1::CommCreate()
     SerialPort->SetHost(host);
     RegisterKv10RsRoutes(*SerialPort);
     RegisterLcdRoutes(*SerialPort);
+    RegisterOnlineRsRoutes(*SerialPort);
+    OnlineRsHooks().stopTimeout = [this] { StopTimeout(); };
+    OnlineRsHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
     Kv10RsHooks().loadDataFile = [this](const QString &path) { return LoadDataFile(path); };
     if (!VarTableHooks().showDeferredMessage) VarTableHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
     auto *toggle = new TPortToggleFilter(this);
@@ -119,6 +123,9 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
     // it is not open on another device (that one keeps its settings).
     TPortRecord line = rec;
     const int t = DeviceType;
+    // No request queued on one line goes out on another.
+    ClearOnlineRequests();
+    ResetOnlineRs();
     if (IsWirelessCtl(t)) {
         line.Baud = WirelessBaudIndex;
         line.Parity = paNone;
@@ -153,6 +160,8 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
 
 void TForm1::ClosePort(TPortRecord &rec)
 {
+    ClearOnlineRequests();
+    ResetOnlineRs();
     try {
         // Only the record's own device is hung up and closed.
         if (LinkOn(rec)) {
@@ -261,7 +270,7 @@ void TForm1::TmrRsToutTimer()
         SendRsWrite(RsRepeatStep);
         break;
     case online_:
-        SendOnlineRs(FormKeypad ? FormKeypad->KeypadNumber : 1);
+        SendOnlineRs(OnlineState.KeypadPartition);
         TmrRsToutTag = 0;
         break;
     case LCDrd_:
@@ -425,6 +434,8 @@ void TForm1::ToolButtonCancelClick(QObject *)
     HideIfShowing(FormKeypad);
     HideIfShowing(FormKeypad5);
     HideIfShowing(FormKeypad6);
+    ClearOnlineRequests();
+    ResetOnlineRs();
     WritePending = false;
     if (LocalLink || PortOpen(ModemRS)) {
         CommState = modem_ready_;

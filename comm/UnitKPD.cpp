@@ -160,6 +160,8 @@ TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
     SG1->setGeometry(4, 344, 700, 230);
     SG1->SetFixedCols(0);
     SG1->SetFixedRows(0);
+    SG1->SetDefaultColWidth(120);
+    SG1->SetDefaultRowHeight(13);
 
     TimerLED.setInterval(128);
     Timer1.setInterval(500);

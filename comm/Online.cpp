@@ -60,6 +60,75 @@ void TakeRsStateReply(TOnlineState &s, const std::uint8_t *r, int p)
     s.PartitionStates.at(p) = r[34];
 }
 
+TModemPoll ChooseModemPoll(TOnlineState &s, int partition, bool kv6)
+{
+    TModemPoll p;
+    p.Partition = std::uint8_t(partition);
+    if (ClockRequest.Pending) {
+        p.Command = 0x96;
+    } else if (TroubleRequest.Pending) {
+        p.Command = 'i';
+    } else if (kv6) {
+        ModemStayCount = 0;
+        if (!s.Kv6KeyQueue.isEmpty()) {
+            p.Key = static_cast<std::uint8_t>(s.Kv6KeyQueue.at(0));
+            s.Kv6KeyQueue.remove(0, 1);
+        }
+        p.Partition = std::uint8_t((partition + 1) % 2);
+    } else {
+        QByteArray &q = s.KeyQueues.at(partition & 3);
+        if (!q.isEmpty()) {
+            p.Key = static_cast<std::uint8_t>(q.at(0));
+            q.remove(0, 1);
+            ModemStayCount = 2;
+        } else if (ModemStayCount == 0) {
+            p.Partition = std::uint8_t((ModemLastPartition + 1) % 4);
+        } else {
+            --ModemStayCount;
+        }
+    }
+    ModemLastPartition = p.Partition;
+    return p;
+}
+
+QByteArray BuildModemOnlineFrame(const TModemPoll &p, std::uint8_t random, const std::uint8_t password[3],
+                                 const QByteArray &clockRequest)
+{
+    const bool clock = p.Command == 0x96;
+    QByteArray f(clock ? 33 : 21, '\0');
+    f[0] = f[1] = f[2] = 0x01;
+    f[3] = char(p.Command);
+    f[4] = char(p.Partition);
+    f[5] = char(p.Key);
+    f[6] = char(random % 127);
+    for (int i = 0; i < 3; ++i) f[7 + i] = char(password[i]);
+    for (int i = 0; i < 7; ++i) f[10 + i] = f[3 + i];
+    f[17] = clock ? '=' : '!';
+    int end = 18;
+    if (clock) {
+        for (int i = 0; i < 12; ++i) f[18 + i] = 9 + i < clockRequest.size() ? clockRequest[9 + i] : '\0';
+        end = 30;
+    }
+    for (int i = 0; i < 3; ++i) f[end + i] = char(0xFF);
+    return f;
+}
+
+bool TakeModemStateReply(TOnlineState &s, const std::uint8_t *r, bool kv6, int &partition)
+{
+    partition = r[9];
+    if (r[4] != r[11] || r[9] > 3) return false;
+    const int p = r[9];
+    s.PanelClock = {r[12], r[13]};
+    for (int n = 1; n <= 16; ++n) s.InputStates[n] = r[15 + n];
+    for (int n = 1; n <= 6; ++n) s.OutputStates[n] = r[31 + n];
+    for (int j = 1; j <= 4; ++j) {
+        s.PartitionBytes[j][p] = r[38 + j];
+        if (kv6) s.PartitionBytes[j][0] = r[38 + j];
+    }
+    if (!kv6 || p < 2) s.PartitionStates[p] = r[38];
+    return true;
+}
+
 namespace {
 std::uint8_t Bcd(int v) { return std::uint8_t(((v / 10) % 10) << 4 | (v % 10)); }
 QByteArray Two(int v) { return QByteArray::number(v % 100).rightJustified(2, '0'); }

@@ -56,6 +56,23 @@ QByteArray RsEndCommand(const char *letters);    // 0x01 "EX.DWNL" CR and the li
 // The state reply's fields into the state, stored under the polled partition.
 void TakeRsStateReply(TOnlineState &s, const std::uint8_t *reply, int partition);
 
+// ---- modem on-line frames, before scrambling ----
+struct TModemPoll {
+    std::uint8_t Command = 'Y';  // "Y" state poll, "i" trouble request, 0x96 clock request
+    std::uint8_t Partition = 0;  // byte 4
+    std::uint8_t Key = 0xFF;     // byte 5
+};
+// The next modem poll for the partition argument: a pending clock request
+// first, then a trouble request, else a state poll that takes a queued key
+// and moves the partition cycle (ModemStayCount, ModemLastPartition).
+TModemPoll ChooseModemPoll(TOnlineState &s, int partition, bool kv6);
+// 21 bytes (33 with the 12 clock bytes of the clock request).
+QByteArray BuildModemOnlineFrame(const TModemPoll &p, std::uint8_t random, const std::uint8_t password[3],
+                                 const QByteArray &clockRequest);
+// A descrambled 44-byte "Y" reply into the state; false when refused (copy
+// byte differs, partition above 3). partition gets the reply's partition.
+bool TakeModemStateReply(TOnlineState &s, const std::uint8_t *reply, bool kv6, int &partition);
+
 // ---- clock requests (the dialog's fields) ----
 QByteArray BuildClockRequest(const QDateTime &t);   // KV-10 / KV-6, 21 bytes
 QByteArray BuildKv5ClockRequest(const QDateTime &t); // "FF" mm hh DD MM YY "AAAAAA"

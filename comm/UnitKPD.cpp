@@ -434,3 +434,14 @@ void TFormKeypad::FillRsDetails(const std::uint8_t *r)
     }
     SG1->SetCells(2, 15, BitsToText(r[34], 8));
 }
+
+void TFormKeypad::FillModemDetails(const std::uint8_t *r)
+{
+    for (int row = 0; row < 16; ++row) {
+        SG1->SetCells(0, row, IntToHexEven(std::uint32_t(row + 1)));
+        SG1->SetCells(1, row, BitsToText(r[16 + row], 8));
+    }
+    for (int row = 0; row < 10; ++row) SG1->SetCells(2, row, BitsToText(r[32 + row], 8));
+    for (int row = 0; row < 4; ++row) SG1->SetCells(3, row, BitsToText(r[39 + row], 8));
+    SG1->SetCells(2, 15, BitsToText(r[38], 8));
+}

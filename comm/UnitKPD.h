@@ -33,6 +33,7 @@ public:
     void Heartbeat(int ticks);
     int AliveTicks() const { return ONLN_ind->Tag; }
     void FillRsDetails(const std::uint8_t *reply);
+    void FillModemDetails(const std::uint8_t *reply);  // a descrambled 44-byte "Y" reply
 
     std::array<TSpeedButton *, 4> SpeedButtons{};
     std::array<TZShape *, 12> Keys{};         // ZShape26..ZShape48, Tag = key code

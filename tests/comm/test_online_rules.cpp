@@ -137,3 +137,101 @@ TEST(OnlineKeys, QueueTakesTenCodesAndShowsThem)
     EXPECT_EQ(KeyQueueText(q), QStringLiteral("12345678#*"));
     EXPECT_EQ(BuildRsPoll(1, 0xFF), QByteArray("\x01ON.LN1\xFF\r", 9));
 }
+
+TEST(OnlineModem, PollPartitionSequences)
+{
+    struct Step {
+        int partition;
+        const char *typed;  // keys queued before this poll in the argument's queue
+        int byte4, key;
+    };
+    // KV-10: the cycle, a key stays two polls on its partition, then the cycle goes on.
+    const Step kv10[] = {{0, "", 1, 0xFF}, {0, "", 2, 0xFF}, {1, "5", 1, 5}, {1, "", 1, 0xFF},
+                         {1, "", 1, 0xFF}, {1, "", 2, 0xFF}, {1, "", 3, 0xFF}, {1, "", 0, 0xFF}};
+    TOnlineState s;
+    ModemLastPartition = 0;
+    ModemStayCount = 0;
+    for (const Step &st : kv10) {
+        for (const char *c = st.typed; *c; ++c) QueueKey(s.KeyQueues[st.partition], *c - '0');
+        const TModemPoll p = ChooseModemPoll(s, st.partition, false);
+        EXPECT_EQ(p.Command, 'Y');
+        EXPECT_EQ(p.Partition, st.byte4);
+        EXPECT_EQ(p.Key, st.key);
+        EXPECT_EQ(ModemLastPartition, st.byte4);
+    }
+    // KV-6: the other of the two partitions, keys from its own queue.
+    QueueKey(s.Kv6KeyQueue, KeyHash);
+    ModemStayCount = 2;
+    TModemPoll p = ChooseModemPoll(s, 0, true);
+    EXPECT_EQ(p.Partition, 1);
+    EXPECT_EQ(p.Key, KeyHash);
+    EXPECT_EQ(ModemStayCount, 0);
+    EXPECT_EQ(ChooseModemPoll(s, 1, true).Partition, 0);
+    // Clock before trouble; both keep the argument's partition and send no key.
+    QueueKey(s.KeyQueues[3], 1);
+    TroubleRequest.Pending = ClockRequest.Pending = true;
+    p = ChooseModemPoll(s, 3, false);
+    EXPECT_EQ(p.Command, 0x96);
+    EXPECT_EQ(p.Partition, 3);
+    EXPECT_EQ(p.Key, 0xFF);
+    ClockRequest.Pending = false;
+    EXPECT_EQ(ChooseModemPoll(s, 2, false).Command, 'i');
+    EXPECT_EQ(s.KeyQueues[3].size(), 1);  // the key waits for a state poll
+    ClearOnlineRequests();
+}
+
+TEST(OnlineModem, FramesBeforeScrambling)
+{
+    const std::uint8_t pw[3] = {0x11, 0x22, 0x33};
+    TModemPoll p;
+    p.Partition = 2;
+    p.Key = 7;
+    const QByteArray poll = BuildModemOnlineFrame(p, 200, pw, QByteArray());
+    EXPECT_EQ(poll, QByteArray("\x01\x01\x01Y\x02\x07\x49\x11\x22\x33Y\x02\x07\x49\x11\x22\x33!\xFF\xFF\xFF", 21));
+    p.Command = 0x96;
+    p.Key = 0xFF;
+    const QByteArray clock = BuildModemOnlineFrame(p, 5, pw, BuildClockRequest(QDateTime(QDate(2026, 12, 14), QTime(9, 5))));
+    ASSERT_EQ(clock.size(), 33);
+    EXPECT_EQ(clock.mid(3, 7), QByteArray("\x96\x02\xFF\x05\x11\x22\x33", 7));
+    EXPECT_EQ(clock.mid(10, 7), clock.mid(3, 7));
+    EXPECT_EQ(clock[17], '=');
+    EXPECT_EQ(clock.mid(18, 12), QByteArray("\x09\x05\x14\x12\x20\x26", 6).repeated(2));
+    EXPECT_EQ(clock.right(3), QByteArray("\xFF\xFF\xFF", 3));
+}
+
+TEST(OnlineModem, StateReplyIsTakenUnderItsPartition)
+{
+    std::uint8_t r[44] = {};
+    r[4] = r[11] = 0x21;
+    r[9] = 1;
+    r[12] = 0x23;
+    r[16] = 0x80;
+    r[38] = 0x40;
+    r[39] = 0x81;
+    r[42] = 0x04;
+    int p = -1;
+    TOnlineState kv6;
+    ASSERT_TRUE(TakeModemStateReply(kv6, r, true, p));
+    EXPECT_EQ(p, 1);
+    EXPECT_EQ(kv6.PartitionBytes[1][1], 0x81);
+    EXPECT_EQ(kv6.PartitionBytes[1][0], 0x81);
+    EXPECT_EQ(kv6.PartitionBytes[4][0], 0x04);
+    EXPECT_EQ(kv6.PartitionStates[1], 0x40);
+    EXPECT_EQ(kv6.InputStates[1], 0x80);
+    EXPECT_EQ(kv6.PanelClock[0], 0x23);
+    r[9] = 3;
+    ASSERT_TRUE(TakeModemStateReply(kv6, r, true, p));
+    EXPECT_EQ(kv6.PartitionStates[3], 0);  // KV-6 keeps two partition states
+    TOnlineState kv10;
+    ASSERT_TRUE(TakeModemStateReply(kv10, r, false, p));
+    EXPECT_EQ(kv10.PartitionStates[3], 0x40);
+    EXPECT_EQ(kv10.PartitionBytes[1][0], 0);
+    // Refused: a spoilt copy byte, a partition above 3.
+    TOnlineState none;
+    r[11] = 0x22;
+    EXPECT_FALSE(TakeModemStateReply(none, r, false, p));
+    r[11] = 0x21;
+    r[9] = 4;
+    EXPECT_FALSE(TakeModemStateReply(none, r, false, p));
+    EXPECT_EQ(none.InputStates[1], 0);
+}

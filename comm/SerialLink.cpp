@@ -222,14 +222,33 @@ bool TSerialPort::OpenComm(TPortRecord &record)
     return m_comm.Opened();
 }
 
+void TSerialPort::FlushPending()
+{
+    if (!m_comm.Opened()) return;
+    auto write = [this](const QByteArray &f) {
+        if (!f.isEmpty())
+            m_comm.Write(reinterpret_cast<const std::uint8_t *>(f.constData()), static_cast<std::int32_t>(f.size()));
+    };
+    if (m_writeTimer.isActive()) {
+        m_writeTimer.stop();
+        write(m_inFlight);
+        m_inFlight.clear();
+    }
+    write(m_pending);
+    m_pending.clear();
+    m_signalled = false;
+}
+
 void TSerialPort::Close()
 {
+    FlushPending();
     if (m_comm.Opened()) m_comm.Close();
 }
 
 void TSerialPort::HangUp()
 {
     if (!m_comm.Opened()) return;
+    FlushPending();
     static const std::uint8_t ath[4] = {'A', 'T', 'H', 13};
     m_comm.Write(ath, 4);
     QThread::msleep(static_cast<unsigned long>(m_hangAtMs));

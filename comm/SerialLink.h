@@ -42,6 +42,8 @@ public:
     bool OpenComm(TPortRecord &record);
     void Close();
     void HangUp();
+    // Writes a frame still waiting for the writer now (before a hang-up or close).
+    void FlushPending();
     void SetParity(int index);
     void SetBaud(int index);
     void CtsChanged(TComm64 *sender, bool state);

@@ -63,6 +63,7 @@ protected:
         OnlineRsHooks().waitMs = 0;
         FormOnLnOff->WaitMs = 0;
         SerialPort->SetWriterPauses(2, 0);
+        SerialPort->SetHangUpDelays(0, 0);
         Form1->RsTimeoutMs = 150;
         Form1->TmrRsTout->setInterval(150);
         Form1->PortRS.SetName("Com2");
@@ -296,4 +297,30 @@ TEST_F(OnlineRs, CancelClearsThePendingRequests)
     EXPECT_FALSE(ClockRequest.Pending);
     EXPECT_FALSE(FormKeypad->isVisible());
     EXPECT_EQ(CommState, stop_);
+}
+
+TEST_F(OnlineRs, EndCommandIsWrittenBeforeThePortCloses)
+{
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    FormKeypad->hide();
+    // As the shut-down does it: the end command, then the port closes at once.
+    FormOnLnOff->BitBtn1Click();
+    Form1->ClosePort(Form1->PortRS);
+    EXPECT_FALSE(Form1->PortOpen(Form1->PortRS));
+    EXPECT_TRUE(Until([&] { return Count("EX.DWNL") == 1; }, 2000)) << panel.Commands.join(" ").toStdString();
+}
+
+TEST_F(OnlineRs, SplitRepliesAreAssembled)
+{
+    panel.SplitParts = 3;
+    panel.SplitDelayMs = 15;
+    panel.Troubles = 0x0004;
+    panel.Inputs[15] = 0x21;
+    Open();
+    ASSERT_TRUE(WaitCommands(3));
+    EXPECT_EQ(OnlineState.InputStates[16], 0x21);
+    FormKeypad->BitBtn1Click();
+    ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clRed; }, 5000));
+    EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Problem z zegarem RTC"));
 }

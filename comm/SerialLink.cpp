@@ -224,6 +224,7 @@ bool TSerialPort::OpenComm(TPortRecord &record)
 
 void TSerialPort::Close()
 {
+    FlushPending();
     if (m_comm.Opened()) m_comm.Close();
 }
 

@@ -1,12 +1,24 @@
-// Trouble list.
+// Trouble list: queues the trouble request and names the panel's troubles.
 #pragma once
 #include <QDialog>
+#include "platform/VclControls.h"
 
 class TFormAwarie : public QDialog {
     Q_OBJECT
 public:
     explicit TFormAwarie(QWidget *owner = nullptr);
+    void ShowTroubles();
+    void BitBtn1Click(QObject *sender = nullptr);
+    int RefreshCountdown = 0;  // set after a trouble reply, counted down by the keypad
+    TMemo *M1 = nullptr;
+    TButton *BitBtn1 = nullptr;
+    TLabel *StaticText1 = nullptr;
+    // The memo's lines with their colour (the memo shows one colour at a time).
+    TColor LinesColor = clBlack;
 
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 };
 
 extern TFormAwarie *FormAwarie;

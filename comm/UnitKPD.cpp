@@ -1,9 +1,447 @@
 #include "comm/UnitKPD.h"
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QButtonGroup>
+#include "comm/ModemProc.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitAwarie.h"
+#include "comm/UnitOLRS.h"
+#include "comm/UnitOnLnOff.h"
+#include "comm/UnitZegar.h"
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "core/UnitVAR.h"
 
 TFormKeypad *FormKeypad = nullptr;
+
+namespace {
+TZShape *NewShape(QWidget *parent, int x, int y, int w, int h, const QString &text, bool bold, int pen = 1)
+{
+    auto *s = new TZShape(parent);
+    s->SetShape(stEllipse);
+    s->setGeometry(x, y, w, h);
+    s->Brush().SetColor(clBtnFace);
+    s->Pen().SetColor(clBlack);
+    s->Pen().SetWidth(pen);
+    QFont f = s->Font().Font();
+    f.setBold(bold);
+    s->SetFont(f, clBlack);
+    s->SetText(text);
+    s->SetShowText(true);
+    s->SetCenteredText(true);
+    return s;
+}
+
+TLabel *NewLabel(QWidget *parent, int x, int y, const QString &text)
+{
+    auto *l = new TLabel(parent, text);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QString LcdName(int base, int slot) { return ReadLcdName16(LcdImages[0], base, slot).trimmed(); }
+
+// Image byte at a variable's address plus an offset, 0 when the layout lacks it.
+std::uint8_t VarByte(const Dl_Dt &v, int offset)
+{
+    if (v.a == NoVarAddress || v.a + offset >= 1024 || v.a + offset < 0) return 0;
+    return PanelImage[v.a + offset];
+}
+}
 
 TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormKeypad"));
-    setWindowTitle(QStringLiteral("FormKeypad"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    resize(711, 340);
+
+    // ---- keypad picture ----
+    E5 = new TEdit(this);
+    E5->setGeometry(8, 8, 188, 22);
+    E5->SetPasswordChar('*');
+    E5->SetReadOnly(true);
+    E5->setFocusPolicy(Qt::NoFocus);
+
+    Panel2 = new TPanel(this);
+    Panel2->setGeometry(8, 36, 188, 40);
+    for (int n = 0; n < 16; ++n) {
+        InputLeds[n] = NewShape(Panel2, 6 + 23 * (n % 8), 4 + 18 * (n / 8), 14, 14, QString(), false);
+        InputLeds[n]->setToolTip(QString::number(n + 1));
+    }
+    Panel3 = new TPanel(this);
+    Panel3->setGeometry(150, 84, 46, 116);
+    for (int i = 0; i < 4; ++i) {
+        PartitionLeds[i] = NewShape(Panel3, 28, 8 + 28 * i, 14, 14, QString(), false);
+        SpeedButtons[i] = new TSpeedButton(Panel3, QString(QChar('A' + i)));
+        SpeedButtons[i]->setGeometry(2, 4 + 28 * i, 24, 22);
+        SpeedButtons[i]->setCheckable(true);
+        SpeedButtons[i]->Tag = i;
+        SpeedButtons[i]->OnClick = [this](QObject *s) { SpeedButton1Click(s); };
+    }
+    auto *group = new QButtonGroup(this);
+    for (auto *b : SpeedButtons) group->addButton(b);
+    group->setExclusive(true);
+
+    static const char *keyTexts[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "#", "*"};
+    static const int keyCodes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, KeyHash, KeyStar};
+    for (int k = 0; k < 12; ++k) {
+        TZShape *key = NewShape(this, 8 + 47 * (k % 3), 86 + 30 * (k / 3), 41, 26, QString::fromLatin1(keyTexts[k]), true, 3);
+        key->setObjectName(QStringLiteral("ZShape%1").arg(26 + 2 * k));
+        key->Brush().SetColor(clWhite);
+        key->Tag = keyCodes[k];
+        key->installEventFilter(this);
+        Keys[k] = key;
+    }
+    Panel4 = new TPanel(this);
+    Panel4->setGeometry(8, 208, 188, 24);
+    LedAl = NewShape(Panel4, 6, 5, 14, 14, QString(), false);
+    LedAw = NewShape(Panel4, 96, 5, 14, 14, QString(), false);
+    Label1 = NewLabel(Panel4, 24, 5, Tekst(txt::kpAlarm));
+    Label2 = NewLabel(Panel4, 114, 5, Tekst(Tekst(txt::AcTrblFlag) == QLatin1String("G") ? txt::kpAcTrbl : txt::kpAwaria));
+    LabelServis = NewLabel(this, 70, 236, Tekst(txt::kpService));
+    LabelServis->hide();
+
+    BitBtn1 = new TButton(this, Tekst(txt::kpAwarie));
+    BitBtn1->setGeometry(8, 256, 92, 25);
+    BitBtn1->OnClick = [this](QObject *s) { BitBtn1Click(s); };
+    BitBtn2 = new TButton(this, Tekst(txt::kpZegar));
+    BitBtn2->setGeometry(104, 256, 92, 25);
+    BitBtn2->OnClick = [this](QObject *s) { BitBtn2Click(s); };
+    Button2 = new TButton(this, Tekst(txt::kpSzczegoly));
+    Button2->setGeometry(8, 286, 92, 25);
+    Button2->OnClick = [this](QObject *s) { Button2Click(s); };
+    BitBtn3 = new TButton(this, Tekst(txt::kpZamknij));
+    BitBtn3->setGeometry(104, 286, 92, 25);
+    BitBtn3->OnClick = [this](QObject *s) { BitBtn3Click(s); };
+    Edit1 = new TEdit(this);
+    Edit1->setGeometry(0, 0, 1, 1);
+
+    // ---- lamp board ----
+    PanelWe = new TPanel(this);
+    PanelWe->setGeometry(205, 2, 502, 122);
+    NewLabel(PanelWe, 4, 10, Tekst(txt::kpWejscia));
+    const int stIds[5] = {txt::kpSt0, txt::kpSt1, txt::kpSt2, txt::kpSt3, txt::kpSt4};
+    for (int i = 0; i < 5; ++i) ST[i] = NewLabel(PanelWe, 4, 10 + 16 * (i + 1) + 5 + 3, Tekst(stIds[i]));
+    ONLN_ind = NewLabel(PanelWe, 4, 104, QStringLiteral(" "));
+    for (int n = 1; n <= 16; ++n)
+        for (int i = 0; i <= 5; ++i) {
+            const int sz = i == 0 ? 25 : 20;
+            const int left = 100 + 23 * (n - 1) + (n > 8 ? 5 : 0) + 4 * i + (i > 0 ? 3 : 0);
+            const int top = 10 + 16 * i + (i > 0 ? 5 : 0);
+            InputLamps[n - 1][i] = NewShape(PanelWe, left, top, sz, sz, i == 0 ? QString::number(n) : QString(), true);
+        }
+    PanelStr = new TPanel(this);
+    PanelStr->setGeometry(205, 126, 290, 210);
+    NewLabel(PanelStr, 4, 4, Tekst(txt::kpStrefy));
+    const int sstIds[8] = {txt::kpSst1, txt::kpSst2, txt::kpSst3, txt::kpSst4,
+                           txt::kpSst5, txt::kpSst6, txt::kpSst7, txt::kpSst8};
+    for (int j = 0; j < 8; ++j) SST[j] = NewLabel(PanelStr, 4, 23 + 17 * (j + 1) + 5 + 3, Tekst(sstIds[j]));
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 9; ++j) {
+            const int left = 85 + 35 * (i - 1) + 4 * j + (j > 1 ? 3 : 0);
+            const int top = 23 + 17 * (j - 1) + (j > 1 ? 5 : 0);
+            PartitionLamps[i - 1][j - 1] = j == 1 ? NewShape(PanelStr, left, top, 35, 25, QString(QChar('A' + i - 1)), true)
+                                                  : NewShape(PanelStr, left, top, 30, 20, QString(), true);
+        }
+    PanelWy = new TPanel(this);
+    PanelWy->setGeometry(498, 126, 209, 210);
+    NewLabel(PanelWy, 4, 4, Tekst(txt::kpWyjscia).toUpper());
+    for (int n = 1; n <= 6; ++n) {
+        OutputLamps[n - 1] = NewShape(PanelWy, 5, 25 * n + 5, 35, 25, QString::number(n), n <= 4);
+        SW[n - 1] = NewLabel(PanelWy, 46, 25 * n + 10, QString());
+        SW[n - 1]->setMinimumWidth(150);
+        SW[n - 1]->setAutoFillBackground(true);
+    }
+
+    SG1 = new TStringGrid(this, 4, 16);
+    SG1->setGeometry(4, 344, 700, 230);
+    SG1->SetFixedCols(0);
+    SG1->SetFixedRows(0);
+    SG1->SetDefaultColWidth(120);
+    SG1->SetDefaultRowHeight(13);
+
+    TimerLED.setInterval(128);
+    Timer1.setInterval(500);
+    connect(&TimerLED, &QTimer::timeout, this, [this] { TimerLEDTimer(); });
+    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+}
+
+void TFormKeypad::RefreshCaption()
+{
+    const int p = OnlineState.KeypadPartition;
+    setWindowTitle(Tekst(txt::kpStrefa) + QString::number(p + 1) + QLatin1Char(' ') + LcdName(LcdPartitionNamesAddr, p + 1) +
+                   QStringLiteral("  ") + IntToHexEven(OnlineState.PanelClock[0]) + QLatin1Char(':') +
+                   IntToHexEven(OnlineState.PanelClock[1]));
+}
+
+void TFormKeypad::SpeedButton1Click(QObject *sender)
+{
+    if (auto *b = dynamic_cast<TSpeedButton *>(sender)) OnlineState.KeypadPartition = std::uint8_t(b->Tag & 3);
+    RefreshCaption();
+}
+
+void TFormKeypad::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    OnlineState.KeypadPartition = 0;
+    SpeedButtons[0]->setChecked(true);
+    RefreshCaption();
+    TimerLED.start();
+    Leds = TKeypadLeds{};
+    for (auto &q : OnlineState.KeyQueues) q.clear();
+    if (CommState == stop_) SendOnlineRs(OnlineState.KeypadPartition);
+    // (the modem link's first poll comes from the idle handler)
+    Timer1.start();
+    for (int n = 1; n <= 16; ++n)
+        for (TZShape *l : InputLamps[n - 1]) l->setToolTip(LcdName(LcdInputNamesAddr, n));
+    for (int i = 1; i <= 4; ++i)
+        for (TZShape *l : PartitionLamps[i - 1]) l->setToolTip(LcdName(LcdPartitionNamesAddr, i));
+    for (int n = 1; n <= 6; ++n) OutputLamps[n - 1]->setToolTip(LcdName(LcdOutputNamesAddr, n));
+}
+
+void TFormKeypad::hideEvent(QHideEvent *e)
+{
+    QDialog::hideEvent(e);
+    if (CommState == online_) CommState = stop_;
+    if (CommState == modem_online_) CommState = modem_ready_;
+    Timer1.stop();
+    TimerLED.stop();
+    // A request queued here never reaches a later session.
+    ClearOnlineRequests();
+    if (FormAwarie && FormAwarie->isVisible()) FormAwarie->hide();
+}
+
+void TFormKeypad::Heartbeat(int ticks)
+{
+    ONLN_ind->setText(ONLN_ind->text() == QLatin1String(".") ? QStringLiteral(" ") : QStringLiteral("."));
+    ONLN_ind->Tag = ticks;
+}
+
+void TFormKeypad::ApplyRsLeds()
+{
+    RsLeds(OnlineState, OnlineState.KeypadPartition, Leds);
+    LabelServis->setVisible(Leds.Service);
+    RefreshCaption();
+    PaintLeds(0xFF);
+}
+
+void TFormKeypad::ApplyModemLeds()
+{
+    ModemLeds(OnlineState, OnlineState.KeypadPartition, Leds);
+    LabelServis->setVisible(Leds.Service);
+    RefreshCaption();
+}
+
+void TFormKeypad::PaintLeds(std::uint8_t phase)
+{
+    const TColor off = Panel2->Color();
+    for (int n = 0; n < 16; ++n) InputLeds[n]->Brush().SetColor((Leds.Input[n] & phase) ? clRed : off);
+    if (phase != 0xFF)
+        for (int i = 0; i < 4; ++i) PartitionLeds[i]->Brush().SetColor((Leds.Partition[i] & phase) ? clLime : off);
+    LedAl->Brush().SetColor((Leds.Alarm & phase) ? clRed : off);
+    LedAw->Brush().SetColor((Leds.Trouble & phase) ? clYellow : off);
+}
+
+void TFormKeypad::TimerLEDTimer()
+{
+    if (!isVisible()) {
+        TimerLED.stop();
+        return;
+    }
+    Phase = Phase <= 1 ? 0x80 : std::uint8_t(Phase >> 1);
+    PaintLeds(Phase);
+    const QString t = KeyQueueText(OnlineState.KeyQueues[OnlineState.KeypadPartition]);
+    if (E5->Text() != t) E5->SetText(t);
+}
+
+void TFormKeypad::LightLamp(TZShape *lamp, TColor brush, TColor pen, TColor font)
+{
+    lamp->Brush().SetColor(brush);
+    lamp->Pen().SetColor(pen);
+    if (lamp->Font().Color() != font) {
+        lamp->Font().SetColor(font);
+        lamp->update();
+    }
+}
+
+void TFormKeypad::Timer1Timer()
+{
+    const bool alive = ONLN_ind->Tag > 0;
+    std::array<bool, 6> stUsed{};
+    for (int n = 1; n <= 16; ++n) {
+        const bool inUse = VarByte(pv::typ_czujnik, n - 1) != 0;
+        const std::uint8_t st = OnlineState.InputStates[n];
+        auto &row = InputLamps[n - 1];
+        if (inUse && alive) {
+            LightLamp(row[0], clAqua, clBlack, clBlack);
+            for (int i = 1; i <= 5; ++i) {
+                const TColor c = InputRowColor(i, st);
+                if (c != clBtnFace) stUsed[i] = true;
+                LightLamp(row[i], c, clBlack, clBlack);
+            }
+        } else {
+            for (TZShape *l : row) LightLamp(l, clBtnFace, clBtnShadow, inUse ? clBlack : clBtnShadow);
+        }
+    }
+    for (int i = 1; i <= 5; ++i) ST[i - 1]->SetColor(stUsed[i] ? InputRowColor(i, 0xFF) : clBtnFace);
+
+    std::array<bool, 10> sstUsed{};
+    for (int i = 1; i <= 4; ++i) {
+        const std::uint8_t st = OnlineState.PartitionStates[i - 1];
+        const bool inUse = VarByte(pv::we_strefy0, 2 * (i - 1)) != 0 || VarByte(pv::we_strefy0, 2 * (i - 1) + 1) != 0;
+        const TColor pen = inUse ? clBlack : clBtnShadow;
+        auto &col = PartitionLamps[i - 1];
+        QFont f = col[0]->Font().Font();
+        if (f.bold() != inUse) {
+            f.setBold(inUse);
+            col[0]->SetFont(f, pen);
+        }
+        LightLamp(col[0], clAqua, pen, pen);
+        for (int j = 2; j <= 9; ++j) {
+            const TColor c = PartitionRowColor(j, st);
+            if (c != clBtnFace) sstUsed[j] = true;
+            LightLamp(col[j - 1], c, pen, pen);
+        }
+    }
+    for (int j = 2; j <= 9; ++j) SST[j - 2]->SetColor(sstUsed[j] ? PartitionRowColor(j, 0xFF) : clBtnFace);
+
+    for (int k = 1; k <= 6; ++k) {
+        const std::uint8_t shown =
+            OutputShownState(OnlineState.OutputStates[k], DeviceType, k, VarByte(pv::opcje_wy1, 5 * (k - 1)));
+        const TOutputLamp o = OutputLampStep(shown, alive, OutputLamps[k - 1]->Brush().Color());
+        OutputLamps[k - 1]->Brush().SetColor(o.Lamp);
+        SW[k - 1]->SetColor(o.Legend);
+        if (SW[k - 1]->text() != o.Text) SW[k - 1]->setText(o.Text);
+    }
+
+    if (ONLN_ind->Tag > 0) --ONLN_ind->Tag;
+    if (FormAwarie && FormAwarie->isVisible()) {
+        if (FormAwarie->RefreshCountdown < 1) TroubleRequest.Pending = true;
+        else --FormAwarie->RefreshCountdown;
+    }
+}
+
+void TFormKeypad::KeyMouseDown(TZShape *key)
+{
+    key->Brush().SetColor(clSilver);
+    QueueKey(OnlineState.KeyQueues[OnlineState.KeypadPartition], key->Tag);
+}
+
+void TFormKeypad::KeyMouseUp(TZShape *key) { key->Brush().SetColor(clWhite); }
+
+void TFormKeypad::FormKeyPress(QChar c)
+{
+    QByteArray &q = OnlineState.KeyQueues[OnlineState.KeypadPartition];
+    int code = -1;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) code = c.unicode() - '0';
+    else if (c == QLatin1Char('#')) code = KeyHash;
+    else if (c == QLatin1Char('*')) code = KeyStar;
+    if (code >= 0) {
+        QueueKey(q, code);
+        Edit1->setFocus();
+        return;
+    }
+    const QChar u = c.toUpper();
+    if (u >= QLatin1Char('A') && u <= QLatin1Char('D')) {
+        TSpeedButton *b = SpeedButtons[u.unicode() - 'A'];
+        b->setChecked(true);
+        SpeedButton1Click(b);
+    }
+}
+
+bool TFormKeypad::FormKeyDown(int qtKey)
+{
+    QByteArray &q = OnlineState.KeyQueues[OnlineState.KeypadPartition];
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
+        QueueKey(q, KeyHash);
+        return true;
+    }
+    if (qtKey == Qt::Key_Delete) {
+        QueueKey(q, KeyStar);
+        return true;
+    }
+    return false;
+}
+
+bool TFormKeypad::eventFilter(QObject *o, QEvent *e)
+{
+    if (auto *key = dynamic_cast<TZShape *>(o); key && std::find(Keys.begin(), Keys.end(), key) != Keys.end()) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            KeyMouseDown(key);
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            KeyMouseUp(key);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::KeyPress && isVisible()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (FormKeyDown(k->key())) return true;
+        const QString t = k->text();
+        if (t.size() == 1 && t.at(0).isPrint()) {
+            FormKeyPress(t.at(0));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFormKeypad::mouseDoubleClickEvent(QMouseEvent *) { FormDblClick(); }
+
+void TFormKeypad::BitBtn1Click(QObject *)
+{
+    if (FormAwarie) {
+        FormAwarie->show();
+        FormAwarie->raise();
+    }
+}
+
+void TFormKeypad::BitBtn2Click(QObject *)
+{
+    if (FormZegar) FormZegar->exec();
+}
+
+void TFormKeypad::BitBtn3Click(QObject *)
+{
+    hide();
+    TLinkHost *host = SerialPort ? &SerialPort->Host() : nullptr;
+    if (host && host->ModemRS && host->ModemRS->Open) {
+        if (FormModProc) FormModProc->show();
+    } else if (FormOnLnOff) {
+        FormOnLnOff->exec();
+    }
+}
+
+void TFormKeypad::Button2Click(QObject *) { resize(width() < 205 ? 711 : 204, height()); }
+
+void TFormKeypad::FormDblClick() { resize(width(), height() <= 340 ? 580 : 340); }
+
+void TFormKeypad::FillRsDetails(const std::uint8_t *r)
+{
+    for (int row = 0; row < 16; ++row) {
+        SG1->SetCells(0, row, IntToHexEven(std::uint32_t(row + 1)));
+        SG1->SetCells(1, row, BitsToText(r[12 + row], 8));
+    }
+    for (int row = 0; row < 6; ++row) {
+        SG1->SetCells(2, row, BitsToText(r[28 + row], 8));
+        SG1->SetCells(3, row, BitsToText(r[35 + row], 8));
+    }
+    SG1->SetCells(2, 15, BitsToText(r[34], 8));
+}
+
+void TFormKeypad::FillModemDetails(const std::uint8_t *r)
+{
+    for (int row = 0; row < 16; ++row) {
+        SG1->SetCells(0, row, IntToHexEven(std::uint32_t(row + 1)));
+        SG1->SetCells(1, row, BitsToText(r[16 + row], 8));
+    }
+    for (int row = 0; row < 10; ++row) SG1->SetCells(2, row, BitsToText(r[32 + row], 8));
+    for (int row = 0; row < 4; ++row) SG1->SetCells(3, row, BitsToText(r[39 + row], 8));
+    SG1->SetCells(2, 15, BitsToText(r[38], 8));
 }

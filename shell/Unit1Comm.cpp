@@ -24,6 +24,7 @@
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitKonf.h"
 #include "comm/UnitRsCon.h"
+#include "comm/UnitOLRS.h"
 #include "comm/UnitZegar.h"
 #include "core/CommLog.h"
 #include "core/SystemHelpers.h"
@@ -113,6 +114,9 @@ void TForm1::CommCreate()
     TLinkRouteHandler wait;  // the speed hunt is the link's own
     wait.Active = [this] { return LocalWaitDialog && LocalWaitDialog->isVisible(); };
     SerialPort->SetRoute(TLinkRoute::LocalWait, wait);
+    RegisterOnlineRsRoutes(*SerialPort);
+    OnlineRsHooks().stopTimeout = [this] { StopTimeout(); };
+    OnlineRsHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
     Kv10RsHooks().loadDataFile = [this](const QString &path) { return LoadDataFile(path); };
     if (!VarTableHooks().showDeferredMessage) VarTableHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
     TModemHost &mh = ModemHost();
@@ -157,6 +161,9 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
     // it is not open on another device (that one keeps its settings).
     TPortRecord line = rec;
     const int t = DeviceType;
+    // No request queued on one line goes out on another.
+    ClearOnlineRequests();
+    ResetOnlineRs();
     if (IsWirelessCtl(t)) {
         line.Baud = WirelessBaudIndex;
         line.Parity = paNone;
@@ -191,6 +198,8 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
 
 void TForm1::ClosePort(TPortRecord &rec)
 {
+    ClearOnlineRequests();
+    ResetOnlineRs();
     try {
         // Only the record's own device is hung up and closed.
         if (LinkOn(rec)) {
@@ -299,7 +308,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         SendRsWrite(RsRepeatStep);
         break;
     case online_:
-        SendOnlineRs(FormKeypad ? FormKeypad->KeypadNumber : 1);
+        SendOnlineRs(OnlineState.KeypadPartition);
         TmrRsToutTag = 0;
         break;
     case LCDrd_:
@@ -463,6 +472,8 @@ void TForm1::ToolButtonCancelClick(QObject *)
     HideIfShowing(FormKeypad);
     HideIfShowing(FormKeypad5);
     HideIfShowing(FormKeypad6);
+    ClearOnlineRequests();
+    ResetOnlineRs();
     WritePending = false;
     if (LocalLink || PortOpen(ModemRS)) {
         CommState = modem_ready_;

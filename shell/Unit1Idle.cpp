@@ -10,6 +10,7 @@
 #include "comm/UnitKeypad5.h"
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitNewPswd.h"
+#include "comm/UnitOLRS.h"
 #include "comm/LinkNames.h"
 #include "comm/SerialLink.h"
 #include "core/CommLog.h"
@@ -110,14 +111,14 @@ void TForm1::AppIdle()
         if ((CommState == online_ || CommState == modem_online_) && !TmrRsTout->isActive()) {
             StartTimeout();
         } else if (CommState == stop_) {
-            SendOnlineRs(FormKeypad ? FormKeypad->KeypadNumber : 1);
+            SendOnlineRs(OnlineState.KeypadPartition);
         } else if (CommState == modem_ready_) {
             if (DeviceType == 80) {
                 if (FormKeypad5) FormKeypad5->SendNextRequest();
             } else if (IsKv6(DeviceType)) {
-                SendOnlineModem(FormKeypad6 ? FormKeypad6->KeypadNumber : 1);
+                SendOnlineModem(OnlineState.Kv6PollPartition);
             } else {
-                SendOnlineModem(FormKeypad ? FormKeypad->KeypadNumber : 1);
+                SendOnlineModem(OnlineState.KeypadPartition);
             }
         }
     } else {
@@ -186,7 +187,6 @@ void TForm1::ApplyUserRights()
     LocalConnectEnable();
 }
 
-void TForm1::SendOnlineRs(int) {}
 void TForm1::SendOnlineModem(int) {}
 
 // ---------------------------------------------------------------------------

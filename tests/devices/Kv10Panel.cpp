@@ -69,12 +69,18 @@ void TKv10Panel::Reply(QByteArray bytes)
     m_pty.WriteChunks(pieces, SplitDelayMs);
 }
 
-QByteArray TKv10Panel::StateReply() const
+QByteArray TKv10Panel::StateReply(int p) const
 {
     QByteArray r("\x01OK.PCF", 7);
-    r += QByteArray(35, '\0');
-    r[9] = 0x12;   // hour
-    r[10] = 0x34;  // minute
+    r += QByteArray(2, '\0');
+    r += char(Hour);
+    r += char(Minute);
+    r += '\0';
+    for (std::uint8_t b : Inputs) r += char(b);
+    for (std::uint8_t b : Outputs) r += char(b);
+    r += char(PartitionStates[p]);
+    for (std::uint8_t b : LedBytes[p]) r += char(b);
+    r += '\0';
     return r;
 }
 
@@ -99,6 +105,20 @@ void TKv10Panel::Input(const QByteArray &bytes)
     }
     m_in += bytes;
     for (;;) {
+        if (m_clockBytes) {
+            if (m_in.size() < 12) return;
+            ClockBytes = m_in.left(12);
+            m_in.remove(0, 12);
+            m_clockBytes = false;
+            if (IgnoreClockCount > 0) {
+                --IgnoreClockCount;
+            } else {
+                Hour = std::uint8_t(ClockBytes[0]);
+                Minute = std::uint8_t(ClockBytes[1]);
+            }
+            if (!Silent) Reply(StateReply(0));
+            continue;
+        }
         if (m_dataBlock >= 0) {
             if (m_in.size() < 257) return;
             const QByteArray block = m_in.left(257);
@@ -140,11 +160,16 @@ void TKv10Panel::Input(const QByteArray &bytes)
 
 void TKv10Panel::Command(const QByteArray &frame)
 {
-    const QString cmd = QString::fromLatin1(frame.mid(1, 7));
+    QString cmd = QString::fromLatin1(frame.mid(1, 7));
+    const bool online = cmd.startsWith(QLatin1String("ON.LN"));
+    if (online) cmd = cmd.left(6);  // the key byte is kept in Keys
     Commands << cmd;
+    const bool clock = cmd == QLatin1String("WR.RTCK");
+    if (clock) m_clockBytes = true;  // the reply follows the clock bytes
     if (OnCommand) OnCommand(cmd);
     const char last = frame[7];
     if (Silent) return;
+    if (clock) return;
     if (NgCount > 0) {
         --NgCount;
         Reply(Ng(last));
@@ -166,8 +191,15 @@ void TKv10Panel::Command(const QByteArray &frame)
     } else if (cmd.startsWith(QLatin1String("WR.PCF")) && last >= '0' && last <= '3') {
         m_dataBlock = last - '0';
         Reply(Ack(Digit(m_dataBlock)));
+    } else if (online && frame[6] >= '0' && frame[6] <= '3') {
+        // A key counts once the panel has taken the frame.
+        const int key = static_cast<std::uint8_t>(frame[7]);
+        if (key != 0xFF) Keys.append({frame[6] - '0', key});
+        Reply(StateReply(frame[6] - '0'));
     } else if (cmd == QLatin1String("RD.TRBL")) {
         Reply(TroubleReply());
+    } else if (cmd == QLatin1String("EX.DWNL") || cmd == QLatin1String("EX.ONLN")) {
+        Reply(Ack(last));
     } else if (cmd == QLatin1String("WM.RSTX")) {
         Reply(Ack('X'));
     } else {

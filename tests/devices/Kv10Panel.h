@@ -3,7 +3,10 @@
 // hand-shake with its 257-byte data blocks, and WM.RSTX. Faults can be asked
 // for: negative replies (alone or just before the block), a bad check byte,
 // another block digit, another data version, replies split over several
-// writes, or silence.
+// writes, or silence. On-line: ON.LN (partition digit, key code or 0xFF)
+// gives the 42-byte state reply, RD.TRBL the 15-byte trouble reply, and
+// WR.RTCK with its 12 clock bytes sets the clock and is answered by a state
+// reply; EX.DWNL and EX.ONLN are taken.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -38,9 +41,24 @@ public:
     bool Powered = true;
     bool ShortPositive = false;
     int Questions = 0;        // "?" calls taken while powered
-    std::uint16_t Troubles = 0x0102;
-    QByteArray StateReply() const;
+    QByteArray StateReply() const { return StateReply(0); }
     QByteArray TroubleReply() const;
+    int IgnoreClockCount = 0; // answer the next n WR.RTCK with the old clock
+
+    // On-line state the panel reports.
+    std::array<std::uint8_t, 16> Inputs {};
+    std::array<std::uint8_t, 6> Outputs {};
+    std::array<std::uint8_t, 4> PartitionStates {};
+    std::array<std::array<std::uint8_t, 6>, 4> LedBytes {};  // bytes 1..6 per partition
+    std::uint8_t Hour = 0x12, Minute = 0x34;                 // BCD
+    std::uint16_t Troubles = 0;
+    QByteArray ClockBytes;     // the 12 bytes of the last WR.RTCK
+    struct TKey {
+        int partition;
+        int code;
+    };
+    QList<TKey> Keys;          // every key press taken, with its partition
+    QByteArray StateReply(int partition) const;
 
     QStringList Commands;     // every command taken, e.g. "RD.PCF0"
     // Called with each command before it is answered (a test may arm a fault here).
@@ -62,5 +80,6 @@ private:
 
     TPty &m_pty;
     QByteArray m_in;
-    int m_dataBlock = -1;     // waiting for the 257 bytes of this block
+    int m_dataBlock = -1;
+    bool m_clockBytes = false; // waiting for the 12 bytes after WR.RTCK     // waiting for the 257 bytes of this block
 };

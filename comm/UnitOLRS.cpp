@@ -1,0 +1,152 @@
+#include "comm/UnitOLRS.h"
+#include <QTimer>
+#include "comm/Online.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitAwarie.h"
+#include "comm/UnitKPD.h"
+#include "core/CommLog.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+
+QByteArray RsKeyFrame;
+TRsSent RsLastSent = TRsSent::Poll;
+
+TOnlineRsHooks &OnlineRsHooks()
+{
+    static TOnlineRsHooks hooks;
+    return hooks;
+}
+
+namespace {
+constexpr int StateReplySize = 42;
+constexpr int TroubleTaken = 14;
+const QByteArray OkPattern("\x01OK.PCF", 7);
+const QByteArray NgPattern("\x01NG.", 4);
+
+void Run(const std::function<void()> &f)
+{
+    if (f) f();
+}
+}
+
+void ResetOnlineRs()
+{
+    RsKeyFrame.clear();
+    RsNgCount = 0;
+    RsLastSent = TRsSent::Poll;
+}
+
+void SendOnlineRs(int partition)
+{
+    if (!IsKv10(DeviceType) || DeviceType > 6 || partition < 0 || partition >= 4) {
+        CommState = stop_;
+        return;
+    }
+    CommState = online_;
+    Run(OnlineRsHooks().stopTimeout);
+    QByteArray frame;
+    if (!RsKeyFrame.isEmpty()) {
+        // A key press is repeated unchanged until the panel answers it.
+        frame = RsKeyFrame;
+        RsLastPartition = std::uint8_t(frame[6] - '0');
+        RsLastSent = TRsSent::Poll;
+    } else if (TroubleRequest.Pending) {
+        frame = TroubleRequest.Request;
+        RsLastSent = TRsSent::Trouble;
+    } else if (ClockRequest.Pending) {
+        frame = ClockRequest.Request;
+        RsLastSent = TRsSent::Clock;
+    } else {
+        QByteArray &queue = OnlineState.KeyQueues.at(partition);
+        if (!queue.isEmpty()) {
+            const int key = static_cast<std::uint8_t>(queue.at(0));
+            queue.remove(0, 1);
+            RsLastPartition = std::uint8_t(partition);
+            frame = BuildRsPoll(partition, key);
+            RsKeyFrame = frame;
+        } else {
+            RsLastPartition = std::uint8_t((RsLastPartition + 1) % 4);
+            frame = BuildRsPoll(RsLastPartition, 0xFF);
+        }
+        RsLastSent = TRsSent::Poll;
+    }
+    // The frame itself stays out of the log (a key may be a code digit).
+    LogLine(QStringLiteral("ONLINE ?") + QString::number(RsLastPartition));
+    SerialPort->Send(frame);
+}
+
+void HandleOnlineRsReply()
+{
+    TSerialPort &port = *SerialPort;
+    if (port.Available() < 8) return;
+    const std::int32_t ok = port.FindPattern(OkPattern);
+    if (ok < 0) {
+        const std::int32_t ng = port.FindPattern(NgPattern);
+        if (ng < 0) return;
+        ++RsNgCount;
+        LogLine(QStringLiteral("NG, cnt=") + QString::number(RsNgCount));
+        port.SetTail(ng + 1);
+        CommState = stop_;
+        if (RsNgCount > 10) {
+            // Reported once; the next run of errors counts from 0 again.
+            RsNgCount = 0;
+            ErrorMessage = Tekst(txt::txBladZapis);
+            Run(OnlineRsHooks().showDeferredMessage);
+        }
+        return;
+    }
+    const TOnlineRsHooks &h = OnlineRsHooks();
+    const bool wizard = h.wizardShowing && h.wizardShowing();
+    if (wizard && h.wizardAtStep2 && h.wizardAtStep2()) Run(h.wizardOk);
+    port.SetTail(ok);
+
+    std::uint8_t r[StateReplySize];
+    // A trouble reply only answers the trouble request.
+    if (RsLastSent == TRsSent::Trouble && port.Available() > 14 && port.PeekByte(15) == '=') {
+        if (wizard) {
+            TroubleRequest.Pending = false;
+            Run(h.wizardOk);
+            return;
+        }
+        port.ReadBytes(r, TroubleTaken);
+        OnlineState.TroubleWord = std::uint16_t(r[12] | r[13] << 8);
+        TroubleRequest.Pending = false;
+        RsLastSent = TRsSent::Poll;
+        if (FormAwarie) {
+            FormAwarie->ShowTroubles();
+            FormAwarie->RefreshCountdown = 5;
+        }
+        const int wait = h.waitMs;
+        if (wait > 0) {
+            CommState = online_;  // the idle handler waits for the next poll
+            QTimer::singleShot(wait, [] {
+                if (CommState == online_) SendOnlineRs(OnlineState.KeypadPartition);
+            });
+        } else {
+            SendOnlineRs(OnlineState.KeypadPartition);
+        }
+        return;
+    }
+    if (port.Available() < StateReplySize) return;
+    port.ReadBytes(r, StateReplySize);
+    LogLine(QStringLiteral("ONLINE OK ") + QString::number(RsLastPartition));
+    RsNgCount = 0;
+    RsKeyFrame.clear();
+    TakeRsStateReply(OnlineState, r, RsLastPartition);
+    if (ClockRequest.Pending && ClockRequest.Request.size() > 10 && r[9] == std::uint8_t(ClockRequest.Request[9]) &&
+        r[10] == std::uint8_t(ClockRequest.Request[10]))
+        ClockRequest.Pending = false;
+    if (FormKeypad) FormKeypad->Heartbeat(10);
+    SendOnlineRs(OnlineState.KeypadPartition);
+    if (FormKeypad) {
+        FormKeypad->ApplyRsLeds();
+        FormKeypad->FillRsDetails(r);
+    }
+}
+
+void RegisterOnlineRsRoutes(TSerialPort &link)
+{
+    TLinkRouteHandler h;
+    h.Run = [](const QByteArray &) { HandleOnlineRsReply(); };
+    link.SetRoute(TLinkRoute::OnlineRs, h);
+}

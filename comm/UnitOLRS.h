@@ -1,0 +1,32 @@
+// On-line mode of a KV-10 on the RS-232 link: the state poll with a key
+// press, or a pending trouble or clock request in its place, and the reply
+// handler that fills the shared on-line state and sends the next poll.
+#pragma once
+#include <functional>
+#include <QByteArray>
+
+class TSerialPort;
+
+void SendOnlineRs(int partition);
+void HandleOnlineRsReply();
+// Puts the reply handler on the link's route for online_.
+void RegisterOnlineRsRoutes(TSerialPort &link);
+
+// What the driver needs of the main window and of the connect wizard.
+struct TOnlineRsHooks {
+    std::function<void()> stopTimeout;          // TForm1.StopTimeout
+    std::function<void()> showDeferredMessage;  // TForm1.ShowDeferredMessage
+    std::function<bool()> wizardShowing;        // the connect wizard shows
+    std::function<bool()> wizardAtStep2;        // ... at its step 2
+    std::function<void()> wizardOk;             // its OK handler
+    int waitMs = 100;                           // pause after a trouble reply
+};
+TOnlineRsHooks &OnlineRsHooks();
+
+// Last frame sent that carried a key, until a state reply comes (empty: none).
+extern QByteArray RsKeyFrame;
+// What the last RS-232 on-line frame was.
+enum class TRsSent { Poll, Trouble, Clock };
+extern TRsSent RsLastSent;
+// Drops the key frame still unanswered (a new session or port).
+void ResetOnlineRs();

@@ -1,0 +1,326 @@
+// The KV-10 on-line mode over RS-232 through the real On-line command, the
+// keypad, trouble list, clock and end dialogs, the real port component and
+// the panel stand-in on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include "comm/Online.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitAwarie.h"
+#include "comm/UnitKPD.h"
+#include "comm/UnitOLRS.h"
+#include "comm/UnitOnLnOff.h"
+#include "comm/UnitZegar.h"
+#include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/UnitConst.h"
+#include "core/UnitVAR.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/devices/Kv10Panel.h"
+#include "tests/devices/Pty.h"
+
+namespace {
+// Waits in a blocking event loop, as the program runs: the idle handler runs
+// whenever the queue empties (processEvents alone never lets it).
+bool Until(const std::function<bool()> &cond, int ms = 5000)
+{
+    if (cond()) return true;
+    QEventLoop loop;
+    QTimer poll, limit;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cond()) loop.quit();
+    });
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(5);
+    limit.setSingleShot(true);
+    limit.start(ms);
+    loop.exec();
+    return cond();
+}
+
+class OnlineRs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedData();
+        LogClear();
+        ASSERT_TRUE(pty.Ok());
+        pty.Attach("Com2");
+        CreateStartupWindows();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+            shown << t;
+            return int(T10Dlg::Yes);
+        });
+        ASSERT_TRUE(SelectPanelType(6));
+        for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
+        PanelImage[pv::typ_czujnik.a] = 1;  // input 1 in use
+        PanelImage[pv::we_strefy0.a] = 1;   // partition A in use
+        OnlineRsHooks().waitMs = 0;
+        FormOnLnOff->WaitMs = 0;
+        SerialPort->SetWriterPauses(2, 0);
+        SerialPort->SetHangUpDelays(0, 0);
+        Form1->RsTimeoutMs = 150;
+        Form1->TmrRsTout->setInterval(150);
+        Form1->PortRS.SetName("Com2");
+        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+        Form1->Tag = 0;  // the port is open: no first-idle opening
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        DestroyStartupWindows();
+    }
+    void Open()
+    {
+        Form1->ToolButtonOnLnClick(Form1->ToolButtonOnLn);
+        ASSERT_TRUE(FormKeypad->isVisible());
+    }
+    int Count(const QString &cmd) const { return int(panel.Commands.count(cmd)); }
+    bool WaitCommands(int n, int ms = 5000)
+    {
+        return Until([&] { return panel.Commands.size() >= n; }, ms);
+    }
+    void Type(const QString &text)
+    {
+        for (QChar c : text) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(FormKeypad, &e);
+        }
+    }
+
+    TPty pty;
+    TKv10Panel panel{pty};
+    QStringList shown;
+};
+}  // namespace
+
+TEST_F(OnlineRs, PollsCycleThroughThePartitionsAndFillTheLamps)
+{
+    panel.Inputs[0] = 0x80;
+    panel.Outputs[0] = 0x10;
+    panel.PartitionStates = {0x40, 0x00, 0x80, 0x02};
+    panel.LedBytes[1][4] = 0x0F;
+    Open();
+    ASSERT_TRUE(WaitCommands(6));
+    EXPECT_EQ(panel.Commands.mid(0, 6), (QStringList{"ON.LN1", "ON.LN2", "ON.LN3", "ON.LN0", "ON.LN1", "ON.LN2"}));
+    EXPECT_TRUE(panel.Keys.isEmpty());
+    EXPECT_EQ(OnlineState.PartitionStates, panel.PartitionStates) << LogLines().join(" ").toStdString();
+    EXPECT_EQ(OnlineState.InputStates[1], 0x80);
+    EXPECT_EQ(OnlineState.PartitionBytes[5][1], 0x0F);
+    EXPECT_EQ(FormKeypad->windowTitle().right(5), QStringLiteral("12:34"));
+    EXPECT_GT(FormKeypad->AliveTicks(), 0);
+    EXPECT_EQ(FormKeypad->SG1->Cells(1, 0), BitsToText(0x80, 8));
+    FormKeypad->Timer1Timer();
+    EXPECT_EQ(FormKeypad->InputLamps[0][0]->Brush().Color(), clAqua);
+    EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clLime);
+    EXPECT_EQ(FormKeypad->InputLamps[1][0]->Brush().Color(), clBtnFace);  // not in use
+    EXPECT_EQ(FormKeypad->InputLamps[1][0]->Font().Color(), clBtnShadow);
+    EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);  // A armed
+    EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clRed);
+    EXPECT_EQ(FormKeypad->SW[0]->text(), QStringLiteral("włączone"));
+    // The frames stay out of the log.
+    for (const QString &l : LogLines()) EXPECT_FALSE(l.contains(QLatin1String("ON.LN"))) << l.toStdString();
+
+    // A silent panel: polls go on by the response timer, the lamps grey out,
+    // the partition lamps keep the last states.
+    panel.Silent = true;
+    const int before = panel.Commands.size();
+    ASSERT_TRUE(WaitCommands(before + 2));
+    for (int i = 0; i < 10; ++i) FormKeypad->Timer1Timer();
+    EXPECT_EQ(FormKeypad->AliveTicks(), 0);
+    EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clBtnFace);
+    EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clBtnFace);
+    EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);
+}
+
+TEST_F(OnlineRs, TypedKeysGoInTheirPartitionsPollsAndAgainAfterAnNg)
+{
+    bool armed = false;
+    panel.OnCommand = [&](const QString &) {
+        if (!armed && !panel.Keys.isEmpty()) {
+            armed = true;
+            panel.NgCount = 1;  // the frame with the second key is refused once
+        }
+    };
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    Type("b");
+    EXPECT_EQ(OnlineState.KeypadPartition, 1);
+    EXPECT_TRUE(FormKeypad->SpeedButtons[1]->isChecked());
+    EXPECT_TRUE(OnlineState.KeyQueues[1].isEmpty());  // a letter queues nothing
+    Type("12");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(FormKeypad, &enter);
+    FormKeypad->KeyMouseDown(FormKeypad->Keys[11]);  // "*"
+    FormKeypad->KeyMouseUp(FormKeypad->Keys[11]);
+    ASSERT_TRUE(Until([&] { return panel.Keys.size() >= 4; }, 5000));
+    ASSERT_TRUE(WaitCommands(panel.Commands.size() + 2));
+    QList<int> codes;
+    for (const auto &k : panel.Keys) {
+        EXPECT_EQ(k.partition, 1);
+        codes << k.code;
+    }
+    EXPECT_EQ(codes, (QList<int>{1, 2, KeyHash, KeyStar}));  // none lost, none twice
+    EXPECT_TRUE(LogLines().join('\n').contains(QLatin1String("NG, cnt=1")));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(OnlineRs, TroubleListShowsAndRefreshes)
+{
+    panel.Troubles = 0x0081;
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    FormKeypad->BitBtn1Click();
+    ASSERT_TRUE(FormAwarie->isVisible());
+    ASSERT_TRUE(Until([&] { return FormAwarie->M1->toPlainText().contains(QLatin1String("AC")); }, 5000));
+    EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Nienaładowany akumulator\nAwaria zasilania AC"));
+    EXPECT_EQ(FormAwarie->LinesColor, clRed);
+    EXPECT_FALSE(TroubleRequest.Pending);
+    EXPECT_EQ(Count("RD.TRBL"), 1);
+    ASSERT_TRUE(WaitCommands(panel.Commands.size() + 2));  // polls resume
+    // The keypad counts the refresh down: the sixth tick asks again.
+    panel.Troubles = 0;
+    for (int i = 0; i < 6; ++i) FormKeypad->Timer1Timer();
+    EXPECT_TRUE(TroubleRequest.Pending);
+    ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clGreen; }, 5000));
+    EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Nie zgłoszono awarii."));
+    EXPECT_EQ(Count("RD.TRBL"), 2);
+    FormAwarie->BitBtn1Click();
+    EXPECT_FALSE(TroubleRequest.Pending);
+}
+
+TEST_F(OnlineRs, StateReplyWithEqualsAtByte14StaysAStateReply)
+{
+    panel.Inputs[2] = 0x3D;  // input 3 = "="
+    panel.Inputs[15] = 0x44;
+    OnlineState.TroubleWord = 0x1234;
+    Open();
+    ASSERT_TRUE(WaitCommands(3));
+    EXPECT_EQ(OnlineState.InputStates[3], 0x3D);
+    EXPECT_EQ(OnlineState.InputStates[16], 0x44);
+    EXPECT_EQ(OnlineState.TroubleWord, 0x1234);
+}
+
+TEST_F(OnlineRs, ClockRequestTakesTheTimeOfYesAndRepeatsUntilTheReplyShowsIt)
+{
+    QDateTime now(QDate(2026, 12, 13), QTime(23, 59, 50));
+    FormZegar->Now = [&] { return now; };
+    panel.IgnoreClockCount = 1;
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    QTimer::singleShot(30, [&] {
+        EXPECT_EQ(FormZegar->Edit1->Text(), QStringLiteral("23:59"));
+        EXPECT_EQ(FormZegar->Edit2->Text(), QStringLiteral("2026.12.13"));
+        now = QDateTime(QDate(2026, 12, 14), QTime(0, 0, 10));
+        FormZegar->Tick();  // the fields follow the clock
+        EXPECT_EQ(FormZegar->Edit1->Text(), QStringLiteral("00:00"));
+        FormZegar->BitBtn1->Click();
+    });
+    FormKeypad->BitBtn2Click();
+    EXPECT_TRUE(ClockRequest.Pending);
+    ASSERT_TRUE(Until([&] { return !ClockRequest.Pending; }, 5000));
+    EXPECT_EQ(Count("WR.RTCK"), 2);  // the first was not taken
+    EXPECT_EQ(panel.ClockBytes, QByteArray("\x00\x00\x14\x12\x20\x26", 6).repeated(2));
+    EXPECT_EQ(OnlineState.PanelClock, (std::array<std::uint8_t, 2>{0x00, 0x00}));
+    const int n = panel.Commands.size();
+    ASSERT_TRUE(WaitCommands(n + 2));
+    EXPECT_EQ(Count("WR.RTCK"), 2);
+    EXPECT_TRUE(FormKeypad->windowTitle().endsWith(QLatin1String("00:00")));
+}
+
+TEST_F(OnlineRs, ElevenNegativeRepliesGiveOneBoxAndTheCountRestarts)
+{
+    panel.NgCount = 11;
+    Open();
+    ASSERT_TRUE(Until([&] { return panel.NgCount == 0 && OnlineState.PartitionStates == panel.PartitionStates &&
+                                     panel.Commands.size() > 16; }, 8000)) << LogLines().join("\n").toStdString() << panel.Commands.join(" ").toStdString();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Błędy transmisji")});
+    EXPECT_EQ(RsNgCount, 0);
+}
+
+struct CloseCase {
+    int button;
+    const char *sent;
+    bool keypadAgain;
+};
+
+class OnlineRsClose : public OnlineRs, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(OnlineRsClose, CloseButtonOffersTheEndDialog)
+{
+    const CloseCase &c = GetParam();
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    TroubleRequest.Pending = ClockRequest.Pending = true;
+    QTimer::singleShot(30, [&] {
+        ASSERT_TRUE(FormOnLnOff->isVisible());
+        TButton *b[3] = {FormOnLnOff->BitBtn1, FormOnLnOff->BitBtn2, FormOnLnOff->BitBtn3};
+        b[c.button]->Click();
+    });
+    FormKeypad->BitBtn3Click();
+    // Closing the keypad drops both requests.
+    EXPECT_FALSE(TroubleRequest.Pending);
+    EXPECT_FALSE(ClockRequest.Pending);
+    if (c.sent) {
+        ASSERT_TRUE(Until([&] { return Count(c.sent) == 1; }, 3000));
+    }
+    if (c.keypadAgain) {
+        ASSERT_TRUE(Until([&] { return FormKeypad->isVisible(); }, 3000));
+    } else {
+        const int n = panel.Commands.size();
+        QElapsedTimer t;
+        t.start();
+        Until([] { return false; }, 300);
+        EXPECT_FALSE(FormKeypad->isVisible());
+        EXPECT_EQ(panel.Commands.size(), n);  // no more polls
+        EXPECT_EQ(CommState, stop_);
+    }
+    EXPECT_EQ(Count("EX.DWNL") + Count("EX.ONLN"), c.sent ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, OnlineRsClose, ::testing::Values(
+    CloseCase{0, "EX.DWNL", false}, CloseCase{1, "EX.ONLN", true}, CloseCase{2, nullptr, false}),
+    [](const ::testing::TestParamInfo<CloseCase> &i) { return "Button" + std::to_string(i.param.button + 1); });
+
+TEST_F(OnlineRs, CancelClearsThePendingRequests)
+{
+    Open();
+    ASSERT_TRUE(WaitCommands(1));
+    ClockRequest.Request = BuildClockRequest(QDateTime::currentDateTime());
+    ClockRequest.Pending = true;
+    Form1->ToolButtonCancelClick(Form1->ToolButtonCancel);
+    EXPECT_FALSE(ClockRequest.Pending);
+    EXPECT_FALSE(FormKeypad->isVisible());
+    EXPECT_EQ(CommState, stop_);
+}
+
+TEST_F(OnlineRs, EndCommandIsWrittenBeforeThePortCloses)
+{
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    FormKeypad->hide();
+    // As the shut-down does it: the end command, then the port closes at once.
+    FormOnLnOff->BitBtn1Click();
+    Form1->ClosePort(Form1->PortRS);
+    EXPECT_FALSE(Form1->PortOpen(Form1->PortRS));
+    EXPECT_TRUE(Until([&] { return Count("EX.DWNL") == 1; }, 2000)) << panel.Commands.join(" ").toStdString();
+}
+
+TEST_F(OnlineRs, SplitRepliesAreAssembled)
+{
+    panel.SplitParts = 3;
+    panel.SplitDelayMs = 15;
+    panel.Troubles = 0x0004;
+    panel.Inputs[15] = 0x21;
+    Open();
+    ASSERT_TRUE(WaitCommands(3));
+    EXPECT_EQ(OnlineState.InputStates[16], 0x21);
+    FormKeypad->BitBtn1Click();
+    ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clRed; }, 5000));
+    EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Problem z zegarem RTC"));
+}

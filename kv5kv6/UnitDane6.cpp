@@ -47,6 +47,7 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     BuildInputsPage();
     BuildZonesPage();
     BuildOutputsPage();
+    BuildNamesPage();
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
@@ -110,7 +111,7 @@ void TFormKV6::PC1Change(QObject *)
     if (p == TabSheetInfo)
         ShowInfo();
     else if (p == TabSheetLCD)
-        ;  // names page: filled by its own refresh
+        ShowNames();
     else if (p == TabSheetWe)
         ShowInputs();
     else if (p == TabSheetStr)

@@ -106,6 +106,17 @@ public:
     void RadioButton2Click(TObject *Sender = nullptr);
     void RadioButton3Click(TObject *Sender = nullptr);
 
+    // ---- names page (image 1 of LcdImages; no reference copy, so no highlight)
+    TStringGrid *SGwe = nullptr, *SGwy = nullptr, *SGstr = nullptr, *SGusr = nullptr;
+    void ShowNames();
+    void SGweGetEditMask(TStringGrid *g, int col, int row, QString &mask);
+    void SGweSetEditText(TStringGrid *g, int col, int row, const QString &text);
+    // Row label and the name shown for an empty slot.
+    QString NameLabel(const TStringGrid *g, int row) const;
+    QString NameDefault(const TStringGrid *g, int row) const;
+    // Base address of the grid's slots; -1 for another grid.
+    int NameBase(const TStringGrid *g) const;
+
     // ---- pick lists (right button, Menu key, Alt+Down)
     void OpenPickList(TStringGrid *g) override;
 
@@ -122,6 +133,7 @@ private:
     void BuildInputsPage();
     void BuildZonesPage();
     void BuildOutputsPage();
+    void BuildNamesPage();
     void ColorOptionBox(TCheckBox *cb);
     void ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n);
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;

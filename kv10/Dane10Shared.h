@@ -33,4 +33,23 @@ bool ApplyTriggerScope(int mask, TRadioButton *all, TRadioButton *zones, TRadioB
 // The trigger text of an output: its inputs, else its zones (bits 0-3 of options), else "Wszystko";
 // `kind` is 3, 2 or 1 for the radio button it stands for.
 QString TriggerText(const std::uint8_t *inputs, int inputBytes, std::uint8_t options, int &kind);
+
+// ---- monitoring stations (kv10/Dane10Stations.cpp)
+// Station mode (opcje_mon bits 0-1) of an RGStacje item, and the item of a mode.
+int ModeOfItem(int item);
+int ItemOfMode(int mode);
+// RGStacjeClick: stores the mode of the item; the group shows whether bits 0-1 differ.
+void RGStacjeClick(TRadioGroup *g);
+// CB_Mb2Click: the opcje_mon bit of the box's Tag (2..7), its colour by the bit.
+void CB_Mb2Click(TCheckBox *cb);
+// EditTSChange: a number over 16 digits is refused (the shown one comes back);
+// stores into the 8 bytes at addr unless showing; colours by read(PanelImageRef).
+void EditTSChange(TEdit *e, QString &shown, int addr, bool showing, QString (*read)(const TPanelImage &, int));
+// ComboBox_FSChange: the chosen format code (item 16: telimCode) at addr; colour by the byte.
+void ComboBox_FSChange(TComboBox *fs, int addr, int telimCode);
+// SG_IDSetEditText: 3 or 4 digits, shown with the digits of each byte exchanged, into the two bytes
+// at addr; a shorter text stores nothing. True when stored.
+bool SG_IDSetEditText(int addr, const QString &text);
+// The cell editor of an identifier starts from all four digits, zeros as "0".
+QString IdentEditText(int addr);
 }

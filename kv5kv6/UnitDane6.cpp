@@ -48,8 +48,10 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     BuildZonesPage();
     BuildOutputsPage();
     BuildNamesPage();
+    BuildStationsTab();
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
+    PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
     OnActivate = [this](TObject *s) { FormActivate(s); };
     // The global goes with the close, so that the next command opens a new editor at once.
@@ -120,6 +122,8 @@ void TFormKV6::PC1Change(QObject *)
         ShowOptions();
     else if (p == TabSheetWy)
         ShowOutputs();
+    else if (p == TabSheetMon)
+        PageControl2Change();
 }
 
 // ---- info page ---------------------------------------------------------------------------

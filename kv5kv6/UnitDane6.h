@@ -106,6 +106,28 @@ public:
     void RadioButton2Click(TObject *Sender = nullptr);
     void RadioButton3Click(TObject *Sender = nullptr);
 
+    // ---- monitoring, "Stacje i opcje"
+    TEdit *EditTS1 = nullptr, *EditTS2 = nullptr;
+    TComboBox *ComboBox_FS1 = nullptr, *ComboBox_FS2 = nullptr;
+    TStringGrid *SG_ID = nullptr;
+    TRadioGroup *RGStacje = nullptr;
+    TCheckBox *CB_Mb4 = nullptr, *CB_Mb5 = nullptr, *CB_Mb6 = nullptr, *CB_Mb7 = nullptr;
+    TButton *BitBtn7 = nullptr;
+    void PageControl2Change(TObject *Sender = nullptr);
+    void ShowStations();
+    void RGStacjeClick(TObject *Sender = nullptr);
+    void CB_Mb2Click(TObject *Sender);
+    void EditTS1Change(TObject *Sender = nullptr);
+    void EditTS2Change(TObject *Sender = nullptr);
+    void ComboBox_FS1Change(TObject *Sender = nullptr);
+    void ComboBox_FS2Change(TObject *Sender = nullptr);
+    void SG_IDSetEditText(int col, int row, const QString &text);
+    void BitBtn7Click(TObject *Sender = nullptr);
+    // A telephone number of the image in the KV-6 form of the device type.
+    static QString ReadPhoneAt(const TPanelImage &img, int addr);
+    // Item count of the format lists: 16 from type 100, else 13.
+    static int FormatCount();
+
     // ---- names page (image 1 of LcdImages; no reference copy, so no highlight)
     TStringGrid *SGwe = nullptr, *SGwy = nullptr, *SGstr = nullptr, *SGusr = nullptr;
     void ShowNames();
@@ -134,12 +156,15 @@ private:
     void BuildZonesPage();
     void BuildOutputsPage();
     void BuildNamesPage();
+    void BuildStationsTab();
     void ColorOptionBox(TCheckBox *cb);
     void ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n);
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};
     bool m_refreshing = false;
+    bool m_stRefreshing = false;
+    QString m_tsShown[2];
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
 };
 

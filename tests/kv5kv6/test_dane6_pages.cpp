@@ -71,3 +71,173 @@ TEST_F(Dane6Test, NamesTypedTextFillsItsSlotInMazovia)
         }
     }
 }
+
+namespace {
+void Monitor(Dane6Test &t, TFormKV6 *f, TTabSheet *sub)
+{
+    t.Page(f->TabSheetMon);
+    f->PageControl2->SetActivePage(sub);
+    f->PageControl2Change();
+    QApplication::processEvents();
+}
+}
+
+// The fill of an identifier cell, the other one focused.
+static TColor IdentFill(TStringGrid *g, int col)
+{
+    g->FocusCell(3 - col, 1);
+    const QImage img = g->viewport()->grab().toImage();
+    const TRect r = g->CellRect(col, 1);
+    return FromQColor(img.pixelColor(r.Right - 3, r.Bottom - 3));
+}
+
+TEST_F(Dane6Test, StationsFormatsByTypeAndAnUnlistedFormatKept)
+{
+    for (int type : {98, 100, 102}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(Open(type));
+        PanelImage[A(pv::format_s1)] = 0x0E;
+        PanelImage[A(pv::format_s2)] = 0x0C;
+        Settle();
+        Monitor(*this, form, form->TabSheet13);
+        const int n = type == 98 ? 13 : 16;
+        EXPECT_EQ(form->ComboBox_FS1->Items().Count(), n);
+        EXPECT_EQ(form->ComboBox_FS2->Items().Strings(0), QStringLiteral("00: Ademco slow (10 BPS)"));
+        EXPECT_EQ(form->ComboBox_FS2->Items().Strings(12), QStringLiteral("0C: Radionics 2300, extended"));
+        if (n == 16) {
+            EXPECT_EQ(form->ComboBox_FS2->Items().Strings(15), QStringLiteral("0F: Contact ID (wszystkie kody)"));
+        }
+        EXPECT_EQ(form->ComboBox_FS1->ItemIndex(), type == 98 ? -1 : 14);
+        EXPECT_EQ(form->ComboBox_FS2->ItemIndex(), 12);
+        EXPECT_EQ(PanelImage[A(pv::format_s1)], 0x0E);
+        EXPECT_EQ(form->ComboBox_FS2->Color(), clWindow);
+        form->ComboBox_FS1->SetItemIndex(3);  // as a user's choice: index set, then the handler
+        form->ComboBox_FS1Change();
+        EXPECT_EQ(PanelImage[A(pv::format_s1)], 3);
+        EXPECT_EQ(form->ComboBox_FS1->Color(), clChanged);
+        delete form;
+        form = nullptr;
+    }
+}
+
+TEST_F(Dane6Test, StationModeOptionsAndSuspendBox)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(100));
+    const int om = A(pv::opcje_mon);
+    struct Case { std::uint8_t bits; int item; };
+    for (const Case c : {Case{1, 0}, Case{2, 1}, Case{0, 2}, Case{3, 3}}) {
+        PanelImage[om] = std::uint8_t(0xA0 | c.bits);
+        Settle();
+        Monitor(*this, form, form->TabSheet13);
+        EXPECT_EQ(form->RGStacje->ItemIndex(), c.item) << int(c.bits);
+        EXPECT_EQ(PanelImage[om], 0xA0 | c.bits);
+        EXPECT_EQ(form->CB_Mb5->Checked(), true);
+        EXPECT_EQ(form->CB_Mb6->Checked(), false);
+        EXPECT_EQ(form->CB_Mb7->Checked(), true);
+    }
+    // Mode 0 chosen again stores 0; the other bits stay.
+    form->RGStacje->SetItemIndex(2);
+    EXPECT_EQ(PanelImage[om], 0xA0);
+    EXPECT_EQ(form->RGStacje->Color(), clChanged);
+    form->RGStacje->SetItemIndex(3);
+    EXPECT_EQ(PanelImage[om], 0xA3);
+    EXPECT_EQ(form->RGStacje->Color(), clBtnFace);
+    form->RGStacje->SetItemIndex(2);
+    form->CB_Mb4->SetChecked(true);
+    form->CB_Mb7->SetChecked(false);
+    EXPECT_EQ(PanelImage[om], 0x30);
+    EXPECT_EQ(form->CB_Mb4->Color(), clChanged);
+    EXPECT_EQ(form->CB_Mb5->Color(), clBtnFace);
+    const int sw = A(pv::ee_swtch1);
+    const bool on = (PanelImage[sw] >> 4) & 1;
+    EXPECT_EQ(form->CheckBox(30)->Checked(), on);
+    form->CheckBox(30)->SetChecked(!on);
+    EXPECT_EQ((PanelImage[sw] >> 4) & 1, on ? 0 : 1);
+    EXPECT_EQ(form->CheckBox(30)->Color(), clChanged);
+}
+
+TEST_F(Dane6Test, StationIdentifiersShownTypedAndEditedFromBothDigits)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(102));
+    const int id1 = A(pv::id_s1), id2 = A(pv::id_s2);
+    PanelImage[id1] = 0x12;
+    PanelImage[id1 + 1] = 0x03;
+    PanelImage[id2] = 0x00;
+    PanelImage[id2 + 1] = 0x00;
+    Settle();
+    Monitor(*this, form, form->TabSheet13);
+    EXPECT_EQ(form->SG_ID->Cells(1, 1), QStringLiteral("213 "));
+    EXPECT_EQ(form->SG_ID->Cells(0, 1), QStringLiteral("Identyfikatory:"));
+    EXPECT_EQ(form->SG_ID->Cells(2, 0), QStringLiteral("Stacja 2"));
+    // The cell editor starts from all four digits; leaving it unchanged stores nothing.
+    ASSERT_TRUE(form->SG_ID->FocusCell(1, 1));
+    form->SG_ID->setFocus();
+    ui::Key(form->SG_ID, Qt::Key_F2);
+    ASSERT_TRUE(form->SG_ID->EditorMode());
+    EXPECT_EQ(form->SG_ID->InplaceEditor()->text(), QStringLiteral("2130"));
+    ui::Key(form->SG_ID->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(PanelImage[id1], 0x12);
+    EXPECT_EQ(PanelImage[id1 + 1], 0x03);
+    // Three digits get a leading zero; two store nothing.
+    form->SG_ID->SetCells(2, 1, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_ID, 2, 1, QStringLiteral("abc")));
+    EXPECT_EQ(PanelImage[id2], 0xA0);
+    EXPECT_EQ(PanelImage[id2 + 1], 0xCB);
+    EXPECT_EQ(form->SG_ID->Cells(2, 1), QStringLiteral(" ABC"));
+    EXPECT_EQ(IdentFill(form->SG_ID, 2), clChanged);
+    const TPanelImage before = PanelImage;
+    form->SG_ID->SetCells(1, 1, QString());
+    form->SG_ID->OnSetEditText(form->SG_ID, 1, 1, QStringLiteral("12"));
+    EXPECT_TRUE(PanelImage == before);
+    EXPECT_EQ(IdentFill(form->SG_ID, 1), clWindow);
+}
+
+TEST_F(Dane6Test, StationPhonesFormLengthAndShowingStoresNothing)
+{
+    for (int type : {98, 102}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(Open(type));
+        const int a = A(pv::nr_tel_s1);
+        std::memset(&PanelImage[a], 0x21, 8);  // digits after the number are not "A"
+        PanelImage[a] = 0x21;
+        Settle();
+        const TPanelImage shownOn = PanelImage;
+        Monitor(*this, form, form->TabSheet13);
+        EXPECT_TRUE(PanelImage == shownOn);
+        EXPECT_EQ(form->EditTS1->Color(), clWindow);
+        form->EditTS1->SetText(QString());
+        form->EditTS1->setFocus();
+        ui::Type(form->EditTS1, "12#3");
+        EXPECT_EQ(TFormKV6::ReadPhoneAt(PanelImage, a), type == 102 ? QStringLiteral("12#3") : QStringLiteral("123"));
+        EXPECT_EQ(form->EditTS1->Color(), clChanged);
+        form->EditTS2->SetText(QStringLiteral("1234567890123456"));
+        EXPECT_EQ(TFormKV6::ReadPhoneAt(PanelImage, A(pv::nr_tel_s2)), QStringLiteral("1234567890123456"));
+        const TPanelImage img = PanelImage;
+        g_messages.clear();
+        form->EditTS2->SetText(QStringLiteral("12345678901234567"));
+        EXPECT_TRUE(PanelImage == img);
+        EXPECT_EQ(form->EditTS2->Text(), QStringLiteral("1234567890123456"));
+        EXPECT_EQ(g_messages.size(), 1);
+        delete form;
+        form = nullptr;
+    }
+}
+
+TEST_F(Dane6Test, ShowingEveryMonitoringSubTabLeavesTheImageByteIdentical)
+{
+    for (int type : {98, 100, 102}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(Open(type));
+        PanelImage[A(pv::format_s1)] = 0x0F;
+        PanelImage[A(pv::nr_tel_s2, 7)] = 0x55;
+        const TPanelImage before = PanelImage;
+        int k = 0;
+        for (TTabSheet *sub : {form->TabSheet13, form->TabSheet14, form->TabSheet16}) {
+            Monitor(*this, form, sub);
+            form->grab().save(QStringLiteral("/tmp/kv6_mon_%1_%2.png").arg(type).arg(k++));
+        }
+        EXPECT_TRUE(PanelImage == before);
+        delete form;
+        form = nullptr;
+    }
+}

@@ -1,4 +1,5 @@
 // KV-6 editor, names, monitoring and notification pages through the window.
+#include <QDir>
 #include "tests/kv5kv6/Dane6Fixture.h"
 
 namespace {
@@ -240,4 +241,35 @@ TEST_F(Dane6Test, ShowingEveryMonitoringSubTabLeavesTheImageByteIdentical)
         delete form;
         form = nullptr;
     }
+}
+
+// The import button over the main window's open dialog: a KV-6 file gives its monitoring
+// ranges only; a KV-5 file is refused and nothing changes.
+TEST_F(Dane6Test, ImportMonitoringFromKv6OnlyThroughTheButton)
+{
+    TDataFileRecord rec{};
+    ASSERT_TRUE(ReadDataFile(QStringLiteral("kv6v4.wzr"), rec, DefaultFilePassword(), false));
+    ASSERT_NO_FATAL_FAILURE(Open(102));
+    Monitor(*this, form, form->TabSheet13);
+    EXPECT_TRUE(form->TabSheet13->isAncestorOf(form->BitBtn7));
+    const int fs = A(pv::format_s1), sw = A(pv::ee_swtch2);
+    PanelImage[fs] = std::uint8_t(rec[DfOfs::Image + fs] ^ 0x05);
+    PanelImage[sw] ^= 0x40;
+    const TPanelImage before = PanelImage;
+    QString file = QStringLiteral("Kv5v1.wzr");
+    T10Dlg::SetFileAnswerer([&file](const T10Dlg::TFileQuery &) { return QDir::current().absoluteFilePath(file); });
+    g_messages.clear();
+    ui::Click(form->BitBtn7);
+    ASSERT_EQ(g_messages.size(), 2);
+    EXPECT_TRUE(g_messages[1].startsWith(QString::fromUtf8("Wersja danych różni się"))) << g_messages[1].toStdString();
+    EXPECT_TRUE(PanelImage == before);
+
+    file = QStringLiteral("kv6v4.wzr");
+    g_messages.clear();
+    ui::Click(form->BitBtn7);
+    ASSERT_EQ(g_messages.size(), 2);
+    EXPECT_EQ(g_messages[1], QString::fromUtf8("Wczytano dane monitorowania."));
+    EXPECT_EQ(PanelImage[fs], rec[DfOfs::Image + fs]);
+    EXPECT_EQ(PanelImage[sw], before[sw]);
+    T10Dlg::SetFileAnswerer(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/ValueTexts.h"
+#include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
@@ -635,48 +636,30 @@ void TFormDn::MaskEdit1Exit(TObject *)
     MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
 }
 
-namespace {
-void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m)
-{
-    if (store && e->hasFocus()) {
-        WriteBcdPeriod(std::span<std::uint8_t>(PanelImage.data(), PanelImage.size()), d, h, m, e->Text());
-    }
-    e->SetColor(kv10::CellColor(kv10::Differs(d) || kv10::Differs(h) || kv10::Differs(m)));
-}
-
-void ShowPeriod(TMaskEdit *e, bool &refreshing, int d, int h, int m)
-{
-    const bool was = refreshing;
-    refreshing = true;
-    e->SetText(ReadBcdPeriod(BytesOf(PanelImage, 0, 1024), d, h, m));
-    refreshing = was;
-}
-}
-
 void TFormDn::ME_OMtestChange(TObject *)
 {
     int d, h, m;
     if (!TestPeriodAddrs(d, h, m)) return;
-    StorePeriod(ME_OMtest, !m_codesRefreshing, d, h, m);
+    kv10::StorePeriod(ME_OMtest, !m_codesRefreshing, d, h, m);
 }
 
 void TFormDn::ME_OMtestExit(TObject *)
 {
     int d, h, m;
     if (!TestPeriodAddrs(d, h, m)) return;
-    ShowPeriod(ME_OMtest, m_codesRefreshing, d, h, m);
+    kv10::ShowPeriod(ME_OMtest, m_codesRefreshing, d, h, m);
 }
 
 void TFormDn::ME_OMtestCZChange(TObject *)
 {
     if (DeviceType < 6) return;
-    StorePeriod(ME_OMtestCZ, !m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
+    kv10::StorePeriod(ME_OMtestCZ, !m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
 }
 
 void TFormDn::ME_OMtestCZExit(TObject *)
 {
     if (DeviceType < 6) return;
-    ShowPeriod(ME_OMtestCZ, m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
+    kv10::ShowPeriod(ME_OMtestCZ, m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
 }
 
 void TFormDn::SE_ACdelChange(TObject *)

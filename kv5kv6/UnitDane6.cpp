@@ -49,6 +49,7 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     BuildOutputsPage();
     BuildNamesPage();
     BuildStationsTab();
+    BuildCodeTabs();
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };

@@ -5,8 +5,10 @@
 #include <array>
 #include <QString>
 #include "core/UnitConst.h"
+#include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
 #include "platform/VclForm.h"
+#include "platform/MaskEdit.h"
 #include "platform/VclGrid.h"
 
 class TFormKV6 : public TForm, public kv10::TGridHost {
@@ -128,6 +130,31 @@ public:
     // Item count of the format lists: 16 from type 100, else 13.
     static int FormatCount();
 
+    // ---- monitoring, "Kody  - wejścia/strefy" and "Kody - system"
+    TStringGrid *SG_KodyWE = nullptr, *SG_KodyStrX = nullptr, *SG_KodySTR = nullptr, *SG_Sys1 = nullptr,
+                *SG_sys2 = nullptr;
+    TStaticText *StaticTextWe = nullptr, *StaticTextSt = nullptr;  // "Wejścia", "Stacje" over SG_KodyWE
+    TGroupBox *GroupBox4 = nullptr;
+    TMaskEdit *MaskEdit1 = nullptr, *ME_OMtest = nullptr, *ME_OMtestCZ = nullptr;
+    TSpinEdit *SE_ACdel = nullptr;
+    void ShowInputCodes();
+    void ShowZoneCodes();
+    void ShowSystemCodes();
+    // Role of a cell of a code grid (code byte, station flag bit).
+    kv10::TCodeCell CodeCell(const TStringGrid *g, int col, int row) const;
+    // Text drawn in a code cell: trimmed, "+" where the opcje_mon rules add it.
+    QString InputCodeShown(int col, int row) const;
+    QString ZoneCodeShown(int col, int row) const;
+    QString SysCodeShown(const TStringGrid *g, int col, int row) const;
+    int StationMode() const;  // bits 0-1 of opcje_mon; 3 = both stations
+    void MaskEdit1Change(TObject *Sender = nullptr);
+    void MaskEdit1Exit(TObject *Sender = nullptr);
+    void ME_OMtestChange(TObject *Sender = nullptr);
+    void ME_OMtestExit(TObject *Sender = nullptr);
+    void ME_OMtestCZChange(TObject *Sender = nullptr);
+    void ME_OMtestCZExit(TObject *Sender = nullptr);
+    void SE_ACdelChange(TObject *Sender = nullptr);
+
     // ---- names page (image 1 of LcdImages; no reference copy, so no highlight)
     TStringGrid *SGwe = nullptr, *SGwy = nullptr, *SGstr = nullptr, *SGusr = nullptr;
     void ShowNames();
@@ -157,6 +184,8 @@ private:
     void BuildOutputsPage();
     void BuildNamesPage();
     void BuildStationsTab();
+    void BuildCodeTabs();
+    kv10::TCodeGridRoles CodeRoles(TStringGrid *g);
     void ColorOptionBox(TCheckBox *cb);
     void ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n);
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
@@ -164,6 +193,7 @@ private:
     std::array<TCheckBox *, 35> m_boxes{};
     bool m_refreshing = false;
     bool m_stRefreshing = false;
+    bool m_codesRefreshing = false;
     QString m_tsShown[2];
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
 };

@@ -273,3 +273,211 @@ TEST_F(Dane6Test, ImportMonitoringFromKv6OnlyThroughTheButton)
     EXPECT_EQ(PanelImage[sw], before[sw]);
     T10Dlg::SetFileAnswerer(nullptr);
 }
+
+namespace {
+// Fill of a cell with another cell focused (no selection colour over it).
+TColor FillAt(TStringGrid *g, int col, int row, int focusCol, int focusRow)
+{
+    g->FocusCell(focusCol, focusRow);
+    const QImage img = g->viewport()->grab().toImage();
+    const TRect r = g->CellRect(col, row);
+    return FromQColor(img.pixelColor(r.Right - 3, r.Bottom - 3));
+}
+}
+
+TEST_F(Dane6Test, CodeCellsShownTypedAndPlusRules)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(102));
+    const int om = A(pv::opcje_mon);
+    PanelImage[om] = 0x30;  // both "+" options, station mode 0
+    PanelImage[A(pv::_alarm_lin, 2)] = 0x13;
+    PanelImage[A(pv::_tamp_lin, 0)] = 0x30;
+    PanelImage[A(pv::_arm_s0, 0)] = 0x50;   // row 1: "+"
+    PanelImage[A(pv::_arm_s1, 6)] = 0x50;   // row 7: none
+    PanelImage[A(pv::v_KasAlarmuStr1, 1)] = 0x70;  // row 11 of zone B
+    PanelImage[A(pv::_ac_trbl)] = 0x30;
+    PanelImage[A(pv::_rtc_prog)] = 0x40;
+    PanelImage[A(pv::_restart)] = 0x40;
+    Settle();
+    const TPanelImage before = PanelImage;
+    Monitor(*this, form, form->TabSheet14);
+    struct Shown { TStringGrid *g; int col, row; const char *cell, *drawn; };
+    const Shown shown[] = {
+        {form->SG_KodyWE, 3, 1, "31", "31"},  {form->SG_KodyWE, 1, 2, " 3", "3+"},
+        {form->SG_KodySTR, 1, 1, " 5", "5+"}, {form->SG_KodySTR, 4, 7, " 5", "5"},
+        {form->SG_KodySTR, 4, 11, " 7", "7"},
+    };
+    for (const Shown &s : shown) {
+        EXPECT_EQ(s.g->Cells(s.col, s.row), QString::fromLatin1(s.cell)) << s.g->objectName().toStdString() << s.row;
+        const QString d = s.g == form->SG_KodyWE ? form->InputCodeShown(s.col, s.row) : form->ZoneCodeShown(s.col, s.row);
+        EXPECT_EQ(d, QString::fromLatin1(s.drawn)) << s.row;
+    }
+    Monitor(*this, form, form->TabSheet16);
+    EXPECT_EQ(form->SG_Sys1->Cells(1, 1), QStringLiteral(" 3"));
+    EXPECT_EQ(form->SysCodeShown(form->SG_Sys1, 1, 1), QStringLiteral(" 3"));
+    EXPECT_EQ(form->SG_Sys1->Cells(0, 1), QStringLiteral("Awaria zasilania AC"));
+    EXPECT_EQ(form->SG_sys2->Cells(0, 9), QStringLiteral("Program. zegara RTC"));
+    EXPECT_EQ(form->SysCodeShown(form->SG_sys2, 1, 9), QStringLiteral("4+"));
+    EXPECT_EQ(form->SysCodeShown(form->SG_sys2, 1, 7), QStringLiteral("4"));
+    EXPECT_TRUE(PanelImage == before);
+
+    // Typed forms: "31" is 13 hex, one digit is the high place.
+    Monitor(*this, form, form->TabSheet14);
+    struct Typed { TStringGrid *TFormKV6::*g; int col, row; const Dl_Dt *v; int off; const char *text; int byte; };
+    const Typed typed[] = {
+        {&TFormKV6::SG_KodyWE, 8, 5, &pv::_tmplin_res, 7, "31", 0x13},
+        {&TFormKV6::SG_KodyWE, 1, 1, &pv::_alarm_lin, 0, "3", 0x30},
+        {&TFormKV6::SG_KodySTR, 4, 9, &pv::kont_s1, 1, "AB", 0xBA},
+        {&TFormKV6::SG_KodySTR, 1, 10, &pv::nkont_s1, 0, "c", 0xC0},
+        {&TFormKV6::SG_KodySTR, 4, 11, &pv::v_KasAlarmuStr1, 1, "2", 0x20},
+    };
+    for (const Typed &t : typed) {
+        TStringGrid *g = form->*t.g;
+        g->SetCells(t.col, t.row, QString());
+        ASSERT_NO_FATAL_FAILURE(TypeInto(g, t.col, t.row, QString::fromLatin1(t.text)));
+        EXPECT_EQ(PanelImage[A(*t.v, t.off)], t.byte) << g->objectName().toStdString() << t.row;
+    }
+    Monitor(*this, form, form->TabSheet16);
+    form->SG_Sys1->SetCells(1, 19, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_Sys1, 1, 19, QStringLiteral("9")));
+    EXPECT_EQ(PanelImage[A(pv::_alrm_3h)], 0x90);
+    form->SG_sys2->SetCells(1, 2, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_sys2, 1, 2, QStringLiteral("1x2")));  // x dropped
+    EXPECT_EQ(PanelImage[A(pv::_bzp_res)], 0x21);
+}
+
+// A code cell starts its editor from both digits; a typed code equal to the reference
+// byte is not marked; an absent code variable is grey and stores nothing.
+TEST_F(Dane6Test, CodeCellsEditFromStoredDigitsHighlightByBytesAbsentStoreNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(100));
+    const int a = A(pv::_viol_lin, 3);
+    PanelImage[a] = 0x03;
+    PanelImage[A(pv::_ac_rest)] = 0x30;
+    Settle();
+    Monitor(*this, form, form->TabSheet14);
+    TStringGrid *g = form->SG_KodyWE;
+    EXPECT_EQ(g->Cells(4, 3), QStringLiteral("3 "));
+    ASSERT_TRUE(g->FocusCell(4, 3));
+    g->setFocus();
+    ui::Key(g, Qt::Key_F2);
+    ASSERT_TRUE(g->EditorMode());
+    EXPECT_EQ(g->InplaceEditor()->text(), QStringLiteral("30"));
+    ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(PanelImage[a], 0x03);
+
+    Monitor(*this, form, form->TabSheet16);
+    TStringGrid *s = form->SG_Sys1;
+    s->SetCells(1, 2, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(s, 1, 2, QStringLiteral("3")));  // the reference byte 30 hex
+    EXPECT_EQ(PanelImage[A(pv::_ac_rest)], 0x30);
+    EXPECT_EQ(FillAt(s, 1, 2, 1, 5), clWindow);
+    s->SetCells(1, 2, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(s, 1, 2, QStringLiteral("4")));
+    EXPECT_EQ(FillAt(s, 1, 2, 1, 5), clChanged);
+
+    pv::_ovr_stm.a = NoVarAddress;
+    Monitor(*this, form, form->TabSheet16);
+    const TPanelImage img = PanelImage;
+    EXPECT_TRUE(form->SG_sys2->Cells(1, 4).isEmpty());
+    EXPECT_FALSE(form->SG_sys2->FocusCell(1, 4));
+    form->SG_sys2->OnSetEditText(form->SG_sys2, 1, 4, QStringLiteral("77"));
+    EXPECT_TRUE(PanelImage == img);
+    EXPECT_EQ(FillAt(form->SG_sys2, 1, 4, 1, 1), clBtnFace);
+}
+
+TEST_F(Dane6Test, StationFlagsOnlyInModeThree)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(102));
+    const int om = A(pv::opcje_mon);
+    PanelImage[om] = 0x01;
+    PanelImage[A(pv::zd_we_s2)] = 0x04;       // row 3 of S2
+    PanelImage[A(pv::zd_str1_s1)] = 0x80;     // zone B row 8
+    PanelImage[A(pv::KK_S2_ST1)] = 0x02;      // zone A row 10, S2
+    PanelImage[A(pv::zd_sys3_s2)] = 0x10;     // row 19
+    Settle();
+    Monitor(*this, form, form->TabSheet14);
+    EXPECT_EQ(form->SG_KodyWE->Cells(10, 3), QStringLiteral(" X"));
+    EXPECT_EQ(form->SG_KodySTR->Cells(5, 8), QStringLiteral(" X"));
+    EXPECT_EQ(form->SG_KodySTR->Cells(3, 10), QStringLiteral(" X"));
+    // Mode 1: flags hidden and not selectable; Right in zone A's code goes to zone B's.
+    EXPECT_FALSE(form->SG_KodyWE->FocusCell(9, 1));
+    EXPECT_EQ(FillAt(form->SG_KodyWE, 10, 3, 1, 1), clBtnFace);
+    ASSERT_TRUE(form->SG_KodySTR->FocusCell(1, 2));
+    form->SG_KodySTR->setFocus();
+    ui::Key(form->SG_KodySTR, Qt::Key_Right);
+    EXPECT_EQ(form->SG_KodySTR->Col(), 4);
+    const TPanelImage img = PanelImage;
+    ui::Key(form->SG_KodySTR, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_TRUE(PanelImage == img);
+
+    PanelImage[om] = 0x03;
+    Settle();
+    Monitor(*this, form, form->TabSheet14);
+    ASSERT_NO_FATAL_FAILURE(Space(form->SG_KodyWE, 9, 5));
+    EXPECT_EQ(PanelImage[A(pv::zd_we_s1)] & 0x10, 0x10);
+    EXPECT_EQ(FillAt(form->SG_KodyWE, 9, 5, 1, 1), clChanged);
+    EXPECT_EQ(FillAt(form->SG_KodyWE, 10, 3, 1, 1), clBtnHighlight);
+    ASSERT_NO_FATAL_FAILURE(Space(form->SG_KodySTR, 3, 10));
+    EXPECT_EQ(PanelImage[A(pv::KK_S2_ST1)], 0x00);
+    ASSERT_NO_FATAL_FAILURE(Space(form->SG_KodySTR, 6, 11));
+    EXPECT_EQ(PanelImage[A(pv::KK_S2_ST2)] & 0x04, 0x04);
+    Monitor(*this, form, form->TabSheet16);
+    EXPECT_EQ(form->SG_Sys1->Cells(3, 19), QStringLiteral(" X"));
+    ASSERT_NO_FATAL_FAILURE(Space(form->SG_Sys1, 2, 9));
+    EXPECT_EQ(PanelImage[A(pv::zd_sys2_s1)] & 0x01, 0x01);
+    EXPECT_FALSE(form->SG_Sys1->FocusCell(4, 1));
+}
+
+TEST_F(Dane6Test, TestTransmissionsAndAcDelay)
+{
+    for (int type : {98, 100, 102}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(Open(type));
+        const int t = A(pv::czas_tlm), p = A(pv::maxcz_tlm), ac = A(pv::ac_trdel);
+        PanelImage[t] = 0x25;  // no time of day
+        PanelImage[t + 1] = 0x10;
+        PanelImage[p] = 0x01;
+        PanelImage[p + 1] = 0x12;
+        PanelImage[p + 2] = 0x30;
+        PanelImage[ac] = 0x00;
+        Settle();
+        const TPanelImage before = PanelImage;
+        Monitor(*this, form, form->TabSheet16);
+        EXPECT_TRUE(PanelImage == before);  // neither the invalid time nor the AC delay 0 is rewritten
+        EXPECT_EQ(form->SE_ACdel->Value(), 1);
+        EXPECT_EQ(form->SE_ACdel->Color(), clWindow);
+        EXPECT_EQ(form->ME_OMtest->Text(), QStringLiteral("011230"));
+        EXPECT_EQ(form->ME_OMtestCZ->Enabled(), type == 102);
+        EXPECT_EQ(form->CheckBox(34)->Enabled(), type == 102);
+        EXPECT_EQ(form->CheckBox(34)->Checked(), bool((PanelImage[A(pv::ee_swtch1)] >> 3) & 1));
+        EXPECT_EQ(form->GroupBox4->Caption(), QStringLiteral("Transmisje testowe"));
+
+        form->SE_ACdel->SetValue(15);
+        EXPECT_EQ(PanelImage[ac], 0x15);
+        EXPECT_EQ(form->SE_ACdel->Color(), clChanged);
+        form->MaskEdit1->SetText(QStringLiteral("0730"));
+        EXPECT_EQ(PanelImage[t], 0x07);
+        EXPECT_EQ(PanelImage[t + 1], 0x30);
+        EXPECT_EQ(form->MaskEdit1->Color(), clChanged);
+        form->ME_OMtest->setFocus();
+        form->ME_OMtest->SetText(QStringLiteral("010000"));
+        EXPECT_EQ(PanelImage[p], 0x01);
+        EXPECT_EQ(PanelImage[p + 1], 0x00);
+        EXPECT_EQ(PanelImage[p + 2], 0x00);
+        delete form;
+        form = nullptr;
+    }
+    // A valid time stays as it is; "gdy czuwa:" absent is disabled and empty.
+    ASSERT_NO_FATAL_FAILURE(Open(102));
+    PanelImage[A(pv::czas_tlm)] = 0x23;
+    PanelImage[A(pv::czas_tlm, 1)] = 0x59;
+    pv::v_TrTestPoArmed.a = NoVarAddress;
+    const TPanelImage before = PanelImage;
+    Monitor(*this, form, form->TabSheet16);
+    EXPECT_EQ(form->MaskEdit1->Text(), QStringLiteral("23:59"));
+    EXPECT_FALSE(form->ME_OMtestCZ->Enabled());
+    EXPECT_TRUE(form->ME_OMtestCZ->Text().trimmed().isEmpty());
+    form->ME_OMtestCZExit();
+    EXPECT_TRUE(PanelImage == before);
+}

@@ -6,6 +6,7 @@
 #include <QString>
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
+#include "kv10/Dane10Grid.h"
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
@@ -52,4 +53,32 @@ void ComboBox_FSChange(TComboBox *fs, int addr, int telimCode);
 bool SG_IDSetEditText(int addr, const QString &text);
 // The cell editor of an identifier starts from all four digits, zeros as "0".
 QString IdentEditText(int addr);
+
+// ---- notification (kv10/Dane10Notify.cpp)
+// SG_tel: flag columns 0..Zones-1 (str_kom bits 7 down), the number in column Zones,
+// the message digit in column Zones + 1; Messages pager messages (kom1...).
+struct TNotifyShape {
+    int Numbers = 8, Zones = 4, Messages = 4;
+    QString (*ReadPhone)(const TPanelImage &img, int addr) = nullptr;
+    bool (*PhoneKey)(TKeyChar &k) = nullptr;  // a number cell's key filter; false drops the key
+};
+int TelNumberAddr(int n);
+int TelStrKomAddr(int n);
+int PagerMessageAddr(int n, int messages);
+// Message digit of a str_kom byte: bit 3 = 1, bit 2 = 2, bit 1 = 3, bit 0 = 4 (up to `messages`).
+int MessageDigit(std::uint8_t b, int messages);
+QString TelCellText(const TNotifyShape &s, int col, int row);
+// A number over 16 digits is refused with a message (the cell shows the stored one).
+void StoreTelCell(const TNotifyShape &s, TStringGrid *g, int col, int row, const QString &text);
+void WireTelGrid(TGridHost *host, TStringGrid *g, const TNotifyShape &s);
+QString PagerMessageText(const TPanelImage &img, int row, int messages, bool asText);
+// Keys mode takes up to 80 keys; a text needing more than 80 keys is refused whole. True when stored.
+bool StorePagerMessage(int row, int messages, const QString &text, bool asText);
+// The key filter of a pager message cell holding `cell`; false drops the key.
+bool PagerKeyAccepted(TKeyChar &k, const QString &cell, bool asText);
+void ShowPagerMessages(TStringGrid *g, int messages, bool asText);
+void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messages);
+// ee_kol bits 0-2 (queues; bit 3 cleared) and 4-7 (repetitions); nothing stored while showing.
+void SE_kolChange(TSpinEdit *e, bool showing);
+void SE_powtChange(TSpinEdit *e, bool showing);
 }

@@ -50,6 +50,7 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     BuildNamesPage();
     BuildStationsTab();
     BuildCodeTabs();
+    BuildNotificationPage();
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };
@@ -125,6 +126,8 @@ void TFormKV6::PC1Change(QObject *)
         ShowOutputs();
     else if (p == TabSheetMon)
         PageControl2Change();
+    else if (p == TabSheetTel)
+        ShowNotification();
 }
 
 // ---- info page ---------------------------------------------------------------------------

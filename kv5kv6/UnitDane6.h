@@ -7,6 +7,7 @@
 #include "core/UnitConst.h"
 #include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "platform/VclForm.h"
 #include "platform/MaskEdit.h"
 #include "platform/VclGrid.h"
@@ -155,6 +156,20 @@ public:
     void ME_OMtestCZExit(TObject *Sender = nullptr);
     void SE_ACdelChange(TObject *Sender = nullptr);
 
+    // ---- notification page
+    TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
+    TSpinEdit *SE_kol = nullptr, *SE_powt = nullptr;
+    TCheckBox *CB_txt = nullptr;
+    TButton *BitBtn6 = nullptr;
+    TGroupBox *GroupBoxTel = nullptr;  // "Telefonowanie"
+    void ShowNotification();
+    void SE_kolChange(TObject *Sender = nullptr);
+    void SE_powtChange(TObject *Sender = nullptr);
+    void SG_KomPgExit(TObject *Sender = nullptr);
+    void BitBtn6Click(TObject *Sender = nullptr);
+    // Four numbers, zones A and B, pager messages 1 and 2.
+    static kv10::TNotifyShape NotifyShape();
+
     // ---- names page (image 1 of LcdImages; no reference copy, so no highlight)
     TStringGrid *SGwe = nullptr, *SGwy = nullptr, *SGstr = nullptr, *SGusr = nullptr;
     void ShowNames();
@@ -185,6 +200,7 @@ private:
     void BuildNamesPage();
     void BuildStationsTab();
     void BuildCodeTabs();
+    void BuildNotificationPage();
     kv10::TCodeGridRoles CodeRoles(TStringGrid *g);
     void ColorOptionBox(TCheckBox *cb);
     void ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n);
@@ -194,6 +210,7 @@ private:
     bool m_refreshing = false;
     bool m_stRefreshing = false;
     bool m_codesRefreshing = false;
+    bool m_telRefreshing = false;
     QString m_tsShown[2];
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
 };

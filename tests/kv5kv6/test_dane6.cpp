@@ -373,7 +373,7 @@ TEST_F(Dane6Test, Screenshots)
 {
     for (int type : {98, 102}) {
         ASSERT_NO_FATAL_FAILURE(Open(type));
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < form->PC1->PageCount(); ++i) {
             Page(form->PC1->Pages(i));
             form->grab().save(QStringLiteral("/tmp/kv6_%1_%2.png").arg(type).arg(i));
         }

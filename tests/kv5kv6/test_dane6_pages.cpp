@@ -1,5 +1,6 @@
 // KV-6 editor, names, monitoring and notification pages through the window.
 #include <QDir>
+#include "core/PagerKeys.h"
 #include "tests/kv5kv6/Dane6Fixture.h"
 
 namespace {
@@ -480,4 +481,107 @@ TEST_F(Dane6Test, TestTransmissionsAndAcDelay)
     EXPECT_TRUE(form->ME_OMtestCZ->Text().trimmed().isEmpty());
     form->ME_OMtestCZExit();
     EXPECT_TRUE(PanelImage == before);
+}
+
+TEST_F(Dane6Test, NotificationShownStoresNothingAndEditsStore)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(102));
+    const int kol = A(pv::ee_kol), sk = A(pv::str_kom);
+    PanelImage[kol] = 0x9B;
+    const std::uint8_t strKom[4] = {0x88, 0x44, 0x43, 0x0F};
+    for (int i = 0; i < 4; ++i) PanelImage[sk + i] = strKom[i];
+    Settle();
+    const TPanelImage before = PanelImage;
+    Page(form->TabSheetTel);
+    EXPECT_TRUE(PanelImage == before);  // bit 3 of ee_kol stays until an edit
+    EXPECT_EQ(form->SE_kol->Value(), 3);
+    EXPECT_EQ(form->SE_powt->Value(), 9);
+    EXPECT_EQ(form->SE_kol->Color(), clWindow);
+    struct Row { int row; const char *a, *b, *msg; };
+    for (const Row r : {Row{1, " X", "", "1: pager kom. 1"}, Row{2, "", " X", "2: pager kom. 2"},
+                        Row{3, "", " X", "0: Syntezer"}, Row{4, "", "", "1: pager kom. 1"}}) {
+        EXPECT_EQ(form->SG_tel->Cells(0, r.row), QString::fromLatin1(r.a)) << r.row;
+        EXPECT_EQ(form->SG_tel->Cells(1, r.row), QString::fromLatin1(r.b)) << r.row;
+        EXPECT_EQ(form->SG_tel->Cells(3, r.row), QString::fromUtf8(r.msg)) << r.row;
+    }
+    EXPECT_EQ(form->SG_tel->Cells(2, 0), QStringLiteral("Numery telefonów"));
+    EXPECT_EQ(form->StringGrid1->Cells(0, 0), QStringLiteral("Strefa "));
+
+    form->SE_kol->SetValue(5);
+    EXPECT_EQ(PanelImage[kol], 0x95);
+    EXPECT_EQ(form->SE_kol->Color(), clChanged);
+    form->SE_powt->SetValue(2);
+    EXPECT_EQ(PanelImage[kol], 0x25);
+    // A repetition nibble of 12 shows as 9; stored only by an edit.
+    PanelImage[kol] = 0xC1;
+    Page(form->TabSheetTel);
+    EXPECT_EQ(form->SE_powt->Value(), 9);
+    EXPECT_EQ(PanelImage[kol], 0xC1);
+
+    form->SG_tel->SetCells(3, 4, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_tel, 3, 4, QStringLiteral("2")));
+    EXPECT_EQ(PanelImage[sk + 3], 0x04);
+    form->SG_tel->Repaint();
+    EXPECT_EQ(form->SG_tel->Cells(3, 4), QStringLiteral("2: pager kom. 2"));
+    ASSERT_TRUE(form->SG_tel->FocusCell(3, 3));
+    form->SG_tel->setFocus();
+    ui::Type(form->SG_tel, QStringLiteral("3"));  // dropped: message 0 kept
+    EXPECT_EQ(PanelImage[sk + 2], 0x43);
+    ASSERT_NO_FATAL_FAILURE(Space(form->SG_tel, 1, 4));
+    EXPECT_EQ(PanelImage[sk + 3], 0x44);
+    ASSERT_NO_FATAL_FAILURE(Space(form->SG_tel, 0, 1));
+    EXPECT_EQ(PanelImage[sk], 0x08);
+}
+
+TEST_F(Dane6Test, NotificationNumbersByType)
+{
+    for (int type : {98, 102}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(Open(type));
+        Page(form->TabSheetTel);
+        form->SG_tel->SetCells(2, 2, QString());
+        ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_tel, 2, 2, QStringLiteral("1*2#ab")));
+        const QString stored = TFormKV6::ReadPhoneAt(PanelImage, A(pv::nr_tel0, 8));
+        EXPECT_EQ(stored, type == 102 ? QStringLiteral("1*2#B") : QStringLiteral("12B"));
+        EXPECT_EQ(form->SG_tel->Cells(2, 2), stored);
+        delete form;
+        form = nullptr;
+    }
+    ASSERT_NO_FATAL_FAILURE(Open(102));
+    Page(form->TabSheetTel);
+    form->SG_tel->OnSetEditText(form->SG_tel, 2, 1, QStringLiteral("1234567890123456"));
+    const TPanelImage img = PanelImage;
+    g_messages.clear();
+    form->SG_tel->OnSetEditText(form->SG_tel, 2, 1, QStringLiteral("123456789012345*"));  // 17 digits
+    EXPECT_TRUE(PanelImage == img);
+    EXPECT_EQ(g_messages.size(), 1);
+    EXPECT_EQ(form->SG_tel->Cells(2, 1), QStringLiteral("1234567890123456"));
+}
+
+TEST_F(Dane6Test, NotificationPagerMessagesTextAndKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(100));
+    Page(form->TabSheetTel);
+    const int k1 = A(pv::kom1), k2 = A(pv::kom2);
+    EXPECT_EQ(form->SG_KomPg->RowCount(), 3);
+    form->SG_KomPg->SetCells(1, 1, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_KomPg, 1, 1, QStringLiteral("alarm 1")));
+    EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, k1), TextToPagerKeys(QStringLiteral("ALARM 1")));
+    form->CB_txt->SetChecked(false);
+    EXPECT_EQ(form->SG_KomPg->Cells(1, 1), TextToPagerKeys(QStringLiteral("ALARM 1")));
+    form->SG_KomPg->SetCells(1, 2, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_KomPg, 1, 2, QStringLiteral("12eE#x")));
+    EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, k2), QStringLiteral("12EE#"));
+    // Keys mode takes all 80 places.
+    form->SG_KomPg->SetCells(1, 2, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_KomPg, 1, 2, QString(85, QLatin1Char('7'))));
+    EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, k2), QString(80, QLatin1Char('7')));
+    // Text mode: a key whose text would need more than 80 keys is refused; the end "#" stays.
+    form->CB_txt->SetChecked(true);
+    form->SG_KomPg->SetCells(1, 2, QString());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_KomPg, 1, 2, QString(80, QLatin1Char('B'))));
+    const PagerKeys keys = ReadPagerKeys(PanelImage, 255, PagerMessageBytes, k2);
+    EXPECT_EQ(keys, TextToPagerKeys(QString(75, QLatin1Char('B'))));
+    EXPECT_TRUE(keys.endsWith(QStringLiteral("0##")));
+    EXPECT_EQ(FillAt(form->SG_KomPg, 1, 2, 1, 1), clChanged);
 }

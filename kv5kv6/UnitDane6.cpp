@@ -59,14 +59,21 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     // The global goes with the close, so that the next command opens a new editor at once.
     OnClose = [this](TObject *, TCloseAction &a) {
         a = caFree;
-        if (FormKV6 == this) FormKV6 = nullptr;
+        if (FormKV6 == this) {
+            FormKV6 = nullptr;
+            UnregisterReports();
+        }
     };
     FormCreate();
+    RegisterReports();
 }
 
 TFormKV6::~TFormKV6()
 {
-    if (FormKV6 == this) FormKV6 = nullptr;
+    if (FormKV6 == this) {
+        FormKV6 = nullptr;
+        UnregisterReports();
+    }
 }
 
 void TFormKV6::FormCreate()
@@ -251,10 +258,3 @@ void TFormKV6::PickListChosen(TStringGrid *g, int col, int row, int i)
         SetOutputType(row, i);
     }
 }
-
-// ---- printouts: built by the report issue ----------------------------------------------------
-void TFormKV6::PrintInfo() {}
-void TFormKV6::PrintOptionsZones() {}
-void TFormKV6::PrintInputsOutputs() {}
-void TFormKV6::PrintMonitoring() {}
-void TFormKV6::PrintNotification() {}

@@ -190,6 +190,8 @@ public:
     void PrintInputsOutputs();
     void PrintMonitoring();
     void PrintNotification();
+    static void RegisterReports();
+    static void UnregisterReports();
 
 private:
     void BuildInfoPage();

@@ -19,7 +19,9 @@ void ToggleCodeFlag(TStringGrid *g, const TCodeGridRoles &roles, int col, int ro
     const TCodeCell c = roles.Cell(col, row);
     if (c.Kind != TCodeCell::Flag || c.Addr < 0 || roles.StationMode() != 3) return;
     ToggleBitCell(g, col, row);
-    SetBits(c.Addr, std::uint8_t(1u << c.Bit), g->Cells(col, row) == QStringLiteral(" X"));
+    const bool on = g->Cells(col, row) == QStringLiteral(" X");
+    if (roles.Toggled) roles.Toggled(col, row, on);
+    SetBits(c.Addr, std::uint8_t(1u << c.Bit), on);
     g->Invalidate();
 }
 
@@ -27,10 +29,11 @@ void WireCodeGrid(TGridHost *host, TStringGrid *g, const TCodeGridRoles &rolesIn
 {
     auto roles = std::make_shared<TCodeGridRoles>(rolesIn);
     g->SetOptions(g->Options() | goEditing);
-    g->OnGetEditMask = [roles](TObject *, int, int, QString &m) { m = roles->Mask; };
+    g->OnGetEditMask = [roles](TObject *, int, int, QString &m) { m = roles->Mask(); };
     g->OnGetEditText = [roles](TObject *, int c, int r, QString &v) {
         const TCodeCell cell = roles->Cell(c, r);
-        if (cell.Kind == TCodeCell::Code && cell.Addr >= 0) v = CodeEditText(cell.Addr);
+        if (cell.Kind == TCodeCell::Code && cell.Addr >= 0 && roles->EditFromDigits && roles->EditFromDigits())
+            v = CodeEditText(cell.Addr);
     };
     g->OnSelectCell = [roles, g](TObject *, int c, int r, bool &can) {
         const TCodeCell cell = roles->Cell(c, r);
@@ -56,6 +59,7 @@ void WireCodeGrid(TGridHost *host, TStringGrid *g, const TCodeGridRoles &rolesIn
     g->OnSetEditText = [roles](TObject *, int c, int r, const QString &v) {
         const TCodeCell cell = roles->Cell(c, r);
         if (cell.Kind != TCodeCell::Code || cell.Addr < 0) return;
+        if (roles->Store && roles->Store(c, r, v)) return;
         PanelImage[cell.Addr] = std::uint8_t(CodeTextToWord(v) & 0xFF);
     };
     g->OnDrawCell = [roles, g](TObject *, int c, int r, const TRect &rect, TGridDrawState) {

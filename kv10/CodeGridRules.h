@@ -17,7 +17,12 @@ struct TCodeGridRoles {
     // The text drawn in a code cell (trimmed, "+" rules); the cell text when empty.
     std::function<QString(int col, int row)> Shown;
     std::function<int()> StationMode;  // flags are shown and selectable in mode 3 only
-    QString Mask;                      // edit mask of the code cells
+    std::function<QString()> Mask;     // edit mask of the code cells
+    std::function<bool()> EditFromDigits;  // the cell editor starts from the stored digits
+    // A family's own rule for a typed code; true when it handled the text.
+    std::function<bool(int col, int row, const QString &text)> Store;
+    // After a flag cell was toggled (cells sharing its bit follow it).
+    std::function<void(int col, int row, bool on)> Toggled;
     std::function<bool(int &key)> KeyDown;  // the grid's own cursor rules; true when handled
 };
 // Selecting, key filter, space and double click on flags, stores, painting by bytes.

@@ -326,7 +326,8 @@ kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)
     kv10::TCodeGridRoles r;
     r.Cell = [this, g](int c, int row) { return CodeCell(g, c, row); };
     r.StationMode = [this] { return StationMode(); };
-    r.Mask = QStringLiteral("CC;0; ");
+    r.Mask = [] { return QStringLiteral("CC;0; "); };
+    r.EditFromDigits = [] { return true; };
     if (g == SG_KodyWE) {
         r.Shown = [this](int c, int row) { return InputCodeShown(c, row); };
         r.KeyDown = [g](int &k) {

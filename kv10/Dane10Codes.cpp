@@ -6,6 +6,7 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/ValueTexts.h"
+#include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
@@ -62,7 +63,6 @@ int Sys1FlagAddr(int col, int row, int &bit)
     return kv10::Addr(row <= 8 ? pv::zd_sys1_s2 : pv::zd_sys2_s2);
 }
 
-bool RefBit(int addr, int bit) { return addr >= 0 && ((PanelImageRef[addr] >> bit) & 1); }
 bool ImageBit(int addr, int bit) { return addr >= 0 && ((PanelImage[addr] >> bit) & 1); }
 
 QString TestPeriodMask()
@@ -207,32 +207,41 @@ void TFormDn::BuildCodeTabs()
 
 void TFormDn::WireCodeGrid(TStringGrid *g)
 {
-    g->SetOptions(g->Options() | goEditing);
-    g->OnGetEditMask = [](TObject *, int, int, QString &m) {
-        m = TelimInUse() ? QStringLiteral(">A-A;1") : QStringLiteral(">Aa;; ");
+    kv10::TCodeGridRoles r;
+    r.Cell = [this, g](int c, int row) { return CodeCell(g, c, row); };
+    r.StationMode = [this] { return StationMode(); };
+    r.Mask = [] { return TelimInUse() ? QStringLiteral(">A-A;1") : QStringLiteral(">Aa;; "); };
+    r.EditFromDigits = [] { return !TelimInUse(); };  // Telim codes are typed in their own form
+    r.KeyDown = [this, g](int &k) {
+        CodeGridKeyDown(g, k);
+        return k == 0;
     };
-    g->OnSelectCell = [this, g](TObject *, int c, int r, bool &can) {
-        can = CodeCellSelectable(g, c, r);
-        if (can) kv10::SetEditing(g, IsCodeCell(g, c, r));
-    };
-    g->OnKeyPress = [this, g](TObject *, TKeyChar &k) {
-        const int c = g->Col(), r = g->Row();
-        if (IsFlagCell(g, c, r)) {
-            if (k == TKeyChar(' ')) ToggleCodeFlag(g, c, r);
-            if (k.unicode() >= 32) k = 0;
-            return;
-        }
-        kv10::HexKeyFilter(k);
-    };
-    g->OnKeyDown = [this, g](TObject *, int &k, TShiftState) { CodeGridKeyDown(g, k); };
-    g->OnSetEditText = [this, g](TObject *, int c, int r, const QString &v) { StoreCodeCell(g, c, r, v); };
-    g->OnDrawCell = [this, g](TObject *, int c, int r, const TRect &rect, TGridDrawState) {
-        DrawCodeCell(g, c, r, rect);
-    };
+    if (g == SG_KodyWE) {
+        r.Shown = [this](int c, int row) { return InputCodeShown(c, row); };
+        // Telim channels C to F do not exist: such a code is no code.
+        r.Store = [this](int c, int row, const QString &text) {
+            const QChar first = text.isEmpty() ? QChar() : text[0];
+            if (!TelimInUse() || first < QLatin1Char('C') || first > QLatin1Char('F')) return false;
+            const int a = InputCodeAddr(c, row);
+            if (a >= 0) PanelImage[a] = 0;
+            SG_KodyWE->SetCells(c, row, QStringLiteral("  "));
+            return true;
+        };
+        // Blocking and unblocking of a line share one flag bit.
+        r.Toggled = [this](int c, int row, bool on) {
+            if (row < 8) return;
+            for (int k : {8, 9})
+                if (k < SG_KodyWE->RowCount()) SG_KodyWE->SetCells(c, k, on ? QStringLiteral(" X") : QString());
+        };
+    } else if (g == SG_KodySTR) {
+        r.Shown = [this](int c, int row) { return ZoneCodeShown(c, row); };
+    } else {
+        r.Shown = [this, g](int c, int row) { return SysCodeShown(g, c, row); };
+    }
+    kv10::WireCodeGrid(this, g, r);
     g->setMouseTracking(true);
     g->viewport()->setMouseTracking(true);
     g->OnMouseMove = [this, g](TObject *, TShiftState, int x, int y) { CodeGridMouseMove(g, x, y); };
-    kv10::WireGrid(this, g, nullptr, [this, g](int c) { return IsFlagCell(g, c, g->Row()); });
 }
 
 // ---- cell roles ------------------------------------------------------------------------------------
@@ -279,18 +288,36 @@ bool TFormDn::IsFlagCell(const TStringGrid *g, int col, int row) const
     return false;
 }
 
-bool TFormDn::CodeCellSelectable(const TStringGrid *g, int col, int row) const
+kv10::TCodeCell TFormDn::CodeCell(const TStringGrid *g, int col, int row) const
 {
-    const bool both = StationMode() == 3;
-    if (g == SG_KodyWE) return col <= 16 || both;
-    if (g == SG_KodySTR) {
-        if (DeviceType >= 5 && row == 6) return false;
-        if (IsCodeCell(g, col, row)) return true;
-        return both && row <= 16;
+    using C = kv10::TCodeCell;
+    if (col < 1 || row < 1) return {};
+    // Rows out of use, flag cells included.
+    if ((g == SG_KodySTR && DeviceType >= 5 && row == 6) || (g == SG_sys2 && DeviceType < 4 && (row == 9 || row == 10)))
+        return {C::Grey};
+    int bit = 0;
+    if (g == SG_KodyWE) {
+        if (col <= 16) return {C::Code, InputCodeAddr(col, row)};
+        if (IsFlagCell(g, col, row)) {
+            const int a = WeFlagAddr(col, row, bit);
+            return {C::Flag, a, bit};
+        }
+        return {};
     }
-    if (g == SG_Sys1) return col == 1 || (both && (col == 2 || col == 3));
-    if (g == SG_sys2) return col == 1 && !(DeviceType < 4 && (row == 9 || row == 10));
-    return true;
+    if (g == SG_KodySTR) {
+        if (IsCodeCell(g, col, row)) return {C::Code, ZoneCodeAddr(col, row)};
+        if (IsFlagCell(g, col, row)) {
+            const int a = ZoneFlagAddr(col, row, bit);
+            return {C::Flag, a, bit};
+        }
+        return col <= 12 ? C{C::Grey} : C{};  // the flag cells of rows 17 and 18
+    }
+    if (col == 1) return {C::Code, SysCodeAddr(g, row)};
+    if (g == SG_Sys1 && (col == 2 || col == 3)) {
+        const int a = Sys1FlagAddr(col, row, bit);
+        return {C::Flag, a, bit};
+    }
+    return {};
 }
 
 // ---- refresh -----------------------------------------------------------------------------------------
@@ -440,28 +467,6 @@ QString TFormDn::TelimCellHint(const QString &text) const
 }
 
 // ---- editing ---------------------------------------------------------------------------------------------
-void TFormDn::ToggleCodeFlag(TStringGrid *g, int col, int row)
-{
-    if (StationMode() != 3 || !IsFlagCell(g, col, row)) return;
-    int bit = 0, a = -1;
-    if (g == SG_KodyWE) {
-        a = WeFlagAddr(col, row, bit);
-        if (a < 0 || row > g->RowCount() - 1) return;
-        kv10::ToggleBitCell(g, col, row);
-        const bool on = g->Cells(col, row) == QStringLiteral(" X");
-        if (row >= 8)
-            for (int r : {8, 9})
-                if (r < g->RowCount()) g->SetCells(col, r, on ? QStringLiteral(" X") : QString());
-        kv10::SetBits(a, std::uint8_t(1u << bit), on);
-    } else {
-        a = g == SG_KodySTR ? ZoneFlagAddr(col, row, bit) : Sys1FlagAddr(col, row, bit);
-        if (a < 0) return;
-        kv10::ToggleBitCell(g, col, row);
-        kv10::SetBits(a, std::uint8_t(1u << bit), g->Cells(col, row) == QStringLiteral(" X"));
-    }
-    g->Invalidate();
-}
-
 void TFormDn::CodeGridKeyDown(TStringGrid *g, int &k)
 {
     const int c = g->Col(), r = g->Row();
@@ -495,83 +500,6 @@ void TFormDn::CodeGridKeyDown(TStringGrid *g, int &k)
             k = 0;
         }
     }
-}
-
-void TFormDn::StoreCodeCell(TStringGrid *g, int col, int row, const QString &text)
-{
-    if (!IsCodeCell(g, col, row)) return;
-    int a = -1;
-    if (g == SG_KodyWE) {
-        a = InputCodeAddr(col, row);
-        if (a < 0) return;
-        // Telim channels C to F do not exist: such a code is no code.
-        const QChar first = text.isEmpty() ? QChar() : text[0];
-        if (TelimInUse() && first >= QLatin1Char('C') && first <= QLatin1Char('F')) {
-            PanelImage[a] = 0;
-            g->SetCells(col, row, QStringLiteral("  "));
-            return;
-        }
-    } else if (g == SG_KodySTR) {
-        a = ZoneCodeAddr(col, row);
-    } else {
-        a = SysCodeAddr(g, row);
-    }
-    if (a < 0) return;
-    PanelImage[a] = std::uint8_t(CodeTextToWord(text) & 0xFF);
-}
-
-// ---- drawing ------------------------------------------------------------------------------------------------
-void TFormDn::DrawCodeCell(TStringGrid *g, int col, int row, const TRect &rect)
-{
-    if (col < 1 || row < 1) return;
-    auto grey = [&] { kv10::PaintCell(g, rect, QString(), false, clBtnFace); };
-    // Rows out of use, flag cells included.
-    if ((g == SG_KodySTR && DeviceType >= 5 && row == 6) ||
-        (g == SG_sys2 && DeviceType < 4 && (row == 9 || row == 10))) {
-        grey();
-        return;
-    }
-    if (IsFlagCell(g, col, row)) {
-        if (StationMode() != 3) {
-            kv10::PaintCell(g, rect, g->Cells(col, row), false, clBtnFace, clBtnFace);  // hidden
-            return;
-        }
-        int bit = 0, a = -1;
-        bool differs = false;
-        if (g == SG_KodyWE) {
-            a = WeFlagAddr(col, row, bit);
-            differs = a >= 0 && ImageBit(a, bit) != RefBit(a, bit);
-        } else {
-            a = g == SG_KodySTR ? ZoneFlagAddr(col, row, bit) : Sys1FlagAddr(col, row, bit);
-            const bool shown = g->Cells(col, row) == QStringLiteral(" X");
-            differs = a >= 0 && shown != RefBit(a, bit);
-        }
-        kv10::PaintCell(g, rect, g->Cells(col, row), differs, clBtnHighlight);
-        return;
-    }
-    if (g == SG_KodySTR && !IsCodeCell(g, col, row)) {  // flag cells of rows 17 and 18
-        grey();
-        return;
-    }
-    if (!IsCodeCell(g, col, row)) return;  // address columns
-    if (g == SG_KodyWE) {
-        const int a = InputCodeAddr(col, row);
-        if (a < 0) {
-            grey();
-            return;
-        }
-        kv10::PaintCell(g, rect, InputCodeShown(col, row), kv10::Differs(a));
-        return;
-    }
-    const int a = g == SG_KodySTR ? ZoneCodeAddr(col, row) : SysCodeAddr(g, row);
-    if (a < 0) {
-        grey();
-        return;
-    }
-    // A cell that reads as no code over a reference of no code is not marked.
-    const bool blankBoth = (CodeTextToWord(g->Cells(col, row)) & 0xFF) == 0 && PanelImageRef[a] == 0;
-    const QString text = g == SG_KodySTR ? ZoneCodeShown(col, row) : SysCodeShown(g, col, row);
-    kv10::PaintCell(g, rect, text, kv10::Differs(a) && !blankBoth);
 }
 
 // ---- Telim hints -------------------------------------------------------------------------------------------
@@ -635,48 +563,30 @@ void TFormDn::MaskEdit1Exit(TObject *)
     MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
 }
 
-namespace {
-void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m)
-{
-    if (store && e->hasFocus()) {
-        WriteBcdPeriod(std::span<std::uint8_t>(PanelImage.data(), PanelImage.size()), d, h, m, e->Text());
-    }
-    e->SetColor(kv10::CellColor(kv10::Differs(d) || kv10::Differs(h) || kv10::Differs(m)));
-}
-
-void ShowPeriod(TMaskEdit *e, bool &refreshing, int d, int h, int m)
-{
-    const bool was = refreshing;
-    refreshing = true;
-    e->SetText(ReadBcdPeriod(BytesOf(PanelImage, 0, 1024), d, h, m));
-    refreshing = was;
-}
-}
-
 void TFormDn::ME_OMtestChange(TObject *)
 {
     int d, h, m;
     if (!TestPeriodAddrs(d, h, m)) return;
-    StorePeriod(ME_OMtest, !m_codesRefreshing, d, h, m);
+    kv10::StorePeriod(ME_OMtest, !m_codesRefreshing, d, h, m);
 }
 
 void TFormDn::ME_OMtestExit(TObject *)
 {
     int d, h, m;
     if (!TestPeriodAddrs(d, h, m)) return;
-    ShowPeriod(ME_OMtest, m_codesRefreshing, d, h, m);
+    kv10::ShowPeriod(ME_OMtest, m_codesRefreshing, d, h, m);
 }
 
 void TFormDn::ME_OMtestCZChange(TObject *)
 {
     if (DeviceType < 6) return;
-    StorePeriod(ME_OMtestCZ, !m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
+    kv10::StorePeriod(ME_OMtestCZ, !m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
 }
 
 void TFormDn::ME_OMtestCZExit(TObject *)
 {
     if (DeviceType < 6) return;
-    ShowPeriod(ME_OMtestCZ, m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
+    kv10::ShowPeriod(ME_OMtestCZ, m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
 }
 
 void TFormDn::SE_ACdelChange(TObject *)

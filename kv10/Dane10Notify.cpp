@@ -1,5 +1,6 @@
 // Notification tab: eight telephone numbers with their partitions and
 // messages, dialling queues, and the four pager messages.
+#include <memory>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QToolTip>
@@ -10,29 +11,217 @@
 #include "core/Teksty.h"
 #include "kv10/Dane10Grid.h"
 #include "kv10/Dane10Import.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitPager.h"
 #include "shell/Unit1.h"
 
 namespace {
-int NumberAddr(int n) { return kv10::Addr(pv::nr_tel0, 8 * (n - 1), 8); }
-int StrKomAddr(int n) { return kv10::Addr(pv::str_kom, n - 1); }
-int MessageAddr(int n)
+bool Printable(TKeyChar k) { return k.unicode() >= 32; }
+
+kv10::TNotifyShape Kv10Shape()
+{
+    kv10::TNotifyShape s;
+    s.ReadPhone = &TFormDn::ReadPhone;
+    s.PhoneKey = [](TKeyChar &k) { return TFormDn::PhoneKeyAllowed(k); };
+    return s;
+}
+}
+
+namespace kv10 {
+int TelNumberAddr(int n) { return Addr(pv::nr_tel0, 8 * (n - 1), 8); }
+int TelStrKomAddr(int n) { return Addr(pv::str_kom, n - 1); }
+int PagerMessageAddr(int n, int messages)
 {
     static Dl_Dt *const k[4] = {&pv::kom1, &pv::kom2, &pv::kom3, &pv::kom4};
-    if (n < 1 || n > 4) return -1;
-    return kv10::Addr(*k[n - 1], 0, PagerMessageBytes);
+    if (n < 1 || n > messages || n > 4) return -1;
+    return Addr(*k[n - 1], 0, PagerMessageBytes);
 }
-int MessageDigit(std::uint8_t b)
+
+int MessageDigit(std::uint8_t b, int messages)
 {
-    if (b & 8) return 1;
-    if (b & 4) return 2;
-    if (b & 2) return 3;
-    if (b & 1) return 4;
+    for (int d = 1; d <= messages; ++d)
+        if (b & (1u << (4 - d))) return d;
     return 0;
 }
-bool Printable(TKeyChar k) { return k.unicode() >= 32; }
+
+QString TelCellText(const TNotifyShape &s, int col, int row)
+{
+    const int a = TelStrKomAddr(row), n = TelNumberAddr(row);
+    if (a < 0 || n < 0) return QString();
+    const std::uint8_t b = PanelImage[a];
+    if (col < s.Zones) return (b >> (7 - col)) & 1 ? QStringLiteral(" X") : QString();
+    if (col == s.Zones) return s.ReadPhone(PanelImage, n);
+    const int d = MessageDigit(b, s.Messages);
+    return QString::number(d) + QStringLiteral(": ") + MessageMeaning(d);
+}
+
+void StoreTelCell(const TNotifyShape &s, TStringGrid *g, int col, int row, const QString &text)
+{
+    if (row < 1 || row > s.Numbers) return;
+    if (col == s.Zones) {
+        const int n = TelNumberAddr(row);
+        if (n < 0) return;
+        if (PhoneNumberDigits(text) > 16) {
+            T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
+            g->SetCells(col, row, s.ReadPhone(PanelImage, n));
+            if (g->EditorMode()) g->HideEditor();
+            g->Invalidate();
+            return;
+        }
+        WritePhoneNumber(text, TBytesOut(PanelImage.data(), PanelImage.size()), n);
+    } else if (col == s.Zones + 1) {
+        const int a = TelStrKomAddr(row);
+        if (a < 0) return;
+        const int d = StrToIntDef0(text.left(1));
+        PanelImage[a] = std::uint8_t(PanelImage[a] & 0xF0);
+        if (d >= 1 && d <= s.Messages) PanelImage[a] = std::uint8_t(PanelImage[a] | (1u << (4 - d)));
+    }
+}
+
+void WireTelGrid(TGridHost *host, TStringGrid *g, const TNotifyShape &s)
+{
+    const int num = s.Zones, msg = s.Zones + 1;
+    g->OnSelectCell = [g, num, msg](TObject *, int col, int, bool &) { SetEditing(g, col == num || col == msg); };
+    g->OnGetEditMask = [msg](TObject *, int col, int, QString &m) {
+        if (col == msg) m = QStringLiteral("0");
+    };
+    g->OnKeyPress = [g, s, num, msg](TObject *, TKeyChar &k) {
+        const int col = g->Col(), row = g->Row();
+        if (row < 1) return;
+        if (col == num) {
+            if (Printable(k) && (!s.PhoneKey(k) || g->Cells(num, row).size() >= 16)) k = 0;
+        } else if (col == msg) {
+            if (Printable(k) && !(k.unicode() >= '0' && k.unicode() <= '0' + s.Messages)) k = 0;
+        } else if (k == TKeyChar(' ')) {
+            k = 0;
+            const int a = TelStrKomAddr(row);
+            if (a < 0) return;
+            ToggleBitCell(g, col, row);
+            SetBits(a, std::uint8_t(0x80 >> col), !g->Cells(col, row).isEmpty());
+            g->Invalidate();
+        }
+    };
+    g->OnSetEditText = [g, s](TObject *, int col, int row, const QString &v) { StoreTelCell(s, g, col, row, v); };
+    g->OnDrawCell = [g, s, num, msg](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        if (row < 1 || row > s.Numbers) return;
+        const int a = TelStrKomAddr(row), n = TelNumberAddr(row);
+        if (a < 0 || n < 0) return;
+        if (col < num) {
+            PaintCell(g, r, g->Cells(col, row), Differs(a, 1, 0x80u >> col), clBtnHighlight);
+        } else if (col == num) {
+            PaintCell(g, r, g->Cells(num, row), g->Cells(num, row) != s.ReadPhone(PanelImageRef, n));
+        } else if (col == msg) {
+            const bool editing = g->EditorMode() && g->Col() == msg && g->Row() == row;
+            const QString t = TelCellText(s, msg, row);
+            if (!editing && g->Cells(msg, row) != t) g->SetCells(msg, row, t);
+            PaintCell(g, r, t, Differs(a, 1, 0x0F));
+        }
+    };
+    g->setMouseTracking(true);
+    g->viewport()->setMouseTracking(true);
+    auto last = std::make_shared<QPoint>(-1, -1);
+    g->OnMouseMove = [g, s, num, msg, last](TObject *, TShiftState, int x, int y) {
+        int c, r;
+        if (!g->MouseToCell(x, y, c, r) || QPoint(c, r) == *last) return;
+        *last = QPoint(c, r);
+        QToolTip::hideText();
+        QString h;
+        if (c < num) {
+            h = TekstLine(txt::tlTexts, tlZoneOf) + QLatin1Char(' ') + QChar('A' + c);
+        } else if (c == msg) {
+            QStringList l{QStringLiteral("0: ") + MessageMeaning(0)};
+            for (int d = 1; d <= s.Messages; ++d) l << QString::number(d) + QStringLiteral(": ") + MessageMeaning(d);
+            h = l.join(QLatin1Char('\n'));
+        }
+        g->SetHint(h);
+    };
+    WireGrid(host, g, nullptr, [num](int col) { return col < num; });
+}
+
+QString PagerMessageText(const TPanelImage &img, int row, int messages, bool asText)
+{
+    const int a = PagerMessageAddr(row, messages);
+    if (a < 0) return QString();
+    const PagerKeys keys = ReadPagerKeys(img, PagerMessageKeys, PagerMessageBytes, a);
+    return asText ? PagerKeysToText(keys) : keys;
+}
+
+bool StorePagerMessage(int row, int messages, const QString &text, bool asText)
+{
+    const int a = PagerMessageAddr(row, messages);
+    if (a < 0) return false;
+    const PagerKeys keys = asText ? TextToPagerKeys(text) : text.toUpper().left(PagerMessageKeys);
+    if (keys.size() > PagerMessageKeys) return false;  // cutting would lose the end and its closing "#"
+    WritePagerKeys(PanelImage, keys, a, PagerMessageKeys);
+    return true;
+}
+
+bool PagerKeyAccepted(TKeyChar &k, const QString &cell, bool asText)
+{
+    const char16_t u = k.unicode();
+    if (u <= 31) return true;
+    if (asText) {
+        const bool ok = u == ' ' || u == '-' || u == '.' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ||
+                        (u >= 'a' && u <= 'z');
+        if (!ok || cell.size() >= PagerMessageKeys) return false;
+        k = k.toUpper();
+        return TextToPagerKeys(cell + QChar(k)).size() <= PagerMessageKeys;
+    }
+    const bool ok = u == '#' || u == '*' || (u >= '0' && u <= '9') || u == 'E' || u == 'e';
+    if (!ok || cell.size() >= PagerMessageKeys) return false;
+    k = k.toUpper();
+    return true;
+}
+
+void ShowPagerMessages(TStringGrid *g, int messages, bool asText)
+{
+    for (int r = 1; r <= messages; ++r) g->SetCells(1, r, PagerMessageText(PanelImage, r, messages, asText));
+    g->Invalidate();
+}
+
+void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messages)
+{
+    g->SetOptions(g->Options() | goEditing);
+    g->OnKeyPress = [g, asText](TObject *, TKeyChar &k) {
+        // The cell follows the editor at every keystroke; a hidden editor still holds its last row.
+        if (!PagerKeyAccepted(k, g->Cells(1, g->Row()), asText->Checked())) k = 0;
+    };
+    g->OnSetEditText = [g, asText, messages](TObject *, int, int row, const QString &v) {
+        if (!StorePagerMessage(row, messages, v, asText->Checked()))
+            g->SetCells(1, row, PagerMessageText(PanelImage, row, messages, asText->Checked()));
+    };
+    g->OnSelectCell = [g, asText, messages](TObject *, int, int, bool &) { ShowPagerMessages(g, messages, asText->Checked()); };
+    g->OnExit = [g, asText, messages](TObject *) { ShowPagerMessages(g, messages, asText->Checked()); };
+    g->OnDrawCell = [g, asText, messages](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        const int a = PagerMessageAddr(row, messages);
+        if (col != 1 || row < 1 || a < 0) return;
+        const bool d = ReadPagerKeys(PanelImage, PagerMessageKeys, PagerMessageBytes, a) !=
+                       ReadPagerKeys(PanelImageRef, PagerMessageKeys, PagerMessageBytes, a);
+        const bool editing = g->EditorMode() && g->Row() == row;
+        const QString t = PagerMessageText(PanelImage, row, messages, asText->Checked());
+        if (!editing && g->Cells(1, row) != t) g->SetCells(1, row, t);
+        PaintCell(g, r, t, d);
+    };
+    WireGrid(host, g, nullptr);
+}
+
+void SE_kolChange(TSpinEdit *e, bool showing)
+{
+    const int a = Addr(pv::ee_kol);
+    if (a < 0) return;
+    if (!showing) PanelImage[a] = std::uint8_t((e->Value() & 7) + (PanelImage[a] & 0xF0));
+    e->SetColor(CellColor(Differs(a, 1, 0x07)));
+}
+
+void SE_powtChange(TSpinEdit *e, bool showing)
+{
+    const int a = Addr(pv::ee_kol);
+    if (a < 0) return;
+    if (!showing) PanelImage[a] = std::uint8_t(((e->Value() & 15) << 4) | (PanelImage[a] & 0x0F));
+    e->SetColor(CellColor(Differs(a, 1, 0xF0)));
+}
 }
 
 QString MessageMeaning(int d)
@@ -119,163 +308,29 @@ void TFormDn::BuildNotificationTab()
     };
     CB_txt->OnClick = [this](TObject *) { SG_KomPgExit(); };
 
-    SG_tel->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_tel, col == 4 || col == 5); };
-    SG_tel->OnGetEditMask = [](TObject *, int col, int, QString &m) {
-        if (col == 5) m = QStringLiteral("0");
-    };
-    SG_tel->OnKeyPress = [this](TObject *, TKeyChar &k) {
-        const int col = SG_tel->Col(), row = SG_tel->Row();
-        if (row < 1) return;
-        if (col == 4) {
-            if (Printable(k) && (!PhoneKeyAllowed(k) || SG_tel->Cells(4, row).size() >= 16)) k = 0;
-        } else if (col == 5) {
-            if (Printable(k) && !(k.unicode() >= '0' && k.unicode() <= '4')) k = 0;
-        } else if (k == TKeyChar(' ')) {
-            k = 0;
-            const int a = StrKomAddr(row);
-            if (a < 0) return;
-            kv10::ToggleBitCell(SG_tel, col, row);
-            kv10::SetBits(a, std::uint8_t(0x80 >> col), !SG_tel->Cells(col, row).isEmpty());
-            SG_tel->Invalidate();
-        }
-    };
-    SG_tel->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreTelCell(col, row, v); };
-    SG_tel->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        if (row < 1 || row > 8) return;
-        const int a = StrKomAddr(row), n = NumberAddr(row);
-        if (a < 0 || n < 0) return;
-        if (col <= 3) {
-            kv10::PaintCell(SG_tel, r, SG_tel->Cells(col, row), kv10::Differs(a, 1, 0x80u >> col), clBtnHighlight);
-        } else if (col == 4) {
-            kv10::PaintCell(SG_tel, r, SG_tel->Cells(4, row), SG_tel->Cells(4, row) != ReadPhone(PanelImageRef, n));
-        } else {
-            const bool editing = SG_tel->EditorMode() && SG_tel->Col() == 5 && SG_tel->Row() == row;
-            const QString t = TelCellText(5, row);
-            if (!editing && SG_tel->Cells(5, row) != t) SG_tel->SetCells(5, row, t);
-            kv10::PaintCell(SG_tel, r, t, kv10::Differs(a, 1, 0x0F));
-        }
-    };
-    SG_tel->OnMouseMove = [this](TObject *, TShiftState, int x, int y) {
-        int c, r;
-        if (!SG_tel->MouseToCell(x, y, c, r) || (c == m_telHintCol && r == m_telHintRow)) return;
-        m_telHintCol = c;
-        m_telHintRow = r;
-        QToolTip::hideText();
-        QString h;
-        if (c <= 3) {
-            h = TekstLine(txt::tlTexts, tlZoneOf) + QLatin1Char(' ') + QChar('A' + c);
-        } else if (c == 5) {
-            QStringList l{QStringLiteral("0: ") + MessageMeaning(0)};
-            for (int d = 1; d <= 4; ++d) l << QString::number(d) + QStringLiteral(": ") + MessageMeaning(d);
-            h = l.join(QLatin1Char('\n'));
-        }
-        SG_tel->SetHint(h);
-    };
-    kv10::WireGrid(this, SG_tel, nullptr, [](int col) { return col <= 3; });
-
-    SG_KomPg->OnKeyPress = [this](TObject *, TKeyChar &k) {
-        const char16_t u = k.unicode();
-        if (u <= 31) return;
-        // The cell follows the editor at every keystroke; a hidden editor still holds its last row.
-        const int len = int(SG_KomPg->Cells(1, SG_KomPg->Row()).size());
-        if (CB_txt->Checked()) {
-            const bool ok = u == 13 || u == ' ' || u == '-' || u == '.' || (u >= '0' && u <= '9') ||
-                            (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-            if (!ok || len >= PagerMessageKeys) k = 0;
-            else k = k.toUpper();
-        } else {
-            const bool ok = u == 13 || u == '#' || u == '*' || (u >= '0' && u <= '9') || u == 'E' || u == 'e';
-            if (!ok || len >= PagerMessageKeys) k = 0;
-            else k = k.toUpper();
-        }
-    };
-    SG_KomPg->OnSetEditText = [this](TObject *, int, int row, const QString &v) { StorePagerMessage(row, v); };
-    SG_KomPg->OnSelectCell = [this](TObject *, int, int, bool &) { SG_KomPgExit(); };
-    SG_KomPg->OnExit = [this](TObject *s) { SG_KomPgExit(s); };
-    SG_KomPg->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        if (col != 1 || row < 1 || row > 4 || MessageAddr(row) < 0) return;
-        const int a = MessageAddr(row);
-        const bool d = ReadPagerKeys(PanelImage, PagerMessageKeys, PagerMessageBytes, a) !=
-                       ReadPagerKeys(PanelImageRef, PagerMessageKeys, PagerMessageBytes, a);
-        const bool editing = SG_KomPg->EditorMode() && SG_KomPg->Row() == row;
-        const QString t = PagerMessageText(PanelImage, row);
-        if (!editing && SG_KomPg->Cells(1, row) != t) SG_KomPg->SetCells(1, row, t);
-        kv10::PaintCell(SG_KomPg, r, t, d);
-    };
-    kv10::WireGrid(this, SG_KomPg, nullptr);
+    kv10::WireTelGrid(this, SG_tel, Kv10Shape());
+    kv10::WirePagerGrid(this, SG_KomPg, CB_txt, 4);
 }
 
-QString TFormDn::TelCellText(int col, int row) const
-{
-    const int a = StrKomAddr(row), n = NumberAddr(row);
-    if (a < 0 || n < 0) return QString();
-    const std::uint8_t b = PanelImage[a];
-    if (col <= 3) return (b >> (7 - col)) & 1 ? QStringLiteral(" X") : QString();
-    if (col == 4) return ReadPhone(PanelImage, n);
-    const int d = MessageDigit(b);
-    return QString::number(d) + QStringLiteral(": ") + MessageMeaning(d);
-}
+QString TFormDn::TelCellText(int col, int row) const { return kv10::TelCellText(Kv10Shape(), col, row); }
 
-void TFormDn::StoreTelCell(int col, int row, const QString &text)
-{
-    if (row < 1 || row > 8) return;
-    if (col == 4) {
-        const int n = NumberAddr(row);
-        if (n < 0) return;
-        if (PhoneNumberDigits(text) > 16) {
-            T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
-            SG_tel->SetCells(4, row, ReadPhone(PanelImage, n));
-            if (SG_tel->EditorMode()) SG_tel->HideEditor();
-            SG_tel->Invalidate();
-            return;
-        }
-        WritePhoneNumber(text, TBytesOut(PanelImage.data(), PanelImage.size()), n);
-    } else if (col == 5) {
-        const int a = StrKomAddr(row);
-        if (a < 0) return;
-        const int d = StrToIntDef0(text.left(1));
-        PanelImage[a] = std::uint8_t(PanelImage[a] & 0xF0);
-        if (d >= 1 && d <= 4) PanelImage[a] = std::uint8_t(PanelImage[a] | (1u << (4 - d)));
-    }
-}
+void TFormDn::StoreTelCell(int col, int row, const QString &text) { kv10::StoreTelCell(Kv10Shape(), SG_tel, col, row, text); }
 
 QString TFormDn::PagerMessageText(const TPanelImage &img, int row) const
 {
-    const int a = MessageAddr(row);
-    if (a < 0) return QString();
-    const PagerKeys keys = ReadPagerKeys(img, PagerMessageKeys, PagerMessageBytes, a);
-    return CB_txt->Checked() ? PagerKeysToText(keys) : keys;
+    return kv10::PagerMessageText(img, row, 4, CB_txt->Checked());
 }
 
 void TFormDn::StorePagerMessage(int row, const QString &text)
 {
-    const int a = MessageAddr(row);
-    if (a < 0) return;
-    const PagerKeys keys = CB_txt->Checked() ? TextToPagerKeys(text).left(PagerMessageKeys) : text.toUpper();
-    WritePagerKeys(PanelImage, keys, a, PagerMessageKeys);
+    if (!kv10::StorePagerMessage(row, 4, text, CB_txt->Checked())) SG_KomPg->SetCells(1, row, PagerMessageText(PanelImage, row));
 }
 
-void TFormDn::SG_KomPgExit(TObject *)
-{
-    for (int r = 1; r <= 4; ++r) SG_KomPg->SetCells(1, r, PagerMessageText(PanelImage, r));
-    SG_KomPg->Invalidate();
-}
+void TFormDn::SG_KomPgExit(TObject *) { kv10::ShowPagerMessages(SG_KomPg, 4, CB_txt->Checked()); }
 
-void TFormDn::SE_kolChange(TObject *)
-{
-    const int a = kv10::Addr(pv::ee_kol);
-    if (a < 0) return;
-    if (!m_refreshing) PanelImage[a] = std::uint8_t((SE_kol->Value() & 7) + (PanelImage[a] & 0xF0));
-    SE_kol->SetColor(kv10::CellColor(kv10::Differs(a, 1, 0x07)));
-}
+void TFormDn::SE_kolChange(TObject *) { kv10::SE_kolChange(SE_kol, m_refreshing); }
 
-void TFormDn::SE_powtChange(TObject *)
-{
-    const int a = kv10::Addr(pv::ee_kol);
-    if (a < 0) return;
-    if (!m_refreshing) PanelImage[a] = std::uint8_t(((SE_powt->Value() & 15) << 4) | (PanelImage[a] & 0x0F));
-    SE_powt->SetColor(kv10::CellColor(kv10::Differs(a, 1, 0xF0)));
-}
+void TFormDn::SE_powtChange(TObject *) { kv10::SE_powtChange(SE_powt, m_refreshing); }
 
 void TFormDn::ShowNotification()
 {

@@ -6,6 +6,7 @@
 #include <QString>
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
+#include "kv10/Dane10Grid.h"
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
@@ -33,4 +34,51 @@ bool ApplyTriggerScope(int mask, TRadioButton *all, TRadioButton *zones, TRadioB
 // The trigger text of an output: its inputs, else its zones (bits 0-3 of options), else "Wszystko";
 // `kind` is 3, 2 or 1 for the radio button it stands for.
 QString TriggerText(const std::uint8_t *inputs, int inputBytes, std::uint8_t options, int &kind);
+
+// ---- monitoring stations (kv10/Dane10Stations.cpp)
+// Station mode (opcje_mon bits 0-1) of an RGStacje item, and the item of a mode.
+int ModeOfItem(int item);
+int ItemOfMode(int mode);
+// RGStacjeClick: stores the mode of the item; the group shows whether bits 0-1 differ.
+void RGStacjeClick(TRadioGroup *g);
+// CB_Mb2Click: the opcje_mon bit of the box's Tag (2..7), its colour by the bit.
+void CB_Mb2Click(TCheckBox *cb);
+// EditTSChange: a number over 16 digits is refused (the shown one comes back);
+// stores into the 8 bytes at addr unless showing; colours by read(PanelImageRef).
+void EditTSChange(TEdit *e, QString &shown, int addr, bool showing, QString (*read)(const TPanelImage &, int));
+// ComboBox_FSChange: the chosen format code (item 16: telimCode) at addr; colour by the byte.
+void ComboBox_FSChange(TComboBox *fs, int addr, int telimCode);
+// SG_IDSetEditText: 3 or 4 digits, shown with the digits of each byte exchanged, into the two bytes
+// at addr; a shorter text stores nothing. True when stored.
+bool SG_IDSetEditText(int addr, const QString &text);
+// The cell editor of an identifier starts from all four digits, zeros as "0".
+QString IdentEditText(int addr);
+
+// ---- notification (kv10/Dane10Notify.cpp)
+// SG_tel: flag columns 0..Zones-1 (str_kom bits 7 down), the number in column Zones,
+// the message digit in column Zones + 1; Messages pager messages (kom1...).
+struct TNotifyShape {
+    int Numbers = 8, Zones = 4, Messages = 4;
+    QString (*ReadPhone)(const TPanelImage &img, int addr) = nullptr;
+    bool (*PhoneKey)(TKeyChar &k) = nullptr;  // a number cell's key filter; false drops the key
+};
+int TelNumberAddr(int n);
+int TelStrKomAddr(int n);
+int PagerMessageAddr(int n, int messages);
+// Message digit of a str_kom byte: bit 3 = 1, bit 2 = 2, bit 1 = 3, bit 0 = 4 (up to `messages`).
+int MessageDigit(std::uint8_t b, int messages);
+QString TelCellText(const TNotifyShape &s, int col, int row);
+// A number over 16 digits is refused with a message (the cell shows the stored one).
+void StoreTelCell(const TNotifyShape &s, TStringGrid *g, int col, int row, const QString &text);
+void WireTelGrid(TGridHost *host, TStringGrid *g, const TNotifyShape &s);
+QString PagerMessageText(const TPanelImage &img, int row, int messages, bool asText);
+// Keys mode takes up to 80 keys; a text needing more than 80 keys is refused whole. True when stored.
+bool StorePagerMessage(int row, int messages, const QString &text, bool asText);
+// The key filter of a pager message cell holding `cell`; false drops the key.
+bool PagerKeyAccepted(TKeyChar &k, const QString &cell, bool asText);
+void ShowPagerMessages(TStringGrid *g, int messages, bool asText);
+void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messages);
+// ee_kol bits 0-2 (queues; bit 3 cleared) and 4-7 (repetitions); nothing stored while showing.
+void SE_kolChange(TSpinEdit *e, bool showing);
+void SE_powtChange(TSpinEdit *e, bool showing);
 }

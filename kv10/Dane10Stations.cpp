@@ -8,6 +8,7 @@
 #include "core/ValueTexts.h"
 #include "kv10/Dane10Grid.h"
 #include "kv10/Dane10Import.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -31,9 +32,67 @@ QString RadioTestMask()
            QStringLiteral(";0;_");
 }
 
-// Station mode of a radio item, and the item of a mode.
+}
+
+namespace kv10 {
 int ModeOfItem(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 3 ? 3 : 0; }
 int ItemOfMode(int mode) { return mode == 1 ? 0 : mode == 2 ? 1 : mode == 3 ? 3 : 2; }
+
+void RGStacjeClick(TRadioGroup *g)
+{
+    const int om = Addr(pv::opcje_mon);
+    if (om < 0) return;
+    const std::uint8_t mode = std::uint8_t(ModeOfItem(g->ItemIndex()));
+    PanelImage[om] = std::uint8_t((PanelImage[om] & ~3) | mode);
+    g->SetColor(BoxColor(Differs(om, 1, 3)));
+}
+
+void CB_Mb2Click(TCheckBox *cb)
+{
+    const int om = Addr(pv::opcje_mon);
+    if (!cb || om < 0 || cb->Tag < 2 || cb->Tag > 7) return;
+    const std::uint8_t bit = std::uint8_t(1u << cb->Tag);
+    SetBits(om, bit, cb->Checked());
+    cb->SetColor(BoxColor(Differs(om, 1, bit)));
+}
+
+void EditTSChange(TEdit *e, QString &shown, int addr, bool showing, QString (*read)(const TPanelImage &, int))
+{
+    if (addr < 0) return;
+    // A number longer than the field holds is refused, never cut.
+    if (!TFormDn::PhoneFits(e, shown)) return;
+    shown = e->Text();
+    // Showing the number stores nothing: what follows its end stays as the panel has it.
+    if (!showing) WritePhoneNumber(e->Text(), std::span<std::uint8_t>(PanelImage.data(), 1024), addr);
+    e->SetColor(CellColor(e->Text() != read(PanelImageRef, addr)));
+}
+
+void ComboBox_FSChange(TComboBox *fs, int addr, int telimCode)
+{
+    if (addr < 0) return;
+    const int i = fs->ItemIndex();
+    if (i >= 0) PanelImage[addr] = std::uint8_t(i == 16 ? telimCode : i);
+    fs->SetColor(CellColor(Differs(addr)));
+}
+
+bool SG_IDSetEditText(int addr, const QString &text)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('_'));
+    if (t.size() <= 2 || addr < 0) return false;
+    if (t.size() == 3) t.prepend(QLatin1Char('0'));
+    CheckField(PanelImage.size(), addr, 2);
+    PanelImage[addr] = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
+    PanelImage[addr + 1] = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
+    return true;
+}
+
+QString IdentEditText(int addr)
+{
+    if (addr < 0) return QString();
+    CheckField(PanelImage.size(), addr, 2);
+    return IdentCellText(PanelImage[addr], PanelImage[addr + 1], true, true);
+}
 }
 
 void TFormDn::BuildStationsTab()
@@ -177,7 +236,7 @@ void TFormDn::ShowStations()
             fs->Items().Add(IntToHexEven(FormatTelimNoTone) + QStringLiteral(": ") + MonitoringFormatName(FormatTelimNoTone));
     }
     const int om = kv10::Addr(pv::opcje_mon);
-    RGStacje->SetItemIndex(om >= 0 ? ItemOfMode(PanelImage[om] & 3) : -1);
+    RGStacje->SetItemIndex(om >= 0 ? kv10::ItemOfMode(PanelImage[om] & 3) : -1);
     for (int st = 1; st <= 2; ++st) {
         const int a = kv10::Addr(PhoneVar(st), 0, 8);
         m_tsShown[st - 1] = a >= 0 ? ReadPhone(PanelImage, a) : QString();
@@ -227,46 +286,21 @@ void TFormDn::ShowStations()
     m_stRefreshing = false;
 }
 
-void TFormDn::RGStacjeClick(TObject *)
-{
-    const int om = kv10::Addr(pv::opcje_mon);
-    if (om < 0) return;
-    const std::uint8_t mode = std::uint8_t(ModeOfItem(RGStacje->ItemIndex()));
-    PanelImage[om] = std::uint8_t((PanelImage[om] & ~3) | mode);
-    ColorRadio(RGStacje, kv10::Differs(om, 1, 3));
-}
+void TFormDn::RGStacjeClick(TObject *) { kv10::RGStacjeClick(RGStacje); }
 
-void TFormDn::CB_Mb2Click(TObject *Sender)
-{
-    auto *cb = dynamic_cast<TCheckBox *>(Sender);
-    const int om = kv10::Addr(pv::opcje_mon);
-    if (!cb || om < 0 || cb->Tag < 2 || cb->Tag > 7) return;
-    const std::uint8_t bit = std::uint8_t(1u << cb->Tag);
-    kv10::SetBits(om, bit, cb->Checked());
-    cb->SetColor(kv10::BoxColor(kv10::Differs(om, 1, bit)));
-}
+void TFormDn::CB_Mb2Click(TObject *Sender) { kv10::CB_Mb2Click(dynamic_cast<TCheckBox *>(Sender)); }
 
 void TFormDn::EditTSChange(int st)
 {
-    TEdit *e = st == 1 ? EditTS1 : EditTS2;
-    const int a = kv10::Addr(PhoneVar(st), 0, 8);
-    if (a < 0) return;
-    // A number longer than the field holds is refused, never cut.
-    if (!PhoneFits(e, m_tsShown[st - 1])) return;
-    m_tsShown[st - 1] = e->Text();
-    // Showing the number stores nothing: what follows its end stays as the panel has it.
-    if (!m_stRefreshing) WritePhoneNumber(e->Text(), std::span<std::uint8_t>(PanelImage.data(), 1024), a);
-    e->SetColor(kv10::CellColor(e->Text() != ReadPhone(PanelImageRef, a)));
+    kv10::EditTSChange(st == 1 ? EditTS1 : EditTS2, m_tsShown[st - 1], kv10::Addr(PhoneVar(st), 0, 8), m_stRefreshing,
+                       &TFormDn::ReadPhone);
 }
 
 void TFormDn::ComboBox_FSChange(int st)
 {
-    TComboBox *fs = st == 1 ? ComboBox_FS1 : ComboBox_FS2;
     const int a = kv10::Addr(FormatVar(st));
     if (a < 0) return;
-    const int i = fs->ItemIndex();
-    if (i >= 0) PanelImage[a] = std::uint8_t(i == 16 ? FormatTelimNoTone : i);
-    fs->SetColor(kv10::CellColor(kv10::Differs(a)));
+    kv10::ComboBox_FSChange(st == 1 ? ComboBox_FS1 : ComboBox_FS2, a, FormatTelimNoTone);
     FillIdents();
 }
 
@@ -289,15 +323,7 @@ void TFormDn::FillIdents()
 void TFormDn::SG_IDSetEditText(int col, int row, const QString &text)
 {
     if (col < 1 || col > 2 || row < 1 || row > 6) return;
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('_'));
-    if (t.size() <= 2) return;
-    if (t.size() == 3) t.prepend(QLatin1Char('0'));
-    const int a = kv10::Addr(IdentVar(col), 2 * (row - 1), 2);
-    if (a < 0) return;
-    PanelImage[a] = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
-    PanelImage[a + 1] = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
-    SG_ID->Invalidate();
+    if (kv10::SG_IDSetEditText(kv10::Addr(IdentVar(col), 2 * (row - 1), 2), text)) SG_ID->Invalidate();
 }
 
 void TFormDn::SpinEdit1Change(TObject *)

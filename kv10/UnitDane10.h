@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include "core/UnitConst.h"
+#include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
@@ -266,13 +267,10 @@ public:
 private:
     void BuildCodeTabs();
     void WireCodeGrid(TStringGrid *g);
-    bool CodeCellSelectable(const TStringGrid *g, int col, int row) const;
+    kv10::TCodeCell CodeCell(const TStringGrid *g, int col, int row) const;
     bool IsCodeCell(const TStringGrid *g, int col, int row) const;
     bool IsFlagCell(const TStringGrid *g, int col, int row) const;
-    void ToggleCodeFlag(TStringGrid *g, int col, int row);
     void CodeGridKeyDown(TStringGrid *g, int &key);
-    void StoreCodeCell(TStringGrid *g, int col, int row, const QString &text);
-    void DrawCodeCell(TStringGrid *g, int col, int row, const TRect &r);
     void CodeGridMouseMove(TStringGrid *g, int x, int y);
     bool TestPeriodAddrs(int &d, int &h, int &m) const;
     bool m_codesRefreshing = false;

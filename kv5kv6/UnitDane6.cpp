@@ -47,21 +47,33 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     BuildInputsPage();
     BuildZonesPage();
     BuildOutputsPage();
+    BuildNamesPage();
+    BuildStationsTab();
+    BuildCodeTabs();
+    BuildNotificationPage();
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
+    PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
     OnActivate = [this](TObject *s) { FormActivate(s); };
     // The global goes with the close, so that the next command opens a new editor at once.
     OnClose = [this](TObject *, TCloseAction &a) {
         a = caFree;
-        if (FormKV6 == this) FormKV6 = nullptr;
+        if (FormKV6 == this) {
+            FormKV6 = nullptr;
+            UnregisterReports();
+        }
     };
     FormCreate();
+    RegisterReports();
 }
 
 TFormKV6::~TFormKV6()
 {
-    if (FormKV6 == this) FormKV6 = nullptr;
+    if (FormKV6 == this) {
+        FormKV6 = nullptr;
+        UnregisterReports();
+    }
 }
 
 void TFormKV6::FormCreate()
@@ -110,7 +122,7 @@ void TFormKV6::PC1Change(QObject *)
     if (p == TabSheetInfo)
         ShowInfo();
     else if (p == TabSheetLCD)
-        ;  // names page: filled by its own refresh
+        ShowNames();
     else if (p == TabSheetWe)
         ShowInputs();
     else if (p == TabSheetStr)
@@ -119,6 +131,10 @@ void TFormKV6::PC1Change(QObject *)
         ShowOptions();
     else if (p == TabSheetWy)
         ShowOutputs();
+    else if (p == TabSheetMon)
+        PageControl2Change();
+    else if (p == TabSheetTel)
+        ShowNotification();
 }
 
 // ---- info page ---------------------------------------------------------------------------
@@ -242,10 +258,3 @@ void TFormKV6::PickListChosen(TStringGrid *g, int col, int row, int i)
         SetOutputType(row, i);
     }
 }
-
-// ---- printouts: built by the report issue ----------------------------------------------------
-void TFormKV6::PrintInfo() {}
-void TFormKV6::PrintOptionsZones() {}
-void TFormKV6::PrintInputsOutputs() {}
-void TFormKV6::PrintMonitoring() {}
-void TFormKV6::PrintNotification() {}

@@ -5,8 +5,11 @@
 #include <array>
 #include <QString>
 #include "core/UnitConst.h"
+#include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "platform/VclForm.h"
+#include "platform/MaskEdit.h"
 #include "platform/VclGrid.h"
 
 class TFormKV6 : public TForm, public kv10::TGridHost {
@@ -106,6 +109,78 @@ public:
     void RadioButton2Click(TObject *Sender = nullptr);
     void RadioButton3Click(TObject *Sender = nullptr);
 
+    // ---- monitoring, "Stacje i opcje"
+    TEdit *EditTS1 = nullptr, *EditTS2 = nullptr;
+    TComboBox *ComboBox_FS1 = nullptr, *ComboBox_FS2 = nullptr;
+    TStringGrid *SG_ID = nullptr;
+    TRadioGroup *RGStacje = nullptr;
+    TCheckBox *CB_Mb4 = nullptr, *CB_Mb5 = nullptr, *CB_Mb6 = nullptr, *CB_Mb7 = nullptr;
+    TButton *BitBtn7 = nullptr;
+    void PageControl2Change(TObject *Sender = nullptr);
+    void ShowStations();
+    void RGStacjeClick(TObject *Sender = nullptr);
+    void CB_Mb2Click(TObject *Sender);
+    void EditTS1Change(TObject *Sender = nullptr);
+    void EditTS2Change(TObject *Sender = nullptr);
+    void ComboBox_FS1Change(TObject *Sender = nullptr);
+    void ComboBox_FS2Change(TObject *Sender = nullptr);
+    void SG_IDSetEditText(int col, int row, const QString &text);
+    void BitBtn7Click(TObject *Sender = nullptr);
+    // A telephone number of the image in the KV-6 form of the device type.
+    static QString ReadPhoneAt(const TPanelImage &img, int addr);
+    // Item count of the format lists: 16 from type 100, else 13.
+    static int FormatCount();
+
+    // ---- monitoring, "Kody  - wejścia/strefy" and "Kody - system"
+    TStringGrid *SG_KodyWE = nullptr, *SG_KodyStrX = nullptr, *SG_KodySTR = nullptr, *SG_Sys1 = nullptr,
+                *SG_sys2 = nullptr;
+    TStaticText *StaticTextWe = nullptr, *StaticTextSt = nullptr;  // "Wejścia", "Stacje" over SG_KodyWE
+    TGroupBox *GroupBox4 = nullptr;
+    TMaskEdit *MaskEdit1 = nullptr, *ME_OMtest = nullptr, *ME_OMtestCZ = nullptr;
+    TSpinEdit *SE_ACdel = nullptr;
+    void ShowInputCodes();
+    void ShowZoneCodes();
+    void ShowSystemCodes();
+    // Role of a cell of a code grid (code byte, station flag bit).
+    kv10::TCodeCell CodeCell(const TStringGrid *g, int col, int row) const;
+    // Text drawn in a code cell: trimmed, "+" where the opcje_mon rules add it.
+    QString InputCodeShown(int col, int row) const;
+    QString ZoneCodeShown(int col, int row) const;
+    QString SysCodeShown(const TStringGrid *g, int col, int row) const;
+    int StationMode() const;  // bits 0-1 of opcje_mon; 3 = both stations
+    void MaskEdit1Change(TObject *Sender = nullptr);
+    void MaskEdit1Exit(TObject *Sender = nullptr);
+    void ME_OMtestChange(TObject *Sender = nullptr);
+    void ME_OMtestExit(TObject *Sender = nullptr);
+    void ME_OMtestCZChange(TObject *Sender = nullptr);
+    void ME_OMtestCZExit(TObject *Sender = nullptr);
+    void SE_ACdelChange(TObject *Sender = nullptr);
+
+    // ---- notification page
+    TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
+    TSpinEdit *SE_kol = nullptr, *SE_powt = nullptr;
+    TCheckBox *CB_txt = nullptr;
+    TButton *BitBtn6 = nullptr;
+    TGroupBox *GroupBoxTel = nullptr;  // "Telefonowanie"
+    void ShowNotification();
+    void SE_kolChange(TObject *Sender = nullptr);
+    void SE_powtChange(TObject *Sender = nullptr);
+    void SG_KomPgExit(TObject *Sender = nullptr);
+    void BitBtn6Click(TObject *Sender = nullptr);
+    // Four numbers, zones A and B, pager messages 1 and 2.
+    static kv10::TNotifyShape NotifyShape();
+
+    // ---- names page (image 1 of LcdImages; no reference copy, so no highlight)
+    TStringGrid *SGwe = nullptr, *SGwy = nullptr, *SGstr = nullptr, *SGusr = nullptr;
+    void ShowNames();
+    void SGweGetEditMask(TStringGrid *g, int col, int row, QString &mask);
+    void SGweSetEditText(TStringGrid *g, int col, int row, const QString &text);
+    // Row label and the name shown for an empty slot.
+    QString NameLabel(const TStringGrid *g, int row) const;
+    QString NameDefault(const TStringGrid *g, int row) const;
+    // Base address of the grid's slots; -1 for another grid.
+    int NameBase(const TStringGrid *g) const;
+
     // ---- pick lists (right button, Menu key, Alt+Down)
     void OpenPickList(TStringGrid *g) override;
 
@@ -115,6 +190,8 @@ public:
     void PrintInputsOutputs();
     void PrintMonitoring();
     void PrintNotification();
+    static void RegisterReports();
+    static void UnregisterReports();
 
 private:
     void BuildInfoPage();
@@ -122,12 +199,21 @@ private:
     void BuildInputsPage();
     void BuildZonesPage();
     void BuildOutputsPage();
+    void BuildNamesPage();
+    void BuildStationsTab();
+    void BuildCodeTabs();
+    void BuildNotificationPage();
+    kv10::TCodeGridRoles CodeRoles(TStringGrid *g);
     void ColorOptionBox(TCheckBox *cb);
     void ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n);
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};
     bool m_refreshing = false;
+    bool m_stRefreshing = false;
+    bool m_codesRefreshing = false;
+    bool m_telRefreshing = false;
+    QString m_tsShown[2];
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
 };
 

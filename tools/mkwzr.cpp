@@ -8,7 +8,7 @@
 //   info "<text>"                      free-text info (\n for a line break)
 //   image <addr> <hex byte>...         settings image bytes
 //   fill <addr> <count> <hex byte>     a run of equal image bytes
-//   lcdnames <keypad 1-4|all> <base> <first slot> "<text with %1>" <count>
+//   lcdnames <keypad 1-4|all> <base> <first slot> "<text, %1 the slot number>" <count>
 //                                      numbered 16-character LCD names (Mazovia)
 // The settings image also becomes the reference copy.
 #include <cstdio>
@@ -98,7 +98,8 @@ int main(int argc, char **argv)
             const int count = Number(t.value(5), where);
             for (int k = k0; k <= k1; ++k)
                 for (int i = 0; i < count; ++i) {
-                    const QString name = t.value(4).arg(first + i).leftJustified(16, ' ');
+                    const QString text = t.value(4);
+                    const QString name = (text.contains("%1") ? text.arg(first + i) : text).leftJustified(16, ' ');
                     if (name.size() > 16) Fail(where, "name longer than 16 characters");
                     const int at = base + 16 * (first + i - 1);
                     if (k < 1 || k > 4 || at < 0 || at + 16 > 2048) Fail(where, "name slot outside the keypad image");

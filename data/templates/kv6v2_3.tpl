@@ -18,3 +18,21 @@ image 40 00 FF 00 FF 00 FF
 # AC trouble delay ac_trdel: 1 minute, the lowest the page accepts.
 image 39 01
 
+# Keypad names in keypad image 1, where a KV-6 keeps them: the defaults the names page shows.
+lcdnames 1 1174 1 "Wejście %1" 8
+lcdnames 1 1430 1 "Wyjście %1" 5
+lcdnames 1 1094 1 "Strefa  A" 1
+lcdnames 1 1094 2 "Strefa  B" 1
+lcdnames 1 262 1 "Użytkownik  M" 1
+lcdnames 1 262 2 "Użytkownik  1" 1
+lcdnames 1 262 3 "Użytkownik  2" 1
+lcdnames 1 262 4 "Użytkownik  3" 1
+lcdnames 1 262 5 "Użytkownik  4" 1
+lcdnames 1 262 6 "Użytkownik  5" 1
+lcdnames 1 262 7 "Użytkownik  6" 1
+lcdnames 1 262 8 "Użytkownik  7" 1
+lcdnames 1 262 9 "Użytkownik  8" 1
+lcdnames 1 262 10 "Użytkownik  9" 1
+lcdnames 1 262 11 "Użytkownik 10" 1
+lcdnames 1 262 12 "Użytkownik 11" 1
+lcdnames 1 262 13 "Użytkownik 12" 1

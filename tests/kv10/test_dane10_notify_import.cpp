@@ -254,10 +254,15 @@ TEST_F(Dane10Test, PagerMessagesTakeEightyKeys)
     Open(6);
     Page(form->TabSheetTel);
     const int a = A(pv::kom2);
-    // Text form: a long text is cut to 80 keys and fills all 40 bytes.
-    form->StorePagerMessage(2, QString(200, QLatin1Char('B')));
+    // Text form: a text needing more than 80 keys is refused whole (a cut lost its end and
+    // closing "#"); one of 80 keys fills all 40 bytes.
+    const TPanelImage before = PanelImage;
+    form->StorePagerMessage(2, QString(76, QLatin1Char('B')));
+    EXPECT_TRUE(PanelImage == before);
+    form->StorePagerMessage(2, QString(75, QLatin1Char('B')));
     const PagerKeys keys = ReadPagerKeys(PanelImage, 255, PagerMessageBytes, a);
     EXPECT_EQ(keys.size(), 80);
+    EXPECT_TRUE(keys.endsWith(QStringLiteral("0##")));
     for (int i = 0; i < 40; ++i) EXPECT_NE(PanelImage[a + i] & 0x0F, 0x0F) << i;
     // Key form: 80 typed keys are kept whole.
     form->CB_txt->SetChecked(false);

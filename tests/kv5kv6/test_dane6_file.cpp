@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include "core/Encodings.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
@@ -75,5 +76,74 @@ TEST(Dane6File, NewEditSaveOpenKeepsTheByteAndItsHighlight)
 
     T10Dlg::SetAnswerer(nullptr);
     T10Dlg::SetFileAnswerer(nullptr);
+    DestroyStartupWindows();
+}
+
+// An event code typed on the monitoring page survives save and open, with its highlight.
+TEST(Dane6File, CodeCellEditSaveOpenKeepsTheByteAndItsHighlight)
+{
+    ResetSharedData();
+    CreateStartupWindows();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    DataDir = tmp.path() + QStringLiteral("/");
+    CurrentUser = 1;
+    ProgUsers[1].Rights = 0xFFFF;
+    QString fileAnswer;
+    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
+    T10Dlg::SetFileAnswerer([&fileAnswer](const T10Dlg::TFileQuery &) { return fileAnswer; });
+
+    Form1->show();
+    Form1->KV10V4plus1Click(Form1->KV6v61);
+    ASSERT_NE(FormKV6, nullptr);
+    const int a = pv::_alarm_lin.a + 1;  // alarm code of input 2
+    PanelImage[a] = 0x00;
+    PanelImageRef = PanelImage;
+    Form1->PanelChanged();
+    auto showCodes = [] {
+        FormKV6->PC1->SetActivePage(FormKV6->TabSheetMon);
+        FormKV6->PageControl2->SetActivePage(FormKV6->TabSheet14);
+        FormKV6->PC1Change();
+        QApplication::processEvents();
+    };
+    showCodes();
+    TStringGrid *g = FormKV6->SG_KodyWE;
+    ASSERT_TRUE(g->FocusCell(2, 1));
+    g->setFocus();
+    ui::Type(g, QStringLiteral("3"));
+    ui::Type(g->InplaceEditor(), QStringLiteral("1"));
+    ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(PanelImage[a], 0x13);
+    EXPECT_EQ(Fill(g, 2, 1), clChanged);
+
+    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6"));
+    Form1->Zapiszjako1Click(nullptr);
+    PanelImage[a] = 0;
+    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6.K66"));
+    ASSERT_TRUE(QFile::exists(fileAnswer));
+    Form1->Otwrz1Click(nullptr);
+    ASSERT_NE(FormKV6, nullptr);
+    EXPECT_EQ(PanelImage[a], 0x13);
+    EXPECT_EQ(PanelImageRef[a], 0x00);
+    showCodes();
+    EXPECT_EQ(FormKV6->SG_KodyWE->Cells(2, 1), QStringLiteral("31"));
+    EXPECT_EQ(Fill(FormKV6->SG_KodyWE, 2, 1), clChanged);
+
+    T10Dlg::SetAnswerer(nullptr);
+    T10Dlg::SetFileAnswerer(nullptr);
+    DestroyStartupWindows();
+}
+
+// New data come from the KV-6 template, which carries the default names.
+TEST(Dane6File, NewDataHoldTheDefaultNames)
+{
+    ResetSharedData();
+    CreateStartupWindows();
+    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
+    Form1->show();
+    Form1->KV10V4plus1Click(Form1->KV6v61);
+    const TBytesIn in(LcdImages[0].data(), LcdImages[0].size());
+    EXPECT_EQ(ReadLcdName16(in, LcdInputNamesAddr, 1).trimmed(), QStringLiteral("Wejście 1"));
+    T10Dlg::SetAnswerer(nullptr);
     DestroyStartupWindows();
 }

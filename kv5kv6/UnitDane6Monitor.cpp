@@ -1,0 +1,622 @@
+// KV-6 monitoring tab: the sub-tab switch and "Stacje i opcje" (two stations, the
+// station mode, the monitoring options, the import). Rules shared with the KV-10
+// editor live in kv10/Dane10Stations.cpp.
+#include <QGridLayout>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+#include "core/Encodings.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/ValueTexts.h"
+#include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Import.h"
+#include "kv10/Dane10Shared.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitDane10.h"
+#include "kv10/UnitDane10Lcd.h"
+#include "kv5kv6/UnitDane6.h"
+#include "platform/GridCells.h"
+#include "platform/MaskEdit.h"
+
+namespace {
+Dl_Dt &PhoneVar(int st) { return st == 1 ? pv::nr_tel_s1 : pv::nr_tel_s2; }
+Dl_Dt &FormatVar(int st) { return st == 1 ? pv::format_s1 : pv::format_s2; }
+Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1 : pv::id_s2; }
+
+// Identifier cell: two bytes, the digits of each exchanged, a zero digit blank.
+void ShowIdent(TStringGrid *g, int addr, int col)
+{
+    TGridCells cells(g);
+    KodToSG(TBytesIn(PanelImage.data(), PanelImage.size()), addr, cells, true, false, false, 2, 1, 1, col);
+}
+}
+
+QString TFormKV6::ReadPhoneAt(const TPanelImage &img, int addr)
+{
+    const TBytesIn b(img.data(), img.size());
+    return DeviceType > 101 ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
+}
+
+int TFormKV6::FormatCount() { return DeviceType >= 100 ? 16 : 13; }
+
+void TFormKV6::BuildStationsTab()
+{
+    auto *g = new QGridLayout(TabSheet13);
+    QWidget *p = TabSheet13;
+    for (int st = 1; st <= 2; ++st) {
+        auto *box = new TGroupBox(p, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(st));
+        auto *bl = new QVBoxLayout(box);
+        auto *ts = new TEdit(box);
+        ts->setObjectName(QStringLiteral("EditTS%1").arg(st));
+        ts->SetMaxLength(0);  // a longer number is refused with a message, not cut
+        auto *fs = new TComboBox(box);
+        fs->setObjectName(QStringLiteral("ComboBox_FS%1").arg(st));
+        fs->SetStyle(csDropDownList);
+        fs->setMinimumWidth(300);
+        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 0)));
+        bl->addWidget(ts);
+        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 1)));
+        bl->addWidget(fs);
+        (st == 1 ? EditTS1 : EditTS2) = ts;
+        (st == 1 ? ComboBox_FS1 : ComboBox_FS2) = fs;
+        g->addWidget(box, 0, st - 1);
+        ts->OnKeyPress = [](TObject *, TKeyChar &k) {
+            const char16_t u = k.unicode();
+            if (!(u <= 20 || u >= 123 || PhoneDigits.contains(QChar(u)))) k = 0;
+        };
+        if (st == 1) {
+            ts->OnChange = [this](TObject *s) { EditTS1Change(s); };
+            fs->OnChange = [this](TObject *s) { ComboBox_FS1Change(s); };
+        } else {
+            ts->OnChange = [this](TObject *s) { EditTS2Change(s); };
+            fs->OnChange = [this](TObject *s) { ComboBox_FS2Change(s); };
+        }
+    }
+    SG_ID = new TStringGrid(p, 3, 2);
+    SG_ID->setObjectName(QStringLiteral("SG_ID"));
+    SG_ID->SetColWidths(0, 110);
+    SG_ID->SetDefaultRowHeight(20);
+    SG_ID->SetCells(0, 1, QStringLiteral("Identyfikatory:"));
+    for (int c = 1; c <= 2; ++c) SG_ID->SetCells(c, 0, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(c));
+    SG_ID->SetOptions(SG_ID->Options() | goEditing);
+    SG_ID->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("CCCC;0;_"); };
+    SG_ID->OnGetEditText = [](TObject *, int c, int r, QString &v) {
+        if (c >= 1 && r == 1) v = kv10::IdentEditText(kv10::Addr(IdentVar(c), 0, 2));
+    };
+    SG_ID->OnKeyPress = [](TObject *, TKeyChar &k) { kv10::HexKeyFilter(k); };
+    SG_ID->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { SG_IDSetEditText(c, r, v); };
+    SG_ID->OnDrawCell = [this](TObject *, int c, int r, const TRect &rect, TGridDrawState) {
+        if (c < 1 || r < 1) return;
+        const int a = kv10::Addr(IdentVar(c), 0, 2);
+        QString t = SG_ID->Cells(c, r);
+        if (t.size() < 3) t.clear();
+        kv10::PaintCell(SG_ID, rect, t, a >= 0 && kv10::Differs(a, 2), clWindow, clWindowText, true);
+    };
+    kv10::WireGrid(this, SG_ID, nullptr);
+    kv10::FitGrid(SG_ID);
+    g->addWidget(SG_ID, 1, 0, Qt::AlignLeft | Qt::AlignTop);
+
+    RGStacje = new TRadioGroup(p, TekstLine(txt::dnStLabels, 2));
+    RGStacje->setObjectName(QStringLiteral("RGStacje"));
+    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 1"));
+    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 2"));
+    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 5));
+    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 6));
+    RGStacje->OnClick = [this](TObject *s) { RGStacjeClick(s); };
+    g->addWidget(RGStacje, 1, 1);
+
+    auto *opt = new TGroupBox(p, TekstLine(txt::dnStLabels, 3));
+    auto *ol = new QVBoxLayout(opt);
+    TCheckBox **mb[4] = {&CB_Mb4, &CB_Mb5, &CB_Mb6, &CB_Mb7};
+    for (int k = 0; k < 4; ++k) {
+        auto *cb = new TCheckBox(opt, TekstLine(txt::dnStOptions, k + 2));
+        cb->setObjectName(QStringLiteral("CB_Mb%1").arg(k + 4));
+        cb->Tag = k + 4;
+        cb->OnClick = [this](TObject *s) { CB_Mb2Click(s); };
+        *mb[k] = cb;
+        ol->addWidget(cb);
+    }
+    auto *cb30 = new TCheckBox(opt, Tekst(txt::dnOpt20));
+    cb30->setObjectName(QStringLiteral("CheckBox30"));
+    cb30->Tag = 14;
+    cb30->OnClick = [this](TObject *s) { CheckBox2Click(s); };
+    m_boxes[30] = cb30;
+    ol->addWidget(cb30);
+    g->addWidget(opt, 2, 0);
+
+    BitBtn7 = new TButton(p, Tekst(txt::dnImportMon));
+    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    BitBtn7->OnClick = [this](TObject *s) { BitBtn7Click(s); };
+    g->addWidget(BitBtn7, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+    g->setRowStretch(3, 1);
+    g->setColumnStretch(2, 1);
+}
+
+void TFormKV6::PageControl2Change(TObject *)
+{
+    TTabSheet *p = PageControl2->ActivePage();
+    if (p == TabSheet13) {
+        ShowStations();
+    } else if (p == TabSheet14) {
+        ShowInputCodes();
+        ShowZoneCodes();
+    } else if (p == TabSheet16) {
+        ShowSystemCodes();
+    }
+}
+
+void TFormKV6::ShowStations()
+{
+    const QScopedValueRollback<bool> showing(m_stRefreshing, true);
+    for (TComboBox *fs : {ComboBox_FS1, ComboBox_FS2}) {
+        fs->Items().Clear();
+        for (int n = 0; n < FormatCount(); ++n) fs->Items().Add(IntToHexEven(n) + QStringLiteral(": ") + MonitoringFormatName(n));
+    }
+    const int om = kv10::Addr(pv::opcje_mon);
+    RGStacje->SetEnabled(om >= 0);
+    RGStacje->SetItemIndex(om >= 0 ? kv10::ItemOfMode(PanelImage[om] & 3) : -1);
+    for (int st = 1; st <= 2; ++st) {
+        const int a = kv10::Addr(PhoneVar(st), 0, 8);
+        TEdit *e = st == 1 ? EditTS1 : EditTS2;
+        m_tsShown[st - 1] = a >= 0 ? ReadPhoneAt(PanelImage, a) : QString();
+        e->SetEnabled(a >= 0);
+        e->SetText(m_tsShown[st - 1]);
+    }
+    for (TCheckBox *cb : {CB_Mb4, CB_Mb5, CB_Mb6, CB_Mb7}) {
+        cb->SetEnabled(om >= 0);
+        cb->SetChecked(om >= 0 && (PanelImage[om] >> cb->Tag) & 1);
+        CB_Mb2Click(cb);
+    }
+    TCheckBox *cb30 = CheckBox(30);
+    ShowOptionBoxes(&cb30, 1);
+    for (int st = 1; st <= 2; ++st) {
+        TComboBox *fs = st == 1 ? ComboBox_FS1 : ComboBox_FS2;
+        const int a = kv10::Addr(FormatVar(st));
+        fs->SetEnabled(a >= 0);
+        const int code = a >= 0 ? PanelImage[a] : -1;
+        fs->SetItemIndex(code >= 0 && code < fs->Items().Count() ? code : -1);
+    }
+    for (int st = 1; st <= 2; ++st) {
+        const int a = kv10::Addr(IdentVar(st), 0, 2);
+        if (a >= 0)
+            ShowIdent(SG_ID, a, st);
+        else
+            SG_ID->SetCells(st, 1, QString());
+    }
+    SG_ID->Invalidate();
+    EditTS1Change();
+    EditTS2Change();
+    ComboBox_FS1Change();
+    ComboBox_FS2Change();
+    RGStacjeClick();
+}
+
+void TFormKV6::RGStacjeClick(TObject *) { kv10::RGStacjeClick(RGStacje); }
+
+void TFormKV6::CB_Mb2Click(TObject *Sender) { kv10::CB_Mb2Click(dynamic_cast<TCheckBox *>(Sender)); }
+
+void TFormKV6::EditTS1Change(TObject *)
+{
+    kv10::EditTSChange(EditTS1, m_tsShown[0], kv10::Addr(PhoneVar(1), 0, 8), m_stRefreshing, &TFormKV6::ReadPhoneAt);
+}
+
+void TFormKV6::EditTS2Change(TObject *)
+{
+    kv10::EditTSChange(EditTS2, m_tsShown[1], kv10::Addr(PhoneVar(2), 0, 8), m_stRefreshing, &TFormKV6::ReadPhoneAt);
+}
+
+// The lists hold no Telim item: item 16 never comes.
+void TFormKV6::ComboBox_FS1Change(TObject *) { kv10::ComboBox_FSChange(ComboBox_FS1, kv10::Addr(FormatVar(1)), 16); }
+
+void TFormKV6::ComboBox_FS2Change(TObject *) { kv10::ComboBox_FSChange(ComboBox_FS2, kv10::Addr(FormatVar(2)), 16); }
+
+void TFormKV6::SG_IDSetEditText(int col, int row, const QString &text)
+{
+    if (col < 1 || col > 2 || row != 1) return;
+    if (!kv10::SG_IDSetEditText(kv10::Addr(IdentVar(col), 0, 2), text)) return;
+    ShowIdent(SG_ID, kv10::Addr(IdentVar(col), 0, 2), col);
+    SG_ID->Invalidate();
+}
+
+void TFormKV6::BitBtn7Click(TObject *) { ImportMonitoringData(); }
+
+// ---- event codes ------------------------------------------------------------------------------
+namespace {
+constexpr int OptZonePlus = 4, OptInputPlus = 5;  // bits of opcje_mon
+constexpr int WeCols = 8, WeRows = 5, ZoneRows = 11, Sys1Rows = 19, Sys2Rows = 9;
+
+Dl_Dt *const InputCodeVars[WeRows] = {&pv::_alarm_lin, &pv::_tamp_lin, &pv::_viol_lin, &pv::_rest_lin,
+                                      &pv::_tmplin_res};
+Dl_Dt *const ZoneFlagVars[2][2] = {{&pv::zd_str0_s1, &pv::zd_str0_s2}, {&pv::zd_str1_s1, &pv::zd_str1_s2}};
+Dl_Dt *const ZoneTailFlagVars[2][2] = {{&pv::KK_S1_ST1, &pv::KK_S2_ST1}, {&pv::KK_S1_ST2, &pv::KK_S2_ST2}};
+Dl_Dt *const Sys1Vars[Sys1Rows] = {&pv::_ac_trbl,    &pv::_ac_rest,   &pv::_batt_trbl, &pv::_batt_rest,
+                                   &pv::_ovl_out1,   &pv::_ovl_o1res, &pv::_ovl_out2,  &pv::_ovl_o2res,
+                                   &pv::_ovl_aux,    &pv::_ovl_axres, &pv::_progs_on,  &pv::_progs_off,
+                                   &pv::_dwnl_start, &pv::_dwnl_end,  &pv::_alrm_fik,  &pv::_alrm_pan,
+                                   &pv::_alrm_auxk,  &pv::_alrm_tmpm, &pv::_alrm_3h};
+Dl_Dt *const Sys2Vars[Sys2Rows] = {&pv::_bzp_trbl, &pv::_bzp_res,  &pv::_tlm_trbl, &pv::_ovr_stm, &pv::_rtc_err,
+                                   &pv::_ram_err,  &pv::_restart,  &pv::_test_tlm, &pv::_rtc_prog};
+Dl_Dt *const SysFlagVars[2][3] = {{&pv::zd_sys1_s1, &pv::zd_sys2_s1, &pv::zd_sys3_s1},
+                                  {&pv::zd_sys1_s2, &pv::zd_sys2_s2, &pv::zd_sys3_s2}};
+
+int OptionsMon()
+{
+    const int om = kv10::Addr(pv::opcje_mon);
+    return om >= 0 ? PanelImage[om] : 0;
+}
+
+// Trimmed; one character gets "+" when the option bit is set.
+QString WithPlus(QString t, bool plus)
+{
+    t = t.trimmed();
+    if (plus && t.size() == 1) t += QLatin1Char('+');
+    return t;
+}
+
+QString TestPeriodMask()
+{
+    const QString days = EditionCode() == QLatin1String("GE") ? QStringLiteral("t\\age") : Tekst(txt::dnDays);
+    return QStringLiteral("!99 ") + days + QStringLiteral(" 99 ") + Tekst(txt::dnHours) + QStringLiteral(" 99 ") +
+           Tekst(txt::dnMin) + QStringLiteral(";0;_");
+}
+
+bool TestPeriodAddrs(const Dl_Dt &v, int &d, int &h, int &m)
+{
+    d = kv10::Addr(v, 0, 3);
+    h = d + 1;
+    m = d + 2;
+    return d >= 0;
+}
+
+TBytesIn Image() { return TBytesIn(PanelImage.data(), PanelImage.size()); }
+}
+
+int TFormKV6::StationMode() const { return OptionsMon() & 3; }
+
+kv10::TCodeCell TFormKV6::CodeCell(const TStringGrid *g, int col, int row) const
+{
+    using C = kv10::TCodeCell;
+    if (row < 1 || col < 1 || row >= g->RowCount()) return {};
+    if (g == SG_KodyWE) {
+        if (col <= WeCols) return {C::Code, kv10::Addr(*InputCodeVars[row - 1], col - 1)};
+        if (col <= WeCols + 2) return {C::Flag, kv10::Addr(col == WeCols + 1 ? pv::zd_we_s1 : pv::zd_we_s2), row - 1};
+        return {};
+    }
+    if (g == SG_KodySTR) {
+        if (col > 6) return {};
+        const int p = (col - 1) / 3, k = (col - 1) % 3;  // zone, 0 code / 1 S1 / 2 S2
+        if (k == 0) {
+            if (row <= 8) return {C::Code, kv10::Addr(p == 0 ? pv::_arm_s0 : pv::_arm_s1, row - 1)};
+            const Dl_Dt &v = row == 9 ? pv::kont_s1 : row == 10 ? pv::nkont_s1 : pv::v_KasAlarmuStr1;
+            return {C::Code, kv10::Addr(v, p)};
+        }
+        if (row <= 8) return {C::Flag, kv10::Addr(*ZoneFlagVars[p][k - 1]), row - 1};
+        return {C::Flag, kv10::Addr(*ZoneTailFlagVars[p][k - 1]), row - 9};
+    }
+    if (g == SG_Sys1) {
+        if (col == 1) return {C::Code, kv10::Addr(*Sys1Vars[row - 1])};
+        if (col == 2 || col == 3) {
+            const int byte = row <= 8 ? 0 : row <= 14 ? 1 : 2, bit = row <= 8 ? row - 1 : row <= 14 ? row - 9 : row - 15;
+            return {C::Flag, kv10::Addr(*SysFlagVars[col - 2][byte]), bit};
+        }
+        return {};
+    }
+    if (g == SG_sys2 && col == 1) return {C::Code, kv10::Addr(*Sys2Vars[row - 1])};
+    return {};
+}
+
+QString TFormKV6::InputCodeShown(int col, int row) const
+{
+    return WithPlus(SG_KodyWE->Cells(col, row), (OptionsMon() >> OptInputPlus) & 1);
+}
+
+QString TFormKV6::ZoneCodeShown(int col, int row) const
+{
+    return WithPlus(SG_KodySTR->Cells(col, row), row <= 6 && ((OptionsMon() >> OptZonePlus) & 1));
+}
+
+QString TFormKV6::SysCodeShown(const TStringGrid *g, int col, int row) const
+{
+    if (g == SG_Sys1) return g->Cells(col, row);
+    return WithPlus(g->Cells(col, row), row == 9 && ((OptionsMon() >> OptZonePlus) & 1));
+}
+
+kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)
+{
+    kv10::TCodeGridRoles r;
+    r.Cell = [this, g](int c, int row) { return CodeCell(g, c, row); };
+    r.StationMode = [this] { return StationMode(); };
+    r.Mask = [] { return QStringLiteral("CC;0; "); };
+    r.EditFromDigits = [] { return true; };
+    if (g == SG_KodyWE) {
+        r.Shown = [this](int c, int row) { return InputCodeShown(c, row); };
+        r.KeyDown = [g](int &k) {
+            if (k != Qt::Key_Right || !g->EditorMode() || g->Col() >= g->ColCount() - 1) return false;
+            g->SetEditorMode(false);
+            g->FocusCell(g->Col() + 1, g->Row());
+            return true;
+        };
+    } else if (g == SG_KodySTR) {
+        r.Shown = [this](int c, int row) { return ZoneCodeShown(c, row); };
+        // Over the flag columns that cannot be entered.
+        r.KeyDown = [this, g](int &k) {
+            if (g->EditorMode() || StationMode() == 3) return false;
+            if (k == Qt::Key_Right && g->Col() == 1) return g->FocusCell(4, g->Row()), true;
+            if (k == Qt::Key_Left && g->Col() == 4) return g->FocusCell(1, g->Row()), true;
+            return false;
+        };
+    } else {
+        r.Shown = [this, g](int c, int row) { return SysCodeShown(g, c, row); };
+    }
+    return r;
+}
+
+void TFormKV6::BuildCodeTabs()
+{
+    auto codeGrid = [this](QWidget *p, const char *name, int cols, int rows, int col0) {
+        auto *g = new TStringGrid(p, cols, rows);
+        g->setObjectName(QString::fromLatin1(name));
+        g->SetDefaultRowHeight(17);
+        g->SetDefaultColWidth(30);
+        g->SetColWidths(0, col0);
+        g->SetCells(0, 0, Tekst(txt::dnCodesHead));
+        return g;
+    };
+    {
+        auto *l = new QVBoxLayout(TabSheet14);
+        l->setSpacing(0);
+        SG_KodyWE = codeGrid(TabSheet14, "SG_KodyWE", 11, WeRows + 1, 140);
+        for (int c = 1; c <= WeCols; ++c) SG_KodyWE->SetCells(c, 0, QString::number(c));
+        SG_KodyWE->SetCells(9, 0, QStringLiteral("S1"));
+        SG_KodyWE->SetCells(10, 0, QStringLiteral("S2"));
+        for (int r = 1; r <= WeRows; ++r) SG_KodyWE->SetCells(0, r, TekstLine(txt::k6CodesInRows, r - 1));
+        kv10::WireCodeGrid(this, SG_KodyWE, CodeRoles(SG_KodyWE));
+        kv10::FitGrid(SG_KodyWE);
+        const int gl = SG_KodyWE->GridLineWidth();
+        auto *caps = new QHBoxLayout;
+        caps->setContentsMargins(0, 0, 0, 0);
+        caps->setSpacing(0);
+        caps->addSpacing(SG_KodyWE->ColWidths(0) + gl);
+        StaticTextWe = new TStaticText(TabSheet14, TekstLine(txt::k6CodesCaps, 0));
+        StaticTextWe->setFixedWidth(WeCols * (30 + gl));
+        StaticTextWe->setAlignment(Qt::AlignCenter);
+        StaticTextSt = new TStaticText(TabSheet14, TekstLine(txt::k6CodesCaps, 1));
+        StaticTextSt->setFixedWidth(2 * (30 + gl));
+        StaticTextSt->setAlignment(Qt::AlignCenter);
+        caps->addWidget(StaticTextWe);
+        caps->addWidget(StaticTextSt);
+        caps->addStretch();
+        l->addLayout(caps);
+        l->addWidget(SG_KodyWE);
+        l->addSpacing(16);
+
+        SG_KodyStrX = new TStringGrid(TabSheet14, 2, 1);
+        SG_KodyStrX->setObjectName(QStringLiteral("SG_KodyStrX"));
+        SG_KodyStrX->SetFixedCols(0);
+        SG_KodyStrX->SetFixedRows(0);
+        SG_KodyStrX->SetDefaultRowHeight(17);
+        for (int p = 0; p < 2; ++p) {
+            SG_KodyStrX->SetColWidths(p, 3 * (34 + gl) - gl);
+            SG_KodyStrX->SetCells(p, 0, Tekst(txt::dnCodesZone) + QStringLiteral(" ") + QChar(u'A' + p));
+        }
+        SG_KodyStrX->SetEnabled(false);
+        SG_KodyStrX->SetColor(clBtnFace);
+        kv10::FitGrid(SG_KodyStrX);
+        SG_KodySTR = codeGrid(TabSheet14, "SG_KodySTR", 7, ZoneRows + 1, 170);
+        SG_KodySTR->SetDefaultColWidth(34);
+        SG_KodySTR->SetColWidths(0, 170);
+        for (int p = 0; p < 2; ++p) {
+            SG_KodySTR->SetCells(3 * p + 1, 0, Tekst(txt::dnCodesKod));
+            SG_KodySTR->SetCells(3 * p + 2, 0, QStringLiteral("S1"));
+            SG_KodySTR->SetCells(3 * p + 3, 0, QStringLiteral("S2"));
+        }
+        for (int r = 1; r <= ZoneRows; ++r) SG_KodySTR->SetCells(0, r, TekstLine(txt::k6CodesZoneRows, r - 1));
+        kv10::WireCodeGrid(this, SG_KodySTR, CodeRoles(SG_KodySTR));
+        kv10::FitGrid(SG_KodySTR);
+        auto *head = new QHBoxLayout;
+        head->setContentsMargins(0, 0, 0, 0);
+        head->addSpacing(SG_KodySTR->ColWidths(0) + gl);
+        head->addWidget(SG_KodyStrX);
+        head->addStretch();
+        l->addLayout(head);
+        l->addWidget(SG_KodySTR);
+        l->addStretch();
+    }
+    {
+        auto *g = new QGridLayout(TabSheet16);
+        QWidget *p = TabSheet16;
+        SG_Sys1 = codeGrid(p, "SG_Sys1", 5, Sys1Rows + 1, 190);
+        SG_sys2 = codeGrid(p, "SG_sys2", 3, Sys2Rows + 1, 190);
+        for (TStringGrid *s : {SG_Sys1, SG_sys2}) {
+            s->SetDefaultColWidth(34);
+            s->SetColWidths(0, 190);
+            s->SetCells(1, 0, Tekst(txt::dnCodesKod));
+        }
+        SG_Sys1->SetCells(2, 0, QStringLiteral("S1"));
+        SG_Sys1->SetCells(3, 0, QStringLiteral("S2"));
+        SG_Sys1->SetColWidths(4, 0);  // the address column of the layout, kept empty
+        SG_sys2->SetColWidths(2, 0);
+        for (TStringGrid *s : {SG_Sys1, SG_sys2}) {
+            kv10::WireCodeGrid(this, s, CodeRoles(s));
+            kv10::FitGrid(s);
+        }
+        g->addWidget(SG_Sys1, 0, 0, 3, 1, Qt::AlignTop);
+        g->addWidget(SG_sys2, 0, 1, Qt::AlignTop);
+
+        GroupBox4 = new TGroupBox(p, TekstLine(txt::k5MonTexts, 9));
+        GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+        auto *tl = new QGridLayout(GroupBox4);
+        MaskEdit1 = new TMaskEdit(GroupBox4);
+        MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+        MaskEdit1->SetEditMask(QStringLiteral("!99:99;1;_"));
+        ME_OMtest = new TMaskEdit(GroupBox4);
+        ME_OMtest->setObjectName(QStringLiteral("ME_OMtest"));
+        ME_OMtest->SetEditMask(TestPeriodMask());
+        ME_OMtestCZ = new TMaskEdit(GroupBox4);
+        ME_OMtestCZ->setObjectName(QStringLiteral("ME_OMtestCZ"));
+        ME_OMtestCZ->SetEditMask(QStringLiteral("!99 dni 99 godz. 99 min.;0;_"));
+        TMaskEdit *edits[3] = {MaskEdit1, ME_OMtest, ME_OMtestCZ};
+        for (int i = 0; i < 3; ++i) {
+            tl->addWidget(new TLabel(GroupBox4, TekstLine(txt::k5MonTexts, 10 + i)), i, 0);
+            tl->addWidget(edits[i], i, 1);
+        }
+        auto *cb34 = new TCheckBox(GroupBox4, TekstLine(txt::k5MonTexts, 7));
+        cb34->setObjectName(QStringLiteral("CheckBox34"));
+        cb34->Tag = 13;
+        cb34->OnClick = [this](TObject *s) { CheckBox2Click(s); };
+        m_boxes[34] = cb34;
+        tl->addWidget(cb34, 3, 0, 1, 2);
+        MaskEdit1->OnChange = [this](TObject *s) { MaskEdit1Change(s); };
+        MaskEdit1->OnExit = [this](TObject *s) { MaskEdit1Exit(s); };
+        ME_OMtest->OnChange = [this](TObject *s) { ME_OMtestChange(s); };
+        ME_OMtest->OnExit = [this](TObject *s) { ME_OMtestExit(s); };
+        ME_OMtestCZ->OnChange = [this](TObject *s) { ME_OMtestCZChange(s); };
+        ME_OMtestCZ->OnExit = [this](TObject *s) { ME_OMtestCZExit(s); };
+        g->addWidget(GroupBox4, 1, 1, Qt::AlignTop);
+
+        auto *ac = new TGroupBox(p, QString());
+        auto *al = new QHBoxLayout(ac);
+        SE_ACdel = new TSpinEdit(ac);
+        SE_ACdel->setObjectName(QStringLiteral("SE_ACdel"));
+        SE_ACdel->SetMinValue(1);
+        SE_ACdel->SetMaxValue(99);
+        SE_ACdel->SetMaxLength(2);
+        SE_ACdel->OnChange = [this](TObject *s) { SE_ACdelChange(s); };
+        al->addWidget(new TLabel(ac, TekstLine(txt::k5MonTexts, 8)));
+        al->addWidget(SE_ACdel);
+        al->addWidget(new TLabel(ac, Tekst(txt::dnMin)));
+        al->addStretch();
+        g->addWidget(ac, 2, 1, Qt::AlignTop);
+        g->setRowStretch(3, 1);
+        g->setColumnStretch(2, 1);
+    }
+}
+
+void TFormKV6::ShowInputCodes()
+{
+    TGridCells cells(SG_KodyWE);
+    for (int r = 1; r <= WeRows; ++r) {
+        const int a = kv10::Addr(*InputCodeVars[r - 1], 0, WeCols);
+        if (a >= 0) KodToSG(Image(), a, cells, true, true, false, 1, WeCols, r, 1);
+        else for (int c = 1; c <= WeCols; ++c) SG_KodyWE->SetCells(c, r, QString());
+    }
+    int c = WeCols + 1;
+    for (const Dl_Dt *v : {&pv::zd_we_s1, &pv::zd_we_s2}) {
+        const int a = kv10::Addr(*v);
+        if (a >= 0) BitsToGrid(Image(), a, cells, false, false, WeRows, 1, c);
+        ++c;
+    }
+    SG_KodyWE->Invalidate();
+}
+
+void TFormKV6::ShowZoneCodes()
+{
+    TGridCells cells(SG_KodySTR);
+    for (int r = 1; r <= ZoneRows; ++r)
+        for (int col = 1; col <= 6; ++col) {
+            const kv10::TCodeCell cell = CodeCell(SG_KodySTR, col, r);
+            QString t;
+            if (cell.Addr >= 0)
+                t = cell.Kind == kv10::TCodeCell::Code ? CodeByteText(PanelImage[cell.Addr], false)
+                    : (PanelImage[cell.Addr] >> cell.Bit) & 1 ? QStringLiteral(" X") : QString();
+            SG_KodySTR->SetCells(col, r, t);
+        }
+    SG_KodySTR->Invalidate();
+}
+
+void TFormKV6::ShowSystemCodes()
+{
+    const QScopedValueRollback<bool> showing(m_codesRefreshing, true);
+    for (TStringGrid *g : {SG_Sys1, SG_sys2}) {
+        for (int r = 1; r < g->RowCount(); ++r) {
+            const kv10::TCodeCell code = CodeCell(g, 1, r);
+            g->SetCells(0, r, code.Addr >= 0 ? SystemEventName(code.Addr) : QString());
+            g->SetCells(1, r, code.Addr >= 0 ? CodeByteText(PanelImage[code.Addr], false) : QString());
+            if (g != SG_Sys1) continue;
+            for (int col = 2; col <= 3; ++col) {
+                const kv10::TCodeCell f = CodeCell(g, col, r);
+                g->SetCells(col, r, f.Addr >= 0 && ((PanelImage[f.Addr] >> f.Bit) & 1) ? QStringLiteral(" X") : QString());
+            }
+        }
+        g->Invalidate();
+    }
+    const int ac = kv10::Addr(pv::ac_trdel);
+    SE_ACdel->SetEnabled(ac >= 0);
+    SE_ACdel->SetValue(ac >= 0 ? StrToIntDef0(IntToHexEven(PanelImage[ac])) : 1);
+    const int t = kv10::Addr(pv::czas_tlm, 0, 2);
+    MaskEdit1->SetEnabled(t >= 0);
+    MaskEdit1->SetText(t >= 0 ? ReadTimeHHMM(t) : QString());
+    ME_OMtestExit();
+    ME_OMtestCZExit();
+    const bool newer = DeviceType >= 102 && DeviceType <= 111;
+    TCheckBox *cb34 = CheckBox(34);
+    ShowOptionBoxes(&cb34, 1);
+    int d, h, m;
+    ME_OMtestCZ->SetEnabled(newer && TestPeriodAddrs(pv::v_TrTestPoArmed, d, h, m));
+    if (!newer) cb34->SetEnabled(false);
+    MaskEdit1Change();
+    ME_OMtestChange();
+    ME_OMtestCZChange();
+    SE_ACdelChange();
+}
+
+void TFormKV6::MaskEdit1Change(TObject *)
+{
+    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
+    if (a < 0) return;
+    // Showing stores nothing: an invalid stored time shows as none and stays until an edit.
+    if (!m_codesRefreshing) WriteTimeHHMM(a, MaskEdit1->Text());
+    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
+}
+
+void TFormKV6::MaskEdit1Exit(TObject *)
+{
+    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
+    if (a < 0) return;
+    const QString stored = ReadTimeHHMM(a);
+    if (MaskEdit1->Text() != stored) {
+        const QScopedValueRollback<bool> showing(m_codesRefreshing, true);
+        MaskEdit1->SetText(stored);
+    }
+    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
+}
+
+void TFormKV6::ME_OMtestChange(TObject *)
+{
+    int d, h, m;
+    if (TestPeriodAddrs(pv::maxcz_tlm, d, h, m)) kv10::StorePeriod(ME_OMtest, !m_codesRefreshing, d, h, m);
+}
+
+void TFormKV6::ME_OMtestExit(TObject *)
+{
+    int d, h, m;
+    if (TestPeriodAddrs(pv::maxcz_tlm, d, h, m)) kv10::ShowPeriod(ME_OMtest, m_codesRefreshing, d, h, m);
+}
+
+void TFormKV6::ME_OMtestCZChange(TObject *)
+{
+    int d, h, m;
+    if (TestPeriodAddrs(pv::v_TrTestPoArmed, d, h, m)) kv10::StorePeriod(ME_OMtestCZ, !m_codesRefreshing, d, h, m);
+}
+
+// Absent from the layout: disabled and empty.
+void TFormKV6::ME_OMtestCZExit(TObject *)
+{
+    int d, h, m;
+    if (TestPeriodAddrs(pv::v_TrTestPoArmed, d, h, m)) {
+        kv10::ShowPeriod(ME_OMtestCZ, m_codesRefreshing, d, h, m);
+    } else {
+        const QScopedValueRollback<bool> showing(m_codesRefreshing, true);
+        ME_OMtestCZ->SetText(QString());
+        ME_OMtestCZ->SetColor(clWindow);
+    }
+}
+
+// Decimal digits stored as a hexadecimal byte (15 is 15 hex); only a user's change stores.
+void TFormKV6::SE_ACdelChange(TObject *)
+{
+    const int a = kv10::Addr(pv::ac_trdel);
+    if (a < 0) return;
+    if (!m_codesRefreshing) PanelImage[a] = std::uint8_t(HexToInt(QString::number(SE_ACdel->Value())));
+    SE_ACdel->SetColor(kv10::CellColor(kv10::Differs(a)));
+}

@@ -1,0 +1,104 @@
+// KV-6 names page: the keypad names of inputs, outputs, zones and users, kept in
+// image 1 of LcdImages in the KV-10 keypad layout.
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include "core/Encodings.h"
+#include "core/Teksty.h"
+#include "kv10/UnitDane10Lcd.h"
+#include "kv5kv6/UnitDane6.h"
+
+namespace {
+const QString NameMask = QStringLiteral("cccccccccccccccc;1; ");
+
+TStringGrid *NameGrid(QWidget *parent, const char *name, int rows, const QString &header)
+{
+    auto *g = new TStringGrid(parent, 2, rows + 1);
+    g->setObjectName(QString::fromLatin1(name));
+    g->SetDefaultRowHeight(18);
+    g->SetColWidths(0, 28);
+    g->SetColWidths(1, 150);
+    g->SetOptions(g->Options() | goEditing);
+    g->SetFontName(QStringLiteral("Liberation Mono"));
+    g->SetCells(1, 0, header);
+    g->setFixedSize(28 + 150 + 8, (rows + 1) * 19 + 8);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return g;
+}
+}
+
+void TFormKV6::BuildNamesPage()
+{
+    auto *lay = new QHBoxLayout(TabSheetLCD);
+    SGwe = NameGrid(TabSheetLCD, "SGwe", 8, TekstLine(txt::k6NameHeads, 0));
+    SGwy = NameGrid(TabSheetLCD, "SGwy", 5, TekstLine(txt::k6NameHeads, 1));
+    SGstr = NameGrid(TabSheetLCD, "SGstr", 2, TekstLine(txt::k6NameHeads, 2));
+    SGusr = NameGrid(TabSheetLCD, "SGusr", 13, TekstLine(txt::k6NameHeads, 3));
+    auto *c0 = new QVBoxLayout;
+    c0->addWidget(SGwe);
+    c0->addWidget(SGwy);
+    c0->addStretch();
+    auto *c1 = new QVBoxLayout;
+    c1->addWidget(SGstr);
+    c1->addStretch();
+    auto *c2 = new QVBoxLayout;
+    c2->addWidget(SGusr);
+    c2->addStretch();
+    lay->addLayout(c0);
+    lay->addLayout(c1);
+    lay->addLayout(c2);
+    lay->addStretch();
+    for (TStringGrid *g : {SGwe, SGwy, SGstr, SGusr}) {
+        g->OnGetEditMask = [this, g](TObject *, int c, int r, QString &m) { SGweGetEditMask(g, c, r, m); };
+        g->OnSetEditText = [this, g](TObject *, int c, int r, const QString &v) { SGweSetEditText(g, c, r, v); };
+    }
+}
+
+int TFormKV6::NameBase(const TStringGrid *g) const
+{
+    if (g == SGwe) return LcdInputNamesAddr;
+    if (g == SGwy) return LcdOutputNamesAddr;
+    if (g == SGstr) return LcdPartitionNamesAddr;
+    if (g == SGusr) return LcdUserNamesAddr;
+    return -1;
+}
+
+QString TFormKV6::NameLabel(const TStringGrid *g, int row) const
+{
+    if (g == SGstr) return QStringLiteral(" ") + QChar('A' + row - 1);
+    if (g == SGusr) return row == 1 ? QStringLiteral(" M") : LcdRowLabel(row - 1);
+    return LcdRowLabel(row);
+}
+
+QString TFormKV6::NameDefault(const TStringGrid *g, int row) const
+{
+    const int line = g == SGwe ? 0 : g == SGwy ? 1 : g == SGstr ? 2 : 3;
+    return TekstLine(txt::k6NameDefaults, line) + NameLabel(g, row);
+}
+
+// An empty slot shows its default; the default is stored only by an edit.
+void TFormKV6::ShowNames()
+{
+    const TBytesIn in(LcdImages[0].data(), LcdImages[0].size());
+    for (TStringGrid *g : {SGwe, SGwy, SGstr, SGusr}) {
+        for (int r = 1; r < g->RowCount(); ++r) {
+            g->SetCells(0, r, NameLabel(g, r));
+            const QString name = ReadLcdName16(in, NameBase(g), r);
+            g->SetCells(1, r, HasVisibleChars(name) ? name : NameDefault(g, r));
+        }
+        g->Invalidate();
+    }
+}
+
+void TFormKV6::SGweGetEditMask(TStringGrid *, int col, int, QString &mask)
+{
+    if (col == 1) mask = NameMask;
+}
+
+void TFormKV6::SGweSetEditText(TStringGrid *g, int col, int row, const QString &text)
+{
+    const int base = NameBase(g);
+    if (col != 1 || base < 0 || row < 1 || row >= g->RowCount()) return;
+    TLcdKeypadImage &img = LcdImages[0];
+    WriteLcdName16(TBytesOut(img.data(), img.size()), base, row, text);
+}

@@ -1,0 +1,143 @@
+// KV-6 notification page: four telephone numbers with their zones and messages, the
+// dialling queues, the two pager messages and the pager dialog. The grid rules are
+// the KV-10 editor's (kv10/Dane10Notify.cpp) over the KV-6 shape.
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+#include "core/Encodings.h"
+#include "core/PagerKeys.h"
+#include "core/Teksty.h"
+#include "kv10/Dane10Import.h"
+#include "kv10/Kv10Fields.h"
+#include "kv10/UnitPager.h"
+#include "kv5kv6/UnitDane6.h"
+
+namespace {
+constexpr int Numbers = 4, Zones = 2, Messages = 2;
+}
+
+kv10::TNotifyShape TFormKV6::NotifyShape()
+{
+    kv10::TNotifyShape s;
+    s.Numbers = Numbers;
+    s.Zones = Zones;
+    s.Messages = Messages;
+    s.ReadPhone = &TFormKV6::ReadPhoneAt;
+    // Upper case first: a is dropped, b to f are the digits B to F.
+    s.PhoneKey = [](TKeyChar &k) {
+        k = k.toUpper();
+        const char16_t u = k.unicode();
+        return u >= 123 || PhoneDigits.contains(QChar(u));
+    };
+    return s;
+}
+
+void TFormKV6::BuildNotificationPage()
+{
+    auto *lay = new QVBoxLayout(TabSheetTel);
+    StringGrid1 = new TStringGrid(TabSheetTel, 1, 1);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->SetFixedCols(0);
+    StringGrid1->SetFixedRows(0);
+    StringGrid1->SetDefaultColWidth(Zones * 31 - 1);
+    StringGrid1->SetDefaultRowHeight(18);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kv10::FitGrid(StringGrid1);
+    StringGrid1->SetCells(0, 0, Tekst(txt::dnCodesZone));
+    StringGrid1->SetEnabled(false);
+    lay->addWidget(StringGrid1);
+
+    SG_tel = new TStringGrid(TabSheetTel, 4, Numbers + 1);
+    SG_tel->setObjectName(QStringLiteral("SG_tel"));
+    SG_tel->SetFixedCols(0);
+    SG_tel->SetDefaultColWidth(30);
+    SG_tel->SetDefaultRowHeight(18);
+    SG_tel->SetColWidths(2, 180);
+    SG_tel->SetColWidths(3, 140);
+    kv10::FitGrid(SG_tel);
+    for (int c = 0; c < Zones; ++c) SG_tel->SetCells(c, 0, QStringLiteral(" ") + QChar('A' + c));
+    SG_tel->SetCells(2, 0, TekstLine(txt::tlTexts, tlNumbers));
+    SG_tel->SetCells(3, 0, TekstLine(txt::tlTexts, tlMessage));
+    kv10::WireTelGrid(this, SG_tel, NotifyShape());
+    lay->addWidget(SG_tel);
+
+    auto *mid = new QHBoxLayout;
+    GroupBoxTel = new TGroupBox(TabSheetTel, TekstLine(txt::tlTexts, tlDialling));
+    GroupBoxTel->setObjectName(QStringLiteral("GroupBoxTel"));
+    auto *gl = new QGridLayout(GroupBoxTel);
+    SE_kol = new TSpinEdit(GroupBoxTel);
+    SE_kol->setObjectName(QStringLiteral("SE_kol"));
+    SE_kol->SetMinValue(0);
+    SE_kol->SetMaxValue(7);
+    SE_powt = new TSpinEdit(GroupBoxTel);
+    SE_powt->setObjectName(QStringLiteral("SE_powt"));
+    SE_powt->SetMinValue(0);
+    SE_powt->SetMaxValue(9);
+    gl->addWidget(new TLabel(GroupBoxTel, TekstLine(txt::tlTexts, tlQueues)), 0, 0);
+    gl->addWidget(SE_kol, 0, 1);
+    gl->addWidget(new TLabel(GroupBoxTel, TekstLine(txt::tlTexts, tlRepeats)), 1, 0);
+    gl->addWidget(SE_powt, 1, 1);
+    mid->addWidget(GroupBoxTel);
+    BitBtn6 = new TButton(TabSheetTel, QStringLiteral("Pager"));
+    BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
+    mid->addWidget(BitBtn6, 0, Qt::AlignBottom);
+    mid->addStretch();
+    lay->addLayout(mid);
+
+    auto *low = new QHBoxLayout;
+    SG_KomPg = new TStringGrid(TabSheetTel, 2, Messages + 1);
+    SG_KomPg->setObjectName(QStringLiteral("SG_KomPg"));
+    SG_KomPg->SetDefaultRowHeight(18);
+    SG_KomPg->SetColWidths(0, 30);
+    SG_KomPg->SetColWidths(1, 640);
+    kv10::FitGrid(SG_KomPg);
+    SG_KomPg->SetCells(1, 0, TekstLine(txt::tlTexts, tlPagerMessages));
+    for (int r = 1; r <= Messages; ++r) SG_KomPg->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    low->addWidget(SG_KomPg, 0, Qt::AlignTop);
+    CB_txt = new TCheckBox(TabSheetTel, TekstLine(txt::tlTexts, tlText));
+    CB_txt->setObjectName(QStringLiteral("CB_txt"));
+    CB_txt->SetChecked(true);
+    low->addWidget(CB_txt, 0, Qt::AlignTop);
+    low->addStretch();
+    lay->addLayout(low);
+    lay->addStretch();
+    kv10::WirePagerGrid(this, SG_KomPg, CB_txt, Messages);
+
+    SE_kol->OnChange = [this](TObject *s) { SE_kolChange(s); };
+    SE_powt->OnChange = [this](TObject *s) { SE_powtChange(s); };
+    BitBtn6->OnClick = [this](TObject *s) { BitBtn6Click(s); };
+    CB_txt->OnClick = [this](TObject *) { SG_KomPgExit(); };
+}
+
+// Shows what is stored, storing nothing: ee_kol keeps its bit 3 and a repetition
+// count above 9 until the user changes a spin edit.
+void TFormKV6::ShowNotification()
+{
+    const QScopedValueRollback<bool> showing(m_telRefreshing, true);
+    const int a = kv10::Addr(pv::ee_kol);
+    SE_kol->SetEnabled(a >= 0);
+    SE_powt->SetEnabled(a >= 0);
+    SE_kol->SetValue(a >= 0 ? PanelImage[a] & 7 : 0);
+    SE_powt->SetValue(a >= 0 ? PanelImage[a] >> 4 : 0);
+    const kv10::TNotifyShape s = NotifyShape();
+    for (int n = 1; n <= Numbers; ++n)
+        for (int c = 0; c <= Zones + 1; ++c) SG_tel->SetCells(c, n, kv10::TelCellText(s, c, n));
+    SG_KomPgExit();
+    SE_kolChange();
+    SE_powtChange();
+    SG_tel->Invalidate();
+}
+
+void TFormKV6::SE_kolChange(TObject *) { kv10::SE_kolChange(SE_kol, m_telRefreshing); }
+
+void TFormKV6::SE_powtChange(TObject *) { kv10::SE_powtChange(SE_powt, m_telRefreshing); }
+
+void TFormKV6::SG_KomPgExit(TObject *) { kv10::ShowPagerMessages(SG_KomPg, Messages, CB_txt->Checked()); }
+
+void TFormKV6::BitBtn6Click(TObject *)
+{
+    if (!FormPager) FormPager = new TFormPager;
+    FormPager->ShowModal();
+}

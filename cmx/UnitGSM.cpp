@@ -242,6 +242,7 @@ void TFormCMX4::BuildPages()
     Button1->hide();
     Label3 = Text(TabSheet4, "Label3");
     Label3->hide();
+    BuildMainPage();
 }
 
 void TFormCMX4::FormCreate()
@@ -334,7 +335,6 @@ void TFormCMX4::FillPage(TTabSheet *page)
     else if (page == TabSheet_GPRS) ShowGprsPage();
 }
 
-void TFormCMX4::ShowMain() { PageFields(TabSheet1).Refresh(); }
 void TFormCMX4::ShowNotification() { PageFields(TabSheet2).Refresh(); }
 void TFormCMX4::ShowControlInputsOutputs() { PageFields(TabSheet4).Refresh(); }
 void TFormCMX4::ShowLtPage() { PageFields(TabSheet3).Refresh(); }
@@ -449,7 +449,7 @@ void TFormCMX4::ApplyModuleVersion(const QString &V)
         SetEnabledByName("CheckBox6", old);
         if (auto *b = findChild<QWidget *>(QStringLiteral("Bevel2"))) b->move(b->x(), old ? 51 : 29);
         if (auto *c = findChild<TCheckBox *>(QStringLiteral("CheckBox11")))
-            c->SetCaption(old ? QStringLiteral("Karta SIM wymaga kodu PIN") : QStringLiteral("Pełen, międzynarodowy numer"));
+            c->SetCaption(old ? Tekst(txt::cxSimWymagaPin) : Tekst(txt::cxPelenNumer));
         SetShown("MaskEdit4", old);
         SetShown("MaskEdit17", !old);
         SetEnabledByName("CheckBox32", !old);

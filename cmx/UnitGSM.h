@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include "cmx/CmxRules.h"
+#include "platform/MaskEdit.h"
 #include "platform/VclForm.h"
 
 class TFieldBindings;
@@ -37,6 +38,22 @@ public:
     TLabel *Label16 = nullptr, *StaticText7 = nullptr, *Label3 = nullptr;
     TCheckBox *CheckBox22 = nullptr;
     TEdit *Edit4 = nullptr;
+    // ---- CMX-4 main page
+    TGroupBox *GroupBox4 = nullptr, *GroupBox3 = nullptr, *GroupBox6 = nullptr, *GroupBox1 = nullptr;
+    TLabel *Label2 = nullptr, *Label1 = nullptr, *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr,
+           *LabelPin = nullptr, *LabelSmsc = nullptr, *LabelFormat = nullptr;
+    TMaskEdit *EditHdwnl = nullptr, *EditHS = nullptr, *MaskEdit3 = nullptr, *MaskEdit1 = nullptr, *Edit1 = nullptr,
+              *Edit2 = nullptr, *Edit3 = nullptr;
+    TSpeedButton *SpeedButton1 = nullptr, *SpeedButton3 = nullptr;
+    TRadioGroup *RadioGroup1 = nullptr, *RadioGroup2 = nullptr;
+    TComboBox *ComboBox1 = nullptr;
+    QFrame *Bevel2 = nullptr;
+    TCheckBox *CheckBox3 = nullptr, *CheckBox4 = nullptr, *CheckBox5 = nullptr, *CheckBox6 = nullptr,
+              *CheckBox7 = nullptr, *CheckBox8 = nullptr, *CheckBox10 = nullptr, *CheckBox11 = nullptr,
+              *CheckBox12 = nullptr, *CheckBox13 = nullptr, *CheckBox14 = nullptr, *CheckBox31 = nullptr,
+              *CheckBox32 = nullptr, *CB_Plo5 = nullptr, *CB_Plo6 = nullptr;
+    TStringGrid *StringGrid1 = nullptr, *SGnrwy = nullptr, *SGprefst = nullptr, *SGpref = nullptr,
+                *SGNrTel = nullptr;
 
     // ---- session
     int GridMouseX = 0, GridMouseY = 0;
@@ -86,6 +103,14 @@ public:
     // under the mouse position of the last button press.
     void HookMarkingGrid(TStringGrid *grid, std::function<void(int col, int row)> spaceKey);
     void ShowMain();
+    void CheckBox1Click(TObject *sender);
+    // Secrets show "*"; the eye buttons and Shift+Alt show them while held,
+    // with the communication-passwords right only.
+    void ShowSecret(TMaskEdit *edit, bool clear);
+    void SpeedButton1MouseDown() { ShowSecret(EditHdwnl, true); }
+    void SpeedButton1MouseUp() { ShowSecret(EditHdwnl, false); }
+    void SpeedButton3MouseDown();
+    void SpeedButton3MouseUp();
     void ShowNotification();
     void ShowControlInputsOutputs();
     void ShowLtPage();
@@ -95,6 +120,9 @@ public:
 private:
     void BuildStatusStrip();
     void BuildPages();
+    void BuildMainPage();
+    void BindMainPage(TFieldBindings &f);
+    void SecretKeys(TMaskEdit *edit);
     void ShowStatus(const QByteArray &p);
     void ShowExtStatus(const QByteArray &p);
     void BlockDone(bool reading);
@@ -110,6 +138,7 @@ private:
     int m_settleTicks = 0;     // answers of the repeated block request are dropped meanwhile
     bool m_repeated = false;   // the current block was asked for again
     bool m_inReceive = false;
+    std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
 };
 
 extern TFormCMX4 *FormCMX4;

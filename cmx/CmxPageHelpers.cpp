@@ -1,0 +1,83 @@
+#include "cmx/CmxPageHelpers.h"
+#include <QPainter>
+#include <QPixmap>
+#include "core/UnitConst.h"
+
+namespace {
+TPanelImage Scratch(const TFieldBytes &b)
+{
+    TPanelImage img{};
+    for (std::size_t i = 0; i < b.size() && i < img.size(); ++i) img[int(i)] = b[i];
+    return img;
+}
+void Back(int ofs, TFieldBytes &b)
+{
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = PanelImage[ofs + int(i)];
+}
+}
+
+TLabel *CmxLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *l = new TLabel(parent, caption);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+TMaskEdit *CmxEdit(QWidget *parent, const char *name, const QString &mask, int width)
+{
+    auto *e = new TMaskEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (!mask.isEmpty()) e->SetEditMask(mask);
+    e->setFixedWidth(width);
+    return e;
+}
+
+TSpeedButton *CmxEyeButton(QWidget *parent, const char *name)
+{
+    auto *b = new TSpeedButton(parent);
+    QPixmap pm(16, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.2));
+    p.drawEllipse(QRectF(1, 2, 14, 8));
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRectF(6, 4, 4, 4));
+    p.end();
+    b->setIcon(QIcon(pm));
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFixedSize(22, 22);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+TReadText CmxPhoneReader(int n)
+{
+    return [n](const TFieldBytes &b) { return CmxReadPhone(Scratch(b), 0, n); };
+}
+
+TWriteText CmxPhoneWriter(int ofs, int n)
+{
+    return [ofs, n](const QString &s, TFieldBytes &b) {
+        CmxWritePhone(s, ofs, n);
+        Back(ofs, b);
+    };
+}
+
+TReadText CmxTextReader(int n)
+{
+    return [n](const TFieldBytes &b) { return CmxReadText(Scratch(b), 0, n); };
+}
+
+TWriteText CmxTextWriter(int ofs, int n)
+{
+    return [ofs, n](const QString &s, TFieldBytes &b) {
+        CmxWriteText(s, ofs, n);
+        Back(ofs, b);
+    };
+}
+
+TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n)
+{
+    return f.BindCell(g, 1, row, {ofs, n}).Text(CmxPhoneReader(n), CmxPhoneWriter(ofs, n));
+}

@@ -1,0 +1,27 @@
+// Controls and field bindings shared by the CMX editor pages.
+#pragma once
+#include "cmx/CmxCodecs.h"
+#include "platform/FieldBinding.h"
+#include "platform/MaskEdit.h"
+#include "platform/VclControls.h"
+#include "platform/VclGrid.h"
+
+TLabel *CmxLabel(QWidget *parent, const char *name, const QString &caption);
+// A masked edit (empty mask: a plain edit) of a given width.
+TMaskEdit *CmxEdit(QWidget *parent, const char *name, const QString &mask, int width);
+TSpeedButton *CmxEyeButton(QWidget *parent, const char *name);
+
+// The codecs over a field's own bytes: readers see them at their place in a
+// scratch image, writers change PanelImage and hand back the field's bytes.
+TReadText CmxPhoneReader(int n);
+TWriteText CmxPhoneWriter(int ofs, int n);
+TReadText CmxTextReader(int n);
+TWriteText CmxTextWriter(int ofs, int n);
+
+template <class C>
+TFieldBinding &CmxBindPhone(TFieldBindings &f, C *control, int ofs, int n)
+{
+    return f.Bind(control, {ofs, n}).Text(CmxPhoneReader(n), CmxPhoneWriter(ofs, n));
+}
+// Column 1 of a grid row.
+TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n);

@@ -218,6 +218,7 @@ void TFormCMX4::BuildMainPage()
     for (TStringGrid *g : {StringGrid1, SGnrwy, SGprefst, SGpref, SGNrTel}) g->OnKeyPress = NumberKeyFilter;
     SecretKeys(EditHdwnl);
     SecretKeys(MaskEdit3);
+    SecretKeys(EditHS);
     SpeedButton1->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int) { SpeedButton1MouseDown(); };
     SpeedButton1->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int, int) { SpeedButton1MouseUp(); };
     SpeedButton3->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int) { SpeedButton3MouseDown(); };
@@ -291,8 +292,13 @@ void TFormCMX4::ShowMain()
         BindMainPage(f);
         m_pageBound[0] = true;
     }
-    ShowSecret(EditHdwnl, false);
-    ShowSecret(MaskEdit3, false);
+    for (TMaskEdit *e : {EditHdwnl, MaskEdit3, EditHS}) ShowSecret(e, false);
+    // 19200 from 4.04 (an unknown version counts as below).
+    if (ModuleVersion < QLatin1String("4.04")) {
+        if (RadioGroup1->Items().Count() == 3) RadioGroup1->Items().Delete(2);
+    } else if (RadioGroup1->Items().Count() < 3) {
+        RadioGroup1->Items().Add(QStringLiteral("19200bps"));
+    }
     f.Refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "cmx/CmxPageHelpers.h"
 #include <QPainter>
+#include <QScrollBar>
 #include <QPixmap>
 #include "core/UnitConst.h"
 
@@ -30,6 +31,24 @@ TMaskEdit *CmxEdit(QWidget *parent, const char *name, const QString &mask, int w
     if (!mask.isEmpty()) e->SetEditMask(mask);
     e->setFixedWidth(width);
     return e;
+}
+
+void CmxFitGrid(TStringGrid *g, int shownRows)
+{
+    const int line = g->GridLineWidth();
+    int w = 2 * g->frameWidth() + line;
+    for (int c = 0; c < g->ColCount(); ++c) w += g->ColWidths(c) + line;
+    const int rows = shownRows > 0 ? shownRows : g->RowCount();
+    int h = 2 * g->frameWidth() + line;
+    for (int r = 0; r < rows; ++r) h += g->RowHeights(r) + line;
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (shownRows > 0 && shownRows < g->RowCount()) {
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        w += g->verticalScrollBar()->sizeHint().width();
+    } else {
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    g->setFixedSize(w, h);
 }
 
 TSpeedButton *CmxEyeButton(QWidget *parent, const char *name)

@@ -9,6 +9,8 @@
 TLabel *CmxLabel(QWidget *parent, const char *name, const QString &caption);
 // A masked edit (empty mask: a plain edit) of a given width.
 TMaskEdit *CmxEdit(QWidget *parent, const char *name, const QString &mask, int width);
+// Sizes a grid to its cells; rows beyond `shownRows` scroll vertically.
+void CmxFitGrid(TStringGrid *g, int shownRows = 0);
 TSpeedButton *CmxEyeButton(QWidget *parent, const char *name);
 
 // The codecs over a field's own bytes: readers see them at their place in a

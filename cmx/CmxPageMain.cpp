@@ -118,9 +118,9 @@ void TFormCMX4::BuildMainPage()
     StringGrid1->SetFixedCols(1);
     StringGrid1->SetFixedRows(0);
     StringGrid1->SetColWidths(0, 190);
-    StringGrid1->SetColWidths(1, 40);
+    StringGrid1->SetColWidths(1, 36);
     StringGrid1->SetFontName(QStringLiteral("Liberation Mono"));
-    StringGrid1->setFixedHeight(3 * (StringGrid1->DefaultRowHeight() + 1) + 4);
+    CmxFitGrid(StringGrid1);
     for (int r = 0; r < 3; ++r)
         StringGrid1->SetCells(0, r, Tekst(txt::cxCzasBrakuTel + r));
     left->addWidget(StringGrid1);
@@ -182,11 +182,11 @@ void TFormCMX4::BuildMainPage()
 
     // ---- right column
     auto *right = new QVBoxLayout;
-    SGnrwy = NumberGrid(page, "SGnrwy", 5, 90);
-    SGprefst = NumberGrid(page, "SGprefst", 5, 90);
-    SGpref = NumberGrid(page, "SGpref", 3, 90);
-    SGpref->SetColWidths(0, 70);
-    SGNrTel = NumberGrid(page, "SGNrTel", 33, 150);
+    SGnrwy = NumberGrid(page, "SGnrwy", 5, 120);
+    SGprefst = NumberGrid(page, "SGprefst", 5, 120);
+    SGpref = NumberGrid(page, "SGpref", 3, 100);
+    SGpref->SetColWidths(0, 80);
+    SGNrTel = NumberGrid(page, "SGNrTel", 33, 190);
     SGnrwy->SetCells(1, 0, Tekst(txt::cxNumeryWyjsciowe));
     SGprefst->SetCells(1, 0, Tekst(txt::cxPrefiksyStale));
     SGpref->SetCells(0, 0, Tekst(txt::cxPrefiksy));
@@ -198,8 +198,9 @@ void TFormCMX4::BuildMainPage()
         SGprefst->SetCells(0, r, QString::number(r));
     }
     for (int r = 1; r <= 32; ++r) SGNrTel->SetCells(0, r, QString::number(r));
+    CmxFitGrid(SGNrTel, 17);
     for (TStringGrid *g : {SGnrwy, SGprefst, SGpref}) {
-        g->setFixedHeight(g->RowCount() * (g->DefaultRowHeight() + 1) + 4);
+        CmxFitGrid(g);
         g->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("cccccccc"); };
     }
     SGNrTel->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("cccccccccccccccc"); };
@@ -208,8 +209,10 @@ void TFormCMX4::BuildMainPage()
     topRight->addWidget(SGnrwy);
     topRight->addWidget(SGprefst);
     right->addLayout(topRight);
+    topRight->addStretch(1);
     right->addWidget(SGpref);
-    right->addWidget(SGNrTel, 1);
+    right->addWidget(SGNrTel);
+    right->addStretch(1);
     cols->addLayout(right, 1);
 
     // ---- key filters and secrets

@@ -243,6 +243,7 @@ void TFormCMX4::BuildPages()
     Label3 = Text(TabSheet4, "Label3");
     Label3->hide();
     BuildMainPage();
+    BuildNotificationPage();
 }
 
 void TFormCMX4::FormCreate()
@@ -286,6 +287,18 @@ TFieldBindings &TFormCMX4::PageFields(TTabSheet *page)
     const TTabSheet *pages[6] = {TabSheet1, TabSheet2, TabSheet4, TabSheet3, Tab_LT_pow, TabSheet_GPRS};
     for (int i = 0; i < 6; ++i)
         if (pages[i] == page) return *m_pageFields[std::size_t(i)];
+    RaiseRangeError("page", -1, 0, 5);
+}
+
+TFieldBindings &TFormCMX4::RebindPage(TTabSheet *page)
+{
+    const TTabSheet *pages[6] = {TabSheet1, TabSheet2, TabSheet4, TabSheet3, Tab_LT_pow, TabSheet_GPRS};
+    for (int i = 0; i < 6; ++i)
+        if (pages[i] == page) {
+            // Handlers chained into the controls by the old table go inert with it.
+            m_pageFields[std::size_t(i)] = std::make_unique<TFieldBindings>();
+            return *m_pageFields[std::size_t(i)];
+        }
     RaiseRangeError("page", -1, 0, 5);
 }
 
@@ -335,7 +348,6 @@ void TFormCMX4::FillPage(TTabSheet *page)
     else if (page == TabSheet_GPRS) ShowGprsPage();
 }
 
-void TFormCMX4::ShowNotification() { PageFields(TabSheet2).Refresh(); }
 void TFormCMX4::ShowControlInputsOutputs() { PageFields(TabSheet4).Refresh(); }
 void TFormCMX4::ShowLtPage() { PageFields(TabSheet3).Refresh(); }
 void TFormCMX4::ShowLtInputsPage() { PageFields(Tab_LT_pow).Refresh(); }

@@ -52,6 +52,13 @@ public:
               *CheckBox7 = nullptr, *CheckBox8 = nullptr, *CheckBox10 = nullptr, *CheckBox11 = nullptr,
               *CheckBox12 = nullptr, *CheckBox13 = nullptr, *CheckBox14 = nullptr, *CheckBox31 = nullptr,
               *CheckBox32 = nullptr, *CB_Plo5 = nullptr, *CB_Plo6 = nullptr;
+    // ---- CMX-4 notification page
+    TGroupBox *GroupBox2 = nullptr, *GroupBoxTest = nullptr, *GroupBoxTel = nullptr, *GB_INmessifTLok = nullptr,
+              *GroupBox8 = nullptr;
+    TCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox9 = nullptr, *CheckBox33 = nullptr;
+    std::array<TCheckBox *, 4> CB_p {};
+    TMaskEdit *MaskEdit4 = nullptr, *MaskEdit17 = nullptr;
+    TStringGrid *ST_telPow = nullptr, *SG_pow = nullptr, *StringGrid4 = nullptr;
     TStringGrid *StringGrid1 = nullptr, *SGnrwy = nullptr, *SGprefst = nullptr, *SGpref = nullptr,
                 *SGNrTel = nullptr;
 
@@ -103,6 +110,8 @@ public:
     // under the mouse position of the last button press.
     void HookMarkingGrid(TStringGrid *grid, std::function<void(int col, int row)> spaceKey);
     void ShowMain();
+    void SG_powKeyPress(TObject *sender, TKeyChar &key);
+    void ST_telPowKeyPress(TObject *sender, TKeyChar &key);
     void CheckBox1Click(TObject *sender);
     // Secrets show "*"; the eye buttons and Shift+Alt show them while held,
     // with the communication-passwords right only.
@@ -122,6 +131,10 @@ private:
     void BuildPages();
     void BuildMainPage();
     void BindMainPage(TFieldBindings &f);
+    void BuildNotificationPage();
+    void BindNotificationPage(TFieldBindings &f);
+    // A page's bindings made anew (after a change of the layout or version class).
+    TFieldBindings &RebindPage(TTabSheet *page);
     void SecretKeys(TMaskEdit *edit);
     void ShowStatus(const QByteArray &p);
     void ShowExtStatus(const QByteArray &p);
@@ -139,6 +152,8 @@ private:
     bool m_repeated = false;   // the current block was asked for again
     bool m_inReceive = false;
     std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
+    QString m_notifyBoundFor;            // version class and layout the notification page was bound for
+    int m_hintCol = 0, m_hintRow = 0;    // cell of the telephone grid's last hint
 };
 
 extern TFormCMX4 *FormCMX4;

@@ -96,7 +96,7 @@ TWriteText CmxTextWriter(int ofs, int n)
     };
 }
 
-TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n)
+TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n, int col)
 {
-    return f.BindCell(g, 1, row, {ofs, n}).Text(CmxPhoneReader(n), CmxPhoneWriter(ofs, n));
+    return f.BindCell(g, col, row, {ofs, n}).Text(CmxPhoneReader(n), CmxPhoneWriter(ofs, n));
 }

@@ -25,5 +25,4 @@ TFieldBinding &CmxBindPhone(TFieldBindings &f, C *control, int ofs, int n)
 {
     return f.Bind(control, {ofs, n}).Text(CmxPhoneReader(n), CmxPhoneWriter(ofs, n));
 }
-// Column 1 of a grid row.
-TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n);
+TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n, int col = 1);

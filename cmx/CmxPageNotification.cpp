@@ -252,10 +252,12 @@ void TFormCMX4::BindNotificationPage(TFieldBindings &f)
                     const QString s = t.rightJustified(4, QLatin1Char('0'));
                     b[0] = std::uint8_t(HexToInt(s.mid(0, 2)));
                     b[1] = std::uint8_t(HexToInt(s.mid(2, 2)));
-                });
+                })
+            .After([this](TObject *) { m_periodEdited = true; });
         MaskEdit4->OnExit = [this](TObject *) {
             // Minutes beyond 59 become 59 when a changed period is left.
-            if (!MaskEdit4->Modified() || !MaskEdit4->isVisible()) return;
+            if (!m_periodEdited || MaskEdit4->isHidden()) return;
+            m_periodEdited = false;
             std::uint8_t &m = PanelImage[CmxTestPeriod + 1];
             if (m != 0xFF && m > 0x59) m = 0x59;
             if (TFieldBinding *b = PageFields(TabSheet2).Find(MaskEdit4)) b->Refresh();
@@ -282,10 +284,12 @@ void TFormCMX4::BindNotificationPage(TFieldBindings &f)
                         if (!pair[0].isDigit()) pair[0] = QLatin1Char('0');
                         b[std::size_t(i)] = std::uint8_t(HexToInt(pair));
                     }
-                });
+                })
+            .After([this](TObject *) { m_periodEdited = true; });
         MaskEdit17->OnExit = [this](TObject *) {
             // A changed period beyond the limits becomes 00 00 00 when it is left.
-            if (!MaskEdit17->Modified() || !MaskEdit17->isVisible()) return;
+            if (!m_periodEdited || MaskEdit17->isHidden()) return;
+            m_periodEdited = false;
             if (TFieldBinding *b = PageFields(TabSheet2).Find(MaskEdit17)) {
                 const QString shown = b->ReadString(PanelImage);
                 b->WriteString(shown);
@@ -297,7 +301,7 @@ void TFormCMX4::BindNotificationPage(TFieldBindings &f)
     for (int n = 1; n <= 4; ++n) {
         const auto bit = std::uint8_t(1u << (n - 1));
         if (old) f.BindCell(ST_telPow, 1, n, {CmxOptionBits3, 1, bit}).Text(Mark(bit, " +"), SetMark(bit));
-        CmxBindPhoneCell(f, ST_telPow, n, CmxNotifyNumber1[n], 8);
+        CmxBindPhoneCell(f, ST_telPow, n, CmxNotifyNumber1[n], 8, 2);
         f.BindCell(ST_telPow, 3, n, {CmxOptionBits2, 1, bit}).Text(Mark(bit), SetMark(bit));
         if (!old) {
             const int at = n <= 2 ? CmxPhoneTest12 : CmxPhoneTest34;
@@ -351,7 +355,10 @@ void TFormCMX4::ShowNotification()
             for (int c : {1, 4, 5, 6}) ST_telPow->SetCells(c, n, QString());
         for (int c = 1; c <= 5; ++c) SG_pow->SetCells(c, 11, QString());
         for (int r = 1; r <= 5; ++r) StringGrid4->SetCells(1, r, QString());
-        BindNotificationPage(RebindPage(TabSheet2));
+        TFieldBindings &f = RebindPage(TabSheet2);
+        MaskEdit4->SetText(QString());
+        MaskEdit17->SetText(QString());
+        BindNotificationPage(f);
         m_pageBound[1] = true;
         m_notifyBoundFor = key;
     }

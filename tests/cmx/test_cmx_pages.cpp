@@ -288,3 +288,180 @@ TEST_F(CmxPages, Screenshots)
     form->EditHS->SetText(QStringLiteral("12"));
     form->grab().save(QStringLiteral("/tmp/cmx4_main.png"));
 }
+
+namespace {
+QString Kinds(TStringGrid *g, int row)
+{
+    QStringList k;
+    for (int t = 1; t <= 4; ++t) k << g->Cells(t, row);
+    return k.join('|');
+}
+}
+
+TEST_F(CmxPages, NotificationPageShowsTheImageByVersion)
+{
+    struct {
+        const char *version;
+        const char *kinds;  // byte 1B for telephones 1-4
+        bool row11, words;
+    } rows[] = {{"4.02", "|s||v", false, false}, {"4.05", "|s|c|v", true, false}, {"4.09", "|s|c|v", true, true}};
+    for (const auto &r : rows) {
+        PanelImage.fill(0xFF);
+        PanelImage[864] = 0x1B;
+        PanelImage[955] = 0x02;  // test notification from 4.09
+        PanelImage[918] = 0x02;  // below 4.09
+        Put(584 + 8, "48601FFFFFFFFFFF");
+        PanelImage[883] = 0x0A;  // plus marks 2, 4; from 4.09 bit 3 is the status box
+        PanelImage[877] = 0x01;
+        PanelImage[986] = 0x05;  // attempts 0 (shown 1) and 5
+        PanelImage[988] = 0x09;  // telephone 1 "Potw.", telephone 2 "SMS"
+        Put(916, "0220");
+        std::memcpy(PanelImage.data() + 956, "STOP\0\0", 6);
+        std::memcpy(PanelImage.data() + 0, "Alarm 1\0", 8);
+        const TPanelImage before = PanelImage;
+        Module(r.version);
+        form->PageControl1->SetActivePage(form->TabSheet2);
+        form->PageControl1Change();
+        EXPECT_EQ(Kinds(form->SG_pow, 1), r.kinds) << r.version;
+        EXPECT_EQ(form->SG_pow->Cells(5, 1), r.version < QString("4.09") ? "Alarm 1" + QString(25, ' ') : "Alarm 1")
+            << r.version;
+        EXPECT_EQ(Kinds(form->SG_pow, 11), r.row11 ? "s|v|v|v" : "|||") << r.version;
+        EXPECT_EQ(form->ST_telPow->Cells(2, 2), "48601");
+        EXPECT_EQ(form->ST_telPow->Cells(3, 1), " X");
+        const bool v409 = r.words;
+        EXPECT_EQ(form->ST_telPow->Cells(1, 2), v409 ? "" : " +") << r.version;
+        EXPECT_EQ(form->ST_telPow->Cells(4, 1), v409 ? "1" : "") << r.version;
+        EXPECT_EQ(form->ST_telPow->Cells(4, 2), v409 ? "5" : "") << r.version;
+        EXPECT_EQ(form->ST_telPow->Cells(5, 1), v409 ? " X" : "") << r.version;
+        EXPECT_EQ(form->ST_telPow->Cells(6, 2), v409 ? " X" : "") << r.version;
+        EXPECT_EQ(form->StringGrid4->Cells(1, 1), v409 ? "STOP" : "") << r.version;
+        EXPECT_EQ(form->CheckBox33->Checked(), v409) << r.version;
+        EXPECT_EQ(form->MaskEdit4->Enabled(), QString(r.version) > "4.02" && !v409) << r.version;
+        EXPECT_EQ(form->MaskEdit4->Text(), !v409 && r.row11 ? "0220" : "") << r.version;
+        if (v409) {
+            EXPECT_EQ(form->MaskEdit17->Text(), "022002");
+        }
+        EXPECT_EQ(PanelImage, before) << r.version;
+    }
+}
+
+// Key cycles of the telephone cells: (version, stored kind, key) -> (cell, stored kind).
+TEST_F(CmxPages, NotificationKindKeyCycle)
+{
+    struct {
+        const char *version;
+        int kind;
+        char key;
+        const char *cell;
+        int stored;
+    } rows[] = {
+        {"4.09", 3, ' ', "v", 0}, {"4.09", 0, ' ', "s", 2}, {"4.09", 2, ' ', "c", 1}, {"4.09", 1, ' ', "", 3},
+        {"4.09", 3, 'C', "c", 1}, {"4.09", 0, 'x', "", 3},  {"4.09", 3, 's', "s", 2},
+        {"4.02", 2, ' ', "", 3},  {"4.02", 1, ' ', "v", 0}, {"4.02", 3, 'c', "", 3},
+    };
+    for (const auto &r : rows) {
+        PanelImage.fill(0);
+        PanelImage[866] = std::uint8_t(0xC0 | (r.kind << 2));  // telephone 2 of row 5; telephone 4 kind 3
+        Module(r.version);
+        form->PageControl1->SetActivePage(form->TabSheet2);
+        form->PageControl1Change();
+        form->show();
+        ASSERT_TRUE(form->SG_pow->FocusCell(2, 5));
+        form->SG_pow->setFocus();
+        ui::Key(form->SG_pow, ui::KeyOf(QChar(r.key)), QString(QChar(r.key)));
+        EXPECT_EQ(form->SG_pow->Cells(2, 5), r.cell) << r.version << " " << r.kind << " " << r.key;
+        EXPECT_EQ((PanelImage[866] >> 2) & 3, r.stored) << r.version << " " << r.kind << " " << r.key;
+        EXPECT_EQ(PanelImage[866] & 0xF3, 0xC0);
+    }
+    // Row 11 cannot be chosen on a 4.02 module: a double click there changes nothing.
+    const TPanelImage before = PanelImage;
+    EXPECT_FALSE(form->SG_pow->FocusCell(1, 11));
+    EXPECT_EQ(PanelImage, before);
+}
+
+TEST_F(CmxPages, NotificationMarksAttemptsAndTestPeriod)
+{
+    PanelImage.fill(0);
+    Module("4.09");
+    form->PageControl1->SetActivePage(form->TabSheet2);
+    form->PageControl1Change();
+    form->show();
+    // Marking cells: the space key toggles, the bits follow.
+    ASSERT_TRUE(form->ST_telPow->FocusCell(5, 3));
+    form->ST_telPow->setFocus();
+    ui::Key(form->ST_telPow, Qt::Key_Space, " ");
+    EXPECT_EQ(PanelImage[988], 0x10);
+    ASSERT_TRUE(form->ST_telPow->FocusCell(3, 4));
+    ui::Key(form->ST_telPow, Qt::Key_Space, " ");
+    EXPECT_EQ(PanelImage[877], 0x08);
+    // Column 1 is greyed from 4.09: no key changes the plus bits.
+    ASSERT_TRUE(form->ST_telPow->FocusCell(1, 1));
+    ui::Key(form->ST_telPow, Qt::Key_Space, " ");
+    EXPECT_EQ(PanelImage[883], 0x00);
+    // Attempts: 0 stores 1, 20 stores 15.
+    EditCell(form->ST_telPow, 4, 3, "0");
+    EXPECT_EQ(PanelImage[987] >> 4, 1);
+    EditCell(form->ST_telPow, 4, 4, "20");
+    EXPECT_EQ(PanelImage[987] & 15, 15);
+    EditCell(form->ST_telPow, 2, 1, "+4812");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + 584, 3).toHex(), "c4812f");
+    // Days, hours, minutes: 24 hours pass, 32 days clear the period when it is left.
+    Edit(form->MaskEdit17, "012400");
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + 916, 3).toHex(), "012400");
+    form->MaskEdit17->OnExit(form->MaskEdit17);
+    EXPECT_EQ(form->MaskEdit17->Text(), "012400");
+    Edit(form->MaskEdit17, "320101");
+    form->MaskEdit17->OnExit(form->MaskEdit17);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + 916, 3).toHex(), "000000");
+    EXPECT_EQ(form->MaskEdit17->Color(), clWindow);
+
+    // Below 4.09: hours and minutes; 75 minutes become 59 when left, empty stores FF FF.
+    PanelImage.fill(0);
+    Module("4.05");
+    form->PageControl1->SetActivePage(form->TabSheet2);
+    form->PageControl1Change();
+    Edit(form->MaskEdit4, "1275");
+    EXPECT_EQ(PanelImage[916], 0x12);
+    EXPECT_EQ(PanelImage[917], 0x75);
+    form->MaskEdit4->OnExit(form->MaskEdit4);
+    EXPECT_EQ(PanelImage[917], 0x59);
+    EXPECT_EQ(form->MaskEdit4->Color(), clChanged);
+    Edit(form->MaskEdit4, "");
+    EXPECT_EQ(PanelImage[916], 0xFF);
+    EXPECT_EQ(PanelImage[917], 0xFF);
+    // The plus mark below 4.09.
+    ASSERT_TRUE(form->ST_telPow->FocusCell(1, 2));
+    form->ST_telPow->setFocus();
+    ui::Key(form->ST_telPow, Qt::Key_Space, " ");
+    EXPECT_EQ(PanelImage[883], 0x02);
+    EXPECT_EQ(form->ST_telPow->Cells(1, 2), " +");
+}
+
+TEST_F(CmxPages, FillingTheNotificationPageOverRandomImagesWritesNothing)
+{
+    std::mt19937 rnd(21);
+    for (const char *v : {"4.00", "4.02", "4.03", "4.05", "4.08", "4.09", "4.10", "4.02"}) {
+        for (auto &b : PanelImage) b = std::uint8_t(rnd());
+        const TPanelImage before = PanelImage;
+        Module(v);
+        form->PageControl1->SetActivePage(form->TabSheet2);
+        form->PageControl1Change();
+        EXPECT_EQ(PanelImage, before) << v;
+    }
+}
+
+TEST_F(CmxPages, NotificationScreenshots)
+{
+    for (const char *v : {"4.05", "4.09"}) {
+        PanelImage.fill(0xFF);
+        PanelImage[864] = 0x1B;
+        std::memcpy(PanelImage.data(), "Alarm wejscia 1\0", 16);
+        Put(584, "48601FFFFFFFFFFF");
+        Module(v);
+        form->PageControl1->SetActivePage(form->TabSheet2);
+        form->PageControl1Change();
+        form->show();
+        PanelImage[865] = 0x00;
+        form->grab().save(QStringLiteral("/tmp/cmx4_notify_%1.png").arg(QString(v).remove('.')));
+    }
+}

@@ -244,6 +244,7 @@ void TFormCMX4::BuildPages()
     Label3->hide();
     BuildMainPage();
     BuildNotificationPage();
+    BuildControlPage();
 }
 
 void TFormCMX4::FormCreate()
@@ -348,7 +349,6 @@ void TFormCMX4::FillPage(TTabSheet *page)
     else if (page == TabSheet_GPRS) ShowGprsPage();
 }
 
-void TFormCMX4::ShowControlInputsOutputs() { PageFields(TabSheet4).Refresh(); }
 void TFormCMX4::ShowLtPage() { PageFields(TabSheet3).Refresh(); }
 void TFormCMX4::ShowLtInputsPage() { PageFields(Tab_LT_pow).Refresh(); }
 void TFormCMX4::ShowGprsPage() { PageFields(TabSheet_GPRS).Refresh(); }
@@ -797,7 +797,7 @@ void TFormCMX4::Timer1Timer(TObject *)
     // The session runs only while the editor shows for the module.
     if (!FormShowing(this) || DeviceType != 244) return;
     int pos = 0;
-    if (auto *ud = findChild<QSpinBox *>(QStringLiteral("UpDown1"))) pos = ud->value();
+    if (UpDown[0]) pos = UpDown[0]->Position();
     Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") + QString::number(pos));
 
     if (Form1 && Form1->PortRS.Open) {

@@ -11,6 +11,9 @@
 #include "cmx/CmxRules.h"
 #include "platform/MaskEdit.h"
 #include "platform/VclForm.h"
+#include "platform/VclUpDown.h"
+
+class QScrollArea;
 
 class TFieldBindings;
 class TStringGrid;
@@ -59,6 +62,11 @@ public:
     std::array<TCheckBox *, 4> CB_p {};
     TMaskEdit *MaskEdit4 = nullptr, *MaskEdit17 = nullptr;
     TStringGrid *ST_telPow = nullptr, *SG_pow = nullptr, *StringGrid4 = nullptr;
+    // ---- CMX-4 control, inputs and outputs page
+    QScrollArea *ScrollBox1 = nullptr;
+    TStringGrid *SG_ster = nullptr, *SG_we = nullptr, *SG_wy = nullptr, *SG_CLIP = nullptr;
+    TMaskEdit *MaskEdit2 = nullptr;
+    std::array<TUpDown *, 4> UpDown {};
     TStringGrid *StringGrid1 = nullptr, *SGnrwy = nullptr, *SGprefst = nullptr, *SGpref = nullptr,
                 *SGNrTel = nullptr;
 
@@ -112,6 +120,9 @@ public:
     void ShowMain();
     void SG_powKeyPress(TObject *sender, TKeyChar &key);
     void ST_telPowKeyPress(TObject *sender, TKeyChar &key);
+    void SG_weKeyPress(TObject *sender, TKeyChar &key);
+    void SG_wyKeyPress(TObject *sender, TKeyChar &key);
+    void UpDown1ChangingEx(TObject *sender, bool &allow, int value, TUpDownDirection d);
     void CheckBox1Click(TObject *sender);
     // Secrets show "*"; the eye buttons and Shift+Alt show them while held,
     // with the communication-passwords right only.
@@ -132,6 +143,8 @@ private:
     void BuildMainPage();
     void BindMainPage(TFieldBindings &f);
     void BuildNotificationPage();
+    void BuildControlPage();
+    void BindControlPage(TFieldBindings &f);
     void BindNotificationPage(TFieldBindings &f);
     // A page's bindings made anew (after a change of the layout or version class).
     TFieldBindings &RebindPage(TTabSheet *page);
@@ -153,6 +166,7 @@ private:
     bool m_inReceive = false;
     std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
     QString m_notifyBoundFor;            // version class and layout the notification page was bound for
+    QString m_controlBoundFor;
     bool m_periodEdited = false;         // the test period was typed since it was last left
     int m_hintCol = 0, m_hintRow = 0;    // cell of the telephone grid's last hint
 };

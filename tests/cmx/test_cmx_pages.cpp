@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <random>
+#include "cmx/CmxCodecs.h"
 #include "cmx/CmxRules.h"
 #include "cmx/UnitGSM.h"
 #include "core/CmxFields.h"
@@ -464,4 +465,137 @@ TEST_F(CmxPages, NotificationScreenshots)
         PanelImage[865] = 0x00;
         form->grab().save(QStringLiteral("/tmp/cmx4_notify_%1.png").arg(QString(v).remove('.')));
     }
+}
+
+namespace {
+struct ControlPage : CmxPages {
+    void Show(const char *v)
+    {
+        Module(v);
+        form->PageControl1->SetActivePage(form->TabSheet4);
+        form->PageControl1Change();
+        form->show();
+    }
+    void Press(TStringGrid *g, int c, int r, QChar k)
+    {
+        ASSERT_TRUE(g->FocusCell(c, r)) << c << "," << r;
+        g->setFocus();
+        ui::Key(g, ui::KeyOf(k), QString(k));
+    }
+};
+}
+
+TEST_F(ControlPage, ShowsTheImageAndWritesNothing)
+{
+    std::mt19937 rnd(22);
+    for (const char *v : {"4.02", "4.03", "4.04", "4.05", "4.06", "4.08", "4.09", "4.10", "4.03"}) {
+        for (auto &b : PanelImage) b = std::uint8_t(rnd());
+        const TPanelImage before = PanelImage;
+        Show(v);
+        EXPECT_EQ(PanelImage, before) << v;
+        if (QString(v) < "4.04") {
+            // No CLIP numbers nor CLIP rows, whatever the image holds.
+            EXPECT_TRUE(form->SG_CLIP->Cells(1, 0).isEmpty()) << v;
+            EXPECT_TRUE(form->SG_wy->Cells(1, 6).isEmpty()) << v;
+        }
+    }
+    PanelImage.fill(0xFF);
+    std::memcpy(PanelImage.data() + 672, "ZAB1\0\0", 6);
+    PanelImage[814] = 0x12;                       // DTMF of command 1: "12"
+    PanelImage[880] = 0x21;                       // input 1 "4 min.", input 2 "2:NO"
+    PanelImage[862] = 0x8F;                       // input 1 " 250ms", input 2 "1275ms"
+    PanelImage[877] = 0x40;                       // blocking input 3
+    PanelImage[859] = 30;
+    PanelImage[883] = 0x01;                       // output 1 in minutes from 4.09
+    PanelImage[869] = 0x1B;                       // output 1 by inputs 1-4: 3, 2, 1, 0
+    Put(919, "48601FFFFFFFFFFF");
+    Show("4.09");
+    EXPECT_EQ(form->SG_ster->Cells(1, 1), "ZAB1");
+    EXPECT_EQ(form->SG_ster->Cells(2, 1), "12");
+    EXPECT_EQ(form->SG_ster->Cells(0, 11), "Załącz wyjście1");
+    EXPECT_EQ(form->SG_we->Cells(1, 3), "4 min.");
+    EXPECT_EQ(form->SG_we->Cells(2, 1), "2:NO");
+    EXPECT_EQ(form->SG_we->Cells(1, 2), " 250ms");
+    EXPECT_EQ(form->SG_we->Cells(2, 2), "1275ms");
+    EXPECT_EQ(form->UpDown[0]->Position(), 8);
+    EXPECT_EQ(form->SG_wy->Cells(1, 1), "30 min.");
+    EXPECT_EQ(form->SG_wy->Cells(2, 1), "255 sek.");
+    QStringList modes;
+    for (int r = 2; r <= 5; ++r) modes << form->SG_wy->Cells(1, r);
+    EXPECT_EQ(modes.join('|'), "|1|0|");
+    EXPECT_EQ(form->SG_CLIP->Cells(1, 0), "48601");
+    Show("4.05");
+    EXPECT_EQ(form->SG_ster->Cells(0, 11), "Przełącz bistabilnie wyjście 1");
+    modes.clear();
+    for (int r = 2; r <= 5; ++r) modes << form->SG_wy->Cells(1, r);
+    EXPECT_EQ(modes.join('|'), "|m|b|bm");
+}
+
+TEST_F(ControlPage, KeysStoreTheInputAndOutputRules)
+{
+    PanelImage.fill(0);
+    Show("4.08");
+    Press(form->SG_we, 2, 1, ' ');
+    EXPECT_EQ(PanelImage[880], 0x20);
+    Press(form->SG_we, 1, 3, 'M');
+    EXPECT_EQ(PanelImage[880], 0x21);
+    Press(form->SG_we, 3, 6, ' ');
+    EXPECT_EQ(CmxBlockingInput(PanelImage), 3);
+    Press(form->SG_we, 1, 6, ' ');
+    EXPECT_EQ(CmxBlockingInput(PanelImage), 1);
+    Press(form->SG_we, 1, 6, ' ');
+    EXPECT_EQ(PanelImage[877] & 0xE0, 0xE0);
+    Press(form->SG_we, 4, 5, ' ');
+    EXPECT_EQ(PanelImage[879], 0x80);
+    // Sensitivity: "+" and "-" stop at the ends.
+    PanelImage[862] = 0x0F;
+    form->PageControl1Change();
+    Press(form->SG_we, 2, 2, '+');
+    EXPECT_EQ(PanelImage[862], 0x0F);
+    Press(form->SG_we, 1, 2, '-');
+    EXPECT_EQ(PanelImage[862], 0x0F);
+    Press(form->SG_we, 1, 2, '+');
+    EXPECT_EQ(PanelImage[862], 0x1F);
+    EXPECT_EQ(form->SG_we->Cells(1, 2), "  40ms");
+    // Rows 7 (from 4.09) and 8 (above 4.05) by version.
+    EXPECT_FALSE(form->SG_we->FocusCell(1, 7));
+    EXPECT_TRUE(form->SG_we->FocusCell(1, 8));
+    // Switching modes below 4.09: M on "bm" gives "b", X empties (3).
+    PanelImage[870] = 0x00;
+    form->PageControl1Change();
+    Press(form->SG_wy, 2, 2, 'm');
+    EXPECT_EQ(form->SG_wy->Cells(2, 2), "b");
+    EXPECT_EQ(PanelImage[870] & 3, 1);
+    Press(form->SG_wy, 2, 2, 'x');
+    EXPECT_EQ(PanelImage[870] & 3, 3);
+    // Commands 19 and 20 have no SMS code; Up from 21 lands on 18.
+    EXPECT_FALSE(form->SG_ster->FocusCell(1, 19));
+    EXPECT_FALSE(form->SG_ster->FocusCell(2, 22));
+    ASSERT_TRUE(form->SG_ster->FocusCell(1, 21));
+    form->SG_ster->setFocus();
+    ui::Key(form->SG_ster, Qt::Key_Up);
+    EXPECT_EQ(form->SG_ster->Row(), 18);
+    EditCell(form->SG_ster, 2, 3, "12");
+    EXPECT_EQ(PanelImage[818], 0x12);
+    EXPECT_EQ(PanelImage[819], 0xFF);
+    EditCell(form->SG_wy, 3, 1, "300");
+    EXPECT_EQ(PanelImage[861], 255);
+    Edit(form->MaskEdit2, "#12");
+    EXPECT_EQ(PanelImage[616], 0xA1);
+    EXPECT_EQ(form->MaskEdit2->Color(), clChanged);
+
+    // From 4.09: the space key cycles empty, "0", "1"; space on row 1 toggles the unit.
+    PanelImage.fill(0);
+    Show("4.09");
+    Press(form->SG_wy, 1, 3, ' ');
+    EXPECT_EQ(form->SG_wy->Cells(1, 3), "0");
+    EXPECT_EQ((PanelImage[869] >> 2) & 3, 1);
+    Press(form->SG_wy, 1, 3, ' ');
+    EXPECT_EQ(form->SG_wy->Cells(1, 3), "1");
+    Press(form->SG_wy, 1, 3, ' ');
+    EXPECT_EQ((PanelImage[869] >> 2) & 3, 3);
+    Press(form->SG_wy, 2, 1, ' ');
+    EXPECT_EQ(PanelImage[883], 0x02);
+    EXPECT_EQ(form->SG_wy->Cells(2, 1), "0 min.");
+    form->grab().save(QStringLiteral("/tmp/cmx4_control.png"));
 }

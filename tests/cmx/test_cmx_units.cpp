@@ -372,9 +372,12 @@ TEST_F(CmxUnit, KeyFiltersFollowTheSetsAndPagesFillOnlyWhenActive)
 
     // A page's bindings are refreshed when it becomes active, never written by showing.
     auto *e1 = new TEdit(form.TabSheet1);
-    auto *e2 = new TEdit(form.TabSheet4);
+    auto *e2 = new TEdit(form.TabSheet2);
+    // The notification page makes its own table when first shown; e2 joins it.
+    form.PageControl1->SetActivePage(form.TabSheet2);
+    form.PageControl1Change();
     form.PageFields(form.TabSheet1).Bind(e1, {40, 1});
-    form.PageFields(form.TabSheet4).Bind(e2, {41, 1});
+    form.PageFields(form.TabSheet2).Bind(e2, {41, 1});
     PanelImage[40] = 7;
     PanelImage[41] = 9;
     const TPanelImage before = PanelImage;
@@ -382,7 +385,7 @@ TEST_F(CmxUnit, KeyFiltersFollowTheSetsAndPagesFillOnlyWhenActive)
     form.PageControl1Change();
     EXPECT_EQ(e1->Text(), QStringLiteral("7"));
     EXPECT_TRUE(e2->Text().isEmpty());
-    form.PageControl1->SetActivePage(form.TabSheet4);
+    form.PageControl1->SetActivePage(form.TabSheet2);
     form.PageControl1Change();
     EXPECT_EQ(e2->Text(), QStringLiteral("9"));
     EXPECT_TRUE(PanelImage == before);

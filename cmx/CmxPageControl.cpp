@@ -165,10 +165,14 @@ void TFormCMX4::BuildControlPage()
     grey(SG_ster, [](int c, int r) { return CmxCommandCodeAddress(c, r) == 65535; });
 
     // ---- inputs grid: keys and double clicks only
-    SG_we->OnSelectCell = [](TObject *, int, int r, bool &can) {
+    SG_we->OnSelectCell = [this](TObject *, int, int r, bool &can) {
         if (r == 7) can = V() > QLatin1String("4.08");
         if (r == 8) can = V() > QLatin1String("4.05");
+        // From x.10 row 4 takes the auto-block count in an editor.
+        const bool edit = can && r == 4 && CmxMinor10OrLater();
+        SG_we->SetOptions(edit ? SG_we->Options() | goEditing : SG_we->Options() & ~goEditing);
     };
+    SG_we->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("00"); };
     SG_we->OnKeyPress = [this](TObject *s, TKeyChar &k) { SG_weKeyPress(s, k); };
     HookMarkingGrid(SG_we, [this](int c, int r) {
         if (c != SG_we->Col() || r != SG_we->Row()) return;
@@ -348,7 +352,11 @@ void TFormCMX4::SG_weKeyPress(TObject *, TKeyChar &key)
     const int c = SG_we->Col(), r = SG_we->Row();
     const char16_t k = key.unicode();
     if (c < 1 || r < 1) return;
-    if (r == 4 && CmxMinor10OrLater()) return;  // the count's editor takes digits
+    if (r == 4 && CmxMinor10OrLater()) {
+        // The count's editor takes digits only; the space key does nothing there.
+        if (k >= 32 && (k < u'0' || k > u'9')) key = TKeyChar(0);
+        return;
+    }
     key = TKeyChar(0);
     const QString cur = SG_we->Cells(c, r);
     auto store = [this, c, r](const QString &t) {

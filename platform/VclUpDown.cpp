@@ -20,7 +20,7 @@ TUpDown::TUpDown(QWidget *parent) : TControlT<QWidget>(parent)
     }
     QObject::connect(m_up, &QToolButton::clicked, this, [this] { Click(updUp); });
     QObject::connect(m_down, &QToolButton::clicked, this, [this] { Click(updDown); });
-    setFixedWidth(16);
+    setFixedWidth(13);
 }
 
 void TUpDown::SetPosition(int p) { m_pos = std::clamp(p, m_min, m_max); }

@@ -597,5 +597,16 @@ TEST_F(ControlPage, KeysStoreTheInputAndOutputRules)
     Press(form->SG_wy, 2, 1, ' ');
     EXPECT_EQ(PanelImage[883], 0x02);
     EXPECT_EQ(form->SG_wy->Cells(2, 1), "0 min.");
+    EXPECT_FALSE(form->SG_we->FocusCell(1, 8) && form->SG_we->EditorMode());
+
+    // From 4.10 row 4 holds the auto-block count: digits, above 15 stores 15; the blocking bit stays.
+    Show("4.10");
+    EditCell(form->SG_we, 3, 4, "20");
+    EXPECT_EQ(PanelImage[991] >> 4, 15);
+    Press(form->SG_we, 3, 4, ' ');
+    EXPECT_EQ(PanelImage[879], 0);
+    // The cell is painted from the image: the stored count.
+    EXPECT_EQ(form->PageFields(form->TabSheet4).FindCell(form->SG_we, 3, 4)->ReadString(PanelImage), "15");
+    Show("4.09");
     form->grab().save(QStringLiteral("/tmp/cmx4_control.png"));
 }

@@ -359,6 +359,14 @@ void TFormCMX4::ShowNotification()
         MaskEdit4->SetText(QString());
         MaskEdit17->SetText(QString());
         BindNotificationPage(f);
+        // The kinds are drawn in bold.
+        auto draw = SG_pow->OnDrawCell;
+        SG_pow->OnDrawCell = [this, draw](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
+            const bool bold = c >= 1 && c <= 4 && r >= 1;
+            if (bold) SG_pow->Canvas()->Font().SetBold(true);
+            if (draw) draw(s, c, r, rect, st);
+            if (bold) SG_pow->Canvas()->Font().SetBold(false);
+        };
         m_pageBound[1] = true;
         m_notifyBoundFor = key;
     }

@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QPixmap>
+#include "core/MyTools.h"
 #include "core/UnitConst.h"
 
 namespace {
@@ -94,6 +95,28 @@ TWriteText CmxTextWriter(int ofs, int n)
         CmxWriteText(s, ofs, n);
         Back(ofs, b);
     };
+}
+
+QString CmxPeriodText(const TFieldBytes &b)
+{
+    QString s = IntToHexEven(b[0]) + IntToHexEven(b[1]) + IntToHexEven(b[2]);
+    auto above = [&s](int i, const char *max) { return s.mid(2 * i, 2) > QLatin1String(max); };
+    if (above(0, "31") || above(1, "24") || above(2, "59")) s = QStringLiteral("000000");
+    return s;
+}
+
+void CmxSetPeriod(const QString &t, TFieldBytes &b)
+{
+    if (t.isEmpty()) {
+        b[0] = b[1] = b[2] = 0;
+        return;
+    }
+    const QString s = t.leftJustified(6, QLatin1Char(' '));
+    for (int i = 0; i < 3; ++i) {
+        QString pair = s.mid(2 * i, 2);
+        if (!pair[0].isDigit()) pair[0] = QLatin1Char('0');
+        b[std::size_t(i)] = std::uint8_t(HexToInt(pair));
+    }
 }
 
 TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n, int col)

@@ -20,6 +20,11 @@ TWriteText CmxPhoneWriter(int ofs, int n);
 TReadText CmxTextReader(int n);
 TWriteText CmxTextWriter(int ofs, int n);
 
+// Test period of days, hours, minutes (3 packed bytes): shown as DDHHMM,
+// "000000" beyond 31 days, 24 hours or 59 minutes; an empty text stores zeros.
+QString CmxPeriodText(const TFieldBytes &b);
+void CmxSetPeriod(const QString &text, TFieldBytes &b);
+
 template <class C>
 TFieldBinding &CmxBindPhone(TFieldBindings &f, C *control, int ofs, int n)
 {

@@ -48,9 +48,6 @@ TWriteText SetMark(std::uint8_t bit)
     return [bit](const QString &s, TFieldBytes &b) { b[0] = std::uint8_t(s.isEmpty() ? b[0] & ~bit : b[0] | bit); };
 }
 
-// Two hexadecimal digits per byte, "" when a pair is no packed time.
-bool PairAbove(const QString &s, int i, const char *max) { return s.mid(2 * i, 2) > QLatin1String(max); }
-
 // The cells of a grid that a version lacks: grey, no text.
 void GreyCells(TStringGrid *g, std::function<bool(int col, int row)> grey)
 {
@@ -266,25 +263,7 @@ void TFormCMX4::BindNotificationPage(TFieldBindings &f)
     if (!old) {
         // Days, hours, minutes, packed; beyond 31 days, 24 hours or 59 minutes shows 000000.
         f.Bind(MaskEdit17, {CmxTestPeriod, 3})
-            .Text(
-                [](const TFieldBytes &b) {
-                    QString s = IntToHexEven(b[0]) + IntToHexEven(b[1]) + IntToHexEven(b[2]);
-                    if (PairAbove(s, 0, "31") || PairAbove(s, 1, "24") || PairAbove(s, 2, "59"))
-                        s = QStringLiteral("000000");
-                    return s;
-                },
-                [](const QString &t, TFieldBytes &b) {
-                    if (t.isEmpty()) {
-                        b[0] = b[1] = b[2] = 0;
-                        return;
-                    }
-                    const QString s = t.leftJustified(6, QLatin1Char(' '));
-                    for (int i = 0; i < 3; ++i) {
-                        QString pair = s.mid(2 * i, 2);
-                        if (!pair[0].isDigit()) pair[0] = QLatin1Char('0');
-                        b[std::size_t(i)] = std::uint8_t(HexToInt(pair));
-                    }
-                })
+            .Text(CmxPeriodText, CmxSetPeriod)
             .After([this](TObject *) { m_periodEdited = true; });
         MaskEdit17->OnExit = [this](TObject *) {
             // A changed period beyond the limits becomes 00 00 00 when it is left.

@@ -245,6 +245,7 @@ void TFormCMX4::BuildPages()
     BuildMainPage();
     BuildNotificationPage();
     BuildControlPage();
+    BuildLtPage();
 }
 
 void TFormCMX4::FormCreate()
@@ -349,7 +350,6 @@ void TFormCMX4::FillPage(TTabSheet *page)
     else if (page == TabSheet_GPRS) ShowGprsPage();
 }
 
-void TFormCMX4::ShowLtPage() { PageFields(TabSheet3).Refresh(); }
 void TFormCMX4::ShowLtInputsPage() { PageFields(Tab_LT_pow).Refresh(); }
 void TFormCMX4::ShowGprsPage() { PageFields(TabSheet_GPRS).Refresh(); }
 

@@ -62,6 +62,20 @@ public:
     std::array<TCheckBox *, 4> CB_p {};
     TMaskEdit *MaskEdit4 = nullptr, *MaskEdit17 = nullptr;
     TStringGrid *ST_telPow = nullptr, *SG_pow = nullptr, *StringGrid4 = nullptr;
+    // ---- CMX LT main page
+    TMaskEdit *MaskEdit5 = nullptr, *MaskEdit6 = nullptr, *MaskEdit7 = nullptr, *MaskEdit8 = nullptr,
+              *MaskEdit9 = nullptr, *MaskEdit11 = nullptr, *MaskEdit15 = nullptr, *MaskEdit16 = nullptr;
+    std::array<TMaskEdit *, 4> LtPhone {};  // MaskEdit10, 12, 13, 14
+    TSpeedButton *SpeedButton2 = nullptr, *SpeedButton4 = nullptr;
+    TCheckBox *CheckBox16 = nullptr, *CheckBox17 = nullptr, *CheckBox18 = nullptr, *CheckBox19 = nullptr,
+              *CheckBox20 = nullptr, *CheckBox21 = nullptr, *CheckBox34 = nullptr;
+    std::array<TCheckBox *, 8> LtConfirm {};  // CheckBox23 ... CheckBox30
+    std::array<TSpinEdit *, 4> LtAttempts {}; // SpinEdit1 ... SpinEdit4
+    TRadioGroup *RadioGroup3 = nullptr;
+    TComboBox *ComboBox2 = nullptr, *CB_clip = nullptr, *CB_trto = nullptr;
+    TStringGrid *StringGrid2 = nullptr, *StringGrid3 = nullptr;
+    TSpinEdit *SE_TRNG = nullptr;
+    TMaskEdit *E_PlusInCLIP = nullptr, *Edit5 = nullptr;
     // ---- CMX-4 control, inputs and outputs page
     QScrollArea *ScrollBox1 = nullptr;
     TStringGrid *SG_ster = nullptr, *SG_we = nullptr, *SG_wy = nullptr, *SG_CLIP = nullptr;
@@ -144,6 +158,10 @@ private:
     void BindMainPage(TFieldBindings &f);
     void BuildNotificationPage();
     void BuildControlPage();
+    void BuildLtPage();
+    void BindLtPage(TFieldBindings &f);
+    void ShowTestPeriodPreset();
+    void CB_trtoChange();
     void BindControlPage(TFieldBindings &f);
     void BindNotificationPage(TFieldBindings &f);
     // A page's bindings made anew (after a change of the layout or version class).
@@ -166,7 +184,7 @@ private:
     bool m_inReceive = false;
     std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
     QString m_notifyBoundFor;            // version class and layout the notification page was bound for
-    QString m_controlBoundFor;
+    QString m_controlBoundFor, m_ltBoundFor;
     bool m_periodEdited = false;         // the test period was typed since it was last left
     int m_hintCol = 0, m_hintRow = 0;    // cell of the telephone grid's last hint
 };

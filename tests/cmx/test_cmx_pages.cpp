@@ -610,3 +610,118 @@ TEST_F(ControlPage, KeysStoreTheInputAndOutputRules)
     Show("4.09");
     form->grab().save(QStringLiteral("/tmp/cmx4_control.png"));
 }
+
+namespace {
+struct LtPage : CmxPages {
+    void Show(const char *v)
+    {
+        Module(v);
+        form->PageControl1->SetActivePage(form->TabSheet3);
+        form->PageControl1Change();
+        form->show();
+    }
+};
+}
+
+TEST_F(LtPage, FillingWritesNothingOverRandomImages)
+{
+    std::mt19937 rnd(23);
+    for (const char *v : {"1.00", "1.01", "1.05", "1.06", "1.07", "1.08", "1.09", "1.10", "2.09", "2.10", "1.06"}) {
+        for (auto &b : PanelImage) b = std::uint8_t(rnd());
+        const TPanelImage before = PanelImage;
+        Show(v);
+        EXPECT_TRUE(form->TabSheet3->TabVisible()) << v;
+        EXPECT_EQ(PanelImage, before) << v;
+    }
+    form->CheckBox22->SetChecked(true);  // the preset list in place of the period edit
+    for (const char *v : {"1.08", "2.10"}) {
+        for (auto &b : PanelImage) b = std::uint8_t(rnd());
+        const TPanelImage before = PanelImage;
+        Show(v);
+        EXPECT_FALSE(form->CB_trto->isHidden()) << v;
+        EXPECT_EQ(PanelImage, before) << v;
+    }
+}
+
+TEST_F(LtPage, ShowsAndStoresTheFields)
+{
+    PanelImage.fill(0);
+    Put(0, "C48601FFFFFFFFFF");
+    Put(30, "1234");
+    Put(32, "123456");
+    PanelImage[35] = 0x18 | 0x80;  // both speed bits, Fax/Modem
+    PanelImage[36] = 20;           // modem format beyond the list
+    Put(37, "010203");
+    PanelImage[110] = 0x05;        // attempts 0 (shown 1) and 5
+    PanelImage[144] = 0x08;        // telephone 2: SMS bit without confirmation
+    std::memcpy(PanelImage.data() + 112, "  ALARM", 7);
+    Put(504, "1E");
+    PanelImage[505] = 0x03;        // CLIP mode 3 shows "-"
+    Put(506, "12FF");
+    Show("2.10");
+    EXPECT_EQ(form->MaskEdit5->Text(), "+48601");
+    EXPECT_EQ(form->MaskEdit6->Text(), "1234");
+    EXPECT_EQ(form->MaskEdit6->PasswordChar(), QChar('*'));
+    EXPECT_EQ(form->MaskEdit9->Text(), "123456");
+    EXPECT_EQ(form->MaskEdit9->PasswordChar(), QChar('*'));
+    EXPECT_EQ(form->RadioGroup3->ItemIndex(), 2);
+    EXPECT_TRUE(form->CheckBox17->Checked());
+    EXPECT_EQ(form->ComboBox2->ItemIndex(), 0);
+    EXPECT_EQ(form->MaskEdit15->Text(), "010203");
+    EXPECT_EQ(form->LtAttempts[0]->Value(), 1);
+    EXPECT_EQ(form->LtAttempts[1]->Value(), 5);
+    EXPECT_TRUE(form->LtConfirm[5]->Checked());
+    EXPECT_FALSE(form->LtConfirm[5]->isEnabled());  // no confirmation asked: its SMS box is off
+    EXPECT_EQ(form->SE_TRNG->Value(), 30);
+    EXPECT_EQ(form->CB_clip->ItemIndex(), 0);
+    EXPECT_EQ(form->E_PlusInCLIP->Text(), "12");
+    EXPECT_TRUE(form->E_PlusInCLIP->isEnabled());
+    // Choosing 19200 again writes bit 3 clear: changed.
+    form->RadioGroup3->OnClick(form->RadioGroup3);  // a click on the chosen item
+    EXPECT_EQ(PanelImage[35] & 0x18, 0x10);
+    EXPECT_EQ(form->RadioGroup3->Color(), clChanged);
+    // Confirmation of telephone 2 enables its SMS box; unticking leaves the SMS bit.
+    form->LtConfirm[1]->SetChecked(true);
+    EXPECT_TRUE(form->LtConfirm[5]->isEnabled());
+    form->LtConfirm[1]->SetChecked(false);
+    EXPECT_FALSE(form->LtConfirm[5]->isEnabled());
+    EXPECT_EQ(PanelImage[144], 0x08);
+    form->LtAttempts[2]->SetValue(9);
+    EXPECT_EQ(PanelImage[111], 0x90);
+    Edit(form->LtPhone[3], "#7");
+    EXPECT_EQ(PanelImage[64], 0xA7);
+    // A 2.09 module: no plus digits.
+    Show("2.09");
+    EXPECT_FALSE(form->E_PlusInCLIP->isEnabled());
+    EXPECT_TRUE(form->E_PlusInCLIP->Text().isEmpty());
+
+    // CMX LT-1 1.06: hours and minutes from 2 bytes; 1.09 shows the problem SMS trimmed.
+    PanelImage.fill(0);
+    Put(37, "1230");
+    std::memcpy(PanelImage.data() + 112, "  ALARM", 7);
+    Show("1.06");
+    EXPECT_EQ(form->MaskEdit11->Text(), "12:30");
+    Show("1.09");
+    EXPECT_EQ(form->Edit5->Text(), "ALARM");
+    EXPECT_FALSE(form->SE_TRNG->isVisible());
+}
+
+TEST_F(LtPage, PeriodPresetsAndTheEighthItem)
+{
+    PanelImage.fill(0);
+    Put(37, "010203");
+    form->CheckBox22->SetChecked(true);
+    Show("2.10");
+    ASSERT_FALSE(form->CB_trto->isHidden());
+    ASSERT_EQ(form->CB_trto->Items().Count(), 8);
+    EXPECT_EQ(form->CB_trto->Items()[7], "01dni 02godz. 03min.");
+    EXPECT_EQ(form->CB_trto->ItemIndex(), 7);
+    form->CB_trto->SetItemIndex(2);
+    form->CB_trto->OnChange(form->CB_trto);
+    EXPECT_EQ(form->CB_trto->Items().Count(), 7);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + 37, 3).toHex(), "000557");
+    EXPECT_EQ(form->CB_trto->Color(), clChanged);
+    form->grab().save(QStringLiteral("/tmp/cmx_lt2_main.png"));
+    Show("1.09");
+    form->grab().save(QStringLiteral("/tmp/cmx_lt1_main.png"));
+}

@@ -242,6 +242,10 @@ void TFormCMX4::BuildPages()
     Button1->hide();
     Label3 = Text(TabSheet4, "Label3");
     Label3->hide();
+    BuildMainPage();
+    BuildNotificationPage();
+    BuildControlPage();
+    BuildLtPage();
 }
 
 void TFormCMX4::FormCreate()
@@ -285,6 +289,18 @@ TFieldBindings &TFormCMX4::PageFields(TTabSheet *page)
     const TTabSheet *pages[6] = {TabSheet1, TabSheet2, TabSheet4, TabSheet3, Tab_LT_pow, TabSheet_GPRS};
     for (int i = 0; i < 6; ++i)
         if (pages[i] == page) return *m_pageFields[std::size_t(i)];
+    RaiseRangeError("page", -1, 0, 5);
+}
+
+TFieldBindings &TFormCMX4::RebindPage(TTabSheet *page)
+{
+    const TTabSheet *pages[6] = {TabSheet1, TabSheet2, TabSheet4, TabSheet3, Tab_LT_pow, TabSheet_GPRS};
+    for (int i = 0; i < 6; ++i)
+        if (pages[i] == page) {
+            // Handlers chained into the controls by the old table go inert with it.
+            m_pageFields[std::size_t(i)] = std::make_unique<TFieldBindings>();
+            return *m_pageFields[std::size_t(i)];
+        }
     RaiseRangeError("page", -1, 0, 5);
 }
 
@@ -334,10 +350,6 @@ void TFormCMX4::FillPage(TTabSheet *page)
     else if (page == TabSheet_GPRS) ShowGprsPage();
 }
 
-void TFormCMX4::ShowMain() { PageFields(TabSheet1).Refresh(); }
-void TFormCMX4::ShowNotification() { PageFields(TabSheet2).Refresh(); }
-void TFormCMX4::ShowControlInputsOutputs() { PageFields(TabSheet4).Refresh(); }
-void TFormCMX4::ShowLtPage() { PageFields(TabSheet3).Refresh(); }
 void TFormCMX4::ShowLtInputsPage() { PageFields(Tab_LT_pow).Refresh(); }
 void TFormCMX4::ShowGprsPage() { PageFields(TabSheet_GPRS).Refresh(); }
 
@@ -449,7 +461,7 @@ void TFormCMX4::ApplyModuleVersion(const QString &V)
         SetEnabledByName("CheckBox6", old);
         if (auto *b = findChild<QWidget *>(QStringLiteral("Bevel2"))) b->move(b->x(), old ? 51 : 29);
         if (auto *c = findChild<TCheckBox *>(QStringLiteral("CheckBox11")))
-            c->SetCaption(old ? QStringLiteral("Karta SIM wymaga kodu PIN") : QStringLiteral("Pełen, międzynarodowy numer"));
+            c->SetCaption(old ? Tekst(txt::cxSimWymagaPin) : Tekst(txt::cxPelenNumer));
         SetShown("MaskEdit4", old);
         SetShown("MaskEdit17", !old);
         SetEnabledByName("CheckBox32", !old);
@@ -785,7 +797,7 @@ void TFormCMX4::Timer1Timer(TObject *)
     // The session runs only while the editor shows for the module.
     if (!FormShowing(this) || DeviceType != 244) return;
     int pos = 0;
-    if (auto *ud = findChild<QSpinBox *>(QStringLiteral("UpDown1"))) pos = ud->value();
+    if (UpDown[0]) pos = UpDown[0]->Position();
     Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") + QString::number(pos));
 
     if (Form1 && Form1->PortRS.Open) {

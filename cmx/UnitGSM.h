@@ -9,7 +9,11 @@
 #include <QString>
 #include <QTimer>
 #include "cmx/CmxRules.h"
+#include "platform/MaskEdit.h"
 #include "platform/VclForm.h"
+#include "platform/VclUpDown.h"
+
+class QScrollArea;
 
 class TFieldBindings;
 class TStringGrid;
@@ -37,6 +41,48 @@ public:
     TLabel *Label16 = nullptr, *StaticText7 = nullptr, *Label3 = nullptr;
     TCheckBox *CheckBox22 = nullptr;
     TEdit *Edit4 = nullptr;
+    // ---- CMX-4 main page
+    TGroupBox *GroupBox4 = nullptr, *GroupBox3 = nullptr, *GroupBox6 = nullptr, *GroupBox1 = nullptr;
+    TLabel *Label2 = nullptr, *Label1 = nullptr, *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr,
+           *LabelPin = nullptr, *LabelSmsc = nullptr, *LabelFormat = nullptr;
+    TMaskEdit *EditHdwnl = nullptr, *EditHS = nullptr, *MaskEdit3 = nullptr, *MaskEdit1 = nullptr, *Edit1 = nullptr,
+              *Edit2 = nullptr, *Edit3 = nullptr;
+    TSpeedButton *SpeedButton1 = nullptr, *SpeedButton3 = nullptr;
+    TRadioGroup *RadioGroup1 = nullptr, *RadioGroup2 = nullptr;
+    TComboBox *ComboBox1 = nullptr;
+    QFrame *Bevel2 = nullptr;
+    TCheckBox *CheckBox3 = nullptr, *CheckBox4 = nullptr, *CheckBox5 = nullptr, *CheckBox6 = nullptr,
+              *CheckBox7 = nullptr, *CheckBox8 = nullptr, *CheckBox10 = nullptr, *CheckBox11 = nullptr,
+              *CheckBox12 = nullptr, *CheckBox13 = nullptr, *CheckBox14 = nullptr, *CheckBox31 = nullptr,
+              *CheckBox32 = nullptr, *CB_Plo5 = nullptr, *CB_Plo6 = nullptr;
+    // ---- CMX-4 notification page
+    TGroupBox *GroupBox2 = nullptr, *GroupBoxTest = nullptr, *GroupBoxTel = nullptr, *GB_INmessifTLok = nullptr,
+              *GroupBox8 = nullptr;
+    TCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox9 = nullptr, *CheckBox33 = nullptr;
+    std::array<TCheckBox *, 4> CB_p {};
+    TMaskEdit *MaskEdit4 = nullptr, *MaskEdit17 = nullptr;
+    TStringGrid *ST_telPow = nullptr, *SG_pow = nullptr, *StringGrid4 = nullptr;
+    // ---- CMX LT main page
+    TMaskEdit *MaskEdit5 = nullptr, *MaskEdit6 = nullptr, *MaskEdit7 = nullptr, *MaskEdit8 = nullptr,
+              *MaskEdit9 = nullptr, *MaskEdit11 = nullptr, *MaskEdit15 = nullptr, *MaskEdit16 = nullptr;
+    std::array<TMaskEdit *, 4> LtPhone {};  // MaskEdit10, 12, 13, 14
+    TSpeedButton *SpeedButton2 = nullptr, *SpeedButton4 = nullptr;
+    TCheckBox *CheckBox16 = nullptr, *CheckBox17 = nullptr, *CheckBox18 = nullptr, *CheckBox19 = nullptr,
+              *CheckBox20 = nullptr, *CheckBox21 = nullptr, *CheckBox34 = nullptr;
+    std::array<TCheckBox *, 8> LtConfirm {};  // CheckBox23 ... CheckBox30
+    std::array<TSpinEdit *, 4> LtAttempts {}; // SpinEdit1 ... SpinEdit4
+    TRadioGroup *RadioGroup3 = nullptr;
+    TComboBox *ComboBox2 = nullptr, *CB_clip = nullptr, *CB_trto = nullptr;
+    TStringGrid *StringGrid2 = nullptr, *StringGrid3 = nullptr;
+    TSpinEdit *SE_TRNG = nullptr;
+    TMaskEdit *E_PlusInCLIP = nullptr, *Edit5 = nullptr;
+    // ---- CMX-4 control, inputs and outputs page
+    QScrollArea *ScrollBox1 = nullptr;
+    TStringGrid *SG_ster = nullptr, *SG_we = nullptr, *SG_wy = nullptr, *SG_CLIP = nullptr;
+    TMaskEdit *MaskEdit2 = nullptr;
+    std::array<TUpDown *, 4> UpDown {};
+    TStringGrid *StringGrid1 = nullptr, *SGnrwy = nullptr, *SGprefst = nullptr, *SGpref = nullptr,
+                *SGNrTel = nullptr;
 
     // ---- session
     int GridMouseX = 0, GridMouseY = 0;
@@ -86,6 +132,19 @@ public:
     // under the mouse position of the last button press.
     void HookMarkingGrid(TStringGrid *grid, std::function<void(int col, int row)> spaceKey);
     void ShowMain();
+    void SG_powKeyPress(TObject *sender, TKeyChar &key);
+    void ST_telPowKeyPress(TObject *sender, TKeyChar &key);
+    void SG_weKeyPress(TObject *sender, TKeyChar &key);
+    void SG_wyKeyPress(TObject *sender, TKeyChar &key);
+    void UpDown1ChangingEx(TObject *sender, bool &allow, int value, TUpDownDirection d);
+    void CheckBox1Click(TObject *sender);
+    // Secrets show "*"; the eye buttons and Shift+Alt show them while held,
+    // with the communication-passwords right only.
+    void ShowSecret(TMaskEdit *edit, bool clear);
+    void SpeedButton1MouseDown() { ShowSecret(EditHdwnl, true); }
+    void SpeedButton1MouseUp() { ShowSecret(EditHdwnl, false); }
+    void SpeedButton3MouseDown();
+    void SpeedButton3MouseUp();
     void ShowNotification();
     void ShowControlInputsOutputs();
     void ShowLtPage();
@@ -95,6 +154,19 @@ public:
 private:
     void BuildStatusStrip();
     void BuildPages();
+    void BuildMainPage();
+    void BindMainPage(TFieldBindings &f);
+    void BuildNotificationPage();
+    void BuildControlPage();
+    void BuildLtPage();
+    void BindLtPage(TFieldBindings &f);
+    void ShowTestPeriodPreset();
+    void CB_trtoChange();
+    void BindControlPage(TFieldBindings &f);
+    void BindNotificationPage(TFieldBindings &f);
+    // A page's bindings made anew (after a change of the layout or version class).
+    TFieldBindings &RebindPage(TTabSheet *page);
+    void SecretKeys(TMaskEdit *edit);
     void ShowStatus(const QByteArray &p);
     void ShowExtStatus(const QByteArray &p);
     void BlockDone(bool reading);
@@ -110,6 +182,11 @@ private:
     int m_settleTicks = 0;     // answers of the repeated block request are dropped meanwhile
     bool m_repeated = false;   // the current block was asked for again
     bool m_inReceive = false;
+    std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
+    QString m_notifyBoundFor;            // version class and layout the notification page was bound for
+    QString m_controlBoundFor, m_ltBoundFor;
+    bool m_periodEdited = false;         // the test period was typed since it was last left
+    int m_hintCol = 0, m_hintRow = 0;    // cell of the telephone grid's last hint
 };
 
 extern TFormCMX4 *FormCMX4;

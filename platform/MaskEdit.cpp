@@ -365,9 +365,14 @@ void TMaskEdit::DeleteForward()
 
 void TMaskEdit::Paste()
 {
+    // Pasted characters pass the key filter like typed ones.
     const QString s = QApplication::clipboard()->text();
-    for (QChar c : s)
-        if (c.unicode() >= 32) TypeChar(c);
+    for (QChar c : s) {
+        if (c.unicode() < 32) continue;
+        TKeyChar k = c;
+        if (OnKeyPress) OnKeyPress(this, k);
+        if (k.unicode() >= 32) TypeChar(k);
+    }
 }
 
 void TMaskEdit::Reset()
@@ -420,12 +425,12 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
-    if (!m_mask.IsMasked()) {
-        QLineEdit::keyPressEvent(k);
-        return;
-    }
     if (k->matches(QKeySequence::Paste)) {
         if (!isReadOnly()) Paste();
+        return;
+    }
+    if (!m_mask.IsMasked()) {
+        QLineEdit::keyPressEvent(k);
         return;
     }
     if (k->matches(QKeySequence::Cut)) {

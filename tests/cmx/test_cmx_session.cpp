@@ -16,6 +16,7 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "shell/UnitTbl.h"
+#include "tests/common/UiInput.h"
 #include "tests/devices/CmxModule.h"
 #include "tests/shell/ShellTestUtil.h"
 
@@ -386,4 +387,44 @@ TEST_F(CmxSession, AnswersWithoutStatusDropTheLogInButKeepTheSpeed)
     ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn && Count(0x03) >= reads + 10 && CommState == stop_; }, 8000));
     EXPECT_EQ(ModuleBaudIndex, 4);
     EXPECT_TRUE(ImageEqualsModule(10));
+}
+
+// Typed on the pages of a read CMX-4, written back: the module holds the bytes, the colour is normal again.
+TEST_F(CmxSession, Cmx4PagesEditedAndWritten)
+{
+    module.Version = "4.09";
+    module.AccessCode = "4321ab";
+    module.Baud = 19200;
+    std::memcpy(module.Image.data() + 756, "4321ab", 6);
+    module.Image[762] = 0x12;
+    module.Image[763] = 0x34;
+    module.Image[764] = module.Image[765] = 0xFF;
+    module.Image[866] = 0xFF;
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    std::memcpy(PanelImage.data() + 756, "4321ab", 6);
+    ASSERT_TRUE(ReadDone());
+    TFormCMX4 *f = FormCMX4;
+    f->PageControl1->SetActivePage(f->TabSheet1);
+    f->PageControl1Change();
+    EXPECT_EQ(f->EditHS->Text(), QStringLiteral("1234"));
+    f->EditHS->setFocus();
+    f->EditHS->SelectAll();
+    ui::Type(f->EditHS, QStringLiteral("98"));
+    EXPECT_EQ(f->EditHS->Color(), clChanged);
+    f->PageControl1->SetActivePage(f->TabSheet2);
+    f->PageControl1Change();
+    ASSERT_TRUE(f->SG_pow->FocusCell(3, 5));
+    f->SG_pow->setFocus();
+    ui::Key(f->SG_pow, Qt::Key_S, QStringLiteral("s"));
+    EXPECT_EQ(PanelImage[866], 0xEF);
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    EXPECT_EQ(module.Image[762], 0x98);
+    EXPECT_EQ(module.Image[763], 0xFF);
+    EXPECT_EQ(module.Image[866], 0xEF);
+    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->EndPauseRunning(); }, 2000));
+    f->PageControl1->SetActivePage(f->TabSheet1);
+    f->PageControl1Change();
+    EXPECT_EQ(f->EditHS->Color(), clWindow);
 }

@@ -373,6 +373,9 @@ TEST_F(CmxUnit, KeyFiltersFollowTheSetsAndPagesFillOnlyWhenActive)
     // A page's bindings are refreshed when it becomes active, never written by showing.
     auto *e1 = new TEdit(form.TabSheet1);
     auto *e2 = new TEdit(form.TabSheet2);
+    // The notification page makes its own table when first shown; e2 joins it.
+    form.PageControl1->SetActivePage(form.TabSheet2);
+    form.PageControl1Change();
     form.PageFields(form.TabSheet1).Bind(e1, {40, 1});
     form.PageFields(form.TabSheet2).Bind(e2, {41, 1});
     PanelImage[40] = 7;

@@ -1,0 +1,433 @@
+// CMX-4 control, inputs and outputs page: command codes, the confirmation
+// number, the inputs, the outputs' on-times and switching modes, CLIP numbers.
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include "cmx/CmxCodecs.h"
+#include "cmx/CmxPageHelpers.h"
+#include "cmx/CmxRules.h"
+#include "cmx/UnitGSM.h"
+#include "core/CmxFields.h"
+#include "core/Teksty.h"
+#include "platform/FieldBinding.h"
+#include "platform/VclGrid.h"
+
+namespace {
+QString V() { return CmxModuleVersion(); }
+QStringList Items(int id) { return Tekst(id).split(QLatin1Char('\n')); }
+
+// The bytes of a field at their place, for codecs that read fixed offsets.
+TPanelImage AtPlace(int ofs, const TFieldBytes &b)
+{
+    TPanelImage img{};
+    for (std::size_t i = 0; i < b.size(); ++i) img[ofs + int(i)] = b[i];
+    return img;
+}
+TFieldBytes Back(int ofs, std::size_t n)
+{
+    TFieldBytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = PanelImage[ofs + int(i)];
+    return b;
+}
+
+// Switching-mode words: first, second, both.
+QString W(int i) { return CmxClipModeWords.value(i); }
+
+QString OutputUnit(int o)
+{
+    const bool minutes = V() >= QLatin1String("4.09") && (PanelImage[CmxOptionBits3] >> (o - 1) & 1);
+    return Tekst(minutes ? txt::dnMin : txt::dnSec);
+}
+}
+
+void TFormCMX4::BuildControlPage()
+{
+    auto *outer = new QVBoxLayout(TabSheet4);
+    outer->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1 = new QScrollArea(TabSheet4);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    outer->addWidget(ScrollBox1);
+    auto *box = new QWidget;
+    ScrollBox1->setWidget(box);
+    auto *cols = new QHBoxLayout(box);
+
+    SG_ster = new TStringGrid(box, 3, 25);
+    SG_ster->setObjectName(QStringLiteral("SG_ster"));
+    SG_ster->SetOptions(DefaultGridOptions | goEditing | goAlwaysShowEditor);
+    SG_ster->SetColWidths(0, 180);
+    SG_ster->SetColWidths(1, 89);
+    SG_ster->SetColWidths(2, 60);
+    SG_ster->SetCells(0, 0, Tekst(txt::cxPolecenie));
+    SG_ster->SetCells(1, 0, QStringLiteral("SMS"));
+    SG_ster->SetCells(2, 0, QStringLiteral("DTMF"));
+    CmxFitGrid(SG_ster);
+    auto *left = new QVBoxLayout;
+    left->addWidget(SG_ster);
+    const QStringList confirm = Items(txt::cxConfirmTexts);
+    auto *gb = new TGroupBox(box, confirm.value(0));
+    gb->setObjectName(QStringLiteral("GroupBox5"));
+    auto *gl = new QHBoxLayout(gb);
+    gl->addWidget(CmxLabel(gb, "Label9", confirm.value(1)));
+    MaskEdit2 = CmxEdit(gb, "MaskEdit2", QStringLiteral("cccccccccccccccc;0;_"), 130);
+    MaskEdit2->OnKeyPress = NumberKeyFilter;
+    gl->addWidget(MaskEdit2);
+    left->addWidget(gb);
+    left->addStretch(1);
+    cols->addLayout(left);
+
+    auto *right = new QVBoxLayout;
+    SG_we = new TStringGrid(box, 5, 9);
+    SG_we->setObjectName(QStringLiteral("SG_we"));
+    SG_we->SetColWidths(0, 140);
+    for (int k = 1; k <= 4; ++k) SG_we->SetColWidths(k, 52);
+    SG_we->SetCells(0, 0, QString(12, QLatin1Char(' ')) + Tekst(txt::cxWejsciaDw).toUpper());
+    const QStringList inRows = Items(txt::cxInputRows);
+    for (int r = 1; r <= 8; ++r) SG_we->SetCells(0, r, inRows.value(r - 1));
+    for (int k = 1; k <= 4; ++k) SG_we->SetCells(k, 0, QStringLiteral(" %1 ").arg(k));
+    CmxFitGrid(SG_we);
+    right->addWidget(SG_we);
+    for (int k = 0; k < 4; ++k) {
+        auto *u = new TUpDown(SG_we);
+        u->setObjectName(QStringLiteral("UpDown%1").arg(k + 1));
+        u->Tag = k + 1;
+        u->SetMin(0);
+        u->SetMax(15);
+        u->OnChangingEx = [this](TObject *s, bool &a, int v, TUpDownDirection d) { UpDown1ChangingEx(s, a, v, d); };
+        u->PlaceAtCell(SG_we, k + 1, 2);
+        UpDown[std::size_t(k)] = u;
+    }
+
+    SG_wy = new TStringGrid(box, 4, 10);
+    SG_wy->setObjectName(QStringLiteral("SG_wy"));
+    SG_wy->SetColWidths(0, 192);
+    for (int o = 1; o <= 3; ++o) SG_wy->SetColWidths(o, 52);
+    SG_wy->SetCells(0, 0, QString(21, QLatin1Char(' ')) + Tekst(txt::cxWyjsciaDw).toUpper());
+    for (int o = 1; o <= 3; ++o) SG_wy->SetCells(o, 0, QStringLiteral(" %1 ").arg(o));
+    const QStringList outRows = Items(txt::cxOutputRows);
+    SG_wy->SetCells(0, 1, outRows.value(0));
+    for (int i = 1; i <= 4; ++i) {
+        SG_wy->SetCells(0, 1 + i, outRows.value(1) + outRows.value(2) + outRows.value(3) + QStringLiteral(" %1:").arg(i));
+        SG_wy->SetCells(0, 5 + i, outRows.value(1) + outRows.value(4) + QStringLiteral("%1:").arg(i));
+    }
+    CmxFitGrid(SG_wy);
+    right->addWidget(SG_wy);
+
+    SG_CLIP = new TStringGrid(box, 2, 4);
+    SG_CLIP->setObjectName(QStringLiteral("SG_CLIP"));
+    SG_CLIP->SetOptions(DefaultGridOptions | goEditing | goAlwaysShowEditor);
+    SG_CLIP->SetFixedCols(1);
+    SG_CLIP->SetFixedRows(0);
+    SG_CLIP->SetColWidths(0, 83);
+    SG_CLIP->SetColWidths(1, 268);
+    for (int r = 0; r < 4; ++r) SG_CLIP->SetCells(0, r, QStringLiteral("CLIP %1: ").arg(r + 1));
+    SG_CLIP->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("cccccccccccccccc"); };
+    SG_CLIP->OnKeyPress = NumberKeyFilter;
+    CmxFitGrid(SG_CLIP);
+    right->addWidget(SG_CLIP);
+    right->addStretch(1);
+    cols->addLayout(right);
+    cols->addStretch(1);
+
+    // ---- command grid
+    SG_ster->OnSelectCell = [](TObject *, int c, int r, bool &can) {
+        if (c >= 1 && r >= 1) can = CmxCommandCodeAddress(c, r) != 65535;
+    };
+    SG_ster->OnGetEditMask = [](TObject *, int c, int, QString &m) {
+        m = c == 1 ? QStringLiteral("CCCCCC;0;_") : QStringLiteral("9999;0;_");
+    };
+    SG_ster->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        if (k.unicode() < 32) return;
+        const bool ok = SG_ster->Col() == 1 ? CmxHas(CmxTextChars, k) : k.unicode() >= u'0' && k.unicode() <= u'9';
+        if (!ok) k = TKeyChar(0);
+    };
+    SG_ster->OnKeyDown = [this](TObject *, int &key, TShiftState) {
+        if (SG_ster->Col() != 1) return;
+        if (key == Qt::Key_Up && SG_ster->Row() == 21) {
+            SG_ster->FocusCell(1, 18);
+            key = 0;
+        } else if (key == Qt::Key_Down && SG_ster->Row() == 18) {
+            SG_ster->FocusCell(1, 21);
+            key = 0;
+        }
+    };
+    auto grey = [](TStringGrid *g, std::function<bool(int, int)> isGrey) {
+        auto prev = g->OnDrawCell;
+        g->OnDrawCell = [g, isGrey, prev](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
+            if (c >= 1 && r >= 0 && c >= g->FixedCols() && r >= g->FixedRows() && isGrey(c, r)) {
+                g->Canvas()->Brush().SetColor(clBtnFace);
+                g->Canvas()->FillRect(rect);
+                return;
+            }
+            if (prev) prev(s, c, r, rect, st);
+        };
+    };
+    grey(SG_ster, [](int c, int r) { return CmxCommandCodeAddress(c, r) == 65535; });
+
+    // ---- inputs grid: keys and double clicks only
+    SG_we->OnSelectCell = [this](TObject *, int, int r, bool &can) {
+        if (r == 7) can = V() > QLatin1String("4.08");
+        if (r == 8) can = V() > QLatin1String("4.05");
+        // From x.10 row 4 takes the auto-block count in an editor.
+        const bool edit = can && r == 4 && CmxMinor10OrLater();
+        SG_we->SetOptions(edit ? SG_we->Options() | goEditing : SG_we->Options() & ~goEditing);
+    };
+    SG_we->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("00"); };
+    SG_we->OnKeyPress = [this](TObject *s, TKeyChar &k) { SG_weKeyPress(s, k); };
+    HookMarkingGrid(SG_we, [this](int c, int r) {
+        if (c != SG_we->Col() || r != SG_we->Row()) return;
+        TKeyChar k(' ');
+        SG_weKeyPress(SG_we, k);
+    });
+    // Row 6 is drawn by its own rule: changed when this input's being the blocking one changed.
+    auto prevWe = SG_we->OnDrawCell;
+    SG_we->OnDrawCell = [this, prevWe](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
+        TCanvas *cv = SG_we->Canvas();
+        if (c >= 1 && ((r == 8 && V() <= QLatin1String("4.05")) || (r == 7 && V() < QLatin1String("4.09")))) {
+            cv->Brush().SetColor(clBtnFace);
+            cv->FillRect(rect);
+            return;
+        }
+        if (c >= 1 && r == 6) {
+            const bool now = CmxBlockingInput(PanelImage) == c, was = CmxBlockingInput(PanelImageRef) == c;
+            cv->Brush().SetColor(now != was ? clChanged : clWindow);
+            cv->Font().SetColor(clWindowText);
+            cv->FillRect(rect);
+            cv->TextOut(rect.Left + 2, rect.Top + 2, now ? QStringLiteral(" X") : QString());
+            return;
+        }
+        if (prevWe) prevWe(s, c, r, rect, st);
+    };
+
+    // ---- outputs grid
+    SG_wy->OnSelectCell = [this](TObject *, int, int r, bool &can) {
+        if (r >= 6 && V() < QLatin1String("4.04")) {
+            can = false;
+            return;
+        }
+        SG_wy->SetOptions(r == 1 ? SG_wy->Options() | goEditing : SG_wy->Options() & ~goEditing);
+    };
+    SG_wy->OnGetEditMask = [](TObject *, int c, int, QString &m) { m = QStringLiteral("990 ") + OutputUnit(c); };
+    SG_wy->OnKeyPress = [this](TObject *s, TKeyChar &k) { SG_wyKeyPress(s, k); };
+    HookMarkingGrid(SG_wy, [this](int c, int r) {
+        if (c != SG_wy->Col() || r != SG_wy->Row() || r < 2) return;
+        TKeyChar k(' ');
+        SG_wyKeyPress(SG_wy, k);
+    });
+    grey(SG_wy, [](int, int r) { return r >= 6 && V() < QLatin1String("4.04"); });
+    grey(SG_CLIP, [](int, int) { return V() < QLatin1String("4.04"); });
+}
+
+void TFormCMX4::BindControlPage(TFieldBindings &f)
+{
+    for (int r = 1; r <= 24; ++r) {
+        const int sms = CmxCommandCodeAddress(1, r), dtmf = CmxCommandCodeAddress(2, r);
+        if (sms != 65535) f.BindCell(SG_ster, 1, r, {sms, 6}).Text(CmxTextReader(6), CmxTextWriter(sms, 6));
+        if (dtmf != 65535) CmxBindPhoneCell(f, SG_ster, r, dtmf, 2, 2);
+    }
+    CmxBindPhone(f, MaskEdit2, CmxConfirmNumber, 8);
+
+    const int types = CmxInputTypeBits, blocks = CmxInputBlockFlags;
+    for (int k = 1; k <= 4; ++k) {
+        f.BindCell(SG_we, k, 1, {types, 1, 1u << (k + 3)})
+            .Text([types, k](const TFieldBytes &b) { return CmxInputWiringText(AtPlace(types, b), k); },
+                  [types, k](const QString &s, TFieldBytes &b) {
+                      CmxSetInputWiring(s, k);
+                      b = Back(types, 1);
+                  });
+        const int sens = CmxInputSensitivity[1] + (k - 1) / 2;
+        f.BindCell(SG_we, k, 2, {sens, 1, k % 2 ? 0xF0u : 0x0Fu})
+            .Text([k](const TFieldBytes &b) { return CmxReactionTimeText(k % 2 ? b[0] >> 4 : b[0] & 15); },
+                  [](const QString &, TFieldBytes &) {});
+        f.BindCell(SG_we, k, 3, {types, 1, 1u << (k - 1)})
+            .Text([types, k](const TFieldBytes &b) { return CmxRestoreUnitText(AtPlace(types, b), k); },
+                  [types, k](const QString &s, TFieldBytes &b) {
+                      CmxSetRestoreUnit(s, k);
+                      b = Back(types, 1);
+                  });
+        if (CmxMinor10OrLater()) {
+            // From x.10 row 4 holds the auto-block count (digits into an editor, above 15 stores 15).
+            const int at = CmxInputAutoBlockCounts + (k - 1) / 2;
+            const int shift = k % 2 ? 4 : 0;
+            f.BindCell(SG_we, k, 4, {at, 1, 0x0Fu << shift})
+                .Text([shift](const TFieldBytes &b) { return QString::number((b[0] >> shift) & 15); },
+                      [shift](const QString &s, TFieldBytes &b) {
+                          const int v = std::min(15, s.trimmed().toInt());
+                          b[0] = std::uint8_t((b[0] & ~(15 << shift)) | (v << shift));
+                      });
+        } else {
+            f.BindCell(SG_we, k, 4, {blocks, 1, 1u << (k - 1)})
+                .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(blocks, b), blocks, k); },
+                      [k](const QString &s, TFieldBytes &b) { CmxSetInputBlockFlag(s, k), b = Back(CmxInputBlockFlags, 1); });
+        }
+        f.BindCell(SG_we, k, 5, {blocks, 1, 1u << (k + 3)})
+            .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(blocks, b), blocks, k + 4); },
+                  [k](const QString &s, TFieldBytes &b) { CmxSetInputBlockFlag(s, k + 4), b = Back(CmxInputBlockFlags, 1); });
+        if (V() >= QLatin1String("4.09")) {
+            const int fl = CmxInputFlags2;
+            f.BindCell(SG_we, k, 7, {fl, 1, 1u << (k - 1)})
+                .Text([fl, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(fl, b), fl, k); },
+                      [fl, k](const QString &s, TFieldBytes &b) { CmxSetBitMark(PanelImage, fl, s, k), b = Back(fl, 1); });
+        }
+        if (V() > QLatin1String("4.05")) {
+            const int fl = CmxInputFlags;
+            f.BindCell(SG_we, k, 8, {fl, 1, 1u << (k + 3)})
+                .Text([fl, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(fl, b), fl, k + 4); },
+                      [fl, k](const QString &s, TFieldBytes &b) { CmxSetBitMark(PanelImage, fl, s, k + 4), b = Back(fl, 1); });
+        }
+    }
+
+    for (int o = 1; o <= 3; ++o) {
+        f.BindCell(SG_wy, o, 1, {CmxOutputTimes[o], 1})
+            .Text([o](const TFieldBytes &b) { return QString::number(b[0]) + QLatin1Char(' ') + OutputUnit(o); },
+                  [](const QString &s, TFieldBytes &b) {
+                      int i = 0;
+                      const QString t = s.trimmed();
+                      while (i < t.size() && t[i].isDigit()) ++i;
+                      b[0] = std::uint8_t(std::min(255, t.left(i).toInt()));
+                  });
+        for (int i = 1; i <= 8; ++i) {
+            if (i > 4 && V() < QLatin1String("4.04")) break;
+            const int at = (i <= 4 ? CmxClipOutputModes[o] : CmxClipOutputModes2[o]);
+            const int n = i <= 4 ? i : i - 4;
+            f.BindCell(SG_wy, o, 1 + i, {at, 1, 3u << (2 * (n - 1))})
+                .Text([at, n](const TFieldBytes &b) { return CmxClipModeText(AtPlace(at, b), at, n); },
+                      [at, n](const QString &s, TFieldBytes &b) {
+                          CmxSetClipMode(s, at, n);
+                          b = Back(at, 1);
+                      });
+        }
+    }
+    if (V() >= QLatin1String("4.04"))
+        for (int r = 0; r < 4; ++r) CmxBindPhoneCell(f, SG_CLIP, r, CmxClipNumbers[r + 1], 8);
+}
+
+void TFormCMX4::ShowControlInputsOutputs()
+{
+    if (!FormCMX4) return;
+    const QString key = V() + QLatin1Char('/') + QString::number(CmxClipOutputModes2[1]);
+    if (!m_pageBound[2] || key != m_controlBoundFor) {
+        TFieldBindings &f = RebindPage(TabSheet4);
+        for (int r = 1; r <= 24; ++r)
+            for (int c = 1; c <= 2; ++c) SG_ster->SetCells(c, r, QString());
+        for (int r = 1; r <= 9; ++r)
+            for (int c = 1; c <= 4; ++c) {
+                if (r <= 8) SG_we->SetCells(c, r, QString());
+                if (c <= 3) SG_wy->SetCells(c, r, QString());
+            }
+        for (int r = 0; r < 4; ++r) SG_CLIP->SetCells(1, r, QString());
+        BindControlPage(f);
+        m_pageBound[2] = true;
+        m_controlBoundFor = key;
+    }
+    // Command texts by version.
+    const QStringList n = Items(txt::cxCommandNames);
+    const bool v409 = V() >= QLatin1String("4.09");
+    for (int k = 1; k <= 4; ++k) {
+        SG_ster->SetCells(0, k, n.value(0) + QString::number(k));
+        SG_ster->SetCells(0, 5 + k, n.value(2) + QString::number(k));
+    }
+    SG_ster->SetCells(0, 5, n.value(1));
+    SG_ster->SetCells(0, 10, n.value(3));
+    for (int o = 1; o <= 3; ++o) {
+        SG_ster->SetCells(0, 10 + o, n.value(v409 ? 6 : 4) + QString::number(o));
+        SG_ster->SetCells(0, 13 + o, n.value(v409 ? 7 : 5) + QString::number(o));
+    }
+    for (int r = 17; r <= 24; ++r) SG_ster->SetCells(0, r, n.value(r - 9));
+    for (int k = 0; k < 4; ++k) UpDown[std::size_t(k)]->SetPosition(CmxSensitivityCode(PanelImage, k + 1));
+    PageFields(TabSheet4).Refresh();
+    SG_we->viewport()->update();
+}
+
+void TFormCMX4::UpDown1ChangingEx(TObject *sender, bool &, int value, TUpDownDirection)
+{
+    auto *u = static_cast<TUpDown *>(sender);
+    if (value < 0 || value > 15) return;
+    CmxSetSensitivityCode(value, u->Tag);
+    if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_we, u->Tag, 2)) b->Refresh();
+}
+
+void TFormCMX4::SG_weKeyPress(TObject *, TKeyChar &key)
+{
+    const int c = SG_we->Col(), r = SG_we->Row();
+    const char16_t k = key.unicode();
+    if (c < 1 || r < 1) return;
+    if (r == 4 && CmxMinor10OrLater()) {
+        // The count's editor takes digits only; the space key does nothing there.
+        if (k >= 32 && (k < u'0' || k > u'9')) key = TKeyChar(0);
+        return;
+    }
+    key = TKeyChar(0);
+    const QString cur = SG_we->Cells(c, r);
+    auto store = [this, c, r](const QString &t) {
+        SG_we->SetCells(c, r, t);
+        if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_we, c, r)) b->Store();
+    };
+    auto toggle = [&cur] { return cur.isEmpty() ? QStringLiteral(" X") : QString(); };
+    switch (r) {
+    case 2: {
+        TUpDown *u = UpDown[std::size_t(c - 1)];
+        if (k == u'+' && u->Position() < 15) u->Click(updUp);
+        else if (k == u'-' && u->Position() > 0) u->Click(updDown);
+        break;
+    }
+    case 1:
+        if (k == u' ') store(cur.contains(QLatin1String("NO")) ? QStringLiteral("1:NC") : QStringLiteral("2:NO"));
+        else if (k == u'1') store(QStringLiteral("1:NC"));
+        else if (k == u'2') store(QStringLiteral("2:NO"));
+        break;
+    case 3:
+        if (k == u' ') store(cur == QLatin1String("4 min.") ? QStringLiteral("4 sek.") : QStringLiteral("4 min."));
+        else if (k == u'm' || k == u'M') store(QStringLiteral("4 min."));
+        else if (k == u's' || k == u'S') store(QStringLiteral("4 sek."));
+        break;
+    case 6:
+        if (k == u' ') {
+            CmxSetBlockingInput(CmxBlockingInput(PanelImage) == c ? 0 : c);
+            SG_we->viewport()->update();
+        }
+        break;
+    default:
+        if (k == u' ') store(toggle());
+    }
+}
+
+void TFormCMX4::SG_wyKeyPress(TObject *, TKeyChar &key)
+{
+    const int c = SG_wy->Col(), r = SG_wy->Row();
+    if (c < 1 || r < 1) return;
+    if (r == 1) {
+        if (key.unicode() == u' ' && V() >= QLatin1String("4.09")) {
+            key = TKeyChar(0);
+            SG_wy->HideEditor();
+            PanelImage[CmxOptionBits3] ^= std::uint8_t(1u << (c - 1));
+            if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_wy, c, 1)) b->Refresh();
+        } else if (key.unicode() >= 32 && (key.unicode() < u'0' || key.unicode() > u'9')) {
+            key = TKeyChar(0);
+        }
+        return;
+    }
+    const QChar k = QChar(key).toLower();
+    key = TKeyChar(0);
+    if (r >= 6 && V() < QLatin1String("4.04")) return;
+    const QString cur = SG_wy->Cells(c, r), w1 = W(0), w2 = W(1), w12 = W(2);
+    QString next;
+    if (k == QLatin1Char(' ')) {
+        if (cur == w12) next.clear();
+        if (cur.isEmpty()) next = w1;
+        if (cur == w1) next = w2;
+        if (cur == w2) next = w12;
+    } else if (!w1.isEmpty() && QString(k) == w1.toLower()) {
+        if (cur == w12) next = w2;
+        if (cur == w2) next = w12;
+        if (cur == w1) next.clear();
+        if (cur.isEmpty()) next = w1;
+    } else if (!w2.isEmpty() && QString(k) == w2.toLower()) {
+        if (cur == w12) next = w1;
+        if (cur == w1) next = w12;
+        if (cur == w2) next.clear();
+        if (cur.isEmpty()) next = w2;
+    }
+    SG_wy->SetCells(c, r, next);
+    if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_wy, c, r)) b->Store();
+}

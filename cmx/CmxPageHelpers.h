@@ -1,0 +1,33 @@
+// Controls and field bindings shared by the CMX editor pages.
+#pragma once
+#include "cmx/CmxCodecs.h"
+#include "platform/FieldBinding.h"
+#include "platform/MaskEdit.h"
+#include "platform/VclControls.h"
+#include "platform/VclGrid.h"
+
+TLabel *CmxLabel(QWidget *parent, const char *name, const QString &caption);
+// A masked edit (empty mask: a plain edit) of a given width.
+TMaskEdit *CmxEdit(QWidget *parent, const char *name, const QString &mask, int width);
+// Sizes a grid to its cells; rows beyond `shownRows` scroll vertically.
+void CmxFitGrid(TStringGrid *g, int shownRows = 0);
+TSpeedButton *CmxEyeButton(QWidget *parent, const char *name);
+
+// The codecs over a field's own bytes: readers see them at their place in a
+// scratch image, writers change PanelImage and hand back the field's bytes.
+TReadText CmxPhoneReader(int n);
+TWriteText CmxPhoneWriter(int ofs, int n);
+TReadText CmxTextReader(int n);
+TWriteText CmxTextWriter(int ofs, int n);
+
+// Test period of days, hours, minutes (3 packed bytes): shown as DDHHMM,
+// "000000" beyond 31 days, 24 hours or 59 minutes; an empty text stores zeros.
+QString CmxPeriodText(const TFieldBytes &b);
+void CmxSetPeriod(const QString &text, TFieldBytes &b);
+
+template <class C>
+TFieldBinding &CmxBindPhone(TFieldBindings &f, C *control, int ofs, int n)
+{
+    return f.Bind(control, {ofs, n}).Text(CmxPhoneReader(n), CmxPhoneWriter(ofs, n));
+}
+TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n, int col = 1);

@@ -304,6 +304,9 @@ void TForm1::TB_eventsClick(QObject *)
 
 void TForm1::ObdiornikradiowyWR24K1Click(QObject *)
 {
+    // The controller and module editors would go on sending at 1200 baud.
+    for (QWidget *w : {static_cast<QWidget *>(FormRbz), static_cast<QWidget *>(FormCMX4)})
+        if (FormShowing(w)) CloseForm(w);
     if (!FormRadio) FormRadio = new TFormRadio();
     ShowMdiChild(FormRadio);  // an open one comes to the front
 }

@@ -1,19 +1,122 @@
 #include "wireless/UnitRadio.h"
 #include <QCloseEvent>
-#include <QEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QSaveFile>
+#include <QTimer>
 #include <QVBoxLayout>
+#include "comm/SerialLink.h"
+#include "core/Teksty.h"
+#include "core/MyTools.h"
+#include "core/UnitConst.h"
 #include "shell/EditorInfo.h"
+#include "shell/Unit1.h"
 
 TFormRadio *FormRadio = nullptr;
+
+namespace {
+
+QString PadLeft(const QString &s, int n) { return s.rightJustified(n, QLatin1Char(' ')); }
+
+void SetResponseInterval(int ms)
+{
+    if (Form1 && Form1->TmrRsTout) Form1->TmrRsTout->setInterval(ms);
+}
+}  // namespace
 
 TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("FormRadio"));
-    setWindowTitle(QStringLiteral("FormRadio"));
+    setWindowTitle(QString());
     setAttribute(Qt::WA_DeleteOnClose);
-    new QVBoxLayout(this);
+
+    SG_PLT = new TStringGrid(this, 5, 2);
+    SG_PLT->setObjectName(QStringLiteral("SG_PLT"));
+    SG_PLT->SetColWidths(0, 50);
+    SG_PLT->SetColWidths(1, 260);
+    SG_PLT->SetColWidths(2, 150);
+    SG_PLT->SetColWidths(3, 100);
+    SG_PLT->SetColWidths(4, 200);
+    SG_PLT->SetCells(1, 0, QStringLiteral("Nazwa"));
+    SG_PLT->SetCells(2, 0, QStringLiteral("Kanały"));
+    SG_PLT->SetCells(3, 0, QStringLiteral("Nr seryjny"));
+    SG_PLT->SetCells(4, 0, QStringLiteral("Uwagi"));
+
+    GroupBox1 = new TGroupBox(this, Tekst(txt::wrKanalySterownika));
+    SG_kan = new TStringGrid(GroupBox1, 3, 5);
+    SG_kan->setObjectName(QStringLiteral("SG_kan"));
+    SG_kan->SetCells(0, 0, QStringLiteral("Nr"));
+    SG_kan->SetCells(1, 0, QStringLiteral("Czas"));
+    SG_kan->SetCells(2, 0, QStringLiteral("Tryb"));
+    SG_kan->setMinimumHeight(5 * (SG_kan->DefaultRowHeight() + 1) + 4);
+    BitBtnOdsw = new TBitBtn(GroupBox1, Tekst(txt::wrOdczytCzasow));
+    BitBtnTzap = new TBitBtn(GroupBox1, Tekst(txt::wrZapisCzasow));
+    auto *gl = new QVBoxLayout(GroupBox1);
+    gl->addWidget(SG_kan);
+    auto *gb = new QHBoxLayout;
+    gb->addWidget(BitBtnOdsw);
+    gb->addWidget(BitBtnTzap);
+    gl->addLayout(gb);
+
+    BitBtnOdczyt = new TBitBtn(this, Tekst(txt::wrOdczytPilotow));
+    BitBtnZapis = new TBitBtn(this, Tekst(txt::wrZapisPilotow));
+    BitBtnCancel = new TBitBtn(this, Tekst(txt::wrPrzerwij));
+    BitBtnNowy = new TBitBtn(this, Tekst(txt::wrNowyPilot));
+    BitBtnUsun = new TBitBtn(this, Tekst(txt::wrUsunPilot));
+    Label1 = new TLabel(this);
+    Label2 = new TLabel(this);
+    Label3 = new TLabel(this, Tekst(txt::wrUruchomienie));
+    Label4 = new TLabel(this, Tekst(txt::wrKrok1));
+    Label5 = new TLabel(this, Tekst(txt::wrKrok2));
+    Label4->setWordWrap(true);
+    Label5->setWordWrap(true);
+    ZS1 = new TShape(this);
+    ZS1->SetShape(stCircle);
+    ZS1->setFixedSize(20, 20);
+    ZS1->Brush().SetColor(clRed);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(GroupBox1);
+    for (TBitBtn *b : {BitBtnOdczyt, BitBtnZapis, BitBtnCancel, BitBtnNowy, BitBtnUsun}) right->addWidget(b);
+    right->addWidget(Label1);
+    right->addWidget(Label2);
+    right->addWidget(Label3);
+    right->addWidget(Label4);
+    right->addWidget(Label5);
+    right->addWidget(ZS1, 0, Qt::AlignHCenter);
+    right->addStretch(1);
+    auto *top = new QHBoxLayout(this);
+    top->addWidget(SG_PLT, 1);
+    auto *rw = new QWidget(this);
+    rw->setLayout(right);
+    rw->setFixedWidth(300);
+    top->addWidget(rw);
+
+    BitBtnOdczyt->OnClick = [this](QObject *) { BitBtnOdczytClick(); };
+    BitBtnZapis->OnClick = [this](QObject *) { BitBtnZapisClick(); };
+    BitBtnOdsw->OnClick = [this](QObject *) { BitBtnOdswClick(); };
+    BitBtnTzap->OnClick = [this](QObject *) { BitBtnTzapClick(); };
+    BitBtnCancel->OnClick = [this](QObject *) { BitBtnCancelClick(); };
+
+    T1 = new TTimer(this, 2000);
+    T1->OnTimer = [this](QObject *) { T1Timer(); };
+    Timer1 = new TTimer(this, 700);
+    Timer1->OnTimer = [this](QObject *) {
+        static const TColor steps[3] = {clRed, clLime, clSilver};
+        m_ledStep = (m_ledStep + 1) % 3;
+        ZS1->Brush().SetColor(steps[m_ledStep]);
+    };
+
+    for (auto &r : RemoteTable) r.fill(0);
+    for (int n = 0; n <= RemoteLastRecord; ++n) RemoteRec(n)[rr::InSync] = 1;
+
+    if (SerialPort) {
+        TLinkRouteHandler h;
+        h.Active = [this] { return FormRadio == this && isVisible(); };
+        h.Run = [this](const QByteArray &) { HandleAnswer(); };
+        SerialPort->SetRoute(TLinkRoute::RadioWindow, h);
+    }
 }
 
 TFormRadio::~TFormRadio()
@@ -21,16 +124,421 @@ TFormRadio::~TFormRadio()
     if (FormRadio == this) FormRadio = nullptr;
 }
 
+void TFormRadio::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (Form1) Form1->Line1200None();
+    PassDone = true;
+}
+
 // The global goes with the close, not with the deletion that follows later.
 void TFormRadio::closeEvent(QCloseEvent *e)
 {
     QWidget::closeEvent(e);
-    if (e->isAccepted() && FormRadio == this) FormRadio = nullptr;
+    if (!e->isAccepted()) return;
+    T1->SetEnabled(false);
+    if (Form1) Form1->Line4800Even();
+    if (SerialPort) SerialPort->ClearRoute(TLinkRoute::RadioWindow);
+    CommState = stop_;
+    if (FormRadio == this) FormRadio = nullptr;
 }
 
-void TFormRadio::ShowRemoteList() {}
-void TFormRadio::ShowChannels() {}
-void TFormRadio::HandleAnswer() {}
-void TFormRadio::RequestRecord(int) {}
-void TFormRadio::LoadFromFile(const QString &) {}
-void TFormRadio::SaveToFile(const QString &) {}
+// ---------------------------------------------------------------------------
+// link
+
+void TFormRadio::RequestRecord(int n)
+{
+    if (n < 0 || n > RemoteLastRecord) {
+        const int flag = WritePass ? rr::InSync : rr::Read;
+        n = -1;
+        for (int k = 0; k <= RemoteLastRecord && n < 0; ++k)
+            if (RemoteRec(k)[std::size_t(flag)] == 0) n = k;
+        if (n < 0) {
+            PassDone = true;
+            if (!WritePass) {
+                ShowRemoteList();
+                ShowChannels();
+                ResultMessage = Tekst(txt::wrOdczytanoDane);
+                if (Form1) Form1->ShowDeferredMessage();
+            }
+            return;
+        }
+    }
+    if (!SerialPort) return;
+    SerialPort->DropAll();
+    // In a write pass the read-back goes behind the write just sent.
+    if (WritePass) SerialPort->SendQueued(RadioReadRequest(n));
+    else SerialPort->Send(RadioReadRequest(n));
+    Label1->SetCaption(QStringLiteral("Read:") + QString::number(n));
+}
+
+void TFormRadio::WriteRecord(int n)
+{
+    if (n < 0 || n > RemoteLastRecord) {
+        n = -1;
+        for (int k = 0; k <= RemoteLastRecord && n < 0; ++k)
+            if (RemoteRec(k)[rr::InSync] == 0 && RemoteRec(k)[rr::Read] != 0) n = k;
+        if (n < 0) {
+            BitBtnCancelClick();
+            WritePass = false;
+            return;
+        }
+    }
+    if (!SerialPort) return;
+    SerialPort->DropAll();
+    SerialPort->Send(RadioWriteRequest(n, RemoteRec(n).data()));
+    Label1->SetCaption(QStringLiteral("Write:") + QString::number(n));
+}
+
+void TFormRadio::HandleAnswer()
+{
+    T1->SetEnabled(false);
+    if (!SerialPort || SerialPort->Available() < RadioAnswerLen) return;
+    std::uint8_t a[RadioAnswerLen];
+    SerialPort->ReadBytes(a, RadioAnswerLen);
+    if (a[9] != RadioSum(a, 9)) {
+        if (SerialPort->Available() > 0) SerialPort->SetTail(SerialPort->Tail() + 1);
+        return;
+    }
+    if (Form1) Form1->StopTimeout();
+    FourChannel = (a[0] & 0x0F) == 4;
+    switch (a[0]) {
+    case raRecord2:
+    case raRecord4:
+        RecordAnswer(a);
+        break;
+    default:  // learning codes and status go to the learning dialog; others are ignored
+        if (OnLearningAnswer) OnLearningAnswer(a);
+        break;
+    }
+    T1->SetEnabled(true);
+}
+
+void TFormRadio::AdvanceGauge()
+{
+    if (!SerialPort) return;
+    SerialPort->G1.Position = std::min(SerialPort->G1.Position + 1, SerialPort->G1.Max);
+    SerialPort->G1.Tag = SerialPort->G1.Position;
+}
+
+void TFormRadio::RecordAnswer(const std::uint8_t *a)
+{
+    const int k = RadioRecordNumber(std::uint16_t(a[1] << 8 | a[2]));
+    Label2->SetCaption(QStringLiteral("Rx:") + QString::number(k));
+    if (k >= 0 && k <= RemoteLastRecord) {
+        TRemoteRecord &r = RemoteRec(k);
+        if (WritePass) {
+            if (std::equal(a + 3, a + 9, r.begin())) {
+                r[rr::InSync] = 1;
+                AdvanceGauge();
+            }
+            if (TimesPass() && k == 0) {
+                PassDone = true;
+                WritePass = false;
+                SetTimesPass(false);
+                ShowChannels();
+            }
+            if (!PassDone) WriteRecord(-1);
+            ShowRemoteList();
+        } else {
+            std::copy(a + 3, a + 9, r.begin());
+            UpdateSerial(r);
+            if (k == 0) {
+                if (TimesPass()) {
+                    PassDone = true;
+                    ShowChannels();
+                    SetTimesPass(false);
+                } else {
+                    ShowChannelModes();
+                }
+            }
+            SetRemoteRecordName(r, RemoteName(r));
+            r[rr::LowBattery] = 0;
+            r[rr::Read] = 1;
+            r[rr::InSync] = 1;
+            AdvanceGauge();
+            if (k > 0 && RemoteSerial(r) == 0) {
+                // The first empty slot: the receiver's list ends here.
+                for (int j = k; j <= RemoteLastRecord; ++j) {
+                    RemoteRec(j)[rr::Read] = 1;
+                    RemoteRec(j)[rr::InSync] = 1;
+                }
+                BitBtnCancelClick();
+            }
+        }
+    }
+    if (!PassDone) {
+        RequestRecord(-1);
+        ShowRemoteList();
+    } else if (k != 0) {
+        if (SerialPort) SerialPort->G1.Tag = SerialPort->G1.Position = SerialPort->G1.Max;
+        QTimer::singleShot(EndPauseMs, this, [this] {
+            ShowRemoteList();
+            ResultMessage = Tekst(txt::wrKoniec);
+            ShowChannels();
+            if (Form1) Form1->ShowDeferredMessage();
+            CommState = stop_;
+        });
+    }
+}
+
+void TFormRadio::T1Timer()
+{
+    if (WritePass) return;
+    Label2->SetCaption(QString());
+    RequestRecord(0);
+}
+
+// ---------------------------------------------------------------------------
+// passes
+
+void TFormRadio::BitBtnOdczytClick()
+{
+    if (Form1) Form1->Line1200None();
+    WritePass = false;
+    PassDone = false;
+    BitBtnOdczyt->SetEnabled(false);
+    SetResponseInterval(200);
+    for (auto &r : RemoteTable) r.fill(0);
+    CommState = 14;
+    if (SerialPort) {
+        SerialPort->G1.Tag = SerialPort->G1.Position = 0;
+        SerialPort->G1.Max = RemoteLastRecord;
+    }
+    RequestRecord(0);
+}
+
+void TFormRadio::BitBtnZapisClick()
+{
+    CompactTable();
+    if (UnsyncedCount() == 0) {
+        const QString q = RemoteCount() > 0
+                              ? Tekst(txt::wrNieMaZmian) + QLatin1Char('\r') + Tekst(txt::wrZapisacCala)
+                              : Tekst(txt::wrListaPusta) + QLatin1Char('\r') + Tekst(txt::wrSkasowacWszystkie);
+        if (T10Dlg::Message(q, T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
+        for (int n = 1; n <= RemoteLastRecord; ++n) {
+            RemoteRec(n)[rr::Read] = 1;
+            RemoteRec(n)[rr::InSync] = 0;
+        }
+    }
+    BitBtnZapis->SetEnabled(false);
+    WritePass = true;
+    PassDone = false;
+    RemoteRec(0)[rr::InSync] = 1;
+    CommState = 14;
+    if (SerialPort) {
+        SerialPort->G1.Tag = SerialPort->G1.Position = 0;
+        SerialPort->G1.Max = UnsyncedCount();
+    }
+    WriteRecord(-1);
+    SetResponseInterval(600);
+}
+
+void TFormRadio::BitBtnOdswClick()
+{
+    SetTimesPass(true);
+    RemoteRec(0)[rr::Read] = 0;
+    PassDone = false;
+    RequestRecord(0);
+}
+
+void TFormRadio::BitBtnTzapClick()
+{
+    WritePass = true;
+    TRemoteRecord &r = RemoteRec(0);
+    for (int c = 1; c <= 4; ++c) {
+        // Each time as the grid shows it: 1-255 seconds.
+        const int t = std::clamp(StrToIntDef0(SG_kan->Cells(1, c)), 1, 255);
+        if (c <= 2 || FourChannel) r[std::size_t(4 - c)] = std::uint8_t(t);
+    }
+    r[rr::InSync] = 0;
+    PassDone = false;
+    WriteRecord(0);
+    SetTimesPass(true);
+    SetResponseInterval(600);
+    Label1->SetCaption(QStringLiteral("Write:0"));
+}
+
+void TFormRadio::BitBtnCancelClick()
+{
+    ShowRemoteList();
+    BitBtnOdczyt->SetEnabled(true);
+    PassDone = true;
+    BitBtnZapis->SetEnabled(true);
+    CommState = stop_;
+}
+
+// ---------------------------------------------------------------------------
+// table and views
+
+QString TFormRadio::DefaultRemoteName(std::uint32_t serial)
+{
+    if (serial == 0) return QStringLiteral(" - - -");
+    return QStringLiteral("Pilot nr ") + PadLeft(QString::number(serial), 5);
+}
+
+QString TFormRadio::RemoteName(const TRemoteRecord &r) const
+{
+    const auto it = NameList.constFind(QString::number(RemoteSerial(r)));
+    if (it != NameList.constEnd()) return *it;
+    return DefaultRemoteName(RemoteSerial(r));
+}
+
+void TFormRadio::UpdateNameList(int record)
+{
+    const TRemoteRecord &r = RemoteRec(record);
+    NameList[QString::number(RemoteSerial(r))] = RemoteRecordName(r);
+}
+
+int TFormRadio::UnsyncedCount() const
+{
+    int c = 0;
+    for (int n = 1; n <= RemoteLastRecord; ++n) c += RemoteRec(n)[rr::InSync] == 0;
+    return c;
+}
+
+int TFormRadio::RemoteCount() const
+{
+    int c = 0;
+    for (int n = 1; n <= RemoteLastRecord; ++n) c += RemoteSerial(RemoteRec(n)) != 0;
+    return c;
+}
+
+int TFormRadio::RowToRecord(int row) const
+{
+    if (row < 1 || row > DisplayList.size()) return RemoteSpare;
+    const int n = StrToIntDef0(DisplayList[row - 1].mid(50));
+    return n >= 1 && n <= RemoteLastRecord ? n : RemoteSpare;
+}
+
+void TFormRadio::ShowRemoteList()
+{
+    DisplayList.clear();
+    for (int n = 1; n <= RemoteLastRecord; ++n) {
+        const TRemoteRecord &r = RemoteRec(n);
+        if (RemoteSerial(r) == 0 && r[rr::Deleted] == 0) continue;
+        QString key;
+        // Serial keys are padded to 10 digits so that numbers sort by value.
+        if (SortByNumber) key = PadLeft(QString::number(n), 5);
+        else if (SortByName) key = RemoteRecordName(r);
+        else key = PadLeft(QString::number(RemoteSerial(r)), 10);
+        DisplayList << key.leftJustified(50, QLatin1Char(' '), true) + QString::number(n);
+    }
+    std::sort(DisplayList.begin(), DisplayList.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    SG_PLT->SetRowCount(std::max<int>(2, int(DisplayList.size()) + 1));
+    for (int row = 1; row < SG_PLT->RowCount(); ++row) {
+        SG_PLT->SetCells(0, row, QString::number(row));
+        ShowRemoteRow(row, RowToRecord(row));
+        const QString name = SG_PLT->Cells(1, row);
+        if (name.isEmpty() || name == QStringLiteral(" - - -")) {
+            SG_PLT->SetCells(2, row, QString());
+            SG_PLT->SetCells(3, row, QString());
+        }
+    }
+}
+
+void TFormRadio::ShowRemoteRow(int row, int record)
+{
+    const TRemoteRecord &r = RemoteRec(record);
+    SG_PLT->SetCells(1, row, RemoteRecordName(r));
+    SG_PLT->SetCells(2, row, QString::number(r[0] >> 4));
+    SG_PLT->SetCells(3, row, PadLeft(QString::number(RemoteSerial(r)), 5));
+    QString remark;
+    if (r[rr::Read] == 0) {
+        SG_PLT->SetCells(2, row, QString());
+        SG_PLT->SetCells(3, row, QString());
+    } else if (r[rr::InSync] == 0) {
+        remark = r[rr::New] ? QStringLiteral("Nowy, do zapisania")
+                 : r[rr::Deleted] ? QStringLiteral("Skasowany, do zapisania")
+                                  : QStringLiteral("Zmienione, do zapisania");
+        if (r[rr::LowBattery]) remark = QStringLiteral("UWAGA: słaba bateria!");
+    }
+    SG_PLT->SetCells(4, row, remark);
+}
+
+void TFormRadio::ShowChannels()
+{
+    const TRemoteRecord &r = RemoteRec(0);
+    for (int c = 1; c <= 4; ++c) {
+        SG_kan->SetCells(0, c, QString::number(c));
+        SG_kan->SetCells(1, c, QString::number(r[std::size_t(4 - c)]) + QStringLiteral(" sek."));
+    }
+    ShowChannelModes();
+}
+
+void TFormRadio::ShowChannelModes()
+{
+    const std::uint8_t m = RemoteRec(0)[4];
+    for (int c = 1; c <= 4; ++c) {
+        const int b = 2 * (c - 1);
+        SG_kan->SetCells(2, c, (m >> b) & 1         ? QStringLiteral("BI")
+                               : (m >> (b + 1)) & 1 ? QStringLiteral("MONO")
+                                                    : QStringLiteral("PULS"));
+    }
+}
+
+void TFormRadio::CompactTable()
+{
+    for (;;) {
+        int j = -1;
+        for (int n = 1; n <= RemoteLastRecord && j < 0; ++n)
+            if (IsEmptyCode(RemoteRec(n))) j = n;
+        if (j < 0 || j >= RemoteLastRecord) return;
+        int i = 1;
+        for (int n = RemoteLastRecord; n >= 2; --n)
+            if (!IsEmptyCode(RemoteRec(n))) {
+                i = n;
+                break;
+            }
+        if (j >= i) return;
+        TRemoteRecord &a = RemoteRec(j), &b = RemoteRec(i);
+        std::copy(b.begin(), b.begin() + 6, a.begin());
+        std::fill(b.begin(), b.begin() + 6, 0);
+        UpdateSerial(a);
+        UpdateSerial(b);
+        SetRemoteRecordName(a, RemoteRecordName(b));
+        SetRemoteRecordName(b, QString());
+        a[rr::InSync] = b[rr::InSync] = 0;
+        a[rr::New] = b[rr::New];
+        b[rr::New] = 0;
+        a[rr::Deleted] = 0;  // a remote stands here now
+    }
+}
+
+// ---------------------------------------------------------------------------
+// files
+
+void TFormRadio::LoadFromFile(const QString &fileName)
+{
+    QFile f(fileName);
+    QByteArray data;
+    if (f.open(QIODevice::ReadOnly)) data = f.read(qint64(RemoteLastRecord + 1) * RemoteRecordSize);
+    // A file too short for the table leaves the table as it was.
+    if (data.size() < (RemoteLastRecord + 1) * RemoteRecordSize) {
+        T10Dlg::Message(Tekst(txt::wrNieOdczytano), T10Dlg::Error, false);
+        return;
+    }
+    for (int n = 0; n <= RemoteLastRecord; ++n) {
+        TRemoteRecord &r = RemoteRec(n);
+        std::copy_n(reinterpret_cast<const std::uint8_t *>(data.constData()) + n * RemoteRecordSize, RemoteRecordSize,
+                    r.begin());
+        r[rr::LowBattery] = 0;
+        r[rr::Read] = 1;
+        r[rr::InSync] = 1;
+        r[rr::New] = 0;
+        if (RemoteSerial(r) != 0) UpdateNameList(n);
+    }
+    T10Dlg::Message(Tekst(txt::wrOdczytanoPlik), T10Dlg::Information, false);
+}
+
+void TFormRadio::SaveToFile(const QString &fileName)
+{
+    QSaveFile f(fileName);
+    bool ok = f.open(QIODevice::WriteOnly);
+    for (int n = 0; ok && n <= RemoteLastRecord; ++n)
+        ok = f.write(reinterpret_cast<const char *>(RemoteRec(n).data()), RemoteRecordSize) == RemoteRecordSize;
+    ok = ok && f.commit();
+    T10Dlg::Message(Tekst(ok ? txt::txZapisanoDane : txt::rbNieZapisano), ok ? T10Dlg::Information : T10Dlg::Error,
+                    false);
+}

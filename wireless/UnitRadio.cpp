@@ -300,7 +300,7 @@ void TFormRadio::BitBtnOdczytClick()
     BitBtnOdczyt->SetEnabled(false);
     SetResponseInterval(200);
     for (auto &r : RemoteTable) r.fill(0);
-    CommState = 14;
+    CommState = radio_transfer_;
     if (SerialPort) {
         SerialPort->G1.Tag = SerialPort->G1.Position = 0;
         SerialPort->G1.Max = RemoteLastRecord;
@@ -325,7 +325,7 @@ void TFormRadio::BitBtnZapisClick()
     WritePass = true;
     PassDone = false;
     RemoteRec(0)[rr::InSync] = 1;
-    CommState = 14;
+    CommState = radio_transfer_;
     if (SerialPort) {
         SerialPort->G1.Tag = SerialPort->G1.Position = 0;
         SerialPort->G1.Max = UnsyncedCount();

@@ -87,6 +87,8 @@ public:
     void AppHint();
     void AppIdle();
     void ApplyUserRights();
+    // The commands the receiver editor turns off while it shows.
+    void RadioEditorItems(bool on);
     void PanelChanged();
     void StatusText(int panel, const QString &text);
     QString StatusText(int panel) const;

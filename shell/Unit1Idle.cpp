@@ -1,4 +1,5 @@
 // The main window's idle handler, command enabling and editor windows.
+#include <QMenu>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -180,6 +181,16 @@ void TForm1::ApplyUserRights()
     SetEnabled(ToolButtonKonf, konf);
     SetEnabled(Konfiguracja2, konf);
     SetEnabled(ToolButton7, print);
+    // The receiver editor's Show turned these off; the rights rule keeps them so.
+    if (FormShowing(FormRadio)) RadioEditorItems(false);
+}
+
+void TForm1::RadioEditorItems(bool on)
+{
+    for (QAction *a : {System1->menuAction(), RS2321, Modem1, Polacz_z->menuAction(), Odczyt1, Zapis1, Odczytzdarze1,
+                       OnLine1, ToolButton1, TB_events, ToolButtonRd, ToolButtonWR, ToolButtonRdEv, ToolButtonOnLn,
+                       ToolButtonModem, ToolButton7})
+        SetEnabled(a, on);
 }
 
 void TForm1::SendOnlineRs(int) {}

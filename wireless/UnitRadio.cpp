@@ -1,5 +1,7 @@
 #include "wireless/UnitRadio.h"
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +16,7 @@
 #include "shell/Unit1.h"
 
 TFormRadio *FormRadio = nullptr;
+QString TFormRadio::NameListDir;
 
 namespace {
 
@@ -111,6 +114,7 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
     for (auto &r : RemoteTable) r.fill(0);
     for (int n = 0; n <= RemoteLastRecord; ++n) RemoteRec(n)[rr::InSync] = 1;
 
+    LoadNameList();
     if (SerialPort) {
         TLinkRouteHandler h;
         h.Active = [this] { return FormRadio == this && isVisible(); };
@@ -127,7 +131,11 @@ TFormRadio::~TFormRadio()
 void TFormRadio::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (Form1) Form1->Line1200None();
+    if (Form1) {
+        Form1->Line1200None();
+        Form1->StatusText(1, QStringLiteral("WR/WQ"));
+        Form1->RadioEditorItems(false);
+    }
     PassDone = true;
 }
 
@@ -137,7 +145,11 @@ void TFormRadio::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
     if (!e->isAccepted()) return;
     T1->SetEnabled(false);
-    if (Form1) Form1->Line4800Even();
+    if (Form1) {
+        Form1->Line4800Even();
+        Form1->RadioEditorItems(true);
+    }
+    SaveNameList();
     if (SerialPort) SerialPort->ClearRoute(TLinkRoute::RadioWindow);
     CommState = stop_;
     if (FormRadio == this) FormRadio = nullptr;
@@ -541,4 +553,42 @@ void TFormRadio::SaveToFile(const QString &fileName)
     ok = ok && f.commit();
     T10Dlg::Message(Tekst(ok ? txt::txZapisanoDane : txt::rbNieZapisano), ok ? T10Dlg::Information : T10Dlg::Error,
                     false);
+}
+
+// ---------------------------------------------------------------------------
+// Plt.lst: the names of remotes, one 52-byte record per serial number
+
+QString TFormRadio::NameListPath()
+{
+    const QString dir = NameListDir.isEmpty() ? QCoreApplication::applicationDirPath() : NameListDir;
+    return QDir(dir).filePath(QStringLiteral("Plt.lst"));
+}
+
+void TFormRadio::LoadNameList()
+{
+    NameList.clear();
+    QFile f(NameListPath());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    for (;;) {
+        const QByteArray b = f.read(RemoteRecordSize);
+        if (b.size() < RemoteRecordSize) return;
+        TRemoteRecord r{};
+        std::copy(b.begin(), b.end(), reinterpret_cast<char *>(r.data()));
+        NameList[QString::number(RemoteSerial(r))] = RemoteRecordName(r);
+    }
+}
+
+void TFormRadio::SaveNameList()
+{
+    QSaveFile f(NameListPath());
+    if (!f.open(QIODevice::WriteOnly)) return;
+    for (auto it = NameList.cbegin(); it != NameList.cend(); ++it) {
+        TRemoteRecord r{};
+        r.fill(0);
+        const std::uint32_t serial = std::uint32_t(StrToIntDef0(it.key()));
+        for (int i = 0; i < 4; ++i) r[rr::Serial + i] = std::uint8_t(serial >> (8 * i));
+        SetRemoteRecordName(r, it->isNull() ? DefaultRemoteName(serial) : *it);
+        f.write(reinterpret_cast<const char *>(r.data()), RemoteRecordSize);
+    }
+    f.commit();
 }

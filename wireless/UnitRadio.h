@@ -50,6 +50,10 @@ public:
     int UnsyncedCount() const;
     int RemoteCount() const;
     void CompactTable();
+    void LoadNameList();
+    void SaveNameList();
+    static QString NameListPath();
+    static QString NameListDir;  // empty: the program's folder (tests point it elsewhere)
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName);
 

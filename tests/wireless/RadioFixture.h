@@ -26,6 +26,7 @@ protected:
         pty.Attach("Com2");
         CreateStartupWindows();
         DataDir = tmp.path() + QStringLiteral("/");
+        TFormRadio::NameListDir = tmp.path();
         CurrentUser = 1;
         ProgUsers[1].Rights = 0xFFFF;
         T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind k) {

@@ -228,6 +228,8 @@ int Message(const QString &text, Kind kind, bool yesNo);
 void SetAnswerer(std::function<int(const QString &, Kind)> answerer);
 // Yes/No/Cancel question; returns Yes, No or Cancel (the answerer answers it too).
 int MessageYesNoCancel(const QString &text, Kind kind);
+// OK/Cancel question; returns Ok or Cancel.
+int MessageOkCancel(const QString &text, Kind kind);
 // File-name dialogs of the file commands; tests may answer them.
 struct TFileQuery {
     bool Save = false;

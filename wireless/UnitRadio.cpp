@@ -14,6 +14,8 @@
 #include "core/UnitConst.h"
 #include "shell/EditorInfo.h"
 #include "shell/Unit1.h"
+#include "platform/WindowHelpers.h"
+#include <QCursor>
 
 TFormRadio *FormRadio = nullptr;
 QString TFormRadio::NameListDir;
@@ -96,6 +98,69 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
     rw->setFixedWidth(300);
     top->addWidget(rw);
 
+    LB1 = new TListBox(SG_PLT->viewport());
+    LB1->setObjectName(QStringLiteral("LB1"));
+    LB1->hide();
+    LB1->OnDblClick = [this](QObject *) { ChooseOption(); };
+    LB1->OnKeyDown = [this](QObject *, int &key, TShiftState) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) ChooseOption();
+        else if (key == Qt::Key_Escape) LB1->hide();
+    };
+    LB1->OnExit = [this](QObject *) { LB1->hide(); };
+
+    SG_PLT->SetOptions(SG_PLT->Options() | goEditing);
+    SG_PLT->OnSelectCell = [this](TObject *, int col, int row, bool &) {
+        // Only the name and the channel option of a listed remote are edited.
+        const bool editable = (col == 1 || col == 2) && row >= 1 && row <= DisplayList.size();
+        SG_PLT->SetOptions(editable ? SG_PLT->Options() | goEditing : SG_PLT->Options() & ~goEditing);
+    };
+    SG_PLT->OnGetEditText = [this](TObject *, int col, int row, QString &value) {
+        if (col == 2) value = QString::number(RemoteRec(RowToRecord(row))[0] >> 4 & 3);
+    };
+    SG_PLT->OnSetEditText = [this](TObject *, int col, int row, const QString &value) {
+        if (row < 1 || row > DisplayList.size()) return;
+        if (col == 1) SetRemoteNameAt(row, value);
+        else if (col == 2 && !value.trimmed().isEmpty()) SetOptionAt(row, StrToIntDef0(value), true);
+    };
+    SG_PLT->OnMouseUp = [this](QObject *, TMouseButton b, TShiftState, int x, int y) {
+        int col = 0, row = 0;
+        if (!SG_PLT->MouseToCell(x, y, col, row)) return;
+        if (row == 0 && b == mbLeft) SortByColumn(col);
+        else if (b == mbRight && col == 2 && row >= 1 && row <= DisplayList.size() && SG_PLT->FocusCell(col, row))
+            ShowOptionList(row);
+    };
+    SG_PLT->OnDblClick = [this](QObject *) {
+        const QPoint p = SG_PLT->viewport()->mapFromGlobal(QCursor::pos());
+        int col = 0, row = 0;
+        if (!SG_PLT->MouseToCell(p.x(), p.y(), col, row) || row != 0) return;
+        AutoSizeColumn(SG_PLT, col);
+        const int w = SG_PLT->Canvas()->TextWidth(SG_PLT->Cells(col, 0)) + 20;
+        if (SG_PLT->ColWidths(col) < w) SG_PLT->SetColWidths(col, w);
+    };
+    SG_PLT->OnKeyDown = [this](QObject *, int &key, TShiftState shift) {
+        if (SG_PLT->EditorMode()) return;
+        if (key == Qt::Key_Delete) {
+            key = 0;
+            BitBtnUsunClick();
+        } else if ((key == Qt::Key_Menu || (key == Qt::Key_Down && (shift & ssAlt))) && SG_PLT->Col() == 2 &&
+                   SG_PLT->Row() <= DisplayList.size()) {
+            key = 0;
+            ShowOptionList(SG_PLT->Row());
+        }
+    };
+    SG_PLT->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { SG_PLTDrawCell(col, row, r); };
+    SG_kan->SetOptions(SG_kan->Options() | goEditing);
+    SG_kan->OnSelectCell = [this](TObject *, int col, int row, bool &) {
+        const bool editable = col == 1 && (row <= 2 || FourChannel);
+        SG_kan->SetOptions(editable ? SG_kan->Options() | goEditing : SG_kan->Options() & ~goEditing);
+    };
+    SG_kan->OnGetEditMask = [](TObject *, int col, int, QString &mask) {
+        if (col == 1) mask = QStringLiteral("990 sek.;1;_");
+    };
+    SG_kan->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { SG_kanDrawCell(col, row, r); };
+
+    BitBtnUsun->OnClick = [this](QObject *) { BitBtnUsunClick(); };
+    BitBtnNowy->OnClick = [this](QObject *) { BitBtnNowyClick(); };
     BitBtnOdczyt->OnClick = [this](QObject *) { BitBtnOdczytClick(); };
     BitBtnZapis->OnClick = [this](QObject *) { BitBtnZapisClick(); };
     BitBtnOdsw->OnClick = [this](QObject *) { BitBtnOdswClick(); };
@@ -454,19 +519,22 @@ void TFormRadio::ShowRemoteRow(int row, int record)
 {
     const TRemoteRecord &r = RemoteRec(record);
     SG_PLT->SetCells(1, row, RemoteRecordName(r));
-    SG_PLT->SetCells(2, row, QString::number(r[0] >> 4));
+    SG_PLT->SetCells(2, row, OptionText(r[0] >> 4, FourChannel));
     SG_PLT->SetCells(3, row, PadLeft(QString::number(RemoteSerial(r)), 5));
-    QString remark;
     if (r[rr::Read] == 0) {
         SG_PLT->SetCells(2, row, QString());
         SG_PLT->SetCells(3, row, QString());
-    } else if (r[rr::InSync] == 0) {
-        remark = r[rr::New] ? QStringLiteral("Nowy, do zapisania")
-                 : r[rr::Deleted] ? QStringLiteral("Skasowany, do zapisania")
-                                  : QStringLiteral("Zmienione, do zapisania");
-        if (r[rr::LowBattery]) remark = QStringLiteral("UWAGA: słaba bateria!");
     }
-    SG_PLT->SetCells(4, row, remark);
+    SG_PLT->SetCells(4, row, Remark(r));
+}
+
+QString TFormRadio::Remark(const TRemoteRecord &r)
+{
+    if (r[rr::Read] == 0 || r[rr::InSync] == 1) return QString();
+    if (r[rr::LowBattery]) return QStringLiteral("UWAGA: słaba bateria!");
+    return r[rr::New]       ? QStringLiteral("Nowy, do zapisania")
+           : r[rr::Deleted] ? QStringLiteral("Skasowany, do zapisania")
+                            : QStringLiteral("Zmienione, do zapisania");
 }
 
 void TFormRadio::ShowChannels()
@@ -474,7 +542,9 @@ void TFormRadio::ShowChannels()
     const TRemoteRecord &r = RemoteRec(0);
     for (int c = 1; c <= 4; ++c) {
         SG_kan->SetCells(0, c, QString::number(c));
-        SG_kan->SetCells(1, c, QString::number(r[std::size_t(4 - c)]) + QStringLiteral(" sek."));
+        // A stored 0 shows as 1 second: the receiver's times run 1-255.
+        const int t = std::clamp<int>(r[std::size_t(4 - c)], 1, 255);
+        SG_kan->SetCells(1, c, QString::number(t) + QStringLiteral(" sek."));
     }
     ShowChannelModes();
 }
@@ -591,4 +661,150 @@ void TFormRadio::SaveNameList()
         f.write(reinterpret_cast<const char *>(r.data()), RemoteRecordSize);
     }
     f.commit();
+}
+
+// ---------------------------------------------------------------------------
+// remote grid
+
+QString TFormRadio::OptionText(int option, bool four)
+{
+    static const char *const ranges4[] = {" 1..4", " 2..4", " 3 i 4", " 4"};
+    static const char *const ranges2[] = {" 1 i 2", " 2"};
+    const QString head = QString::number(option) + QStringLiteral(": ");
+    if (four) {
+        if (option < 0 || option > 3) return head + QStringLiteral("??????");
+        return head + (option == 3 ? QStringLiteral("kanał") : QStringLiteral("kanały")) +
+               QString::fromUtf8(ranges4[option]);
+    }
+    if (option < 0 || option > 1) return head + QStringLiteral("??????");
+    return head + (option == 1 ? QStringLiteral("kanał") : QStringLiteral("kanały")) + QString::fromUtf8(ranges2[option]);
+}
+
+void TFormRadio::SetRemoteNameAt(int row, const QString &name)
+{
+    const int n = RowToRecord(row);
+    if (n == RemoteSpare) return;
+    SetRemoteRecordName(RemoteRec(n), name);
+    if (RemoteSerial(RemoteRec(n)) != 0) UpdateNameList(n);  // a deleted slot files no name
+}
+
+void TFormRadio::SetOptionAt(int row, int option, bool reduce)
+{
+    const int n = RowToRecord(row);
+    if (n == RemoteSpare) return;
+    TRemoteRecord &r = RemoteRec(n);
+    option &= 3;
+    if (reduce && !FourChannel) option &= 1;
+    const std::uint8_t b = std::uint8_t((r[0] & 0x0F) | option << 4);
+    if (b != r[0]) {
+        r[0] = b;
+        r[rr::InSync] = 0;
+    }
+    SG_PLT->SetCells(4, row, Remark(r));
+}
+
+void TFormRadio::SortByColumn(int col)
+{
+    if (col == 0) {
+        SortByNumber = true;
+    } else if (col == 1) {
+        SortByNumber = false;
+        SortByName = true;
+    } else if (col == 3) {
+        SortByNumber = SortByName = false;
+    } else {
+        return;
+    }
+    ShowRemoteList();
+    SG_PLT->viewport()->update();
+}
+
+void TFormRadio::ShowOptionList(int row)
+{
+    const int n = RowToRecord(row);
+    if (n == RemoteSpare) return;
+    LB1->Items().Clear();
+    const int count = FourChannel ? 4 : 2;
+    for (int i = 0; i < count; ++i) LB1->Items().Add(OptionText(i, FourChannel));
+    int cur = RemoteRec(n)[0] >> 4 & 3;
+    if (cur >= count) cur = 0;
+    LB1->SetItemIndex(cur);
+    const TRect r = SG_PLT->CellRect(2, row);
+    LB1->setGeometry(r.Left, r.Bottom, std::max(r.Right - r.Left, 140), LB1->ItemHeight() * count + 6);
+    LB1->show();
+    LB1->raise();
+    LB1->setFocus();
+}
+
+void TFormRadio::ChooseOption()
+{
+    const int row = SG_PLT->Row();
+    const int i = LB1->ItemIndex();
+    LB1->hide();
+    if (i < 0 || row < 1 || row > DisplayList.size()) return;
+    SetOptionAt(row, i, false);
+    SG_PLT->SetCells(2, row, OptionText(i, FourChannel));
+    ShowRemoteList();
+}
+
+void TFormRadio::BitBtnUsunClick()
+{
+    const int row = SG_PLT->Row();
+    const int n = RowToRecord(row);
+    if (n == RemoteSpare) return;
+    TRemoteRecord &r = RemoteRec(n);
+    const QString q = Tekst(txt::wrSkasowacPilot) + RemoteRecordName(r) + QStringLiteral("\"?");
+    if (T10Dlg::MessageOkCancel(q, T10Dlg::Confirmation) != T10Dlg::Ok) return;
+    std::fill(r.begin(), r.begin() + 6, 0);
+    UpdateSerial(r);
+    SetRemoteRecordName(r, QString());
+    r[rr::InSync] = 0;
+    r[rr::Deleted] = 1;
+    ShowRemoteList();
+}
+
+void TFormRadio::BitBtnNowyClick()
+{
+    if (OnNewRemote) OnNewRemote();
+}
+
+void TFormRadio::SG_PLTDrawCell(int col, int row, const TRect &rect)
+{
+    if (SG_PLT->EditorMode()) return;
+    TCanvas *c = SG_PLT->Canvas();
+    if (row == 0) {
+        const int sortCol = SortByNumber ? 0 : SortByName ? 1 : 3;
+        if (col != sortCol) return;
+        c->Brush().SetColor(clBtnFace);
+        c->Font().SetBold(true);
+        c->Font().SetColor(clBlue);
+        c->TextRect(rect, rect.Left + 2, rect.Top + 2, SG_PLT->Cells(col, row));
+        c->Brush().SetStyle(bsClear);
+        c->TextOut(rect.Right - 10 - c->TextWidth(QStringLiteral("↓")) / 2, rect.Top + 2, QStringLiteral("↓"));
+        c->Brush().SetStyle(bsSolid);
+        c->Font().SetBold(false);
+        return;
+    }
+    if (col == 0) return;
+    c->Brush().SetColor(clBlack);
+    c->Font().SetName(QStringLiteral("Liberation Mono"));
+    c->Font().SetColor(SG_PLT->Cells(4, row).isEmpty() ? clAqua : clYellow);
+    c->TextRect(rect, rect.Left + 2, rect.Top + 2, SG_PLT->Cells(col, row));
+}
+
+void TFormRadio::SG_kanDrawCell(int col, int row, const TRect &rect)
+{
+    if (row == 0 || col == 0) return;
+    TCanvas *c = SG_kan->Canvas();
+    const bool hidden = !FourChannel && row >= 3;
+    QString text = SG_kan->Cells(col, row);
+    c->Brush().SetColor(col == 2 || hidden ? clBtnFace : clWindow);
+    c->Font().SetColor(clWindowText);
+    if (col == 1 && !hidden) {
+        const int v = StrToIntDef0(text.trimmed());
+        if (SG_kan->EditorMode() && SG_kan->Row() == row) return;
+        if (v != RemoteRec(0)[std::size_t(4 - row)]) c->Brush().SetColor(clChanged);
+        if (SG_kan->Cells(2, row) != QStringLiteral("MONO")) c->Font().SetColor(clBtnShadow);
+    }
+    c->TextRect(rect, rect.Left + 2, rect.Top + 2, hidden ? QString() : text);
 }

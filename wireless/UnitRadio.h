@@ -37,12 +37,14 @@ public:
     void HandleAnswer();
     // The learning dialog's part of the answers (codes A2/A4, B2/B4).
     std::function<void(const std::uint8_t *answer)> OnLearningAnswer;
+    std::function<void()> OnNewRemote;  // "&Nowy pilot": the learning dialog
 
     // ---- table and views
     void ShowRemoteList();
     void ShowChannels();
     void ShowChannelModes();
     void ShowRemoteRow(int row, int record);
+    static QString Remark(const TRemoteRecord &r);
     int RowToRecord(int row) const;
     QString RemoteName(const TRemoteRecord &r) const;
     static QString DefaultRemoteName(std::uint32_t serial);
@@ -64,6 +66,19 @@ public:
     void BitBtnTzapClick();
     void BitBtnCancelClick();
     void T1Timer();
+    void BitBtnUsunClick();
+    void BitBtnNowyClick();
+
+    // ---- remote grid
+    static QString OptionText(int option, bool four);
+    void SetRemoteNameAt(int row, const QString &name);
+    void SetOptionAt(int row, int option, bool reduce);
+    void SortByColumn(int col);
+    void ShowOptionList(int row);  // LB1 over the row's column-2 cell
+    void ChooseOption();           // LB1's item into the cell
+    void SG_PLTDrawCell(int col, int row, const TRect &rect);
+    void SG_kanDrawCell(int col, int row, const TRect &rect);
+    TListBox *LB1;
 
     TStringGrid *SG_PLT, *SG_kan;
     TGroupBox *GroupBox1;

@@ -14,6 +14,7 @@
 #include "core/UnitConst.h"
 #include "shell/EditorInfo.h"
 #include "shell/Unit1.h"
+#include "wireless/UnitNewPlt.h"
 #include "platform/WindowHelpers.h"
 #include <QCursor>
 
@@ -765,7 +766,7 @@ void TFormRadio::BitBtnUsunClick()
 
 void TFormRadio::BitBtnNowyClick()
 {
-    if (OnNewRemote) OnNewRemote();
+    if (FormNewPlt) FormNewPlt->exec();
 }
 
 void TFormRadio::SG_PLTDrawCell(int col, int row, const TRect &rect)

@@ -37,7 +37,6 @@ public:
     void HandleAnswer();
     // The learning dialog's part of the answers (codes A2/A4, B2/B4).
     std::function<void(const std::uint8_t *answer)> OnLearningAnswer;
-    std::function<void()> OnNewRemote;  // "&Nowy pilot": the learning dialog
 
     // ---- table and views
     void ShowRemoteList();

@@ -105,8 +105,10 @@ void TWrReceiver::Take(const QByteArray &f)
     if (address == 0xFFFF) {
         Ops << TOp{'P', -1};
         const bool press = !m_presses.isEmpty();
+        if (!press && !NoCode) return;  // nothing pressed yet: no answer
         answer = Answer(std::uint8_t(0xB0 | kind), QByteArray(1, press ? char(0xFF) : char(0x00)));
-        if (press) answer += Answer(std::uint8_t(0xA0 | kind), m_presses.takeFirst());
+        // The code of the press follows the status a moment later.
+        if (press) Send(Answer(std::uint8_t(0xA0 | kind), m_presses.takeFirst()), CodeDelayMs);
     } else {
         const int n = RecordOf(address);
         Ops << TOp{'R', n};

@@ -37,6 +37,8 @@ public:
     int IgnoreWriteCount = 0; // a write taken but not stored
     int SplitParts = 1;       // each answer in this many writes
     int SplitDelayMs = 20;
+    bool NoCode = false;      // with no press the learning poll answers 00 (no code), else nothing
+    int CodeDelayMs = 40;     // the press's code after its status answer
     int PaceBaud = 0;         // answers delayed by their line time at this speed (0: at once)
 
     struct TOp { char Kind; int Record; };  // 'R' read, 'W' write, 'P' learning poll

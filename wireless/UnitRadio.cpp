@@ -279,7 +279,9 @@ void TFormRadio::HandleAnswer()
         return;
     }
     if (Form1) Form1->StopTimeout();
-    FourChannel = (a[0] & 0x0F) == 4;
+    const std::uint8_t kind = a[0] & 0xF0;
+    if ((kind == 0xA0 || kind == 0xB0 || kind == 0xC0) && ((a[0] & 0x0F) == 2 || (a[0] & 0x0F) == 4))
+        FourChannel = (a[0] & 0x0F) == 4;  // the code's second digit: 4 or 2 channels
     switch (a[0]) {
     case raRecord2:
     case raRecord4:

@@ -175,6 +175,7 @@ TEST_F(RadioEditorTest, ShowingWritesNothingAndPicture)
     EXPECT_EQ(FormRadio->SG_kan->Cells(1, 1), QStringLiteral("1 sek."));
     EXPECT_EQ(FormRadio->SG_kan->Cells(2, 1), QStringLiteral("MONO"));
     EXPECT_EQ(FormRadio->SG_kan->Cells(2, 2), QStringLiteral("BI"));
+    Pump(100);  // the idle handler's rights rule leaves them off
     EXPECT_EQ(Form1->StatusText(1), QStringLiteral("WR/WQ"));
     EXPECT_FALSE(Form1->Odczyt1->isEnabled());
     EXPECT_FALSE(Form1->ToolButtonRd->isEnabled());

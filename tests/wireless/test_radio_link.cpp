@@ -1,6 +1,8 @@
 // The receiver editor against the stand-in over the real port: read passes,
 // the write pass with its read-backs, channel times and the idle poll.
+#include "shell/EditorInfo.h"
 #include "tests/wireless/RadioFixture.h"
+#include "wireless/UnitZuruvurad.h"
 
 TEST_F(RadioTest, ReadEndsAtTheFirstEmptySlot)
 {
@@ -173,4 +175,14 @@ TEST_F(RadioTest, OpeningTheEditorSetsTheLineAndClosingRestoresIt)
     EXPECT_EQ(FormRadio, nullptr);
     EXPECT_EQ(Form1->PortRS.Baud, cbr4800);
     EXPECT_EQ(Form1->PortRS.Parity, paEven);
+}
+
+TEST_F(RadioTest, OpeningTheEditorClosesTheControllerEditor)
+{
+    Form1->Zuruvurad1Click(nullptr);
+    ASSERT_NE(FormRbz, nullptr);
+    Open();
+    QApplication::processEvents();
+    EXPECT_FALSE(FormShowing(FormRbz));
+    EXPECT_TRUE(FormShowing(FormRadio));
 }

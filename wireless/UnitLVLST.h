@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <QByteArray>
+#include <functional>
+#include <QDateTime>
 #include <QDialog>
+#include <QString>
 
 #pragma pack(push, 1)
 struct TLevelHead {
@@ -43,6 +46,23 @@ public:
     // The daily save (no sender); the chart window's own save comes with it.
     void BitBtn1Click(QObject *sender = nullptr);
     void FormShow();
+
+    // Level logs: each list with entries as its head and its sample bytes.
+    bool SaveLevelLog(const QString &fileName) const;
+    bool LoadLevelLog(const QString &fileName);
+    // DataDir + data file name + "_" + time stamp + ".log".
+    QString LevelLogName(const QDateTime &now) const;
+    // "Otwórz": a level log chosen in the data folder.
+    void BitBtn2Click();
 };
+
+std::uint32_t LevelColor(std::uint8_t value, bool streaming);  // 0: a gap
+int MinutesOfDay(const QDateTime &t);
+int TenMinuteFloor(const QDateTime &t);
+QString FormatMinSec(int n);
+// The time label before a marked sample: 10 minutes back, below 10 to 23:50.
+int PreviousTimeLabel(int minutes);
+// Time stamp of a level log name: the fixed Polish form, non-digits to ".", the seconds cut.
+QString LevelLogStamp(const QDateTime &now);
 
 extern TFormLVLST *FormLVLST;

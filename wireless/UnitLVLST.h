@@ -7,7 +7,15 @@
 #include <functional>
 #include <QDateTime>
 #include <QDialog>
+#include <QImage>
 #include <QString>
+#include <vector>
+#include "platform/VclControls.h"
+
+class QTabBar;
+class QScrollBar;
+class QLabel;
+class QPainter;
 
 #pragma pack(push, 1)
 struct TLevelHead {
@@ -54,6 +62,30 @@ public:
     QString LevelLogName(const QDateTime &now) const;
     // "Otwórz": a level log chosen in the data folder.
     void BitBtn2Click();
+
+    // ---- the chart
+    int ChartType = 0;            // 0 line, 1 bar
+    std::vector<int> TabLists;    // the list of each tab; tab 0 = list 50
+    void RebuildTabs();
+    void TabChange();
+    void RenderChart();           // the whole chart into the backing image
+    int ChartList() const;
+    QImage Picture;               // what the paint box shows
+    QTabBar *TabControl1;
+    QWidget *PB;
+    QScrollBar *SC1;
+    TRadioGroup *RadioGroup1;
+    TCheckBox *CheckBox1;
+    TBitBtn *BitBtn1, *BitBtn2, *BitBtnOK;
+    QLabel *StatusBar1;
+    int LiveColumnCounter = 0;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void DrawGridTick(QPainter &p, int x, bool marked, int h);
+    void DrawTimeLabel(QPainter &p, const QString &text, int x, bool &first);
 };
 
 std::uint32_t LevelColor(std::uint8_t value, bool streaming);  // 0: a gap

@@ -1,5 +1,6 @@
 // Level logs saved and loaded, the level colours and the chart's time labels.
 #include <QFile>
+#include <QRegularExpression>
 #include "core/MyTools.h"
 #include "tests/wireless/RbzFixture.h"
 #include "wireless/UnitLVLST.h"
@@ -106,4 +107,50 @@ TEST_F(RbzTest, SaveButtonNamesTheLogAfterTheDataFile)
     shown.clear();
     FormLVLST->BitBtn1Click(nullptr);  // the daily save says nothing
     EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(RbzTest, ChartDrawsLineBarAndTheLiveStream)
+{
+    dev.Silent = true;
+    Form1->Zuruvurad1Click(nullptr);
+    TFormLVLST *w = FormLVLST;
+    w->ClearSamples();
+    RbzClock = [] { return QDateTime(QDate(2026, 3, 9), QTime(14, 34, 0)); };
+    for (int i = 0; i < 200; ++i) {
+        const int v = i % 60 == 59 ? 127 : 10 + (i * 7) % 80;
+        w->AddSample(0, std::uint8_t(v), true, i % 50 == 0);
+        w->AddSample(48, 70, true, false);
+        w->AddSample(49, 15, true, false);
+    }
+    PanelImage[256] = 0x10;  // position 1 has a device: its tab shows list 0
+    RbzSetName(1, QStringLiteral("Salon"));
+    w->resize(900, 420);
+    w->show();
+    w->FormShow();
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(w->ChartList(), 0);
+    // The span: the samples that fit, 12 s each.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^09\\.03\\.2026 14:34:00, na wykresie: 0godz\\. \\d+min\\. \\d+sek\\.$"))
+                    .match(w->StatusBar1->text())
+                    .hasMatch())
+        << w->StatusBar1->text().toStdString();
+    w->grab().save(QStringLiteral("/tmp/level_line.png"));
+    const QImage before = w->Picture;
+    w->RadioGroup1->SetItemIndex(1);
+    EXPECT_NE(w->Picture, before);
+    w->grab().save(QStringLiteral("/tmp/level_bar.png"));
+    // Tab 0: the controller streams levels through the real route into list 50.
+    dev.Silent = false;
+    w->TabControl1->setCurrentIndex(0);
+    ASSERT_TRUE(WaitFor([this] { return dev.Streaming; }, 3000));
+    QByteArray bytes;
+    for (int i = 0; i < 120; ++i) bytes += char((20 + i % 90) | (i % 40 == 0 ? 0x80 : 0));
+    dev.StreamLevels(bytes);
+    ASSERT_TRUE(WaitFor([w] { return w->LevelLists[50].Samples.size() >= 120; }, 3000));
+    EXPECT_EQ(w->StatusBar1->text(), QStringLiteral("Poziom bieżący"));
+    w->grab().save(QStringLiteral("/tmp/level_live.png"));
+    w->close();
+    EXPECT_FALSE(FormRbz->LevelStreaming);
+    EXPECT_TRUE(FormRbz->Timer1->Enabled());
 }

@@ -51,7 +51,7 @@ TFormLVLST::TFormLVLST(QWidget *owner) : QDialog(owner)
     PB = new TChartBox(this, this);
     PB->setMinimumSize(600, 260);
     SC1 = new QScrollBar(Qt::Horizontal, this);
-    SC1->setMinimum(2);
+    SC1->setRange(2, 2);  // a growing list moves the view on with it
     RadioGroup1 = new TRadioGroup(this, QStringLiteral("Typ wykresu"));
     RadioGroup1->Items().Add(QStringLiteral("liniowy"));
     RadioGroup1->Items().Add(QStringLiteral("Słupkowy (szczegółowy)"));

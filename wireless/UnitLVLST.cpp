@@ -398,9 +398,15 @@ void TFormLVLST::BitBtn2Click()
     q.Folder = DataDir;
     const QString name = T10Dlg::AskFileName(q);
     if (name.isEmpty()) return;
+    CheckBox1->SetChecked(true);  // the sampling stops adding, "Zapisz" goes off
     ChartFromFile = true;
-    if (!LoadLevelLog(name)) T10Dlg::Message(Tekst(txt::wrNieOdczytano), T10Dlg::Error, false);
-    update();
+    if (!LoadLevelLog(name)) {
+        T10Dlg::Message(Tekst(txt::wrNieOdczytano), T10Dlg::Error, false);
+    } else if (TabControl1->currentIndex() == 0 && TabControl1->count() > 1) {
+        TabControl1->setCurrentIndex(1);  // runs the tab change
+        return;
+    }
+    TabChange();
 }
 
 std::uint32_t LevelColor(std::uint8_t value, bool streaming)

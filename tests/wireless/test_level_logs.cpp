@@ -66,6 +66,12 @@ TEST_F(RbzTest, LevelLogsSaveAndLoadByteForByte)
     w->BitBtn2Click();
     EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych."));
     EXPECT_EQ(w->LevelLists[3].Samples, before[3].Samples);
+    EXPECT_TRUE(w->CheckBox1->Checked());
+    EXPECT_FALSE(w->BitBtn1->isEnabled());
+    // Through "Otwórz": loaded, and the file's lists are shown.
+    fileAnswer = name;
+    w->BitBtn2Click();
+    EXPECT_EQ(w->LevelLists[7].Samples, before[7].Samples);
 }
 
 TEST_F(RbzTest, DamagedLevelLogsLoadWhatCameBefore)

@@ -1,5 +1,6 @@
 #include "wireless/UnitLVLST.h"
 #include <QFile>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,15 +62,40 @@ TFormLVLST::TFormLVLST(QWidget *owner) : QDialog(owner)
     BitBtn2 = new TBitBtn(this, QStringLiteral("Otwórz"));
     BitBtnOK = new TBitBtn(this, QStringLiteral("OK"));
     StatusBar1 = new QLabel(this);
+    SpinEdit2 = new TSpinEdit(this);
+    SpinEdit2->SetMinValue(1);
+    SpinEdit2->SetMaxValue(360);
+    SpinEdit2->OnChange = [this](QObject *) {
+        if (FormRbz) FormRbz->Timer2->SetInterval(SpinEdit2->Value() * 100);
+    };
+    // The percent scale beside the chart, top 100% down to 0.
+    auto *scale = new QVBoxLayout;
+    const char *raw[] = {"(60)", "(52)", "(44)", "(36)", "(28)", nullptr};
+    for (int i = 0; i < 6; ++i) {
+        auto *row = new QHBoxLayout;
+        auto *pct = new QLabel(i == 5 ? QStringLiteral("0") : QString::number(100 - 20 * i) + QLatin1Char('%'), this);
+        row->addWidget(pct);
+        if (raw[i]) {
+            auto *r = new QLabel(QString::fromLatin1(raw[i]), this);
+            RawLabels << r;
+            row->addWidget(r);
+        }
+        scale->addLayout(row);
+        if (i < 5) scale->addStretch(1);
+    }
     auto *v = new QVBoxLayout(this);
     v->addWidget(TabControl1);
-    v->addWidget(PB, 1);
+    auto *chart = new QHBoxLayout;
+    chart->addWidget(PB, 1);
+    chart->addLayout(scale);
+    v->addLayout(chart, 1);
     v->addWidget(SC1);
     auto *h = new QHBoxLayout;
     h->addWidget(RadioGroup1);
     h->addWidget(CheckBox1);
     h->addWidget(BitBtn1);
     h->addWidget(BitBtn2);
+    h->addWidget(SpinEdit2);
     h->addStretch(1);
     h->addWidget(BitBtnOK);
     v->addLayout(h);
@@ -434,6 +460,14 @@ int PreviousTimeLabel(int minutes) { return minutes < 10 ? 1430 : minutes - 10; 
 
 void TFormLVLST::FormShow()
 {
+    const QStringList args = QCoreApplication::arguments();
+    const bool service = args.size() > 1 && args.at(1) == QLatin1String("/serw");
+    SpinEdit2->setVisible(service);
+    for (QLabel *l : RawLabels) l->setVisible(service);
+    if (FormRbz) {
+        const QSignalBlocker b(SpinEdit2);
+        SpinEdit2->SetValue(FormRbz->Timer2->Interval() / 100);
+    }
     RadioGroup1->SetItemIndex(ChartType);
     RebuildTabs();
     TabChange();

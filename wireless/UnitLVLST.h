@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <vector>
 #include "platform/VclControls.h"
@@ -78,6 +79,8 @@ public:
     TCheckBox *CheckBox1;
     TBitBtn *BitBtn1, *BitBtn2, *BitBtnOK;
     QLabel *StatusBar1;
+    TSpinEdit *SpinEdit2;        // sampling interval, tenths of a second (with "/serw")
+    QList<QLabel *> RawLabels;   // "(28)" .. "(60)" beside the scale (with "/serw")
     int LiveColumnCounter = 0;
 
 protected:

@@ -140,7 +140,9 @@ void TSerialPort::Append(const std::uint8_t *bytes, int n)
 void TSerialPort::Send(const std::uint8_t *bytes, int count)
 {
     if (count < 1 || count > TxBufferSize) RaiseRangeError("transmit length", count, 1, TxBufferSize);
-    m_pending = QByteArray(reinterpret_cast<const char *>(bytes), count);  // replaces a pending frame
+    const QByteArray frame(reinterpret_cast<const char *>(bytes), count);
+    if (!m_queued.isEmpty()) m_queued.last() = frame;  // replaces the last frame not yet taken
+    else m_pending = frame;                            // replaces a pending frame
     m_signalled = true;
     if (!m_writeTimer.isActive() && !m_wakeQueued) {
         // The writer wakes once the current handler has returned.
@@ -152,6 +154,16 @@ void TSerialPort::Send(const std::uint8_t *bytes, int count)
 void TSerialPort::Send(const QByteArray &bytes)
 {
     Send(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<int>(bytes.size()));
+}
+
+void TSerialPort::SendQueued(const QByteArray &bytes)
+{
+    if (m_pending.isEmpty() && m_queued.isEmpty()) {
+        Send(bytes);
+        return;
+    }
+    if (bytes.isEmpty() || bytes.size() > TxBufferSize) RaiseRangeError("transmit length", int(bytes.size()), 1, TxBufferSize);
+    m_queued << bytes;
 }
 
 void TSerialPort::WriterWake()
@@ -174,6 +186,7 @@ void TSerialPort::WriterWake()
         StartTimeoutSync();
     }
     m_pending.clear();
+    m_queued.clear();
     UpdateStatus();
 }
 
@@ -184,6 +197,10 @@ void TSerialPort::WriterWrite()
     m_comm.Write(reinterpret_cast<const std::uint8_t *>(frame.constData()), static_cast<std::int32_t>(frame.size()));
     StartTimeoutSync();
     UpdateStatus();
+    if (m_pending.isEmpty() && !m_queued.isEmpty()) {
+        m_pending = m_queued.takeFirst();
+        m_signalled = true;
+    }
     if (m_signalled && !m_wakeQueued) WriterWake();
 }
 
@@ -316,6 +333,7 @@ void TSerialPort::PortLost()
     m_writeTimer.stop();
     m_inFlight.clear();
     m_pending.clear();
+    m_queued.clear();
     m_signalled = false;
     for (TPortRecord *r : {m_host.PortRS, m_host.ModemRS})
         if (r && r->Open && r->Name().compare(name, Qt::CaseInsensitive) == 0) r->Open = 0;

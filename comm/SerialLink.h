@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 #include "comm/LinkHost.h"
@@ -39,6 +40,10 @@ public:
     // ---- link operations ----
     void Send(const std::uint8_t *bytes, int count);
     void Send(const QByteArray &bytes);
+    // Queues a frame behind the one pending instead of replacing it: each gets
+    // its own writer pause and response-timer start. A later Send replaces the
+    // last frame not yet taken.
+    void SendQueued(const QByteArray &bytes);
     bool OpenComm(TPortRecord &record);
     void Close();
     // ATH, then DTR low for the hang-up time; bytes already sent go out first.
@@ -96,6 +101,7 @@ private:
 
     // transmit side
     QByteArray m_pending;      // the transmit buffer; empty = nothing pending
+    QList<QByteArray> m_queued;  // frames queued behind m_pending
     bool m_signalled = false;  // the transmit event
     bool m_wakeQueued = false;
     QByteArray m_inFlight;     // taken by the writer, written when the pause ends

@@ -108,6 +108,14 @@ int MessageYesNoCancel(const QString &text, Kind kind)
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     return b == QMessageBox::Yes ? Yes : b == QMessageBox::No ? No : Cancel;
 }
+
+int MessageOkCancel(const QString &text, Kind kind)
+{
+    if (g_answerer) return g_answerer(text, kind);
+    const auto b = QMessageBox::question(Form1, TForm1::ProgramName(), QString(text).replace('\r', '\n'),
+                                         QMessageBox::Ok | QMessageBox::Cancel);
+    return b == QMessageBox::Ok ? Ok : Cancel;
+}
 }
 
 // ---------------------------------------------------------------------------

@@ -91,6 +91,8 @@ public:
     void LocalConnectEnable();
     // KV-6 (FS112) or KV-5 (FS78) over the TTL service port: waits in state 15.
     void LocalConnect(bool kv5);
+    // The commands the receiver editor turns off while it shows.
+    void RadioEditorItems(bool on);
     void PanelChanged();
     void StatusText(int panel, const QString &text);
     QString StatusText(int panel) const;
@@ -230,6 +232,8 @@ int Message(const QString &text, Kind kind, bool yesNo);
 void SetAnswerer(std::function<int(const QString &, Kind)> answerer);
 // Yes/No/Cancel question; returns Yes, No or Cancel (the answerer answers it too).
 int MessageYesNoCancel(const QString &text, Kind kind);
+// OK/Cancel question; returns Ok or Cancel.
+int MessageOkCancel(const QString &text, Kind kind);
 // File-name dialogs of the file commands; tests may answer them.
 struct TFileQuery {
     bool Save = false;

@@ -271,13 +271,14 @@ void TForm1::RestartTimeout()
 
 void TForm1::TmrRsToutTimer(bool fromTimer)
 {
-    if (IsWirelessCtl(DeviceType) || DeviceType == 244 || FormShowing(FormNewPlt)) return;
-    if (fromTimer) LastPanelError = 0;
+    if (FormShowing(FormNewPlt)) return;
     if (FormRadio && FormRadio->isVisible()) {
         // -1: the next record not yet read (the receiver editor keeps the count).
-        if (!FormRadio->ReadComplete) FormRadio->RequestRecord(-1);
+        if (!FormRadio->PassDone) FormRadio->RequestRecord(-1);
         return;
     }
+    if (IsWirelessCtl(DeviceType) || DeviceType == 244) return;
+    if (fromTimer) LastPanelError = 0;
     if (CommState == stop_ || CommState == modem_ready_ || CommState == start_rs_kv6_) {
         StopTimeout();
         return;

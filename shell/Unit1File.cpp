@@ -397,7 +397,7 @@ bool TForm1::SaveDataAs()
         QString name = T10Dlg::AskFileName(q);
         if (name.isEmpty()) return false;
         const QFileInfo fi(name);
-        const int dot = int(fi.fileName().lastIndexOf(QLatin1Char('.')));
+        const int dot = int(fi.fileName().indexOf(QLatin1Char('.')));  // the file name's first dot
         const QString base = dot >= 0 ? fi.fileName().left(dot) : fi.fileName();
         name = QDir(fi.absolutePath()).filePath(base + (FormRadio->FourChannel ? QStringLiteral(".WR4")
                                                                                : QStringLiteral(".WR2")));

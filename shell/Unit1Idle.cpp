@@ -1,4 +1,5 @@
 // The main window's idle handler, command enabling and editor windows.
+#include <QMenu>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -185,6 +186,16 @@ void TForm1::ApplyUserRights()
     SetEnabled(Konfiguracja2, konf);
     SetEnabled(ToolButton7, print);
     LocalConnectEnable();
+    // The receiver editor's Show turned these off; the rights rule keeps them so.
+    if (FormShowing(FormRadio)) RadioEditorItems(false);
+}
+
+void TForm1::RadioEditorItems(bool on)
+{
+    for (QAction *a : {System1->menuAction(), RS2321, Modem1, Polacz_z->menuAction(), Odczyt1, Zapis1, Odczytzdarze1,
+                       OnLine1, ToolButton1, TB_events, ToolButtonRd, ToolButtonWR, ToolButtonRdEv, ToolButtonOnLn,
+                       ToolButtonModem, ToolButton7})
+        SetEnabled(a, on);
 }
 
 void TForm1::SendOnlineModem(int) {}
@@ -308,6 +319,9 @@ void TForm1::TB_eventsClick(QObject *)
 
 void TForm1::ObdiornikradiowyWR24K1Click(QObject *)
 {
+    // The controller and module editors would go on sending at 1200 baud.
+    for (QWidget *w : {static_cast<QWidget *>(FormRbz), static_cast<QWidget *>(FormCMX4)})
+        if (FormShowing(w)) CloseForm(w);
     if (!FormRadio) FormRadio = new TFormRadio();
     ShowMdiChild(FormRadio);  // an open one comes to the front
 }

@@ -212,8 +212,8 @@ void TFormTesty::Memo1KeyDown(int key)
 void TFormTesty::Memo1KeyPress(QChar c)
 {
     if (c != QLatin1Char('~') || !FormRadio) return;
-    for (const auto &[name, serial] : FormRadio->RemoteNames)
-        LogLine(name + QStringLiteral("  :  ") + (serial.isEmpty() ? QStringLiteral("?????????") : serial));
+    for (auto it = FormRadio->NameList.cbegin(); it != FormRadio->NameList.cend(); ++it)
+        LogLine(*it + QStringLiteral("  :  ") + (it.key().isEmpty() ? QStringLiteral("?????????") : it.key()));
 }
 
 void TFormTesty::M2KeyPress(QChar c)

@@ -1,19 +1,192 @@
 #include "wireless/UnitRadio.h"
 #include <QCloseEvent>
-#include <QEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QSaveFile>
+#include <QTimer>
 #include <QVBoxLayout>
+#include "comm/SerialLink.h"
+#include "core/Teksty.h"
+#include "core/MyTools.h"
+#include "core/UnitConst.h"
 #include "shell/EditorInfo.h"
+#include "shell/Unit1.h"
+#include "wireless/UnitNewPlt.h"
+#include "platform/WindowHelpers.h"
+#include <QCursor>
 
 TFormRadio *FormRadio = nullptr;
+QString TFormRadio::NameListDir;
+
+namespace {
+
+QString PadLeft(const QString &s, int n) { return s.rightJustified(n, QLatin1Char(' ')); }
+
+void SetResponseInterval(int ms)
+{
+    if (Form1 && Form1->TmrRsTout) Form1->TmrRsTout->setInterval(ms);
+}
+}  // namespace
 
 TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("FormRadio"));
-    setWindowTitle(QStringLiteral("FormRadio"));
+    setWindowTitle(QString());
     setAttribute(Qt::WA_DeleteOnClose);
-    new QVBoxLayout(this);
+
+    SG_PLT = new TStringGrid(this, 5, 2);
+    SG_PLT->setObjectName(QStringLiteral("SG_PLT"));
+    SG_PLT->SetColWidths(0, 50);
+    SG_PLT->SetColWidths(1, 260);
+    SG_PLT->SetColWidths(2, 150);
+    SG_PLT->SetColWidths(3, 100);
+    SG_PLT->SetColWidths(4, 200);
+    SG_PLT->SetCells(1, 0, QStringLiteral("Nazwa"));
+    SG_PLT->SetCells(2, 0, QStringLiteral("Kanały"));
+    SG_PLT->SetCells(3, 0, QStringLiteral("Nr seryjny"));
+    SG_PLT->SetCells(4, 0, QStringLiteral("Uwagi"));
+
+    GroupBox1 = new TGroupBox(this, Tekst(txt::wrKanalySterownika));
+    SG_kan = new TStringGrid(GroupBox1, 3, 5);
+    SG_kan->setObjectName(QStringLiteral("SG_kan"));
+    SG_kan->SetCells(0, 0, QStringLiteral("Nr"));
+    SG_kan->SetCells(1, 0, QStringLiteral("Czas"));
+    SG_kan->SetCells(2, 0, QStringLiteral("Tryb"));
+    SG_kan->setMinimumHeight(5 * (SG_kan->DefaultRowHeight() + 1) + 4);
+    BitBtnOdsw = new TBitBtn(GroupBox1, Tekst(txt::wrOdczytCzasow));
+    BitBtnTzap = new TBitBtn(GroupBox1, Tekst(txt::wrZapisCzasow));
+    auto *gl = new QVBoxLayout(GroupBox1);
+    gl->addWidget(SG_kan);
+    auto *gb = new QHBoxLayout;
+    gb->addWidget(BitBtnOdsw);
+    gb->addWidget(BitBtnTzap);
+    gl->addLayout(gb);
+
+    BitBtnOdczyt = new TBitBtn(this, Tekst(txt::wrOdczytPilotow));
+    BitBtnZapis = new TBitBtn(this, Tekst(txt::wrZapisPilotow));
+    BitBtnCancel = new TBitBtn(this, Tekst(txt::wrPrzerwij));
+    BitBtnNowy = new TBitBtn(this, Tekst(txt::wrNowyPilot));
+    BitBtnUsun = new TBitBtn(this, Tekst(txt::wrUsunPilot));
+    Label1 = new TLabel(this);
+    Label2 = new TLabel(this);
+    Label3 = new TLabel(this, Tekst(txt::wrUruchomienie));
+    Label4 = new TLabel(this, Tekst(txt::wrKrok1));
+    Label5 = new TLabel(this, Tekst(txt::wrKrok2));
+    Label4->setWordWrap(true);
+    Label5->setWordWrap(true);
+    ZS1 = new TShape(this);
+    ZS1->SetShape(stCircle);
+    ZS1->setFixedSize(20, 20);
+    ZS1->Brush().SetColor(clRed);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(GroupBox1);
+    for (TBitBtn *b : {BitBtnOdczyt, BitBtnZapis, BitBtnCancel, BitBtnNowy, BitBtnUsun}) right->addWidget(b);
+    right->addWidget(Label1);
+    right->addWidget(Label2);
+    right->addWidget(Label3);
+    right->addWidget(Label4);
+    right->addWidget(Label5);
+    right->addWidget(ZS1, 0, Qt::AlignHCenter);
+    right->addStretch(1);
+    auto *top = new QHBoxLayout(this);
+    top->addWidget(SG_PLT, 1);
+    auto *rw = new QWidget(this);
+    rw->setLayout(right);
+    rw->setFixedWidth(300);
+    top->addWidget(rw);
+
+    LB1 = new TListBox(SG_PLT->viewport());
+    LB1->setObjectName(QStringLiteral("LB1"));
+    LB1->hide();
+    LB1->OnDblClick = [this](QObject *) { ChooseOption(); };
+    LB1->OnKeyDown = [this](QObject *, int &key, TShiftState) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) ChooseOption();
+        else if (key == Qt::Key_Escape) LB1->hide();
+    };
+    LB1->OnExit = [this](QObject *) { LB1->hide(); };
+
+    SG_PLT->SetOptions(SG_PLT->Options() | goEditing);
+    SG_PLT->OnSelectCell = [this](TObject *, int col, int row, bool &) {
+        // Only the name and the channel option of a listed remote are edited.
+        const bool editable = (col == 1 || col == 2) && row >= 1 && row <= DisplayList.size();
+        SG_PLT->SetOptions(editable ? SG_PLT->Options() | goEditing : SG_PLT->Options() & ~goEditing);
+    };
+    SG_PLT->OnGetEditText = [this](TObject *, int col, int row, QString &value) {
+        if (col == 2) value = QString::number(RemoteRec(RowToRecord(row))[0] >> 4 & 3);
+    };
+    SG_PLT->OnSetEditText = [this](TObject *, int col, int row, const QString &value) {
+        if (row < 1 || row > DisplayList.size()) return;
+        if (col == 1) SetRemoteNameAt(row, value);
+        else if (col == 2 && !value.trimmed().isEmpty()) SetOptionAt(row, StrToIntDef0(value), true);
+    };
+    SG_PLT->OnMouseUp = [this](QObject *, TMouseButton b, TShiftState, int x, int y) {
+        int col = 0, row = 0;
+        if (!SG_PLT->MouseToCell(x, y, col, row)) return;
+        if (row == 0 && b == mbLeft) SortByColumn(col);
+        else if (b == mbRight && col == 2 && row >= 1 && row <= DisplayList.size() && SG_PLT->FocusCell(col, row))
+            ShowOptionList(row);
+    };
+    SG_PLT->OnDblClick = [this](QObject *) {
+        const QPoint p = SG_PLT->viewport()->mapFromGlobal(QCursor::pos());
+        int col = 0, row = 0;
+        if (!SG_PLT->MouseToCell(p.x(), p.y(), col, row) || row != 0) return;
+        AutoSizeColumn(SG_PLT, col);
+        const int w = SG_PLT->Canvas()->TextWidth(SG_PLT->Cells(col, 0)) + 20;
+        if (SG_PLT->ColWidths(col) < w) SG_PLT->SetColWidths(col, w);
+    };
+    SG_PLT->OnKeyDown = [this](QObject *, int &key, TShiftState shift) {
+        if (SG_PLT->EditorMode()) return;
+        if (key == Qt::Key_Delete) {
+            key = 0;
+            BitBtnUsunClick();
+        } else if ((key == Qt::Key_Menu || (key == Qt::Key_Down && (shift & ssAlt))) && SG_PLT->Col() == 2 &&
+                   SG_PLT->Row() <= DisplayList.size()) {
+            key = 0;
+            ShowOptionList(SG_PLT->Row());
+        }
+    };
+    SG_PLT->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { SG_PLTDrawCell(col, row, r); };
+    SG_kan->SetOptions(SG_kan->Options() | goEditing);
+    SG_kan->OnSelectCell = [this](TObject *, int col, int row, bool &) {
+        const bool editable = col == 1 && (row <= 2 || FourChannel);
+        SG_kan->SetOptions(editable ? SG_kan->Options() | goEditing : SG_kan->Options() & ~goEditing);
+    };
+    SG_kan->OnGetEditMask = [](TObject *, int col, int, QString &mask) {
+        if (col == 1) mask = QStringLiteral("990 sek.;1;_");
+    };
+    SG_kan->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { SG_kanDrawCell(col, row, r); };
+
+    BitBtnUsun->OnClick = [this](QObject *) { BitBtnUsunClick(); };
+    BitBtnNowy->OnClick = [this](QObject *) { BitBtnNowyClick(); };
+    BitBtnOdczyt->OnClick = [this](QObject *) { BitBtnOdczytClick(); };
+    BitBtnZapis->OnClick = [this](QObject *) { BitBtnZapisClick(); };
+    BitBtnOdsw->OnClick = [this](QObject *) { BitBtnOdswClick(); };
+    BitBtnTzap->OnClick = [this](QObject *) { BitBtnTzapClick(); };
+    BitBtnCancel->OnClick = [this](QObject *) { BitBtnCancelClick(); };
+
+    T1 = new TTimer(this, 2000);
+    T1->OnTimer = [this](QObject *) { T1Timer(); };
+    Timer1 = new TTimer(this, 700);
+    Timer1->OnTimer = [this](QObject *) {
+        static const TColor steps[3] = {clRed, clLime, clSilver};
+        m_ledStep = (m_ledStep + 1) % 3;
+        ZS1->Brush().SetColor(steps[m_ledStep]);
+    };
+
+    for (auto &r : RemoteTable) r.fill(0);
+    for (int n = 0; n <= RemoteLastRecord; ++n) RemoteRec(n)[rr::InSync] = 1;
+
+    LoadNameList();
+    if (SerialPort) {
+        TLinkRouteHandler h;
+        h.Active = [this] { return FormRadio == this && isVisible(); };
+        h.Run = [this](const QByteArray &) { HandleAnswer(); };
+        SerialPort->SetRoute(TLinkRoute::RadioWindow, h);
+    }
 }
 
 TFormRadio::~TFormRadio()
@@ -21,16 +194,620 @@ TFormRadio::~TFormRadio()
     if (FormRadio == this) FormRadio = nullptr;
 }
 
+void TFormRadio::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (Form1) {
+        Form1->Line1200None();
+        Form1->StatusText(1, QStringLiteral("WR/WQ"));
+        Form1->RadioEditorItems(false);
+    }
+    PassDone = true;
+}
+
 // The global goes with the close, not with the deletion that follows later.
 void TFormRadio::closeEvent(QCloseEvent *e)
 {
     QWidget::closeEvent(e);
-    if (e->isAccepted() && FormRadio == this) FormRadio = nullptr;
+    if (!e->isAccepted()) return;
+    T1->SetEnabled(false);
+    if (Form1) {
+        Form1->Line4800Even();
+        Form1->RadioEditorItems(true);
+    }
+    SaveNameList();
+    if (SerialPort) SerialPort->ClearRoute(TLinkRoute::RadioWindow);
+    CommState = stop_;
+    if (FormRadio == this) FormRadio = nullptr;
 }
 
-void TFormRadio::ShowRemoteList() {}
-void TFormRadio::ShowChannels() {}
-void TFormRadio::HandleAnswer() {}
-void TFormRadio::RequestRecord(int) {}
-void TFormRadio::LoadFromFile(const QString &) {}
-void TFormRadio::SaveToFile(const QString &) {}
+// ---------------------------------------------------------------------------
+// link
+
+void TFormRadio::RequestRecord(int n)
+{
+    if (n < 0 || n > RemoteLastRecord) {
+        const int flag = WritePass ? rr::InSync : rr::Read;
+        n = -1;
+        for (int k = 0; k <= RemoteLastRecord && n < 0; ++k)
+            if (RemoteRec(k)[std::size_t(flag)] == 0) n = k;
+        if (n < 0) {
+            PassDone = true;
+            if (!WritePass) {
+                ShowRemoteList();
+                ShowChannels();
+                ResultMessage = Tekst(txt::wrOdczytanoDane);
+                if (Form1) Form1->ShowDeferredMessage();
+            }
+            return;
+        }
+    }
+    if (!SerialPort) return;
+    SerialPort->DropAll();
+    // In a write pass the read-back goes behind the write just sent.
+    if (WritePass) SerialPort->SendQueued(RadioReadRequest(n));
+    else SerialPort->Send(RadioReadRequest(n));
+    Label1->SetCaption(QStringLiteral("Read:") + QString::number(n));
+}
+
+void TFormRadio::WriteRecord(int n)
+{
+    if (n < 0 || n > RemoteLastRecord) {
+        n = -1;
+        for (int k = 0; k <= RemoteLastRecord && n < 0; ++k)
+            if (RemoteRec(k)[rr::InSync] == 0 && RemoteRec(k)[rr::Read] != 0) n = k;
+        if (n < 0) {
+            BitBtnCancelClick();
+            WritePass = false;
+            return;
+        }
+    }
+    if (!SerialPort) return;
+    SerialPort->DropAll();
+    SerialPort->Send(RadioWriteRequest(n, RemoteRec(n).data()));
+    Label1->SetCaption(QStringLiteral("Write:") + QString::number(n));
+}
+
+void TFormRadio::HandleAnswer()
+{
+    T1->SetEnabled(false);
+    if (!SerialPort || SerialPort->Available() < RadioAnswerLen) return;
+    std::uint8_t a[RadioAnswerLen];
+    SerialPort->ReadBytes(a, RadioAnswerLen);
+    if (a[9] != RadioSum(a, 9)) {
+        if (SerialPort->Available() > 0) SerialPort->SetTail(SerialPort->Tail() + 1);
+        return;
+    }
+    if (Form1) Form1->StopTimeout();
+    const std::uint8_t kind = a[0] & 0xF0;
+    if ((kind == 0xA0 || kind == 0xB0 || kind == 0xC0) && ((a[0] & 0x0F) == 2 || (a[0] & 0x0F) == 4))
+        FourChannel = (a[0] & 0x0F) == 4;  // the code's second digit: 4 or 2 channels
+    switch (a[0]) {
+    case raRecord2:
+    case raRecord4:
+        RecordAnswer(a);
+        break;
+    default:  // learning codes and status go to the learning dialog; others are ignored
+        if (OnLearningAnswer) OnLearningAnswer(a);
+        break;
+    }
+    T1->SetEnabled(true);
+}
+
+void TFormRadio::AdvanceGauge()
+{
+    if (!SerialPort) return;
+    SerialPort->G1.Position = std::min(SerialPort->G1.Position + 1, SerialPort->G1.Max);
+    SerialPort->G1.Tag = SerialPort->G1.Position;
+}
+
+void TFormRadio::RecordAnswer(const std::uint8_t *a)
+{
+    const int k = RadioRecordNumber(std::uint16_t(a[1] << 8 | a[2]));
+    Label2->SetCaption(QStringLiteral("Rx:") + QString::number(k));
+    if (k >= 0 && k <= RemoteLastRecord) {
+        TRemoteRecord &r = RemoteRec(k);
+        if (WritePass) {
+            if (std::equal(a + 3, a + 9, r.begin())) {
+                r[rr::InSync] = 1;
+                AdvanceGauge();
+            }
+            if (TimesPass() && k == 0) {
+                PassDone = true;
+                WritePass = false;
+                SetTimesPass(false);
+                ShowChannels();
+            }
+            if (!PassDone) WriteRecord(-1);
+            ShowRemoteList();
+        } else {
+            std::copy(a + 3, a + 9, r.begin());
+            UpdateSerial(r);
+            if (k == 0) {
+                if (TimesPass()) {
+                    PassDone = true;
+                    ShowChannels();
+                    SetTimesPass(false);
+                } else {
+                    ShowChannelModes();
+                }
+            }
+            SetRemoteRecordName(r, RemoteName(r));
+            r[rr::LowBattery] = 0;
+            r[rr::Read] = 1;
+            r[rr::InSync] = 1;
+            AdvanceGauge();
+            if (k > 0 && RemoteSerial(r) == 0) {
+                // The first empty slot: the receiver's list ends here.
+                for (int j = k; j <= RemoteLastRecord; ++j) {
+                    RemoteRec(j)[rr::Read] = 1;
+                    RemoteRec(j)[rr::InSync] = 1;
+                }
+                BitBtnCancelClick();
+            }
+        }
+    }
+    if (!PassDone) {
+        RequestRecord(-1);
+        ShowRemoteList();
+    } else if (k != 0) {
+        if (SerialPort) SerialPort->G1.Tag = SerialPort->G1.Position = SerialPort->G1.Max;
+        QTimer::singleShot(EndPauseMs, this, [this] {
+            ShowRemoteList();
+            ResultMessage = Tekst(txt::wrKoniec);
+            ShowChannels();
+            if (Form1) Form1->ShowDeferredMessage();
+            CommState = stop_;
+        });
+    }
+}
+
+void TFormRadio::T1Timer()
+{
+    if (WritePass) return;
+    Label2->SetCaption(QString());
+    RequestRecord(0);
+}
+
+// ---------------------------------------------------------------------------
+// passes
+
+void TFormRadio::BitBtnOdczytClick()
+{
+    if (Form1) Form1->Line1200None();
+    WritePass = false;
+    PassDone = false;
+    BitBtnOdczyt->SetEnabled(false);
+    SetResponseInterval(200);
+    for (auto &r : RemoteTable) r.fill(0);
+    CommState = radio_transfer_;
+    if (SerialPort) {
+        SerialPort->G1.Tag = SerialPort->G1.Position = 0;
+        SerialPort->G1.Max = RemoteLastRecord;
+    }
+    RequestRecord(0);
+}
+
+void TFormRadio::BitBtnZapisClick()
+{
+    CompactTable();
+    if (UnsyncedCount() == 0) {
+        const QString q = RemoteCount() > 0
+                              ? Tekst(txt::wrNieMaZmian) + QLatin1Char('\r') + Tekst(txt::wrZapisacCala)
+                              : Tekst(txt::wrListaPusta) + QLatin1Char('\r') + Tekst(txt::wrSkasowacWszystkie);
+        if (T10Dlg::Message(q, T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
+        for (int n = 1; n <= RemoteLastRecord; ++n) {
+            RemoteRec(n)[rr::Read] = 1;
+            RemoteRec(n)[rr::InSync] = 0;
+        }
+    }
+    BitBtnZapis->SetEnabled(false);
+    WritePass = true;
+    PassDone = false;
+    RemoteRec(0)[rr::InSync] = 1;
+    CommState = radio_transfer_;
+    if (SerialPort) {
+        SerialPort->G1.Tag = SerialPort->G1.Position = 0;
+        SerialPort->G1.Max = UnsyncedCount();
+    }
+    WriteRecord(-1);
+    SetResponseInterval(600);
+}
+
+void TFormRadio::BitBtnOdswClick()
+{
+    SetTimesPass(true);
+    RemoteRec(0)[rr::Read] = 0;
+    PassDone = false;
+    RequestRecord(0);
+}
+
+void TFormRadio::BitBtnTzapClick()
+{
+    WritePass = true;
+    TRemoteRecord &r = RemoteRec(0);
+    for (int c = 1; c <= 4; ++c) {
+        // Each time as the grid shows it: 1-255 seconds.
+        const int t = std::clamp(StrToIntDef0(SG_kan->Cells(1, c)), 1, 255);
+        if (c <= 2 || FourChannel) r[std::size_t(4 - c)] = std::uint8_t(t);
+    }
+    r[rr::InSync] = 0;
+    PassDone = false;
+    WriteRecord(0);
+    SetTimesPass(true);
+    SetResponseInterval(600);
+    Label1->SetCaption(QStringLiteral("Write:0"));
+}
+
+void TFormRadio::BitBtnCancelClick()
+{
+    ShowRemoteList();
+    BitBtnOdczyt->SetEnabled(true);
+    PassDone = true;
+    BitBtnZapis->SetEnabled(true);
+    CommState = stop_;
+}
+
+// ---------------------------------------------------------------------------
+// table and views
+
+QString TFormRadio::DefaultRemoteName(std::uint32_t serial)
+{
+    if (serial == 0) return QStringLiteral(" - - -");
+    return QStringLiteral("Pilot nr ") + PadLeft(QString::number(serial), 5);
+}
+
+QString TFormRadio::RemoteName(const TRemoteRecord &r) const
+{
+    const auto it = NameList.constFind(QString::number(RemoteSerial(r)));
+    if (it != NameList.constEnd()) return *it;
+    return DefaultRemoteName(RemoteSerial(r));
+}
+
+void TFormRadio::UpdateNameList(int record)
+{
+    const TRemoteRecord &r = RemoteRec(record);
+    NameList[QString::number(RemoteSerial(r))] = RemoteRecordName(r);
+}
+
+int TFormRadio::UnsyncedCount() const
+{
+    int c = 0;
+    for (int n = 1; n <= RemoteLastRecord; ++n) c += RemoteRec(n)[rr::InSync] == 0;
+    return c;
+}
+
+int TFormRadio::RemoteCount() const
+{
+    int c = 0;
+    for (int n = 1; n <= RemoteLastRecord; ++n) c += RemoteSerial(RemoteRec(n)) != 0;
+    return c;
+}
+
+int TFormRadio::RowToRecord(int row) const
+{
+    if (row < 1 || row > DisplayList.size()) return RemoteSpare;
+    const int n = StrToIntDef0(DisplayList[row - 1].mid(50));
+    return n >= 1 && n <= RemoteLastRecord ? n : RemoteSpare;
+}
+
+void TFormRadio::ShowRemoteList()
+{
+    DisplayList.clear();
+    for (int n = 1; n <= RemoteLastRecord; ++n) {
+        const TRemoteRecord &r = RemoteRec(n);
+        if (RemoteSerial(r) == 0 && r[rr::Deleted] == 0) continue;
+        QString key;
+        // Serial keys are padded to 10 digits so that numbers sort by value.
+        if (SortByNumber) key = PadLeft(QString::number(n), 5);
+        else if (SortByName) key = RemoteRecordName(r);
+        else key = PadLeft(QString::number(RemoteSerial(r)), 10);
+        DisplayList << key.leftJustified(50, QLatin1Char(' '), true) + QString::number(n);
+    }
+    std::sort(DisplayList.begin(), DisplayList.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    SG_PLT->SetRowCount(std::max<int>(2, int(DisplayList.size()) + 1));
+    for (int row = 1; row < SG_PLT->RowCount(); ++row) {
+        SG_PLT->SetCells(0, row, QString::number(row));
+        ShowRemoteRow(row, RowToRecord(row));
+        const QString name = SG_PLT->Cells(1, row);
+        if (name.isEmpty() || name == QStringLiteral(" - - -")) {
+            SG_PLT->SetCells(2, row, QString());
+            SG_PLT->SetCells(3, row, QString());
+        }
+    }
+}
+
+void TFormRadio::ShowRemoteRow(int row, int record)
+{
+    const TRemoteRecord &r = RemoteRec(record);
+    SG_PLT->SetCells(1, row, RemoteRecordName(r));
+    SG_PLT->SetCells(2, row, OptionText(r[0] >> 4, FourChannel));
+    SG_PLT->SetCells(3, row, PadLeft(QString::number(RemoteSerial(r)), 5));
+    if (r[rr::Read] == 0) {
+        SG_PLT->SetCells(2, row, QString());
+        SG_PLT->SetCells(3, row, QString());
+    }
+    SG_PLT->SetCells(4, row, Remark(r));
+}
+
+QString TFormRadio::Remark(const TRemoteRecord &r)
+{
+    if (r[rr::Read] == 0 || r[rr::InSync] == 1) return QString();
+    if (r[rr::LowBattery]) return QStringLiteral("UWAGA: słaba bateria!");
+    return r[rr::New]       ? QStringLiteral("Nowy, do zapisania")
+           : r[rr::Deleted] ? QStringLiteral("Skasowany, do zapisania")
+                            : QStringLiteral("Zmienione, do zapisania");
+}
+
+void TFormRadio::ShowChannels()
+{
+    const TRemoteRecord &r = RemoteRec(0);
+    for (int c = 1; c <= 4; ++c) {
+        SG_kan->SetCells(0, c, QString::number(c));
+        // A stored 0 shows as 1 second: the receiver's times run 1-255.
+        const int t = std::clamp<int>(r[std::size_t(4 - c)], 1, 255);
+        SG_kan->SetCells(1, c, QString::number(t) + QStringLiteral(" sek."));
+    }
+    ShowChannelModes();
+}
+
+void TFormRadio::ShowChannelModes()
+{
+    const std::uint8_t m = RemoteRec(0)[4];
+    for (int c = 1; c <= 4; ++c) {
+        const int b = 2 * (c - 1);
+        SG_kan->SetCells(2, c, (m >> b) & 1         ? QStringLiteral("BI")
+                               : (m >> (b + 1)) & 1 ? QStringLiteral("MONO")
+                                                    : QStringLiteral("PULS"));
+    }
+}
+
+void TFormRadio::CompactTable()
+{
+    for (;;) {
+        int j = -1;
+        for (int n = 1; n <= RemoteLastRecord && j < 0; ++n)
+            if (IsEmptyCode(RemoteRec(n))) j = n;
+        if (j < 0 || j >= RemoteLastRecord) return;
+        int i = 1;
+        for (int n = RemoteLastRecord; n >= 2; --n)
+            if (!IsEmptyCode(RemoteRec(n))) {
+                i = n;
+                break;
+            }
+        if (j >= i) return;
+        TRemoteRecord &a = RemoteRec(j), &b = RemoteRec(i);
+        std::copy(b.begin(), b.begin() + 6, a.begin());
+        std::fill(b.begin(), b.begin() + 6, 0);
+        UpdateSerial(a);
+        UpdateSerial(b);
+        SetRemoteRecordName(a, RemoteRecordName(b));
+        SetRemoteRecordName(b, QString());
+        a[rr::InSync] = b[rr::InSync] = 0;
+        a[rr::New] = b[rr::New];
+        b[rr::New] = 0;
+        a[rr::Deleted] = 0;  // a remote stands here now
+    }
+}
+
+// ---------------------------------------------------------------------------
+// files
+
+void TFormRadio::LoadFromFile(const QString &fileName)
+{
+    QFile f(fileName);
+    QByteArray data;
+    if (f.open(QIODevice::ReadOnly)) data = f.read(qint64(RemoteLastRecord + 1) * RemoteRecordSize);
+    // A file too short for the table leaves the table as it was.
+    if (data.size() < (RemoteLastRecord + 1) * RemoteRecordSize) {
+        T10Dlg::Message(Tekst(txt::wrNieOdczytano), T10Dlg::Error, false);
+        return;
+    }
+    for (int n = 0; n <= RemoteLastRecord; ++n) {
+        TRemoteRecord &r = RemoteRec(n);
+        std::copy_n(reinterpret_cast<const std::uint8_t *>(data.constData()) + n * RemoteRecordSize, RemoteRecordSize,
+                    r.begin());
+        r[rr::LowBattery] = 0;
+        r[rr::Read] = 1;
+        r[rr::InSync] = 1;
+        r[rr::New] = 0;
+        if (RemoteSerial(r) != 0) UpdateNameList(n);
+    }
+    T10Dlg::Message(Tekst(txt::wrOdczytanoPlik), T10Dlg::Information, false);
+}
+
+void TFormRadio::SaveToFile(const QString &fileName)
+{
+    QSaveFile f(fileName);
+    bool ok = f.open(QIODevice::WriteOnly);
+    for (int n = 0; ok && n <= RemoteLastRecord; ++n)
+        ok = f.write(reinterpret_cast<const char *>(RemoteRec(n).data()), RemoteRecordSize) == RemoteRecordSize;
+    ok = ok && f.commit();
+    T10Dlg::Message(Tekst(ok ? txt::txZapisanoDane : txt::rbNieZapisano), ok ? T10Dlg::Information : T10Dlg::Error,
+                    false);
+}
+
+// ---------------------------------------------------------------------------
+// Plt.lst: the names of remotes, one 52-byte record per serial number
+
+QString TFormRadio::NameListPath()
+{
+    const QString dir = NameListDir.isEmpty() ? QCoreApplication::applicationDirPath() : NameListDir;
+    return QDir(dir).filePath(QStringLiteral("Plt.lst"));
+}
+
+void TFormRadio::LoadNameList()
+{
+    NameList.clear();
+    QFile f(NameListPath());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    for (;;) {
+        const QByteArray b = f.read(RemoteRecordSize);
+        if (b.size() < RemoteRecordSize) return;
+        TRemoteRecord r{};
+        std::copy(b.begin(), b.end(), reinterpret_cast<char *>(r.data()));
+        NameList[QString::number(RemoteSerial(r))] = RemoteRecordName(r);
+    }
+}
+
+void TFormRadio::SaveNameList()
+{
+    QSaveFile f(NameListPath());
+    if (!f.open(QIODevice::WriteOnly)) return;
+    for (auto it = NameList.cbegin(); it != NameList.cend(); ++it) {
+        TRemoteRecord r{};
+        r.fill(0);
+        const std::uint32_t serial = std::uint32_t(StrToIntDef0(it.key()));
+        for (int i = 0; i < 4; ++i) r[rr::Serial + i] = std::uint8_t(serial >> (8 * i));
+        SetRemoteRecordName(r, it->isNull() ? DefaultRemoteName(serial) : *it);
+        f.write(reinterpret_cast<const char *>(r.data()), RemoteRecordSize);
+    }
+    f.commit();
+}
+
+// ---------------------------------------------------------------------------
+// remote grid
+
+QString TFormRadio::OptionText(int option, bool four)
+{
+    static const char *const ranges4[] = {" 1..4", " 2..4", " 3 i 4", " 4"};
+    static const char *const ranges2[] = {" 1 i 2", " 2"};
+    const QString head = QString::number(option) + QStringLiteral(": ");
+    if (four) {
+        if (option < 0 || option > 3) return head + QStringLiteral("??????");
+        return head + (option == 3 ? QStringLiteral("kanał") : QStringLiteral("kanały")) +
+               QString::fromUtf8(ranges4[option]);
+    }
+    if (option < 0 || option > 1) return head + QStringLiteral("??????");
+    return head + (option == 1 ? QStringLiteral("kanał") : QStringLiteral("kanały")) + QString::fromUtf8(ranges2[option]);
+}
+
+void TFormRadio::SetRemoteNameAt(int row, const QString &name)
+{
+    const int n = RowToRecord(row);
+    if (n == RemoteSpare) return;
+    SetRemoteRecordName(RemoteRec(n), name);
+    if (RemoteSerial(RemoteRec(n)) != 0) UpdateNameList(n);  // a deleted slot files no name
+}
+
+void TFormRadio::SetOptionAt(int row, int option, bool reduce)
+{
+    const int n = RowToRecord(row);
+    if (n == RemoteSpare) return;
+    TRemoteRecord &r = RemoteRec(n);
+    option &= 3;
+    if (reduce && !FourChannel) option &= 1;
+    const std::uint8_t b = std::uint8_t((r[0] & 0x0F) | option << 4);
+    if (b != r[0]) {
+        r[0] = b;
+        r[rr::InSync] = 0;
+    }
+    SG_PLT->SetCells(4, row, Remark(r));
+}
+
+void TFormRadio::SortByColumn(int col)
+{
+    if (col == 0) {
+        SortByNumber = true;
+    } else if (col == 1) {
+        SortByNumber = false;
+        SortByName = true;
+    } else if (col == 3) {
+        SortByNumber = SortByName = false;
+    } else {
+        return;
+    }
+    ShowRemoteList();
+    SG_PLT->viewport()->update();
+}
+
+void TFormRadio::ShowOptionList(int row)
+{
+    const int n = RowToRecord(row);
+    if (n == RemoteSpare) return;
+    LB1->Items().Clear();
+    const int count = FourChannel ? 4 : 2;
+    for (int i = 0; i < count; ++i) LB1->Items().Add(OptionText(i, FourChannel));
+    int cur = RemoteRec(n)[0] >> 4 & 3;
+    if (cur >= count) cur = 0;
+    LB1->SetItemIndex(cur);
+    const TRect r = SG_PLT->CellRect(2, row);
+    LB1->setGeometry(r.Left, r.Bottom, std::max(r.Right - r.Left, 140), LB1->ItemHeight() * count + 6);
+    LB1->show();
+    LB1->raise();
+    LB1->setFocus();
+}
+
+void TFormRadio::ChooseOption()
+{
+    const int row = SG_PLT->Row();
+    const int i = LB1->ItemIndex();
+    LB1->hide();
+    if (i < 0 || row < 1 || row > DisplayList.size()) return;
+    SetOptionAt(row, i, false);
+    SG_PLT->SetCells(2, row, OptionText(i, FourChannel));
+    ShowRemoteList();
+}
+
+void TFormRadio::BitBtnUsunClick()
+{
+    const int row = SG_PLT->Row();
+    const int n = RowToRecord(row);
+    if (n == RemoteSpare) return;
+    TRemoteRecord &r = RemoteRec(n);
+    const QString q = Tekst(txt::wrSkasowacPilot) + RemoteRecordName(r) + QStringLiteral("\"?");
+    if (T10Dlg::MessageOkCancel(q, T10Dlg::Confirmation) != T10Dlg::Ok) return;
+    std::fill(r.begin(), r.begin() + 6, 0);
+    UpdateSerial(r);
+    SetRemoteRecordName(r, QString());
+    r[rr::InSync] = 0;
+    r[rr::Deleted] = 1;
+    ShowRemoteList();
+}
+
+void TFormRadio::BitBtnNowyClick()
+{
+    if (FormNewPlt) FormNewPlt->exec();
+}
+
+void TFormRadio::SG_PLTDrawCell(int col, int row, const TRect &rect)
+{
+    if (SG_PLT->EditorMode()) return;
+    TCanvas *c = SG_PLT->Canvas();
+    if (row == 0) {
+        const int sortCol = SortByNumber ? 0 : SortByName ? 1 : 3;
+        if (col != sortCol) return;
+        c->Brush().SetColor(clBtnFace);
+        c->Font().SetBold(true);
+        c->Font().SetColor(clBlue);
+        c->TextRect(rect, rect.Left + 2, rect.Top + 2, SG_PLT->Cells(col, row));
+        c->Brush().SetStyle(bsClear);
+        c->TextOut(rect.Right - 10 - c->TextWidth(QStringLiteral("↓")) / 2, rect.Top + 2, QStringLiteral("↓"));
+        c->Brush().SetStyle(bsSolid);
+        c->Font().SetBold(false);
+        return;
+    }
+    if (col == 0) return;
+    c->Brush().SetColor(clBlack);
+    c->Font().SetName(QStringLiteral("Liberation Mono"));
+    c->Font().SetColor(SG_PLT->Cells(4, row).isEmpty() ? clAqua : clYellow);
+    c->TextRect(rect, rect.Left + 2, rect.Top + 2, SG_PLT->Cells(col, row));
+}
+
+void TFormRadio::SG_kanDrawCell(int col, int row, const TRect &rect)
+{
+    if (row == 0 || col == 0) return;
+    TCanvas *c = SG_kan->Canvas();
+    const bool hidden = !FourChannel && row >= 3;
+    QString text = SG_kan->Cells(col, row);
+    c->Brush().SetColor(col == 2 || hidden ? clBtnFace : clWindow);
+    c->Font().SetColor(clWindowText);
+    if (col == 1 && !hidden) {
+        const int v = StrToIntDef0(text.trimmed());
+        if (SG_kan->EditorMode() && SG_kan->Row() == row) return;
+        if (v != RemoteRec(0)[std::size_t(4 - row)]) c->Brush().SetColor(clChanged);
+        if (SG_kan->Cells(2, row) != QStringLiteral("MONO")) c->Font().SetColor(clBtnShadow);
+    }
+    c->TextRect(rect, rect.Left + 2, rect.Top + 2, hidden ? QString() : text);
+}

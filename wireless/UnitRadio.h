@@ -1,12 +1,16 @@
-// Radio receiver editor. Created on first use as an MDI child; frees itself on close.
+// VO-2D/RU-4D receiver editor: the table of remotes and the channel record,
+// the link passes (read, write with read-back, channel times) and the files.
+// Created on first use as an MDI child; frees itself on close.
 #pragma once
-#include <QList>
-#include <QPair>
+#include <functional>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
-
-class QPlainTextEdit;
-class QPushButton;
+#include "platform/VclControls.h"
+#include "platform/VclGauge.h"
+#include "platform/VclGrid.h"
+#include "wireless/RadioTable.h"
 
 class TFormRadio : public QWidget {
     Q_OBJECT
@@ -14,18 +18,82 @@ public:
     explicit TFormRadio(QWidget *owner = nullptr);
     ~TFormRadio() override;
 
+    // ---- link state
+    bool PassDone = true;
+    bool WritePass = false;
     bool FourChannel = false;  // RU-4D
-    bool ReadComplete = true;
-    QList<QPair<QString, QString>> RemoteNames;  // name, serial-number text (empty: none)
+    bool TimesPass() const { return SG_kan->Tag != 0; }
+    void SetTimesPass(bool on) { SG_kan->Tag = on ? 1 : 0; }
+    int EndPauseMs = 100;      // pause before a pass's end is reported
+
+    // ---- lists
+    bool SortByNumber = true, SortByName = false;
+    QMap<QString, QString> NameList;  // serial number as decimal text -> name (Plt.lst)
+    QStringList DisplayList;
+
+    // ---- link operations
+    void RequestRecord(int n);
+    void WriteRecord(int n);
+    void HandleAnswer();
+    // The learning dialog's part of the answers (codes A2/A4, B2/B4).
+    std::function<void(const std::uint8_t *answer)> OnLearningAnswer;
+
+    // ---- table and views
     void ShowRemoteList();
     void ShowChannels();
-    void HandleAnswer();
-    void RequestRecord(int record);
+    void ShowChannelModes();
+    void ShowRemoteRow(int row, int record);
+    static QString Remark(const TRemoteRecord &r);
+    int RowToRecord(int row) const;
+    QString RemoteName(const TRemoteRecord &r) const;
+    static QString DefaultRemoteName(std::uint32_t serial);
+    void UpdateNameList(int record);
+    int UnsyncedCount() const;
+    int RemoteCount() const;
+    void CompactTable();
+    void LoadNameList();
+    void SaveNameList();
+    static QString NameListPath();
+    static QString NameListDir;  // empty: the program's folder (tests point it elsewhere)
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName);
 
+    // ---- commands
+    void BitBtnOdczytClick();
+    void BitBtnZapisClick();
+    void BitBtnOdswClick();
+    void BitBtnTzapClick();
+    void BitBtnCancelClick();
+    void T1Timer();
+    void BitBtnUsunClick();
+    void BitBtnNowyClick();
+
+    // ---- remote grid
+    static QString OptionText(int option, bool four);
+    void SetRemoteNameAt(int row, const QString &name);
+    void SetOptionAt(int row, int option, bool reduce);
+    void SortByColumn(int col);
+    void ShowOptionList(int row);  // LB1 over the row's column-2 cell
+    void ChooseOption();           // LB1's item into the cell
+    void SG_PLTDrawCell(int col, int row, const TRect &rect);
+    void SG_kanDrawCell(int col, int row, const TRect &rect);
+    TListBox *LB1;
+
+    TStringGrid *SG_PLT, *SG_kan;
+    TGroupBox *GroupBox1;
+    TBitBtn *BitBtnOdsw, *BitBtnTzap, *BitBtnOdczyt, *BitBtnZapis, *BitBtnCancel, *BitBtnNowy, *BitBtnUsun;
+    TLabel *Label1, *Label2, *Label3, *Label4, *Label5;
+    TShape *ZS1;
+    TTimer *T1, *Timer1;
+
 protected:
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+
+private:
+    void RecordAnswer(const std::uint8_t *a);
+    void AdvanceGauge();
+    int m_ledStep = 0;
 };
 
 extern TFormRadio *FormRadio;

@@ -16,7 +16,7 @@ TEST(Teksty, IdentifiersAreUniqueAndInTheTableRange)
     std::set<int> seen;
     for (const Row &r : kAll) {
         EXPECT_TRUE(seen.insert(r.id).second) << "duplicate id " << r.id << " (" << r.name << ")";
-        EXPECT_TRUE((r.id >= 64000 && r.id <= 65263) || (r.id >= 65270 && r.id <= 65279)) << r.name;
+        EXPECT_TRUE((r.id >= 64000 && r.id <= 65269) || (r.id >= 65270 && r.id <= 65279)) << r.name;
     }
 }
 

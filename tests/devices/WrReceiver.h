@@ -1,0 +1,61 @@
+// A VO-2D (two channels) or RU-4D (four channels) radio receiver in its link
+// mode: requests 55 00 addr-hi addr-lo SUM (read) and 55 01 addr-hi addr-lo
+// six bytes SUM (write); records at address 0 (channels) and 6n + 2
+// (remotes 1-340). Reads are answered with C2/C4 addr-hi addr-lo six bytes
+// 00 SUM; writes are stored without an answer. The learning poll
+// (address FFFF) is answered B2/B4 with 00 (no code) or FF (a press was seen),
+// followed by the press: A2/A4 battery six code bytes 00 SUM.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include "tests/devices/Pty.h"
+
+class TWrReceiver : public QObject {
+    Q_OBJECT
+public:
+    explicit TWrReceiver(TPty &pty);
+    ~TWrReceiver() override;
+
+    bool Four = true;
+    std::array<std::array<std::uint8_t, 6>, 341> Records{};
+
+    // A remote with serial number (28 bits), channel option and press counter.
+    void SetRemote(int n, std::uint32_t serial, int option, std::uint16_t counter);
+    // The user presses a remote: the next learning poll answers FF and the code follows.
+    void Press(std::uint32_t serial, std::uint16_t counter, bool lowBattery = false);
+
+    // faults, each for the next n answers (or writes)
+    int BadSumCount = 0;      // a wrong sum, and one byte of noise after it
+    int LateCount = 0;        // answered LateMs later
+    int LateMs = 400;
+    int SilentCount = 0;      // not answered
+    int UnknownCount = 0;     // a 10-byte answer with code 0x0D in place of the answer
+    int IgnoreWriteCount = 0; // a write taken but not stored
+    int SplitParts = 1;       // each answer in this many writes
+    int SplitDelayMs = 20;
+    bool NoCode = false;      // with no press the learning poll answers 00 (no code), else nothing
+    int CodeDelayMs = 40;     // the press's code after its status answer
+    int PaceBaud = 0;         // answers delayed by their line time at this speed (0: at once)
+
+    struct TOp { char Kind; int Record; };  // 'R' read, 'W' write, 'P' learning poll
+    QList<TOp> Ops;
+    QList<QByteArray> Requests;
+    int BadFrames = 0;
+
+    static std::uint8_t Sum(const QByteArray &bytes);
+    static int RecordOf(int address);  // -1: no record there
+    QByteArray Answer(std::uint8_t code, const QByteArray &eight) const;
+
+private:
+    void Input(const QByteArray &bytes);
+    void Take(const QByteArray &frame);
+    void Send(const QByteArray &bytes, int delayMs = 0);
+
+    TPty &m_pty;
+    QByteArray m_in;
+    QList<QByteArray> m_presses;
+};

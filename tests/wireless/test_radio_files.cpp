@@ -1,0 +1,62 @@
+// Receiver data files (".WR2"/".WR4") through the main window's Open and
+// Save As, and the name list Plt.lst across closing and reopening the editor.
+#include <QFile>
+#include "tests/wireless/RadioFixture.h"
+
+TEST_F(RadioTest, SaveAsCutsAtTheFirstDotAndReopensByteForByte)
+{
+    Fill(5);
+    Open();
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu")));
+    const auto read = RemoteTable;
+    fileAnswer = Path("odb.v2.dat");
+    ASSERT_TRUE(Form1->SaveDataAs());
+    EXPECT_EQ(shown.last(), QStringLiteral("Zapisano dane."));
+    QFile f(Path("odb.WR4"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.size(), 17732);
+    EXPECT_EQ(0, std::memcmp(bytes.constData(), read.data(), 17732));
+    for (auto &r : RemoteTable) r.fill(0);
+    FormRadio->FourChannel = false;
+    fileAnswer = Path("odb.WR4");
+    Form1->Otwrz1Click(nullptr);
+    EXPECT_EQ(shown.last(), QStringLiteral("Odczytano plik danych."));
+    EXPECT_TRUE(FormRadio->FourChannel);
+    EXPECT_EQ(0, std::memcmp(RemoteTable.data(), read.data(), 17732));
+    EXPECT_EQ(FormRadio->SG_PLT->Cells(1, 5), QStringLiteral("Pilot nr  1005"));
+}
+
+TEST_F(RadioTest, ShortFileIsRefusedWithTheTableUnchanged)
+{
+    Open();
+    RemoteTable[3][0] = 0x11;
+    const auto before = RemoteTable;
+    QFile f(Path("krotki.WR2"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(17731, '\x5A'));
+    f.close();
+    FormRadio->LoadFromFile(Path("krotki.WR2"));
+    EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych."));
+    EXPECT_EQ(kinds.last(), T10Dlg::Error);
+    EXPECT_TRUE(RemoteTable == before);
+    FormRadio->LoadFromFile(Path("brak.WR2"));
+    EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych."));
+}
+
+TEST_F(RadioTest, NameListOutlivesTheEditor)
+{
+    Open();
+    FormRadio->NameList[QStringLiteral("4000000000")] = QStringLiteral("Garaż");  // unsigned serials
+    FormRadio->NameList[QStringLiteral("12")] = QStringLiteral("Furtka");
+    FormRadio->close();
+    QApplication::processEvents();
+    QFile f(Path("Plt.lst"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), 2 * 52);
+    f.close();
+    Open();
+    EXPECT_EQ(FormRadio->NameList.value(QStringLiteral("4000000000")), QStringLiteral("Garaż"));
+    EXPECT_EQ(FormRadio->NameList.value(QStringLiteral("12")), QStringLiteral("Furtka"));
+}

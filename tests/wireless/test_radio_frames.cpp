@@ -1,0 +1,115 @@
+// Receiver frames: requests, record addresses and the answer handler's rules
+// on the receive ring (sum, split answers, unknown codes, addresses).
+#include "tests/wireless/RadioFixture.h"
+
+namespace {
+QByteArray Hex(const char *h) { return QByteArray::fromHex(h); }
+}
+
+TEST(RadioFrames, Requests)
+{
+    const std::uint8_t six[6] = {0x12, 0x34, 0x56, 0x78, 0x00, 0x10};
+    const struct { QByteArray got; QByteArray want; } cases[] = {
+        {RadioReadRequest(0), Hex("5500000055")},
+        {RadioReadRequest(1), Hex("550000085D")},
+        {RadioReadRequest(2), Hex("5500000E63")},
+        {RadioReadRequest(340), Hex("550007FA56")},
+        {RadioLearningPoll(), Hex("5500FFFF53")},
+        {RadioWriteRequest(1, six), Hex("5501000812345678001082")},
+    };
+    for (const auto &c : cases) EXPECT_EQ(QString(c.got.toHex()), QString(c.want.toHex()));
+    EXPECT_THROW(RadioReadRequest(341), ERangeError);
+}
+
+TEST(RadioFrames, AddressesToRecords)
+{
+    const struct { int address, record; } cases[] = {
+        {0, 0}, {8, 1}, {14, 2}, {2042, 340}, {2048, 341}, {1, -1}, {7, -1}, {9, -1}, {0xFFFF, -1}};
+    for (const auto &c : cases) EXPECT_EQ(RadioRecordNumber(std::uint16_t(c.address)), c.record) << c.address;
+}
+
+TEST(RadioFrames, SerialAndNames)
+{
+    TRemoteRecord r{};
+    r.fill(0);
+    r[0] = 0x3A;  // option 3, serial bits 27-24 = 0xA
+    r[1] = 0x01;
+    r[2] = 0x02;
+    r[3] = 0x03;
+    UpdateSerial(r);
+    EXPECT_EQ(RemoteSerial(r), 0x0A010203u);
+    SetRemoteRecordName(r, QStringLiteral("Brama żółta"));
+    EXPECT_EQ(RemoteRecordName(r), QStringLiteral("Brama żółta"));
+    EXPECT_EQ(r[rr::Name], 11);
+    r[rr::Name] = 200;  // a length above 32 reads as 32
+    EXPECT_EQ(RemoteRecordName(r).size(), 32);
+    EXPECT_EQ(TFormRadio::DefaultRemoteName(0), QStringLiteral(" - - -"));
+    EXPECT_EQ(TFormRadio::DefaultRemoteName(4660), QStringLiteral("Pilot nr  4660"));
+}
+
+// The handler on hand-made input in the ring (no device answers).
+class RadioAnswerTest : public RadioTest {
+protected:
+    void Feed(const QByteArray &b)
+    {
+        pty.Write(b);
+        ASSERT_TRUE(WaitFor([&] { return SerialPort->Comm().InQueue() == 0 && !SerialPort->Dispatching(); }, 2000));
+        Pump(30);
+    }
+    QByteArray Record(std::uint8_t code, int address, const char *six)
+    {
+        QByteArray e;
+        e += char(address >> 8);
+        e += char(address & 0xFF);
+        e += QByteArray::fromHex(six);
+        return dev.Answer(code, e);
+    }
+};
+
+TEST_F(RadioAnswerTest, RecordAnswersStoreByAddressAndKind)
+{
+    pty.OnData = nullptr;  // nobody answers
+    Open();
+    FormRadio->PassDone = true;
+    Feed(Record(0xC4, 0x0008, "000100000005"));
+    EXPECT_TRUE(FormRadio->FourChannel);
+    EXPECT_EQ(RemoteSerial(RemoteTable[1]), 0x00010000u);
+    EXPECT_EQ(RemoteTable[1][rr::Read], 1);
+    EXPECT_EQ(FormRadio->Label2->Caption(), QStringLiteral("Rx:1"));
+    Feed(Record(0xC2, 0x0000, "0A0B0C0D0500"));
+    EXPECT_FALSE(FormRadio->FourChannel);
+    EXPECT_EQ(RemoteTable[0][3], 0x0D);
+    // Addresses between records, and beyond record 340, store nothing.
+    const auto before = RemoteTable;
+    Feed(Record(0xC4, 0x0001, "FFFFFFFFFFFF"));
+    Feed(Record(0xC4, 0x0800, "FFFFFFFFFFFF"));
+    EXPECT_TRUE(RemoteTable == before);
+}
+
+TEST_F(RadioAnswerTest, BadSumSplitAndUnknownCodes)
+{
+    pty.OnData = nullptr;
+    Open();
+    FormRadio->T1->SetInterval(2000);
+    FormRadio->T1->SetEnabled(true);
+    QByteArray bad = Record(0xC4, 0x0008, "010203040506");
+    bad[9] = char(bad[9] ^ 1);
+    const auto before = RemoteTable;
+    Feed(bad + QByteArray(1, char(0xC4)));  // the byte after goes too
+    EXPECT_TRUE(RemoteTable == before);
+    EXPECT_FALSE(FormRadio->T1->Enabled());
+    EXPECT_EQ(SerialPort->Available(), 0);
+    // Four bytes, then six: handled when all ten are there.
+    const QByteArray good = Record(0xC4, 0x000E, "010203040506");
+    Feed(good.left(4));
+    EXPECT_FALSE(FormRadio->T1->Enabled());
+    EXPECT_EQ(RemoteTable[2][rr::Read], 0);
+    Feed(good.mid(4));
+    EXPECT_EQ(RemoteTable[2][rr::Read], 1);
+    EXPECT_TRUE(FormRadio->T1->Enabled());
+    // An unknown code is consumed and changes nothing.
+    const auto mid = RemoteTable;
+    Feed(dev.Answer(0x0D, QByteArray::fromHex("0008010203040506")));
+    EXPECT_TRUE(RemoteTable == mid);
+    EXPECT_EQ(SerialPort->Available(), 0);
+}

@@ -1,0 +1,113 @@
+// Learning a remote through the dialog, the editor's answer handler and the
+// stand-in over the pseudo-terminal.
+#include "tests/wireless/RadioFixture.h"
+#include "wireless/UnitNewPlt.h"
+
+class RadioLearnTest : public RadioTest {
+protected:
+    void SetUp() override
+    {
+        RadioTest::SetUp();
+        Open();
+        FormRadio->FourChannel = true;
+        FormNewPlt->Timer1->SetInterval(60);
+    }
+    void TearDown() override
+    {
+        if (FormNewPlt && FormNewPlt->isVisible()) FormNewPlt->reject();
+        RadioTest::TearDown();
+    }
+    bool Learn(std::uint32_t serial, std::uint16_t c1, std::uint16_t c2, bool lowSecond = false)
+    {
+        dev.Press(serial, c1);
+        dev.Press(serial, c2, lowSecond);
+        if (!FormNewPlt->isVisible()) FormNewPlt->show();
+        return WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled() || !FormNewPlt->Timer1->Enabled(); }, 5000);
+    }
+    QString LastLine() const { return FormNewPlt->Memo1->toPlainText().split('\n').last(); }
+};
+
+TEST_F(RadioLearnTest, TwoPressesMakeANewRemote)
+{
+    ASSERT_TRUE(Learn(0x0123456, 0x0010, 0x0020, true));
+    EXPECT_EQ(LastLine(), QStringLiteral("Pilot wczytany."));
+    const int k = FormNewPlt->LearnedSlot;
+    ASSERT_EQ(k, 1);
+    const TRemoteRecord &r = RemoteTable[k];
+    EXPECT_EQ(RemoteSerial(r), 0x0123456u);
+    EXPECT_EQ(r[rr::New], 1);
+    EXPECT_EQ(r[rr::InSync], 0);
+    EXPECT_EQ(FormNewPlt->Edit1->Text(), QStringLiteral("Pilot nr 1193046"));
+    EXPECT_EQ(FormRadio->SG_PLT->Cells(4, 1), QStringLiteral("UWAGA: słaba bateria!"));
+    FormNewPlt->Edit1->SetText(QStringLiteral("Brama"));
+    FormNewPlt->RadioGroup1->SetItemIndex(2);
+    FormNewPlt->BitBtn1Click();
+    EXPECT_FALSE(FormNewPlt->isVisible());
+    EXPECT_EQ(r[0] >> 4, 2);
+    EXPECT_EQ(RemoteRecordName(r), QStringLiteral("Brama"));
+    EXPECT_EQ(FormRadio->NameList.value(QString::number(0x0123456)), QStringLiteral("Brama"));
+}
+
+TEST_F(RadioLearnTest, CountersMustAdvanceByAtMostSixteen)
+{
+    const struct { std::uint16_t a, d; bool ok; } cases[] = {
+        {0x0010, 0x0020, true}, {0x0010, 0x0021, false}, {0xFFFF, 0x0000, true}, {0xFFF0, 0x0001, true}, {0xFFF0, 0x0002, false},
+        {0x0020, 0x0010, false}};
+    for (const auto &c : cases) {
+        RemoteTable[RemoteLearn1][4] = std::uint8_t(c.a >> 8);
+        RemoteTable[RemoteLearn1][5] = std::uint8_t(c.a);
+        RemoteTable[RemoteLearn2][4] = std::uint8_t(c.d >> 8);
+        RemoteTable[RemoteLearn2][5] = std::uint8_t(c.d);
+        EXPECT_EQ(TFormNewPlt::CounterAdvanced(RemoteLearn1, RemoteLearn2), c.ok) << c.a << " " << c.d;
+    }
+    ASSERT_TRUE(Learn(77, 0x0010, 0x0021));
+    EXPECT_EQ(LastLine(), QStringLiteral("Niezgodne kody pilota, spróbuj jeszcze raz."));
+    EXPECT_EQ(FormNewPlt->LearnedSlot, -1);
+    EXPECT_EQ(FormRadio->RemoteCount(), 0);
+}
+
+TEST_F(RadioLearnTest, EqualCountersWaitForAnotherPress)
+{
+    dev.Press(90, 5);
+    dev.Press(90, 5);  // the same press reported twice
+    FormNewPlt->show();
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->LearnStep == 3; }, 3000));
+    Pump(200);
+    EXPECT_EQ(FormNewPlt->LearnStep, 3);
+    dev.Press(90, 6);
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 3000));
+    EXPECT_EQ(LastLine(), QStringLiteral("Pilot wczytany."));
+}
+
+TEST_F(RadioLearnTest, NoCodeFullTableAndARemoteFoundAgain)
+{
+    dev.NoCode = true;
+    FormNewPlt->show();
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 3000));
+    EXPECT_EQ(LastLine(), QStringLiteral("Brak kodu pilota, spróbuj jeszcze raz."));
+    dev.NoCode = false;
+    // Found again: record 17 holds the serial with option 3; refreshed, name kept.
+    TRemoteRecord &r17 = RemoteTable[17];
+    r17[0] = 0x30;
+    r17[3] = 55;
+    UpdateSerial(r17);
+    SetRemoteRecordName(r17, QStringLiteral("Garaż"));
+    FormRadio->UpdateNameList(17);
+    r17[rr::Read] = r17[rr::InSync] = 1;
+    FormNewPlt->BitBtnNextClick();
+    ASSERT_TRUE(Learn(55, 100, 101));
+    EXPECT_EQ(LastLine(), QStringLiteral("Pilot już obecny liście."));
+    EXPECT_EQ(FormNewPlt->LearnedSlot, 17);
+    EXPECT_EQ(r17[rr::InSync], 0);
+    EXPECT_EQ(r17[5], 101);
+    EXPECT_EQ(FormNewPlt->Edit1->Text(), QStringLiteral("Garaż"));
+    EXPECT_TRUE(IsEmptyCode(RemoteTable[1]));
+    // A full table has no room for a new remote.
+    for (int n = 1; n <= 340; ++n)
+        if (n != 17) RemoteTable[n][3] = std::uint8_t(n), RemoteTable[n][2] = 1;
+    FormNewPlt->BitBtnNextClick();
+    ASSERT_TRUE(Learn(0x0ABCDEF, 1, 2));
+    EXPECT_EQ(LastLine(), QStringLiteral("Pamięć pilotów pełna. Nie można wpisać nowego."));
+    EXPECT_FALSE(FormNewPlt->BitBtnNext->isEnabled());
+    FormNewPlt->grab().save(QStringLiteral("/tmp/radio_learning.png"));
+}

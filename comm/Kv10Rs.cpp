@@ -2,7 +2,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include "comm/SerialLink.h"
 #include "comm/UnitIdList.h"
 #include "core/AccessId.h"
@@ -65,7 +64,7 @@ void GaugeFull()
 
 void Settle()
 {
-    if (Kv10RsHooks().settleMs > 0) QThread::msleep(static_cast<unsigned long>(Kv10RsHooks().settleMs));
+    if (Kv10RsHooks().settleMs > 0 && SerialPort) SerialPort->Pause(Kv10RsHooks().settleMs);
 }
 
 // A variable's address when the current panel has it and n bytes fit from it.

@@ -1,13 +1,1345 @@
 #include "comm/ModemProc.h"
+#include <QDir>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include "comm/ModemLink.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitIdList.h"
+#include "comm/UnitModem.h"
+#include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/SystemHelpers.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "core/UnitIO.h"
+#include "core/UnitVAR.h"
+#include "platform/FormPos.h"
+#include "platform/T10Settings.h"
+#include "shell/Unit1.h"
 
 TFormModProc *FormModProc = nullptr;
 
-TFormModProc::TFormModProc(QWidget *owner) : QDialog(owner)
+TModemHost &ModemHost()
 {
-    setObjectName(QStringLiteral("FormModProc"));
-    setWindowTitle(QStringLiteral("FormModProc"));
+    static TModemHost h;
+    return h;
 }
 
-void TFormModProc::InitModem() {}
-void TFormModProc::ModemTimeout() {}
-void TFormModProc::SendEnd() {}
+namespace {
+TModemHost &H() { return ModemHost(); }
+void Call(const std::function<void()> &f)
+{
+    if (f) f();
+}
+void StopTimeout() { Call(H().StopTimeout); }
+void StartTimeout() { Call(H().StartTimeout); }
+// "timer n restarted": interval n, then a full interval starts.
+void TimerRestarted(int ms)
+{
+    if (H().SetTimeoutInterval) H().SetTimeoutInterval(ms);
+    Call(H().RestartTimeout);
+}
+void TimerInterval(int ms)
+{
+    if (H().SetTimeoutInterval) H().SetTimeoutInterval(ms);
+}
+void DropUnread()
+{
+    if (SerialPort) SerialPort->DropAll();
+}
+int Avail() { return SerialPort ? SerialPort->Available() : 0; }
+int Find(const QByteArray &p) { return SerialPort ? SerialPort->FindPatternOffset(p) : -1; }
+void SendText(const QByteArray &t)
+{
+    if (SerialPort) SerialPort->Send(t);
+}
+void DropTo(int offset)
+{
+    if (SerialPort && offset > 0) SerialPort->SetTail(SerialPort->Tail() + offset);
+}
+QByteArray PeekN(int n)
+{
+    QByteArray b(n, '\0');
+    if (!SerialPort || !SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(b.data()), n)) return QByteArray();
+    return b;
+}
+QByteArray TakeN(int n)
+{
+    QByteArray b = PeekN(n);
+    if (!b.isEmpty()) DropTo(n);
+    return b;
+}
+void HangUp()
+{
+    if (SerialPort) SerialPort->HangUp();
+}
+std::uint8_t ImageByte(const Dl_Dt &v, int i = 0)
+{
+    return v.a != NoVarAddress && v.a + i < 1024 ? PanelImage[v.a + i] : 0;
+}
+// Bytes of the computer password: n from the image variable or from hex digits.
+QByteArray Password(const Dl_Dt &v, int n, const QString &hex)
+{
+    QByteArray p(n, '\0');
+    for (int i = 0; i < n; ++i)
+        p[i] = hex.isEmpty() ? char(ImageByte(v, i)) : char(HexToInt(hex.mid(2 * i, 2)));
+    return p;
+}
+// A 16-byte reply header as the log shows it: the bytes the computer does not use
+// (5..7, where the hello keeps the identifier) masked.
+QString HeaderDump(const QByteArray &h) { return MaskedHexCharDump(h, 5, 8); }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// creation
+
+TFormModProc::TFormModProc(QWidget *owner) : TForm(owner)
+{
+    setObjectName(QStringLiteral("FormModProc"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetBorderStyle(bsToolWindow);
+    BitBtnQ = new TBitBtn(this);
+    BitBtnSusp = new TBitBtn(this);
+    BitBtnCall = new TBitBtn(this);
+    BitBtnOK = new TBitBtn(this);
+    BitBtnTak = new TBitBtn(this);
+    Memo1 = new TMemo(this);
+    StaticText1 = new TStaticText(this);
+    BitBtnNie = new TBitBtn(this);
+    Panel1 = new TPanel(this);
+    RB_zd = new TRadioButton(Panel1);
+    RB_loc = new TRadioButton(Panel1);
+    RB_KV6bm = new TRadioButton(Panel1);
+    Timer1 = new TTimer(this, Times.Tick);
+    Timer1->SetEnabled(false);
+    TimerKeepOnLine = new TTimer(this, Times.KeepAliveIdle);
+
+    Memo1->SetReadOnly(true);
+    Memo1->SetFontName(QStringLiteral("Liberation Mono"));
+    Memo1->SetFontColor(clBlue);
+    StaticText1->SetFontBold(true);
+    BitBtnTak->SetDefault(true);
+    BitBtnNie->Cancel = true;
+    BitBtnSusp->Hide();
+    BitBtnOK->Hide();
+    RB_zd->setChecked(true);
+
+    BitBtnQ->SetBounds(8, 96, 88, 25);
+    BitBtnSusp->SetBounds(8, 96, 88, 25);
+    BitBtnCall->SetBounds(104, 96, 88, 25);
+    BitBtnOK->SetBounds(104, 96, 88, 25);
+    BitBtnTak->SetBounds(200, 96, 88, 25);
+    BitBtnNie->SetBounds(296, 96, 88, 25);
+    StaticText1->SetBounds(8, 4, 376, 16);
+    Memo1->SetBounds(8, 22, 376, 70);
+    Panel1->SetBounds(8, 128, 376, 44);
+    Panel1->CaptionAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    RB_zd->SetBounds(80, 13, 90, 18);
+    RB_loc->SetBounds(170, 13, 90, 18);
+    RB_KV6bm->SetBounds(260, 13, 112, 18);
+    resize(392, 202);
+
+    BitBtnQ->OnClick = [this](TObject *s) { BitBtnQClick(s); };
+    BitBtnSusp->OnClick = [this](TObject *s) { BitBtnSuspClick(s); };
+    BitBtnCall->OnClick = [this](TObject *s) { BitBtnCallClick(s); };
+    BitBtnOK->OnClick = [this](TObject *) { Close(); };
+    BitBtnTak->OnClick = [this](TObject *s) { BitBtnTakClick(s); };
+    BitBtnNie->OnClick = [this](TObject *s) { BitBtnNieClick(s); };
+    RB_zd->OnClick = [this](TObject *) { RB_zdClick(); };
+    RB_loc->OnClick = [this](TObject *) { RB_locClick(); };
+    RB_KV6bm->OnClick = [this](TObject *) { RB_KV6bmClick(); };
+    connect(RB_zd, &QRadioButton::clicked, this, [this] { RB_zdClick(); });
+    connect(RB_loc, &QRadioButton::clicked, this, [this] { RB_locClick(); });
+    connect(RB_KV6bm, &QRadioButton::clicked, this, [this] { RB_KV6bmClick(); });
+    Timer1->OnTimer = [this](TObject *) { Timer1Timer(); };
+    TimerKeepOnLine->OnTimer = [this](TObject *) { TimerKeepOnLineTimer(); };
+    KeyPreview = true;
+    OnKeyDown = [this](TObject *, int &, TShiftState) { FormKeyDown(); };
+    OnActivate = [this](TObject *) { FormActivate(); };
+    OnClose = [this](TObject *, TCloseAction &) { FormClose(); };
+
+    ModemTrayIcon = new QSystemTrayIcon(this);
+    ModemTrayIcon->setIcon(QIcon(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("modemtray.xpm"))));
+    PopupMenu1 = new QMenu(this);
+    Przywr1 = PopupMenu1->addAction(QString());
+    connect(Przywr1, &QAction::triggered, this, [this] { Przywr1Click(); });
+    ModemTrayIcon->setContextMenu(PopupMenu1);
+    connect(ModemTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) Przywr1Click();
+    });
+    FormCreate();
+    RegisterRoutes();
+}
+
+TFormModProc::~TFormModProc()
+{
+    if (SerialPort)
+        for (TLinkRoute r : {TLinkRoute::ModemInit, TLinkRoute::ModemText, TLinkRoute::SessionReply,
+                             TLinkRoute::Kv5Reply, TLinkRoute::PanelHello})
+            SerialPort->ClearRoute(r);
+    if (!RegistryKey.isEmpty()) SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    if (FormModProc == this) FormModProc = nullptr;
+}
+
+void TFormModProc::FormCreate()
+{
+    BitBtnQ->SetCaption(Tekst(txt::mdOdbierz));
+    BitBtnSusp->SetCaption(Tekst(txt::mdZawies));
+    BitBtnCall->SetCaption(Tekst(txt::mdPolacz));
+    BitBtnOK->SetCaption(QStringLiteral("OK"));
+    BitBtnTak->SetCaption(Tekst(txt::mdMinimalizuj));
+    StaticText1->SetCaption(Tekst(txt::mdModemLabel));
+    BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
+    Panel1->SetCaption(Tekst(txt::mdPolaczPanel));
+    RB_zd->SetCaption(Tekst(txt::mdZdalnie));
+    RB_loc->SetCaption(Tekst(txt::mdLokalnie));
+    RB_KV6bm->SetCaption(Tekst(txt::mdKv6bm));
+    Przywr1->setText(Tekst(txt::mdPrzywroc));
+    SetCaption(Tekst(txt::mdInicjowanie));
+    if (!RegistryKey.isEmpty()) RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    ConnectionStart = QDateTime();
+    SuspensionTime = QDateTime();
+}
+
+void TFormModProc::RegisterRoutes()
+{
+    if (!SerialPort) return;
+    TLinkRouteHandler init;
+    init.Active = [this] { return Tag > 0; };
+    init.Run = [this](const QByteArray &) { InitModem(); };
+    SerialPort->SetRoute(TLinkRoute::ModemInit, init);
+    TLinkRouteHandler text;
+    text.Run = [this](const QByteArray &) { HandleModemText(); };
+    SerialPort->SetRoute(TLinkRoute::ModemText, text);
+    TLinkRouteHandler session;
+    session.Run = [this](const QByteArray &) { HandleSessionReply(); };
+    SerialPort->SetRoute(TLinkRoute::SessionReply, session);
+    TLinkRouteHandler kv5;
+    kv5.Run = [this](const QByteArray &) { HandleKv5Reply(); };
+    SerialPort->SetRoute(TLinkRoute::Kv5Reply, kv5);
+    TLinkRouteHandler hello;
+    hello.Run = [this](const QByteArray &) {
+        SessionStep = 2;
+        HandlePanelHello();
+    };
+    SerialPort->SetRoute(TLinkRoute::PanelHello, hello);
+}
+
+// ---------------------------------------------------------------------------
+// helpers
+
+QString TFormModProc::StepText(int step)
+{
+    static const int ids[13] = {txt::mdStep0, txt::mdStep1, txt::mdStep2, txt::mdStep3, txt::mdStep4,
+                                txt::mdStep5, txt::mdStep6, txt::mdStep7, txt::mdStep8, txt::mdStep9,
+                                txt::mdStep10, 0, txt::mdStep12};
+    if (step >= 0 && step <= 12 && ids[step]) return Tekst(ids[step]);
+    return Tekst(txt::mdStepErr) + QString::number(step);
+}
+
+QString TFormModProc::VersionText(int type)
+{
+    const QString hex = IntToHexEven(static_cast<std::uint32_t>(type & 0xFF));
+    if (type < 16) return QStringLiteral("KV10v") + hex.right(1);
+    if (type >= 80 && type <= 95) {
+        const QString l = Kv5TableLabel(Kv5Version);
+        return QStringLiteral("KV5v") + (l.size() == 3 ? l.left(1) + QLatin1Char('.') + l.mid(1) : QString());
+    }
+    if (type >= 96 && type <= 111) return QStringLiteral("KV6v") + hex.right(1);
+    return hex;
+}
+
+QString TFormModProc::ModemLine() const
+{
+    if (!PortRecord) return Tekst(txt::mdModemLabel);
+    return Tekst(txt::mdModemNa) + TPortRecord::FieldText(PortRecord->ModemName, 30) + Tekst(txt::mdNa) +
+           PortRecord->Name();
+}
+
+void TFormModProc::MemoAdd(const QString &line) { Memo1->Lines().Add(line); }
+
+void TFormModProc::ShowWindow()
+{
+    m_inTray = false;
+    Show();
+    raise();
+}
+
+void TFormModProc::showEvent(QShowEvent *e)
+{
+    TForm::showEvent(e);
+    FormShow();
+}
+
+void TFormModProc::ResetKeepAlive()
+{
+    TimerKeepOnLine->Tag = 0;
+    TimerKeepOnLine->SetInterval(Times.KeepAliveIdle);
+}
+
+// Hang-up after a failed or ended call: the modem is ready for the next one.
+void TFormModProc::Ready(const QString &memoLine)
+{
+    DropUnread();
+    if (!memoLine.isEmpty()) MemoAdd(memoLine);
+    HangUp();
+    MemoAdd(Tekst(txt::mdRozlaczono));
+    SetCaption(Tekst(txt::mdGotowy));
+    BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
+    SessionStep = 6;
+    CommState = modem_;
+    ModemPhase = 2;
+    BitBtnCall->Show();
+    Panel1->SetEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// initialisation
+
+void TFormModProc::InitModem()
+{
+    if (!isVisible()) {
+        if (m_inInit) return;  // the showing runs it
+        m_inInit = true;
+        ShowWindow();
+        m_inInit = false;
+    }
+    LogLine(QStringLiteral("MODINIT") + QString::number(Tag));
+    TPortRecord empty;
+    const TPortRecord &r = PortRecord ? *PortRecord : empty;
+    auto step = [&](const QByteArray &error, const QByteArray &command, int next) {
+        if (Avail() < 6) return;
+        if (Find("\r\nOK\r\n") >= 0) {
+            MemoAdd(QStringLiteral("OK"));
+            DropUnread();
+            MemoAdd(QString::fromLatin1(command));
+            Tag = next;
+            SendText(command + '\r');
+        } else if (Find(error) >= 0) {
+            CommState = stop_;
+        }
+    };
+    switch (Tag) {
+    case 0:
+        StopTimeout();
+        CommState = modem_;
+        ModemPhase = 1;
+        BitBtnNie->Show();
+        BitBtnOK->Hide();
+        BitBtnTak->Hide();
+        BitBtnCall->Hide();
+        BitBtnQ->Hide();
+        BitBtnSusp->Hide();
+        Panel1->SetEnabled(false);
+        SetCaption(Tekst(txt::mdInicjowanie));
+        StaticText1->SetCaption(ModemLine());
+        Memo1->Clear();
+        MemoAdd(TPortRecord::FieldText(r.Reset, 30));
+        HangUp();
+        TimerRestarted(Times.ResetWait);
+        break;
+    case 1:
+        StopTimeout();
+        TimerRestarted(Times.InitAnswer);
+        Tag = 2;
+        DropUnread();
+        SendText(TPortRecord::FieldText(r.Reset, 30).toLatin1() + '\r');
+        break;
+    case 2: {
+        const QByteArray cmd = QByteArray(r.CheckSignals ? "ATX4" : "ATX0") + "M" + QByteArray::number(r.Speaker) +
+                               "L" + QByteArray::number(r.Volume);
+        step("\r\nERROR", cmd, 3);
+        break;
+    }
+    case 3:
+        step("\r\nERRO", "AT" + TPortRecord::FieldText(r.Init1, 100).toLatin1(), 4);
+        break;
+    case 4:
+        step("\r\nERRO", "AT" + TPortRecord::FieldText(r.Init2, 100).toLatin1(), 5);
+        break;
+    case 5:
+        if (Avail() < 6) break;
+        if (Find("\r\nOK\r\n") >= 0) {
+            MemoAdd(QStringLiteral("OK"));
+            DropUnread();
+            MemoAdd(Tekst(txt::mdZainicjowany));
+            SetCaption(Tekst(txt::mdGotowy));
+            ModemPhase = 2;
+            SessionStep = 6;
+            StopTimeout();
+            if (FormModem && FormModem->isVisible()) {
+                BitBtnTak->Hide();
+                BitBtnNie->Hide();
+                BitBtnOK->Show();
+            } else {
+                BitBtnTak->Show();
+                BitBtnCall->Show();
+                Panel1->SetEnabled(true);
+            }
+        } else if (Find("\r\nERRO") >= 0) {
+            CommState = stop_;
+        }
+        break;
+    default:
+        break;
+    }
+    if (CommState != modem_) {
+        MemoAdd(QStringLiteral("ERROR"));
+        MemoAdd(Tekst(txt::mdBledne));
+        BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// the modem's texts
+
+void TFormModProc::HandleModemText()
+{
+    if (FormModem && FormModem->isVisible()) return;
+    int ring = Find("RING");
+    // A call of ours is under way (11: dialled, the OK not yet in): its rings
+    // are dropped and what came with them is handled.
+    for (const int s = SessionStep; ring >= 0 && (s == 7 || s == 9 || s == 10 || s == 11 || s == 12); ring = Find("RING"))
+        DropTo(ring + 4);
+    if (ring >= 0) {
+        ShowWindow();
+        Memo1->Clear();
+        MemoAdd(Tekst(txt::mdDzwonek));
+        SessionStep = 1;
+        PlayWave(QStringLiteral("ring"));
+        BitBtnNie->SetCaption(Tekst(txt::mdPrzerwij));
+        BitBtnCall->Hide();
+        TimerRestarted(Times.RingGap);
+        if (PortRecord && PortRecord->AutoAnswer) {
+            // 1..63 rings: 0 would answer at once, 64 or more never.
+            const int n = std::clamp<int>(PortRecord->Rings, 1, 63);
+            if (Find(QByteArray("\r\nRING\r\n").repeated(n)) >= 0) {
+                StopTimeout();
+                SendText("ATA\r");
+                MemoAdd(Tekst(txt::mdOdebranie));
+                SessionStep = 7;
+                Answered = true;
+                TimerRestarted(Times.ConnectWait);
+                DropUnread();
+            }
+        } else {
+            BitBtnQ->Show();
+        }
+        return;
+    }
+    const int s = SessionStep;
+    if (s == 11 && Find("\r\nOK\r\n") >= 0) {
+        if (SerialPort) SerialPort->Pause(Times.BeforeAta);
+        SendText("ATA\r");
+        MemoAdd(Tekst(txt::mdWybrano));
+        SessionStep = 7;
+        TimerRestarted(Times.DialConnect);
+        DropUnread();
+        return;
+    }
+    if (s == 7 && Find("\r\nERROR") >= 0) {
+        SendText("ATDR\r");
+        SessionStep = 7;
+        TimerRestarted(Times.DialConnect);
+        DropUnread();
+        return;
+    }
+    if (s == 7 || s == 9 || s == 11 || s == 12) {
+        // The call failed: as when no connection comes.
+        for (const char *fail : {"BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER"}) {
+            if (Find(fail) >= 0) {
+                StopTimeout();
+                LogLine(QStringLiteral("RX ") + QLatin1String(fail));
+                Ready(Tekst(txt::mdBrakSygnalow));
+                return;
+            }
+        }
+    }
+    const int con = Find("CONNECT");
+    if (con >= 0) {
+        SuspensionTime = QDateTime();
+        if (con > 0) {
+            DropTo(con);
+            LogLine(QStringLiteral("RX CONNECT"));
+        }
+        const int cr = Find("\r");
+        if (cr > 0) {
+            StopTimeout();
+            MemoAdd(Tekst(txt::mdSygnalCentrali));
+            const QByteArray text = TakeN(cr + 1).left(cr);
+            MemoAdd(QStringLiteral("(") + QString::fromLatin1(text) + QStringLiteral(")"));
+            if (RB_KV6bm->Checked()) {
+                MemoAdd(Tekst(txt::mdZdejmijZworke));
+                PlayWave(QStringLiteral("Ding"));
+            }
+            SessionStep = 2;
+            DataReadDone = false;
+            EndCommandSent = false;
+            TimerRestarted(Times.ConnectWait);
+            // A hello that came in the same batch is handled at once.
+            if (Find(QByteArray(1, '\x01')) >= 0) HandlePanelHello();
+            return;
+        }
+    }
+    if (SessionStep == 2) {
+        HandlePanelHello();
+        return;
+    }
+    const int ok = Find(QByteArray("\x01OK", 3));
+    if (ok >= 0 && Avail() - ok >= ModemReplyHeader) {
+        DropTo(ok);
+        QByteArray h = TakeN(ModemReplyHeader);
+        if (!KeysOk()) return;
+        ScrambleFrame(h, ModemReplyHeader - 1, 4);
+        LogLine(HeaderDump(h));
+        if (std::uint8_t(h[8]) == ModemCmd::End) EndedOrSuspended(false, false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// time-outs
+
+void TFormModProc::ModemTimeout()
+{
+    LogLine(QStringLiteral("MODEM Time Out"));
+    StopTimeout();
+    if (ModemPhase == 1) {
+        if (Tag == 0) {
+            Tag = 1;
+            InitModem();
+        } else {
+            MemoAdd(Tekst(txt::mdNieOdpowiada));
+            if (PortRecord && H().ClosePort) H().ClosePort(*PortRecord);
+            BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
+        }
+        return;
+    }
+    switch (SessionStep) {
+    case 1:
+        DropUnread();
+        Memo1->Clear();
+        SessionStep = 6;
+        BitBtnQ->Hide();
+        BitBtnCall->Show();
+        Panel1->SetEnabled(true);
+        if (isVisible()) BitBtnTakClick();
+        break;
+    case 2:
+        Ready(Tekst(txt::mdBrakZgloszenia));
+        break;
+    case 7:
+    case 11:  // the modem never confirmed the dialling: no connection either
+        Ready(Tekst(txt::mdBrakSygnalow));
+        break;
+    case 3:
+        if (StartRetries < 3) {
+            TimerInterval(LocalLink ? Times.StartLocal : Times.StartModem);
+            SendStart();
+            ++StartRetries;
+            return;
+        }
+        SessionComputerPassword.clear();
+        DropUnread();
+        if (LocalLink) {
+            CommState = stop_;
+            LocalLink = false;
+            QString box;
+            if (DeviceType >= 100 && DeviceType <= 111) {
+                if (LastPanelError == 4) box = Tekst(txt::mdBledneHaslo);
+                else if (LastPanelError != 0)
+                    box = Tekst(txt::mdBladKomunikacji2) + QString::number(LastPanelError) + QStringLiteral(").");
+            } else {
+                box = Tekst(txt::mdSprawdzHaslo);
+            }
+            if (!box.isEmpty()) T10Dlg::Message(box, T10Dlg::Error, false);
+        } else {
+            MemoAdd(Tekst(txt::mdBrakOdpowiedzi));
+            HangUp();
+            MemoAdd(Tekst(txt::mdRozlaczono));
+            SetCaption(Tekst(txt::mdGotowy));
+            BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
+            SessionStep = 6;
+            CommState = modem_;
+            ModemPhase = 2;
+            BitBtnCall->Show();
+            Panel1->SetEnabled(true);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// buttons
+
+static bool DoubleCallEnabled()
+{
+    if (DeviceType == 80) return pv::iOpcjeT1.a != NoVarAddress && (ImageByte(pv::iOpcjeT1, 1) & 2) != 0;
+    return pv::ee_swtch2.a != NoVarAddress && (ImageByte(pv::ee_swtch2) & 1) != 0;
+}
+
+void TFormModProc::BitBtnCallClick(TObject *)
+{
+    if (!RB_zd->Checked()) {
+        BitBtnQClick();
+        return;
+    }
+    EndCommandSent = false;
+    while (PanelPhone.isEmpty()) {
+        PlayWave(QStringLiteral("Ding"));
+        QString typed;
+        if (!T10Dlg::InputQuery(Tekst(txt::mdNumerTitle), Tekst(txt::mdNumerPrompt), typed)) return;
+        for (const QChar c : typed)
+            if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('E') || c == QLatin1Char('F'))
+                PanelPhone += c;
+    }
+    const int s = SessionStep;
+    const bool tone = !PortRecord || PortRecord->ToneDialling;
+    if (CommState == modem_ && ModemPhase == 2 && (s == 6 || s == 9 || s == 12)) {
+        if (DoubleCallEnabled() && s != 12) {
+            DropUnread();
+            SessionStep = 9;
+            StopTimeout();
+            SendText(QByteArray(tone ? "ATM2DT" : "ATM2DP") + DialString(PanelPhone).toLatin1() + '\r');
+            Memo1->Clear();
+            MemoAdd(Tekst(txt::mdTelefonujeDo) + PanelPhone);
+            const int rings = DeviceType == 80 ? ImageByte(pv::IleDzwonk) : ImageByte(pv::ee_ilrng);
+            MemoAdd(Tekst(txt::mdPo) + QString::number(rings) + Tekst(txt::mdDzwonkachNacisnij));
+        } else {
+            DropUnread();
+            SessionStep = 11;
+            StopTimeout();
+            const int speaker = PortRecord ? PortRecord->Speaker : 1;
+            SendText("ATM" + QByteArray::number(speaker) + (tone ? "DT" : "DP") + DialString(PanelPhone).toLatin1() +
+                     ";\r");
+            Memo1->Clear();
+            MemoAdd(Tekst(txt::mdLaczenieZ) + PanelPhone);
+            Answered = false;
+        }
+        TimerRestarted(Times.DialOk);
+        BitBtnCall->Hide();
+        Panel1->SetEnabled(false);
+        BitBtnNie->SetCaption(Tekst(txt::mdRozlacz));
+        return;
+    }
+    const QString text = CommState == modem_ && ModemPhase == 2 ? StepText(s) : Tekst(txt::mdNieGotowy);
+    T10Dlg::Message(text, T10Dlg::Warning, false);
+}
+
+void TFormModProc::FormKeyDown()
+{
+    if (SessionStep != 9) return;
+    HangUp();
+    Memo1->Clear();
+    MemoAdd(Tekst(txt::mdRozlaczenie));
+    Timer1->Tag = 8;
+    MemoAdd(Tekst(txt::mdPauza) + QString::number(8) + Tekst(txt::mdSek));
+    SessionStep = 10;
+    BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
+}
+
+void TFormModProc::BitBtnQClick(TObject *)
+{
+    DropUnread();
+    StopTimeout();
+    SessionStep = 7;
+    Answered = true;
+    SendText("ATA\r");
+    if (RB_zd->Checked()) {
+        MemoAdd(Tekst(txt::mdOdebranie));
+    } else if (RB_loc->Checked()) {
+        Memo1->Clear();
+        MemoAdd(Tekst(txt::mdUruchomienie));
+        MemoAdd(QStringLiteral(" "));
+        MemoAdd(QStringLiteral(" "));
+        MemoAdd(Tekst(txt::mdFunkcjaSerw) + (IsKv6(DeviceType) ? QStringLiteral(" 112") : QStringLiteral(" 77")));
+    } else {
+        Memo1->Clear();
+        MemoAdd(Tekst(txt::mdUruchomienie));
+        MemoAdd(QStringLiteral(" "));
+        MemoAdd(Tekst(txt::mdZalaczZasilanie));
+        MemoAdd(QStringLiteral(" "));
+    }
+    TimerRestarted(Times.LocalAnswer);
+    BitBtnQ->Hide();
+    BitBtnCall->Hide();
+    Panel1->SetEnabled(false);
+    BitBtnNie->SetCaption(Tekst(txt::mdRozlacz));
+}
+
+void TFormModProc::BitBtnNieClick(TObject *)
+{
+    Call(H().CloseOnlineWindows);
+    BitBtnSusp->Hide();
+    // A session runs only in the session states (after a refused initialisation
+    // the state is stop_ and the button closes the window).
+    if (InModemStates(CommState)) {
+        SendEnd();
+        return;
+    }
+    if (ModemPhase != 2 && ModemPhase != 3) {
+        Close();
+        return;
+    }
+    switch (SessionStep) {
+    case 1:
+        DropUnread();
+        Memo1->Clear();
+        BitBtnQ->Hide();
+        SessionStep = 6;
+        ModemPhase = 2;
+        StopTimeout();
+        BitBtnCall->Show();
+        Panel1->SetEnabled(true);
+        break;
+    case 6:
+        Close();
+        break;
+    case 9:
+        FormKeyDown();
+        break;
+    default:
+        EndCommandSent = false;
+        DropUnread();
+        HangUp();
+        MemoAdd(Tekst(txt::mdRozlaczono));
+        SetCaption(Tekst(txt::mdGotowy));
+        BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
+        SessionStep = 6;
+        ModemPhase = 2;
+        StopTimeout();
+        BitBtnCall->Show();
+        Panel1->SetEnabled(true);
+        break;
+    }
+}
+
+void TFormModProc::BitBtnSuspClick(TObject *) { SendSuspend(); }
+
+void TFormModProc::BitBtnTakClick(TObject *)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable() && ModemTrayIcon->isVisible()) {
+        hide();
+        m_inTray = true;
+    } else {
+        showMinimized();  // no tray: the window stays on the task bar
+    }
+}
+
+void TFormModProc::Przywr1Click()
+{
+    ShowWindow();
+    showNormal();
+}
+
+// ---------------------------------------------------------------------------
+// showing and closing
+
+void TFormModProc::FormShow()
+{
+    if (LocalLink) return;
+    Timer1->SetInterval(Times.Tick);
+    Timer1->SetEnabled(true);
+    ModemTrayIcon->show();
+    const bool panel = !IsKv10(DeviceType);
+    Panel1->SetVisible(panel);
+    resize(width(), panel ? 202 : 177);
+    if (!panel) RB_zd->setChecked(true);
+    Panel1->SetEnabled(BitBtnCall->Visible());
+    if (FormModem && FormModem->isVisible()) {
+        BitBtnTak->Hide();
+        if (!m_inInit) InitModem();
+    }
+}
+
+void TFormModProc::FormActivate()
+{
+    if (RB_zd->Checked()) RB_zdClick();
+    else if (RB_loc->Checked()) RB_locClick();
+    RB_KV6bm->SetEnabled(IsKv6(DeviceType));
+    if (RB_KV6bm->isEnabled() && RB_KV6bm->Checked()) RB_KV6bmClick();
+    Panel1->SetEnabled(BitBtnCall->Visible());
+}
+
+void TFormModProc::FormClose()
+{
+    if (LocalLink) return;
+    EndCommandSent = false;
+    ConnectionStart = QDateTime();
+    DropUnread();
+    if (PortRecord && H().ClosePort) H().ClosePort(*PortRecord);
+    Tag = 0;
+    SetCaption(Tekst(txt::mdInicjowanie));
+    StopTimeout();
+    ModemTrayIcon->hide();
+    m_inTray = false;
+    TimerKeepOnLine->SetEnabled(false);
+    if (H().SetModemChecked) H().SetModemChecked(false);
+    CommState = stop_;
+    Timer1->SetEnabled(false);
+}
+
+void TFormModProc::RB_zdClick()
+{
+    if (!BitBtnCall->Visible()) return;
+    Memo1->Clear();
+    MemoAdd(QStringLiteral(" "));
+    MemoAdd(Tekst(txt::mdInstrZdalnie));
+}
+
+void TFormModProc::RB_locClick()
+{
+    if (!BitBtnCall->Visible()) return;
+    Memo1->Clear();
+    for (const QString &l : {QStringLiteral(" "), QStringLiteral("1) ") + Tekst(txt::mdInstrPolaczModem),
+                             QStringLiteral(" "), QStringLiteral("2) ") + Tekst(txt::mdInstrTrybSerw),
+                             QStringLiteral(" "), QStringLiteral("3) ") + Tekst(txt::mdInstrNacisnij)})
+        MemoAdd(l);
+}
+
+void TFormModProc::RB_KV6bmClick()
+{
+    if (!BitBtnCall->Visible()) return;
+    Memo1->Clear();
+    MemoAdd(QStringLiteral("1) ") + Tekst(txt::mdInstrWylacz));
+    MemoAdd(QStringLiteral("2) ") + Tekst(txt::mdInstrAkumulator));
+    MemoAdd(QStringLiteral("3) ") + Tekst(txt::mdInstrZworka));
+    MemoAdd(QStringLiteral("4) ") + Tekst(txt::mdInstrPolaczModem));
+    MemoAdd(QStringLiteral("5) ") + Tekst(txt::mdInstrNacisnij));
+}
+
+static QString Hms(qint64 secs)
+{
+    if (secs < 0) secs = 0;
+    return QStringLiteral("%1:%2:%3")
+        .arg(secs / 3600)
+        .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(secs % 60, 2, 10, QLatin1Char('0'));
+}
+
+void TFormModProc::Timer1Timer()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (ConnectionStart.isValid() && Caption().contains(Tekst(txt::mdPolaczenie)))
+        SetCaption(Tekst(txt::mdPolaczenie) + QStringLiteral(": ") + Hms(ConnectionStart.secsTo(now)));
+    if (SuspensionTime.isValid()) {
+        const qint64 left = 4 * 3600 - SuspensionTime.secsTo(now);
+        if (left < 0) {
+            SuspensionTime = QDateTime();
+        } else if (RB_zd->Checked() && CommState == modem_ && ModemPhase == 2 && SessionStep == 6) {
+            const QString line = Tekst(txt::mdZawieszono) + QStringLiteral("  ") + Tekst(txt::mdCzas) +
+                                 QStringLiteral(": ") + Hms(left);
+            TStrings &l = Memo1->Lines();
+            if (l.Count() > 0 && l[l.Count() - 1].contains(Tekst(txt::mdZawieszono))) l.Put(l.Count() - 1, line);
+            else l.Add(line);
+        }
+    }
+    if (SessionStep == 10) {
+        if (Timer1->Tag < 1) {
+            SessionStep = 12;
+            BitBtnCallClick();
+        } else {
+            TStrings &l = Memo1->Lines();
+            const QString line = Tekst(txt::mdPauza) + QString::number(Timer1->Tag) + Tekst(txt::mdSek);
+            if (l.Count() > 0) l.Put(l.Count() - 1, line);
+            else l.Add(line);
+            --Timer1->Tag;
+        }
+    }
+    if (ModemTrayIcon->toolTip() != Caption()) ModemTrayIcon->setToolTip(Caption());
+}
+
+// ---------------------------------------------------------------------------
+// the panel session
+
+bool TFormModProc::KeysOk()
+{
+    if (LinkKeysAvailable()) return true;
+    LogLine(QStringLiteral("Link keys missing: session refused"));
+    return false;
+}
+
+// Ends the connection attempt with a deferred error (hang-up, or stop_ over a local link).
+void TFormModProc::Refuse(const QString &message, bool ding)
+{
+    if (CommState == start_rs_kv6_) {
+        CommState = stop_;
+    } else {
+        CommState = modem_;
+        BitBtnNieClick();
+    }
+    if (ding) PlayWave(QStringLiteral("Ding"));
+    ErrorMessage = message;
+    Call(H().ShowDeferredMessage);
+}
+
+void TFormModProc::HandlePanelHello()
+{
+    if (m_inHello) return;  // the chooser is open: the hello is being answered
+    struct TGuard {
+        bool &f;
+        ~TGuard() { f = false; }
+    } guard{m_inHello};
+    m_inHello = true;
+
+    LogLine(QStringLiteral("RXMODEM - Wait For HI"));
+    LogLine(HexCharDump(PeekN(Avail())));  // as received: the identifier travels scrambled
+    PanelConnected = false;
+    while (Avail() >= 2 && !(SerialPort->PeekByte(1) == 1 && SerialPort->PeekByte(2) != 1)) DropTo(1);
+    if (Avail() < HelloSize) return;
+
+    static const char *const headers[5] = {"\x01" "c5", "\x01" "a5", "\x01" "b5", "\x01" "HI", "\x01" "hi"};
+    int which = -1, at = -1;
+    for (int i = 0; i < 5; ++i) {
+        const int off = Find(QByteArray(headers[i], 3));
+        if (off >= 0 && (at < 0 || off < at)) {  // of two headers, the first wins
+            at = off;
+            which = i;
+        }
+    }
+    if (which < 0) {
+        DropTo(2);
+        return;
+    }
+    DropTo(at);
+    if (Avail() < HelloSize) return;
+    QByteArray h = TakeN(HelloSize);
+    if (!LinkKeysAvailable()) {
+        Refuse(Tekst(txt::mdBrakKluczy).arg(QDir::toNativeSeparators(LinkKeysPath())), true);
+        return;
+    }
+    const bool kv5 = which <= 2;
+    // The dump never shows the identifier: bytes 4..11 of a KV-5 hello, 5..7 of the others.
+    LogLine(kv5 ? MaskedHexCharDump(h, 4, 12) : MaskedHexCharDump(h, 5, 8));
+
+    int type = 0;
+    QString id;
+    int idLen = 0;
+    const Dl_Dt *idVar = nullptr;
+    if (kv5) {
+        Kv5Version = 0;
+        ScrambleFrameKv5(h, 11, 3);
+        while (XorCheck(h, 1, 12) != 0 && Kv5Version < 11) {
+            ScrambleFrameKv5(h, 11, 3);
+            ++Kv5Version;
+            ScrambleFrameKv5(h, 11, 3);
+        }
+        if (XorCheck(h, 1, 12) != 0) {
+            MemoAdd(Tekst(txt::mdKv5BlednyNaglowek) + Tekst(txt::mdBlednyNaglowek));
+            Call(H().CloseLocalWait);
+            CommState = stop_;
+            const QString l = Kv5TableLabel(11);
+            QString m = Tekst(txt::mdOdebranoZgloszenie) + Tekst(txt::mdNowszejNiz) + QStringLiteral(" KV5V") +
+                        l.left(1) + QLatin1Char('.') + l.mid(1) + QStringLiteral(".\r") + Tekst(txt::mdNieObsluguje) +
+                        QLatin1Char('\r') + Tekst(txt::mdNiemozliwa);
+            const QString url = TRegistry(RegistryKey).ReadString(QStringLiteral("NewVersionsUrl"));
+            if (!url.isEmpty()) m += QLatin1Char('\r') + Tekst(txt::mdNajnowsze) + QStringLiteral("  ") + url;
+            ErrorMessage = m;
+            Call(H().ShowDeferredMessage);
+            return;
+        }
+        StopTimeout();
+        for (int i = 4; i <= 11; ++i) id += IntToHexEven(std::uint8_t(h[i]));
+        idLen = 8;
+        type = 80;
+        idVar = &pv::HasCent;
+        if (which == 1 || which == 2) {
+            Refuse(which == 1 ? Tekst(txt::mdKv5Czuwa) : Tekst(txt::mdKv5Trzykrotnie) + Tekst(txt::mdKv5Trzykrotnie2),
+                   false);
+            return;
+        }
+    } else if (which == 3) {
+        ScrambleFrame(h, 12, 4);
+        QByteArray shown = h;
+        LogLine(MaskedHexCharDump(shown, 5, 8));
+        if (h[11] == h[4]) {
+            StopTimeout();
+            for (int i = 5; i <= 7; ++i) id += IntToHexEven(std::uint8_t(h[i]));
+            idLen = 3;
+            type = std::uint8_t(h[3]);
+            idVar = &pv::has_cent;
+        } else {
+            MemoAdd(Tekst(txt::mdKv6BlednyNaglowek) + Tekst(txt::mdBlednyNaglowek));
+        }
+    } else {
+        Refuse(Tekst(txt::mdOdebranoZgloszenie) + Tekst(txt::mdKv64) + Tekst(txt::mdUzyjTovra64), false);
+        return;
+    }
+    if (type == 0) {
+        LogLine(QStringLiteral("Niepoprawny nagłowek (CRC lub klucz)"));
+        return;
+    }
+    static const int served[] = {2, 3, 4, 5, 6, 80, 98, 100, 102};
+    if (std::find(std::begin(served), std::end(served), type) == std::end(served)) {
+        Refuse(Tekst(txt::mdOdebranoZgloszenie) + QLatin1Char('\r') + Tekst(txt::mdWWersji) + VersionText(type) +
+                   QLatin1Char('\r') + Tekst(txt::mdNieObsluguje) + QLatin1Char('\r') + Tekst(txt::mdNiemozliwa),
+               true);
+        return;
+    }
+    const int stateWas = CommState;
+    if (stateWas == start_rs_kv6_ && DeviceType == 100 && type == 102) DeviceType = 102;
+    bool idMatch = idVar->a != NoVarAddress && idVar->a + idLen <= 1024;
+    for (int i = 0; idMatch && i < idLen; ++i)
+        if (HexToInt(id.mid(2 * i, 2)) != PanelImage[idVar->a + i]) idMatch = false;
+    bool match = DeviceType == type && idMatch;
+    SessionComputerPassword.clear();
+    if (DeviceType >= 96 && DeviceType <= 102 && DeviceType == type && !RB_zd->Checked()) {
+        match = true;
+        SendStart();
+        PlayWave(QStringLiteral("TuDuDu"));
+        T10Dlg::Message(Tekst(txt::mdPolaczonoLokalnie), T10Dlg::Information, false);
+    }
+    Call(H().CloseLocalWait);
+    if (!match && FormIdList && FormIdList->ListMatchingFiles(type, id) > 0) {
+        // Nothing goes out before the user has chosen the panel's file: its
+        // password then goes with the start.
+        if (FormIdList->exec() == QDialog::Accepted && FormIdList->SelectedIndexPosition() >= 0) {
+            AskSaveChanges(DataFileName);
+            const QString line = DataFileIndex.value(FormIdList->SelectedIndexPosition());
+            const QString path = QDir(DataDir).filePath(line.mid(34));
+            const int ok = H().LoadDataFile ? H().LoadDataFile(path) : 0;
+            if (ok) {
+                AddRecentFile(RecentFiles, path);
+                match = DeviceType == type;
+            }
+            SessionComputerPassword.clear();
+        }
+    }
+    if (!match) {
+        if (stateWas != start_rs_kv6_) {
+            CommState = modem_;
+            BitBtnNieClick();
+        }
+        CommState = stateWas == start_rs_kv6_ ? stop_ : modem_;
+        PlayWave(QStringLiteral("Ding"));
+        QString m = Tekst(txt::mdOdebranoZgloszenie) + QLatin1Char('\r') + Tekst(txt::mdWWersji) + VersionText(type) +
+                    QStringLiteral(".\r\r") + Tekst(txt::mdBrakWKatalogu) + QLatin1Char('\r') + Tekst(txt::mdTakimSamym) +
+                    QLatin1Char('\r') + Tekst(txt::mdNiemozliwa);
+        if (idMatch) m += QStringLiteral("\r\r") + Tekst(txt::mdIdPoprawny);
+        ErrorMessage = m;
+        Call(H().ShowDeferredMessage);
+        return;
+    }
+    DropUnread();
+    SessionStep = 3;
+    MemoAdd(Tekst(txt::mdStartLacznosci));
+    StartRetries = 0;
+    SendStart();
+    ModemPhase = 3;
+    if (stateWas == start_rs_kv6_) {
+        DataReadDone = false;
+        EndCommandSent = false;
+        LocalLink = true;
+    }
+    CommState = modem_;
+    StopTimeout();
+    Call(H().PanelChanged);
+    TimerInterval(LocalLink ? Times.StartLocal : Times.StartModem);
+    if (LocalLink) {
+        ResultMessage = Tekst(txt::mdOdebranoZgloszenieCentrali);
+        Call(H().ShowDeferredMessage);
+    }
+    StartTimeout();
+}
+
+void TFormModProc::SendStart()
+{
+    LogLine(QStringLiteral("SENDING START"));
+    if (!KeysOk()) return;
+    if (DeviceType == 80) {
+        SendKv5Command("ST");
+        return;
+    }
+    const QByteArray pwd = Password(pv::has_komp, 3, SessionComputerPassword);
+    const QByteArray f = BuildModemFrame(ModemCmd::Start, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
+    LogLine(QStringLiteral("send: ") + HexCharDump(f.left(ModemFrameClear)));
+    DropUnread();
+    if (SerialPort) SerialPort->Send(f);
+}
+
+void TFormModProc::SendKeepAlive()
+{
+    if (!KeysOk()) return;
+    if (DeviceType == 80) {
+        SendKv5Command("ST");
+        return;
+    }
+    const QByteArray pwd = Password(pv::has_komp, 3, QString());
+    const QByteArray f =
+        BuildModemFrame(ModemCmd::KeepAlive, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
+    DropUnread();
+    if (SerialPort) SerialPort->Send(f);
+}
+
+void TFormModProc::SendKv5Command(const char letters[2])
+{
+    if (!KeysOk()) return;
+    const bool st = letters[0] == 'S' && letters[1] == 'T';
+    const QByteArray pwd = Password(pv::HasKomp, 8, st ? SessionComputerPassword : QString());
+    const QByteArray f = BuildKv5Frame(letters, pwd);
+    DropUnread();
+    if (SerialPort) SerialPort->Send(f);
+}
+
+void TFormModProc::SendEnd()
+{
+    BitBtnQ->Hide();
+    SetCaption(Tekst(txt::mdZakonczenieLacznosci));
+    if (PortRecord) StaticText1->SetCaption(ModemLine());
+    CommState = modem_;
+    Memo1->Clear();
+    if (DeviceType == 80) {
+        SendKv5Command("SP");
+    } else if (KeysOk()) {
+        const QByteArray pwd = Password(pv::has_komp, 3, QString());
+        const QByteArray f = BuildModemFrame(ModemCmd::End, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
+        DropUnread();
+        if (SerialPort) SerialPort->Send(f);
+    }
+    MemoAdd(Tekst(txt::mdWyslanoRozlaczenie));
+    EndCommandSent = true;
+    TimerRestarted(Times.EndRepeat);
+}
+
+void TFormModProc::SendSuspend()
+{
+    BitBtnQ->Hide();
+    SetCaption(Tekst(txt::mdZawieszenieLacznosci));
+    if (PortRecord) StaticText1->SetCaption(ModemLine());
+    CommState = modem_;
+    Memo1->Clear();
+    if (DeviceType == 80) {
+        SendKv5Command("SZ");
+    } else if (KeysOk()) {
+        const QByteArray pwd = Password(pv::has_komp, 3, QString());
+        const QByteArray f =
+            BuildModemFrame(ModemCmd::Suspend, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
+        DropUnread();
+        if (SerialPort) SerialPort->Send(f);
+    }
+    MemoAdd(Tekst(txt::mdWyslanoZawieszenie));
+}
+
+// The session stands: step 8, modem_ready_.
+void TFormModProc::Established(int intervalMs)
+{
+    SessionComputerPassword.clear();
+    SessionStep = 4;
+    Answered = false;
+    if (!LocalLink && !isVisible()) ShowWindow();
+    MemoAdd(Tekst(txt::mdJestPolaczenie));
+    PanelConnected = true;
+    TimerKeepOnLine->SetEnabled(true);
+    ConnectionStart = QDateTime::currentDateTime();
+    SetCaption(Tekst(txt::mdPolaczenie));
+    BitBtnNie->SetCaption(Tekst(txt::mdZakoncz));
+    BitBtnSusp->Show();
+    if (intervalMs > 0) TimerRestarted(intervalMs);
+    SessionStep = 8;
+    CommState = modem_ready_;
+}
+
+// The panel will call back: hang up and wait for its call.
+void TFormModProc::CallBack()
+{
+    StopTimeout();
+    ShowWindow();
+    MemoAdd(Tekst(txt::mdOddzwaniac));
+    MemoAdd(Tekst(txt::mdCzekaj));
+    CommState = modem_;
+    ModemPhase = 2;
+    SessionStep = 6;
+    HangUp();
+    BitBtnCall->Show();
+    Panel1->SetEnabled(true);
+}
+
+void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
+{
+    StopTimeout();
+    MemoAdd(suspended ? Tekst(txt::mdZawieszono) : Tekst(txt::mdZakonczono));
+    if (suspended) SuspensionTime = QDateTime::currentDateTime();
+    SetCaption(Tekst(txt::mdGotowy));
+    BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
+    ModemPhase = 2;
+    CommState = modem_;
+    SessionStep = 6;
+    if (!suspended) EndCommandSent = false;
+    SessionComputerPassword.clear();
+    HangUp();
+    BitBtnCall->Show();
+    Panel1->SetEnabled(true);
+    BitBtnSusp->Hide();
+    if (localStep && LocalLink) {
+        LocalLink = false;
+        CommState = stop_;
+    }
+}
+
+void TFormModProc::HandleSessionReply()
+{
+    if (!LinkKeysAvailable()) return;
+    int st = Find(QByteArray("\x01ST", 3));
+    int ok = Find(QByteArray("\x01OK", 3));
+    const int ng = Find(QByteArray("\x01NG", 3));
+    if (SessionStep == 3 && Answered && ok >= 0 && (st < 0 || ok < st)) {
+        st = ok;  // after answering the panel's call its start reply is "OK"
+        ok = -1;
+    }
+    const int avail = Avail();
+    if (st >= 0 && avail - st >= ModemReplyHeader) {
+        StopTimeout();
+        DropTo(st);
+        QByteArray h = TakeN(ModemReplyHeader);
+        ScrambleFrame(h, ModemReplyHeader - 1, 4);
+        ResetKeepAlive();
+        LogLine(HeaderDump(h));
+        Established(Times.Established);
+        return;
+    }
+    if (ok >= 0 && avail - ok >= ModemReplyHeader) {
+        DropTo(ok);
+        QByteArray h = PeekN(ModemReplyHeader);
+        ScrambleFrame(h, ModemReplyHeader - 1, 4);
+        ResetKeepAlive();
+        const std::uint8_t cmd = std::uint8_t(h[8]);
+        const int wb = std::uint8_t(h[9]);
+        auto run = [&](const std::function<void()> &f) {
+            StopTimeout();
+            if (f) {
+                f();
+            } else {
+                LogLine(HeaderDump(h));
+                DropTo(ModemReplyHeader);
+            }
+        };
+        if (SessionStep == 3) {
+            LogLine(HeaderDump(h));
+            DropTo(ModemReplyHeader);
+            CallBack();
+        } else if (cmd == ModemCmd::End || cmd == ModemCmd::Suspend) {
+            LogLine(HeaderDump(h));
+            DropTo(ModemReplyHeader);
+            EndedOrSuspended(cmd == ModemCmd::Suspend, cmd == ModemCmd::End);
+        } else if (cmd == 'Y' && CommState == modem_online_) {
+            if (Avail() > 44) run(H().OnlineReply);
+        } else if (cmd == ModemCmd::Read && (CommState == modem_odczyt_ || CommState == modem_zapis_) && wb < 4) {
+            if (Avail() > 16 + (16 << wb)) run(CommState == modem_zapis_ ? H().ModemWriteReply : H().ModemReadReply);
+        } else if ((cmd == ModemCmd::Finish || cmd == ModemCmd::Write2 || cmd == ModemCmd::Write1) &&
+                   CommState == modem_zapis_) {
+            run(H().ModemWriteReply);
+        } else if (cmd == 'i' && CommState == modem_online_) {
+            if (Avail() > 18) run(H().TroubleReply);
+        } else if (cmd == 150 && CommState == modem_online_) {
+            run(H().ClockReply);
+        } else if (Avail() > 8) {
+            QByteArray raw = PeekN(8);
+            LogLine(QStringLiteral("Rx ???"));
+            LogLine(MaskedHexCharDump(raw, 5, 8));
+            ScrambleFrame(raw, 7, 4);
+            LogLine(MaskedHexCharDump(raw, 5, 8));
+            DropTo(2);
+        }
+        return;
+    }
+    if (ng >= 0 && avail - ng >= ModemReplyHeader) {
+        StopTimeout();
+        DropTo(ng);
+        QByteArray h = TakeN(ModemReplyHeader);
+        LastPanelError = ScrambleFrame(h, ModemReplyHeader - 1, 4);
+        LogLine(HeaderDump(h));
+        const std::uint8_t cmd = std::uint8_t(h[8]);
+        if (cmd == ModemCmd::Read && CommState == modem_odczyt_ && H().ModemReadRetry) {
+            H().ModemReadRetry();
+        } else if ((cmd == ModemCmd::Write2 || cmd == ModemCmd::Read || cmd == ModemCmd::Write1) &&
+                   CommState == modem_zapis_ && H().ModemWriteRetry) {
+            H().ModemWriteRetry();
+        } else {
+            DropUnread();
+            Call(H().TimeoutNow);
+        }
+    }
+}
+
+void TFormModProc::HandleKv5Reply()
+{
+    if (!LinkKeysAvailable()) return;
+    struct THead {
+        const char *letters;
+        int size;
+    };
+    static const THead heads[] = {{"st", 13}, {"sd", 13}, {"sp", 13}, {"sz", 13}, {"ol", 14},
+                                  {"rd", 38}, {"wr", 7},  {"ng", 13}};
+    for (const THead &hd : heads) {
+        const int at = Find(QByteArray("\x01", 1) + hd.letters);
+        if (at < 0 || Avail() - at < hd.size) continue;
+        const QByteArray name(hd.letters);
+        if (name == "rd" && CommState == modem_ready_) continue;
+        if (name == "ol" || name == "rd" || name == "wr") {
+            TimerKeepOnLine->Tag = 0;
+            DropTo(at);
+            StopTimeout();
+            const auto &f = name == "ol" ? H().Kv5OnlineReply : name == "rd" ? H().Kv5ReadReply : H().Kv5WriteReply;
+            if (f) f();
+            else DropTo(1);
+            return;
+        }
+        DropTo(at);
+        QByteArray r = PeekN(Kv5ReplySize);
+        ScrambleFrameKv5(r, 11, 3);
+        if (XorCheck(r, 1, 12) != 0) {
+            DropTo(1);
+            continue;
+        }
+        if (name == "ng") {
+            TimerKeepOnLine->Tag = 0;
+            StopTimeout();
+            LogLine(MaskedHexCharDump(r, 4, 12));
+            DropTo(Kv5ReplySize);
+            if (CommState == modem_odczyt_ && H().Kv5ReadRetry) {
+                H().Kv5ReadRetry();
+            } else if (CommState == modem_zapis_ && H().Kv5WriteRetry) {
+                H().Kv5WriteRetry();
+            } else {
+                if (Avail() > 0) DropTo(1);
+                MemoAdd(Tekst(txt::mdZlaJakosc));
+                Call(H().TimeoutNow);
+            }
+            return;
+        }
+        LogLine(MaskedHexCharDump(r, 4, 12));
+        DropTo(Kv5ReplySize);
+        ResetKeepAlive();
+        if (name == "st") {
+            if (CommState == modem_ && !EndCommandSent) {
+                StopTimeout();
+                TimerInterval(Times.Kv5Established);
+                Established(0);
+            }
+        } else if (name == "sd") {
+            CallBack();
+        } else {
+            // A KV-5 end over a local link ends it as the KV-6 end does.
+            EndedOrSuspended(name == "sz", name == "sp");
+        }
+        return;
+    }
+}
+
+void TFormModProc::TimerKeepOnLineTimer()
+{
+    if (CommState != modem_ready_) return;
+    TimerKeepOnLine->SetInterval(Times.KeepAliveRepeat);
+    ++TimerKeepOnLine->Tag;
+    if (TimerKeepOnLine->Tag < 16) {
+        LogLine(Tekst(txt::mdPodtrzymanie) + QString::number(TimerKeepOnLine->Tag));
+        SendKeepAlive();
+        return;
+    }
+    CommState = modem_;
+    BitBtnNieClick();
+    ErrorMessage = Tekst(txt::mdCentralaNieOdpowiada);
+    MemoAdd(ErrorMessage);
+    Call(H().ShowDeferredMessage);
+}

@@ -18,6 +18,20 @@ void TPortRecord::SetName(const QString &name)
     std::memcpy(PortName + 1, b.constData(), static_cast<std::size_t>(b.size()));
 }
 
+QString TPortRecord::FieldText(const std::uint8_t *field, int cap)
+{
+    const int n = std::min<int>(field[0], cap);
+    return QString::fromLatin1(reinterpret_cast<const char *>(field + 1), n);
+}
+
+void TPortRecord::SetFieldText(std::uint8_t *field, int cap, const QString &text)
+{
+    const QByteArray b = text.toLatin1().left(cap);
+    std::memset(field, 0, static_cast<std::size_t>(cap) + 1);
+    field[0] = static_cast<std::uint8_t>(b.size());
+    std::memcpy(field + 1, b.constData(), static_cast<std::size_t>(b.size()));
+}
+
 QByteArray TPortRecord::ToBytes() const
 {
     return QByteArray(reinterpret_cast<const char *>(this), sizeof(TPortRecord));

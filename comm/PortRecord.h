@@ -35,6 +35,10 @@ struct TPortRecord {
     QString Name() const;
     void SetName(const QString &name);
 
+    // A text field of the modem part (length byte + up to cap characters).
+    static QString FieldText(const std::uint8_t *field, int cap);
+    static void SetFieldText(std::uint8_t *field, int cap, const QString &text);
+
     QByteArray ToBytes() const;
     // False (record unchanged) unless the value holds exactly 288 bytes.
     bool FromBytes(const QByteArray &bytes);

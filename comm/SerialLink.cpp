@@ -1,6 +1,6 @@
 #include "comm/SerialLink.h"
 #include <exception>
-#include <QThread>
+#include <QEventLoop>
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
@@ -230,13 +230,58 @@ void TSerialPort::Close()
 void TSerialPort::HangUp()
 {
     if (!m_comm.Opened()) return;
+    FlushPending();
     static const std::uint8_t ath[4] = {'A', 'T', 'H', 13};
     m_comm.Write(ath, 4);
-    QThread::msleep(static_cast<unsigned long>(m_hangAtMs));
+    LogLine(QStringLiteral("Tx: ATH"));
+    Pause(m_hangAtMs);
+    if (!m_comm.Opened()) return;
     m_comm.SetDTR(false);
-    QThread::msleep(static_cast<unsigned long>(m_hangDtrMs));
+    Pause(m_hangDtrMs);
+    if (!m_comm.Opened()) return;
     m_comm.SetDTR(true);
     m_comm.PurgeRx();
+}
+
+void TSerialPort::FlushPending()
+{
+    m_writeTimer.stop();
+    QByteArray out = m_inFlight;
+    m_inFlight.clear();
+    if (m_signalled) {
+        out += m_pending;
+        m_pending.clear();
+        m_signalled = false;
+    }
+    if (!out.isEmpty() && m_comm.Opened()) {
+        // Comm().Write returns once the port has sent the bytes (waitForBytesWritten).
+        m_comm.Write(reinterpret_cast<const std::uint8_t *>(out.constData()), static_cast<std::int32_t>(out.size()));
+        StartTimeoutSync();
+    }
+}
+
+void TSerialPort::Pause(int ms)
+{
+    FlushPending();
+    if (ms <= 0) return;
+    const bool was = m_pausing;
+    m_pausing = true;
+    QEventLoop loop;
+    QTimer t;
+    t.setSingleShot(true);
+    t.setTimerType(Qt::PreciseTimer);
+    connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
+    t.start(ms);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_pausing = was;
+    // Input that came during the pause is dispatched once the caller has returned.
+    if (!m_pausing && m_comm.Opened() && m_comm.InQueue() > 0 && !m_redispatchQueued) {
+        m_redispatchQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_redispatchQueued = false;
+            if (m_comm.Opened() && !m_dispatching && !m_pausing) RxChar(&m_comm, m_comm.InQueue());
+        });
+    }
 }
 
 void TSerialPort::SetParity(int index)
@@ -303,7 +348,7 @@ bool TSerialPort::RunRoute(TLinkRoute r)
 void TSerialPort::RxChar(TComm64 *, std::int32_t count)
 {
     if (!m_hasHost || count <= 0) return;
-    if (m_dispatching) return;  // waits in the port until the dispatch returns
+    if (m_dispatching || m_pausing) return;  // waits in the port until the dispatch or pause ends
     try {
         const TFlag guard(m_dispatching);
         QByteArray buf(count, '\0');
@@ -370,7 +415,7 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
         m_redispatchQueued = true;
         QTimer::singleShot(0, this, [this] {
             m_redispatchQueued = false;
-            if (m_comm.Opened() && !m_dispatching) RxChar(&m_comm, m_comm.InQueue());
+            if (m_comm.Opened() && !m_dispatching && !m_pausing) RxChar(&m_comm, m_comm.InQueue());
         });
     }
 }

@@ -41,7 +41,16 @@ public:
     void Send(const QByteArray &bytes);
     bool OpenComm(TPortRecord &record);
     void Close();
+    // ATH, then DTR low for the hang-up time; bytes already sent go out first.
     void HangUp();
+    // Writes out at once what Send has handed over (pending or in its pause)
+    // and waits until the port has sent it.
+    void FlushPending();
+    // A pause between sends or before a port closes: pending bytes are written
+    // out first, then a local event loop runs for ms, in which no receive
+    // handler runs (input waits in the port and is dispatched afterwards).
+    void Pause(int ms);
+    bool Pausing() const { return m_pausing; }
     void SetParity(int index);
     void SetBaud(int index);
     void CtsChanged(TComm64 *sender, bool state);
@@ -101,6 +110,7 @@ private:
     std::uint16_t m_head = 0;
     std::uint16_t m_tail = 0;
     bool m_dispatching = false;
+    bool m_pausing = false;
     bool m_redispatchQueued = false;
     QByteArray m_batch;
     QString m_lastPortPanel;

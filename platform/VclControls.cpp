@@ -513,7 +513,7 @@ void TPanel::paintEvent(QPaintEvent *e)
     if (m_caption.isEmpty()) return;
     QPainter p(this);
     p.setPen(ToQColor(m_fontColor));
-    p.drawText(contentsRect(), Qt::AlignCenter, m_caption);
+    p.drawText(contentsRect(), CaptionAlignment, m_caption);
 }
 
 void TPanel::mouseReleaseEvent(QMouseEvent *e)

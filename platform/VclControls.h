@@ -406,6 +406,7 @@ public:
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &c);
     void SetBevelOuter(TBevelCut b);
+    Qt::Alignment CaptionAlignment = Qt::AlignCenter;  // the class library's Alignment
     TNotifyEvent OnClick;
 
 protected:

@@ -1,6 +1,5 @@
-// Version text of the KV-5 link scramble table in use, shown in the status bar
-// during a KV-5 modem session. The tables come with the modem link; until then
-// there is none and the text is empty.
+// Version label of the KV-5 link scramble table in use ("100" for 1.00),
+// shown in the status bar during a KV-5 modem session; empty without key file.
 #pragma once
 #include <QString>
 

@@ -18,7 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusTipEvent>
-#include <QThread>
+#include "comm/SerialLink.h"
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -830,7 +830,8 @@ bool TForm1::FormClose(bool ask)
     try {
         if (PortOpen(PortRS)) {
             if (FormOnLnOff) FormOnLnOff->BitBtn1Click(this);
-            QThread::msleep(500);
+            // The end command goes out before the 500 ms and the close.
+            if (SerialPort) SerialPort->Pause(500);
             ClosePort(PortRS);
         }
     } catch (...) {

@@ -158,7 +158,8 @@ public:
     void ToolButtonRdEvClick(QObject *sender = nullptr);
     void ToolButtonOnLnClick(QObject *sender = nullptr);
     void ToolButtonCancelClick(QObject *sender = nullptr);
-    void TmrRsToutTimer();
+    // fromTimer false: run at once by a handler (the panel's error code is kept).
+    void TmrRsToutTimer(bool fromTimer = true);
     void TimerMSGTimer();
     // Session control (filled in by the session unit).
     bool OpenPort(TPortRecord &rec, bool showError);
@@ -238,4 +239,7 @@ struct TFileQuery {
 // The chosen path, or an empty text on Cancel.
 QString AskFileName(const TFileQuery &q);
 void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer);
+// Input box (title, prompt, text in and out); false on Cancel. Tests may answer it.
+bool InputQuery(const QString &title, const QString &prompt, QString &value);
+void SetInputAnswerer(std::function<bool(const QString &title, const QString &prompt, QString &value)> answerer);
 }

@@ -104,6 +104,33 @@ void TForm1::CommCreate()
     RegisterLcdRoutes(*SerialPort);
     Kv10RsHooks().loadDataFile = [this](const QString &path) { return LoadDataFile(path); };
     if (!VarTableHooks().showDeferredMessage) VarTableHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
+    TModemHost &mh = ModemHost();
+    mh.StartTimeout = [this] { StartTimeout(); };
+    mh.StopTimeout = [this] { StopTimeout(); };
+    mh.RestartTimeout = [this] { RestartTimeout(); };
+    mh.SetTimeoutInterval = [this](int ms) { TmrRsTout->setInterval(ms); };
+    mh.TimeoutNow = [this] { TmrRsToutTimer(false); };
+    mh.OpenPort = [this](TPortRecord &r, bool report) { return OpenPort(r, report); };
+    mh.ClosePort = [this](TPortRecord &r) { ClosePort(r); };
+    mh.ShowDeferredMessage = [this] { ShowDeferredMessage(); };
+    mh.PanelChanged = [this] { PanelChanged(); };
+    mh.LoadDataFile = [this](const QString &path) { return LoadDataFile(path); };
+    mh.SetModemChecked = [this](bool on) { Modem1->setChecked(on); };
+    mh.CloseLocalWait = [this] {
+        if (LocalWaitDialog) {
+            LocalWaitDialog->hide();
+            LocalWaitDialog->repaint();
+            LocalWaitDialog->close();
+        }
+    };
+    mh.CloseOnlineWindows = [] {
+        HideIfShowing(FormAwarie);
+        HideIfShowing(FormZegar);
+        HideIfShowing(FormKeypad);
+        HideIfShowing(FormKeypad5);
+        HideIfShowing(FormKeypad6);
+    };
+    mh.ModemRS = &ModemRS;
     auto *toggle = new TPortToggleFilter(this);
     StatusBar1->installEventFilter(toggle);
     Label1->installEventFilter(toggle);
@@ -222,10 +249,10 @@ void TForm1::RestartTimeout()
     TmrRsTout->start();
 }
 
-void TForm1::TmrRsToutTimer()
+void TForm1::TmrRsToutTimer(bool fromTimer)
 {
     if (IsWirelessCtl(DeviceType) || DeviceType == 244 || FormShowing(FormNewPlt)) return;
-    LastPanelError = 0;
+    if (fromTimer) LastPanelError = 0;
     if (FormRadio && FormRadio->isVisible()) {
         // -1: the next record not yet read (the receiver editor keeps the count).
         if (!FormRadio->ReadComplete) FormRadio->RequestRecord(-1);
@@ -428,7 +455,7 @@ void TForm1::ToolButtonCancelClick(QObject *)
     WritePending = false;
     if (LocalLink || PortOpen(ModemRS)) {
         CommState = modem_ready_;
-        LogLine(Tekst(txt::txPrzerwano));
+        if (FormModProc) FormModProc->Memo1->Lines().Add(Tekst(txt::txPrzerwano));
         PanelChanged();
     } else {
         CommState = stop_;
@@ -451,9 +478,8 @@ void TForm1::ToolButtonOnLnClick(QObject *)
 void TForm1::Modem1Click(QObject *)
 {
     LocalLink = false;
-    if (FormModProc && FormModProc->isVisible()) {
-        FormModProc->show();
-        FormModProc->raise();
+    if (FormModProc && FormModProc->Showing()) {
+        FormModProc->Przywr1Click();
         return;
     }
     if (PortOpen(PortRS)) ClosePort(PortRS);

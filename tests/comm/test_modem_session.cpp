@@ -1,0 +1,732 @@
+// The modem link end to end: the real main window's Modem command, the modem
+// session window and the port component against the Hayes modem and panel
+// stand-ins on a pseudo-terminal; the modem profile dialog over modem.ini.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include "comm/LinkNames.h"
+#include "comm/ModemLink.h"
+#include "comm/ModemProc.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitIdList.h"
+#include "comm/UnitModem.h"
+#include "core/CommLog.h"
+#include "core/UnitConst.h"
+#include "core/UnitIO.h"
+#include "core/UnitVAR.h"
+#include "platform/IniFile.h"
+#include "platform/T10Settings.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/devices/AtModem.h"
+#include "tests/devices/Pty.h"
+
+namespace {
+QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
+
+class ModemSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedData();
+        LogClear();
+        ASSERT_TRUE(pty.Ok());
+        ASSERT_TRUE(panel.KeysOk());
+        ASSERT_TRUE(LoadLinkKeys());
+        pty.Attach("Com4");
+        CreateStartupWindows();
+        ASSERT_TRUE(dir.isValid());
+        DataDir = dir.path() + QLatin1Char('/');
+        DataFileIndex.clear();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+            shown << t;
+            return int(T10Dlg::Yes);
+        });
+        SerialPort->SetWriterPauses(5, 0);
+        SerialPort->SetHangUpDelays(0, 0);
+        TPortRecord &m = Form1->ModemRS;
+        m.SetName("Com4");
+        TPortRecord::SetFieldText(m.ModemName, 30, "Velmo KMD56");
+        TPortRecord::SetFieldText(m.Reset, 30, "ATZ");
+        TPortRecord::SetFieldText(m.Init1, 100, "E0V1Q0");
+        TPortRecord::SetFieldText(m.Init2, 100, "S0=0");
+        m.AutoAnswer = 1;
+        m.Rings = 2;
+        TModemTimes &t = FormModProc->Times;
+        t.ResetWait = 20;
+        t.InitAnswer = 1500;
+        t.RingGap = 400;
+        t.ConnectWait = 20000;  // a hello waiting for this would make the test time out
+        t.DialConnect = 1500;
+        t.DialOk = 1500;
+        t.StartModem = 150;
+        t.Established = 5000;
+        t.KeepAliveIdle = 5000;
+        t.KeepAliveRepeat = 20;
+        t.Tick = 20;
+        t.EndRepeat = 2000;
+        // Working data: a KV-10 layout 4 with the panel's identifier and computer password.
+        ASSERT_TRUE(SelectPanelType(4));
+        for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 7 + 3);
+        SetBytes(pv::has_cent.a, QByteArray::fromHex("123456"));
+        SetBytes(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
+        PanelImage[pv::ee_swtch2.a] &= 0xFE;
+        PanelPhone = "0D12";
+        Form1->Tag = 0;  // the RS-232 port's first opening happened long ago
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        T10Dlg::SetInputAnswerer(nullptr);
+        T10Dlg::SetFileAnswerer(nullptr);
+        SetLinkRandomSource(nullptr);
+        DestroyStartupWindows();
+    }
+    static void SetBytes(int a, const QByteArray &b)
+    {
+        for (int i = 0; i < b.size(); ++i) PanelImage[a + i] = PanelImageRef[a + i] = std::uint8_t(b[i]);
+    }
+    bool MemoHas(const QString &line, int ms = 4000)
+    {
+        return WaitFor([&] { return FormModProc->Memo1->Lines().List().contains(line); }, ms);
+    }
+    QString Memo() const { return FormModProc->Memo1->Lines().List().join(" | "); }
+    // Modem command and initialisation up to "*** MODEM ZAINICJOWANY ***".
+    void Init()
+    {
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(MemoHas("*** MODEM ZAINICJOWANY ***")) << Memo().toStdString();
+        EXPECT_EQ(CommState, modem_);
+        EXPECT_EQ(ModemPhase, 2);
+        EXPECT_EQ(FormModProc->SessionStep, 6);
+    }
+    void Connected()
+    {
+        Init();
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString() << LogLines().join("\n").toStdString() << modem.Commands.join(",").toStdString() << pty.Received().toHex().toStdString();
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }));
+    }
+    bool WaitShown(int n = 1, int ms = 4000) { return WaitFor([&] { return shown.size() >= n; }, ms); }
+    // No log line shows the panel identifier or the computer password.
+    void ExpectNoSecrets()
+    {
+        const QString log = LogLines().join('\n');
+        for (const char *s : {"12 34 56", "9A BC DE", "123456", "9ABCDE", "01 02 03 04 05 06 07 08",
+                              "\x12\x34\x56", "\x9A\xBC\xDE"})
+            EXPECT_FALSE(log.contains(QString::fromLatin1(s), Qt::CaseInsensitive)) << s;
+    }
+
+    TPty pty;
+    TPanelSession panel{KeyFile()};
+    TAtModem modem{pty, &panel};
+    QTemporaryDir dir;
+    QStringList shown;
+};
+}  // namespace
+
+// ---- initialisation ----------------------------------------------------------------
+
+TEST_F(ModemSession, InitialisationSendsTheRecordsCommandsInOrder)
+{
+    Init();
+    EXPECT_EQ(modem.Commands, (QStringList{"ATH", "ATZ", "ATX4M1L2", "ATE0V1Q0", "ATS0=0"}));
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    EXPECT_TRUE(FormModProc->isVisible());
+    EXPECT_TRUE(Form1->Modem1->isChecked());
+}
+
+TEST_F(ModemSession, InitialisationErrorAndSilence)
+{
+    modem.ErrorAt = 3;  // the Ini1 command
+    Form1->Modem1Click(Form1->Modem1);
+    ASSERT_TRUE(MemoHas("*** BŁĘDNE POLECENIE ***")) << Memo().toStdString();
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("&Zamknij"));
+    FormModProc->BitBtnNieClick();  // closes: no end command to the modem
+    EXPECT_FALSE(FormModProc->isVisible());
+    EXPECT_FALSE(EndCommandSent);
+    EXPECT_FALSE(Form1->ModemRS.Open);
+
+    modem.ErrorAt = -1;
+    modem.Silent = true;
+    FormModProc->Tag = 0;
+    Form1->Modem1Click(Form1->Modem1);
+    ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4000)) << Memo().toStdString();
+    EXPECT_FALSE(Form1->ModemRS.Open);
+}
+
+// ---- calls ------------------------------------------------------------------------------
+
+TEST_F(ModemSession, PlainCallStartsTheSessionWithTheLoadedDataAndEndsIt)
+{
+    Connected();
+    EXPECT_TRUE(modem.Commands.contains("ATM1DT0W12;")) << modem.Commands.join(',').toStdString();
+    EXPECT_TRUE(modem.Commands.contains("ATA"));
+    EXPECT_EQ(panel.Commands, QStringList{"1"});
+    EXPECT_EQ(panel.WrongPasswords, 0);
+    EXPECT_TRUE(PanelConnected);
+    EXPECT_EQ(FormModProc->SessionStep, 8);
+    EXPECT_TRUE(FormModProc->Caption().startsWith("Połączenie"));
+    EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("&Zakończ"));
+    EXPECT_TRUE(FormModProc->BitBtnSusp->Visible());
+
+    // The main window refuses to close during the session.
+    EXPECT_FALSE(Form1->close());
+    EXPECT_TRUE(FormModProc->isVisible());
+    EXPECT_TRUE(shown.isEmpty());
+
+    FormModProc->BitBtnNieClick();
+    EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("Wysłano polecenie rozłączenia"));
+    ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "A"}));
+    EXPECT_EQ(CommState, modem_);
+    EXPECT_EQ(ModemPhase, 2);
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_FALSE(EndCommandSent);
+    EXPECT_FALSE(modem.DataMode());  // hung up
+    ExpectNoSecrets();
+}
+
+TEST_F(ModemSession, DialFailuresEndTheCallAtOnce)
+{
+    for (const char *fail : {"BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER"}) {
+        SCOPED_TRACE(fail);
+        modem.DialFailure = fail;
+        if (!Form1->ModemRS.Open) Init();
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(MemoHas("BRAK SYGNAŁÓW CENTRALI", 1000)) << Memo().toStdString();
+        EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("Rozłączono."));
+        EXPECT_EQ(FormModProc->SessionStep, 6);
+        EXPECT_EQ(CommState, modem_);
+        EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    }
+}
+
+TEST_F(ModemSession, DoubleCallPausesThenCallsAgain)
+{
+    PanelImage[pv::ee_swtch2.a] |= 1;
+    PanelImage[pv::ee_ilrng.a] = 3;
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(WaitFor([&] { return modem.FarEndRings == 1; }));
+    EXPECT_EQ(modem.Commands.last(), QStringLiteral("ATM2DT0W12"));
+    EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("Po 3 dzwonkach naciśnij \"Rozłącz\" lub spację"));
+    EXPECT_EQ(FormModProc->SessionStep, 9);
+    FormModProc->BitBtnNieClick();  // "Rozłącz" ends the first call
+    EXPECT_EQ(FormModProc->SessionStep, 10);
+    EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("Pauza: 8 sek."));
+    ASSERT_TRUE(MemoHas("Jest połączenie.", 4000)) << Memo().toStdString();
+    EXPECT_TRUE(modem.Commands.contains("ATM1DT0W12;"));
+}
+
+TEST_F(ModemSession, EmptyNumberIsAskedForAndKeepsDigitsEAndF)
+{
+    PanelPhone.clear();
+    QStringList asked;
+    T10Dlg::SetInputAnswerer([&](const QString &title, const QString &, QString &v) {
+        asked << title;
+        v = asked.size() == 1 ? "-x-" : "12-D3E F";
+        return true;
+    });
+    Init();
+    FormModProc->BitBtnCallClick();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(PanelPhone, QStringLiteral("123EF"));
+    ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATM1DT123,,,,;"); }));
+}
+
+TEST_F(ModemSession, AutoAnswerAfterTheRingsAndRingingThatStops)
+{
+    Init();
+    modem.Ring(1);
+    ASSERT_TRUE(MemoHas("Odebrano sygnał dzwonka..."));
+    EXPECT_EQ(FormModProc->SessionStep, 1);
+    // One ring and silence: ready again.
+    ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 6; }, 2000));
+    EXPECT_FALSE(modem.Commands.contains("ATA"));
+    // Two rings: answered, the hello comes and the session starts.
+    modem.Ring(2);
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    EXPECT_TRUE(modem.Commands.contains("ATA"));
+    EXPECT_EQ(panel.Commands, QStringList{"1"});
+}
+
+TEST_F(ModemSession, RingWhileWeDialIsDropped)
+{
+    modem.RingWhileDialing = true;
+    modem.ConnectWithHello = false;
+    Connected();
+    EXPECT_FALSE(FormModProc->Memo1->Lines().List().contains("Odebrano sygnał dzwonka..."));
+}
+
+TEST_F(ModemSession, SplitConnectIsHandledOnItsLineEnd)
+{
+    modem.SplitConnect = true;
+    Connected();
+    EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("(CONNECT 2400)"));
+}
+
+TEST_F(ModemSession, NoHelloAfterConnect)
+{
+    modem.NoHello = true;
+    FormModProc->Times.ConnectWait = 200;
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("BRAK ZGŁOSZENIA CENTRALI")) << Memo().toStdString();
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+}
+
+// ---- the panel's hello ------------------------------------------------------------------
+
+TEST_F(ModemSession, Kv5HelloSelectsItsTable)
+{
+    ASSERT_TRUE(SelectPanelType(80));
+    SetBytes(pv::HasCent.a, QByteArray::fromHex("0102030405060708"));
+    SetBytes(pv::HasKomp.a, QByteArray::fromHex("1112131415161718"));
+    PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
+    panel.Type = 80;
+    panel.Kv5Table = 11;
+    panel.Identifier = QByteArray::fromHex("0102030405060708");
+    panel.Password = QByteArray::fromHex("1112131415161718");
+    panel.Noise = QByteArray::fromHex("33010101");
+    Connected();
+    EXPECT_EQ(Kv5Version, 11);
+    EXPECT_EQ(panel.Commands, QStringList{"ST"});
+    FormModProc->BitBtnSuspClick();
+    ASSERT_TRUE(MemoHas("Zawieszono połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(panel.Commands, (QStringList{"ST", "SZ"}));
+    FormModProc->grab().save("/tmp/i12-modproc-kv5.png");
+    const QString log = LogLines().join('\n');
+    EXPECT_FALSE(log.contains("01 02 03 04 05 06 07 08"));
+    EXPECT_FALSE(log.contains("11 12 13 14 15 16 17 18"));
+}
+
+struct RejectCase {
+    const char *name;
+    std::function<void(TPanelSession &)> arm;
+    const char *message;
+};
+
+class ModemHello : public ModemSession, public ::testing::WithParamInterface<RejectCase> {};
+
+TEST_P(ModemHello, RejectedHelloHangsUpWithItsMessage)
+{
+    GetParam().arm(panel);
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(WaitShown()) << Memo().toStdString() << LogLines().join('\n').toStdString();
+    EXPECT_TRUE(shown.first().contains(QString::fromUtf8(GetParam().message))) << shown.first().toStdString();
+    EXPECT_TRUE(panel.Commands.isEmpty());  // nothing went to the panel
+    ExpectNoSecrets();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hellos, ModemHello,
+    ::testing::Values(
+        RejectCase{"Kv64", [](TPanelSession &p) { p.LowerHi = true; }, "Użyj programu TOVRA64"},
+        RejectCase{"Unserved", [](TPanelSession &p) { p.Type = 7; }, "PROGRAM NIE OBSŁUGUJE TEJ WERSJI CENTRALI."},
+        RejectCase{"OtherId", [](TPanelSession &p) { p.Identifier = QByteArray::fromHex("654321"); },
+                   "W KATALOGU DANYCH NIE MA CENTRALI W TEJ WERSJI"},
+        RejectCase{"SameIdOtherType", [](TPanelSession &p) { p.Type = 5; },
+                   "Aktualnie wpisany identyfikator centrali jest poprawny"},
+        RejectCase{"Kv5Armed",
+                   [](TPanelSession &p) {
+                       p.Type = 80;
+                       p.Kv5Header = "a5";
+                       p.Identifier = QByteArray(8, '\x21');
+                   },
+                   "Centrala KV5 czuwa"},
+        RejectCase{"Kv5Locked",
+                   [](TPanelSession &p) {
+                       p.Type = 80;
+                       p.Kv5Header = "b5";
+                       p.Identifier = QByteArray(8, '\x21');
+                   },
+                   "trzykrotnie przesłano niepoprawne hasło komputera."},
+        RejectCase{"Kv5Newer",
+                   [](TPanelSession &p) {
+                       p.Type = 80;
+                       p.Kv5Table = -1;
+                       p.Identifier = QByteArray(8, '\x21');
+                   },
+                   "nowszej niż KV5V1.11."}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ModemSession, SpoiltCopyByteIsWaitedPast)
+{
+    panel.SpoilCopy = true;
+    FormModProc->Times.ConnectWait = 300;
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("BRAK ZGŁOSZENIA CENTRALI")) << Memo().toStdString();
+    EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("KV6/10 - odebrano błędny nagłówek."));
+    EXPECT_TRUE(panel.Commands.isEmpty());
+}
+
+TEST_F(ModemSession, ChooserOffersTheFilesAndSendsNothingBeforeTheChoice)
+{
+    panel.Identifier = QByteArray::fromHex("ABCDEF");
+    DataFileIndex << "04ABCDEF00000000009ABCDE0000000000ALFA.K04"
+                  << "04ABCDEF00000000001111110000000000BETA.K04";
+    QStringList offered;
+    int commandsWhenShown = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!FormIdList->isVisible()) return;
+        for (int i = 0; i < FormIdList->ListBox1->count(); ++i) offered << FormIdList->ListBox1->item(i)->text();
+        commandsWhenShown = static_cast<int>(panel.Commands.size());
+        FormIdList->reject();
+    });
+    poll.start(20);
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(WaitShown()) << Memo().toStdString();
+    EXPECT_EQ(offered, (QStringList{"ALFA", "BETA"}));
+    EXPECT_EQ(commandsWhenShown, 0);
+    EXPECT_TRUE(panel.Commands.isEmpty());
+    EXPECT_TRUE(shown.first().contains("W KATALOGU DANYCH NIE MA CENTRALI W TEJ WERSJI"));
+    EXPECT_FALSE(shown.first().contains("Aktualnie wpisany"));
+    ASSERT_TRUE(WaitFor([] { return FormModProc->SessionStep == 6; }));
+}
+
+// ---- the session ------------------------------------------------------------------------
+
+TEST_F(ModemSession, FourStartsThenNoAnswer)
+{
+    panel.IgnoreStarts = true;
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("BRAK ODPOWIEDZI CENTRALI", 5000)) << Memo().toStdString();
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "1", "1", "1"}));
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_EQ(CommState, modem_);
+    ExpectNoSecrets();
+}
+
+TEST_F(ModemSession, WrongPasswordIsRefusedAndLogged)
+{
+    SetBytes(pv::has_komp.a, QByteArray::fromHex("000001"));
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("BRAK ODPOWIEDZI CENTRALI", 5000)) << Memo().toStdString();
+    EXPECT_EQ(panel.WrongPasswords, 4);
+    EXPECT_TRUE(LogLines().contains("Hasło komputera niepoprawne!!!"));
+}
+
+TEST_F(ModemSession, KeepAliveAndLostPanel)
+{
+    FormModProc->Times.KeepAliveIdle = 60;
+    Connected();
+    ASSERT_TRUE(WaitFor([&] { return panel.Commands.count("AA") >= 3; }, 3000));
+    EXPECT_EQ(CommState, modem_ready_);  // the panel answers: the session stays
+    panel.IgnoreKeepAlives = true;
+    ASSERT_TRUE(WaitShown(1, 5000)) << Memo().toStdString();
+    EXPECT_EQ(shown.first(), QStringLiteral("Centrala nie odpowiada!"));
+    EXPECT_TRUE(LogLines().contains("Podtrzymanie łączności 15"));
+    EXPECT_FALSE(LogLines().contains("Podtrzymanie łączności 16"));
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    ExpectNoSecrets();
+}
+
+TEST_F(ModemSession, CallBackThenThePanelCallsIn)
+{
+    panel.CallBack = true;
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("Centrala będzie oddzwaniać.")) << Memo().toStdString();
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_EQ(ModemPhase, 2);
+    modem.Ring(2);
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "1"}));
+    EXPECT_EQ(CommState, modem_ready_);
+}
+
+TEST_F(ModemSession, CancelWritesIntoTheSessionMemo)
+{
+    Connected();
+    CommState = modem_odczyt_;
+    Form1->ToolButtonCancelClick();
+    EXPECT_EQ(CommState, modem_ready_);
+    EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("Przerwano transmisję."));
+}
+
+TEST_F(ModemSession, WindowScreenshot)
+{
+    Connected();
+    EXPECT_TRUE(FormModProc->grab().save("/tmp/i12-modproc.png"));
+}
+
+// ---- profiles ------------------------------------------------------------------------------
+
+class ModemProfiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedData();
+        CreateStartupWindows();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        Form1->Tag = 0;
+        ASSERT_TRUE(dir.isValid());
+        FormModem->IniPath = dir.filePath("modem.ini");
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+            shown << t;
+            return int(T10Dlg::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        DestroyStartupWindows();
+    }
+    QTemporaryDir dir;
+    QStringList shown;
+};
+
+TEST_F(ModemProfiles, FreshFileGetsSixSectionsAndTheFirstIsRestored)
+{
+    FormModem->Show();
+    const QStringList six{"Velmo KMD56", "Zoltrix FM-VSP56i3/e3", "Microcom DeskPorte", "US-Robotics",
+                          "Zoltrix COBRA Bell103", "Zoltrix COBRA V.21"};
+    EXPECT_EQ(TIniFile(FormModem->IniPath).ReadSections(), six);
+    EXPECT_EQ(FormModem->ComboBox1->Items().List(), six);
+    FormModem->hide();
+    {
+        TIniFile ini(FormModem->IniPath);
+        ini.WriteString("Velmo KMD56", "Ini1", "changed");
+        ini.WriteString("US-Robotics", "Ini1", "mine");
+        ini.EraseSection("Zoltrix COBRA V.21");
+    }
+    FormModem->Show();
+    const TIniFile ini(FormModem->IniPath);
+    EXPECT_EQ(ini.ReadString("Velmo KMD56", "Ini1"), QStringLiteral("E0V1Q0&D2\\N0\\V2"));
+    EXPECT_EQ(ini.ReadString("US-Robotics", "Ini1"), QStringLiteral("mine"));
+    EXPECT_FALSE(ini.SectionExists("Zoltrix COBRA V.21"));
+    EXPECT_EQ(ini.ReadSections().size(), 5);
+    FormModem->hide();
+}
+
+TEST_F(ModemProfiles, OkCopiesTheProfileIntoModemRS)
+{
+    {
+        TIniFile ini(FormModem->IniPath);
+        ini.WriteString("Velmo KMD56", "Reset", "x");
+        ini.WriteString("Mine", "Reset", "AT&F");
+        ini.WriteString("Mine", "Ini1", "E0");
+        ini.WriteString("Mine", "Ini2", "S0=0");
+        ini.WriteInteger("Mine", "BaudRate", 12);
+        ini.WriteInteger("Mine", "Com", 9);
+    }
+    TPortRecord::SetFieldText(Form1->ModemRS.ModemName, 30, "Mine");
+    TPortRecord before = Form1->ModemRS;
+    FormModem->Show();
+    EXPECT_EQ(FormModem->ComboBox1->Text(), QStringLiteral("Mine"));
+    EXPECT_EQ(FormModem->RadioGroup2->ItemIndex(), 8);
+    EXPECT_EQ(FormModem->RadioGroup6->ItemIndex(), 5);  // "Com" read as 1..6
+    FormModem->BitBtnOKClick();
+    EXPECT_FALSE(FormModem->isVisible());
+    TPortRecord &m = Form1->ModemRS;
+    EXPECT_EQ(TPortRecord::FieldText(m.Reset, 30), QStringLiteral("AT&F"));
+    EXPECT_EQ(TPortRecord::FieldText(m.Init1, 100), QStringLiteral("E0"));
+    EXPECT_EQ(TPortRecord::FieldText(m.Init2, 100), QStringLiteral("S0=0"));
+    EXPECT_EQ(m.Baud, 9);
+    EXPECT_EQ(m.Name(), QStringLiteral("Com6"));
+    // Everything else of the record stays byte for byte.
+    const QByteArray a = before.ToBytes(), b = m.ToBytes();
+    for (int i = 0; i < 288; ++i) {
+        const bool copied = (i >= 1 && i < 2) || (i >= 4 && i < 9) || (i >= 12 && i < 276);
+        if (!copied) {
+            EXPECT_EQ(a[i], b[i]) << i;
+        }
+    }
+    // A profile without "Com" selects Com 5.
+    {
+        TIniFile ini(FormModem->IniPath);
+        ini.DeleteKey("Mine", "Com");
+    }
+    FormModem->Show();
+    EXPECT_EQ(FormModem->RadioGroup6->ItemIndex(), 4);
+    FormModem->hide();
+}
+
+TEST_F(ModemProfiles, EditModeNeedsANameAndAFailedWriteSaysSo)
+{
+    FormModem->Show();
+    FormModem->BitBtnZmClick();
+    EXPECT_TRUE(FormModem->EditReset->isEnabled());
+    FormModem->Edit1->SetText("");
+    FormModem->BitBtnOKClick();
+    EXPECT_TRUE(FormModem->isVisible());
+    FormModem->Edit1->SetText("Nowy");
+    FormModem->EditI1->SetText("E1");
+    FormModem->BitBtnOKClick();
+    EXPECT_FALSE(FormModem->isVisible());
+    EXPECT_EQ(TIniFile(FormModem->IniPath).ReadString("Nowy", "Ini1"), QStringLiteral("E1"));
+    EXPECT_EQ(TPortRecord::FieldText(Form1->ModemRS.ModemName, 30), QStringLiteral("Nowy"));
+
+    FormModem->IniPath = "/nonexistent-dir/modem.ini";
+    FormModem->Show();
+    FormModem->BitBtnZmClick();
+    FormModem->Edit1->SetText("Inny");
+    FormModem->grab().save("/tmp/i12-modem.png");
+    FormModem->BitBtnOKClick();
+    EXPECT_TRUE(FormModem->isVisible());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith("Nie można zapisać profilu modemu")) << shown.first().toStdString();
+    FormModem->hide();
+}
+
+// "Testuj" initialises the modem of the dialog's profile in the session window, shown modally.
+TEST_F(ModemProfiles, TestButtonInitialisesTheModemModally)
+{
+    TPty line;
+    ASSERT_TRUE(line.Ok());
+    line.Attach("Com5");
+    TAtModem at(line, nullptr);
+    SerialPort->SetWriterPauses(5, 0);
+    SerialPort->SetHangUpDelays(0, 0);
+    FormModProc->Times.ResetWait = 20;
+    FormModProc->Times.InitAnswer = 1500;
+    FormModem->Show();
+    FormModem->ComboBox1->SetItemIndex(0);
+    FormModem->ComboBox1Change();
+    FormModem->RadioGroup6->SetItemIndex(4);
+    bool okShown = false, modemOpenDuring = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!FormModProc->isVisible() || !FormModProc->BitBtnOK->Visible()) return;
+        okShown = true;
+        modemOpenDuring = Form1->ModemRS.Open != 0;
+        FormModProc->BitBtnOK->Click();
+    });
+    poll.start(20);
+    QTimer::singleShot(5000, [] { FormModProc->Close(); });  // never hangs the test
+    FormModem->BitBtnTestClick();
+    EXPECT_TRUE(okShown);
+    EXPECT_TRUE(modemOpenDuring);
+    EXPECT_FALSE(Form1->ModemRS.Open);
+    EXPECT_EQ(at.Commands.mid(1), (QStringList{"ATZ", "ATX4M1L2", "ATE0V1Q0&D2\\N0\\V2", "ATS0=0S9=1S7=120S10=255"}));
+    EXPECT_FALSE(SerialPort->Comm().Opened());
+    FormModem->hide();
+}
+
+// ---- the session on a direct line (local connect) and without key file ----------------------
+
+TEST_F(ModemSession, LocalKv6HelloSwitchesTypeAndStartsTheSession)
+{
+    TPty line;
+    ASSERT_TRUE(line.Ok());
+    line.Attach("Com2");
+    TPanelSession direct(KeyFile());
+    direct.Type = 102;
+    direct.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
+    line.OnData = [&](const QByteArray &b) { direct.Input(b); };
+    ASSERT_TRUE(SelectPanelType(100));
+    SetBytes(pv::has_cent.a, QByteArray::fromHex("123456"));
+    SetBytes(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
+    Form1->PortRS.SetName("Com2");
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    CommState = start_rs_kv6_;
+    line.Write(direct.Hello());
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << LogLines().join('\n').toStdString();
+    EXPECT_EQ(DeviceType, 102);
+    EXPECT_TRUE(LocalLink);
+    EXPECT_EQ(direct.Commands, QStringList{"1"});
+    ASSERT_TRUE(WaitShown());
+    EXPECT_EQ(shown.first(), QStringLiteral("Odebrano zgłoszenie centrali"));
+    FormModProc->SendEnd();
+    ASSERT_TRUE(WaitFor([] { return CommState == stop_; }));
+    EXPECT_FALSE(LocalLink);
+    EXPECT_EQ(direct.Commands, (QStringList{"1", "A"}));
+    ExpectNoSecrets();
+}
+
+TEST_F(ModemSession, LocalKv5EndReturnsToStop)
+{
+    TPty line;
+    ASSERT_TRUE(line.Ok());
+    line.Attach("Com2");
+    TPanelSession direct(KeyFile());
+    direct.Type = 80;
+    direct.Kv5Table = 2;
+    direct.Identifier = QByteArray::fromHex("0102030405060708");
+    direct.Password = QByteArray::fromHex("1112131415161718");
+    direct.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
+    line.OnData = [&](const QByteArray &b) { direct.Input(b); };
+    ASSERT_TRUE(SelectPanelType(80));
+    SetBytes(pv::HasCent.a, direct.Identifier);
+    SetBytes(pv::HasKomp.a, direct.Password);
+    Form1->PortRS.SetName("Com2");
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    CommState = start_rs_kv6_;
+    line.Write(direct.Hello());
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << LogLines().join('\n').toStdString();
+    EXPECT_EQ(Kv5Version, 2);
+    FormModProc->SendEnd();
+    ASSERT_TRUE(WaitFor([] { return CommState == stop_; })) << TransferStateName(CommState).toStdString();
+    EXPECT_FALSE(LocalLink);
+    EXPECT_EQ(direct.Commands, (QStringList{"ST", "SP"}));
+}
+
+TEST_F(ModemSession, NoKeyFileRefusesTheSession)
+{
+    Init();
+    TRegistry(RegistryKey).Write(QStringLiteral("LinkKeysFile"), dir.filePath("none.bin"));
+    LoadLinkKeys();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(WaitShown()) << Memo().toStdString();
+    EXPECT_TRUE(shown.first().startsWith("Brak pliku kluczy transmisji")) << shown.first().toStdString();
+    EXPECT_TRUE(panel.Commands.isEmpty());
+    ASSERT_TRUE(WaitFor([] { return FormModProc->SessionStep == 6; }));
+    TRegistry(RegistryKey).Remove(QStringLiteral("LinkKeysFile"));
+    LoadLinkKeys();
+}
+
+TEST_F(ModemSession, ChosenFileIsLoadedAndItsPasswordGoesWithTheStart)
+{
+    panel.Identifier = QByteArray::fromHex("ABCDEF");
+    panel.Password = QByteArray::fromHex("445566");
+    // A stored file of the panel: its identifier and computer password.
+    auto rec = std::make_unique<TDataFileRecord>();
+    rec->fill(0);
+    QByteArray img(1024, '\x07');
+    img.replace(0, 6, "VER.04");
+    img.replace(pv::has_cent.a, 3, QByteArray::fromHex("ABCDEF"));
+    img.replace(pv::has_komp.a, 3, QByteArray::fromHex("445566"));
+    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::Image);
+    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::ImageRef);
+    const QString path = dir.filePath("PANEL.K04");
+    ASSERT_TRUE(WriteDataFile(path, *rec, FilePassword));
+    AddDataFileIndexEntry(DataFileIndex, path);
+    ASSERT_EQ(DataFileIndex.size(), 1);
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
+    T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        return int(T10Dlg::No);  // the changed working data are not saved
+    });
+    int commandsWhenShown = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!FormIdList->isVisible()) return;
+        commandsWhenShown = static_cast<int>(panel.Commands.size());
+        FormIdList->accept();
+    });
+    poll.start(20);
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString() << LogLines().join('\n').toStdString();
+    EXPECT_EQ(commandsWhenShown, 0);
+    EXPECT_EQ(panel.Commands, QStringList{"1"});
+    EXPECT_EQ(panel.WrongPasswords, 0);
+    EXPECT_EQ(DataFileName, QStringLiteral("PANEL.K04"));
+    EXPECT_TRUE(SessionComputerPassword.isEmpty());
+    const QString log = LogLines().join('\n');
+    EXPECT_FALSE(log.contains("AB CD EF"));
+    EXPECT_FALSE(log.contains("44 55 66"));
+}

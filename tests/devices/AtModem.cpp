@@ -1,0 +1,100 @@
+#include "tests/devices/AtModem.h"
+#include <QTimer>
+
+TAtModem::TAtModem(TPty &pty, TPanelSession *panel) : m_pty(pty), m_panel(panel)
+{
+    m_clock.start();
+    m_pty.OnData = [this](const QByteArray &b) { Input(b); };
+    if (m_panel)
+        m_panel->Output = [this](const QList<QByteArray> &pieces) {
+            if (m_data) m_pty.WriteChunks(pieces, 40);
+        };
+}
+
+void TAtModem::Ring(int n, int gapMs)
+{
+    QList<QByteArray> rings;
+    for (int i = 0; i < n; ++i) rings << QByteArray("\r\nRING\r\n");
+    m_pty.WriteChunks(rings, gapMs);
+}
+
+void TAtModem::Input(const QByteArray &bytes)
+{
+    if (m_data) {
+        // ATH reaches the modem in data mode too (DTR is not seen on a pseudo-terminal).
+        const int ath = bytes.indexOf("ATH\r");
+        if (ath < 0) {
+            if (m_panel) m_panel->Input(bytes);
+            return;
+        }
+        if (m_panel && ath > 0) m_panel->Input(bytes.left(ath));
+        m_data = false;
+        if (m_panel) m_panel->Reset();
+        m_line.clear();
+        Input(bytes.mid(ath));
+        return;
+    }
+    for (char c : bytes) {
+        if (c == '\r') {
+            const QByteArray line = m_line.trimmed();
+            m_line.clear();
+            if (!line.isEmpty()) Command(line);
+            if (m_data) return;
+        } else if (c != '\n') {
+            m_line += c;
+        }
+    }
+}
+
+void TAtModem::Command(const QByteArray &line)
+{
+    const int n = static_cast<int>(Commands.size());
+    Commands << QString::fromLatin1(line);
+    Times << m_clock.elapsed();
+    if (Silent) return;
+    if (n == ErrorAt) {
+        m_pty.Write("\r\nERROR\r\n");
+        return;
+    }
+    const QByteArray up = line.toUpper();
+    if (up.startsWith("ATH")) {
+        ++Hangups;
+        m_pty.Write("\r\nOK\r\n");
+        return;
+    }
+    if (up.startsWith("ATA") || up.startsWith("ATDR")) {
+        QTimer::singleShot(ConnectDelayMs, this, [this] { Connect(); });
+        return;
+    }
+    if (up.startsWith("ATM") && up.contains("D")) {
+        if (up.endsWith(';')) {
+            if (RingWhileDialing) m_pty.Write("\r\nRING\r\n");
+            m_pty.Write("\r\nOK\r\n");
+        } else {
+            ++FarEndRings;  // the first call of a double call: the panel counts the rings
+            if (RingWhileDialing) m_pty.Write("\r\nRING\r\n");
+        }
+        return;
+    }
+    m_pty.Write("\r\nOK\r\n");
+}
+
+void TAtModem::Connect()
+{
+    if (!DialFailure.isEmpty()) {
+        m_pty.Write("\r\n" + DialFailure + "\r\n");
+        return;
+    }
+    m_data = true;
+    const QByteArray hello = (m_panel && !NoHello && !m_panel->Silent) ? m_panel->Hello() : QByteArray();
+    if (SplitConnect) {
+        m_pty.WriteChunks({QByteArray("\r\nCONNECT 2400"), QByteArray("\r\n") + hello}, 60);
+    } else if (ConnectWithHello) {
+        m_pty.Write("\r\nCONNECT 2400\r\n" + hello);
+    } else {
+        m_pty.Write("\r\nCONNECT 2400\r\n");
+        if (!hello.isEmpty()) QTimer::singleShot(HelloDelayMs, this, [this, hello] {
+                if (m_data) m_pty.Write(hello);
+            });
+    }
+}

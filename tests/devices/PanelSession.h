@@ -1,0 +1,63 @@
+// A KV-10/KV-6 or KV-5 panel on a session link (behind a modem or on a direct
+// line): its hello, the answers to start, keep-alive, end and suspension, and
+// the faults a test asks for. It scrambles with its own copy of the link keys
+// read from a key file (the same layout the panels hold: 128 bytes of the
+// modem keystream, then twelve KV-5 tables of 256).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+class TPanelSession {
+public:
+    explicit TPanelSession(const QString &keyFile);
+    bool KeysOk() const { return m_keysOk; }
+
+    int Type = 4;                          // device type in the hello (80: a KV-5)
+    QByteArray Identifier = QByteArray::fromHex("123456");   // 3 bytes, 8 for a KV-5
+    QByteArray Password = QByteArray::fromHex("9ABCDE");     // 3 bytes, 8 for a KV-5
+    int Kv5Table = 8;                      // the table the KV-5 speaks; -1: none of the file's
+
+    // ---- faults ----
+    bool Silent = false;        // answers nothing (the hello too)
+    bool LowerHi = false;       // "hi": a KV-64
+    QByteArray Kv5Header = "c5"; // "a5" armed, "b5" locked
+    bool SpoilCopy = false;     // hello byte 11 differs from byte 4
+    QByteArray Noise;           // written before the hello
+    int NgCode = -1;            // answer the start "NG" with this code
+    bool CallBack = false;      // answer the start "OK": it will call back
+    bool IgnoreStarts = false;  // take start commands, answer none
+    bool IgnoreKeepAlives = false;
+    int SplitAt = 0;            // replies in two writes, the first of this many bytes
+    QByteArray Trailer = QByteArray::fromHex("5AA5");  // bytes behind every reply
+
+    // Every command taken: "1", "AA", "A", "&" or the KV-5 letters; bad frames as "?".
+    QStringList Commands;
+    int WrongPasswords = 0;
+    // The panel's output (the modem or the line writes it); a second piece
+    // when a reply is split.
+    std::function<void(const QList<QByteArray> &pieces)> Output;
+
+    QByteArray Hello();          // the hello as the panel sends it (scrambled)
+    void Input(const QByteArray &bytes);
+    void Reset() { m_in.clear(); }
+
+    // The scramblers of the panel (exposed for tests of our builders).
+    void Modem(QByteArray &b, int last, int start) const;
+    void Kv5(QByteArray &b, int last, int start, int table) const;
+
+private:
+    void Send(const QByteArray &reply);
+    QByteArray Header(const char st[2], std::uint8_t cmd, std::uint8_t status);
+    QByteArray Kv5Reply(const char letters[2]);
+    std::uint8_t Random();
+
+    bool m_keysOk = false;
+    std::array<std::uint8_t, 128> m_modem{};
+    std::array<std::array<std::uint8_t, 256>, 12> m_kv5{};
+    QByteArray m_in;
+    std::uint32_t m_seed = 0x1234567;
+};

@@ -11,6 +11,9 @@
 #include "comm/LcdTransfer.h"
 #include "comm/LinkNames.h"
 #include "comm/ModemProc.h"
+#include "comm/UnitRdModem.h"
+#include "comm/UnitWrModem.h"
+#include "core/MyTools.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitAwarie.h"
 #include "comm/UnitKPD.h"
@@ -131,6 +134,7 @@ void TForm1::CommCreate()
         HideIfShowing(FormKeypad6);
     };
     mh.ModemRS = &ModemRS;
+    RegisterModemTransfers();
     auto *toggle = new TPortToggleFilter(this);
     StatusBar1->installEventFilter(toggle);
     Label1->installEventFilter(toggle);
@@ -300,6 +304,18 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     case modem_:
         if (FormModProc) FormModProc->ModemTimeout();
         break;
+    case modem_odczyt_:
+    case modem_zapis_:
+        if (SerialPort) {
+            QByteArray unread(SerialPort->Available(), '\0');
+            if (!unread.isEmpty() && SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(unread.data()), int(unread.size())))
+                LogLine(HexCharDump(unread));
+        }
+        modemxfer::MemoLine(Tekst(txt::mtBrakOdpowiedzi));
+        if (DeviceType == 80) break;
+        if (CommState == modem_odczyt_) SendModemRead(ModemRepeat, ModemKeepSize);
+        else SendModemWrite(ModemRepeat);
+        break;
     default:
         // LCD-keypad and modem-session steps are resent by their own units.
         break;
@@ -374,8 +390,9 @@ void TForm1::ToolButtonRdClick(QObject *)
     }
     WritePending = false;
     if (InModemStates(CommState)) {
-        // The session transfers come with the modem session.
         CommState = modem_odczyt_;
+        modemxfer::MemoReset(Tekst(txt::mdStartOdczytu));
+        if (DeviceType != 80) SendModemRead(0, 3);
         return;
     }
     if (DeviceType < 80) {
@@ -396,8 +413,17 @@ void TForm1::ToolButtonWRClick(QObject *)
         return;
     }
     if (InModemStates(CommState)) {
-        CommState = DeviceType < 80 ? modem_odczyt_ : modem_zapis_;
-        WritePending = DeviceType < 80;
+        CommState = modem_zapis_;
+        if (FormModProc) FormModProc->Memo1->Clear();
+        if (DeviceType > 80) {
+            SendModemWrite(0);
+        } else if (DeviceType < 80) {
+            // A KV-10 write first reads block 15 to keep the panel's adr_man bytes.
+            WritePending = true;
+            CommState = modem_odczyt_;
+            RdFirstPass = true;
+            SendModemRead(15, 0);
+        }
         return;
     }
     if (DeviceType < 80) {
@@ -434,6 +460,8 @@ void TForm1::ToolButtonRdEvClick(QObject *)
     } else {
         CommState = modem_odczyt_;
         WritePending = false;
+        modemxfer::MemoReset(Tekst(txt::mdStartOdczytuZdarzen));
+        if (DeviceType != 80) SendModemRead(64, 3);
     }
 }
 

@@ -68,7 +68,8 @@ QByteArray TPanelSession::Hello()
     return Noise + h;
 }
 
-QByteArray TPanelSession::Header(const char st[2], std::uint8_t cmd, std::uint8_t status)
+QByteArray TPanelSession::Header(const char st[2], std::uint8_t cmd, std::uint8_t status, std::uint8_t wb,
+                                 std::uint8_t nb)
 {
     QByteArray h(16, '\0');
     h[0] = 1;
@@ -80,10 +81,60 @@ QByteArray TPanelSession::Header(const char st[2], std::uint8_t cmd, std::uint8_
     h[6] = 0x62;
     h[7] = 0x63;
     h[8] = char(cmd);
-    h[9] = '*';
-    h[10] = '*';
+    h[9] = char(wb);
+    h[10] = char(nb);
     Modem(h, 15, 4);
     return h;
+}
+
+// The transfer commands: "u" reads 16 shl WB bytes from block NB, 165 and "Z"
+// carry the same data twice (a block is stored only when both agree), "R" ends.
+void TPanelSession::Transfer(std::uint8_t cmd, int wb, int nb, const QByteArray &data)
+{
+    const int k = Transfers++;
+    Runs << (cmd == 'R' ? QStringLiteral("R")
+                        : QString::fromLatin1(cmd == 0xA5 ? "A5" : cmd == 'u' ? "u" : "Z") + QLatin1Char(' ') +
+                              QString::number(nb, 16).rightJustified(2, '0').toUpper() + QLatin1Char(' ') +
+                              QString::number(wb));
+    if (SilentAt.contains(k)) return;
+    if (NgAt.contains(k)) {
+        Send(Header("NG", cmd, std::uint8_t(0x80 | XferNgCode), std::uint8_t(wb), std::uint8_t(nb)));
+        return;
+    }
+    int ewb = wb, enb = nb;
+    if (WrongEchoAt.contains(k)) {
+        if (EchoWb3) {
+            ewb = 3;
+            enb = 127;
+        } else {
+            enb = nb + 1;
+        }
+    }
+    const int n = 16 << ewb;
+    if (cmd == 'u') {
+        const int from = 16 * (enb >= 64 ? enb - 64 : enb);
+        const QByteArray &src = enb >= 64 ? Events : Image;
+        QByteArray d = src.mid(from, n).leftJustified(n, '\0');
+        if (SpoilAt.contains(k)) d[n / 2] = char(d[n / 2] ^ (0x40 | (k & 0x3F)));  // each spoiled reading its own
+        QByteArray r = Header("OK", cmd, Random(), std::uint8_t(ewb), std::uint8_t(enb));
+        Modem(r, 15, 4);  // back to the clear: the header and the data go in one run
+        r += d;
+        Modem(r, 15 + n, 4);
+        Send(r);
+        return;
+    }
+    if (cmd == 0xA5) {
+        m_pendWb = wb;
+        m_pendNb = nb;
+        m_pendData = data;
+    } else if (cmd == 'Z') {
+        if (wb == m_pendWb && nb == m_pendNb && data == m_pendData && nb < 64 && 16 * nb + data.size() <= 1024) {
+            Image.replace(16 * nb, int(data.size()), data);
+            for (int b = 0; b < (1 << wb); ++b) Stored << nb + b;
+        }
+        m_pendWb = m_pendNb = -1;
+    }
+    Send(Header("OK", cmd, Random(), std::uint8_t(ewb), std::uint8_t(enb)));
 }
 
 QByteArray TPanelSession::Kv5Reply(const char letters[2])
@@ -144,11 +195,20 @@ void TPanelSession::Input(const QByteArray &bytes)
             continue;
         }
         if (m_in.size() < 21) return;
-        const int end = m_in.indexOf(QByteArray(3, char(0xFF)), 17);
-        if (end < 0) return;
-        QByteArray f = m_in.left(end + 3);
-        m_in.remove(0, end + 3);
-        const bool data = f.size() > 18 && f[17] != '!';
+        // A data frame (165, "Z") has 16 shl WB bytes after "="; its length comes from WB (in the clear).
+        const std::uint8_t c0 = std::uint8_t(m_in[3]);
+        const bool data = (c0 == 0xA5 || c0 == 'Z') && std::uint8_t(m_in[4]) < 4;
+        int size = 0;
+        if (data) {
+            size = 21 + (16 << std::uint8_t(m_in[4]));
+            if (m_in.size() < size) return;
+        } else {
+            const int end = m_in.indexOf(QByteArray(3, char(0xFF)), 17);
+            if (end < 0) return;
+            size = end + 3;
+        }
+        QByteArray f = m_in.left(size);
+        m_in.remove(0, size);
         Modem(f, data ? int(f.size()) - 4 : 16, 6);
         const std::uint8_t cmd = std::uint8_t(f[3]);
         if (f.mid(10, 7) != f.mid(3, 7)) {
@@ -167,6 +227,9 @@ void TPanelSession::Input(const QByteArray &bytes)
             else Send(Header("ST", cmd, Random()));
         } else if (cmd == 0xAA) {
             if (!IgnoreKeepAlives) Send(Header("OK", cmd, Random()));
+        } else if (cmd == 'u' || cmd == 0xA5 || cmd == 'Z' || cmd == 'R') {
+            if (pwdOk) Transfer(cmd, std::uint8_t(f[4]), std::uint8_t(f[5]), data ? f.mid(18, f.size() - 21) : QByteArray());
+            else Send(Header("NG", cmd, 0x80 | 4));
         } else if (cmd == 'A' || cmd == '&') {
             Send(Header("OK", cmd, Random()));
         }

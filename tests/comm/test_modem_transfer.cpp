@@ -325,3 +325,85 @@ TEST_F(ModemTransfer, Kv10WriteWithoutReadMarksAllAndKeepsThePanelsAdrMan)
     EXPECT_EQ(panel.Runs.last(), QStringLiteral("R"));
     EXPECT_TRUE(Log().contains("Powtarzam") || FormModProc->Memo1->Lines().List().contains("Zapisano dane do centrali."));
 }
+
+// ---- event reads ---------------------------------------------------------------------------
+
+namespace {
+void PutEvent(TPanelSession &p, int slot, int minute)
+{
+    p.Events[slot * 4 + 0] = char((3 << 4) | (minute >> 8));
+    p.Events[slot * 4 + 1] = char(minute & 0xFF);
+    p.Events[slot * 4 + 2] = char((5 << 5) | 12);
+    p.Events[slot * 4 + 3] = char(1 + slot % 40);
+}
+}  // namespace
+
+TEST_F(ModemTransfer, EventReadsContinueWhereTheStoredListEnds)
+{
+    Prepare(4);
+    Connected();
+    DataFileName = DataDir + "Obiekt.K04";
+    EventFileName = "Obiekt.E04";
+    for (int s = 0; s < 10; ++s) PutEvent(panel, s, 600 + s);
+    auto readEvents = [&] {
+        shown.clear();
+        panel.Runs.clear();
+        Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+        return Done();
+    };
+    // Nothing stored: the whole ring once.
+    ASSERT_TRUE(readEvents()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+    EXPECT_EQ(Reads(), 16);
+    EXPECT_EQ(panel.Runs.first(), QStringLiteral("u 40 3"));
+    EXPECT_EQ(panel.Runs.last(), QStringLiteral("u 78 3"));
+    ASSERT_TRUE(FormEV);
+    EXPECT_EQ(FormEV->AllEvents.size(), 11);  // the gap record and ten events
+
+    // Two new events: the read starts at the newest stored one's block and stops once the newest is found.
+    PutEvent(panel, 10, 700);
+    PutEvent(panel, 11, 701);
+    ASSERT_TRUE(readEvents()) << Log().toStdString();
+    EXPECT_EQ(panel.Runs, (QStringList{"u 42 3", "u 42 3"}));
+    EXPECT_TRUE(Log().contains("ZDARZENIA - jast znacznik, koniec odczytu"));
+    EXPECT_EQ(FormEV->AllEvents.size(), 13);
+
+    // Newest entry near the ring's end: the read wraps from block 127 to 64.
+    for (int s = 12; s < 254; ++s) PutEvent(panel, s, 800 + s);
+    ASSERT_TRUE(readEvents()) << Log().toStdString();
+    EXPECT_EQ(panel.Runs.first(), QStringLiteral("u 42 3"));
+    EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+    EXPECT_EQ(FormEV->AllEvents.size(), 255);
+}
+
+TEST_F(ModemTransfer, LostContinuityWithTheNewestAtTheRingStartReadsOneFullRound)
+{
+    Prepare(4);
+    Connected();
+    DataFileName = DataDir + "Obiekt.K04";
+    EventFileName = "Obiekt.E04";
+    for (int s = 0; s < 3; ++s) PutEvent(panel, s, 100 + s);
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    ASSERT_EQ(FormEV->NewestEventAddress(), 8);  // block 64: the stop block of the next read
+
+    // The panel's memory no longer holds the stored newest event.
+    panel.Events.fill('\0');
+    for (int s = 0; s < 5; ++s) PutEvent(panel, s, 300 + s);
+    shown.clear();
+    panel.Runs.clear();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("ZDARZENIA - brak ciągłości"));
+    EXPECT_EQ(Reads(), 16);  // blocks 64..127 once, then the end
+    EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+
+    // Erased memory: nothing stored, the user is told.
+    const int before = FormEV->AllEvents.size();
+    panel.Events.fill(char(0xFF));
+    shown.clear();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_TRUE(shown.first().contains("nie zapisano")) << shown.first().toStdString();
+    EXPECT_EQ(FormEV->AllEvents.size(), before);
+}

@@ -4,6 +4,7 @@
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitNewPswd.h"
+#include "comm/UnitRd5.h"
 #include "comm/UnitWrModem.h"
 #include "core/AccessId.h"
 #include "core/CommLog.h"
@@ -339,4 +340,8 @@ void RegisterModemTransfers()
     h.ModemReadRetry = [] { RetryModemRead(); };
     h.ModemWriteReply = [] { HandleModemWriteReply(); };
     h.ModemWriteRetry = [] { RetryModemWrite(); };
+    h.Kv5ReadReply = [] { HandleKv5ReadReply(); };
+    h.Kv5ReadRetry = [] { RetryKv5Read(); };
+    h.Kv5WriteReply = [] { HandleKv5WriteReply(); };
+    h.Kv5WriteRetry = [] { RetryKv5Write(); };
 }

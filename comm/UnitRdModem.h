@@ -35,6 +35,8 @@ struct TModemXferHooks {
     int settleMs = 500;
     int readTimeoutMs = 8000;
     int writeTimeoutMs = 15000;
+    int kv5ReadTimeoutMs = 5000;
+    int kv5WriteTimeoutMs = 3000;
 };
 TModemXferHooks &ModemXferHooks();
 

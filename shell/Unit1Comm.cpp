@@ -11,6 +11,7 @@
 #include "comm/LcdTransfer.h"
 #include "comm/LinkNames.h"
 #include "comm/ModemProc.h"
+#include "comm/UnitRd5.h"
 #include "comm/UnitRdModem.h"
 #include "comm/UnitWrModem.h"
 #include "core/MyTools.h"
@@ -312,7 +313,11 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
                 LogLine(HexCharDump(unread));
         }
         modemxfer::MemoLine(Tekst(txt::mtBrakOdpowiedzi));
-        if (DeviceType == 80) break;
+        if (DeviceType == 80) {
+            if (CommState == modem_odczyt_) SendKv5Read(ModemRepeat);
+            else SendKv5Write(ModemRepeat);
+            break;
+        }
         if (CommState == modem_odczyt_) SendModemRead(ModemRepeat, ModemKeepSize);
         else SendModemWrite(ModemRepeat);
         break;
@@ -392,7 +397,8 @@ void TForm1::ToolButtonRdClick(QObject *)
     if (InModemStates(CommState)) {
         CommState = modem_odczyt_;
         modemxfer::MemoReset(Tekst(txt::mdStartOdczytu));
-        if (DeviceType != 80) SendModemRead(0, 3);
+        if (DeviceType == 80) SendKv5Read(0);
+        else SendModemRead(0, 3);
         return;
     }
     if (DeviceType < 80) {
@@ -415,7 +421,9 @@ void TForm1::ToolButtonWRClick(QObject *)
     if (InModemStates(CommState)) {
         CommState = modem_zapis_;
         if (FormModProc) FormModProc->Memo1->Clear();
-        if (DeviceType > 80) {
+        if (DeviceType == 80) {
+            SendKv5Write(0);
+        } else if (DeviceType > 80) {
             SendModemWrite(0);
         } else if (DeviceType < 80) {
             // A KV-10 write first reads block 15 to keep the panel's adr_man bytes.
@@ -461,7 +469,8 @@ void TForm1::ToolButtonRdEvClick(QObject *)
         CommState = modem_odczyt_;
         WritePending = false;
         modemxfer::MemoReset(Tekst(txt::mdStartOdczytuZdarzen));
-        if (DeviceType != 80) SendModemRead(64, 3);
+        if (DeviceType == 80) SendKv5Read(32);
+        else SendModemRead(64, 3);
     }
 }
 

@@ -168,19 +168,28 @@ void TPanelSession::Input(const QByteArray &bytes)
         }
         m_in.remove(0, at);
         if (Type == 80) {
-            if (m_in.size() < 18) return;
-            QByteArray f = m_in.left(18);
-            m_in.remove(0, 18);
-            Kv5(f, 13, 5, Kv5Table);
+            if (m_in.size() < 5) return;
+            // The letters are in the clear: "RD" carries 1 payload byte, "WR" 33, the session commands 8.
+            const QByteArray letters = m_in.mid(3, 2);
+            const int p = letters == "RD" ? 1 : letters == "WR" ? 33 : 8;
+            const int size = 10 + p;
+            if (m_in.size() < size) return;
+            QByteArray f = m_in.left(size);
+            m_in.remove(0, size);
+            Kv5(f, 5 + p, 5, Kv5Table);
             std::uint8_t x = 0;
-            for (int i = 3; i <= 13; ++i) x ^= std::uint8_t(f[i]);
+            for (int i = 3; i <= 5 + p; ++i) x ^= std::uint8_t(f[i]);
             const QString cmd = QString::fromLatin1(f.mid(3, 2));
-            if (x != std::uint8_t(f[14]) || f.mid(15, 3) != QByteArray(3, char(0xFF))) {
+            if (x != std::uint8_t(f[6 + p]) || f.mid(7 + p, 3) != QByteArray(3, char(0xFF))) {
                 Commands << QStringLiteral("?");
                 continue;
             }
             Commands << cmd;
             if (Silent) continue;
+            if (cmd == QLatin1String("RD") || cmd == QLatin1String("WR")) {
+                Kv5Transfer(cmd, f.mid(6, p));
+                continue;
+            }
             const bool pwdOk = f.mid(6, 8) == Password.left(8);
             if (!pwdOk) ++WrongPasswords;
             if (cmd == QLatin1String("ST")) {
@@ -234,4 +243,47 @@ void TPanelSession::Input(const QByteArray &bytes)
             Send(Header("OK", cmd, Random()));
         }
     }
+}
+
+// A KV-5 reply: 01, letters, random, body, check over 1..last body byte; body scrambled.
+QByteArray TPanelSession::Kv5Frame(const char letters[2], const QByteArray &body, bool spoil)
+{
+    QByteArray r = QByteArray("\x01", 1) + letters[0] + letters[1];
+    r += char(Random());
+    r += body;
+    std::uint8_t x = 0;
+    for (int i = 1; i < r.size(); ++i) x ^= std::uint8_t(r[i]);
+    r += char(spoil ? x ^ 1 : x);
+    Kv5(r, int(r.size()) - 2, 3, Kv5Table);
+    return r;
+}
+
+void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
+{
+    const int k = Kv5Transfers++;
+    const int b = std::uint8_t(payload[0]);
+    if (cmd == QLatin1String("RD")) Kv5Reads << b;
+    if (Kv5SilentAt.contains(k)) return;
+    const bool spoil = Kv5BadCheckAt.contains(k);
+    if (cmd == QLatin1String("RD")) {
+        QByteArray body(1, char(b));
+        if (QueryReplies.contains(b)) body += QueryReplies.value(b).leftJustified(32, '\0');
+        else body += Image5.mid(32 * b, 32).leftJustified(32, '\0');
+        Send(Kv5Frame("rd", body, spoil));
+        return;
+    }
+    // "WR": the first frame of a block is answered 0xFF, the repeat stores it and answers its number.
+    if (m_wrPending != b || Kv5EndlessFF) {
+        m_wrPending = b;
+        Send(Kv5Frame("wr", QByteArray(1, char(0xFF)), spoil));
+        return;
+    }
+    m_wrPending = -1;
+    if (!spoil) {
+        Image5.replace(32 * b, 32, payload.mid(1, 32));
+        Kv5Written << b;
+    } else {
+        m_wrPending = b;  // a reply the computer will not take: the block is not counted
+    }
+    Send(Kv5Frame("wr", QByteArray(1, char(b)), spoil));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -49,6 +50,16 @@ public:
     QList<int> Stored;        // blocks stored by agreeing 165/"Z" passes, in order
     QStringList Runs;         // "u 00 3", "A5 10 0", "Z 10 0", "R", in order
 
+    // ---- KV-5 transfers ("RD" blocks 0..15 and 32..63, "WR" answered 0xFF, then the block) ----
+    QByteArray Image5 = QByteArray(2048, '\0');   // 32-byte blocks by number
+    QSet<int> Kv5BadCheckAt;    // the k-th "rd"/"wr" reply with a wrong check byte
+    QSet<int> Kv5SilentAt;
+    bool Kv5EndlessFF = false;  // "wr" 0xFF for ever
+    QMap<int, QByteArray> QueryReplies;  // "A", "C", "E", "G": the 32 bytes after the letter
+    QList<int> Kv5Written;      // blocks stored, in order
+    QList<int> Kv5Reads;        // blocks and letters asked for, in order
+    int Kv5Transfers = 0;
+
     // Every command taken: "1", "AA", "A", "&" or the KV-5 letters; bad frames as "?".
     QStringList Commands;
     int WrongPasswords = 0;
@@ -70,6 +81,9 @@ private:
                       std::uint8_t nb = '*');
     void Transfer(std::uint8_t cmd, int wb, int nb, const QByteArray &data);
     QByteArray Kv5Reply(const char letters[2]);
+    void Kv5Transfer(const QString &cmd, const QByteArray &payload);
+    QByteArray Kv5Frame(const char letters[2], const QByteArray &body, bool spoil);
+    int m_wrPending = -1;
     std::uint8_t Random();
 
     bool m_keysOk = false;

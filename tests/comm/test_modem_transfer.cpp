@@ -12,6 +12,7 @@
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
+#include "comm/UnitRd5.h"
 #include "comm/UnitRdModem.h"
 #include "comm/UnitWrModem.h"
 #include "core/CommLog.h"
@@ -406,4 +407,165 @@ TEST_F(ModemTransfer, LostContinuityWithTheNewestAtTheRingStartReadsOneFullRound
     ASSERT_TRUE(Done()) << Log().toStdString();
     EXPECT_TRUE(shown.first().contains("nie zapisano")) << shown.first().toStdString();
     EXPECT_EQ(FormEV->AllEvents.size(), before);
+}
+
+// ---- KV-5 -------------------------------------------------------------------------------------
+
+TEST(Kv5BlockOrder, ReadOrderSkipsBlock14AndWrapsTheEventRing)
+{
+    const std::pair<int, int> cases[] = {{0, 1}, {12, 13}, {13, 15}, {32, 33}, {62, 63}, {63, 32}};
+    for (const auto &[b, next] : cases) EXPECT_EQ(NextKv5ReadBlock(b), next) << b;
+}
+
+TEST(Kv5Queries, RepliesFillTheKeypadFields)
+{
+    QByteArray r(38, '\0');
+    auto put = [&](int i, int v) { r[i] = char(v); };
+    TKv5QueryState s;
+    put(4, 'A');
+    put(7, 0x81);
+    put(10, 0x12);
+    put(13, 0x20);  // bit 5: trouble bit 8
+    put(15, 1);
+    put(16, 0x40);
+    put(18, 0xFF);
+    put(19, 0xFF);
+    put(23, 3);
+    put(24, 4);
+    put(25, 5);
+    put(26, 6);
+    put(27, 7);
+    ASSERT_TRUE(DecodeKv5Query(r, 8, s));
+    EXPECT_EQ(s.SystemFlags, 0x81);
+    EXPECT_EQ(s.OutputBits1, 0x12);
+    EXPECT_EQ(s.OutputBits2, 0x20);
+    EXPECT_TRUE(s.TroubleMemoryValid);
+    EXPECT_TRUE(s.Output1Mode);
+    EXPECT_EQ(s.Kv5TroubleWord, 0xE1FF);
+    EXPECT_EQ(s.TamperMemoryMask, 3);
+    EXPECT_EQ(s.AlarmMemoryMask, 4);
+    EXPECT_EQ(s.FireFlag, 5);
+    EXPECT_EQ(s.AlarmFlag, 6);
+    EXPECT_EQ(s.ExitTimeFlag, 7);
+    ASSERT_TRUE(DecodeKv5Query(r, 7, s));  // below version 8 both flags are off
+    EXPECT_FALSE(s.TroubleMemoryValid);
+    EXPECT_FALSE(s.Output1Mode);
+
+    put(4, 'C');
+    put(11, 0xFF);
+    put(12, 0xFF);
+    ASSERT_TRUE(DecodeKv5Query(r, 8, s));
+    EXPECT_EQ(s.Kv5TroubleMemory, 0xE0FF);
+
+    put(4, 'E');
+    for (int i = 0; i < 5; ++i) {
+        put(16 + i, 0x10 + i);
+        put(21 + i, 0x20 + i);
+    }
+    ASSERT_TRUE(DecodeKv5Query(r, 8, s));
+    EXPECT_EQ(s.ZoneStates[4], 0x14);
+    EXPECT_EQ(s.ZoneEntry[0], 0x20);
+
+    // Clock digits are read as decimal: 0x5A counts 5, 0xA5 counts 0.
+    put(4, 'G');
+    const std::tuple<int, int, int, int> clocks[] = {
+        {0x59, 0x59, 0x23, (59 + 60 * 59 + 3600 * 23 + 2) % 86400}, {0x5A, 0x00, 0x00, 7}, {0xA5, 0x01, 0x00, 62}};
+    for (const auto &[sec, min, hour, want] : clocks) {
+        put(32, sec);
+        put(33, min);
+        put(34, hour);
+        put(35, 0x15);
+        put(36, 0x12);
+        ASSERT_TRUE(DecodeKv5Query(r, 8, s));
+        EXPECT_EQ(s.PanelSeconds, want) << sec;
+        EXPECT_EQ(s.Kv5Clock, (std::array<std::uint8_t, 4>{std::uint8_t(hour), std::uint8_t(min), 0x15, 0x12}));
+    }
+    put(4, 'X');
+    EXPECT_FALSE(DecodeKv5Query(r, 8, s));
+}
+
+namespace {
+// A KV-5 on the direct line after a local connect.
+class Kv5Transfer : public ModemTransfer {
+protected:
+    void Local()
+    {
+        ASSERT_TRUE(line.Ok());
+        line.Attach("Com2");
+        kv5.Type = 80;
+        kv5.Kv5Table = 2;
+        kv5.Identifier = QByteArray::fromHex("0102030405060708");
+        kv5.Password = QByteArray::fromHex("1112131415161718");
+        kv5.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
+        line.OnData = [&](const QByteArray &b) { kv5.Input(b); };
+        ASSERT_TRUE(SelectPanelType(80));
+        for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 3 + 1);
+        for (int i = 0; i < 2048; ++i) kv5.Image5[i] = char(i * 11 + 7);
+        SetBoth(pv::HasCent.a, kv5.Identifier);
+        SetBoth(pv::HasKomp.a, kv5.Password);
+        kv5.Image5.replace(pv::HasCent.a, 8, kv5.Identifier);
+        kv5.Image5.replace(pv::HasKomp.a, 8, kv5.Password);
+        Form1->PortRS.SetName("Com2");
+        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+        CommState = start_rs_kv6_;
+        line.Write(kv5.Hello());
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << Log().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+        shown.clear();
+    }
+    bool Kv5ImageEqual(int block) const
+    {
+        return QByteArray(reinterpret_cast<const char *>(&PanelImage[32 * block]), 32) == kv5.Image5.mid(32 * block, 32) &&
+               QByteArray(reinterpret_cast<const char *>(&PanelImageRef[32 * block]), 32) == kv5.Image5.mid(32 * block, 32);
+    }
+    TPty line;
+    TPanelSession kv5{KeyFile()};
+};
+}  // namespace
+
+TEST_F(Kv5Transfer, ReadTakesBlocks0To13And15AndAWriteSendsOnlyTheChangedBlock)
+{
+    Local();
+    kv5.Kv5BadCheckAt = {3};  // block 3's first reply: asked again
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    EXPECT_EQ(kv5.Kv5Reads, (QList<int>{0, 1, 2, 3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}));
+    for (int b : {0, 1, 5, 13, 15}) EXPECT_TRUE(Kv5ImageEqual(b)) << b;
+    EXPECT_TRUE(DataReadDone);
+
+    shown.clear();
+    PanelImage[70] ^= 0x01;  // block 2
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
+    EXPECT_EQ(kv5.Kv5Written, QList<int>{2});
+    EXPECT_EQ(kv5.Commands.count("WR"), 2);  // the 0xFF hand-shake, then the block
+    EXPECT_TRUE(Kv5ImageEqual(2));
+}
+
+TEST_F(Kv5Transfer, WriteWithoutReadCoversBlocks0To12Only)
+{
+    Local();
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done(2)) << Log().toStdString();
+    EXPECT_EQ(shown.first(), QStringLiteral("Wykonać zapis wszystkich danych?"));
+    QList<int> want;
+    for (int b = 0; b <= 12; ++b) want << b;
+    EXPECT_EQ(kv5.Kv5Written, want);
+}
+
+TEST_F(Kv5Transfer, EndlessHandShakeIsRetriedUntilTheTimerGivesUp)
+{
+    Local();
+    ModemXferHooks().kv5WriteTimeoutMs = 100;
+    kv5.Kv5EndlessFF = true;
+    for (int k = 0; k < 200; ++k) kv5.Kv5SilentAt << 10 + k;  // then silence
+    DataReadDone = true;
+    PanelImage[5] ^= 1;
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 6000)) << Log().toStdString();
+    EXPECT_EQ(shown.first(), QStringLiteral("Centrala alarmowa nie odpowiada."));
+    EXPECT_TRUE(kv5.Kv5Written.isEmpty());
+    EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("Brak odpowiedzi."));
 }

@@ -136,6 +136,12 @@ void TForm1::CommCreate()
     };
     mh.ModemRS = &ModemRS;
     RegisterModemTransfers();
+    WriteTableHooks().refresh = [] {
+        if (FormTesty) FormTesty->BitBtn4Click();
+    };
+    WriteTableHooks().runChosen = [](const TWriteRun &run) {
+        if (FormTesty) FormTesty->ShowWriteRun(run);
+    };
     auto *toggle = new TPortToggleFilter(this);
     StatusBar1->installEventFilter(toggle);
     Label1->installEventFilter(toggle);

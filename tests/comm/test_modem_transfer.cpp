@@ -22,6 +22,9 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
+#include "shell/UnitTesty.h"
+#include <QLabel>
+#include <QTableWidget>
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
 
@@ -568,4 +571,60 @@ TEST_F(Kv5Transfer, EndlessHandShakeIsRetriedUntilTheTimerGivesUp)
     EXPECT_EQ(shown.first(), QStringLiteral("Centrala alarmowa nie odpowiada."));
     EXPECT_TRUE(kv5.Kv5Written.isEmpty());
     EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("Brak odpowiedzi."));
+}
+
+TEST_F(Kv5Transfer, EraseWritesTheEventMemoryWithFFAfterItsQuestion)
+{
+    Local();
+    ASSERT_TRUE(FormTesty);
+    FormTesty->BitBtn5Click();
+    ASSERT_TRUE(Done(2)) << Log().toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("Zapisano dane do centrali."));
+    QList<int> want;
+    for (int b = 32; b <= 63; ++b) want << b;
+    EXPECT_EQ(kv5.Kv5Written, want);
+    EXPECT_EQ(kv5.Image5.mid(1024), QByteArray(1024, char(0xFF)));
+    EXPECT_EQ(kv5.Image5.left(1024).count(char(0xFF)) < 1024, true);  // settings untouched
+
+    // No: nothing is sent.
+    answer = T10Dlg::No;
+    kv5.Kv5Written.clear();
+    FormTesty->BitBtn5Click();
+    EXPECT_EQ(CommState, modem_ready_);
+    EXPECT_TRUE(kv5.Kv5Written.isEmpty());
+}
+
+// ---- the test window's block-choice tools ----------------------------------------------------
+
+TEST_F(ModemTransfer, NextAndShowWriteTableShowTheBlockChoice)
+{
+    ASSERT_TRUE(FormTesty);
+    QTableWidget *g = FormTesty->SG1;
+    FormTesty->BitBtn3Click();
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) g->item(r, c)->setText(" ");
+    g->item(0, 1)->setText("X");
+    g->item(0, 3)->setText("X");
+    FormTesty->BitBtn2Click();
+    EXPECT_EQ(FormTesty->ST1->text(), QStringLiteral("1: 33% 2: 25% 4: 33% 8: 20%"));
+    QStringList row;
+    for (int c = 0; c < 8; ++c) row << g->item(0, c)->text();
+    EXPECT_EQ(row, (QStringList{" ", "X!", " !", "X!", " !", " ", " ", " "}));
+
+    // The write's choice: the marks still to write, the chosen run with "!".
+    std::fill(std::begin(ChangedBlocks), std::end(ChangedBlocks), 0);
+    ChangedBlocks[9] = ChangedBlocks[10] = 1;
+    ChangedBlocks[47] = 1;
+    LastImageBlock = 47;
+    WrSizeLimit = 3;
+    NextWriteBlock();
+    EXPECT_EQ(WrBlock, 9);
+    EXPECT_EQ(WrSize, 1);
+    EXPECT_EQ(g->item(1, 1)->text(), QStringLiteral("X!"));
+    EXPECT_EQ(g->item(1, 2)->text(), QStringLiteral("X!"));
+    EXPECT_EQ(g->item(1, 3)->text(), QStringLiteral(" "));
+    EXPECT_EQ(g->item(5, 7)->text(), QStringLiteral("X"));
+    EXPECT_EQ(FormTesty->ST1->text(), QStringLiteral("1: 33% 2: 50% 4: 33% 8: 20%"));
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(g->item(6, c)->text(), QStringLiteral(" "));
+    FormTesty->grab().save("/tmp/i13-testy-wrtbl.png");
 }

@@ -25,6 +25,7 @@
 #include "shell/UnitTesty.h"
 #include <QLabel>
 #include <QTableWidget>
+#include <QTabWidget>
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
 
@@ -289,6 +290,7 @@ TEST_F(ModemTransfer, WriteOfOneChangedByteSendsOneRunAndTheEnd)
     EXPECT_EQ(panel.Image.left(320), before.left(320));
     EXPECT_EQ(PanelImageRef[16 * 20 + 5], PanelImage[16 * 20 + 5]);
     EXPECT_EQ(CountChangedBlocks(), 0);
+    FormModProc->grab().save("/tmp/i13-modproc-write.png");
 
     // Identical data: the question; No leaves the state at modem_ready_ and sends nothing.
     shown.clear();
@@ -626,5 +628,6 @@ TEST_F(ModemTransfer, NextAndShowWriteTableShowTheBlockChoice)
     EXPECT_EQ(g->item(5, 7)->text(), QStringLiteral("X"));
     EXPECT_EQ(FormTesty->ST1->text(), QStringLiteral("1: 33% 2: 50% 4: 33% 8: 20%"));
     for (int c = 0; c < 8; ++c) EXPECT_EQ(g->item(6, c)->text(), QStringLiteral(" "));
+    FormTesty->PageControl1->setCurrentIndex(3);
     FormTesty->grab().save("/tmp/i13-testy-wrtbl.png");
 }

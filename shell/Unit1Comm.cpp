@@ -17,6 +17,10 @@
 #include "comm/LcdTransfer.h"
 #include "comm/LinkNames.h"
 #include "comm/ModemProc.h"
+#include "comm/UnitRd5.h"
+#include "comm/UnitRdModem.h"
+#include "comm/UnitWrModem.h"
+#include "core/MyTools.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitAwarie.h"
 #include "comm/UnitKPD.h"
@@ -146,6 +150,13 @@ void TForm1::CommCreate()
         HideIfShowing(FormKeypad6);
     };
     mh.ModemRS = &ModemRS;
+    RegisterModemTransfers();
+    WriteTableHooks().refresh = [] {
+        if (FormTesty) FormTesty->BitBtn4Click();
+    };
+    WriteTableHooks().runChosen = [](const TWriteRun &run) {
+        if (FormTesty) FormTesty->ShowWriteRun(run);
+    };
     auto *toggle = new TPortToggleFilter(this);
     StatusBar1->installEventFilter(toggle);
     Label1->installEventFilter(toggle);
@@ -321,6 +332,22 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     case modem_:
         if (FormModProc) FormModProc->ModemTimeout();
         break;
+    case modem_odczyt_:
+    case modem_zapis_:
+        if (SerialPort) {
+            QByteArray unread(SerialPort->Available(), '\0');
+            if (!unread.isEmpty() && SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(unread.data()), int(unread.size())))
+                LogLine(HexCharDump(unread));
+        }
+        modemxfer::MemoLine(Tekst(txt::mtBrakOdpowiedzi));
+        if (DeviceType == 80) {
+            if (CommState == modem_odczyt_) SendKv5Read(ModemRepeat);
+            else SendKv5Write(ModemRepeat);
+            break;
+        }
+        if (CommState == modem_odczyt_) SendModemRead(ModemRepeat, ModemKeepSize);
+        else SendModemWrite(ModemRepeat);
+        break;
     default:
         // LCD-keypad and modem-session steps are resent by their own units.
         break;
@@ -395,8 +422,10 @@ void TForm1::ToolButtonRdClick(QObject *)
     }
     WritePending = false;
     if (InModemStates(CommState)) {
-        // The session transfers come with the modem session.
         CommState = modem_odczyt_;
+        modemxfer::MemoReset(Tekst(txt::mdStartOdczytu));
+        if (DeviceType == 80) SendKv5Read(0);
+        else SendModemRead(0, 3);
         return;
     }
     if (DeviceType < 80) {
@@ -417,8 +446,19 @@ void TForm1::ToolButtonWRClick(QObject *)
         return;
     }
     if (InModemStates(CommState)) {
-        CommState = DeviceType < 80 ? modem_odczyt_ : modem_zapis_;
-        WritePending = DeviceType < 80;
+        CommState = modem_zapis_;
+        if (FormModProc) FormModProc->Memo1->Clear();
+        if (DeviceType == 80) {
+            SendKv5Write(0);
+        } else if (DeviceType > 80) {
+            SendModemWrite(0);
+        } else if (DeviceType < 80) {
+            // A KV-10 write first reads block 15 to keep the panel's adr_man bytes.
+            WritePending = true;
+            CommState = modem_odczyt_;
+            RdFirstPass = true;
+            SendModemRead(15, 0);
+        }
         return;
     }
     if (DeviceType < 80) {
@@ -455,6 +495,9 @@ void TForm1::ToolButtonRdEvClick(QObject *)
     } else {
         CommState = modem_odczyt_;
         WritePending = false;
+        modemxfer::MemoReset(Tekst(txt::mdStartOdczytuZdarzen));
+        if (DeviceType == 80) SendKv5Read(32);
+        else SendModemRead(64, 3);
     }
 }
 

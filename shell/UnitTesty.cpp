@@ -1,4 +1,8 @@
 #include "shell/UnitTesty.h"
+#include "comm/ModemProc.h"
+#include "comm/UnitRd5.h"
+#include "comm/UnitRdModem.h"
+#include "comm/UnitWrModem.h"
 #include <functional>
 #include <QFile>
 #include <QDir>
@@ -228,6 +232,11 @@ void TFormTesty::BitBtn5Click()
         T10Dlg::Message(Tekst(txt::hxEraseEventsAsk), T10Dlg::Confirmation, true) != T10Dlg::Yes)
         return;
     if (Form1) Form1->RestartTimeout();
+    if (!IsKv5(DeviceType) || !InModemStates(CommState)) return;
+    if (FormModProc) FormModProc->Memo1->Clear();
+    CommState = modem_zapis_;
+    modemxfer::MemoAppend(Tekst(txt::tsKasujePamiec));
+    SendKv5Write(32);
 }
 
 void TFormTesty::BitBtn1Click()
@@ -238,8 +247,31 @@ void TFormTesty::BitBtn1Click()
     }
 }
 
-// "Next" and "Show WRtbl" show the modem write's block choice, which this build does not have.
-void TFormTesty::BitBtn2Click() {}
+// The modem write's block choice for the marks from the first "X" on.
+void TFormTesty::BitBtn2Click()
+{
+    auto cell = [this](int i) { return SG1->item(i / 8, i % 8); };
+    int first = -1;
+    for (int i = 0; i < 64 && first < 0; ++i)
+        if (cell(i)->text() == QLatin1String("X")) first = i;
+    if (first < 0) return;
+    std::uint8_t mask = 0;
+    for (int j = 0; j < 8 && first + j < 64; ++j)
+        if (cell(first + j)->text() == QLatin1String("X")) mask = std::uint8_t(mask | (1 << j));
+    ST1->setText(RunFiguresText(RunFigures(mask)));
+    const int wb = ChooseWriteBlockSize(mask);
+    for (int i = first; i < first + (1 << wb) && i < 64; ++i) cell(i)->setText(cell(i)->text() + QLatin1Char('!'));
+}
+
+void TFormTesty::ShowWriteRun(const TWriteRun &run)
+{
+    BitBtn4Click();
+    ST1->setText(RunFiguresText(RunFigures(run.mask)));
+    for (int b = run.nb; b < run.nb + (1 << run.wb) && b < 48 && b <= LastImageBlock; ++b) {
+        QTableWidgetItem *it = SG1->item(b / 8, b % 8);
+        it->setText(it->text() + QLatin1Char('!'));
+    }
+}
 
 void TFormTesty::BitBtn3Click()
 {
@@ -248,7 +280,13 @@ void TFormTesty::BitBtn3Click()
             if (SG1->item(r, c)->text() != QLatin1String("X")) SG1->item(r, c)->setText(QStringLiteral(" "));
 }
 
-void TFormTesty::BitBtn4Click() {}
+// The blocks the modem write has still to write.
+void TFormTesty::BitBtn4Click()
+{
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            SG1->item(r, c)->setText(r < 6 && ChangedBlocks[r * 8 + c] ? QStringLiteral("X") : QStringLiteral(" "));
+}
 
 void TFormTesty::Button2Click()
 {

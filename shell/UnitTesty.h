@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+struct TWriteRun;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -40,6 +41,7 @@ public:
     void BitBtn2Click();  // Next
     void BitBtn3Click();  // Test clear
     void BitBtn4Click();  // Show WRtbl
+    void ShowWriteRun(const TWriteRun &run);  // the table with the chosen run marked "!"
     void Button2Click();  // Read KV5 lst
     void Button1Click();  // Read KV6 lst
     void Button3Click();  // Read KV5 kl

@@ -68,7 +68,8 @@ QByteArray TPanelSession::Hello()
     return Noise + h;
 }
 
-QByteArray TPanelSession::Header(const char st[2], std::uint8_t cmd, std::uint8_t status)
+QByteArray TPanelSession::Header(const char st[2], std::uint8_t cmd, std::uint8_t status, std::uint8_t wb,
+                                 std::uint8_t nb)
 {
     QByteArray h(16, '\0');
     h[0] = 1;
@@ -80,10 +81,60 @@ QByteArray TPanelSession::Header(const char st[2], std::uint8_t cmd, std::uint8_
     h[6] = 0x62;
     h[7] = 0x63;
     h[8] = char(cmd);
-    h[9] = '*';
-    h[10] = '*';
+    h[9] = char(wb);
+    h[10] = char(nb);
     Modem(h, 15, 4);
     return h;
+}
+
+// The transfer commands: "u" reads 16 shl WB bytes from block NB, 165 and "Z"
+// carry the same data twice (a block is stored only when both agree), "R" ends.
+void TPanelSession::Transfer(std::uint8_t cmd, int wb, int nb, const QByteArray &data)
+{
+    const int k = Transfers++;
+    Runs << (cmd == 'R' ? QStringLiteral("R")
+                        : QString::fromLatin1(cmd == 0xA5 ? "A5" : cmd == 'u' ? "u" : "Z") + QLatin1Char(' ') +
+                              QString::number(nb, 16).rightJustified(2, '0').toUpper() + QLatin1Char(' ') +
+                              QString::number(wb));
+    if (SilentAt.contains(k)) return;
+    if (NgAt.contains(k)) {
+        Send(Header("NG", cmd, std::uint8_t(0x80 | XferNgCode), std::uint8_t(wb), std::uint8_t(nb)));
+        return;
+    }
+    int ewb = wb, enb = nb;
+    if (WrongEchoAt.contains(k)) {
+        if (EchoWb3) {
+            ewb = 3;
+            enb = 127;
+        } else {
+            enb = nb + 1;
+        }
+    }
+    const int n = 16 << ewb;
+    if (cmd == 'u') {
+        const int from = 16 * (enb >= 64 ? enb - 64 : enb);
+        const QByteArray &src = enb >= 64 ? Events : Image;
+        QByteArray d = src.mid(from, n).leftJustified(n, '\0');
+        if (SpoilAt.contains(k)) d[n / 2] = char(d[n / 2] ^ (0x40 | (k & 0x3F)));  // each spoiled reading its own
+        QByteArray r = Header("OK", cmd, Random(), std::uint8_t(ewb), std::uint8_t(enb));
+        Modem(r, 15, 4);  // back to the clear: the header and the data go in one run
+        r += d;
+        Modem(r, 15 + n, 4);
+        Send(r);
+        return;
+    }
+    if (cmd == 0xA5) {
+        m_pendWb = wb;
+        m_pendNb = nb;
+        m_pendData = data;
+    } else if (cmd == 'Z') {
+        if (wb == m_pendWb && nb == m_pendNb && data == m_pendData && nb < 64 && 16 * nb + data.size() <= 1024) {
+            Image.replace(16 * nb, int(data.size()), data);
+            for (int b = 0; b < (1 << wb); ++b) Stored << nb + b;
+        }
+        m_pendWb = m_pendNb = -1;
+    }
+    Send(Header("OK", cmd, Random(), std::uint8_t(ewb), std::uint8_t(enb)));
 }
 
 QByteArray TPanelSession::Kv5Reply(const char letters[2])
@@ -117,19 +168,28 @@ void TPanelSession::Input(const QByteArray &bytes)
         }
         m_in.remove(0, at);
         if (Type == 80) {
-            if (m_in.size() < 18) return;
-            QByteArray f = m_in.left(18);
-            m_in.remove(0, 18);
-            Kv5(f, 13, 5, Kv5Table);
+            if (m_in.size() < 5) return;
+            // The letters are in the clear: "RD" carries 1 payload byte, "WR" 33, the session commands 8.
+            const QByteArray letters = m_in.mid(3, 2);
+            const int p = letters == "RD" ? 1 : letters == "WR" ? 33 : 8;
+            const int size = 10 + p;
+            if (m_in.size() < size) return;
+            QByteArray f = m_in.left(size);
+            m_in.remove(0, size);
+            Kv5(f, 5 + p, 5, Kv5Table);
             std::uint8_t x = 0;
-            for (int i = 3; i <= 13; ++i) x ^= std::uint8_t(f[i]);
+            for (int i = 3; i <= 5 + p; ++i) x ^= std::uint8_t(f[i]);
             const QString cmd = QString::fromLatin1(f.mid(3, 2));
-            if (x != std::uint8_t(f[14]) || f.mid(15, 3) != QByteArray(3, char(0xFF))) {
+            if (x != std::uint8_t(f[6 + p]) || f.mid(7 + p, 3) != QByteArray(3, char(0xFF))) {
                 Commands << QStringLiteral("?");
                 continue;
             }
             Commands << cmd;
             if (Silent) continue;
+            if (cmd == QLatin1String("RD") || cmd == QLatin1String("WR")) {
+                Kv5Transfer(cmd, f.mid(6, p));
+                continue;
+            }
             const bool pwdOk = f.mid(6, 8) == Password.left(8);
             if (!pwdOk) ++WrongPasswords;
             if (cmd == QLatin1String("ST")) {
@@ -144,11 +204,20 @@ void TPanelSession::Input(const QByteArray &bytes)
             continue;
         }
         if (m_in.size() < 21) return;
-        const int end = m_in.indexOf(QByteArray(3, char(0xFF)), 17);
-        if (end < 0) return;
-        QByteArray f = m_in.left(end + 3);
-        m_in.remove(0, end + 3);
-        const bool data = f.size() > 18 && f[17] != '!';
+        // A data frame (165, "Z") has 16 shl WB bytes after "="; its length comes from WB (in the clear).
+        const std::uint8_t c0 = std::uint8_t(m_in[3]);
+        const bool data = (c0 == 0xA5 || c0 == 'Z') && std::uint8_t(m_in[4]) < 4;
+        int size = 0;
+        if (data) {
+            size = 21 + (16 << std::uint8_t(m_in[4]));
+            if (m_in.size() < size) return;
+        } else {
+            const int end = m_in.indexOf(QByteArray(3, char(0xFF)), 17);
+            if (end < 0) return;
+            size = end + 3;
+        }
+        QByteArray f = m_in.left(size);
+        m_in.remove(0, size);
         Modem(f, data ? int(f.size()) - 4 : 16, 6);
         const std::uint8_t cmd = std::uint8_t(f[3]);
         if (f.mid(10, 7) != f.mid(3, 7)) {
@@ -167,8 +236,54 @@ void TPanelSession::Input(const QByteArray &bytes)
             else Send(Header("ST", cmd, Random()));
         } else if (cmd == 0xAA) {
             if (!IgnoreKeepAlives) Send(Header("OK", cmd, Random()));
+        } else if (cmd == 'u' || cmd == 0xA5 || cmd == 'Z' || cmd == 'R') {
+            if (pwdOk) Transfer(cmd, std::uint8_t(f[4]), std::uint8_t(f[5]), data ? f.mid(18, f.size() - 21) : QByteArray());
+            else Send(Header("NG", cmd, 0x80 | 4));
         } else if (cmd == 'A' || cmd == '&') {
             Send(Header("OK", cmd, Random()));
         }
     }
+}
+
+// A KV-5 reply: 01, letters, random, body, check over 1..last body byte; body scrambled.
+QByteArray TPanelSession::Kv5Frame(const char letters[2], const QByteArray &body, bool spoil)
+{
+    QByteArray r = QByteArray("\x01", 1) + letters[0] + letters[1];
+    r += char(Random());
+    r += body;
+    std::uint8_t x = 0;
+    for (int i = 1; i < r.size(); ++i) x ^= std::uint8_t(r[i]);
+    r += char(spoil ? x ^ 1 : x);
+    Kv5(r, int(r.size()) - 2, 3, Kv5Table);
+    return r;
+}
+
+void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
+{
+    const int k = Kv5Transfers++;
+    const int b = std::uint8_t(payload[0]);
+    if (cmd == QLatin1String("RD")) Kv5Reads << b;
+    if (Kv5SilentAt.contains(k)) return;
+    const bool spoil = Kv5BadCheckAt.contains(k);
+    if (cmd == QLatin1String("RD")) {
+        QByteArray body(1, char(b));
+        if (QueryReplies.contains(b)) body += QueryReplies.value(b).leftJustified(32, '\0');
+        else body += Image5.mid(32 * b, 32).leftJustified(32, '\0');
+        Send(Kv5Frame("rd", body, spoil));
+        return;
+    }
+    // "WR": the first frame of a block is answered 0xFF, the repeat stores it and answers its number.
+    if (m_wrPending != b || Kv5EndlessFF) {
+        m_wrPending = b;
+        Send(Kv5Frame("wr", QByteArray(1, char(0xFF)), spoil));
+        return;
+    }
+    m_wrPending = -1;
+    if (!spoil) {
+        Image5.replace(32 * b, 32, payload.mid(1, 32));
+        Kv5Written << b;
+    } else {
+        m_wrPending = b;  // a reply the computer will not take: the block is not counted
+    }
+    Send(Kv5Frame("wr", QByteArray(1, char(b)), spoil));
 }

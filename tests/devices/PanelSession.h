@@ -9,6 +9,8 @@
 #include <functional>
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QStringList>
 
 class TPanelSession {
@@ -34,6 +36,30 @@ public:
     int SplitAt = 0;            // replies in two writes, the first of this many bytes
     QByteArray Trailer = QByteArray::fromHex("5AA5");  // bytes behind every reply
 
+    // ---- transfers (KV-10/KV-6) ----
+    QByteArray Image = QByteArray(1024, '\0');     // settings blocks 0..51
+    QByteArray Events = QByteArray(1024, '\0');    // event memory (blocks 64..127)
+    // Faults by the index of the transfer frame ("u", 165, "Z", "R") since the last Reset:
+    QSet<int> SpoilAt;        // "u": one data byte differs
+    QSet<int> WrongEchoAt;    // the reply echoes another NB (WB 3 at NB 127 with EchoWb3)
+    bool EchoWb3 = false;
+    QSet<int> NgAt;           // NG with XferNgCode
+    int XferNgCode = 9;
+    QSet<int> SilentAt;       // no reply
+    int Transfers = 0;        // transfer frames taken
+    QList<int> Stored;        // blocks stored by agreeing 165/"Z" passes, in order
+    QStringList Runs;         // "u 00 3", "A5 10 0", "Z 10 0", "R", in order
+
+    // ---- KV-5 transfers ("RD" blocks 0..15 and 32..63, "WR" answered 0xFF, then the block) ----
+    QByteArray Image5 = QByteArray(2048, '\0');   // 32-byte blocks by number
+    QSet<int> Kv5BadCheckAt;    // the k-th "rd"/"wr" reply with a wrong check byte
+    QSet<int> Kv5SilentAt;
+    bool Kv5EndlessFF = false;  // "wr" 0xFF for ever
+    QMap<int, QByteArray> QueryReplies;  // "A", "C", "E", "G": the 32 bytes after the letter
+    QList<int> Kv5Written;      // blocks stored, in order
+    QList<int> Kv5Reads;        // blocks and letters asked for, in order
+    int Kv5Transfers = 0;
+
     // Every command taken: "1", "AA", "A", "&" or the KV-5 letters; bad frames as "?".
     QStringList Commands;
     int WrongPasswords = 0;
@@ -43,7 +69,7 @@ public:
 
     QByteArray Hello();          // the hello as the panel sends it (scrambled)
     void Input(const QByteArray &bytes);
-    void Reset() { m_in.clear(); }
+    void Reset() { m_in.clear(); Transfers = 0; }
 
     // The scramblers of the panel (exposed for tests of our builders).
     void Modem(QByteArray &b, int last, int start) const;
@@ -51,8 +77,13 @@ public:
 
 private:
     void Send(const QByteArray &reply);
-    QByteArray Header(const char st[2], std::uint8_t cmd, std::uint8_t status);
+    QByteArray Header(const char st[2], std::uint8_t cmd, std::uint8_t status, std::uint8_t wb = '*',
+                      std::uint8_t nb = '*');
+    void Transfer(std::uint8_t cmd, int wb, int nb, const QByteArray &data);
     QByteArray Kv5Reply(const char letters[2]);
+    void Kv5Transfer(const QString &cmd, const QByteArray &payload);
+    QByteArray Kv5Frame(const char letters[2], const QByteArray &body, bool spoil);
+    int m_wrPending = -1;
     std::uint8_t Random();
 
     bool m_keysOk = false;
@@ -60,4 +91,6 @@ private:
     std::array<std::array<std::uint8_t, 256>, 12> m_kv5{};
     QByteArray m_in;
     std::uint32_t m_seed = 0x1234567;
+    int m_pendWb = -1, m_pendNb = -1;
+    QByteArray m_pendData;
 };

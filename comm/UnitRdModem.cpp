@@ -1,0 +1,347 @@
+#include "comm/UnitRdModem.h"
+#include <cstring>
+#include "comm/ModemLink.h"
+#include "comm/ModemProc.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitNewPswd.h"
+#include "comm/UnitRd5.h"
+#include "comm/UnitWrModem.h"
+#include "core/AccessId.h"
+#include "core/CommLog.h"
+#include "core/EventDecode.h"
+#include "core/MyTools.h"
+#include "core/Teksty.h"
+#include "core/UnitIO.h"
+#include "core/UnitVAR.h"
+#include "shell/Unit1.h"
+#include "shell/UnitEV.h"
+
+std::uint16_t RdBlock = 0;
+std::uint16_t RdSizeDefault = 3;
+std::uint16_t RdSize = 3;
+bool RdFirstPass = true;
+std::uint16_t RdErrors = 0;
+std::uint16_t RdStopBlock = 255;
+std::int32_t RdNewestEvent = -1;
+std::uint8_t RdFirstData[128] = {};
+TEventReadBuffer RdEventArea{};
+
+TModemXferHooks &ModemXferHooks()
+{
+    static TModemXferHooks hooks;
+    return hooks;
+}
+
+int LastImageBlockOf(int deviceType)
+{
+    if (deviceType >= 96 && deviceType <= 111) return 31;
+    if (deviceType >= 6 && deviceType <= 15) return 51;
+    return 47;
+}
+
+int LimitRunSize(int nb, int wb)
+{
+    const int m = nb % 16;
+    if (m >= 9 && m <= 12) wb = std::min(wb, 2);
+    else if (m == 13 || m == 14) wb = std::min(wb, 1);
+    else if (m == 15) wb = 0;
+    if (nb == 48) wb = std::min(wb, 2);
+    else if (nb == 49 || nb == 50) wb = std::min(wb, 1);
+    else if (nb == 51) wb = 0;
+    return std::max(wb, 0);
+}
+
+namespace modemxfer {
+void MemoLine(const QString &line)
+{
+    if (FormModProc) FormModProc->Memo1->Lines().Add(line);
+}
+void MemoAppend(const QString &text)
+{
+    if (FormModProc) FormModProc->Memo1->SetText(FormModProc->Memo1->Text() + text);
+}
+void MemoReset(const QString &line)
+{
+    if (!FormModProc) return;
+    FormModProc->Memo1->Clear();
+    FormModProc->Memo1->Lines().Add(line);
+}
+void GaugeFull()
+{
+    SerialPort->G1.Position = SerialPort->G1.Max;
+    if (Form1) Form1->UpdateStatus();
+}
+void Settle()
+{
+    if (ModemXferHooks().settleMs > 0 && SerialPort) SerialPort->Pause(ModemXferHooks().settleMs);
+}
+void Deferred()
+{
+    if (ModemHost().ShowDeferredMessage) ModemHost().ShowDeferredMessage();
+}
+void PanelChanged()
+{
+    if (ModemHost().PanelChanged) ModemHost().PanelChanged();
+}
+void SendFrame(std::uint8_t cmd, int wb, int nb, const QByteArray &data, int timeoutMs)
+{
+    QByteArray pwd(3, '\0');
+    const int a = pv::has_komp.a;
+    for (int i = 0; i < 3; ++i) pwd[i] = a != NoVarAddress && a + i < 1024 ? char(PanelImage[a + i]) : '\0';
+    const QByteArray f = BuildModemFrame(cmd, std::uint8_t(wb), std::uint8_t(nb),
+                                         reinterpret_cast<const std::uint8_t *>(pwd.constData()), data);
+    if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(timeoutMs);
+    SerialPort->DropAll();
+    SerialPort->Send(f);
+}
+QByteArray PeekHeader()
+{
+    QByteArray h(ModemReplyHeader, '\0');
+    if (!SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(h.data()), ModemReplyHeader)) return QByteArray();
+    ScrambleFrame(h, ModemReplyHeader - 1, 4);
+    return h;
+}
+QByteArray TakeReply(int n)
+{
+    QByteArray b(ModemReplyHeader + n, '\0');
+    if (!SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(b.data()), int(b.size()))) return QByteArray();
+    SerialPort->SetTail(TSerialPort::RingAdd(SerialPort->Tail(), int(b.size())));
+    ScrambleFrame(b, ModemReplyHeader - 1 + n, 4);
+    return b;
+}
+void OfferNewPasswords()
+{
+    if (IdentifierAllowed(ReadIdentifier(PanelImage, QStringLiteral("KV")), QStringLiteral("KV"))) return;
+    if (FormNewPswd) FormNewPswd->KeepComputerId = true;
+    NewPasswordsNeeded = true;
+}
+}  // namespace modemxfer
+
+using namespace modemxfer;
+
+namespace {
+QString Hex2(int v) { return IntToHexEven(static_cast<std::uint32_t>(v & 0xFF)).rightJustified(2, QLatin1Char('0')); }
+int Pass() { return RdFirstPass ? 1 : 2; }
+bool EventRead() { return RdBlock >= 64; }
+// The start block of an event read (the gauge counts from it).
+int EventStart() { return RdStopBlock < 128 ? RdStopBlock : 64; }
+int GaugeMark(int n)
+{
+    if (!EventRead()) return RdBlock * 32 + n;
+    return 32 * ((RdBlock - EventStart() + 64) % 64) + n;
+}
+
+void EndEventRead()
+{
+    GaugeFull();
+    Settle();
+    CommState = modem_ready_;
+    // A ring that cannot be put in order stores nothing; an earlier read's buffer is never taken.
+    if (!UnrollEventRing(RdEventArea, EventReadBuffer)) {
+        LogLine(QStringLiteral("ZDARZENIA: brak znacznika najnowszego zdarzenia - nie zapisano"));
+        ErrorMessage = Tekst(txt::EvRingEmpty);
+        MemoReset(ErrorMessage);
+        Deferred();
+        return;
+    }
+    TFormEV *ev = EnsureFormEV();
+    QString message;
+    const TStoreResult r = ev->StoreEvents(EventFileName, EventReadBuffer, &message);
+    ev->LoadEventFile(EventFileName);
+    ev->SGEVTopLeftChanged();
+    if (r == TStoreResult::Stored) {
+        ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
+        MemoReset(ResultMessage);
+    } else {
+        ErrorMessage = message;
+        MemoReset(message);
+    }
+    Deferred();
+}
+
+void EndDataRead()
+{
+    GaugeFull();
+    Settle();
+    CommState = modem_ready_;
+    ResultMessage = Tekst(txt::txOdczytanoDane);
+    MemoReset(ResultMessage);
+    DataReadDone = true;
+    const int rd = pv::_rev_date.a;
+    PanelRevDate = DeviceType > 3 && rd != NoVarAddress && rd + 1 < 1024 ? PanelImageRef[rd + 1] : 0;
+    PanelChanged();
+    Deferred();
+    OfferNewPasswords();
+}
+
+bool StopReached(int size)
+{
+    return RdBlock - (1 << size) < RdStopBlock && RdStopBlock <= RdBlock;
+}
+}  // namespace
+
+void SendModemRead(int nbRequest, int wbRequest)
+{
+    if (nbRequest == 0) {
+        LastImageBlock = static_cast<std::uint16_t>(LastImageBlockOf(DeviceType));
+        RdBlock = 0;
+        RdSizeDefault = 3;
+        RdFirstPass = true;
+        RdErrors = 0;
+        SerialPort->G1.Tag = 0;
+        SerialPort->G1.Max = (LastImageBlock + 1) * 32;
+        SerialPort->G1.Position = 0;
+        RdStopBlock = 255;
+        RdNewestEvent = -1;
+    } else if (nbRequest == 64) {
+        RdSizeDefault = 3;
+        RdEventArea.fill(0xFF);
+        RdFirstPass = true;
+        RdStopBlock = 128;
+        int a = EnsureFormEV()->NewestEventAddress();
+        if (a > 1023) a = -1;  // a stored address outside the memory: read it all
+        RdNewestEvent = a;
+        if (a >= 0) {
+            RdBlock = static_cast<std::uint16_t>(64 + a / 16);
+            RdStopBlock = RdBlock;
+        } else {
+            RdBlock = 64;
+        }
+        RdErrors = 0;
+        SerialPort->G1.Tag = 0;
+        SerialPort->G1.Max = 2048;
+        SerialPort->G1.Position = 0;
+    }
+    RdSize = RdSizeDefault;
+    ProgressStepMax = static_cast<std::uint16_t>(16 << RdSize);
+    if ((nbRequest >= 1 && nbRequest <= LastImageBlock) || (nbRequest >= 65 && nbRequest <= 127))
+        RdBlock = static_cast<std::uint16_t>(nbRequest);
+    if (wbRequest >= 0 && wbRequest < 4) RdSize = static_cast<std::uint16_t>(wbRequest);
+    RdSize = static_cast<std::uint16_t>(LimitRunSize(RdBlock, RdSize));
+    SendFrame(ModemCmd::Read, RdSize, RdBlock, QByteArray(), ModemXferHooks().readTimeoutMs);
+    LogLine(QStringLiteral("ODCZYT ") + QString::number(Pass()) + QStringLiteral(", NB=") + Hex2(RdBlock) +
+            QStringLiteral(" WB=") + QString::number(RdSize));
+    if (EventRead())
+        MemoLine(Tekst(txt::mtOdczytZdarzen) + (RdFirstPass ? QStringLiteral(" . .       ") : QStringLiteral(" . . . . . ")));
+    else
+        MemoLine(Tekst(txt::mtOdczyt) +
+                 (RdFirstPass ? QStringLiteral(". . . . .          ") : QStringLiteral(" . . . . . . . . . ")));
+}
+
+void HandleModemReadReply()
+{
+    const QByteArray h = PeekHeader();
+    if (h.isEmpty()) return;
+    const int wb = std::uint8_t(h[9]);
+    const int nb = std::uint8_t(h[10]);
+    if (wb > 3) return;
+    const int n = 16 << wb;
+    const QByteArray r = TakeReply(n);
+    if (r.isEmpty()) return;
+    LogLine(QStringLiteral("ODCZYT ") + QString::number(Pass()) + QStringLiteral(" OK"));
+    // A reply for another run than the one asked for is a read error, never copied.
+    if (wb != RdSize || nb != RdBlock) {
+        LogLine(QStringLiteral("ODCZYT - inny blok: NB=") + Hex2(nb) + QStringLiteral(" WB=") + QString::number(wb));
+        RetryModemRead();
+        return;
+    }
+    const auto *data = reinterpret_cast<const std::uint8_t *>(r.constData()) + ModemReplyHeader;
+    if (RdFirstPass) {
+        std::memcpy(RdFirstData, data, std::size_t(n));
+        SerialPort->G1.Tag = GaugeMark(n);
+        RdFirstPass = false;
+        MemoAppend(Tekst(txt::mtOk));
+        SendModemRead(ModemRepeat, ModemKeepSize);
+        return;
+    }
+    if (std::memcmp(RdFirstData, data, std::size_t(n)) != 0) {
+        std::memcpy(RdFirstData, data, std::size_t(n));
+        LogLine(QStringLiteral("RD2<>RD1 !!!"));
+        RetryModemRead();
+        return;
+    }
+    MemoAppend(Tekst(txt::mtOk));
+    if (DeviceType < 80 && RdBlock == 15 && RdSize == 0 && WritePending) {
+        const int a = pv::adr_man.a;
+        if (a != NoVarAddress && a >= 240 && a + 1 < 256) {
+            for (int k = 0; k < 2; ++k) PanelImage[a + k] = PanelImageRef[a + k] = data[a - 240 + k];
+        }
+        WritePending = false;
+        PanelChanged();
+        CommState = modem_zapis_;
+        SendModemWrite(0);
+        return;
+    }
+    const int blocks = 1 << wb;
+    if (RdBlock + blocks - 1 <= LastImageBlock) {
+        for (int i = 0; i < n; ++i) PanelImage[16 * RdBlock + i] = PanelImageRef[16 * RdBlock + i] = data[i];
+    } else if (RdBlock >= 64 && RdBlock + blocks - 1 <= 127) {
+        for (int i = 0; i < n; ++i) {
+            const int a = 16 * (RdBlock - 64) + i;
+            RdEventArea[a] = data[i];
+            RdEventArea[EventAddrOfs + 2 * a] = std::uint8_t(a & 0xFF);
+            RdEventArea[EventAddrOfs + 2 * a + 1] = std::uint8_t(a >> 8);
+            if (a == RdNewestEvent && i + 3 < n) {
+                const std::uint32_t u = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16) | (std::uint32_t(data[i + 3]) << 24);
+                if (static_cast<double>(static_cast<std::int32_t>(u)) != EnsureFormEV()->StoredEventValue(0)) {
+                    LogLine(QStringLiteral("ZDARZENIA - brak ciągłości"));
+                    RdNewestEvent = -1;
+                }
+            }
+        }
+    }
+    if (RdErrors > 0) --RdErrors;
+    SerialPort->G1.Tag = GaugeMark(n) + n;
+    RdFirstPass = true;
+    LogLine(QStringLiteral("ODCZYT - odczytano: ") + Hex2(RdBlock) + QLatin1Char('+') + QString::number(blocks));
+    RdBlock = static_cast<std::uint16_t>(RdBlock + blocks);
+    LogLine(QStringLiteral("ODCZYT - następny: ") + Hex2(RdBlock) + QStringLiteral(" (last:") + Hex2(RdStopBlock) +
+            QLatin1Char(')'));
+    if (RdNewestEvent >= 0 && RdStopBlock < 128 && UnrollEventRing(RdEventArea, EventReadBuffer)) {
+        RdStopBlock = RdBlock;
+        LogLine(QStringLiteral("ZDARZENIA - jast znacznik, koniec odczytu"));
+    }
+    if (RdBlock > 64 && StopReached(wb)) {
+        EndEventRead();
+        return;
+    }
+    if (RdBlock > 127) {
+        RdBlock = 64;
+        // A stop block of 64 ends the read after the wrap too.
+        if (StopReached(wb)) {
+            EndEventRead();
+            return;
+        }
+    }
+    if (RdBlock > LastImageBlock && RdBlock < 64) {
+        EndDataRead();
+        return;
+    }
+    SendModemRead(ModemRepeat, ModemKeepSize);
+    if (RdBlock < 48) PanelChanged();
+}
+
+void RetryModemRead()
+{
+    MemoLine(Tekst(txt::mtPowtarzam));
+    if (RdErrors < 2) {
+        ++RdErrors;
+    } else {
+        RdErrors = 0;
+        if (RdSizeDefault > 0) --RdSizeDefault;
+    }
+    SendModemRead(ModemRepeat, RdSizeDefault);
+}
+
+void RegisterModemTransfers()
+{
+    TModemHost &h = ModemHost();
+    h.ModemReadReply = [] { HandleModemReadReply(); };
+    h.ModemReadRetry = [] { RetryModemRead(); };
+    h.ModemWriteReply = [] { HandleModemWriteReply(); };
+    h.ModemWriteRetry = [] { RetryModemWrite(); };
+    h.Kv5ReadReply = [] { HandleKv5ReadReply(); };
+    h.Kv5ReadRetry = [] { RetryKv5Read(); };
+    h.Kv5WriteReply = [] { HandleKv5WriteReply(); };
+    h.Kv5WriteRetry = [] { RetryKv5Write(); };
+}

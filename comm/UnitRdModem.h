@@ -1,0 +1,61 @@
+// KV-6/KV-10 reads over a panel session: the settings image and the event
+// memory in runs of 1..8 16-byte blocks, each run read twice and taken only
+// when both readings agree.
+#pragma once
+#include <cstdint>
+#include <QByteArray>
+#include <QString>
+#include "core/UnitConst.h"
+
+extern std::uint16_t RdBlock;
+extern std::uint16_t RdSizeDefault;
+extern std::uint16_t RdSize;
+extern bool RdFirstPass;
+extern std::uint16_t RdErrors;
+extern std::uint16_t RdStopBlock;
+extern std::int32_t RdNewestEvent;
+extern std::uint8_t RdFirstData[128];
+extern TEventReadBuffer RdEventArea;
+
+constexpr int ModemRepeat = 255;   // NB request: the current block/step again
+constexpr int ModemKeepSize = 15;  // WB request: RdSizeDefault
+
+// The last settings block of a device type: 31 KV-6, 51 KV-10 types 6..15, else 47.
+int LastImageBlockOf(int deviceType);
+// The run limits: the largest WB a run from block nb may have (never across a
+// 16-block boundary, never past block 51).
+int LimitRunSize(int nb, int wb);
+
+void SendModemRead(int nbRequest, int wbRequest);
+void HandleModemReadReply();
+void RetryModemRead();
+
+// Pause at a transfer's end (ms); tests set 0.
+struct TModemXferHooks {
+    int settleMs = 500;
+    int readTimeoutMs = 8000;
+    int writeTimeoutMs = 15000;
+    int kv5ReadTimeoutMs = 5000;
+    int kv5WriteTimeoutMs = 3000;
+};
+TModemXferHooks &ModemXferHooks();
+
+// Puts the read and write handlers on the modem session's hooks.
+void RegisterModemTransfers();
+
+namespace modemxfer {
+// Shared by the read and the write units.
+void MemoLine(const QString &line);
+void MemoAppend(const QString &text);
+void MemoReset(const QString &line);
+void GaugeFull();
+void Settle();
+void SendFrame(std::uint8_t cmd, int wb, int nb, const QByteArray &data, int timeoutMs);
+// The header of the reply at the ring's tail, descrambled, not taken.
+QByteArray PeekHeader();
+// Takes the header and n data bytes, descrambled; empty when they are not there.
+QByteArray TakeReply(int n);
+void Deferred();
+void PanelChanged();
+void OfferNewPasswords();
+}  // namespace modemxfer

@@ -131,8 +131,11 @@ TEST_F(OnlineRs, PollsCycleThroughThePartitionsAndFillTheLamps)
     panel.Silent = true;
     const int before = panel.Commands.size();
     ASSERT_TRUE(WaitCommands(before + 2));
-    for (int i = 0; i < 10; ++i) FormKeypad->Timer1Timer();
+    // A reply taken late sets the heartbeat anew: tick until it has run out, then once more,
+    // so the lamps are painted by a tick that sees the link dead.
+    for (int i = 0; i < 100 && FormKeypad->AliveTicks() > 0; ++i) FormKeypad->Timer1Timer();
     EXPECT_EQ(FormKeypad->AliveTicks(), 0);
+    FormKeypad->Timer1Timer();
     EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clBtnFace);
     EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clBtnFace);
     EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);

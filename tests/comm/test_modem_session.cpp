@@ -93,6 +93,15 @@ protected:
     {
         return WaitFor([&] { return FormModProc->Memo1->Lines().List().contains(line); }, ms);
     }
+    // The suspension line gets a countdown appended by the one-second timer.
+    bool MemoStartsWith(const QString &start, int ms = 4000)
+    {
+        return WaitFor([&] {
+            for (const QString &l : FormModProc->Memo1->Lines().List())
+                if (l.startsWith(start)) return true;
+            return false;
+        }, ms);
+    }
     QString Memo() const { return FormModProc->Memo1->Lines().List().join(" | "); }
     // Modem command and initialisation up to "*** MODEM ZAINICJOWANY ***".
     void Init()
@@ -298,7 +307,7 @@ TEST_F(ModemSession, Kv5HelloSelectsItsTable)
     EXPECT_EQ(Kv5Version, 11);
     EXPECT_EQ(panel.Commands, QStringList{"ST"});
     FormModProc->BitBtnSuspClick();
-    ASSERT_TRUE(MemoHas("Zawieszono połączenie.")) << Memo().toStdString();
+    ASSERT_TRUE(MemoStartsWith("Zawieszono połączenie.")) << Memo().toStdString();
     EXPECT_EQ(panel.Commands, (QStringList{"ST", "SZ"}));
     FormModProc->grab().save("/tmp/i12-modproc-kv5.png");
     const QString log = LogLines().join('\n');

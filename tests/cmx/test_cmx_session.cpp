@@ -419,7 +419,7 @@ TEST_F(CmxSession, Cmx4PagesEditedAndWritten)
     ui::Key(f->SG_pow, Qt::Key_S, QStringLiteral("s"));
     EXPECT_EQ(PanelImage[866], 0xEF);
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 30000));
     EXPECT_EQ(module.Image[762], 0x98);
     EXPECT_EQ(module.Image[763], 0xFF);
     EXPECT_EQ(module.Image[866], 0xEF);

@@ -66,7 +66,8 @@ TEST(EnglishTemplates, SameSettingsAsThePolishOnesWithEnglishNames)
         }
         // Every other byte past the check value is the Polish template's.
         for (int i = 4; i < DataFileRecordSize; ++i) {
-            if (!named.contains(i)) ASSERT_EQ(en[i], pl[i]) << "byte " << i;
+            if (named.contains(i)) continue;
+            ASSERT_EQ(en[i], pl[i]) << "byte " << i;
         }
     }
 }

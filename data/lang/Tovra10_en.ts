@@ -1936,7 +1936,7 @@ TLoad restored keypad power     - (S)</translation>
     <message>
         <source>Przepisano </source>
         <comment>64543</comment>
-        <translation>Re-coded </translation>
+        <translation>Imported </translation>
     </message>
     <message>
         <source>Katalog danych systemów alarmowych:</source>

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include "cmx/UnitCID.h"
 #include "core/Teksty.h"
@@ -61,11 +62,17 @@ TEST(EnglishModule, TranslationShapeRule)
 TEST(EnglishModule, WithoutTheModuleTheProgramStaysPolish)
 {
     const QDir bin(QCoreApplication::applicationDirPath());
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    ASSERT_TRUE(QFile::copy(ModulePath(), dir.filePath(QStringLiteral("Tovra10.qm"))));
     EXPECT_FALSE(LoadLanguageModule(bin.filePath(QStringLiteral("Tovra10.qm"))));  // not beside the program
-    EXPECT_FALSE(LoadLanguageModule(bin.filePath(QStringLiteral("Tovra10"))));     // no shorter name is tried
     EXPECT_FALSE(LoadLanguageModule(bin.filePath(QStringLiteral("cid.eng"))));     // not a translation
+    EXPECT_FALSE(LoadLanguageModule(dir.filePath(QStringLiteral("Tovra10"))));     // no suffix is added
+    EXPECT_FALSE(LoadLanguageModule(dir.filePath(QStringLiteral("Tovra10.qm.e")))); // no shorter name is tried
     EXPECT_EQ(EditionCode(), QStringLiteral("PL"));
     EXPECT_EQ(Tekst(txt::mnPlik), QStringLiteral("&Plik"));
+    EXPECT_TRUE(LoadLanguageModule(dir.filePath(QStringLiteral("Tovra10.qm"))));
+    EXPECT_EQ(Tekst(txt::mnPlik), QStringLiteral("&File"));
 }
 
 TEST(EnglishModule, LoadedModuleMakesTheProgramEnglish)

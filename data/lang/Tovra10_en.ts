@@ -3011,7 +3011,7 @@ TLoad restored keypad power     - (S)</translation>
     <message>
         <source>KV6 bez manip.</source>
         <comment>64773</comment>
-        <translation>KV6 without keypad</translation>
+        <translation>KV6 w/o keypad</translation>
     </message>
     <message>
         <source>Przywróć</source>
@@ -5329,7 +5329,7 @@ Stacja1 i Stacja2</source>
 Transmission format:
 Stations
 Options
-Station only
+Only Station
 Station 1 or Station 2
 Station1 and Station2</translation>
     </message>
@@ -5365,7 +5365,7 @@ System</source>
         <comment>65134</comment>
         <translation>Event ident.
 Inputs
-Partitions
+Partition
 System</translation>
     </message>
     <message>

@@ -23,6 +23,11 @@ QString TekstSource(int id);
 // Every identifier of the table, ascending.
 QList<int> TekstIds();
 
+// Why a translation does not fit its Polish text (empty when it does): the
+// leading and trailing blanks and line breaks, the line breaks and the %n
+// placeholders must be the same.
+QString TranslationFault(const QString &source, const QString &translation);
+
 // Loads the English module (a Qt translation file); true when it was loaded.
 bool LoadLanguageModule(const QString &qmPath);
 

@@ -1,6 +1,7 @@
-// Builds a data-file template (.wzr) from its readable source:
-//   mkwzr <source.tpl> <output> <password>
-// Source lines (UTF-8, '#' starts a comment):
+// Builds a data-file template (.wzr, or the English .wze) from its readable source:
+//   mkwzr <source.tpl> <output> <password> [pl|en]
+// Source lines (UTF-8, '#' starts a comment); a line that starts "pl:" or "en:"
+// is used only for that language (Polish when none is given):
 //   marker <6 characters>             bytes 0..5 of the settings image
 //   device "<text>"                    device string (up to 7 characters)
 //   kv5version "<text>"                KV-5 version text (up to 4 characters)
@@ -48,7 +49,9 @@ void PutString(std::uint8_t *p, const QString &text, int maxLen, const QString &
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4) Fail("usage", "mkwzr <source.tpl> <output> <password>");
+    if (argc != 4 && argc != 5) Fail("usage", "mkwzr <source.tpl> <output> <password> [pl|en]");
+    const QString lang = argc == 5 ? QString::fromLatin1(argv[4]) : QStringLiteral("pl");
+    if (lang != "pl" && lang != "en") Fail("usage", "language pl or en");
     QFile src(QString::fromLocal8Bit(argv[1]));
     if (!src.open(QIODevice::ReadOnly | QIODevice::Text)) Fail(src.fileName(), "cannot open");
     static TDataFileRecord rec{};
@@ -58,9 +61,13 @@ int main(int argc, char **argv)
     int lineNo = 0;
     while (!src.atEnd()) {
         ++lineNo;
-        const QString line = QString::fromUtf8(src.readLine()).trimmed();
+        QString line = QString::fromUtf8(src.readLine()).trimmed();
         const QString where = src.fileName() + ":" + QString::number(lineNo);
         if (line.isEmpty() || line.startsWith('#')) continue;
+        if (line.startsWith("pl:") || line.startsWith("en:")) {
+            if (!line.startsWith(lang + ":")) continue;
+            line = line.mid(3).trimmed();
+        }
         QStringList t;
         for (auto it = token.globalMatch(line); it.hasNext();) {
             const auto m = it.next();
@@ -99,6 +106,8 @@ int main(int argc, char **argv)
             for (int k = k0; k <= k1; ++k)
                 for (int i = 0; i < count; ++i) {
                     const QString text = t.value(4);
+                    for (QChar c : text)
+                        if (lang == "en" && c.unicode() > 126) Fail(where, "English names are plain ASCII");
                     const QString name = (text.contains("%1") ? text.arg(first + i) : text).leftJustified(16, ' ');
                     if (name.size() > 16) Fail(where, "name longer than 16 characters");
                     const int at = base + 16 * (first + i - 1);

@@ -2,9 +2,12 @@
 marker VER.04
 info ""
 # Names of the four LCD keypads (inputs, partitions, outputs), numbered.
-lcdnames all 1174 1 "Wejście %1" 16
-lcdnames all 1094 1 "Strefa %1" 4
-lcdnames all 1430 1 "Wyjście %1" 6
+pl: lcdnames all 1174 1 "Wejście %1" 16
+pl: lcdnames all 1094 1 "Strefa %1" 4
+pl: lcdnames all 1430 1 "Wyjście %1" 6
+en: lcdnames all 1174 1 "Input %1" 16
+en: lcdnames all 1094 1 "Partition %1" 4
+en: lcdnames all 1430 1 "Output %1" 6
 # Telephone numbers empty: all 16 nibbles A (download number tel_dwnl,
 # stations nr_tel_s1 and nr_tel_s2, notification numbers 1 to 8 from nr_tel0).
 fill 208 8 AA

@@ -21,20 +21,37 @@ image 39 01
 # One ring (ee_ilrng): the ring count of these versions runs from 1 to 15.
 image 72 01
 # Keypad names in keypad image 1, where a KV-6 keeps them: the defaults the names page shows.
-lcdnames 1 1174 1 "Wejście %1" 8
-lcdnames 1 1430 1 "Wyjście %1" 5
-lcdnames 1 1094 1 "Strefa  A" 1
-lcdnames 1 1094 2 "Strefa  B" 1
-lcdnames 1 262 1 "Użytkownik  M" 1
-lcdnames 1 262 2 "Użytkownik  1" 1
-lcdnames 1 262 3 "Użytkownik  2" 1
-lcdnames 1 262 4 "Użytkownik  3" 1
-lcdnames 1 262 5 "Użytkownik  4" 1
-lcdnames 1 262 6 "Użytkownik  5" 1
-lcdnames 1 262 7 "Użytkownik  6" 1
-lcdnames 1 262 8 "Użytkownik  7" 1
-lcdnames 1 262 9 "Użytkownik  8" 1
-lcdnames 1 262 10 "Użytkownik  9" 1
-lcdnames 1 262 11 "Użytkownik 10" 1
-lcdnames 1 262 12 "Użytkownik 11" 1
-lcdnames 1 262 13 "Użytkownik 12" 1
+pl: lcdnames 1 1174 1 "Wejście %1" 8
+pl: lcdnames 1 1430 1 "Wyjście %1" 5
+pl: lcdnames 1 1094 1 "Strefa  A" 1
+pl: lcdnames 1 1094 2 "Strefa  B" 1
+pl: lcdnames 1 262 1 "Użytkownik  M" 1
+pl: lcdnames 1 262 2 "Użytkownik  1" 1
+pl: lcdnames 1 262 3 "Użytkownik  2" 1
+pl: lcdnames 1 262 4 "Użytkownik  3" 1
+pl: lcdnames 1 262 5 "Użytkownik  4" 1
+pl: lcdnames 1 262 6 "Użytkownik  5" 1
+pl: lcdnames 1 262 7 "Użytkownik  6" 1
+pl: lcdnames 1 262 8 "Użytkownik  7" 1
+pl: lcdnames 1 262 9 "Użytkownik  8" 1
+pl: lcdnames 1 262 10 "Użytkownik  9" 1
+pl: lcdnames 1 262 11 "Użytkownik 10" 1
+pl: lcdnames 1 262 12 "Użytkownik 11" 1
+pl: lcdnames 1 262 13 "Użytkownik 12" 1
+en: lcdnames 1 1174 1 "Input %1" 8
+en: lcdnames 1 1430 1 "Output %1" 5
+en: lcdnames 1 1094 1 "Partition  A" 1
+en: lcdnames 1 1094 2 "Partition  B" 1
+en: lcdnames 1 262 1 "User  M" 1
+en: lcdnames 1 262 2 "User  1" 1
+en: lcdnames 1 262 3 "User  2" 1
+en: lcdnames 1 262 4 "User  3" 1
+en: lcdnames 1 262 5 "User  4" 1
+en: lcdnames 1 262 6 "User  5" 1
+en: lcdnames 1 262 7 "User  6" 1
+en: lcdnames 1 262 8 "User  7" 1
+en: lcdnames 1 262 9 "User  8" 1
+en: lcdnames 1 262 10 "User  9" 1
+en: lcdnames 1 262 11 "User 10" 1
+en: lcdnames 1 262 12 "User 11" 1
+en: lcdnames 1 262 13 "User 12" 1

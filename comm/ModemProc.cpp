@@ -864,6 +864,7 @@ bool TFormModProc::KeysOk()
 void TFormModProc::Refuse(const QString &message, bool ding)
 {
     if (CommState == start_rs_kv6_) {
+        Call(H().CloseLocalWait);  // the wait for the service port ends with the refusal
         CommState = stop_;
     } else {
         CommState = modem_;

@@ -217,3 +217,17 @@ TEST_F(LocalSession, CutHelloIsAnsweredWithABangAndSentAgain)
     EXPECT_GE(line.Hellos, 2);
     EXPECT_EQ(panel.Commands, QStringList{"1"});
 }
+
+TEST_F(LocalSession, RefusedHelloEndsTheWait)
+{
+    panel.Type = 100;
+    line.Baud = 2400;
+    panel.LowerHi = true;  // a KV-64 on the service port
+    Connect(false);
+    EXPECT_FALSE(WaitDialog()->isVisible());
+    EXPECT_EQ(CommState, stop_);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.first().contains("KV64")) << shown.first().toStdString();
+    EXPECT_TRUE(panel.Commands.isEmpty());
+    EXPECT_FALSE(LocalLink);
+}

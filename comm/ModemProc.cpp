@@ -1340,6 +1340,11 @@ void TFormModProc::TimerKeepOnLineTimer()
     }
     CommState = modem_;
     BitBtnNieClick();
+    if (LocalLink) {
+        // No modem waits behind a local link: the program is back at rest.
+        LocalLink = false;
+        CommState = stop_;
+    }
     ErrorMessage = Tekst(txt::mdCentralaNieOdpowiada);
     MemoAdd(ErrorMessage);
     Call(H().ShowDeferredMessage);

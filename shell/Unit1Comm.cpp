@@ -303,7 +303,8 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (TmrRsToutTag > 5) {
         TmrRsToutTag = 0;
         TmrRsTout->stop();
-        CommState = ModemState(CommState) ? modem_ : stop_;
+        // A session over the local link falls back to rest, not to a modem.
+        CommState = ModemState(CommState) && !LocalLink ? modem_ : stop_;
         WritePending = false;
         ErrorMessage = Tekst(txt::txNieOdpowiada);
         ShowDeferredMessage();

@@ -13,6 +13,7 @@
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
+#include "comm/UnitRdModem.h"
 #include "core/CommLog.h"
 #include "core/SystemHelpers.h"
 #include "core/UnitConst.h"
@@ -231,3 +232,47 @@ TEST_F(LocalSession, RefusedHelloEndsTheWait)
     EXPECT_TRUE(panel.Commands.isEmpty());
     EXPECT_FALSE(LocalLink);
 }
+
+struct LostCase {
+    const char *name;
+    bool read;            // silent during a read, else keep-alives unanswered
+    const char *message;
+};
+class LocalPanelLost : public LocalSession, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LocalPanelLost, SilentPanelEndsTheLocalSessionAtRest)
+{
+    const LostCase c = GetParam();
+    panel.Type = 100;
+    line.Baud = 2400;
+    FormModProc->Times.KeepAliveIdle = c.read ? 60000 : 100;
+    FormModProc->Times.KeepAliveRepeat = 20;
+    ModemXferHooks().readTimeoutMs = 100;
+    ModemXferHooks().settleMs = 0;
+    Connect(false);
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 4000)) << Log().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    shown.clear();
+    if (c.read) {
+        panel.Silent = true;
+        Form1->AppIdle();
+        ASSERT_TRUE(Form1->Odczyt1->isEnabled());
+        Form1->Odczyt1->trigger();
+    } else {
+        panel.IgnoreKeepAlives = true;
+    }
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 5000)) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.message)});
+    // Back at rest: no modem waits behind the local link.
+    EXPECT_EQ(CommState, stop_);
+    Form1->AppIdle();
+    EXPECT_FALSE(LocalLink);
+    EXPECT_FALSE(Form1->Zakocz1->isVisible());
+    EXPECT_TRUE(Form1->Konfiguracja2->isEnabled());
+    ModemXferHooks() = TModemXferHooks();
+}
+
+INSTANTIATE_TEST_SUITE_P(Silence, LocalPanelLost,
+                         ::testing::Values(LostCase{"KeepAlives", false, "Centrala nie odpowiada!"},
+                                           LostCase{"Read", true, "Centrala alarmowa nie odpowiada."}),
+                         [](const auto &i) { return std::string(i.param.name); });

@@ -47,7 +47,7 @@ enum class TLinkRoute : int {
     ModuleWindow,    // module window (CMX) shows: ReceiveFrames
     WirelessWindow,  // wireless controller window shows: HandleReply
     LocalWait,       // local connection wait dialog shows (Active only; the baud hunt is the link's)
-    RsConnect,       // KV10 connect wizard shows: HandleOnlineRsReply
+    RsConnect,       // KV10 connect wizard shows: its share of the on-line reply handling, before OnlineRs
     RadioWindow,     // radio receiver window shows: HandleAnswer
     // by CommState
     RsRead,          // odczyt_, zda_odczyt_: HandleRsReadReply

@@ -864,6 +864,7 @@ bool TFormModProc::KeysOk()
 void TFormModProc::Refuse(const QString &message, bool ding)
 {
     if (CommState == start_rs_kv6_) {
+        Call(H().CloseLocalWait);  // the wait for the service port ends with the refusal
         CommState = stop_;
     } else {
         CommState = modem_;
@@ -1339,6 +1340,11 @@ void TFormModProc::TimerKeepOnLineTimer()
     }
     CommState = modem_;
     BitBtnNieClick();
+    if (LocalLink) {
+        // No modem waits behind a local link: the program is back at rest.
+        LocalLink = false;
+        CommState = stop_;
+    }
     ErrorMessage = Tekst(txt::mdCentralaNieOdpowiada);
     MemoAdd(ErrorMessage);
     Call(H().ShowDeferredMessage);

@@ -95,19 +95,13 @@ void HandleOnlineRsReply()
         }
         return;
     }
+    // The connect wizard's replies never come here: its route is tried first.
     const TOnlineRsHooks &h = OnlineRsHooks();
-    const bool wizard = h.wizardShowing && h.wizardShowing();
-    if (wizard && h.wizardAtStep2 && h.wizardAtStep2()) Run(h.wizardOk);
     port.SetTail(ok);
 
     std::uint8_t r[StateReplySize];
     // A trouble reply only answers the trouble request.
     if (RsLastSent == TRsSent::Trouble && port.Available() > 14 && port.PeekByte(15) == '=') {
-        if (wizard) {
-            TroubleRequest.Pending = false;
-            Run(h.wizardOk);
-            return;
-        }
         port.ReadBytes(r, TroubleTaken);
         OnlineState.TroubleWord = std::uint16_t(r[12] | r[13] << 8);
         TroubleRequest.Pending = false;

@@ -12,13 +12,10 @@ void HandleOnlineRsReply();
 // Puts the reply handler on the link's route for online_.
 void RegisterOnlineRsRoutes(TSerialPort &link);
 
-// What the driver needs of the main window and of the connect wizard.
+// What the driver needs of the main window.
 struct TOnlineRsHooks {
     std::function<void()> stopTimeout;          // TForm1.StopTimeout
     std::function<void()> showDeferredMessage;  // TForm1.ShowDeferredMessage
-    std::function<bool()> wizardShowing;        // the connect wizard shows
-    std::function<bool()> wizardAtStep2;        // ... at its step 2
-    std::function<void()> wizardOk;             // its OK handler
     int waitMs = 100;                           // pause after a trouble reply
 };
 TOnlineRsHooks &OnlineRsHooks();

@@ -1,6 +1,7 @@
 #include "comm/UnitRsCon.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include "comm/Online.h"
 #include "comm/SerialLink.h"
 #include "core/CommLog.h"
 #include "core/SystemHelpers.h"
@@ -186,6 +187,8 @@ void TFormRsCon::HandleReply()
             return;
         }
         if (avail >= TroubleReplySize && link.PeekByte(TroubleReplySize) == '=') {
+            // The trouble reply connects; it is not shown, and no trouble query stays pending.
+            TroubleRequest.Pending = false;
             BitBtnOKClick(nullptr);
             link.SetTail(link.Tail() + TroubleReplySize);
             return;

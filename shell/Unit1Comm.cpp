@@ -137,6 +137,8 @@ void TForm1::CommCreate()
     mh.SetModemChecked = [this](bool on) { Modem1->setChecked(on); };
     mh.CloseLocalWait = [this] {
         if (LocalWaitDialog) {
+            // Closed by the panel's hello: the wait ends without an abort.
+            if (auto *d = qobject_cast<QDialog *>(LocalWaitDialog)) d->setResult(QDialog::Accepted);
             LocalWaitDialog->hide();
             LocalWaitDialog->repaint();
             LocalWaitDialog->close();
@@ -301,7 +303,8 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (TmrRsToutTag > 5) {
         TmrRsToutTag = 0;
         TmrRsTout->stop();
-        CommState = ModemState(CommState) ? modem_ : stop_;
+        // A session over the local link falls back to rest, not to a modem.
+        CommState = ModemState(CommState) && !LocalLink ? modem_ : stop_;
         WritePending = false;
         ErrorMessage = Tekst(txt::txNieOdpowiada);
         ShowDeferredMessage();
@@ -670,9 +673,9 @@ void TForm1::LocalConnect(bool kv5)
     lay->addWidget(abort, 0, Qt::AlignCenter);
     QObject::connect(abort, &QPushButton::clicked, dlg, [dlg] { dlg->done(mrAbort); });
     LocalWaitDialog = dlg;
-    const int result = dlg->exec();
-    // The hello handler closes the dialog with another result.
-    if (result == mrAbort) CommState = stop_;
+    // Abort, Esc or the window's close end the wait; only the hello handler
+    // closes it accepted.
+    if (dlg->exec() != QDialog::Accepted) CommState = stop_;
 }
 
 void TForm1::Zakocz1Click(QObject *)

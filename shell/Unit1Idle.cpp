@@ -148,7 +148,10 @@ void TForm1::AppIdle()
 
     ApplyUserRights();
 
-    if (CommState == stop_) LocalLink = false;
+    if (CommState == stop_) {
+        LocalLink = false;
+        LocalConnectEnable();  // "Zakończ połączenie" goes with the link it ends
+    }
 }
 
 void TForm1::ApplyUserRights()

@@ -6,12 +6,16 @@
 #include <termios.h>
 #include <unistd.h>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTimer>
+#include "comm/ModemProc.h"
+#include "comm/Online.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitRsCon.h"
 #include "core/CommLog.h"
@@ -82,6 +86,7 @@ TEST_P(Kv10Wizard, CallsThePanelUntilItAnswersAndConnects)
     panel.ShortPositive = GetParam();  // a short positive frame with bytes behind it advances too
     panel.Powered = false;
     panel.NgCount = 2;                 // two trouble queries refused: the 500-ms calls show
+    TroubleRequest.Pending = true;     // the wizard's trouble reply clears a pending query
     ASSERT_TRUE(SelectPanelType(4));
     ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
     Form1->ApplyUserRights();
@@ -120,6 +125,7 @@ TEST_P(Kv10Wizard, CallsThePanelUntilItAnswersAndConnects)
         EXPECT_FALSE(FormRsCon->BitBtnCancel->isEnabled());
         FormRsCon->grab().save(QStringLiteral("/tmp/rscon_step4_%1.png").arg(int(GetParam())));
         EXPECT_EQ(Count("RD.TRBL"), 3);
+        EXPECT_FALSE(TroubleRequest.Pending);
         // The replies started no on-line polling.
         EXPECT_EQ(CommState, stop_);
         const int polls = int(panel.Commands.size());
@@ -257,21 +263,30 @@ TEST_F(LocalConnect, Kv6WaitsAt2400AndHuntsTheSpeedOnNoise)
     EXPECT_EQ(SerialPort->Comm().BaudRate(), cbr2400);  // the speed the hunt left
 }
 
-TEST_F(LocalConnect, Kv5WaitsForFs78AndAbortStops)
+TEST_F(LocalConnect, Kv5WaitsForFs78AndAbortEscOrCloseStops)
 {
     ASSERT_TRUE(SelectPanelType(4));
-    QString text;
-    QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(WaitFor([&] { return WaitDialog() && WaitDialog()->isVisible(); }, 2000));
-        text = WaitDialog()->findChild<QLabel *>("Label1")->text();
-        EXPECT_EQ(CommState, start_rs_kv6_);
-        WaitDialog()->findChild<QPushButton *>("BitBtnAbort")->click();
-    });
-    Form1->KV5v1RS2321->trigger();
-    EXPECT_EQ(text, QStringLiteral("Uruchom funkcję serwisową FS78"));
-    EXPECT_EQ(DeviceType, 80);
-    EXPECT_TRUE(Form1->PortRS.Open);  // opened by the command
-    EXPECT_EQ(CommState, stop_);
+    // Abort, Esc and the window's close all end the wait (a closed wait left state 15 behind).
+    for (const char *how : {"abort", "esc", "close"}) {
+        SCOPED_TRACE(how);
+        QString text;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(WaitFor([&] { return WaitDialog() && WaitDialog()->isVisible(); }, 2000));
+            text = WaitDialog()->findChild<QLabel *>("Label1")->text();
+            EXPECT_EQ(CommState, start_rs_kv6_);
+            if (QByteArray(how) == "abort") WaitDialog()->findChild<QPushButton *>("BitBtnAbort")->click();
+            else if (QByteArray(how) == "esc") {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(WaitDialog(), &esc);
+            }
+            else WaitDialog()->close();
+        });
+        Form1->KV5v1RS2321->trigger();
+        EXPECT_EQ(text, QStringLiteral("Uruchom funkcję serwisową FS78"));
+        EXPECT_EQ(DeviceType, 80);
+        EXPECT_TRUE(Form1->PortRS.Open);  // opened by the command
+        EXPECT_EQ(CommState, stop_);
+    }
 }
 
 TEST_F(LocalConnect, WaitClosedByTheHelloIsNoAbort)
@@ -279,8 +294,7 @@ TEST_F(LocalConnect, WaitClosedByTheHelloIsNoAbort)
     ASSERT_TRUE(SelectPanelType(100));
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(WaitFor([&] { return WaitDialog() && WaitDialog()->isVisible(); }, 2000));
-        WaitDialog()->hide();  // as the hello handler does
-        WaitDialog()->close();
+        ModemHost().CloseLocalWait();  // as the hello handler does
     });
     Form1->ApplyUserRights();
     ASSERT_TRUE(Form1->KV6v4RS2321->isEnabled());

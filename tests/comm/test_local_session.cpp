@@ -1,0 +1,278 @@
+// A KV-6 or KV-5 reached through its TTL service port, end to end: the real
+// menu commands, the wait dialog and its speed hunt, the hello that starts the
+// session over the RS-232 port, a read over that link and "Zakończ
+// połączenie", against the service-port panel stand-in on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include "comm/ModemLink.h"
+#include "comm/ModemProc.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitRdModem.h"
+#include "core/CommLog.h"
+#include "core/SystemHelpers.h"
+#include "core/UnitConst.h"
+#include "core/UnitVAR.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/devices/PanelSession.h"
+#include "tests/devices/Pty.h"
+#include "tests/devices/ServicePort.h"
+#include "tests/shell/ShellTestUtil.h"
+
+namespace {
+QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
+
+QByteArray ImageBytes(int a, int n) { return QByteArray(reinterpret_cast<const char *>(&PanelImage[a]), n); }
+
+struct LocalCase {
+    const char *name;
+    bool kv5;
+    int type;       // the type in the panel's hello
+    int baud;       // the panel's own speed
+    const char *start, *end;
+};
+
+class LocalSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedData();
+        LogClear();
+        ASSERT_TRUE(pty.Ok());
+        ASSERT_TRUE(panel.KeysOk());
+        ASSERT_TRUE(LoadLinkKeys());
+        pty.Attach("Com2");
+        CreateStartupWindows();
+        ASSERT_TRUE(dir.isValid());
+        DataDir = dir.path() + QLatin1Char('/');
+        DataFileIndex.clear();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+            shown << t;
+            return int(T10Dlg::No);
+        });
+        SerialPort->SetHangUpDelays(0, 0);
+        // The modem's extra pause made long: a local session must never wait for it.
+        SerialPort->SetWriterPauses(50, 2000);
+        FormModProc->Times.KeepAliveIdle = 60000;
+        Form1->PortRS.SetName("Com2");
+        Form1->Tag = 0;  // no first-idle port opening amid a test
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        DestroyStartupWindows();
+    }
+    QDialog *WaitDialog() const { return qobject_cast<QDialog *>(Form1->LocalWaitDialog); }
+    QString Log() const { return LogLines().join('\n'); }
+
+    // Runs the local connection command with data of another family loaded;
+    // once the wait dialog shows, the panel (at its factory identifiers, those
+    // of the new data) starts its service function.
+    void Connect(bool kv5)
+    {
+        if (kv5) ASSERT_TRUE(SelectPanelType(4));
+        else Form1->KV10V4plus1Click(Form1->KV51);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(WaitFor([&] { return WaitDialog() && WaitDialog()->isVisible(); }, 2000));
+            ran = true;
+            EXPECT_EQ(DeviceType, kv5 ? 80 : 100);
+            EXPECT_EQ(CommState, start_rs_kv6_);
+            EXPECT_EQ(pty.SlaveBaud(), 2400);
+            EXPECT_EQ(WaitDialog()->findChild<QLabel *>("Label1")->text(),
+                      kv5 ? QStringLiteral("Uruchom funkcję serwisową FS78") : QStringLiteral("Uruchom funkcję serwisową FS112"));
+            panel.Identifier = kv5 ? ImageBytes(pv::HasCent.a, 8) : ImageBytes(pv::has_cent.a, 3);
+            panel.Password = kv5 ? ImageBytes(pv::HasKomp.a, 8) : ImageBytes(pv::has_komp.a, 3);
+            line.StartService();
+        });
+        Form1->ApplyUserRights();
+        QAction *item = kv5 ? Form1->KV5v1RS2321 : Form1->KV6v4RS2321;
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        ASSERT_TRUE(ran);
+    }
+
+    TPty pty;
+    TPanelSession panel{KeyFile()};
+    TServicePort line{pty, panel};
+    QTemporaryDir dir;
+    QStringList shown;
+};
+
+class LocalSessionRun : public LocalSession, public ::testing::WithParamInterface<LocalCase> {};
+}  // namespace
+
+TEST_P(LocalSessionRun, HelloEndsTheWaitStartsTheSessionAndTheLinkReadsAndEnds)
+{
+    const LocalCase c = GetParam();
+    panel.Type = c.type;
+    panel.Kv5Table = 2;
+    line.Baud = c.baud;
+    Connect(c.kv5);
+    // The hello closed the wait dialog; the hunt left the panel's speed.
+    EXPECT_FALSE(WaitDialog()->isVisible());
+    EXPECT_EQ(pty.SlaveBaud(), c.baud);
+    EXPECT_EQ(LocalBaudIndex, c.baud == 4800 ? cbr4800 : cbr2400);
+    EXPECT_EQ(line.NoiseCalls > 0, c.baud != 2400);
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 4000)) << Log().toStdString();
+    EXPECT_TRUE(LocalLink);
+    EXPECT_EQ(DeviceType, c.type);  // a type-102 hello turns the new type-100 data into 102
+    EXPECT_EQ(panel.Commands, QStringList{c.start});
+    ASSERT_FALSE(line.HelloAt.isEmpty());
+    ASSERT_EQ(line.CommandAt.size(), 1);
+    EXPECT_LT(line.CommandAt[0] - line.HelloAt.last(), 1500);  // no modem pause before the start
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringList{"Odebrano zgłoszenie centrali"});
+    EXPECT_FALSE(FormModProc->isVisible());  // a local session keeps the modem window closed
+    Form1->AppIdle();
+    EXPECT_TRUE(Form1->Zakocz1->isVisible());
+    EXPECT_FALSE(Form1->Modem1->isEnabled());
+
+    // A read over the link: the panel's image differs from the new data in one byte.
+    const int at = 100;
+    ASSERT_FALSE(at >= pv::has_cent.a && at < pv::has_cent.a + 3);
+    ASSERT_FALSE(at >= pv::HasCent.a && at < pv::HasCent.a + 8);
+    const QByteArray image = ImageBytes(0, 1024);
+    panel.Image = image;
+    panel.Image5 = image + QByteArray(1024, '\0');
+    panel.Image[at] = panel.Image5[at] = char(PanelImage[at] ^ 0x5A);
+    shown.clear();
+    ASSERT_TRUE(Form1->Odczyt1->isEnabled());
+    Form1->Odczyt1->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 10000)) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    EXPECT_EQ(PanelImage[at], std::uint8_t(panel.Image[at]));
+    EXPECT_EQ(PanelImageRef[at], std::uint8_t(panel.Image[at]));
+    EXPECT_TRUE(DataReadDone);
+    EXPECT_TRUE(LocalLink);
+
+    // "Zakończ połączenie": the end command, and the program is back in stop_.
+    Form1->Zakocz1->trigger();
+    EXPECT_EQ(CommState, stop_);
+    ASSERT_TRUE(WaitFor([&] { return panel.Commands.last() == QLatin1String(c.end); })) << Log().toStdString();
+    Form1->AppIdle();
+    EXPECT_FALSE(LocalLink);
+    EXPECT_FALSE(Form1->Zakocz1->isVisible());
+    EXPECT_TRUE(Form1->PortRS.Open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, LocalSessionRun,
+                         ::testing::Values(LocalCase{"Kv6v102At4800", false, 102, 4800, "1", "A"},
+                                           LocalCase{"Kv5At2400", true, 80, 2400, "ST", "SP"}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+struct StartCase {
+    const char *name;
+    int ngCode;          // -1: the starts go unanswered
+    const char *box;     // the error box after the fourth start ("" none)
+};
+class LocalStartRetries : public LocalSession, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(LocalStartRetries, FourStartsOneSecondApartThenStop)
+{
+    const StartCase c = GetParam();
+    panel.Type = 100;
+    line.Baud = 2400;
+    panel.IgnoreStarts = c.ngCode < 0;
+    panel.NgCode = c.ngCode;
+    Connect(false);
+    ASSERT_TRUE(WaitFor([] { return CommState == stop_; }, 7000)) << Log().toStdString();
+    EXPECT_FALSE(LocalLink);
+    EXPECT_EQ(panel.Commands, QStringList(4, QStringLiteral("1")));
+    QStringList want{"Odebrano zgłoszenie centrali"};
+    if (*c.box) want << QString::fromUtf8(c.box);
+    WaitFor([&] { return shown.size() >= want.size(); }, 1000);
+    EXPECT_EQ(shown, want);
+    if (c.ngCode < 0) {
+        // The timer's second over a local link and the writer's 50 ms; never the modem's pause.
+        for (int i = 1; i < line.CommandAt.size(); ++i) {
+            const qint64 gap = line.CommandAt[i] - line.CommandAt[i - 1];
+            EXPECT_GE(gap, 950) << i;
+            EXPECT_LT(gap, 2000) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LocalStartRetries,
+                         ::testing::Values(StartCase{"Unanswered", -1, ""},
+                                           StartCase{"WrongPassword", 4, "Błędne hasło komputera."},
+                                           StartCase{"OtherError", 7, "Błąd komunikacji  (7)."}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(LocalSession, CutHelloIsAnsweredWithABangAndSentAgain)
+{
+    panel.Type = 100;
+    line.Baud = 2400;
+    line.FirstHelloCut = 7;
+    Connect(false);
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 4000)) << Log().toStdString();
+    EXPECT_GE(line.Bangs, 1);
+    EXPECT_GE(line.Hellos, 2);
+    EXPECT_EQ(panel.Commands, QStringList{"1"});
+}
+
+TEST_F(LocalSession, RefusedHelloEndsTheWait)
+{
+    panel.Type = 100;
+    line.Baud = 2400;
+    panel.LowerHi = true;  // a KV-64 on the service port
+    Connect(false);
+    EXPECT_FALSE(WaitDialog()->isVisible());
+    EXPECT_EQ(CommState, stop_);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.first().contains("KV64")) << shown.first().toStdString();
+    EXPECT_TRUE(panel.Commands.isEmpty());
+    EXPECT_FALSE(LocalLink);
+}
+
+struct LostCase {
+    const char *name;
+    bool read;            // silent during a read, else keep-alives unanswered
+    const char *message;
+};
+class LocalPanelLost : public LocalSession, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LocalPanelLost, SilentPanelEndsTheLocalSessionAtRest)
+{
+    const LostCase c = GetParam();
+    panel.Type = 100;
+    line.Baud = 2400;
+    FormModProc->Times.KeepAliveIdle = c.read ? 60000 : 100;
+    FormModProc->Times.KeepAliveRepeat = 20;
+    ModemXferHooks().readTimeoutMs = 100;
+    ModemXferHooks().settleMs = 0;
+    Connect(false);
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 4000)) << Log().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    shown.clear();
+    if (c.read) {
+        panel.Silent = true;
+        Form1->AppIdle();
+        ASSERT_TRUE(Form1->Odczyt1->isEnabled());
+        Form1->Odczyt1->trigger();
+    } else {
+        panel.IgnoreKeepAlives = true;
+    }
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 5000)) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.message)});
+    // Back at rest: no modem waits behind the local link.
+    EXPECT_EQ(CommState, stop_);
+    Form1->AppIdle();
+    EXPECT_FALSE(LocalLink);
+    EXPECT_FALSE(Form1->Zakocz1->isVisible());
+    EXPECT_TRUE(Form1->Konfiguracja2->isEnabled());
+    ModemXferHooks() = TModemXferHooks();
+}
+
+INSTANTIATE_TEST_SUITE_P(Silence, LocalPanelLost,
+                         ::testing::Values(LostCase{"KeepAlives", false, "Centrala nie odpowiada!"},
+                                           LostCase{"Read", true, "Centrala alarmowa nie odpowiada."}),
+                         [](const auto &i) { return std::string(i.param.name); });

@@ -373,10 +373,10 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : QDialog(owner)
     }
 
     SG1 = new TStringGrid(this, 5, 16);
-    SG1->setGeometry(4, 340, 450, 216);
+    SG1->setGeometry(4, 338, 450, 220);
     SG1->SetFixedCols(0);
     SG1->SetFixedRows(0);
-    SG1->SetDefaultRowHeight(13);
+    SG1->SetDefaultRowHeight(12);
     const int widths[5] = {22, 100, 100, 100, 100};
     for (int c = 0; c < 5; ++c) SG1->SetColWidths(c, widths[c]);
 

@@ -448,6 +448,7 @@ TEST_F(Keypad5, MouseTypedCodeGoesOutAsOneCommandAndAnswersSetTheBuzzer)
     EXPECT_TRUE(Log().contains(QStringLiteral("ON LINE ? F7")));
     EXPECT_TRUE(Log().contains(QStringLiteral("ON LINE OK 08")));
     EXPECT_FALSE(Log().contains(QStringLiteral("1234")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("01 01 01")));  // no frame dumped
 
     // The answers move the keypad through its modes.
     beeps.clear();

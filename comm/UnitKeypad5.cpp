@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include "comm/KeypadParts.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -233,37 +234,6 @@ void Kv5StateLeds(TKv5QueryState &q, int version, TKv5Leds &leds, std::uint8_t &
 // ---- the window -------------------------------------------------------------------------
 
 namespace {
-TZShape *NewShape(QWidget *parent, int x, int y, int w, int h, const QString &text, bool bold, int pen = 1)
-{
-    auto *s = new TZShape(parent);
-    s->SetShape(stEllipse);
-    s->setGeometry(x, y, w, h);
-    s->Brush().SetColor(clBtnFace);
-    s->Pen().SetColor(clBlack);
-    s->Pen().SetWidth(pen);
-    QFont f = s->Font().Font();
-    f.setBold(bold);
-    s->SetFont(f, clBlack);
-    s->SetText(text);
-    s->SetShowText(true);
-    s->SetCenteredText(true);
-    return s;
-}
-
-TLabel *NewLabel(QWidget *parent, int x, int y, const QString &text)
-{
-    auto *l = new TLabel(parent, text);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-std::uint8_t VarByte(const Dl_Dt &v, int offset)
-{
-    if (v.a == NoVarAddress || v.a + offset >= 1024 || v.a + offset < 0) return 0;
-    return PanelImage[v.a + offset];
-}
-
 void Lamp(TZShape *l, TColor brush, TColor pen)
 {
     l->Brush().SetColor(brush);
@@ -295,14 +265,14 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : QDialog(owner)
     Panel2 = new TPanel(this);
     Panel2->setGeometry(8, 36, 188, 30);
     for (int z = 0; z < 5; ++z) {
-        ZoneLeds[z] = NewShape(Panel2, 14 + 36 * z, 8, 14, 14, QString(), false);
+        ZoneLeds[z] = NewKeypadShape(Panel2, 14 + 36 * z, 8, 14, 14, QString(), false);
         ZoneLeds[z]->setObjectName(QStringLiteral("ZShape%1").arg(z + 1));
         ZoneLeds[z]->setToolTip(QString::number(z + 1));
     }
     static const char *keyTexts[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"};
     static const int keyCodes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, KeyStar, 0, KeyHash};
     for (int k = 0; k < 12; ++k) {
-        TZShape *key = NewShape(this, 8 + 73 * (k % 3), 74 + 30 * (k / 3), 41, 26, QString::fromLatin1(keyTexts[k]), true, 3);
+        TZShape *key = NewKeypadShape(this, 8 + 73 * (k % 3), 74 + 30 * (k / 3), 41, 26, QString::fromLatin1(keyTexts[k]), true, 3);
         key->setObjectName(QStringLiteral("ZShape%1").arg(26 + 2 * k));
         key->Brush().SetColor(clWhite);
         key->Tag = keyCodes[k];
@@ -310,17 +280,17 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : QDialog(owner)
     }
     Panel4 = new TPanel(this);
     Panel4->setGeometry(8, 196, 188, 66);
-    LedAl = NewShape(Panel4, 6, 5, 14, 14, QString(), false);
-    NewLabel(Panel4, 24, 5, Tekst(txt::kpAlarm));
-    LedAw = NewShape(Panel4, 96, 5, 14, 14, QString(), false);
-    NewLabel(Panel4, 114, 5, Tekst(txt::kpAwaria));
-    LedCZ = NewShape(Panel4, 6, 26, 14, 14, QString(), false);
-    NewLabel(Panel4, 24, 26, Tekst(txt::k5Dozor));
-    LedZa = NewShape(Panel4, 96, 26, 14, 14, QString(), false);
-    NewLabel(Panel4, 114, 26, Tekst(txt::k5Zasilanie));
-    LedPGM = NewShape(Panel4, 6, 47, 14, 14, QString(), false);
-    NewLabel(Panel4, 24, 47, Tekst(txt::k5Program));
-    LabelServis = NewLabel(Panel4, 114, 47, Tekst(txt::kpService));
+    LedAl = NewKeypadShape(Panel4, 6, 5, 14, 14, QString(), false);
+    NewKeypadLabel(Panel4, 24, 5, Tekst(txt::kpAlarm));
+    LedAw = NewKeypadShape(Panel4, 96, 5, 14, 14, QString(), false);
+    NewKeypadLabel(Panel4, 114, 5, Tekst(txt::kpAwaria));
+    LedCZ = NewKeypadShape(Panel4, 6, 26, 14, 14, QString(), false);
+    NewKeypadLabel(Panel4, 24, 26, Tekst(txt::k5Dozor));
+    LedZa = NewKeypadShape(Panel4, 96, 26, 14, 14, QString(), false);
+    NewKeypadLabel(Panel4, 114, 26, Tekst(txt::k5Zasilanie));
+    LedPGM = NewKeypadShape(Panel4, 6, 47, 14, 14, QString(), false);
+    NewKeypadLabel(Panel4, 24, 47, Tekst(txt::k5Program));
+    LabelServis = NewKeypadLabel(Panel4, 114, 47, Tekst(txt::kpService));
     LabelServis->hide();
 
     BitBtn1 = new TButton(this, Tekst(txt::kpAwarie));
@@ -341,33 +311,33 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : QDialog(owner)
     // ---- lamp board ----
     PanelWe = new TPanel(this);
     PanelWe->setGeometry(205, 2, 250, 136);
-    NewLabel(PanelWe, 4, 8, Tekst(txt::kpWejscia));
+    NewKeypadLabel(PanelWe, 4, 8, Tekst(txt::kpWejscia));
     const int stIds[6] = {txt::kpSt0, txt::kpSt1, txt::kpSt2, txt::kpSt3, txt::kpSt4, txt::kpSst8};
-    for (int i = 0; i < 6; ++i) ST[i] = NewLabel(PanelWe, 4, 10 + 16 * (i + 1) + 5 + 3, Tekst(stIds[i]));
-    ONLN_ind = NewLabel(PanelWe, 236, 4, QStringLiteral(" "));
+    for (int i = 0; i < 6; ++i) ST[i] = NewKeypadLabel(PanelWe, 4, 10 + 16 * (i + 1) + 5 + 3, Tekst(stIds[i]));
+    ONLN_ind = NewKeypadLabel(PanelWe, 236, 4, QStringLiteral(" "));
     for (int z = 1; z <= 5; ++z)
         for (int i = 0; i <= 6; ++i) {
             const int sz = i == 0 ? 25 : 20;
             const int left = 105 + 23 * (z - 1) + 4 * i + (i > 0 ? 3 : 0);
             const int top = 10 + 16 * i + (i > 0 ? 5 : 0);
-            ZoneLamps[z - 1][i] = NewShape(PanelWe, left, top, sz, sz, i == 0 ? QString::number(z) : QString(), true);
+            ZoneLamps[z - 1][i] = NewKeypadShape(PanelWe, left, top, sz, sz, i == 0 ? QString::number(z) : QString(), true);
         }
     PanelStr = new TPanel(this);
     PanelStr->setGeometry(205, 141, 130, 190);
-    NewLabel(PanelStr, 4, 4, Tekst(txt::k5System));
+    NewKeypadLabel(PanelStr, 4, 4, Tekst(txt::k5System));
     const int sstIds[8] = {txt::kpSst1, txt::kpSst2, txt::kpSst3, txt::kpSst4,
                            txt::kpSst5, txt::kpSst6, txt::kpSst7, txt::kpSst8};
     for (int j = 0; j < 8; ++j) {
-        SST[j] = NewLabel(PanelStr, 4, 24 + 20 * j, Tekst(sstIds[j]));
+        SST[j] = NewKeypadLabel(PanelStr, 4, 24 + 20 * j, Tekst(sstIds[j]));
         SST[j]->setMinimumWidth(118);
         SST[j]->setAutoFillBackground(true);
     }
     PanelWy = new TPanel(this);
     PanelWy->setGeometry(338, 141, 117, 190);
-    NewLabel(PanelWy, 4, 4, Tekst(txt::kpWyjscia).toUpper());
+    NewKeypadLabel(PanelWy, 4, 4, Tekst(txt::kpWyjscia).toUpper());
     for (int n = 1; n <= 3; ++n) {
-        OutputLamps[n - 1] = NewShape(PanelWy, 5, 25 * n, 35, 25, QString::number(n), true);
-        SW[n - 1] = NewLabel(PanelWy, 44, 25 * n + 5, QString());
+        OutputLamps[n - 1] = NewKeypadShape(PanelWy, 5, 25 * n, 35, 25, QString::number(n), true);
+        SW[n - 1] = NewKeypadLabel(PanelWy, 44, 25 * n + 5, QString());
         SW[n - 1]->setMinimumWidth(70);
         SW[n - 1]->setAutoFillBackground(true);
     }
@@ -635,7 +605,7 @@ void TFormKeypad5::Timer1Timer()
     static const TColor rowColors[7] = {clAqua, clLime, clGreen, clRed, clFuchsia, clBlue, clYellow};
     std::array<bool, 7> rowLit{};
     for (int z = 1; z <= 5; ++z) {
-        const bool inUse = (VarByte(pv::TypCzWe0, 4 * (z - 1)) & 0x70) != 0;
+        const bool inUse = (ImageVarByte(pv::TypCzWe0, 4 * (z - 1)) & 0x70) != 0;
         auto &row = ZoneLamps[z - 1];
         const std::uint8_t st = q.ZoneStates[z - 1];
         const std::uint8_t bit = std::uint8_t(1 << (z - 1));
@@ -715,10 +685,7 @@ void TFormKeypad5::KeyMouseUp(TZShape *key) { key->Brush().SetColor(clWhite); }
 
 void TFormKeypad5::FormKeyPress(QChar c)
 {
-    int code = -1;
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) code = c.unicode() - '0';
-    else if (c == QLatin1Char('#')) code = KeyHash;
-    else if (c == QLatin1Char('*')) code = KeyStar;
+    const int code = KeypadCharCode(c);
     if (code < 0) return;
     QueueKey(Entry.Queue, code);  // built at the next poll
     Edit1->setFocus();
@@ -726,39 +693,17 @@ void TFormKeypad5::FormKeyPress(QChar c)
 
 bool TFormKeypad5::FormKeyDown(int qtKey)
 {
-    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
-        QueueKey(Entry.Queue, KeyHash);
-        return true;
-    }
-    if (qtKey == Qt::Key_Delete) {
-        QueueKey(Entry.Queue, KeyStar);
-        return true;
-    }
-    return false;
+    const int code = KeypadKeyCode(qtKey);
+    if (code < 0) return false;
+    QueueKey(Entry.Queue, code);
+    return true;
 }
 
 bool TFormKeypad5::eventFilter(QObject *o, QEvent *e)
 {
-    if (auto *key = dynamic_cast<TZShape *>(o); key && std::find(Keys.begin(), Keys.end(), key) != Keys.end()) {
-        if (e->type() == QEvent::MouseButtonPress) {
-            KeyMouseDown(key);
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease) {
-            KeyMouseUp(key);
-            return true;
-        }
-    }
-    if (e->type() == QEvent::KeyPress && isVisible()) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (FormKeyDown(k->key())) return true;
-        const QString t = k->text();
-        if (t.size() == 1 && t.at(0).isPrint()) {
-            FormKeyPress(t.at(0));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
+    const TKeypadInput in{[this](TZShape *k) { KeyMouseDown(k); }, [this](TZShape *k) { KeyMouseUp(k); },
+                          [this](int k) { return FormKeyDown(k); }, [this](QChar c) { FormKeyPress(c); }};
+    return KeypadEvent(o, e, Keys, isVisible(), in) || QDialog::eventFilter(o, e);
 }
 
 void TFormKeypad5::mouseDoubleClickEvent(QMouseEvent *) { FormDblClick(); }

@@ -20,6 +20,7 @@
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/common/UiInput.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/devices/Pty.h"
 
@@ -344,10 +345,7 @@ protected:
         for (const char *c = keys; *c; ++c) {
             const int code = *c == '#' ? KeyHash : *c == '*' ? KeyStar : *c - '0';
             for (TZShape *k : FormKeypad5->Keys)
-                if (k->Tag == code) {
-                    FormKeypad5->KeyMouseDown(k);
-                    FormKeypad5->KeyMouseUp(k);
-                }
+                if (k->Tag == code) ui::Click(k);
         }
     }
     // Waits until the panel has taken n more queries.
@@ -499,6 +497,17 @@ TEST_F(Keypad5, CommandIsSentAgainUntilAnIntactAnswerComes)
 {
     Open();
     ASSERT_TRUE(Polls(3));
+    // A query refused, spoilt or lost: the spoilt one is asked again, the cycle goes on.
+    const int k = kv5.Kv5Transfers;
+    kv5.Kv5NgAt << k + 1;
+    kv5.Kv5BadCheckAt << k + 2;
+    kv5.Kv5SilentAt << k + 3;
+    ASSERT_TRUE(Polls(7));
+    EXPECT_EQ(kv5.Kv5Reads.at(k + 2), kv5.Kv5Reads.at(k + 3));
+    EXPECT_NE(kv5.Kv5Reads.at(k + 3), kv5.Kv5Reads.at(k + 4));
+    EXPECT_EQ(CommState, modem_online_);
+    EXPECT_GE(FormKeypad5->AliveTicks(), 28);
+
     kv5.OlFaults = {QStringLiteral("check"), QStringLiteral("silent"), QStringLiteral("ng")};
     kv5.OlAnswers = {QByteArray::fromHex("08F00000")};
     Press("5#");
@@ -512,15 +521,15 @@ TEST_F(Keypad5, CommandIsSentAgainUntilAnIntactAnswerComes)
     // Keys typed faster than the polls that form no command are dropped silently.
     beeps.clear();
     const int n = int(kv5.OnlineCommands.size());
-    for (QChar c : QStringLiteral("12#34")) FormKeypad5->FormKeyPress(c);
-    EXPECT_TRUE(FormKeypad5->FormKeyDown(Qt::Key_Return));
+    ui::Type(FormKeypad5, QStringLiteral("12#34"));
+    ui::Key(FormKeypad5, Qt::Key_Return);
     ASSERT_TRUE(Polls(3));
     EXPECT_EQ(kv5.OnlineCommands.size(), n);
     EXPECT_TRUE(FormKeypad5->Entry.Queue.isEmpty());
     EXPECT_TRUE(beeps.isEmpty());
     // A code typed on the keyboard goes at the next poll, without clicks.
-    for (QChar c : QStringLiteral("4321")) FormKeypad5->FormKeyPress(c);
-    EXPECT_TRUE(FormKeypad5->FormKeyDown(Qt::Key_Return));
+    ui::Type(FormKeypad5, QStringLiteral("4321"));
+    ui::Key(FormKeypad5, Qt::Key_Enter);
     ASSERT_TRUE(WaitFor([&] { return kv5.OnlineCommands.size() == n + 1; }, 5000));
     EXPECT_EQ(kv5.OnlineCommands.last(), QByteArray::fromHex("F74321AAAAAAAAAAAA"));
     ASSERT_TRUE(WaitFor([&] { return !beeps.isEmpty(); }, 5000));

@@ -191,6 +191,30 @@ TEST(Kv5Leds, StateRepliesGivePatterns)
     EXPECT_EQ(l.Aw, 0);
 }
 
+TEST(Kv5TroubleList, CurrentTroublesThenTheMemoryOfTroublesThatAreOver)
+{
+    TFormAwarie list;
+    Kv5Version = 8;
+    TKv5QueryState &q = Kv5Query();
+    q.Kv5TroubleWord = 0x2100;
+    q.Kv5TroubleMemory = 0x4100;
+    list.ShowKv5Troubles();
+    EXPECT_EQ(list.M1->toPlainText(), QStringLiteral("Brak obecności manipulatora\nAwaria akumulatora\n"
+                                                     "Pamięć awarii: Problem z monitorowaniem - brak potwierdzeń"));
+    EXPECT_EQ(list.LinesColor, clRed);
+    EXPECT_EQ(q.Kv5TroubleMemory, 0x4000);
+    EXPECT_EQ(list.StaticText1->text(), BitsToText(0x2100, 16));
+
+    // A panel below version 8 keeps no memory.
+    Kv5Version = 7;
+    q.Kv5TroubleWord = 0;
+    q.Kv5TroubleMemory = 0x0003;
+    list.ShowKv5Troubles();
+    EXPECT_EQ(list.M1->toPlainText(), QStringLiteral("Nie zgłoszono awarii."));
+    EXPECT_EQ(list.LinesColor, clGreen);
+    EXPECT_EQ(q.Kv5TroubleMemory, 0);
+}
+
 // ---- buzzer ------------------------------------------------------------------------------
 
 TEST(Kv5Buzzer, PatternsGiveToneAndPauseLengths)

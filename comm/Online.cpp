@@ -167,6 +167,23 @@ QStringList TroubleLines(std::uint16_t word, int t)
     return l;
 }
 
+QStringList Kv5TroubleLines(std::uint16_t word, std::uint16_t memory)
+{
+    const int ids[16] = {txt::aw7,   txt::aw0,   txt::aw5b2, txt::aw5b3, txt::aw2, txt::aw12,
+                         txt::aw5b6, txt::aw5b7, txt::aw5b8, 0,          0,        0,
+                         0,          txt::vtOutType26, txt::aw5b14, txt::aw5b15};
+    QStringList l;
+    for (int b = 0; b < 16; ++b)
+        if ((word >> b & 1) && ids[b]) l << Tekst(ids[b]);
+    for (int b = 0; b < 16; ++b)
+        if ((memory >> b & 1) && ids[b]) {
+            QString line = Tekst(txt::aw5Pamiec) + QStringLiteral(": ") + Tekst(ids[b]);
+            line[0] = line[0].toUpper();
+            l << line;
+        }
+    return l;
+}
+
 std::uint8_t InputLedPattern(std::uint8_t st)
 {
     if (st & 0x08) return 0xF0;

@@ -79,6 +79,8 @@ QByteArray BuildKv5ClockRequest(const QDateTime &t); // "FF" mm hh DD MM YY "AAA
 
 // ---- trouble texts ----
 QStringList TroubleLines(std::uint16_t word, int deviceType);
+// KV-5: the current troubles, then the trouble memory ("Pamięć awarii: ...").
+QStringList Kv5TroubleLines(std::uint16_t word, std::uint16_t memory);
 
 // ---- LEDs of the KV-10 keypad picture ----
 struct TKeypadLeds {

@@ -2,6 +2,8 @@
 #include <QCoreApplication>
 #include "comm/Online.h"
 #include "comm/UnitKPD.h"
+#include "comm/UnitKeypad5.h"
+#include "comm/UnitRd5.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
@@ -50,6 +52,7 @@ void TFormAwarie::hideEvent(QHideEvent *e)
     QDialog::hideEvent(e);
     TroubleRequest.Pending = false;
     if (FormKeypad && FormKeypad->isVisible()) FormKeypad->activateWindow();
+    if (FormKeypad5 && FormKeypad5->isVisible()) FormKeypad5->activateWindow();
 }
 
 void TFormAwarie::ShowTroubles()
@@ -66,6 +69,24 @@ void TFormAwarie::ShowTroubles()
     LinesColor = clRed;
     M1->setStyleSheet(QStringLiteral("color: red"));
     M1->setPlainText(TroubleLines(w, DeviceType).join(QLatin1Char('\n')));
+}
+
+void TFormAwarie::ShowKv5Troubles()
+{
+    TKv5QueryState &q = Kv5Query();
+    if (Kv5Version < 8) q.Kv5TroubleMemory = 0;
+    StaticText1->setText(BitsToText(q.Kv5TroubleWord, 16));
+    if (q.Kv5TroubleWord == 0 && q.Kv5TroubleMemory == 0) {
+        LinesColor = clGreen;
+        M1->setStyleSheet(QStringLiteral("color: green"));
+        M1->setPlainText(Tekst(txt::awBrak));
+        return;
+    }
+    // The memory keeps only the troubles that are over.
+    q.Kv5TroubleMemory = std::uint16_t(q.Kv5TroubleMemory & ~q.Kv5TroubleWord);
+    LinesColor = clRed;
+    M1->setStyleSheet(QStringLiteral("color: red"));
+    M1->setPlainText(Kv5TroubleLines(q.Kv5TroubleWord, q.Kv5TroubleMemory).join(QLatin1Char('\n')));
 }
 
 void TFormAwarie::BitBtn1Click(QObject *) { hide(); }

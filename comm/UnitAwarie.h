@@ -8,6 +8,7 @@ class TFormAwarie : public QDialog {
 public:
     explicit TFormAwarie(QWidget *owner = nullptr);
     void ShowTroubles();
+    void ShowKv5Troubles();  // the KV-5 keypad's trouble word and memory
     void BitBtn1Click(QObject *sender = nullptr);
     int RefreshCountdown = 0;  // set after a trouble reply, counted down by the keypad
     TMemo *M1 = nullptr;

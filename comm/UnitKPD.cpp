@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QButtonGroup>
+#include "comm/KeypadParts.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitAwarie.h"
@@ -17,39 +18,7 @@
 TFormKeypad *FormKeypad = nullptr;
 
 namespace {
-TZShape *NewShape(QWidget *parent, int x, int y, int w, int h, const QString &text, bool bold, int pen = 1)
-{
-    auto *s = new TZShape(parent);
-    s->SetShape(stEllipse);
-    s->setGeometry(x, y, w, h);
-    s->Brush().SetColor(clBtnFace);
-    s->Pen().SetColor(clBlack);
-    s->Pen().SetWidth(pen);
-    QFont f = s->Font().Font();
-    f.setBold(bold);
-    s->SetFont(f, clBlack);
-    s->SetText(text);
-    s->SetShowText(true);
-    s->SetCenteredText(true);
-    return s;
-}
-
-TLabel *NewLabel(QWidget *parent, int x, int y, const QString &text)
-{
-    auto *l = new TLabel(parent, text);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
 QString LcdName(int base, int slot) { return ReadLcdName16(LcdImages[0], base, slot).trimmed(); }
-
-// Image byte at a variable's address plus an offset, 0 when the layout lacks it.
-std::uint8_t VarByte(const Dl_Dt &v, int offset)
-{
-    if (v.a == NoVarAddress || v.a + offset >= 1024 || v.a + offset < 0) return 0;
-    return PanelImage[v.a + offset];
-}
 }
 
 TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
@@ -68,13 +37,13 @@ TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
     Panel2 = new TPanel(this);
     Panel2->setGeometry(8, 36, 188, 40);
     for (int n = 0; n < 16; ++n) {
-        InputLeds[n] = NewShape(Panel2, 6 + 23 * (n % 8), 4 + 18 * (n / 8), 14, 14, QString(), false);
+        InputLeds[n] = NewKeypadShape(Panel2, 6 + 23 * (n % 8), 4 + 18 * (n / 8), 14, 14, QString(), false);
         InputLeds[n]->setToolTip(QString::number(n + 1));
     }
     Panel3 = new TPanel(this);
     Panel3->setGeometry(150, 84, 46, 116);
     for (int i = 0; i < 4; ++i) {
-        PartitionLeds[i] = NewShape(Panel3, 28, 8 + 28 * i, 14, 14, QString(), false);
+        PartitionLeds[i] = NewKeypadShape(Panel3, 28, 8 + 28 * i, 14, 14, QString(), false);
         SpeedButtons[i] = new TSpeedButton(Panel3, QString(QChar('A' + i)));
         SpeedButtons[i]->setGeometry(2, 4 + 28 * i, 24, 22);
         SpeedButtons[i]->setCheckable(true);
@@ -88,7 +57,7 @@ TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
     static const char *keyTexts[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "#", "*"};
     static const int keyCodes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, KeyHash, KeyStar};
     for (int k = 0; k < 12; ++k) {
-        TZShape *key = NewShape(this, 8 + 47 * (k % 3), 86 + 30 * (k / 3), 41, 26, QString::fromLatin1(keyTexts[k]), true, 3);
+        TZShape *key = NewKeypadShape(this, 8 + 47 * (k % 3), 86 + 30 * (k / 3), 41, 26, QString::fromLatin1(keyTexts[k]), true, 3);
         key->setObjectName(QStringLiteral("ZShape%1").arg(26 + 2 * k));
         key->Brush().SetColor(clWhite);
         key->Tag = keyCodes[k];
@@ -97,11 +66,11 @@ TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
     }
     Panel4 = new TPanel(this);
     Panel4->setGeometry(8, 208, 188, 24);
-    LedAl = NewShape(Panel4, 6, 5, 14, 14, QString(), false);
-    LedAw = NewShape(Panel4, 96, 5, 14, 14, QString(), false);
-    Label1 = NewLabel(Panel4, 24, 5, Tekst(txt::kpAlarm));
-    Label2 = NewLabel(Panel4, 114, 5, Tekst(Tekst(txt::AcTrblFlag) == QLatin1String("G") ? txt::kpAcTrbl : txt::kpAwaria));
-    LabelServis = NewLabel(this, 70, 236, Tekst(txt::kpService));
+    LedAl = NewKeypadShape(Panel4, 6, 5, 14, 14, QString(), false);
+    LedAw = NewKeypadShape(Panel4, 96, 5, 14, 14, QString(), false);
+    Label1 = NewKeypadLabel(Panel4, 24, 5, Tekst(txt::kpAlarm));
+    Label2 = NewKeypadLabel(Panel4, 114, 5, Tekst(Tekst(txt::AcTrblFlag) == QLatin1String("G") ? txt::kpAcTrbl : txt::kpAwaria));
+    LabelServis = NewKeypadLabel(this, 70, 236, Tekst(txt::kpService));
     LabelServis->hide();
 
     BitBtn1 = new TButton(this, Tekst(txt::kpAwarie));
@@ -122,36 +91,36 @@ TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
     // ---- lamp board ----
     PanelWe = new TPanel(this);
     PanelWe->setGeometry(205, 2, 502, 122);
-    NewLabel(PanelWe, 4, 10, Tekst(txt::kpWejscia));
+    NewKeypadLabel(PanelWe, 4, 10, Tekst(txt::kpWejscia));
     const int stIds[5] = {txt::kpSt0, txt::kpSt1, txt::kpSt2, txt::kpSt3, txt::kpSt4};
-    for (int i = 0; i < 5; ++i) ST[i] = NewLabel(PanelWe, 4, 10 + 16 * (i + 1) + 5 + 3, Tekst(stIds[i]));
-    ONLN_ind = NewLabel(PanelWe, 4, 104, QStringLiteral(" "));
+    for (int i = 0; i < 5; ++i) ST[i] = NewKeypadLabel(PanelWe, 4, 10 + 16 * (i + 1) + 5 + 3, Tekst(stIds[i]));
+    ONLN_ind = NewKeypadLabel(PanelWe, 4, 104, QStringLiteral(" "));
     for (int n = 1; n <= 16; ++n)
         for (int i = 0; i <= 5; ++i) {
             const int sz = i == 0 ? 25 : 20;
             const int left = 100 + 23 * (n - 1) + (n > 8 ? 5 : 0) + 4 * i + (i > 0 ? 3 : 0);
             const int top = 10 + 16 * i + (i > 0 ? 5 : 0);
-            InputLamps[n - 1][i] = NewShape(PanelWe, left, top, sz, sz, i == 0 ? QString::number(n) : QString(), true);
+            InputLamps[n - 1][i] = NewKeypadShape(PanelWe, left, top, sz, sz, i == 0 ? QString::number(n) : QString(), true);
         }
     PanelStr = new TPanel(this);
     PanelStr->setGeometry(205, 126, 290, 210);
-    NewLabel(PanelStr, 4, 4, Tekst(txt::kpStrefy));
+    NewKeypadLabel(PanelStr, 4, 4, Tekst(txt::kpStrefy));
     const int sstIds[8] = {txt::kpSst1, txt::kpSst2, txt::kpSst3, txt::kpSst4,
                            txt::kpSst5, txt::kpSst6, txt::kpSst7, txt::kpSst8};
-    for (int j = 0; j < 8; ++j) SST[j] = NewLabel(PanelStr, 4, 23 + 17 * (j + 1) + 5 + 3, Tekst(sstIds[j]));
+    for (int j = 0; j < 8; ++j) SST[j] = NewKeypadLabel(PanelStr, 4, 23 + 17 * (j + 1) + 5 + 3, Tekst(sstIds[j]));
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 9; ++j) {
             const int left = 85 + 35 * (i - 1) + 4 * j + (j > 1 ? 3 : 0);
             const int top = 23 + 17 * (j - 1) + (j > 1 ? 5 : 0);
-            PartitionLamps[i - 1][j - 1] = j == 1 ? NewShape(PanelStr, left, top, 35, 25, QString(QChar('A' + i - 1)), true)
-                                                  : NewShape(PanelStr, left, top, 30, 20, QString(), true);
+            PartitionLamps[i - 1][j - 1] = j == 1 ? NewKeypadShape(PanelStr, left, top, 35, 25, QString(QChar('A' + i - 1)), true)
+                                                  : NewKeypadShape(PanelStr, left, top, 30, 20, QString(), true);
         }
     PanelWy = new TPanel(this);
     PanelWy->setGeometry(498, 126, 209, 210);
-    NewLabel(PanelWy, 4, 4, Tekst(txt::kpWyjscia).toUpper());
+    NewKeypadLabel(PanelWy, 4, 4, Tekst(txt::kpWyjscia).toUpper());
     for (int n = 1; n <= 6; ++n) {
-        OutputLamps[n - 1] = NewShape(PanelWy, 5, 25 * n + 5, 35, 25, QString::number(n), n <= 4);
-        SW[n - 1] = NewLabel(PanelWy, 46, 25 * n + 10, QString());
+        OutputLamps[n - 1] = NewKeypadShape(PanelWy, 5, 25 * n + 5, 35, 25, QString::number(n), n <= 4);
+        SW[n - 1] = NewKeypadLabel(PanelWy, 46, 25 * n + 10, QString());
         SW[n - 1]->setMinimumWidth(150);
         SW[n - 1]->setAutoFillBackground(true);
     }
@@ -274,7 +243,7 @@ void TFormKeypad::Timer1Timer()
     const bool alive = ONLN_ind->Tag > 0;
     std::array<bool, 6> stUsed{};
     for (int n = 1; n <= 16; ++n) {
-        const bool inUse = VarByte(pv::typ_czujnik, n - 1) != 0;
+        const bool inUse = ImageVarByte(pv::typ_czujnik, n - 1) != 0;
         const std::uint8_t st = OnlineState.InputStates[n];
         auto &row = InputLamps[n - 1];
         if (inUse && alive) {
@@ -293,7 +262,7 @@ void TFormKeypad::Timer1Timer()
     std::array<bool, 10> sstUsed{};
     for (int i = 1; i <= 4; ++i) {
         const std::uint8_t st = OnlineState.PartitionStates[i - 1];
-        const bool inUse = VarByte(pv::we_strefy0, 2 * (i - 1)) != 0 || VarByte(pv::we_strefy0, 2 * (i - 1) + 1) != 0;
+        const bool inUse = ImageVarByte(pv::we_strefy0, 2 * (i - 1)) != 0 || ImageVarByte(pv::we_strefy0, 2 * (i - 1) + 1) != 0;
         const TColor pen = inUse ? clBlack : clBtnShadow;
         auto &col = PartitionLamps[i - 1];
         QFont f = col[0]->Font().Font();
@@ -312,7 +281,7 @@ void TFormKeypad::Timer1Timer()
 
     for (int k = 1; k <= 6; ++k) {
         const std::uint8_t shown =
-            OutputShownState(OnlineState.OutputStates[k], DeviceType, k, VarByte(pv::opcje_wy1, 5 * (k - 1)));
+            OutputShownState(OnlineState.OutputStates[k], DeviceType, k, ImageVarByte(pv::opcje_wy1, 5 * (k - 1)));
         const TOutputLamp o = OutputLampStep(shown, alive, OutputLamps[k - 1]->Brush().Color());
         OutputLamps[k - 1]->Brush().SetColor(o.Lamp);
         SW[k - 1]->SetColor(o.Legend);
@@ -337,10 +306,7 @@ void TFormKeypad::KeyMouseUp(TZShape *key) { key->Brush().SetColor(clWhite); }
 void TFormKeypad::FormKeyPress(QChar c)
 {
     QByteArray &q = OnlineState.KeyQueues[OnlineState.KeypadPartition];
-    int code = -1;
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) code = c.unicode() - '0';
-    else if (c == QLatin1Char('#')) code = KeyHash;
-    else if (c == QLatin1Char('*')) code = KeyStar;
+    const int code = KeypadCharCode(c);
     if (code >= 0) {
         QueueKey(q, code);
         Edit1->setFocus();
@@ -356,40 +322,17 @@ void TFormKeypad::FormKeyPress(QChar c)
 
 bool TFormKeypad::FormKeyDown(int qtKey)
 {
-    QByteArray &q = OnlineState.KeyQueues[OnlineState.KeypadPartition];
-    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
-        QueueKey(q, KeyHash);
-        return true;
-    }
-    if (qtKey == Qt::Key_Delete) {
-        QueueKey(q, KeyStar);
-        return true;
-    }
-    return false;
+    const int code = KeypadKeyCode(qtKey);
+    if (code < 0) return false;
+    QueueKey(OnlineState.KeyQueues[OnlineState.KeypadPartition], code);
+    return true;
 }
 
 bool TFormKeypad::eventFilter(QObject *o, QEvent *e)
 {
-    if (auto *key = dynamic_cast<TZShape *>(o); key && std::find(Keys.begin(), Keys.end(), key) != Keys.end()) {
-        if (e->type() == QEvent::MouseButtonPress) {
-            KeyMouseDown(key);
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease) {
-            KeyMouseUp(key);
-            return true;
-        }
-    }
-    if (e->type() == QEvent::KeyPress && isVisible()) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (FormKeyDown(k->key())) return true;
-        const QString t = k->text();
-        if (t.size() == 1 && t.at(0).isPrint()) {
-            FormKeyPress(t.at(0));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
+    const TKeypadInput in{[this](TZShape *k) { KeyMouseDown(k); }, [this](TZShape *k) { KeyMouseUp(k); },
+                          [this](int k) { return FormKeyDown(k); }, [this](QChar c) { FormKeyPress(c); }};
+    return KeypadEvent(o, e, Keys, isVisible(), in) || QDialog::eventFilter(o, e);
 }
 
 void TFormKeypad::mouseDoubleClickEvent(QMouseEvent *) { FormDblClick(); }

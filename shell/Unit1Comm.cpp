@@ -335,6 +335,10 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     case modem_:
         if (FormModProc) FormModProc->ModemTimeout();
         break;
+    case modem_online_:
+        if (DeviceType == 80 && FormKeypad5) FormKeypad5->SendNextRequest();
+        TmrRsToutTag = 0;
+        break;
     case modem_odczyt_:
     case modem_zapis_:
         if (SerialPort) {

@@ -171,7 +171,7 @@ void TPanelSession::Input(const QByteArray &bytes)
             if (m_in.size() < 5) return;
             // The letters are in the clear: "RD" carries 1 payload byte, "WR" 33, the session commands 8.
             const QByteArray letters = m_in.mid(3, 2);
-            const int p = letters == "RD" ? 1 : letters == "WR" ? 33 : 8;
+            const int p = letters == "RD" ? 1 : letters == "WR" ? 33 : letters == "OL" ? 9 : 8;
             const int size = 10 + p;
             if (m_in.size() < size) return;
             QByteArray f = m_in.left(size);
@@ -186,7 +186,7 @@ void TPanelSession::Input(const QByteArray &bytes)
             }
             Commands << cmd;
             if (Silent) continue;
-            if (cmd == QLatin1String("RD") || cmd == QLatin1String("WR")) {
+            if (cmd == QLatin1String("RD") || cmd == QLatin1String("WR") || cmd == QLatin1String("OL")) {
                 Kv5Transfer(cmd, f.mid(6, p));
                 continue;
             }
@@ -263,11 +263,25 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     const int k = Kv5Transfers++;
     const int b = std::uint8_t(payload[0]);
     if (cmd == QLatin1String("RD")) Kv5Reads << b;
+    if (cmd == QLatin1String("OL")) OnlineCommands << payload;
     if (Kv5SilentAt.contains(k)) return;
     const bool spoil = Kv5BadCheckAt.contains(k);
+    if (Kv5NgAt.contains(k)) {
+        Send(Kv5Reply("ng"));
+        return;
+    }
+    if (cmd == QLatin1String("OL")) {
+        const QString fault = OlFaults.isEmpty() ? QString() : OlFaults.takeFirst();
+        if (fault == QLatin1String("silent")) return;
+        if (fault == QLatin1String("ng")) Send(Kv5Reply("ng"));
+        else if (fault == QLatin1String("check") || spoil) Send(Kv5Frame("ol", QByteArray::fromHex("08C000000000000000"), true));
+        else Send(Kv5Frame("ol", Kv5OnlineAnswer(payload), false));
+        return;
+    }
     if (cmd == QLatin1String("RD")) {
         QByteArray body(1, char(b));
         if (QueryReplies.contains(b)) body += QueryReplies.value(b).leftJustified(32, '\0');
+        else if (b == 'A' || b == 'C' || b == 'E' || b == 'G') body += Kv5StatusReply(b);
         else body += Image5.mid(32 * b, 32).leftJustified(32, '\0');
         Send(Kv5Frame("rd", body, spoil));
         return;
@@ -286,4 +300,61 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
         m_wrPending = b;  // a reply the computer will not take: the block is not counted
     }
     Send(Kv5Frame("wr", QByteArray(1, char(b)), spoil));
+}
+
+// The 32 bytes after the query letter (reply byte i is element i - 5).
+QByteArray TPanelSession::Kv5StatusReply(int letter) const
+{
+    QByteArray d(32, '\0');
+    auto at = [&](int i, int v) { d[i - 5] = char(v); };
+    const TKv5Status &s = Kv5State;
+    if (letter == 'A') {
+        at(7, s.SystemFlags);
+        at(10, s.OutputBits1);
+        at(13, s.OutputBits2);
+        at(15, s.Byte15);
+        at(16, s.Byte16);
+        at(18, s.TroubleWord & 0xFF);
+        at(19, s.TroubleWord >> 8);
+        at(23, s.TamperMemory);
+        at(24, s.AlarmMemory);
+        at(25, s.Fire);
+        at(26, s.Alarm);
+        at(27, s.ExitTime);
+    } else if (letter == 'C') {
+        at(11, s.TroubleMemory & 0xFF);
+        at(12, s.TroubleMemory >> 8);
+    } else if (letter == 'E') {
+        for (int z = 0; z < 5; ++z) {
+            at(16 + z, s.Zones[z]);
+            at(21 + z, s.Entry[z]);
+        }
+    } else if (letter == 'G') {
+        at(32, s.Second);
+        at(33, s.Minute);
+        at(34, s.Hour);
+        at(35, s.Day);
+        at(36, s.Month);
+    }
+    return d;
+}
+
+// The "ol" body: code, four parameters, four unused bytes.
+QByteArray TPanelSession::Kv5OnlineAnswer(const QByteArray &command)
+{
+    QByteArray a;
+    if (!OlAnswers.isEmpty()) {
+        a = OlAnswers.takeFirst();
+    } else if (std::uint8_t(command[0]) == 0xFF) {
+        // "FF" minute hour day month year: the clock is set.
+        Kv5State.Minute = std::uint8_t(command[1]);
+        Kv5State.Hour = std::uint8_t(command[2]);
+        Kv5State.Day = std::uint8_t(command[3]);
+        Kv5State.Month = std::uint8_t(command[4]);
+        Kv5State.Second = 0;
+        a = QByteArray(1, char(0xFF));
+    } else {
+        a = QByteArray(1, char(8)) + OlBeep;
+    }
+    return a.leftJustified(9, '\0', true);
 }

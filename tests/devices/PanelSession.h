@@ -60,6 +60,23 @@ public:
     QList<int> Kv5Reads;        // blocks and letters asked for, in order
     int Kv5Transfers = 0;
 
+    // ---- KV-5 on-line: the queries answered from these fields (QueryReplies first) ----
+    struct TKv5Status {
+        std::uint8_t SystemFlags = 0, OutputBits1 = 0, OutputBits2 = 0, Byte15 = 0, Byte16 = 0;
+        std::uint16_t TroubleWord = 0, TroubleMemory = 0;
+        std::uint8_t TamperMemory = 0, AlarmMemory = 0, Fire = 0, Alarm = 0, ExitTime = 0;
+        std::array<std::uint8_t, 5> Zones{}, Entry{};
+        std::uint8_t Hour = 0x12, Minute = 0x34, Second = 0x56, Day = 0x14, Month = 0x12;  // BCD
+    } Kv5State;
+    // "OL" keypad commands (9 bytes each) answered by "ol": the answers queued here
+    // (code and up to four parameters) in order, else 255 to a clock command ("FF",
+    // which sets the clock) and code 8 with OlBeep to any other.
+    QList<QByteArray> OnlineCommands;
+    QList<QByteArray> OlAnswers;
+    QByteArray OlBeep = QByteArray::fromHex("C00000");
+    QSet<int> Kv5NgAt;          // the k-th "RD"/"WR"/"OL" answered "ng"
+    QStringList OlFaults;       // for the next "OL" frames in order: "ng", "check" (bad check byte), "silent"
+
     // Every command taken: "1", "AA", "A", "&" or the KV-5 letters; bad frames as "?".
     QStringList Commands;
     int WrongPasswords = 0;
@@ -82,6 +99,8 @@ private:
     void Transfer(std::uint8_t cmd, int wb, int nb, const QByteArray &data);
     QByteArray Kv5Reply(const char letters[2]);
     void Kv5Transfer(const QString &cmd, const QByteArray &payload);
+    QByteArray Kv5StatusReply(int letter) const;
+    QByteArray Kv5OnlineAnswer(const QByteArray &command);
     QByteArray Kv5Frame(const char letters[2], const QByteArray &body, bool spoil);
     int m_wrPending = -1;
     std::uint8_t Random();

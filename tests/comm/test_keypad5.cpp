@@ -1,0 +1,612 @@
+// KV-5 on-line keypad: the key-entry rules, the query order, the caption
+// clock, the buzzer and the PC speaker; and the keypad end to end through the
+// real On-line command, the session window and the port against the KV-5
+// stand-in on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include "comm/ModemLink.h"
+#include "comm/ModemProc.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitAwarie.h"
+#include "comm/UnitKeypad5.h"
+#include "comm/UnitRdModem.h"
+#include "comm/UnitZegar.h"
+#include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/UnitConst.h"
+#include "core/UnitIO.h"
+#include "core/UnitVAR.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/common/UiInput.h"
+#include "tests/devices/PanelSession.h"
+#include "tests/devices/Pty.h"
+
+namespace {
+constexpr const char *UnknownClock = "  ?\?/?\?  ?\?:?\?:?\?";
+QString Unknown() { return QString::fromLatin1(UnknownClock); }
+QByteArray Codes(const char *keys)
+{
+    QByteArray q;
+    for (const char *c = keys; *c; ++c) q += char(*c == '#' ? KeyHash : *c == '*' ? KeyStar : *c - '0');
+    return q;
+}
+}  // namespace
+
+// ---- key entry -----------------------------------------------------------------------------
+
+TEST(Kv5BuildCommand, ModesOverflowAndRefusedQueues)
+{
+    struct Case {
+        int mode;
+        std::uint8_t mask;
+        const char *keys;
+        bool beeps;
+        const char *command;  // after one build
+        const char *left;     // codes still queued
+        int beep;
+        int modeAfter;
+    };
+    const Case cases[] = {
+        // normal mode
+        {0, 0, "1234#", true, "F71234AAAAAAAAAAAA", "", -1, 0},
+        {0, 0, "12345678#", false, "F712345678AAAAAAAA", "", -1, 0},
+        {0, 0, "5#", true, "FD000005AAAAAAAAAA", "", -1, 0},
+        {0, 0, "123#", true, "FD010203AAAAAAAAAA", "", -1, 0},
+        {0, 0, "#", true, "EF", "", -1, 0},
+        {0, 0, "*", false, "EF", "", -1, 0},
+        {0, 0, "12345*", true, "FB12345AAAAAAAAAAA", "", -1, 0},
+        {0, 0, "123", true, "", "123", int(BeepClick), 0},
+        {0, 0, "123", false, "", "123", -1, 0},
+        {0, 0, "123456789", true, "", "", int(BeepError), 0},
+        {0, 0, "12*", true, "", "", int(BeepError), 0},
+        {0, 0, "12*", false, "", "", -1, 0},
+        // typed faster than the polls: nothing anybody typed is sent
+        {0, 0, "12#34#", false, "", "", -1, 0},
+        {0, 0, "12*3", true, "", "", int(BeepError), 0},
+        {0, 0, "123456789#", false, "", "", -1, 0},
+        // function mode: one key a command
+        {1, 0, "#5", true, "DF0B", "5", -1, 1},
+        {1, 0, "*", true, "DF0A", "", -1, 1},
+        {1, 0, "7", true, "DF07", "", -1, 1},
+        // option-bit mode
+        {2, 0, "1", true, "", "", -1, 2},
+        {2, 0x05, "#", true, "BF05", "", -1, 0},
+        {2, 0x05, "*12", true, "EF", "", -1, 0},
+        {2, 0x05, "9", true, "", "", -1, 2},
+    };
+    for (const Case &c : cases) {
+        TKv5Entry e;
+        e.Mode = std::uint8_t(c.mode);
+        e.BitMask = c.mask;
+        e.PgmLed = 0xCC;
+        e.Queue = Codes(c.keys);
+        const int beep = Kv5BuildCommand(e, c.beeps);
+        SCOPED_TRACE(std::string(c.keys) + " mode " + std::to_string(c.mode));
+        EXPECT_EQ(e.Command, QString::fromLatin1(c.command));
+        EXPECT_EQ(e.Queue, Codes(c.left));
+        EXPECT_EQ(beep, c.beep);
+        EXPECT_EQ(e.Mode, c.modeAfter);
+        if (QByteArray(c.command).startsWith("EF") || QByteArray(c.command).startsWith("BF")) {
+            EXPECT_EQ(e.PgmLed, 0);
+        }
+    }
+
+    // Option-bit mode: 1, 3 and "#" from a clear mask send BF 05.
+    TKv5Entry e;
+    e.Mode = 2;
+    e.Queue = Codes("13#");
+    for (int i = 0; i < 3; ++i) Kv5BuildCommand(e, false);
+    EXPECT_EQ(e.Command, QStringLiteral("BF05"));
+    EXPECT_EQ(Kv5CommandBytes(e.Command), QByteArray::fromHex("BF05AAAAAAAAAAAAAA"));
+
+    // A command still pending: the queue waits; the eleventh code is refused.
+    e = TKv5Entry{};
+    e.Command = QStringLiteral("EF");
+    e.Queue = Codes("5#");
+    EXPECT_EQ(Kv5BuildCommand(e, true), -1);
+    EXPECT_EQ(e.Command, QStringLiteral("EF"));
+    EXPECT_EQ(e.Queue, Codes("5#"));
+    QByteArray q = Codes("1234567890");
+    EXPECT_FALSE(QueueKey(q, 1));
+    EXPECT_EQ(q.size(), 10);
+}
+
+TEST(Kv5Queries, OrderByVersionAndTroubleMemory)
+{
+    struct Case {
+        int version;
+        bool valid;
+        const char *letters;  // from step 0, 18 polls
+    };
+    const Case cases[] = {
+        {8, true, "GGACAECEACAECEACAG"},
+        {11, true, "GGACAECEACAECEACAG"},
+        {8, false, "GGAEAEAEAEAEAEAEAG"},
+        {7, true, "GGAEAEAEAEAEAEAEAG"},
+    };
+    for (const Case &c : cases) {
+        int step = 0;
+        QString got;
+        for (int i = 0; i < 18; ++i) got += QLatin1Char(Kv5NextQuery(step, c.version, c.valid));
+        EXPECT_EQ(got, QString::fromLatin1(c.letters)) << c.version << c.valid;
+    }
+}
+
+TEST(Kv5Caption, ClockOrTheUnknownClock)
+{
+    struct Case {
+        std::array<std::uint8_t, 4> clock;  // hour, minute, day, month
+        int seconds;
+        const char *text;
+    };
+    const Case cases[] = {
+        {{0x12, 0x34, 0x14, 0x12}, 45298, "  12/14  12:34:58"},
+        {{0, 0, 0x01, 0x01}, 0, "  01/01  00:00:00"},
+        {{0, 0, 0x31, 0x12}, 86399, "  12/31  23:59:59"},
+        {{0, 0, 0x00, 0x05}, 100, UnknownClock},
+        {{0, 0, 0x32, 0x05}, 100, UnknownClock},
+        {{0, 0, 0x10, 0x13}, 100, UnknownClock},
+        {{0, 0, 0x10, 0x00}, 100, UnknownClock},
+        {{0, 0, 0x10, 0x05}, 86400, UnknownClock},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Kv5ClockCaption(c.clock, c.seconds), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(Kv5Leds, StateRepliesGivePatterns)
+{
+    TKv5QueryState q;
+    q.ZoneStates = {0x80, 0x20, 0x40, 0x00, 0x00};
+    q.TamperMemoryMask = 0x08;
+    q.AlarmMemoryMask = 0x18;  // zone 4 shows the tamper memory first
+    q.SystemFlags = 0x10;
+    q.Kv5TroubleMemory = 0x0004;
+    q.TroubleMemoryValid = false;
+    TKv5Leds l;
+    std::uint8_t pgm = 0xAA;
+    Kv5StateLeds(q, 8, l, pgm);
+    EXPECT_EQ(l.Zone, (std::array<std::uint8_t, 5>{0xF0, 0xFF, 0x3F, 0x30, 0x33}));
+    EXPECT_EQ(l.Al, 0x33);
+    EXPECT_EQ(l.CZ, 0);
+    EXPECT_EQ(l.Aw, 0);  // a memory the panel does not keep counts nothing
+    EXPECT_EQ(q.Kv5TroubleMemory, 0);
+    EXPECT_EQ(pgm, 0xAA);
+
+    q.SystemFlags = 0x09;  // armed, service
+    q.TroubleMemoryValid = true;
+    q.Kv5TroubleMemory = 0x0004;
+    Kv5StateLeds(q, 8, l, pgm);
+    EXPECT_EQ(l.CZ, 0xFF);
+    EXPECT_EQ(l.Zone[0], 0);  // blocked is not shown while armed
+    EXPECT_EQ(l.Aw, 0xF0);
+    EXPECT_TRUE(l.Service);
+    EXPECT_EQ(pgm, 0xFF);
+    q.ExitTimeFlag = 1;
+    Kv5StateLeds(q, 7, l, pgm);
+    EXPECT_EQ(l.CZ, 0xF0);
+    EXPECT_EQ(l.Zone[0], 0xF0);
+    EXPECT_FALSE(q.TroubleMemoryValid);
+    EXPECT_EQ(l.Aw, 0);
+}
+
+TEST(Kv5TroubleList, CurrentTroublesThenTheMemoryOfTroublesThatAreOver)
+{
+    TFormAwarie list;
+    Kv5Version = 8;
+    TKv5QueryState &q = Kv5Query();
+    q.Kv5TroubleWord = 0x2100;
+    q.Kv5TroubleMemory = 0x4100;
+    list.ShowKv5Troubles();
+    EXPECT_EQ(list.M1->toPlainText(), QStringLiteral("Brak obecności manipulatora\nAwaria akumulatora\n"
+                                                     "Pamięć awarii: Problem z monitorowaniem - brak potwierdzeń"));
+    EXPECT_EQ(list.LinesColor, clRed);
+    EXPECT_EQ(q.Kv5TroubleMemory, 0x4000);
+    EXPECT_EQ(list.StaticText1->text(), BitsToText(0x2100, 16));
+
+    // A panel below version 8 keeps no memory.
+    Kv5Version = 7;
+    q.Kv5TroubleWord = 0;
+    q.Kv5TroubleMemory = 0x0003;
+    list.ShowKv5Troubles();
+    EXPECT_EQ(list.M1->toPlainText(), QStringLiteral("Nie zgłoszono awarii."));
+    EXPECT_EQ(list.LinesColor, clGreen);
+    EXPECT_EQ(q.Kv5TroubleMemory, 0);
+}
+
+// ---- buzzer ------------------------------------------------------------------------------
+
+TEST(Kv5Buzzer, PatternsGiveToneAndPauseLengths)
+{
+    using S = std::vector<TBeepSegment>;
+    struct Case {
+        std::uint32_t pattern;
+        S segments;
+    };
+    const Case cases[] = {
+        {BeepClick, S{{true, 128}}},
+        {BeepError, S{{true, 384}, {false, 128}, {true, 384}}},
+        {BeepBitMode, S{{true, 128}, {false, 128}, {true, 128}, {false, 128}, {true, 128}}},
+        {0, S{}},
+        {0x000001, S{{false, 23 * 64}, {true, 64}}},
+        {0xFFFFFF, S{{true, 24 * 64}}},
+        {0x7F000000 | 0x800000, S{{true, 64}}},  // only the low 24 bits count
+    };
+    for (const Case &c : cases) EXPECT_EQ(BeepSegments(c.pattern), c.segments) << std::hex << c.pattern;
+
+    // One buffer: tone, silence, tone at 2800 Hz.
+    const TWaveData w = BeepWave(BeepError);
+    ASSERT_GT(w.Rate, 0);
+    EXPECT_NEAR(w.Frames(), w.Rate * 896 / 1000, 3);
+    const auto *pcm = reinterpret_cast<const qint16 *>(w.Pcm.constData());
+    const int toneEnd = w.Rate * 384 / 1000, pauseEnd = w.Rate * 512 / 1000;
+    bool silent = true, sounding = false;
+    for (int i = toneEnd + 2; i < pauseEnd - 2; ++i) silent = silent && pcm[i] == 0;
+    for (int i = 0; i < toneEnd; ++i) sounding = sounding || std::abs(pcm[i]) > 1000;
+    EXPECT_TRUE(silent);
+    EXPECT_TRUE(sounding);
+    // Zero crossings over the first tone: 2 per period.
+    int crossings = 0;
+    for (int i = 1; i < toneEnd; ++i) crossings += (pcm[i - 1] < 0) != (pcm[i] < 0);
+    EXPECT_NEAR(crossings, 2 * 2800 * 384 / 1000, 6);
+    EXPECT_EQ(BeepWave(0).Frames(), 0);
+}
+
+TEST(Kv5Buzzer, PcSpeakerWritesThroughTheRecordingPorts)
+{
+    using W = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
+    TPortIo ports;
+    TPCSpeaker spk(ports);
+    spk.ToneOn(18);
+    EXPECT_TRUE(ports.Writes().empty());
+    spk.ToneOn(2800);  // divisor 426 = 0x01AA
+    EXPECT_EQ(ports.Writes(), (W{{0x61, 0x03}, {0x43, 0xB6}, {0x42, 0xAA}, {0x42, 0x01}}));
+    ports.ClearWrites();
+    spk.ToneOn(1000);  // the gate is open already: only the divisor
+    EXPECT_EQ(ports.Writes(), (W{{0x42, 0xA9}, {0x42, 0x04}}));
+    ports.ClearWrites();
+    spk.ToneOff();
+    EXPECT_EQ(ports.Writes(), (W{{0x61, 0x00}}));
+
+    // The beeper plays a pattern bit by bit (0x900000: on, off, off, on).
+    ports.ClearWrites();
+    {
+        TLCDBip bip(true, ports);
+        bip.SetPattern(0x900000);
+        EXPECT_TRUE(bip.SpeakerTimer.isActive());
+        for (int i = 0; i < 3; ++i) bip.PlaySpeaker();
+        bip.PlaySpeaker();  // pattern empty: off and the timer stops
+        EXPECT_FALSE(bip.SpeakerTimer.isActive());
+        EXPECT_EQ(bip.Pattern(), 0u);
+    }
+    QList<int> gate;  // the gate bits after each step
+    int on = 0;
+    for (const auto &[port, v] : ports.Writes())
+        if (port == 0x61) gate << (v & 3);
+        else if (port == 0x42) ++on;
+    EXPECT_EQ(gate, (QList<int>{3, 0, 0, 3, 0, 0}));  // on, off, off, on, off at the end, off at destruction
+    EXPECT_EQ(on, 4);  // two tones, two divisor bytes each
+
+    // Without the speaker the pattern goes to the sound output whole.
+    TLCDBip snd(false);
+    snd.SetPattern(BeepClick);
+    EXPECT_EQ(snd.Pattern(), 0u);
+    EXPECT_FALSE(snd.SpeakerTimer.isActive());
+}
+
+// ---- end to end ----------------------------------------------------------------------------
+
+namespace {
+QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
+
+class Keypad5 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedData();
+        LogClear();
+        ASSERT_TRUE(line.Ok());
+        ASSERT_TRUE(kv5.KeysOk());
+        ASSERT_TRUE(LoadLinkKeys());
+        line.Attach("Com2");
+        CreateStartupWindows();
+        ASSERT_TRUE(dir.isValid());
+        DataDir = dir.path() + QLatin1Char('/');
+        DataFileIndex.clear();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+            shown << t;
+            return T10Dlg::Yes;
+        });
+        SerialPort->SetWriterPauses(0, 0);
+        SerialPort->SetHangUpDelays(0, 0);
+        ModemXferHooks().settleMs = 0;
+        ModemXferHooks().kv5ReadTimeoutMs = 400;
+        Form1->Tag = 0;
+        kv5.Type = 80;
+        kv5.Kv5Table = 8;
+        kv5.Identifier = QByteArray::fromHex("0102030405060708");
+        kv5.Password = QByteArray::fromHex("1112131415161718");
+        kv5.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 5); };
+        line.OnData = [&](const QByteArray &b) { kv5.Input(b); };
+        ASSERT_TRUE(SelectPanelType(80));
+        for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
+        for (int z = 0; z < 5; ++z) PanelImage[pv::TypCzWe0.a + 4 * z] = z < 4 ? 0x10 : 0;  // zone 5 not in use
+        SetBoth(pv::HasCent.a, kv5.Identifier);
+        SetBoth(pv::HasKomp.a, kv5.Password);
+        kv5.Image5.replace(pv::HasCent.a, 8, kv5.Identifier);
+        kv5.Image5.replace(pv::HasKomp.a, 8, kv5.Password);
+        Form1->PortRS.SetName("Com2");
+        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+        CommState = start_rs_kv6_;
+        line.Write(kv5.Hello());
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << Log().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+        shown.clear();
+        ASSERT_EQ(Kv5Version, 8);
+        FormKeypad5->OnBeep = [this](std::uint32_t p) { beeps << p; };
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        ModemXferHooks() = TModemXferHooks();
+        DestroyStartupWindows();
+    }
+    static void SetBoth(int a, const QByteArray &b)
+    {
+        for (int i = 0; i < b.size(); ++i) PanelImage[a + i] = PanelImageRef[a + i] = std::uint8_t(b[i]);
+    }
+    QString Log() const { return LogLines().join('\n'); }
+    void Open()
+    {
+        Form1->ToolButtonOnLnClick(Form1->ToolButtonOnLn);
+        ASSERT_TRUE(FormKeypad5->isVisible());
+    }
+    void Press(const char *keys)
+    {
+        for (const char *c = keys; *c; ++c) {
+            const int code = *c == '#' ? KeyHash : *c == '*' ? KeyStar : *c - '0';
+            for (TZShape *k : FormKeypad5->Keys)
+                if (k->Tag == code) ui::Click(k);
+        }
+    }
+    // Waits until the panel has taken n more queries.
+    bool Polls(int n)
+    {
+        const int want = int(kv5.Kv5Reads.size()) + n;
+        return WaitFor([&] { return kv5.Kv5Reads.size() >= want; }, 6000);
+    }
+    QString Letters(int from = 0) const
+    {
+        QString s;
+        for (int i = from; i < kv5.Kv5Reads.size(); ++i) s += QChar(kv5.Kv5Reads[i]);
+        return s;
+    }
+
+    TPty line;
+    TPanelSession kv5{KeyFile()};
+    QTemporaryDir dir;
+    QStringList shown;
+    QList<std::uint32_t> beeps;
+};
+}  // namespace
+
+TEST_F(Keypad5, QueryCycleFillsTheKeypadAndTheTroubleList)
+{
+    auto &st = kv5.Kv5State;
+    st.Zones = {0x20, 0x40, 0x80, 0, 0x20};
+    st.Entry = {0, 0, 0, 1, 0};
+    st.AlarmMemory = 0x01;
+    st.SystemFlags = 0x08;
+    st.OutputBits1 = 0x02;
+    st.OutputBits2 = 0x01;
+    st.Byte15 = 0x01;  // the panel keeps a trouble memory
+    st.Byte16 = 0x40;  // output 1 is a plain output
+    st.TroubleWord = 0x0001;
+    st.TroubleMemory = 0x0003;
+    Open();
+    FormAwarie->show();
+    ASSERT_TRUE(Polls(18)) << Log().toStdString();
+    // The "C" of step 3 is sent before the first "A" reply says the memory is kept.
+    EXPECT_EQ(Letters().left(18), QStringLiteral("GGAEAECEACAECEACAG"));
+    EXPECT_EQ(CommState, modem_online_);
+    EXPECT_EQ(FormKeypad5->AliveTicks(), 30);
+
+    const TKv5QueryState &q = Kv5Query();
+    EXPECT_EQ(q.ZoneStates, (std::array<std::uint8_t, 5>{0x20, 0x40, 0x80, 0, 0x20}));
+    EXPECT_TRUE(q.Output1Mode);
+    EXPECT_EQ(FormKeypad5->Leds.CZ, 0xFF);
+    EXPECT_EQ(FormKeypad5->Leds.Zone[0], 0xFF);
+    EXPECT_EQ(FormKeypad5->Leds.Aw, 0xF0);
+    // The caption clock: 12:34:56 + 2 s on 14 December.
+    EXPECT_TRUE(FormKeypad5->windowTitle().startsWith(QStringLiteral("  12/14  12:3"))) << FormKeypad5->windowTitle().toStdString();
+    // Details: "A" bytes 5.. and 21.. in columns 1, 2; "E" in 3, 4 (zone 1 at byte 16 = row 11).
+    EXPECT_EQ(FormKeypad5->SG1->Cells(0, 11), QStringLiteral("0B"));
+    EXPECT_EQ(FormKeypad5->SG1->Cells(3, 11), BitsToTextMsbFirst(0x20, 8));
+    EXPECT_EQ(FormKeypad5->SG1->Cells(1, 2), BitsToTextMsbFirst(0x08, 8));  // byte 7: SystemFlags
+    // The trouble list is redrawn after "A" and "C" while it shows.
+    EXPECT_EQ(FormAwarie->M1->toPlainText(),
+              QStringLiteral("Awaria zasilania AC\nPamięć awarii: Nienaładowany akumulator"));
+    EXPECT_EQ(q.Kv5TroubleMemory, 0x0002);
+    EXPECT_TRUE(TroubleRequest.Pending);
+
+    FormKeypad5->Timer1Timer();
+    EXPECT_EQ(FormKeypad5->ZoneLamps[0][1]->Brush().Color(), clLime);
+    EXPECT_EQ(FormKeypad5->ZoneLamps[1][2]->Brush().Color(), clGreen);
+    EXPECT_EQ(FormKeypad5->ZoneLamps[0][3]->Brush().Color(), clRed);   // alarm memory
+    EXPECT_EQ(FormKeypad5->ZoneLamps[2][5]->Brush().Color(), clBlue);
+    EXPECT_EQ(FormKeypad5->ZoneLamps[3][6]->Brush().Color(), clYellow);
+    EXPECT_EQ(FormKeypad5->ZoneLamps[4][1]->Brush().Color(), clBtnFace);  // zone 5 not in use
+    EXPECT_EQ(FormKeypad5->SST[0]->Color(), clLime);
+    EXPECT_EQ(FormKeypad5->OutputLamps[0]->Brush().Color(), clRed);
+    EXPECT_EQ(FormKeypad5->SW[0]->text(), QStringLiteral("włączone"));
+    EXPECT_EQ(FormKeypad5->SW[1]->text(), QStringLiteral("wyłączone"));
+    EXPECT_EQ(FormKeypad5->SW[2]->text(), QStringLiteral("włączone"));
+    EXPECT_EQ(FormKeypad5->Leds.Za, 0);  // AC trouble (bit 0)
+
+    FormKeypad5->TimerLEDTimer();
+    FormKeypad5->PaintLeds(0x80);
+    QWidget *w = FormKeypad5;
+    w->resize(458, 561);
+    w->grab().save(QStringLiteral("/tmp/kv5_keypad.png"));
+    FormAwarie->grab().save(QStringLiteral("/tmp/kv5_troubles.png"));
+
+    // No frame of the poll is in the log.
+    EXPECT_FALSE(Log().contains(QStringLiteral("01 01 01")));
+}
+
+TEST_F(Keypad5, MouseTypedCodeGoesOutAsOneCommandAndAnswersSetTheBuzzer)
+{
+    Open();
+    ASSERT_TRUE(Polls(3));
+    kv5.OlAnswers = {QByteArray::fromHex("08ABCDEF")};
+    Press("1234#");
+    ASSERT_TRUE(WaitFor([&] { return beeps.size() >= 5; }, 5000)) << Log().toStdString();
+    ASSERT_TRUE(Polls(3));
+    EXPECT_EQ(kv5.OnlineCommands, QList<QByteArray>{QByteArray::fromHex("F71234AAAAAAAAAAAA")});
+    EXPECT_EQ(beeps, (QList<std::uint32_t>{BeepClick, BeepClick, BeepClick, BeepClick, 0xABCDEF}));
+    EXPECT_TRUE(Log().contains(QStringLiteral("ON LINE ? F7")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("ON LINE OK 08")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("1234")));
+    EXPECT_FALSE(Log().contains(QStringLiteral("01 01 01")));  // no frame dumped
+
+    // The answers move the keypad through its modes.
+    beeps.clear();
+    kv5.OnlineCommands.clear();
+    kv5.OlAnswers = {QByteArray::fromHex("09112233"), QByteArray::fromHex("0A05A0B0C0"), QByteArray::fromHex("0FF00000"),
+                     QByteArray::fromHex("1003"), QByteArray::fromHex("FF")};
+    struct Step {
+        const char *keys;
+        int mode;
+        std::uint8_t pgm;
+        std::uint32_t beep;
+    };
+    const Step steps[] = {
+        {"#", 0, 0xCC, 0x112233},    // EF, answered 9
+        {"#", 1, 0xAA, 0xA0B0C0},    // EF, answered 10: function mode, mask 5
+        {"#", 0, 0x00, 0xF00000},    // DF 0B, answered 15
+        {"#", 2, 0xCC, BeepBitMode}, // EF, answered 16: option-bit mode, mask 3
+    };
+    for (const Step &s : steps) {
+        const int n = int(kv5.OnlineCommands.size());
+        Press(s.keys);
+        ASSERT_TRUE(WaitFor([&] { return !beeps.isEmpty() && kv5.OnlineCommands.size() > n; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return FormKeypad5->Unanswered().isEmpty(); }, 5000));
+        EXPECT_EQ(FormKeypad5->Entry.Mode, s.mode) << s.beep;
+        EXPECT_EQ(FormKeypad5->Entry.PgmLed, s.pgm) << s.beep;
+        EXPECT_EQ(beeps.takeFirst(), s.beep);
+    }
+    EXPECT_EQ(FormKeypad5->Entry.BitMask, 3);
+    Press("1#");  // bit 0 off: BF 02, answered 255
+    ASSERT_TRUE(WaitFor([&] { return kv5.OnlineCommands.size() == 5; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FormKeypad5->Unanswered().isEmpty(); }, 5000));
+    EXPECT_EQ(FormKeypad5->Entry.Mode, 0);
+    QList<QByteArray> first;
+    for (const QByteArray &c : kv5.OnlineCommands) first << c.left(2);
+    EXPECT_EQ(first, (QList<QByteArray>{QByteArray::fromHex("EFAA"), QByteArray::fromHex("EFAA"), QByteArray::fromHex("DF0B"),
+                                        QByteArray::fromHex("EFAA"), QByteArray::fromHex("BF02")}));
+    EXPECT_EQ(beeps, QList<std::uint32_t>{});  // no click for keys of the option modes
+
+    // Paint in function mode shows the mask on the zone LEDs.
+    FormKeypad5->Entry.Mode = 1;
+    FormKeypad5->Entry.BitMask = 0x02;
+    FormKeypad5->PaintLeds(0x01);
+    EXPECT_EQ(FormKeypad5->ZoneLeds[1]->Brush().Color(), clRed);
+    EXPECT_EQ(FormKeypad5->ZoneLeds[0]->Brush().Color(), FormKeypad5->Panel2->Color());
+}
+
+TEST_F(Keypad5, CommandIsSentAgainUntilAnIntactAnswerComes)
+{
+    Open();
+    ASSERT_TRUE(Polls(3));
+    // A query refused, spoilt or lost: the spoilt one is asked again, the cycle goes on.
+    const int k = kv5.Kv5Transfers;
+    kv5.Kv5NgAt << k + 1;
+    kv5.Kv5BadCheckAt << k + 2;
+    kv5.Kv5SilentAt << k + 3;
+    ASSERT_TRUE(Polls(7));
+    EXPECT_EQ(kv5.Kv5Reads.at(k + 2), kv5.Kv5Reads.at(k + 3));
+    EXPECT_NE(kv5.Kv5Reads.at(k + 3), kv5.Kv5Reads.at(k + 4));
+    EXPECT_EQ(CommState, modem_online_);
+    EXPECT_GE(FormKeypad5->AliveTicks(), 28);
+
+    kv5.OlFaults = {QStringLiteral("check"), QStringLiteral("silent"), QStringLiteral("ng")};
+    kv5.OlAnswers = {QByteArray::fromHex("08F00000")};
+    Press("5#");
+    ASSERT_TRUE(WaitFor([&] { return beeps.contains(0xF00000); }, 8000)) << Log().toStdString();
+    ASSERT_TRUE(Polls(2));
+    EXPECT_EQ(kv5.OnlineCommands.size(), 4);
+    for (const QByteArray &c : kv5.OnlineCommands) EXPECT_EQ(c, QByteArray::fromHex("FD000005AAAAAAAAAA"));
+    EXPECT_EQ(beeps.count(0xF00000), 1);
+    EXPECT_TRUE(shown.isEmpty());
+
+    // Keys typed faster than the polls that form no command are dropped silently.
+    beeps.clear();
+    const int n = int(kv5.OnlineCommands.size());
+    ui::Type(FormKeypad5, QStringLiteral("12#34"));
+    ui::Key(FormKeypad5, Qt::Key_Return);
+    ASSERT_TRUE(Polls(3));
+    EXPECT_EQ(kv5.OnlineCommands.size(), n);
+    EXPECT_TRUE(FormKeypad5->Entry.Queue.isEmpty());
+    EXPECT_TRUE(beeps.isEmpty());
+    // A code typed on the keyboard goes at the next poll, without clicks.
+    ui::Type(FormKeypad5, QStringLiteral("4321"));
+    ui::Key(FormKeypad5, Qt::Key_Enter);
+    ASSERT_TRUE(WaitFor([&] { return kv5.OnlineCommands.size() == n + 1; }, 5000));
+    EXPECT_EQ(kv5.OnlineCommands.last(), QByteArray::fromHex("F74321AAAAAAAAAAAA"));
+    ASSERT_TRUE(WaitFor([&] { return !beeps.isEmpty(); }, 5000));
+    EXPECT_EQ(beeps, QList<std::uint32_t>{BeepClick});  // the panel's own answer only
+}
+
+TEST_F(Keypad5, ClockConfirmedBy255RestartsAtGAndClosingClearsRequests)
+{
+    Open();
+    ASSERT_TRUE(Polls(4));
+    FormZegar->Now = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); };
+    FormZegar->BitBtn1Click();
+    ASSERT_TRUE(ClockRequest.Pending);
+    ASSERT_TRUE(WaitFor([&] { return !kv5.OnlineCommands.isEmpty(); }, 5000));
+    EXPECT_EQ(kv5.OnlineCommands.first(), QByteArray::fromHex("FF0509141226AAAAAA"));
+    ASSERT_TRUE(WaitFor([] { return !ClockRequest.Pending; }, 5000));
+    ASSERT_TRUE(Polls(3));
+    const int at = int(kv5.Commands.mid(0, kv5.Commands.indexOf("OL")).count("RD"));
+    EXPECT_EQ(Letters(at).left(2), QStringLiteral("GG"));  // the cycle starts again
+    EXPECT_EQ(kv5.OnlineCommands.size(), 1);
+    EXPECT_TRUE(FormKeypad5->windowTitle().startsWith(QStringLiteral("  12/14  09:05:0"))) << FormKeypad5->windowTitle().toStdString();
+
+    // Closing: both requests cleared, the session stays, no command after a reopening.
+    FormAwarie->show();
+    FormZegar->BitBtn1Click();
+    ASSERT_TRUE(TroubleRequest.Pending && ClockRequest.Pending);
+    FormKeypad5->BitBtn3Click();
+    EXPECT_FALSE(FormKeypad5->isVisible());
+    EXPECT_FALSE(FormAwarie->isVisible());
+    EXPECT_FALSE(ClockRequest.Pending);
+    EXPECT_FALSE(TroubleRequest.Pending);
+    EXPECT_EQ(CommState, modem_ready_);
+    EXPECT_FALSE(FormKeypad5->Beeper);
+    Open();
+    ASSERT_TRUE(Polls(4));
+    EXPECT_EQ(kv5.OnlineCommands.size(), 1);
+}
+
+TEST_F(Keypad5, UnknownPanelDateReadsTheSameInBothPlaces)
+{
+    kv5.Kv5State.Day = 0x00;
+    Open();
+    ASSERT_TRUE(Polls(3));
+    EXPECT_EQ(FormKeypad5->windowTitle(), Unknown());
+    int second = 0;
+    FormKeypad5->Now = [&] { return QDateTime(QDate(2026, 1, 1), QTime(10, 0, second)); };
+    for (second = 1; second < 4; ++second) FormKeypad5->TimerLEDTimer();
+    EXPECT_EQ(FormKeypad5->windowTitle(), Unknown());
+    // A valid date: the clock runs on every PC second.
+    Kv5Query().Kv5Clock = {0x23, 0x59, 0x31, 0x12};
+    Kv5Query().PanelSeconds = 86399;
+    FormKeypad5->TimerLEDTimer();
+    EXPECT_EQ(FormKeypad5->windowTitle(), QStringLiteral("  12/31  00:00:00"));
+    FormKeypad5->TimerLEDTimer();  // the same second: no step
+    EXPECT_EQ(Kv5Query().PanelSeconds, 0);
+}

@@ -1864,6 +1864,71 @@ TLoad restored keypad power     - (S)</translation>
         <translation>File not opened </translation>
     </message>
     <message>
+        <source>Manipulator KV5</source>
+        <comment>64483</comment>
+        <translation>KV5 keypad</translation>
+    </message>
+    <message>
+        <source>DOZÓR</source>
+        <comment>64484</comment>
+        <translation>WATCH</translation>
+    </message>
+    <message>
+        <source>ZASILANIE</source>
+        <comment>64485</comment>
+        <translation>POWER</translation>
+    </message>
+    <message>
+        <source>PROGRAM</source>
+        <comment>64486</comment>
+        <translation>PROGRAM</translation>
+    </message>
+    <message>
+        <source>SYSTEM</source>
+        <comment>64487</comment>
+        <translation>SYSTEM</translation>
+    </message>
+    <message>
+        <source>pamięć awarii</source>
+        <comment>64489</comment>
+        <translation>trouble memory</translation>
+    </message>
+    <message>
+        <source>Awaria bezpiecznika wyjścia OUT1</source>
+        <comment>64490</comment>
+        <translation>OUT1 output fuse trouble</translation>
+    </message>
+    <message>
+        <source>Awaria bezpiecznika wyjścia AUX.</source>
+        <comment>64491</comment>
+        <translation>AUX. output fuse trouble</translation>
+    </message>
+    <message>
+        <source>Problem z pamięcią PCF</source>
+        <comment>64492</comment>
+        <translation>PCF memory problem</translation>
+    </message>
+    <message>
+        <source>Problem DWNL</source>
+        <comment>64493</comment>
+        <translation>DWNL problem</translation>
+    </message>
+    <message>
+        <source>Brak obecności manipulatora</source>
+        <comment>64494</comment>
+        <translation>Keypad not present</translation>
+    </message>
+    <message>
+        <source>Problem z monitorowaniem - brak potwierdzeń</source>
+        <comment>64495</comment>
+        <translation>Monitoring problem - no acknowledgements</translation>
+    </message>
+    <message>
+        <source>Brak sygn. centrali tel./brak zgł. stacji mon.</source>
+        <comment>64496</comment>
+        <translation>No tel. exchange signal/no mon. station answer</translation>
+    </message>
+    <message>
         <source>Nie można zapisać ustawień programu w pliku </source>
         <comment>64515</comment>
         <translation>The program settings cannot be saved in the file </translation>

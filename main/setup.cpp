@@ -1,13 +1,13 @@
 // The installer's main block.
 #include <QCoreApplication>
-#include "platform/TApplication.h"
+#include <QApplication>
 #include "setup/LicencjaT10.h"
 #include "setup/Unit2.h"
 #include "setup/Unit3.h"
 
 int main(int argc, char **argv)
 {
-    TApplication app(argc, argv);
+    QApplication app(argc, argv);
     Form2 = new TForm2(QCoreApplication::applicationDirPath());
     Form3 = new TForm3();
     FormLicencja = new TFormLicencja();

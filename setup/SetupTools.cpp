@@ -243,7 +243,7 @@ QString DesktopEntry(const QString &program, const QString &args, const QString 
     QString t;
     t += QStringLiteral("[Desktop Entry]\n");
     t += QStringLiteral("Type=Application\n");
-    t += QStringLiteral("Version=1.5\n");
+    t += QStringLiteral("Version=1.0\n");
     t += QStringLiteral("Name=") + kDesktopName + QLatin1Char('\n');
     t += QStringLiteral("Comment=Velmo KV5, KV6, KV10\n");
     t += QStringLiteral("Exec=") + DesktopString(exec) + QLatin1Char('\n');

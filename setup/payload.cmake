@@ -3,6 +3,7 @@
 #   -DBIN=<bin folder> -DSTAGE=<staging folder> -DSTRIP=<strip> -DVERSION=<1.00.030>
 # Writes STAGE/file.lst, STAGE/Tovra10 (without debug information),
 # STAGE/payload.qrc and STAGE/payload.sig (rewritten only when anything changed).
+cmake_policy(VERSION 3.25)
 set(_patterns
   "*.wzr" "*.wze"          # templates, Polish and English
   "*.dfc"                  # panel definition files

@@ -25,6 +25,8 @@ TFormLicencjaBase::TFormLicencjaBase(bool english, QWidget *parent) : TForm(pare
     Memo1 = new TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->SetReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->SetText(AgreementText(english));
     RadioGroup1 = new TRadioGroup(this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -33,6 +35,7 @@ TFormLicencjaBase::TFormLicencjaBase(bool english, QWidget *parent) : TForm(pare
     RadioGroup1->Items().Add(english ? QStringLiteral("I do not accept the terms of the agreement")
                                      : QStringLiteral("Nie akceptuję warunków umowy"));
     RadioGroup1->SetItemIndex(1);
+    RadioGroup1->setMinimumHeight(70);
     BtnDalej = new TButton(this, english ? QStringLiteral("Next") : QStringLiteral("Dalej"));
     BtnDalej->setObjectName(QStringLiteral("BtnDalej"));
     BtnAnuluj = new TButton(this, english ? QStringLiteral("Cancel") : QStringLiteral("Anuluj"));

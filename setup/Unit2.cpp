@@ -60,16 +60,19 @@ TForm2::TForm2(const QString &installerDir, QWidget *parent) : TForm(parent), m_
     RG1 = new TRadioGroup(this);
     RG1->setObjectName(QStringLiteral("RG1"));
     RG1->SetColumns(2);
+    RG1->setMinimumHeight(56);
     RG1->Items().Add(QString());
     RG1->Items().Add(QString());
     GroupBox1 = new TGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setMinimumHeight(64);
     auto *gl = new QHBoxLayout(GroupBox1);
     Edit1 = new TEdit(GroupBox1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->SetReadOnly(true);
     Button1 = new TButton(GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setMinimumWidth(110);
     gl->addWidget(Edit1, 1);
     gl->addWidget(Button1);
     BtnDalej = new TButton(this);
@@ -79,6 +82,7 @@ TForm2::TForm2(const QString &installerDir, QWidget *parent) : TForm(parent), m_
     BtnOK = new TButton(this, QStringLiteral("OK"));
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->SetVisible(false);
+    for (TButton *b : {BtnDalej, BtnAnuluj, BtnOK}) b->setMinimumWidth(90);
     right->addWidget(M1, 1);
     right->addWidget(G1);
     right->addWidget(RG1);

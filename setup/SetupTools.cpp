@@ -75,9 +75,11 @@ bool ExtractResourceFile(const QString &folder, const QString &resourceName, con
             return false;
         }
     }
-    if (rel == ProgramEntry)
-        out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther |
-                           QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // Readable by every user (a shared folder); the program runnable.
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                    QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (rel == ProgramEntry) mode |= QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    out.setPermissions(mode);
     return out.commit();
 }
 
@@ -93,7 +95,10 @@ bool ExtractFiles(const QString &target, TGauge *gauge)
     for (int i = 0; ok && i + 1 < list.size(); ++i) {
         ok = ExtractResourceFile(folder, ResourceName(list[i]), list[i]);
         if (!ok) Complain(QStringLiteral("could not write %1").arg(folder + list[i]));
-        else if (gauge) gauge->AddProgress(1);
+        else if (gauge) {
+            gauge->AddProgress(1);
+            gauge->Repaint();
+        }
     }
     DeleteNoCase(folder, QStringLiteral("file.lst"));
     return ok;

@@ -226,7 +226,8 @@ TEST_F(SetupTest, PolishInstallGivesTheBuildsFilesAndDesktopEntries)
         EXPECT_EQ(ReadAll(target + QLatin1Char('/') + e), ReadAll(BuildFile(e))) << qPrintable(e);
     }
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/file.lst")));
-    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Tovra10")).isExecutable());
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/Tovra10")).permissions() & 0x0FFF, QFileDevice::Permissions(0x0755));
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/cid.eng")).permissions() & 0x0FFF, QFileDevice::Permissions(0x0644));
     for (const QString &f : QDir(target).entryList(QDir::Files)) EXPECT_FALSE(IsEnglishOnly(f)) << qPrintable(f);
 
     // Both desktop entries pass the validator and start the installed program in its folder.
@@ -282,6 +283,25 @@ TEST_F(SetupTest, EnglishInstallThenPolishOverIt)
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10e.html")));
     EXPECT_EQ(ReadAll(target + QStringLiteral("/Kv5v1.wzr")), QByteArray("PL template Kv5v1"));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Kv5v1.wze")));
+}
+
+// Once the build puts the English module and templates in bin, the same through its own payload.
+TEST_F(SetupTest, EnglishInstallOfTheBuildsPayload)
+{
+    const QStringList entries = RealEntries();
+    if (!entries.contains(QStringLiteral("Tovra10.e"))) GTEST_SKIP() << "the build has no English module yet";
+    const QString target = tmp.filePath(QStringLiteral("T10"));
+    Install(LangEnglish, target, false);
+    ASSERT_EQ(Form2->Status, StatusOk) << qPrintable(Memo());
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Tovra10.qm")), ReadAll(BuildFile(QStringLiteral("Tovra10.e"))));
+    for (const QString &e : entries)
+        if (e.endsWith(QStringLiteral(".wze"), Qt::CaseInsensitive)) {
+            const QString wzr = e.left(e.size() - 4) + QStringLiteral(".wzr");
+            EXPECT_EQ(ReadAll(target + QLatin1Char('/') + wzr), ReadAll(BuildFile(e))) << qPrintable(e);
+            EXPECT_FALSE(QFileInfo::exists(target + QLatin1Char('/') + e));
+        }
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10.html")));
+    EXPECT_EQ(LocalesValue(QFileInfo(target + QStringLiteral("/Tovra10")).canonicalFilePath()), QStringLiteral("qm"));
 }
 
 TEST_F(SetupTest, AgreementGatesNextAndKeepsItsChoice)

@@ -212,6 +212,7 @@ TEST_F(SetupTest, PolishInstallGivesTheBuildsFilesAndDesktopEntries)
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('\n'));
     EXPECT_EQ(Form2->Status, StatusOk);
     EXPECT_EQ(Memo(), QStringLiteral(" | | | |Program zainstalowano pomyślnie."));
+    Form2->grab().save(qEnvironmentVariable("T10_SHOTS", QDir::tempPath()) + QStringLiteral("/setup_installed.png"));
     EXPECT_TRUE(Form2->BtnOK->Visible());
     EXPECT_FALSE(Form2->BtnAnuluj->Visible());
     EXPECT_FALSE(Form2->BtnDalej->Enabled());

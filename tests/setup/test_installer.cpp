@@ -204,6 +204,8 @@ TEST_F(SetupTest, PolishInstallGivesTheBuildsFilesAndDesktopEntries)
     EXPECT_EQ(Form2->Caption(), QStringLiteral("test_setup"));
     EXPECT_TRUE(Memo().startsWith(QStringLiteral("Witamy w programie instalacyjnym|")));
     EXPECT_TRUE(Memo().endsWith(QStringLiteral("|wersja 1.00.030")));
+    // The desktop folder as the user's XDG folders name it.
+    ASSERT_TRUE(WriteAll(home + QStringLiteral("/.config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/Pulpit\"\n"));
     const QString target = tmp.filePath(QStringLiteral("Moje programy/Velmo 100% \"T10\""));
     Install(LangPolish, target);
     EXPECT_TRUE(agreementShown);
@@ -232,7 +234,7 @@ TEST_F(SetupTest, PolishInstallGivesTheBuildsFilesAndDesktopEntries)
     for (const QString &f : QDir(target).entryList(QDir::Files)) EXPECT_FALSE(IsEnglishOnly(f)) << qPrintable(f);
 
     // Both desktop entries pass the validator and start the installed program in its folder.
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QStringLiteral("/Tovra10.desktop");
+    const QString desktop = home + QStringLiteral("/Pulpit/Tovra10.desktop");
     const QString menu = home + QStringLiteral("/.local/share/applications/Velmo-Tovra10.desktop");
     for (const QString &f : {desktop, menu}) {
         ASSERT_TRUE(QFileInfo::exists(f)) << qPrintable(f);

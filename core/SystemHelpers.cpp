@@ -12,7 +12,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/Sound.h"
 
-const TFileVersion ProgramFileVersion{1, 0, 0, 1};
+const TFileVersion ProgramFileVersion{T10_VERSION};
 
 namespace {
 

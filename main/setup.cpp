@@ -1,9 +1,22 @@
+// The installer's main block.
+#include <QCoreApplication>
 #include <QApplication>
-#include <QMessageBox>
+#include "setup/LicencjaT10.h"
+#include "setup/Unit2.h"
+#include "setup/Unit3.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMessageBox::information(nullptr, "T10setup", "T10setup: not built yet.");
-    return 0;
+    Form2 = new TForm2(QCoreApplication::applicationDirPath());
+    Form3 = new TForm3();
+    FormLicencja = new TFormLicencja();
+    FormLicencjaE = new TFormLicencjaE();
+    Form2->Show();
+    const int rc = QCoreApplication::exec();
+    delete FormLicencjaE;
+    delete FormLicencja;
+    delete Form3;
+    delete Form2;
+    return rc;
 }

@@ -1,10 +1,12 @@
 #include "shell/Startup.h"
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 #include <QWidget>
+#include "core/MyTools.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/Icons.h"
@@ -122,14 +124,18 @@ bool LoadQtTranslation(bool english)
     return true;
 }
 
+QString SelectedLanguageModule(const QString &programPath)
+{
+    const QString ext = TRegistry(QStringLiteral("Software\\Velmo\\Locales")).ReadString(programPath).trimmed();
+    if (ext.isEmpty()) return QString();
+    return QFileInfo(programPath).path() + QLatin1Char('/') + FileNameNoExt(programPath) + QLatin1Char('.') + ext;
+}
+
 bool LoadProgramTranslations()
 {
-    const QString ext =
-        TRegistry(TForm1::ProgramRegistryKey(EditionCode())).ReadString(QStringLiteral("ResourceModule")).trimmed();
+    const QString module = SelectedLanguageModule(QCoreApplication::applicationFilePath());
     bool english = false;
-    if (!ext.isEmpty()) {
-        const QString module = QCoreApplication::applicationDirPath() + QLatin1Char('/') + TForm1::ProgramName() +
-                               QLatin1Char('.') + ext;
+    if (!module.isEmpty() && QFileInfo::exists(module)) {
         english = LoadLanguageModule(module);
         if (!english) qWarning("Language module %s could not be loaded", qPrintable(module));
     }

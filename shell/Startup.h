@@ -1,5 +1,6 @@
 // Start-up of the program: the windows that live for the whole run.
 #pragma once
+#include <QString>
 #include <QStringList>
 
 // Creates the main window and then every window of the run, in their order;
@@ -9,11 +10,15 @@ QStringList CreateStartupWindows();
 void DestroyStartupWindows();
 // SIGTERM and SIGHUP (a log-out) end the program as its own close does.
 void InstallEndSignals();
-// The language of the run: loads the language module named by the installer's
-// setting (value "ResourceModule" under the program's key: the extension of
-// the module file beside the program, Tovra10.<ext>) and then Qt's own texts
-// (buttons, file dialogs, print preview) in the same language: English when the
-// module is in use, Polish otherwise. True when the English module is in use.
+// The language module the installer selected for a program: the settings
+// value named by the program's full path under "Software\Velmo\Locales" holds
+// an extension; the module is the program's file with that extension
+// ("<folder>/Tovra10.qm"). Empty when nothing is selected.
+QString SelectedLanguageModule(const QString &programPath);
+// The language of the run: loads the selected module when it is present and
+// then Qt's own texts (buttons, file dialogs, print preview) in the same
+// language: English when the module is in use, Polish otherwise. True when the
+// English module is in use. Runs before the first text is fetched.
 bool LoadProgramTranslations();
 // Qt's own texts in English or Polish; false when the translation is missing.
 bool LoadQtTranslation(bool english);

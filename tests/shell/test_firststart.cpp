@@ -82,7 +82,7 @@ TEST(FirstStart, QtTextsFollowTheProgramLanguage)
     EXPECT_FALSE(LoadProgramTranslations());
     EXPECT_EQ(QuestionButtons(), (QStringList{QStringLiteral("Tak"), QStringLiteral("Nie")}));
     // A selected module that is not there leaves the program Polish.
-    TRegistry(TForm1::ProgramRegistryKey(QStringLiteral("PL"))).Write(QStringLiteral("ResourceModule"), QStringLiteral("brak"));
+    TRegistry(QStringLiteral("Software\\Velmo\\Locales")).Write(QCoreApplication::applicationFilePath(), QStringLiteral("brak"));
     EXPECT_FALSE(LoadProgramTranslations());
     EXPECT_EQ(QuestionButtons(), (QStringList{QStringLiteral("Tak"), QStringLiteral("Nie")}));
     // With the English module in use, Qt's texts are English.

@@ -1,0 +1,15 @@
+// The installer's shortcut dialog.
+#pragma once
+#include "platform/VclForm.h"
+
+class TForm3 : public TForm {
+public:
+    explicit TForm3(QWidget *parent = nullptr);
+    TGroupBox *GroupBox1;
+    TCheckBox *CheckBox1, *CheckBox2;  // desktop, menu
+    TButton *Button1, *Button2;        // Tak, Nie
+    QString Target;                    // installed folder
+    void Button1Click();
+};
+
+extern TForm3 *Form3;

@@ -1,0 +1,494 @@
+// The installer: its rules as tables, and installations through its window.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QSettings>
+#include <QStandardPaths>
+#include "SetupFixture.h"
+#include "core/SystemHelpers.h"
+#include "platform/IniFile.h"
+#include "platform/T10Settings.h"
+
+using namespace setuptest;
+using namespace T10setup;
+
+namespace {
+const QString kStage = QStringLiteral(T10_PAYLOAD_STAGE);
+QString BinDir() { return QCoreApplication::applicationDirPath(); }
+
+QStringList RealEntries()
+{
+    QStringList l = LoadFileList(ListResource);
+    if (!l.isEmpty()) l.removeLast();
+    return l;
+}
+
+// The build's file an entry was made from (the program: its stripped copy).
+QString BuildFile(const QString &entry)
+{
+    return entry == ProgramEntry || entry == QStringLiteral("file.lst") ? kStage + QLatin1Char('/') + entry
+                                                                         : BinDir() + QLatin1Char('/') + entry;
+}
+
+bool IsEnglishOnly(const QString &name)
+{
+    const QString n = name.toLower();
+    return n.endsWith(QStringLiteral(".wze")) || n == QStringLiteral("tovra10.e") || n == QStringLiteral("tovra10.qm") ||
+           n == QStringLiteral("tovra10e.html");
+}
+
+QString LocalesValue(const QString &program) { return TRegistry(LocalesKey).ReadString(program); }
+
+int Validate(const QString &file, QString *out)
+{
+    QProcess p;
+    p.start(QStringLiteral("desktop-file-validate"), {file});
+    if (!p.waitForFinished(30000)) return -1;
+    *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+}
+
+// A fake installation of both languages: Polish and English bytes differ.
+std::vector<FakeFile> BilingualPayload()
+{
+    std::vector<FakeFile> f;
+    for (const char *t : {"kv10v4", "kv10v5", "kv10v6", "Kv5v1", "kv6v4", "CMX4"}) {
+        f.push_back({QString::fromLatin1(t) + QStringLiteral(".wze"), QByteArray("EN template ") + t});
+        f.push_back({QString::fromLatin1(t) + QStringLiteral(".wzr"), QByteArray("PL template ") + t});
+    }
+    f.push_back({QStringLiteral("cid.eng"), "codes"});
+    f.push_back({QStringLiteral("Dane/KV10 - kody monitorowania.prd"), "monitoring codes"});
+    f.push_back({QStringLiteral("Tovra10"), "#!/bin/sh\nexit 0\n"});
+    f.push_back({QStringLiteral("Tovra10.e"), "english module"});
+    f.push_back({QStringLiteral("Tovra10.html"), "<html>pomoc</html>"});
+    f.push_back({QStringLiteral("Tovra10e.html"), "<html>help</html>"});
+    f.push_back({QStringLiteral("Tovra10.png"), "png"});
+    return f;
+}
+}
+
+// ---- rules ------------------------------------------------------------------------------
+
+TEST(SetupRules, ResourceNames)
+{
+    const struct { const char *entry, *name; } cases[] = {
+        {"Dane/KV10 - kody monitorowania.prd", "DANE_KV10___KODY_MONITOROWANIA_PRD"},
+        {"dane\\KV10 - kody monitorowania.prd", "DANE_KV10___KODY_MONITOROWANIA_PRD"},
+        {"CMX4.WZR", "CMX4_WZR"},
+        {"kv6v2_3.wzr", "KV6V2_3_WZR"},
+        {"file.lst", "FILE_LST"},
+        {"Tovra10", "TOVRA10"},
+        {"Tovra10.e", "TOVRA10_E"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ResourceName(QString::fromUtf8(c.entry)), QString::fromLatin1(c.name)) << c.entry;
+    // Matched without regard to case: the list's own name finds the list.
+    EXPECT_FALSE(LoadFileList(QStringLiteral("file_lst")).isEmpty());
+    EXPECT_EQ(LoadFileList(QStringLiteral("file_lst")), LoadFileList(QStringLiteral("FILE_LST")));
+}
+
+TEST(SetupRules, LanguageFromLocale)
+{
+    const struct { const char *all, *messages, *lang; int language; } cases[] = {
+        {"pl_PL.UTF-8", "", "", LangPolish},  {"", "pl_PL", "en_US.UTF-8", LangPolish},
+        {"", "", "pl", LangPolish},           {"", "", "pl_PL.ISO-8859-2@euro", LangPolish},
+        {"C", "pl_PL.UTF-8", "pl_PL", LangEnglish},  // LC_ALL decides
+        {"", "", "", LangEnglish},            {"", "", "en_GB.UTF-8", LangEnglish},
+        {"", "", "pt_BR", LangEnglish},       {"", "de_DE", "pl_PL", LangEnglish},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LanguageForLocale(QString::fromLatin1(c.all), QString::fromLatin1(c.messages), QString::fromLatin1(c.lang)),
+                  c.language)
+            << c.all << "|" << c.messages << "|" << c.lang;
+}
+
+TEST(SetupRules, StatusTextsInBothLanguages)
+{
+    const struct { int status, language; QStringList lines; } cases[] = {
+        {StatusOk, LangPolish, {QStringLiteral("Program zainstalowano pomyślnie.")}},
+        {StatusOk, LangEnglish, {QStringLiteral("TOVRA10 installed successfully.")}},
+        {StatusCopyFailed, LangPolish, {QStringLiteral("Wystąpił błąd podczas kopiowania."), QStringLiteral("Instalacja nie powiodła się.")}},
+        {StatusRenameFailed, LangPolish, {QStringLiteral("Wystąpił błąd podczas kopiowania."), QStringLiteral("Instalacja nie powiodła się.")}},
+        {StatusRegistryFailed, LangPolish, {QStringLiteral("Wystąpił błąd podczas kopiowania."), QStringLiteral("Instalacja nie powiodła się.")}},
+        {StatusCopyFailed, LangEnglish, {QStringLiteral("Errors encountered during copying."), QStringLiteral("Setup failed.")}},
+        {StatusRenameFailed, LangEnglish,
+         {QStringLiteral("Errors encountered during installing English language version."), QStringLiteral("Setup failed.")}},
+        {StatusRegistryFailed, LangEnglish,
+         {QStringLiteral("Errors encountered during creating registry keys."), QStringLiteral("Setup failed.")}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(StatusLines(c.status, c.language), c.lines) << c.status << " " << c.language;
+}
+
+TEST(SetupRules, DesktopEntryEscaping)
+{
+    const struct { const char *folder, *exec, *path; } cases[] = {
+        {"/opt/Velmo/Tovra10", "/opt/Velmo/Tovra10/Tovra10", "/opt/Velmo/Tovra10"},
+        {"/home/a/Moje programy", "\"/home/a/Moje programy/Tovra10\"", "/home/a/Moje programy"},
+        {"/home/a/\"q\"", "\"/home/a/\\\\\"q\\\\\"/Tovra10\"", "/home/a/\"q\""},
+        {"/home/a/$HOME", "\"/home/a/\\\\$HOME/Tovra10\"", "/home/a/$HOME"},
+        {"/home/a/100%", "/home/a/100%%/Tovra10", "/home/a/100%"},
+        {"/home/a/b\\c 50%", "\"/home/a/b\\\\\\\\c 50%%/Tovra10\"", "/home/a/b\\\\c 50%"},
+        {"/home/a/`x`", "\"/home/a/\\\\`x\\\\`/Tovra10\"", "/home/a/`x`"},
+    };
+    for (const auto &c : cases) {
+        const QString folder = QString::fromUtf8(c.folder);
+        const QStringList lines = DesktopEntry(folder + QStringLiteral("/Tovra10"), QStringLiteral(" "), folder, QString())
+                                      .split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + QString::fromUtf8(c.exec))) << c.folder << "\n" << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Path=") + QString::fromUtf8(c.path))) << c.folder;
+    }
+}
+
+TEST_F(SetupTest, TargetFolderRule)
+{
+    EXPECT_EQ(DefaultTarget(), home + QStringLiteral("/.local/share/Velmo/Tovra10"));
+    EXPECT_EQ(TargetFromIni(QString()), DefaultTarget());
+    EXPECT_EQ(TargetFromIni(QStringLiteral("Velmo\\Tovra10")), DefaultTarget());  // not absolute
+    EXPECT_EQ(TargetFromIni(QStringLiteral("/opt/Velmo/T10/")), QStringLiteral("/opt/Velmo/T10"));
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DefaultTarget(), home + QStringLiteral("/.local/share/Velmo/Tovra10"));
+    // t10.ini beside the installer gives the shown folder; browse starts there, else at home.
+    ASSERT_TRUE(WriteAll(installerDir + QStringLiteral("/t10.ini"), "[T10setup]\r\npath=/opt/Velmo/T10\r\nregfile=\r\n"));
+    OpenInstaller();
+    EXPECT_EQ(Form2->Edit1->Text(), QStringLiteral("/opt/Velmo/T10"));
+    EXPECT_TRUE(Form2->Edit1->ReadOnly());
+    browseAnswer = tmp.filePath(QStringLiteral("chosen"));
+    Form2->Button1->Click();
+    EXPECT_EQ(browseStarts.value(0), QDir::homePath());
+    EXPECT_EQ(Form2->Edit1->Text(), browseAnswer);
+    browseAnswer.clear();
+    QDir().mkpath(tmp.filePath(QStringLiteral("chosen")));
+    Form2->Button1->Click();  // cancelled: the folder stays
+    EXPECT_EQ(browseStarts.value(1), tmp.filePath(QStringLiteral("chosen")));
+    EXPECT_EQ(Form2->Edit1->Text(), tmp.filePath(QStringLiteral("chosen")));
+}
+
+// ---- the build's payload ---------------------------------------------------------------
+
+TEST(SetupPayload, ListComesFromTheBuildAndEndsWithTheVersion)
+{
+    const QStringList list = LoadFileList(ListResource);
+    ASSERT_GE(list.size(), 3);
+    EXPECT_EQ(list.last(), QStringLiteral("1.00.030"));
+    EXPECT_EQ(list.last(), FormatProgramVersion(ProgramFileVersion));  // one source for both programs
+    EXPECT_EQ(list[list.size() - 2], QStringLiteral("file.lst"));
+    EXPECT_TRUE(list.contains(ProgramEntry));
+    // Every shipped file the build put beside the program is listed and carried byte for byte.
+    for (const QString &pattern : {QStringLiteral("*.wzr"), QStringLiteral("*.wze"), QStringLiteral("*.dfc"),
+                                   QStringLiteral("cid.*"), QStringLiteral("*.html"), QStringLiteral("*.wav")})
+        for (const QString &f : QDir(BinDir()).entryList({pattern}, QDir::Files)) EXPECT_TRUE(list.contains(f)) << qPrintable(f);
+    for (const QString &f : QDir(BinDir() + QStringLiteral("/Dane")).entryList({QStringLiteral("*.prd")}, QDir::Files))
+        EXPECT_TRUE(list.contains(QStringLiteral("Dane/") + f)) << qPrintable(f);
+    if (QFileInfo::exists(BinDir() + QStringLiteral("/Tovra10.e"))) {
+        EXPECT_TRUE(list.contains(QStringLiteral("Tovra10.e")));
+    }
+    for (const QString &e : list.mid(0, list.size() - 1)) {
+        QFile r(PayloadRoot() + QLatin1Char('/') + ResourceName(e));
+        ASSERT_TRUE(r.open(QIODevice::ReadOnly)) << qPrintable(e);
+        EXPECT_EQ(r.readAll(), ReadAll(BuildFile(e))) << qPrintable(e);
+    }
+    // The carried program has no debug information.
+    QProcess p;
+    p.start(QStringLiteral("readelf"), {QStringLiteral("-S"), kStage + QStringLiteral("/Tovra10")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_FALSE(p.readAllStandardOutput().contains(".debug_info"));
+}
+
+// ---- installations through the window -----------------------------------------------------
+
+TEST_F(SetupTest, PolishInstallGivesTheBuildsFilesAndDesktopEntries)
+{
+    OpenInstaller();
+    EXPECT_EQ(Form2->InstallLanguage(), LangPolish);  // LC_ALL is Polish
+    EXPECT_EQ(Form2->Caption(), QStringLiteral("test_setup"));
+    EXPECT_TRUE(Memo().startsWith(QStringLiteral("Witamy w programie instalacyjnym|")));
+    EXPECT_TRUE(Memo().endsWith(QStringLiteral("|wersja 1.00.030")));
+    // The desktop folder as the user's XDG folders name it.
+    ASSERT_TRUE(WriteAll(home + QStringLiteral("/.config/user-dirs.dirs"), "XDG_DESKTOP_DIR=\"$HOME/Pulpit\"\n"));
+    const QString target = tmp.filePath(QStringLiteral("Moje programy/Velmo 100% \"T10\""));
+    Install(LangPolish, target);
+    EXPECT_TRUE(agreementShown);
+    EXPECT_EQ(agreementPage, static_cast<TFormLicencjaBase *>(FormLicencja));
+    EXPECT_TRUE(shortcutShown);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('\n'));
+    EXPECT_EQ(Form2->Status, StatusOk);
+    EXPECT_EQ(Memo(), QStringLiteral(" | | | |Program zainstalowano pomyślnie."));
+    Form2->grab().save(qEnvironmentVariable("T10_SHOTS", QDir::tempPath()) + QStringLiteral("/setup_installed.png"));
+    EXPECT_TRUE(Form2->BtnOK->Visible());
+    EXPECT_FALSE(Form2->BtnAnuluj->Visible());
+    EXPECT_FALSE(Form2->BtnDalej->Enabled());
+    EXPECT_FALSE(Form2->Button1->Enabled());
+    // Gauge: one step per entry, file.lst included.
+    const QStringList entries = RealEntries();
+    EXPECT_EQ(Form2->G1->MaxValue(), entries.size());
+    EXPECT_EQ(Form2->G1->Progress(), entries.size());
+
+    for (const QString &e : entries) {
+        if (e == QStringLiteral("file.lst") || IsEnglishOnly(e)) continue;
+        EXPECT_EQ(ReadAll(target + QLatin1Char('/') + e), ReadAll(BuildFile(e))) << qPrintable(e);
+    }
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/file.lst")));
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/Tovra10")).permissions() & 0x0FFF, QFileDevice::Permissions(0x0755));
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/cid.eng")).permissions() & 0x0FFF, QFileDevice::Permissions(0x0644));
+    for (const QString &f : QDir(target).entryList(QDir::Files)) EXPECT_FALSE(IsEnglishOnly(f)) << qPrintable(f);
+
+    // Both desktop entries pass the validator and start the installed program in its folder.
+    const QString desktop = home + QStringLiteral("/Pulpit/Tovra10.desktop");
+    const QString menu = home + QStringLiteral("/.local/share/applications/Velmo-Tovra10.desktop");
+    for (const QString &f : {desktop, menu}) {
+        ASSERT_TRUE(QFileInfo::exists(f)) << qPrintable(f);
+        QString out;
+        EXPECT_EQ(Validate(f, &out), 0) << qPrintable(out);
+        EXPECT_TRUE(out.trimmed().isEmpty()) << qPrintable(out);
+        const QStringList lines = QString::fromUtf8(ReadAll(f)).split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Path=") + DesktopString(target))) << qPrintable(lines.join('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + DesktopString(DesktopExecArg(target + QStringLiteral("/Tovra10")))));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Icon=") + target + QStringLiteral("/Tovra10.png")));
+    }
+    EXPECT_TRUE(QFileInfo(desktop).isExecutable());
+    EXPECT_TRUE(desktop.startsWith(home));
+}
+
+TEST_F(SetupTest, EnglishInstallThenPolishOverIt)
+{
+    UseFakePayload(BilingualPayload());
+    qputenv("LC_ALL", "en_US.UTF-8");
+    OpenInstaller();
+    EXPECT_EQ(Form2->InstallLanguage(), LangEnglish);
+    EXPECT_EQ(Form2->BtnDalej->Caption(), QStringLiteral("Next"));
+    const QString target = tmp.filePath(QStringLiteral("T10"));
+    Install(LangEnglish, target, false);
+    EXPECT_EQ(agreementPage, static_cast<TFormLicencjaBase *>(FormLicencjaE));
+    EXPECT_EQ(Form2->Status, StatusOk);
+    EXPECT_EQ(Memo(), QStringLiteral(" | | | |TOVRA10 installed successfully."));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Tovra10.qm")), QByteArray("english module"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10.e")));
+    for (const char *t : {"kv10v4", "kv10v5", "kv10v6", "Kv5v1", "kv6v4", "CMX4"}) {
+        EXPECT_EQ(ReadAll(target + QLatin1Char('/') + QString::fromLatin1(t) + QStringLiteral(".wzr")), QByteArray("EN template ") + t);
+        EXPECT_FALSE(QFileInfo::exists(target + QLatin1Char('/') + QString::fromLatin1(t) + QStringLiteral(".wze"))) << t;
+    }
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10.html")));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/Tovra10e.html")));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Dane/KV10 - kody monitorowania.prd")), QByteArray("monitoring codes"));
+    const QString program = QFileInfo(target + QStringLiteral("/Tovra10")).canonicalFilePath();
+    EXPECT_EQ(LocalesValue(program), QStringLiteral("qm"));
+    // No shortcuts were asked for.
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local/share/applications/Velmo-Tovra10.desktop")));
+
+    // Polish over it: the module goes, the Polish templates and help come back.
+    delete Form2;
+    Form2 = nullptr;
+    Install(LangPolish, target);
+    EXPECT_EQ(Form2->Status, StatusOk);
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10.qm")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10.e")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10e.html")));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Kv5v1.wzr")), QByteArray("PL template Kv5v1"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Kv5v1.wze")));
+}
+
+// Once the build puts the English module and templates in bin, the same through its own payload.
+TEST_F(SetupTest, EnglishInstallOfTheBuildsPayload)
+{
+    const QStringList entries = RealEntries();
+    if (!entries.contains(QStringLiteral("Tovra10.e"))) GTEST_SKIP() << "the build has no English module yet";
+    const QString target = tmp.filePath(QStringLiteral("T10"));
+    Install(LangEnglish, target, false);
+    ASSERT_EQ(Form2->Status, StatusOk) << qPrintable(Memo());
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Tovra10.qm")), ReadAll(BuildFile(QStringLiteral("Tovra10.e"))));
+    for (const QString &e : entries)
+        if (e.endsWith(QStringLiteral(".wze"), Qt::CaseInsensitive)) {
+            const QString wzr = e.left(e.size() - 4) + QStringLiteral(".wzr");
+            EXPECT_EQ(ReadAll(target + QLatin1Char('/') + wzr), ReadAll(BuildFile(e))) << qPrintable(e);
+            EXPECT_FALSE(QFileInfo::exists(target + QLatin1Char('/') + e));
+        }
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10.html")));
+    EXPECT_EQ(LocalesValue(QFileInfo(target + QStringLiteral("/Tovra10")).canonicalFilePath()), QStringLiteral("qm"));
+}
+
+TEST_F(SetupTest, AgreementGatesNextAndKeepsItsChoice)
+{
+    UseFakePayload(BilingualPayload());
+    const QString target = tmp.filePath(QStringLiteral("T10"));
+    Install(LangPolish, target, true, false);  // agreement cancelled
+    EXPECT_TRUE(agreementShown);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(Form2->BtnDalej->Enabled());
+    EXPECT_TRUE(Form2->RG1->Enabled());
+    EXPECT_FALSE(FormLicencja->BtnDalej->Enabled());  // nothing accepted yet
+    FormLicencja->RadioGroup1->SetItemIndex(0);
+    EXPECT_TRUE(FormLicencja->BtnDalej->Enabled());
+    // The choice stays for the next showing.
+    QTimer::singleShot(20, [] { FormLicencja->BtnDalej->Click(); });
+    EXPECT_TRUE(ShowAgreement());
+    EXPECT_EQ(FormLicencja->RadioGroup1->ItemIndex(), 0);
+    EXPECT_FALSE(TFormLicencjaBase::AgreementText(false).isEmpty());
+    EXPECT_FALSE(TFormLicencjaBase::AgreementText(true).isEmpty());
+}
+
+// ---- failures ---------------------------------------------------------------------------------
+
+TEST_F(SetupTest, FolderThatCannotBeMadeIsReportedAndCanBeReplaced)
+{
+    UseFakePayload(BilingualPayload());
+    ASSERT_TRUE(WriteAll(tmp.filePath(QStringLiteral("plik")), "x"));
+    const QString bad = tmp.filePath(QStringLiteral("plik/T10"));
+    Install(LangPolish, bad);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Nie udało się utworzyć katalogu: ") + bad + QStringLiteral(". \rWybierz inny."));
+    EXPECT_TRUE(Form2->BtnDalej->Enabled());
+    EXPECT_TRUE(Form2->RG1->Enabled());
+    // A control character in the name is refused the same way (English box).
+    const QString ctl = tmp.filePath(QStringLiteral("T10\nx"));
+    Install(LangEnglish, ctl);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1], QStringLiteral("Unable to create folder: ") + ctl + QStringLiteral(". \rChose another one."));
+    EXPECT_FALSE(QFileInfo::exists(ctl));
+    // Another folder then installs.
+    Install(LangPolish, tmp.filePath(QStringLiteral("T10")));
+    EXPECT_EQ(Form2->Status, StatusOk);
+}
+
+TEST_F(SetupTest, CopyFailureKeepsTheOldInstallationAndSaysSo)
+{
+    // An earlier English installation in the folder.
+    const QString target = tmp.filePath(QStringLiteral("T10"));
+    ASSERT_TRUE(WriteAll(target + QStringLiteral("/Tovra10.qm"), "old module"));
+    ASSERT_TRUE(WriteAll(target + QStringLiteral("/cid.eng"), "old codes"));
+    std::vector<FakeFile> files = BilingualPayload();
+    files.insert(files.begin() + 3, FakeFile{QStringLiteral("kv2.dfc"), QByteArray(), false});  // no resource
+    UseFakePayload(files);
+    for (int language : {LangPolish, LangEnglish}) {
+        delete Form2;
+        Form2 = nullptr;
+        Install(language, target);
+        EXPECT_EQ(Form2->Status, StatusCopyFailed);
+        const QStringList expected = language == LangPolish
+                                         ? QStringList{QStringLiteral("Wystąpił błąd podczas kopiowania."), QStringLiteral("Instalacja nie powiodła się.")}
+                                         : QStringList{QStringLiteral("Errors encountered during copying."), QStringLiteral("Setup failed.")};
+        EXPECT_TRUE(Memo().endsWith(QStringLiteral("|") + expected.join(QLatin1Char('|')))) << qPrintable(Memo());
+        EXPECT_TRUE(Memo().contains(language == LangPolish ? QStringLiteral("Kopiuje pliki do katalogu docelowego...")
+                                                           : QStringLiteral("Copy files to target folder...")));
+        EXPECT_EQ(Form2->BtnAnuluj->Caption(), language == LangPolish ? QStringLiteral("Koniec") : QStringLiteral("Exit"));
+        EXPECT_TRUE(Form2->BtnAnuluj->Visible());
+        EXPECT_FALSE(Form2->BtnDalej->Enabled());
+        EXPECT_FALSE(Form2->Button1->Enabled());
+        EXPECT_FALSE(shortcutShown);
+        // The entries before the failure are written; the language step did not strip the folder.
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/kv10v4.wze")), QByteArray("EN template kv10v4"));
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/Tovra10.qm")), QByteArray("old module"));
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/cid.eng")), QByteArray("old codes"));
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/file.lst")));
+        Form2->BtnAnuluj->Click();
+        EXPECT_FALSE(Form2->isVisible());
+    }
+}
+
+TEST_F(SetupTest, FailedEnglishRenameAndSettingsWrite)
+{
+    std::vector<FakeFile> files = BilingualPayload();
+    files.erase(std::remove_if(files.begin(), files.end(), [](const FakeFile &f) { return f.entry == QStringLiteral("kv6v4.wze"); }),
+                files.end());
+    UseFakePayload(files);
+    const QString target = tmp.filePath(QStringLiteral("T10"));
+    Install(LangEnglish, target);
+    EXPECT_EQ(Form2->Status, StatusRenameFailed);
+    EXPECT_TRUE(Memo().endsWith(QStringLiteral("|Errors encountered during installing English language version.|Setup failed.")));
+    EXPECT_EQ(Form2->BtnAnuluj->Caption(), QStringLiteral("Exit"));
+    // The other renames still ran, and the module is selected.
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/CMX4.wzr")), QByteArray("EN template CMX4"));
+    EXPECT_EQ(LocalesValue(QFileInfo(target + QStringLiteral("/Tovra10")).canonicalFilePath()), QStringLiteral("qm"));
+
+    // Settings that cannot be written: -222.
+    UseFakePayload(BilingualPayload());
+    const QString conf = TRegistry(LocalesKey).FileName();
+    QFile::remove(conf);
+    ASSERT_TRUE(QDir().mkpath(conf));  // a folder where the file should be
+    delete Form2;
+    Form2 = nullptr;
+    Install(LangEnglish, tmp.filePath(QStringLiteral("T10b")));
+    EXPECT_EQ(Form2->Status, StatusRegistryFailed);
+    EXPECT_TRUE(Memo().endsWith(QStringLiteral("|Errors encountered during creating registry keys.|Setup failed.")));
+}
+
+// ---- regfile --------------------------------------------------------------------------------
+
+TEST_F(SetupTest, RegFileIsMergedIntoTheProgramsSettingsOnly)
+{
+    UseFakePayload(BilingualPayload());
+    ASSERT_TRUE(WriteAll(installerDir + QStringLiteral("/t10.ini"), "[T10setup]\r\npath=\r\nregfile=firma ustawienia.ini\r\n"));
+    ASSERT_TRUE(WriteAll(installerDir + QStringLiteral("/firma ustawienia.ini"),
+                         "[General]\nDataPath=/srv/dane/\n[Ports]\nCOM1=/dev/ttyUSB0\n"));
+    const QString locales = TRegistry(LocalesKey).FileName();
+    Install(LangPolish, tmp.filePath(QStringLiteral("T10")));
+    ASSERT_EQ(Form2->Status, StatusOk);
+    EXPECT_EQ(Form2->RegFile, installerDir + QStringLiteral("/firma ustawienia.ini"));
+    EXPECT_EQ(TRegistry(ProgramKey).ReadString(QStringLiteral("DataPath")), QStringLiteral("/srv/dane/"));
+    EXPECT_EQ(TRegistry(QStringLiteral("Software\\Velmo\\Tovra10\\Ports")).ReadString(QStringLiteral("COM1")),
+              QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_FALSE(QFileInfo(locales).size() > 0 && ReadAll(locales).contains("COM1"));
+    EXPECT_EQ(QFileInfo(TRegistry(ProgramKey).FileName()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    // Refused: a folder part, a file that is no INI file, a missing one. Nothing changes.
+    ASSERT_TRUE(WriteAll(installerDir + QStringLiteral("/sub/x.ini"), "[General]\nDID=1\n"));
+    ASSERT_TRUE(WriteAll(installerDir + QStringLiteral("/bin.reg"), QByteArray("\x7f" "ELF\x02\x01\x00\x00\xff\xfe", 10)));
+    ASSERT_TRUE(WriteAll(tmp.filePath(QStringLiteral("outside.ini")), "[General]\nDID=2\n"));
+    for (const char *name : {"sub/x.ini", "../outside.ini", "bin.reg", "brak.ini", "sub\\x.ini"})
+        EXPECT_FALSE(ImportRegFile(installerDir, QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(TRegistry(ProgramKey).ValueExists(QStringLiteral("DID")));
+    EXPECT_TRUE(ImportRegFile(installerDir, QString()));  // empty: nothing to do
+}
+
+// ---- benchmark and screenshots -----------------------------------------------------------------
+
+TEST_F(SetupTest, BenchmarkAgainstAPlainCopy)
+{
+    const QStringList entries = RealEntries();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(ExtractFiles(tmp.filePath(QStringLiteral("inst")), nullptr));
+    const qint64 install = t.nsecsElapsed();
+    qint64 bytes = 0;
+    t.restart();
+    for (const QString &e : entries) {
+        if (e == QStringLiteral("file.lst")) continue;
+        const QString to = tmp.filePath(QStringLiteral("copy/") + e);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        ASSERT_TRUE(QFile::copy(BuildFile(e), to)) << qPrintable(e);
+        bytes += QFileInfo(to).size();
+    }
+    const qint64 copy = t.nsecsElapsed();
+    const qint64 setupSize = QFileInfo(QStringLiteral(T10_SETUP_EXE)).size();
+    QProcess strip;
+    strip.start(QStringLiteral("strip"), {QStringLiteral("--strip-debug"), QStringLiteral("-o"), tmp.filePath(QStringLiteral("setup.s")),
+                                          QStringLiteral(T10_SETUP_EXE)});
+    strip.waitForFinished(30000);
+    std::printf("installer benchmark: %d files, %lld bytes; install %.1f ms, plain copy %.1f ms; setup %lld bytes "
+                "(%lld without debug information)\n",
+                int(entries.size()) - 1, bytes, install / 1e6, copy / 1e6, setupSize,
+                QFileInfo(tmp.filePath(QStringLiteral("setup.s"))).size());
+    RecordProperty("install_ms", int(install / 1000000));
+    RecordProperty("copy_ms", int(copy / 1000000));
+    RecordProperty("setup_bytes", int(setupSize));
+    EXPECT_GT(bytes, 0);
+}
+
+TEST_F(SetupTest, Screenshots)
+{
+    OpenInstaller();
+    const QString dir = qEnvironmentVariable("T10_SHOTS", QDir::tempPath());
+    Form2->grab().save(dir + QStringLiteral("/setup_pl.png"));
+    Form2->RG1->SetItemIndex(LangEnglish);
+    EXPECT_EQ(Form2->RG1->Caption(), QStringLiteral("Language version:"));
+    EXPECT_EQ(Form3->Caption(), QStringLiteral("Shorcut"));
+    EXPECT_EQ(Form3->CheckBox2->Caption(), QStringLiteral("Start Menu"));
+    Form2->grab().save(dir + QStringLiteral("/setup_en.png"));
+    FormLicencja->show();
+    FormLicencja->grab().save(dir + QStringLiteral("/setup_licencja.png"));
+    FormLicencjaE->show();
+    FormLicencjaE->grab().save(dir + QStringLiteral("/setup_licencja_e.png"));
+    Form3->show();
+    Form3->grab().save(dir + QStringLiteral("/setup_skroty.png"));
+    EXPECT_FALSE(QImage(dir + QStringLiteral("/setup_en.png")).isNull());
+}

@@ -79,10 +79,8 @@ protected:
         if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() != Qt::Key_F1 || (k->modifiers() & ~Qt::KeypadModifier)) return false;
-        const QWidget *w = QApplication::focusWidget();
-        if (!w) w = QApplication::activeWindow();
-        if (!w) w = static_cast<QWidget *>(o);
-        ShowHelp(HelpContextFor(w));
+        // The receiver of a key press is the focused control.
+        ShowHelp(HelpContextFor(static_cast<QWidget *>(o)));
         return true;
     }
 };
@@ -139,7 +137,7 @@ void ShowHelp(int context)
 {
     // A window opened over a modal dialog must be its child, or the dialog blocks it.
     QWidget *modal = QApplication::activeModalWidget();
-    if (modal == FormHelp) modal = FormHelp->parentWidget();
+    if (FormHelp && modal == FormHelp) modal = FormHelp->parentWidget();
     if (FormHelp && FormHelp->parentWidget() != modal) delete FormHelp;
     if (!FormHelp) FormHelp = new TFormHelp(modal);
     if (!FormHelp->ShowTopic(ApplicationHelpFile, context)) {

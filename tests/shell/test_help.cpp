@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include "comm/UnitKonf.h"
 #include "platform/HelpContext.h"
 #include "shell/Startup.h"
@@ -124,6 +125,19 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedControlOrItsParent)
     ui::Key(Form1->MainMenu1, Qt::Key_F1);
     EXPECT_EQ(FormHelp->Context(), 10);
     delete form;
+
+    // Over a modal dialog the help window is the dialog's, so that it takes input.
+    bool checked = false;
+    QTimer::singleShot(0, [&checked] {
+        ui::Key(FormKonf, Qt::Key_F1);
+        checked = FormHelp && FormHelp->Context() == 60 && FormHelp->parentWidget() == FormKonf &&
+                  FormHelp->isVisible() && !FormHelp->isModal();
+        FormKonf->reject();
+    });
+    FormKonf->exec();
+    EXPECT_TRUE(checked);
+    ui::Key(Form1->MainMenu1, Qt::Key_F1);
+    EXPECT_EQ(FormHelp->parentWidget(), nullptr);
 }
 
 // Every help context that the windows carry has its topic in both languages,

@@ -38,7 +38,7 @@ image 464 1A 1A 1A 6A 1A 1A 52 A7 A1 A2 AA 73 16 12 14 14
 image 480 1A 1A 1A 6A 1A 1A 52 A7 A1 A2 AA 73 16 12 14 14
 # Partition station flags: every event to both stations.
 fill 496 16 FF
-# _ovl_o4, _ovl_o4res keypad output 4 320; _tlm_trbl 350, _ovr_stm 624,
+# _ovl_out4, _ovl_o4res output 4 320; _tlm_trbl 350, _ovr_stm 624,
 # _rtc_err 626, _ram_err 303, _restart 305, _test_tlm 602;
 # _ovl_out7, _ovl_o7res keypad supply 333.
 image 756 A2 A2 A5 42 62 3A 5A 2A 33 33

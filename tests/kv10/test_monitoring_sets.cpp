@@ -18,6 +18,7 @@ TEST_F(Dane10Test, ShippedMonitoringSetFillsTheCodeGrids)
     T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) {
         return QDir::current().absoluteFilePath(QString::fromUtf8("Dane/KV10 - kody monitorowania.prd"));
     });
+    FilePassword = QStringLiteral("4711");  // the set reads whatever user 1's password is
     ui::Click(form->BitBtn7);
     T10Dlg::SetFileAnswerer(nullptr);
     ASSERT_EQ(messages.size(), 2);

@@ -10,6 +10,7 @@
 #include "core/CmxFields.h"
 #include "core/Teksty.h"
 #include "platform/FieldBinding.h"
+#include "platform/HelpContext.h"
 #include "platform/VclGrid.h"
 
 namespace {
@@ -46,6 +47,7 @@ void TFormCMX4::BuildControlPage()
     outer->setContentsMargins(0, 0, 0, 0);
     ScrollBox1 = new QScrollArea(TabSheet4);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    SetHelpContext(ScrollBox1, 2003);
     ScrollBox1->setWidgetResizable(true);
     outer->addWidget(ScrollBox1);
     auto *box = new QWidget;

@@ -16,6 +16,7 @@
 #include "platform/FieldBinding.h"
 #include "platform/T10Error.h"
 #include "platform/VclGrid.h"
+#include "platform/HelpContext.h"
 #include "platform/WindowHelpers.h"
 #include "shell/EditorInfo.h"
 #include "shell/Unit1.h"
@@ -96,6 +97,13 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
     lay->addWidget(Panel1);
     BuildPages();
     lay->addWidget(PageControl1, 1);
+    // Help topics: the CMX-4 pages as given, the CMX LT pages our own.
+    SetHelpContext(this, 2001);
+    SetHelpContext(TabSheet1, 2001);
+    SetHelpContext(TabSheet2, 2002);
+    SetHelpContext(TabSheet3, 2010);
+    SetHelpContext(Tab_LT_pow, 2011);
+    SetHelpContext(TabSheet_GPRS, 2012);
 
     Timer1 = new TTimer(this, TickMs);
     Timer1->SetPrecise(true);

@@ -11,6 +11,7 @@
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "platform/FieldBinding.h"
+#include "platform/HelpContext.h"
 #include "shell/EditorInfo.h"
 
 TFormDn *FormDn = nullptr;
@@ -66,6 +67,23 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     WireDownloadHandlers();
     BuildNotificationTab();
     BuildMonitoringTabs();
+
+    // Help topics of the pages and controls.
+    SetHelpContext(this, 1000);
+    SetHelpContext(PC1, 1000);
+    for (QWidget *w : {static_cast<QWidget *>(Memo1), static_cast<QWidget *>(Memo2)}) SetHelpContext(w, 1005);
+    SetHelpContext(TabSheetOpc, 1010);
+    SetHelpContext(TabSheetLCD, 1020);
+    SetHelpContext(TabSheetLCDtbl, 1020);
+    SetHelpContext(TabSheetWe, 1030);
+    SetHelpContext(SG_we, 1030);
+    SetHelpContext(ChListBox, 635);
+    SetHelpContext(TabSheetStr, 1040);
+    SetHelpContext(TabSheetWy, 1050);
+    SetHelpContext(TabSheetMon, 1060);
+    for (TTabSheet *t : {TabSheetCodesIn, TabSheetCodesZone, TabSheetCodesSys}) SetHelpContext(t, 1065);
+    SetHelpContext(TabSheetTel, 1070);
+    SetHelpContext(BitBtn7, 101);
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };

@@ -4,6 +4,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10Lcd.h"
+#include "platform/HelpContext.h"
 #include "platform/WindowHelpers.h"
 
 TFormLcdWe *FormLcdWe = nullptr;
@@ -104,6 +105,7 @@ void TFormLcdWe::FormShow()
             w->show();
         HelpContext = 1022;
     }
+    SetHelpContext(this, HelpContext);
     const TLcdKeypadImage &img = LcdImages[std::size_t(std::clamp(Tag, 1, 4) - 1)];
     const TBytesIn in(img.data(), img.size());
     StringGrid1->SetCells(0, 0, QStringLiteral("      ") + TekstLine(txt::lcWeHeaders, 1));

@@ -9,6 +9,7 @@
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "platform/FieldBinding.h"
+#include "platform/HelpContext.h"
 #include "shell/EditorInfo.h"
 
 TFormKV5 *FormKV5 = nullptr;
@@ -71,6 +72,20 @@ TFormKV5::TFormKV5(QWidget *owner) : TForm(owner)
     BuildOptionsPage();
     BuildInputsPage();
     BuildMonitoringPage();
+
+    // Help topics of the pages and controls.
+    SetHelpContext(this, 500);
+    SetHelpContext(PageControl1, 500);
+    for (QWidget *w : {static_cast<QWidget *>(TabSheet1), static_cast<QWidget *>(Memo1), static_cast<QWidget *>(Memo2)})
+        SetHelpContext(w, 510);
+    SetHelpContext(TabSheet2, 520);
+    SetHelpContext(TabSheet3, 530);
+    SetHelpContext(SG_We5, 530);
+    for (QWidget *w : {static_cast<QWidget *>(Panel2), static_cast<QWidget *>(GroupBoxOut1),
+                       static_cast<QWidget *>(GroupBoxOut2), static_cast<QWidget *>(GroupBoxOut3)})
+        SetHelpContext(w, 535);
+    SetHelpContext(TabSheet4, 540);
+    SetHelpContext(BitBtn7, 101);
 
     PageControl1->OnChange = [this](TObject *s) { PageControl1Change(s); };
     OnShow = [this](TObject *s) { FormShow(s); };

@@ -8,6 +8,7 @@
 #include "core/ValueTexts.h"
 #include "core/Teksty.h"
 #include "kv10/Kv10Fields.h"
+#include "platform/HelpContext.h"
 #include "shell/EditorInfo.h"
 
 TFormKV6 *FormKV6 = nullptr;
@@ -51,6 +52,21 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     BuildStationsTab();
     BuildCodeTabs();
     BuildNotificationPage();
+
+    // Help topics of the pages and controls.
+    SetHelpContext(this, 700);
+    SetHelpContext(PC1, 700);
+    for (QWidget *w : {static_cast<QWidget *>(Memo1), static_cast<QWidget *>(Memo2)}) SetHelpContext(w, 705);
+    SetHelpContext(TabSheetOpc, 710);
+    SetHelpContext(TabSheetLCD, 720);
+    SetHelpContext(TabSheetWe, 730);
+    SetHelpContext(TabSheetStr, 740);
+    SetHelpContext(TabSheetWy, 750);
+    SetHelpContext(TabSheetMon, 760);
+    SetHelpContext(TabSheet14, 765);
+    SetHelpContext(TabSheet16, 765);
+    SetHelpContext(TabSheetTel, 770);
+    SetHelpContext(BitBtn7, 101);
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };

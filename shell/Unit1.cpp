@@ -1,11 +1,11 @@
 #include "shell/Unit1.h"
+#include "shell/UnitHelp.h"
 #include <cstring>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,6 +34,7 @@
 #include "comm/UnitOnLnOff.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
+#include "platform/HelpContext.h"
 #include "platform/Icons.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
@@ -450,20 +451,21 @@ void TForm1::SetNewItemCaption(QAction *a, const QString &caption)
 void TForm1::ApplyEdition(const QString &code)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    HelpFile = dir + (code == QLatin1String("PL") ? QStringLiteral("Tovra10.hlp") : QStringLiteral("Tovra10e.hlp"));
+    ApplicationHelpFile =
+        dir + (code == QLatin1String("PL") ? QStringLiteral("Tovra10.html") : QStringLiteral("Tovra10e.html"));
     auto hideFive = [this] {
         for (QAction *a : {KV6V21, KV10V21, KV10V31, N4, ImportujdaneDOS1}) a->setVisible(false);
     };
     if (code == QLatin1String("GE")) {
-        HelpFile = dir + QStringLiteral("Tovra10.hlp");
+        ApplicationHelpFile = dir + QStringLiteral("Tovra10.html");
     } else if (code == QLatin1String("ENV")) {
-        HelpFile = dir + QStringLiteral("Mervix10.hlp");
+        ApplicationHelpFile = dir + QStringLiteral("Mervix10.html");
         SetNewItemCaption(KV51, QStringLiteral("XQ-5"));
         SetNewItemCaption(KV6V4plus1, QStringLiteral("XQ-8"));
         SetNewItemCaption(KV10V4plus1, QStringLiteral("XQ-16"));
         hideFive();
     } else if (code == QLatin1String("ENP")) {
-        HelpFile = dir + QStringLiteral("Vird10.hlp");
+        ApplicationHelpFile = dir + QStringLiteral("Vird10.html");
         SetNewItemCaption(KV51, QStringLiteral("VIRD-5"));
         SetNewItemCaption(KV6V4plus1, QStringLiteral("VIRD-6"));
         SetNewItemCaption(KV10V4plus1, QStringLiteral("VIRD-10v4"));
@@ -489,6 +491,8 @@ void TForm1::FormCreate()
     RegistryKey = ProgramRegistryKey(code);
 
     ApplyEdition(code);
+    SetHelpContext(this, HelpContentsContext);
+    InstallHelpKey();
     SavedWindowAnimation = GetWindowAnimation();
     if (SavedWindowAnimation) SetWindowAnimation(false);
     PcSpeakerBeep = false;
@@ -771,7 +775,7 @@ void TForm1::Oprogramie1Click(QObject *)
 
 void TForm1::Pomoc2Click(QObject *)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFile));
+    ShowHelp(HelpContentsContext);
 }
 
 void TForm1::ToolButton5Click(QObject *)

@@ -79,7 +79,6 @@ public:
             *ToolButtonModem = nullptr, *ToolButtonKonf = nullptr, *ToolButton7 = nullptr, *ToolButton8 = nullptr,
             *ToolButton2 = nullptr, *ToolButton5 = nullptr;
 
-    QString HelpFile;
 
     // ---- this window's operations ----------------------------------------
     void ReadSettings();
@@ -106,6 +105,8 @@ public:
     void ToolButton8Click(QObject *sender = nullptr);
     void Oprogramie1Click(QObject *sender = nullptr);
     void Pomoc2Click(QObject *sender = nullptr);
+    // Help file, model prefix and New items of an edition code.
+    void ApplyEdition(const QString &code);
     void ToolButton5Click(QObject *sender = nullptr);
     void Dane1Click(QObject *sender = nullptr);
     void TB_eventsClick(QObject *sender = nullptr);
@@ -211,7 +212,6 @@ private:
     void BuildMenus();
     void BuildToolbars();
     void BuildStatusBar();
-    void ApplyEdition(const QString &code);
     void SetNewItemCaption(QAction *a, const QString &caption);
     bool m_closing = false;
     int m_usersNotice = 0;  // damaged users block: 0 not told yet, 1 telling, 2 told

@@ -1954,6 +1954,31 @@ TLoad restored keypad power     - (S)</translation>
         <translation>The damaged list could not be kept; it will not be replaced.</translation>
     </message>
     <message>
+        <source>Pomoc</source>
+        <comment>64520</comment>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Spis treści</source>
+        <comment>64521</comment>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>Wstecz</source>
+        <comment>64522</comment>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Dalej</source>
+        <comment>64523</comment>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć pliku pomocy:</source>
+        <comment>64524</comment>
+        <translation>Cannot open the help file:</translation>
+    </message>
+    <message>
         <source>Przerwij</source>
         <comment>64525</comment>
         <translation>Stop</translation>

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include "cmx/UnitCID.h"
 #include "core/Teksty.h"
+#include "shell/UnitHelp.h"
 #include "core/UnitConst.h"
 #include "platform/T10Settings.h"
 #include "setup/SetupTools.h"
@@ -80,8 +81,8 @@ TEST(LanguageModule, StartUpLoadsTheModuleWhenTheValueIsWritten)
     T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
     CreateStartupWindows();
     EXPECT_EQ(Form1->Plik1->title(), QStringLiteral("&File"));
-    EXPECT_TRUE(QFileInfo(Form1->HelpFile).fileName().startsWith(QStringLiteral("Tovra10e."), Qt::CaseInsensitive))
-        << qPrintable(Form1->HelpFile);
+    EXPECT_TRUE(QFileInfo(ApplicationHelpFile).fileName().startsWith(QStringLiteral("Tovra10e."), Qt::CaseInsensitive))
+        << qPrintable(ApplicationHelpFile);
     // The code picker took the English list.
     const QStringList shown = FormCID->CodeList;
     FormCID->CodeList.clear();

@@ -2,9 +2,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QButtonGroup>
+#include "comm/KeypadParts.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitAwarie.h"
+#include "comm/UnitOLModem.h"
 #include "comm/UnitOLRS.h"
 #include "comm/UnitOnLnOff.h"
 #include "comm/UnitZegar.h"
@@ -16,41 +18,7 @@
 
 TFormKeypad *FormKeypad = nullptr;
 
-namespace {
-TZShape *NewShape(QWidget *parent, int x, int y, int w, int h, const QString &text, bool bold, int pen = 1)
-{
-    auto *s = new TZShape(parent);
-    s->SetShape(stEllipse);
-    s->setGeometry(x, y, w, h);
-    s->Brush().SetColor(clBtnFace);
-    s->Pen().SetColor(clBlack);
-    s->Pen().SetWidth(pen);
-    QFont f = s->Font().Font();
-    f.setBold(bold);
-    s->SetFont(f, clBlack);
-    s->SetText(text);
-    s->SetShowText(true);
-    s->SetCenteredText(true);
-    return s;
-}
-
-TLabel *NewLabel(QWidget *parent, int x, int y, const QString &text)
-{
-    auto *l = new TLabel(parent, text);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-QString LcdName(int base, int slot) { return ReadLcdName16(LcdImages[0], base, slot).trimmed(); }
-
-// Image byte at a variable's address plus an offset, 0 when the layout lacks it.
-std::uint8_t VarByte(const Dl_Dt &v, int offset)
-{
-    if (v.a == NoVarAddress || v.a + offset >= 1024 || v.a + offset < 0) return 0;
-    return PanelImage[v.a + offset];
-}
-}
+using namespace keypad;
 
 TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
 {
@@ -195,7 +163,7 @@ void TFormKeypad::showEvent(QShowEvent *e)
     Leds = TKeypadLeds{};
     for (auto &q : OnlineState.KeyQueues) q.clear();
     if (CommState == stop_) SendOnlineRs(OnlineState.KeypadPartition);
-    // (the modem link's first poll comes from the idle handler)
+    else if (CommState == modem_ready_) SendOnlineModem(OnlineState.KeypadPartition);
     Timer1.start();
     for (int n = 1; n <= 16; ++n)
         for (TZShape *l : InputLamps[n - 1]) l->setToolTip(LcdName(LcdInputNamesAddr, n));
@@ -435,13 +403,4 @@ void TFormKeypad::FillRsDetails(const std::uint8_t *r)
     SG1->SetCells(2, 15, BitsToText(r[34], 8));
 }
 
-void TFormKeypad::FillModemDetails(const std::uint8_t *r)
-{
-    for (int row = 0; row < 16; ++row) {
-        SG1->SetCells(0, row, IntToHexEven(std::uint32_t(row + 1)));
-        SG1->SetCells(1, row, BitsToText(r[16 + row], 8));
-    }
-    for (int row = 0; row < 10; ++row) SG1->SetCells(2, row, BitsToText(r[32 + row], 8));
-    for (int row = 0; row < 4; ++row) SG1->SetCells(3, row, BitsToText(r[39 + row], 8));
-    SG1->SetCells(2, 15, BitsToText(r[38], 8));
-}
+void TFormKeypad::FillModemDetails(const std::uint8_t *r) { FillModemDetailsGrid(SG1, r); }

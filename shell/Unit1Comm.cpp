@@ -29,6 +29,7 @@
 #include "comm/UnitKonf.h"
 #include "comm/UnitRsCon.h"
 #include "comm/UnitOLRS.h"
+#include "comm/UnitOLModem.h"
 #include "comm/UnitZegar.h"
 #include "core/CommLog.h"
 #include "core/SystemHelpers.h"
@@ -151,6 +152,7 @@ void TForm1::CommCreate()
     };
     mh.ModemRS = &ModemRS;
     RegisterModemTransfers();
+    RegisterOnlineModem();
     WriteTableHooks().refresh = [] {
         if (FormTesty) FormTesty->BitBtn4Click();
     };
@@ -175,6 +177,7 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
     // No request queued on one line goes out on another.
     ClearOnlineRequests();
     ResetOnlineRs();
+    ResetOnlineModem();
     if (IsWirelessCtl(t)) {
         line.Baud = WirelessBaudIndex;
         line.Parity = paNone;
@@ -211,6 +214,7 @@ void TForm1::ClosePort(TPortRecord &rec)
 {
     ClearOnlineRequests();
     ResetOnlineRs();
+    ResetOnlineModem();
     try {
         // Only the record's own device is hung up and closed.
         if (LinkOn(rec)) {
@@ -321,6 +325,14 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         break;
     case online_:
         SendOnlineRs(OnlineState.KeypadPartition);
+        TmrRsToutTag = 0;
+        break;
+    case modem_online_:
+        if (DeviceType == 80) {
+            if (FormKeypad5) FormKeypad5->SendNextRequest();
+        } else {
+            SendOnlineModem(IsKv6(DeviceType) ? OnlineState.Kv6PollPartition : OnlineState.KeypadPartition);
+        }
         TmrRsToutTag = 0;
         break;
     case LCDrd_:
@@ -518,6 +530,7 @@ void TForm1::ToolButtonCancelClick(QObject *)
     HideIfShowing(FormKeypad6);
     ClearOnlineRequests();
     ResetOnlineRs();
+    ResetOnlineModem();
     WritePending = false;
     if (LocalLink || PortOpen(ModemRS)) {
         CommState = modem_ready_;

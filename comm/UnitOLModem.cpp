@@ -97,10 +97,11 @@ void HandleTroubleReply()
 {
     QByteArray r = Take(TroubleReplySize);
     if (r.isEmpty()) return;
+    // The answered request is cleared before the next poll, or it would go once more.
+    TroubleRequest.Pending = false;
     NextPoll();
     ScrambleFrame(r, TroubleReplySize - 1, 4);
     OnlineState.TroubleWord = std::uint16_t(std::uint8_t(r[16]) | std::uint8_t(r[17]) << 8);
-    TroubleRequest.Pending = false;
     if (FormAwarie) {
         FormAwarie->ShowTroubles();
         FormAwarie->RefreshCountdown = 15;
@@ -111,9 +112,10 @@ void HandleClockReply()
 {
     QByteArray r = Take(ClockReplySize);
     if (r.isEmpty()) return;
-    NextPoll();
     ScrambleFrame(r, ClockReplySize - 1, 4);
+    // Confirmed before the next poll, or the clock would be set once more.
     if (std::uint8_t(r[8]) == 0x96) ClockRequest.Pending = false;
+    NextPoll();
     OnlineState.PanelClock = {std::uint8_t(r[12]), std::uint8_t(r[13])};
     if (FormKeypad) FormKeypad->SpeedButton1Click(nullptr);
 }

@@ -181,6 +181,9 @@ void TFormKeypad::hideEvent(QHideEvent *e)
     TimerLED.stop();
     // A request queued here never reaches a later session.
     ClearOnlineRequests();
+    // Nor a key typed before: the next opening starts with an empty line.
+    RsKeyFrame.clear();
+    ModemKeyFrame.clear();
     if (FormAwarie && FormAwarie->isVisible()) FormAwarie->hide();
 }
 

@@ -33,7 +33,7 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : QDialog(owner)
 
     // LEDs 1..8 under "-ALARM-"; 9, 10 "A", "B" under "-DOZÓR-"; 11, 12 "A", "B"; 13..16 (never lit).
     Panel2 = new TPanel(this);
-    Panel2->setGeometry(6, 36, 188, 92);
+    Panel2->setGeometry(6, 34, 188, 92);
     Label3 = NewLabel(Panel2, 0, 2, QStringLiteral("-") + Tekst(txt::kpAlarm) + QStringLiteral("-"));
     Label3->move((188 - Label3->width()) / 2, 2);
     auto ledLabel = [this](int n, const QString &text) {
@@ -45,12 +45,12 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : QDialog(owner)
         Leds[n] = NewShape(Panel2, 8 + 22 * n, 18, 14, 14, QString(), false);
         ledLabel(n, QString::number(n + 1));
     }
-    Label8 = NewLabel(Panel2, 4, 48, QStringLiteral("-") + Tekst(txt::kpDozor) + QStringLiteral("-"));
+    Label8 = NewLabel(Panel2, 4, 45, QStringLiteral("-") + Tekst(txt::kpDozor) + QStringLiteral("-"));
     for (int n = 8; n < 16; ++n) {
         const int x = n < 10 ? 8 + 22 * (n - 8) : n < 12 ? 60 + 22 * (n - 10) : 110 + 18 * (n - 12);
-        Leds[n] = NewShape(Panel2, x, 62, 14, 14, QString(), false);
+        Leds[n] = NewShape(Panel2, x, 60, 14, 14, QString(), false);
     }
-    Label8->move(Leds[8]->x() - 4, 48);
+    Label8->move(Leds[8]->x() - 4, 45);
     for (int n = 8; n < 16; ++n) ledLabel(n, n < 12 ? QString(QChar('A' + (n % 2))) : QString::number(n + 1));
     for (int n = 0; n < 16; ++n) Leds[n]->setObjectName(QStringLiteral("ZShape%1").arg(n + 1));
 
@@ -68,7 +68,7 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : QDialog(owner)
     static const int keyCells[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 9};
     for (int k = 0; k < 12; ++k) {
         const int cell = keyCells[k];
-        TZShape *key = NewShape(this, 30 + 48 * (cell % 3), 134 + 30 * (cell / 3), 41, 26,
+        TZShape *key = NewShape(this, 30 + 48 * (cell % 3), 130 + 28 * (cell / 3), 41, 26,
                                 QString::fromLatin1(keyTexts[k]), true, 3);
         key->setObjectName(QStringLiteral("ZShape%1").arg(26 + 2 * k));
         key->Brush().SetColor(clWhite);
@@ -77,13 +77,13 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : QDialog(owner)
         Keys[k] = key;
     }
     Panel4 = new TPanel(this);
-    Panel4->setGeometry(6, 254, 188, 24);
+    Panel4->setGeometry(6, 244, 188, 40);
     LedZa = NewShape(Panel4, 4, 5, 14, 14, QString(), false);
     Label9 = NewLabel(Panel4, 20, 5, Tekst(txt::kpZasilanie));
     LedAw = NewShape(Panel4, Label9->x() + Label9->width() + 6, 5, 14, 14, QString(), false);
     Label2 = NewLabel(Panel4, LedAw->x() + 16, 5, Tekst(txt::kpAwaria));
-    LedTel = NewShape(Panel4, Label2->x() + Label2->width() + 6, 5, 14, 14, QString(), false);
-    Label10 = NewLabel(Panel4, LedTel->x() + 16, 5, Tekst(txt::kpTelefon));
+    LedTel = NewShape(Panel4, 4, 22, 14, 14, QString(), false);
+    Label10 = NewLabel(Panel4, 20, 22, Tekst(txt::kpTelefon));
     LabelServis = NewLabel(this, 134, 12, Tekst(txt::kpService));
     LabelServis->hide();
 
@@ -91,10 +91,10 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : QDialog(owner)
     BitBtn2 = new TButton(this, Tekst(txt::kpZegar));
     Button2 = new TButton(this, Tekst(txt::kpSzczegoly));
     BitBtn3 = new TButton(this, Tekst(txt::kpZamknij));
-    BitBtn1->setGeometry(6, 282, 92, 25);
-    BitBtn2->setGeometry(102, 282, 92, 25);
-    Button2->setGeometry(6, 310, 92, 25);
-    BitBtn3->setGeometry(102, 310, 92, 25);
+    BitBtn1->setGeometry(6, 288, 92, 25);
+    BitBtn2->setGeometry(102, 288, 92, 25);
+    Button2->setGeometry(6, 313, 92, 25);
+    BitBtn3->setGeometry(102, 313, 92, 25);
     BitBtn1->OnClick = [this](QObject *s) { BitBtn1Click(s); };
     BitBtn2->OnClick = [this](QObject *s) { BitBtn2Click(s); };
     Button2->OnClick = [this](QObject *s) { Button2Click(s); };
@@ -189,6 +189,8 @@ void TFormkeypad6::hideEvent(QHideEvent *e)
     TimerLED.stop();
     // A request queued here never reaches a later session.
     ClearOnlineRequests();
+    // Nor a key typed before.
+    ModemKeyFrame.clear();
     if (FormAwarie && FormAwarie->isVisible()) FormAwarie->hide();
 }
 

@@ -247,6 +247,25 @@ TEST_F(OnlineSession, KeyFrameGoesAgainUnchangedAfterAnNgAndATimeOut)
     EXPECT_EQ(hash[1], hash[0]);
     EXPECT_EQ(hash[2], hash[0]);
     EXPECT_TRUE(ModemKeyFrame.isEmpty() || std::uint8_t(ModemKeyFrame[5]) == 7);
+
+    // A key still unanswered when the keypad closes is not sent on the next opening.
+    panel.Silent = true;
+    Type(FormKeypad, "3");
+    auto threes = [&] {
+        int n = 0;
+        for (const auto &p : panel.OnlinePolls) n += p.Key == 3;
+        return n;
+    };
+    ASSERT_TRUE(Until([&] { return threes() >= 2; }));
+    FormKeypad->BitBtn3Click();
+    EXPECT_EQ(CommState, modem_ready_);
+    EXPECT_TRUE(FormModProc->isVisible());
+    EXPECT_TRUE(ModemKeyFrame.isEmpty());
+    const int seen = threes();
+    panel.Silent = false;
+    Open();
+    ASSERT_TRUE(WaitTaken(panel.OnlinePolls.size() + 2));
+    EXPECT_EQ(threes(), seen);
 }
 
 TEST_F(OnlineSession, RefusedRepliesChangeNothingAndThePollsGoOn)
@@ -411,6 +430,7 @@ TEST_F(OnlineSession, BenchmarkPollCycle)
     Prepare(6);
     Connected();
     SerialPort->SetWriterPauses(50, 300);
+    Form1->TmrRsTout->setInterval(5000);  // no poll goes by the timer
     constexpr int Baud = 2400;
     panel.Output = [this](const QList<QByteArray> &pieces) {
         QByteArray all;
@@ -421,11 +441,13 @@ TEST_F(OnlineSession, BenchmarkPollCycle)
     Open();
     ASSERT_TRUE(WaitTaken(2, 10000));
     const int from = panel.OnlinePolls.size();
+    LogClear();
     QElapsedTimer t;
     t.start();
     constexpr int Polls = 10;
     ASSERT_TRUE(WaitPolls(from + Polls, 30000));
     const double per = double(t.elapsed()) / Polls;
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
     const double line = (21 + 44 + 2) * 10 * 1000.0 / Baud + 350;
     std::printf("[ BENCH    ] modem on-line poll cycle: %.0f ms per poll; line time and pauses %.0f ms\n", per, line);
     RecordProperty("ms_per_poll", int(per));

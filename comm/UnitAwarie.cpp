@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include "comm/Online.h"
 #include "comm/UnitKPD.h"
+#include "comm/UnitKeypad6.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
@@ -50,6 +51,7 @@ void TFormAwarie::hideEvent(QHideEvent *e)
     QDialog::hideEvent(e);
     TroubleRequest.Pending = false;
     if (FormKeypad && FormKeypad->isVisible()) FormKeypad->activateWindow();
+    if (FormKeypad6 && FormKeypad6->isVisible()) FormKeypad6->activateWindow();
 }
 
 void TFormAwarie::ShowTroubles()

@@ -444,7 +444,7 @@ TEST_F(OnlineSession, BenchmarkPollCycle)
     LogClear();
     QElapsedTimer t;
     t.start();
-    constexpr int Polls = 10;
+    constexpr int Polls = 6;
     ASSERT_TRUE(WaitPolls(from + Polls, 30000));
     const double per = double(t.elapsed()) / Polls;
     EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);

@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <QKeyEvent>
 #include "comm/Online.h"
+#include "core/Encodings.h"
+#include "core/MyTools.h"
 #include "core/UnitConst.h"
+#include "platform/VclGrid.h"
 
 TZShape *NewKeypadShape(QWidget *parent, int x, int y, int w, int h, const QString &text, bool bold, int pen)
 {
@@ -33,6 +36,19 @@ std::uint8_t ImageVarByte(const Dl_Dt &v, int offset)
 {
     if (v.a == NoVarAddress || v.a + offset >= 1024 || v.a + offset < 0) return 0;
     return PanelImage[v.a + offset];
+}
+
+QString KeypadLcdName(int base, int slot) { return ReadLcdName16(LcdImages[0], base, slot).trimmed(); }
+
+void FillModemDetailsGrid(TStringGrid *g, const std::uint8_t *r)
+{
+    for (int row = 0; row < 16; ++row) {
+        g->SetCells(0, row, IntToHexEven(std::uint32_t(row + 1)));
+        g->SetCells(1, row, BitsToText(r[16 + row], 8));
+    }
+    for (int row = 0; row < 10; ++row) g->SetCells(2, row, BitsToText(r[32 + row], 8));
+    for (int row = 0; row < 4; ++row) g->SetCells(3, row, BitsToText(r[39 + row], 8));
+    g->SetCells(2, 15, BitsToText(r[38], 8));
 }
 
 int KeypadCharCode(QChar c)

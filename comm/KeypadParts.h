@@ -11,10 +11,15 @@
 
 class QEvent;
 class QObject;
+class TStringGrid;
 
 // An ellipse lamp or key: button face, black pen and text, centred text.
 TZShape *NewKeypadShape(QWidget *parent, int x, int y, int w, int h, const QString &text, bool bold, int pen = 1);
 TLabel *NewKeypadLabel(QWidget *parent, int x, int y, const QString &text);
+// Name slot of the first LCD-keypad image, trimmed.
+QString KeypadLcdName(int base, int slot);
+// The details grid of a descrambled 44-byte modem state reply.
+void FillModemDetailsGrid(TStringGrid *grid, const std::uint8_t *reply);
 // The image byte at a variable's address plus an offset; 0 when the layout lacks it.
 std::uint8_t ImageVarByte(const Dl_Dt &v, int offset);
 // "0".."9", "#", "*" typed: the key code; -1 for any other character.

@@ -5,6 +5,8 @@
 #include "comm/ModemLink.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitIdList.h"
+#include "comm/Online.h"
+#include "comm/UnitOLModem.h"
 #include "comm/UnitModem.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
@@ -1126,6 +1128,9 @@ void TFormModProc::SendSuspend()
 void TFormModProc::Established(int intervalMs)
 {
     SessionComputerPassword.clear();
+    // No request or key queued for an earlier session goes to this one.
+    ClearOnlineRequests();
+    ResetOnlineModem();
     SessionStep = 4;
     Answered = false;
     if (!LocalLink && !isVisible()) ShowWindow();
@@ -1168,6 +1173,8 @@ void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
     SessionStep = 6;
     if (!suspended) EndCommandSent = false;
     SessionComputerPassword.clear();
+    ClearOnlineRequests();
+    ResetOnlineModem();
     HangUp();
     BitBtnCall->Show();
     Panel1->SetEnabled(true);

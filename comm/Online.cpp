@@ -1,4 +1,5 @@
 #include "comm/Online.h"
+#include <utility>
 #include "core/Teksty.h"
 
 TOnlineState OnlineState;
@@ -237,6 +238,36 @@ void ModemLeds(const TOnlineState &s, int p, TKeypadLeds &leds)
         leds.Partition[p] = 0xCC;
     }
 }
+
+void Kv6Leds(const TOnlineState &s, TKv6Leds &leds)
+{
+    const std::uint8_t b1 = s.PartitionBytes[1][0], b2 = s.PartitionBytes[2][0], b3 = s.PartitionBytes[3][0],
+                       b4 = s.PartitionBytes[4][0];
+    auto led = [](std::uint8_t on, std::uint8_t blink, int bit) -> std::uint8_t {
+        return (blink >> bit & 1) ? 0x0F : On(on, bit);
+    };
+    leds.Service = b2 & 0x80;
+    for (int j = 0; j < 4; ++j) {
+        leds.Led[j] = led(b2, b1, j);
+        leds.Led[4 + j] = led(b4, b3, j);
+        leds.Led[8 + j] = led(b4, b3, j + 4);
+    }
+    for (int j = 12; j < 16; ++j) leds.Led[j] = 0;
+    if (leds.Service) {
+        // In service mode the panel reports LEDs 11/12 where 9/10 stand.
+        std::swap(leds.Led[8], leds.Led[10]);
+        std::swap(leds.Led[9], leds.Led[11]);
+    }
+    leds.Aw = (b1 & 0x40) ? 0x33 : (b2 & 0x40) ? 0xF0 : 0;
+    leds.Tel = (b1 & 0x20) ? 0x33 : On(b2, 5);
+    leds.Za = (b1 & 0x10) ? 0x33 : On(b2, 4);
+    if (leds.Service) {
+        leds.Za = 0x33;
+        leds.Tel = 0xCC;
+    }
+}
+
+std::uint8_t Kv6OutputShownState(std::uint8_t st) { return std::uint8_t((st & ~0x10) | ((st & 0x08) ? 0x10 : 0)); }
 
 TColor InputRowColor(int row, std::uint8_t st)
 {

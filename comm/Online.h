@@ -93,6 +93,16 @@ std::uint8_t InputLedPattern(std::uint8_t inputState);
 void RsLeds(const TOnlineState &s, int p, TKeypadLeds &leds);
 void ModemLeds(const TOnlineState &s, int p, TKeypadLeds &leds);
 
+// ---- LEDs of the KV-6 keypad picture (from PartitionBytes[1..4][0]) ----
+struct TKv6Leds {
+    std::array<std::uint8_t, 16> Led{};  // LEDs 1..16 (13..16 stay dark)
+    std::uint8_t Aw = 0, Za = 0, Tel = 0; // trouble, power, telephone
+    bool Service = false;
+};
+void Kv6Leds(const TOnlineState &s, TKv6Leds &leds);
+// A KV-6 output state with its "on" bit 3 moved to bit 4, as the lamp step reads it.
+std::uint8_t Kv6OutputShownState(std::uint8_t state);
+
 // ---- lamp board ----
 // Colour of input lamp row 1..5 for a state byte (button face when clear).
 TColor InputRowColor(int row, std::uint8_t state);

@@ -4,6 +4,7 @@
 #include "comm/UnitKPD.h"
 #include "comm/UnitKeypad5.h"
 #include "comm/UnitRd5.h"
+#include "comm/UnitKeypad6.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
@@ -53,6 +54,7 @@ void TFormAwarie::hideEvent(QHideEvent *e)
     TroubleRequest.Pending = false;
     if (FormKeypad && FormKeypad->isVisible()) FormKeypad->activateWindow();
     if (FormKeypad5 && FormKeypad5->isVisible()) FormKeypad5->activateWindow();
+    if (FormKeypad6 && FormKeypad6->isVisible()) FormKeypad6->activateWindow();
 }
 
 void TFormAwarie::ShowTroubles()

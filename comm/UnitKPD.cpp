@@ -6,6 +6,7 @@
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitAwarie.h"
+#include "comm/UnitOLModem.h"
 #include "comm/UnitOLRS.h"
 #include "comm/UnitOnLnOff.h"
 #include "comm/UnitZegar.h"
@@ -17,9 +18,6 @@
 
 TFormKeypad *FormKeypad = nullptr;
 
-namespace {
-QString LcdName(int base, int slot) { return ReadLcdName16(LcdImages[0], base, slot).trimmed(); }
-}
 
 TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
 {
@@ -143,7 +141,7 @@ TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
 void TFormKeypad::RefreshCaption()
 {
     const int p = OnlineState.KeypadPartition;
-    setWindowTitle(Tekst(txt::kpStrefa) + QString::number(p + 1) + QLatin1Char(' ') + LcdName(LcdPartitionNamesAddr, p + 1) +
+    setWindowTitle(Tekst(txt::kpStrefa) + QString::number(p + 1) + QLatin1Char(' ') + KeypadLcdName(LcdPartitionNamesAddr, p + 1) +
                    QStringLiteral("  ") + IntToHexEven(OnlineState.PanelClock[0]) + QLatin1Char(':') +
                    IntToHexEven(OnlineState.PanelClock[1]));
 }
@@ -164,13 +162,13 @@ void TFormKeypad::showEvent(QShowEvent *e)
     Leds = TKeypadLeds{};
     for (auto &q : OnlineState.KeyQueues) q.clear();
     if (CommState == stop_) SendOnlineRs(OnlineState.KeypadPartition);
-    // (the modem link's first poll comes from the idle handler)
+    else if (CommState == modem_ready_) SendOnlineModem(OnlineState.KeypadPartition);
     Timer1.start();
     for (int n = 1; n <= 16; ++n)
-        for (TZShape *l : InputLamps[n - 1]) l->setToolTip(LcdName(LcdInputNamesAddr, n));
+        for (TZShape *l : InputLamps[n - 1]) l->setToolTip(KeypadLcdName(LcdInputNamesAddr, n));
     for (int i = 1; i <= 4; ++i)
-        for (TZShape *l : PartitionLamps[i - 1]) l->setToolTip(LcdName(LcdPartitionNamesAddr, i));
-    for (int n = 1; n <= 6; ++n) OutputLamps[n - 1]->setToolTip(LcdName(LcdOutputNamesAddr, n));
+        for (TZShape *l : PartitionLamps[i - 1]) l->setToolTip(KeypadLcdName(LcdPartitionNamesAddr, i));
+    for (int n = 1; n <= 6; ++n) OutputLamps[n - 1]->setToolTip(KeypadLcdName(LcdOutputNamesAddr, n));
 }
 
 void TFormKeypad::hideEvent(QHideEvent *e)
@@ -182,6 +180,9 @@ void TFormKeypad::hideEvent(QHideEvent *e)
     TimerLED.stop();
     // A request queued here never reaches a later session.
     ClearOnlineRequests();
+    // Nor a key typed before: the next opening starts with an empty line.
+    RsKeyFrame.clear();
+    ModemKeyFrame.clear();
     if (FormAwarie && FormAwarie->isVisible()) FormAwarie->hide();
 }
 
@@ -378,13 +379,4 @@ void TFormKeypad::FillRsDetails(const std::uint8_t *r)
     SG1->SetCells(2, 15, BitsToText(r[34], 8));
 }
 
-void TFormKeypad::FillModemDetails(const std::uint8_t *r)
-{
-    for (int row = 0; row < 16; ++row) {
-        SG1->SetCells(0, row, IntToHexEven(std::uint32_t(row + 1)));
-        SG1->SetCells(1, row, BitsToText(r[16 + row], 8));
-    }
-    for (int row = 0; row < 10; ++row) SG1->SetCells(2, row, BitsToText(r[32 + row], 8));
-    for (int row = 0; row < 4; ++row) SG1->SetCells(3, row, BitsToText(r[39 + row], 8));
-    SG1->SetCells(2, 15, BitsToText(r[38], 8));
-}
+void TFormKeypad::FillModemDetails(const std::uint8_t *r) { FillModemDetailsGrid(SG1, r); }

@@ -285,9 +285,9 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : QDialog(owner)
     LedAw = NewKeypadShape(Panel4, 96, 5, 14, 14, QString(), false);
     NewKeypadLabel(Panel4, 114, 5, Tekst(txt::kpAwaria));
     LedCZ = NewKeypadShape(Panel4, 6, 26, 14, 14, QString(), false);
-    NewKeypadLabel(Panel4, 24, 26, Tekst(txt::k5Dozor));
+    NewKeypadLabel(Panel4, 24, 26, Tekst(txt::kpDozor));
     LedZa = NewKeypadShape(Panel4, 96, 26, 14, 14, QString(), false);
-    NewKeypadLabel(Panel4, 114, 26, Tekst(txt::k5Zasilanie));
+    NewKeypadLabel(Panel4, 114, 26, Tekst(txt::kpZasilanie));
     LedPGM = NewKeypadShape(Panel4, 6, 47, 14, 14, QString(), false);
     NewKeypadLabel(Panel4, 24, 47, Tekst(txt::k5Program));
     LabelServis = NewKeypadLabel(Panel4, 114, 47, Tekst(txt::kpService));

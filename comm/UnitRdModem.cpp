@@ -83,11 +83,16 @@ void PanelChanged()
 {
     if (ModemHost().PanelChanged) ModemHost().PanelChanged();
 }
-void SendFrame(std::uint8_t cmd, int wb, int nb, const QByteArray &data, int timeoutMs)
+QByteArray ComputerPassword()
 {
     QByteArray pwd(3, '\0');
     const int a = pv::has_komp.a;
     for (int i = 0; i < 3; ++i) pwd[i] = a != NoVarAddress && a + i < 1024 ? char(PanelImage[a + i]) : '\0';
+    return pwd;
+}
+void SendFrame(std::uint8_t cmd, int wb, int nb, const QByteArray &data, int timeoutMs)
+{
+    const QByteArray pwd = ComputerPassword();
     const QByteArray f = BuildModemFrame(cmd, std::uint8_t(wb), std::uint8_t(nb),
                                          reinterpret_cast<const std::uint8_t *>(pwd.constData()), data);
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(timeoutMs);

@@ -50,6 +50,8 @@ void MemoAppend(const QString &text);
 void MemoReset(const QString &line);
 void GaugeFull();
 void Settle();
+// The computer password of the frames: the three image bytes at has_komp.
+QByteArray ComputerPassword();
 void SendFrame(std::uint8_t cmd, int wb, int nb, const QByteArray &data, int timeoutMs);
 // The header of the reply at the ring's tail, descrambled, not taken.
 QByteArray PeekHeader();

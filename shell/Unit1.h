@@ -177,7 +177,6 @@ public:
     void ParityEven();
     void ParityNone();
     void ShowDeferredMessage();
-    void SendOnlineModem(int keypad);
     void HexTableRefresh();  // hex table: variable names, and its cells while it shows
     void UpdateStatus();  // gauges and port text
 

@@ -29,6 +29,7 @@
 #include "comm/UnitKonf.h"
 #include "comm/UnitRsCon.h"
 #include "comm/UnitOLRS.h"
+#include "comm/UnitOLModem.h"
 #include "comm/UnitZegar.h"
 #include "core/CommLog.h"
 #include "core/SystemHelpers.h"
@@ -153,6 +154,7 @@ void TForm1::CommCreate()
     };
     mh.ModemRS = &ModemRS;
     RegisterModemTransfers();
+    RegisterOnlineModem();
     WriteTableHooks().refresh = [] {
         if (FormTesty) FormTesty->BitBtn4Click();
     };
@@ -177,6 +179,7 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
     // No request queued on one line goes out on another.
     ClearOnlineRequests();
     ResetOnlineRs();
+    ResetOnlineModem();
     if (IsWirelessCtl(t)) {
         line.Baud = WirelessBaudIndex;
         line.Parity = paNone;
@@ -213,6 +216,7 @@ void TForm1::ClosePort(TPortRecord &rec)
 {
     ClearOnlineRequests();
     ResetOnlineRs();
+    ResetOnlineModem();
     try {
         // Only the record's own device is hung up and closed.
         if (LinkOn(rec)) {
@@ -326,6 +330,14 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         SendOnlineRs(OnlineState.KeypadPartition);
         TmrRsToutTag = 0;
         break;
+    case modem_online_:
+        if (DeviceType == 80) {
+            if (FormKeypad5) FormKeypad5->SendNextRequest();
+        } else {
+            SendOnlineModem(IsKv6(DeviceType) ? OnlineState.Kv6PollPartition : OnlineState.KeypadPartition);
+        }
+        TmrRsToutTag = 0;
+        break;
     case LCDrd_:
         SendLcdRead(LcdAddress);
         break;
@@ -334,10 +346,6 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         break;
     case modem_:
         if (FormModProc) FormModProc->ModemTimeout();
-        break;
-    case modem_online_:
-        if (DeviceType == 80 && FormKeypad5) FormKeypad5->SendNextRequest();
-        TmrRsToutTag = 0;
         break;
     case modem_odczyt_:
     case modem_zapis_:
@@ -525,6 +533,7 @@ void TForm1::ToolButtonCancelClick(QObject *)
     HideIfShowing(FormKeypad6);
     ClearOnlineRequests();
     ResetOnlineRs();
+    ResetOnlineModem();
     WritePending = false;
     if (LocalLink || PortOpen(ModemRS)) {
         CommState = modem_ready_;

@@ -12,6 +12,7 @@
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitNewPswd.h"
 #include "comm/UnitOLRS.h"
+#include "comm/UnitOLModem.h"
 #include "comm/LinkNames.h"
 #include "comm/SerialLink.h"
 #include "core/CommLog.h"
@@ -200,8 +201,6 @@ void TForm1::RadioEditorItems(bool on)
                        ToolButtonModem, ToolButton7})
         SetEnabled(a, on);
 }
-
-void TForm1::SendOnlineModem(int) {}
 
 // ---------------------------------------------------------------------------
 // panel change and editors

@@ -62,7 +62,7 @@ int WindowHelpContext(const QWidget *w)
         {Is<TFormDrukuj>, 32},   {Is<TFormPrn>, 40},      {Is<TFormDrukSG>, 41},   {Is<TFormTesty>, 50},
         {Is<TFormTbl>, 51},      {Is<TFormKonf>, 60},     {Is<TFormRsCon>, 61},    {Is<TFormModem>, 62},
         {Is<TFormModProc>, 63},  {Is<TFormNewPswd>, 64},  {Is<TFormIdList>, 65},   {Is<TFormKeypad>, 70},
-        {Is<TFormKeypad6>, 71},  {Is<TFormKeypad5>, 72},  {Is<TFormZegar>, 73},    {Is<TFormAwarie>, 74},
+        {Is<TFormkeypad6>, 71},  {Is<TFormKeypad5>, 72},  {Is<TFormZegar>, 73},    {Is<TFormAwarie>, 74},
         {Is<TFormOnLnOff>, 75},  {Is<TFormPager>, 80},    {Is<TFormCID>, 81},      {Is<TFormRbz>, 3000},
         {Is<TFormNewPlt>, 3010}, {Is<TFormNowaCz>, 3011}, {Is<TFormLVLST>, 3012},  {Is<TFormRadio>, 3100},
     };

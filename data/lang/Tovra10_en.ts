@@ -1499,6 +1499,21 @@ TLoad restored keypad power     - (S)</translation>
         <translation>Factory start</translation>
     </message>
     <message>
+        <source>DOZÓR</source>
+        <comment>64372</comment>
+        <translation>WATCH</translation>
+    </message>
+    <message>
+        <source>ZASILANIE</source>
+        <comment>64373</comment>
+        <translation>POWER</translation>
+    </message>
+    <message>
+        <source>TELEFON</source>
+        <comment>64374</comment>
+        <translation>PHONE</translation>
+    </message>
+    <message>
         <source>&amp;Plik</source>
         <comment>64400</comment>
         <translation>&amp;File</translation>
@@ -1867,16 +1882,6 @@ TLoad restored keypad power     - (S)</translation>
         <source>Manipulator KV5</source>
         <comment>64483</comment>
         <translation>KV5 keypad</translation>
-    </message>
-    <message>
-        <source>DOZÓR</source>
-        <comment>64484</comment>
-        <translation>WATCH</translation>
-    </message>
-    <message>
-        <source>ZASILANIE</source>
-        <comment>64485</comment>
-        <translation>POWER</translation>
     </message>
     <message>
         <source>PROGRAM</source>

@@ -235,3 +235,47 @@ TEST(OnlineModem, StateReplyIsTakenUnderItsPartition)
     EXPECT_FALSE(TakeModemStateReply(none, r, false, p));
     EXPECT_EQ(none.InputStates[1], 0);
 }
+
+TEST(OnlineLeds, Kv6LedBytesAndTheServiceSwap)
+{
+    struct Case {
+        std::uint8_t b1, b2, b3, b4;
+        std::array<std::uint8_t, 12> led;  // LEDs 1..12
+        std::uint8_t aw, za, tel;
+        bool service;
+    } cases[] = {
+        // steady LEDs 1..4, no system LED
+        {0x00, 0x0F, 0x00, 0x00, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, false},
+        // byte 1 blinks what it names; 9/10 from the high nibble of byte 4
+        {0x72, 0x32, 0x81, 0x31, {0, 0x0F, 0, 0, 0x0F, 0, 0, 0, 0xFF, 0xFF, 0, 0x0F}, 0x33, 0x33, 0x33, false},
+        // service and trouble: slow trouble, power and telephone in opposite fast phases, 9/10 <-> 11/12
+        {0x00, 0xC0, 0x00, 0x40, {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0}, 0xF0, 0x33, 0xCC, true},
+        {0x00, 0x80, 0x10, 0x20, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F, 0xFF}, 0, 0x33, 0xCC, true},
+        {0x00, 0x30, 0x00, 0x00, {}, 0, 0xFF, 0xFF, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.b2));
+        TOnlineState s;
+        s.PartitionBytes[1][0] = c.b1;
+        s.PartitionBytes[2][0] = c.b2;
+        s.PartitionBytes[3][0] = c.b3;
+        s.PartitionBytes[4][0] = c.b4;
+        s.PartitionBytes[2][1] = 0xFF;  // only the bytes of index 0 count
+        TKv6Leds l;
+        l.Led.fill(0x55);
+        Kv6Leds(s, l);
+        EXPECT_TRUE(std::equal(c.led.begin(), c.led.end(), l.Led.begin()));
+        for (int n = 12; n < 16; ++n) EXPECT_EQ(l.Led[n], 0);  // LEDs 13..16 stay dark
+        EXPECT_EQ(l.Aw, c.aw);
+        EXPECT_EQ(l.Za, c.za);
+        EXPECT_EQ(l.Tel, c.tel);
+        EXPECT_EQ(l.Service, c.service);
+    }
+}
+
+TEST(OnlineLamps, Kv6OutputsAreOnByBit3)
+{
+    EXPECT_EQ(OutputLampStep(Kv6OutputShownState(0x08), true, clBtnFace).Lamp, clRed);
+    EXPECT_EQ(OutputLampStep(Kv6OutputShownState(0x10), true, clBtnFace).Lamp, clGreen);
+    EXPECT_EQ(OutputLampStep(Kv6OutputShownState(0x0D), true, clYellow).Lamp, clFuchsia);
+}

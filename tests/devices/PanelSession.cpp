@@ -208,6 +208,15 @@ void TPanelSession::Input(const QByteArray &bytes)
         const std::uint8_t c0 = std::uint8_t(m_in[3]);
         const bool data = (c0 == 0xA5 || c0 == 'Z') && std::uint8_t(m_in[4]) < 4;
         int size = 0;
+        if (c0 == 'Y' || c0 == 'i' || c0 == 0x96) {
+            // On-line frames: 21 bytes (33 with the clock), scrambled from byte 7 up to the FF FF FF.
+            size = c0 == 0x96 ? 33 : 21;
+            if (m_in.size() < size) return;
+            const QByteArray f = m_in.left(size);
+            m_in.remove(0, size);
+            Online(f);
+            continue;
+        }
         if (data) {
             size = 21 + (16 << std::uint8_t(m_in[4]));
             if (m_in.size() < size) return;
@@ -357,4 +366,76 @@ QByteArray TPanelSession::Kv5OnlineAnswer(const QByteArray &command)
         a = QByteArray(1, char(8)) + OlBeep;
     }
     return a.leftJustified(9, '\0', true);
+}
+
+// An on-line frame: the poll's partition and key, the trouble word, the clock.
+void TPanelSession::Online(const QByteArray &frame)
+{
+    QByteArray f = frame;
+    const int size = int(f.size());
+    Modem(f, size - 4, 6);
+    const std::uint8_t cmd = std::uint8_t(f[3]);
+    const char end = cmd == 0x96 ? '=' : '!';
+    if (f.mid(10, 7) != f.mid(3, 7) || f[17] != end || f.right(3) != QByteArray(3, char(0xFF))) {
+        Commands << QStringLiteral("?");
+        return;
+    }
+    Commands << QString(QChar(cmd));
+    const int k = Onlines++;
+    TOnlinePoll poll;
+    poll.Command = cmd;
+    poll.Partition = std::uint8_t(f[4]);
+    poll.Key = std::uint8_t(f[5]);
+    poll.Frame = frame;
+    OnlinePolls << poll;
+    if (cmd == 0x96) ClockBytes = f.mid(18, 12);
+    if (OnOnline) OnOnline(k, poll);
+    if (Silent || OnlineSilentAt.contains(k)) return;
+    if (f.mid(7, 3) != Password.left(3)) {
+        ++WrongPasswords;
+        Send(Header("NG", cmd, 0x80 | 4));
+        return;
+    }
+    if (OnlineNgAt.contains(k)) {
+        Send(Header("NG", cmd, std::uint8_t(0x80 | XferNgCode)));
+        return;
+    }
+    if (cmd == 0x96) {
+        // The panel's clock takes the hour and the minute sent.
+        ClockHour = std::uint8_t(f[18]);
+        ClockMinute = std::uint8_t(f[19]);
+    }
+    const int n = cmd == 'Y' ? 44 : cmd == 'i' ? 18 : 16;
+    QByteArray r(n, '\0');
+    r[0] = 1;
+    r[1] = 'O';
+    r[2] = 'K';
+    r[3] = 0x07;
+    const std::uint8_t status = Random();
+    r[4] = char(status);
+    r[5] = 0x61;
+    r[6] = 0x62;
+    r[7] = 0x63;
+    r[8] = char(cmd);
+    if (cmd == 'Y') {
+        const int p = OnlineBadPartitionAt.contains(k) ? 4 : poll.Partition & 3;
+        r[9] = char(p);
+        r[11] = char(OnlineSpoilCopyAt.contains(k) ? status ^ 1 : status);
+        r[12] = char(ClockHour);
+        r[13] = char(ClockMinute);
+        for (int i = 0; i < 16; ++i) r[16 + i] = char(OnlineInputs[i]);
+        for (int i = 0; i < 6; ++i) r[32 + i] = char(OnlineOutputs[i]);
+        r[38] = char(OnlinePartitionStates[p & 3]);
+        for (int i = 0; i < 4; ++i) r[39 + i] = char(OnlineLedBytes[p & 3][i]);
+    } else if (cmd == 'i') {
+        r[11] = char(status);
+        r[16] = char(TroubleWord & 0xFF);
+        r[17] = char(TroubleWord >> 8);
+    } else {
+        r[11] = char(status);
+        r[12] = char(ClockHour);
+        r[13] = char(ClockMinute);
+    }
+    Modem(r, n - 1, 4);
+    Send(r);
 }

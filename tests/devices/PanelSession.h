@@ -76,6 +76,29 @@ public:
     QByteArray OlBeep = QByteArray::fromHex("C00000");
     QSet<int> Kv5NgAt;          // the k-th "RD"/"WR"/"OL" answered "ng"
     QStringList OlFaults;       // for the next "OL" frames in order: "ng", "check" (bad check byte), "silent"
+    // ---- on-line mode (KV-10/KV-6): "Y" state polls, "i" trouble, 0x96 clock ----
+    std::array<std::uint8_t, 16> OnlineInputs{};
+    std::array<std::uint8_t, 6> OnlineOutputs{};
+    std::array<std::uint8_t, 4> OnlinePartitionStates{};
+    std::array<std::array<std::uint8_t, 4>, 4> OnlineLedBytes{};  // [partition][LED byte 1..4 - 1]
+    std::uint8_t ClockHour = 0x12, ClockMinute = 0x34;           // BCD; a 0x96 frame sets them
+    std::uint16_t TroubleWord = 0;
+    // Faults by the index of the on-line frame since the last Reset:
+    QSet<int> OnlineSpoilCopyAt;   // reply byte 11 differs from byte 4
+    QSet<int> OnlineBadPartitionAt; // the reply names partition 4
+    QSet<int> OnlineNgAt;          // NG with XferNgCode
+    QSet<int> OnlineSilentAt;      // no reply
+    struct TOnlinePoll {
+        std::uint8_t Command = 0;  // 'Y', 'i', 0x96
+        int Partition = 0;         // byte 4
+        int Key = 0xFF;            // byte 5
+        QByteArray Frame;          // as it came, scrambled
+    };
+    QList<TOnlinePoll> OnlinePolls;  // every on-line frame taken, in order
+    // Called with each on-line frame's index before it is answered (a test sets faults there).
+    std::function<void(int index, const TOnlinePoll &poll)> OnOnline;
+    QByteArray ClockBytes;           // the 12 clock bytes of the last 0x96 frame
+    int Onlines = 0;
 
     // Every command taken: "1", "AA", "A", "&" or the KV-5 letters; bad frames as "?".
     QStringList Commands;
@@ -86,7 +109,7 @@ public:
 
     QByteArray Hello();          // the hello as the panel sends it (scrambled)
     void Input(const QByteArray &bytes);
-    void Reset() { m_in.clear(); Transfers = 0; }
+    void Reset() { m_in.clear(); Transfers = 0; Onlines = 0; }
 
     // The scramblers of the panel (exposed for tests of our builders).
     void Modem(QByteArray &b, int last, int start) const;
@@ -97,6 +120,7 @@ private:
     QByteArray Header(const char st[2], std::uint8_t cmd, std::uint8_t status, std::uint8_t wb = '*',
                       std::uint8_t nb = '*');
     void Transfer(std::uint8_t cmd, int wb, int nb, const QByteArray &data);
+    void Online(const QByteArray &frame);
     QByteArray Kv5Reply(const char letters[2]);
     void Kv5Transfer(const QString &cmd, const QByteArray &payload);
     QByteArray Kv5StatusReply(int letter) const;

@@ -1,0 +1,20 @@
+// On-line mode of a KV-10 or KV-6 over a panel session (a modem or the KV-6
+// service port): the scrambled "Y" state poll with a key press, or a pending
+// clock or trouble request in its place, and the three reply handlers that
+// send the next poll first and then fill the shared on-line state.
+#pragma once
+#include <QByteArray>
+
+void SendOnlineModem(int partition);
+void HandleOnlineModemReply();
+void HandleTroubleReply();
+void HandleClockReply();
+// Puts the three handlers on the session-reply dispatcher's hooks.
+void RegisterOnlineModem();
+
+// The last scrambled poll that carried a key, resent unchanged after an NG or
+// a time-out until a state reply comes (empty: none).
+extern QByteArray ModemKeyFrame;
+// A new session, port or Cancel: the unanswered key frame and the partition
+// cycle start afresh.
+void ResetOnlineModem();

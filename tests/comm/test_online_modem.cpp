@@ -1,0 +1,454 @@
+// The KV-10 and KV-6 on-line mode over a panel session: through the real
+// On-line command, the keypad windows, the modem session window and the port
+// component against the Hayes modem and panel stand-ins on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include "comm/ModemLink.h"
+#include "comm/ModemProc.h"
+#include "comm/Online.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitAwarie.h"
+#include "comm/UnitKPD.h"
+#include "comm/UnitKeypad6.h"
+#include "comm/UnitOLModem.h"
+#include "comm/UnitZegar.h"
+#include "core/CommLog.h"
+#include "core/MyTools.h"
+#include "core/UnitConst.h"
+#include "core/UnitVAR.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/devices/AtModem.h"
+#include "tests/devices/PanelSession.h"
+#include "tests/devices/Pty.h"
+
+namespace {
+QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
+
+// A blocking event loop, as the program runs: the idle handler runs whenever the queue empties.
+bool Until(const std::function<bool()> &cond, int ms = 5000)
+{
+    if (cond()) return true;
+    QEventLoop loop;
+    QTimer poll, limit;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cond()) loop.quit();
+    });
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(5);
+    limit.setSingleShot(true);
+    limit.start(ms);
+    loop.exec();
+    return cond();
+}
+
+class OnlineSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedData();
+        LogClear();
+        ASSERT_TRUE(pty.Ok());
+        ASSERT_TRUE(panel.KeysOk());
+        ASSERT_TRUE(LoadLinkKeys());
+        pty.Attach("Com4");
+        CreateStartupWindows();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+            shown << t;
+            return int(T10Dlg::Yes);
+        });
+        SerialPort->SetWriterPauses(0, 0);
+        SerialPort->SetHangUpDelays(0, 0);
+        TPortRecord &m = Form1->ModemRS;
+        m.SetName("Com4");
+        TPortRecord::SetFieldText(m.ModemName, 30, "Velmo KMD56");
+        TPortRecord::SetFieldText(m.Reset, 30, "ATZ");
+        TPortRecord::SetFieldText(m.Init1, 100, "E0V1Q0");
+        TPortRecord::SetFieldText(m.Init2, 100, "S0=0");
+        m.AutoAnswer = 1;
+        m.Rings = 2;
+        TModemTimes &t = FormModProc->Times;
+        t.ResetWait = 20;
+        t.InitAnswer = 1500;
+        t.RingGap = 400;
+        t.ConnectWait = 20000;
+        t.DialConnect = 1500;
+        t.DialOk = 1500;
+        t.StartModem = 150;
+        t.KeepAliveIdle = 60000;
+        t.Tick = 20;
+        Form1->Tag = 0;
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        SetLinkRandomSource(nullptr);
+        DestroyStartupWindows();
+    }
+    void Prepare(int type)
+    {
+        ASSERT_TRUE(SelectPanelType(type));
+        panel.Type = type;
+        for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
+        const QByteArray id = QByteArray::fromHex("123456"), pwd = QByteArray::fromHex("9ABCDE");
+        for (int i = 0; i < 3; ++i) {
+            PanelImage[pv::has_cent.a + i] = PanelImageRef[pv::has_cent.a + i] = std::uint8_t(id[i]);
+            PanelImage[pv::has_komp.a + i] = PanelImageRef[pv::has_komp.a + i] = std::uint8_t(pwd[i]);
+        }
+        PanelImage[pv::typ_czujnik.a] = 1;  // input 1 in use
+        PanelImage[pv::we_strefy0.a] = 1;   // partition A in use
+        PanelPhone = "0D12";
+    }
+    void Connected()
+    {
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 5000)) << Log().toStdString();
+        panel.Reset();
+        panel.Commands.clear();
+        Form1->TmrRsTout->setInterval(250);
+    }
+    void Open()
+    {
+        Form1->ToolButtonOnLnClick(Form1->ToolButtonOnLn);
+        ASSERT_TRUE(IsKv6(DeviceType) ? FormKeypad6->isVisible() : FormKeypad->isVisible());
+    }
+    bool WaitPolls(int n, int ms = 6000)
+    {
+        return Until([&] { return panel.OnlinePolls.size() >= n; }, ms);
+    }
+    // Waits until the n-th on-line frame has been answered and taken.
+    bool WaitTaken(int n, int ms = 6000) { return WaitPolls(n + 1, ms); }
+    QList<int> Partitions(int from, int count, std::uint8_t cmd = 'Y') const
+    {
+        QList<int> l;
+        for (int i = from; i < panel.OnlinePolls.size() && l.size() < count; ++i)
+            if (panel.OnlinePolls[i].Command == cmd) l << panel.OnlinePolls[i].Partition;
+        return l;
+    }
+    QString Log() const { return LogLines().join('\n'); }
+    void Type(QWidget *w, const QString &text)
+    {
+        for (QChar c : text) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(w, &e);
+        }
+    }
+
+    TPty pty;
+    TPanelSession panel{KeyFile()};
+    TAtModem modem{pty, &panel};
+    QStringList shown;
+};
+}  // namespace
+
+TEST_F(OnlineSession, Kv10PollsCycleAKeyStaysTwoPollsAndTheLampsFollow)
+{
+    Prepare(6);
+    panel.OnlineInputs[0] = 0x80;
+    panel.OnlineOutputs[0] = 0x10;
+    panel.OnlinePartitionStates = {0x40, 0x00, 0x80, 0x02};
+    panel.OnlineLedBytes[0] = {0x81, 0x21, 0x00, 0x00};  // partition A: LED 1 blinks over its light, its LED on
+    Connected();
+    Open();
+    ASSERT_TRUE(WaitTaken(6)) << Log().toStdString();
+    EXPECT_EQ(Partitions(0, 6), (QList<int>{1, 2, 3, 0, 1, 2}));
+    for (const auto &p : panel.OnlinePolls) EXPECT_EQ(p.Key, 0xFF);
+    EXPECT_EQ(panel.WrongPasswords, 0);
+    EXPECT_EQ(OnlineState.PartitionStates, panel.OnlinePartitionStates);
+    EXPECT_EQ(OnlineState.InputStates[1], 0x80);
+    EXPECT_EQ(OnlineState.PartitionBytes[1][0], 0x81);
+    EXPECT_EQ(FormKeypad->Leds.Input[0], 0x0F);  // OnlineState.KeypadPartition is A
+    EXPECT_EQ(FormKeypad->Leds.Partition[0], 0xFF);
+    EXPECT_TRUE(FormKeypad->windowTitle().endsWith(QLatin1String("12:34")));
+    EXPECT_GT(FormKeypad->AliveTicks(), 10);  // 30 on the modem link
+    EXPECT_EQ(FormKeypad->SG1->Cells(1, 0), BitsToText(0x80, 8));
+    EXPECT_EQ(FormKeypad->SG1->Cells(2, 0), BitsToText(0x10, 8));
+    FormKeypad->Timer1Timer();
+    EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clLime);
+    EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);
+    EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clRed);
+    // Only the partition is logged: each poll carries the computer password.
+    for (const QString &l : LogLines())
+        if (l.startsWith(QLatin1String("ON LINE"))) {
+            EXPECT_EQ(l.size(), 11) << l.toStdString();
+        }
+
+    // A key for partition B goes in a poll for B; the next two polls stay on B.
+    Type(FormKeypad, "b5");
+    ASSERT_TRUE(Until([&] {
+        for (const auto &p : panel.OnlinePolls)
+            if (p.Key == 5) return true;
+        return false;
+    }));
+    int at = 0;
+    while (panel.OnlinePolls[at].Key != 5) ++at;
+    ASSERT_TRUE(WaitPolls(at + 5));
+    EXPECT_EQ(panel.OnlinePolls[at].Partition, 1);
+    EXPECT_EQ(Partitions(at, 5), (QList<int>{1, 1, 1, 2, 3}));
+    int keys = 0;
+    for (const auto &p : panel.OnlinePolls) keys += p.Key != 0xFF;
+    EXPECT_EQ(keys, 1);
+
+    // Silence: the response timer keeps polling, the lamps grey out, the
+    // partition lamps keep the last states.
+    panel.Silent = true;
+    const int before = panel.OnlinePolls.size();
+    ASSERT_TRUE(WaitPolls(before + 2));
+    for (int i = 0; i < 100 && FormKeypad->AliveTicks() > 0; ++i) FormKeypad->Timer1Timer();
+    EXPECT_EQ(FormKeypad->AliveTicks(), 0);
+    FormKeypad->Timer1Timer();
+    EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clBtnFace);
+    EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clBtnFace);
+    EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);
+    EXPECT_EQ(CommState, modem_online_);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(OnlineSession, KeyFrameGoesAgainUnchangedAfterAnNgAndATimeOut)
+{
+    Prepare(6);
+    bool armed = false;
+    panel.OnOnline = [&](int k, const TPanelSession::TOnlinePoll &p) {
+        if (p.Key == 0xFF || armed) return;
+        armed = true;
+        panel.OnlineNgAt << k;          // the first sending is refused,
+        panel.OnlineSilentAt << k + 1;  // the second is lost
+    };
+    Connected();
+    Open();
+    ASSERT_TRUE(WaitTaken(2));
+    FormKeypad->KeyMouseDown(FormKeypad->Keys[10]);  // "#"
+    FormKeypad->KeyMouseUp(FormKeypad->Keys[10]);
+    Type(FormKeypad, "7");
+    ASSERT_TRUE(Until([&] {
+        int n = 0;
+        for (const auto &p : panel.OnlinePolls) n += p.Key != 0xFF;
+        return n >= 4;
+    }, 8000)) << Log().toStdString();
+    QList<QByteArray> hash;
+    QList<int> order;
+    for (const auto &p : panel.OnlinePolls)
+        if (p.Key != 0xFF) {
+            order << p.Key;
+            if (p.Key == KeyHash) hash << p.Frame;
+        }
+    // "#" three times byte for byte (NG, lost, answered), then "7" once: nothing lost.
+    EXPECT_EQ(order, (QList<int>{KeyHash, KeyHash, KeyHash, 7}));
+    ASSERT_EQ(hash.size(), 3);
+    EXPECT_EQ(hash[1], hash[0]);
+    EXPECT_EQ(hash[2], hash[0]);
+    EXPECT_TRUE(ModemKeyFrame.isEmpty() || std::uint8_t(ModemKeyFrame[5]) == 7);
+
+    // A key still unanswered when the keypad closes is not sent on the next opening.
+    panel.Silent = true;
+    Type(FormKeypad, "3");
+    auto threes = [&] {
+        int n = 0;
+        for (const auto &p : panel.OnlinePolls) n += p.Key == 3;
+        return n;
+    };
+    ASSERT_TRUE(Until([&] { return threes() >= 2; }));
+    FormKeypad->BitBtn3Click();
+    EXPECT_EQ(CommState, modem_ready_);
+    EXPECT_TRUE(FormModProc->isVisible());
+    EXPECT_TRUE(ModemKeyFrame.isEmpty());
+    const int seen = threes();
+    panel.Silent = false;
+    Open();
+    ASSERT_TRUE(WaitTaken(panel.OnlinePolls.size() + 2));
+    EXPECT_EQ(threes(), seen);
+}
+
+TEST_F(OnlineSession, RefusedRepliesChangeNothingAndThePollsGoOn)
+{
+    Prepare(6);
+    panel.OnOnline = [&](int k, const TPanelSession::TOnlinePoll &) {
+        if (k == 3) {
+            panel.OnlineSpoilCopyAt << k;
+            panel.OnlineInputs[1] = 0x40;
+        }
+        if (k == 4) panel.OnlineBadPartitionAt << k;
+        if (k == 5) panel.OnlineInputs[1] = 0;
+    };
+    Connected();
+    Open();
+    ASSERT_TRUE(WaitTaken(3));
+    EXPECT_EQ(OnlineState.InputStates[2], 0);
+    ASSERT_TRUE(WaitTaken(6));
+    EXPECT_EQ(OnlineState.InputStates[2], 0);  // the spoilt reply's state never came through
+    EXPECT_EQ(OnlineState.PartitionStates, (std::array<std::uint8_t, 4>{}));
+    EXPECT_EQ(CommState, modem_online_);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(OnlineSession, TroubleListAndClockByTheirOwnFrames)
+{
+    Prepare(6);
+    panel.TroubleWord = 0x0081;
+    Connected();
+    Open();
+    ASSERT_TRUE(WaitTaken(2));
+    FormKeypad->BitBtn1Click();
+    ASSERT_TRUE(FormAwarie->isVisible());
+    ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clRed; }));
+    EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Nienaładowany akumulator\nAwaria zasilania AC"));
+    EXPECT_FALSE(TroubleRequest.Pending);
+    EXPECT_EQ(FormAwarie->RefreshCountdown, 15);
+    EXPECT_EQ(Partitions(0, 10, 'i').size(), 1);
+
+    // The clock by 0x96, sent once: its reply confirms it.
+    QDateTime now(QDate(2026, 12, 14), QTime(9, 5, 41));
+    FormZegar->Now = [&] { return now; };
+    QTimer::singleShot(30, [] { FormZegar->BitBtn1->Click(); });
+    FormKeypad->BitBtn2Click();
+    ASSERT_TRUE(ClockRequest.Pending);
+    ASSERT_TRUE(Until([&] { return !ClockRequest.Pending; }));
+    EXPECT_EQ(panel.ClockBytes, QByteArray("\x09\x05\x14\x12\x20\x26", 6).repeated(2));
+    EXPECT_EQ(OnlineState.PanelClock, (std::array<std::uint8_t, 2>{0x09, 0x05}));
+    EXPECT_TRUE(FormKeypad->windowTitle().endsWith(QLatin1String("09:05")));
+    ASSERT_TRUE(WaitTaken(panel.OnlinePolls.size() + 1));
+    EXPECT_EQ(Partitions(0, 100, 0x96).size(), 1);
+    EXPECT_EQ(Partitions(0, 100, 'i').size(), 1);
+    EXPECT_EQ(panel.ClockHour, 0x09);  // later state replies show the new clock
+    EXPECT_TRUE(FormKeypad->windowTitle().endsWith(QLatin1String("09:05")));
+
+    // Both pending at once: the clock goes first, then the trouble request.
+    int armedAt = -1;
+    panel.OnOnline = [&](int k, const TPanelSession::TOnlinePoll &) {
+        if (armedAt >= 0) return;
+        armedAt = k;
+        ClockRequest.Pending = TroubleRequest.Pending = true;
+    };
+    ASSERT_TRUE(Until([&] { return armedAt >= 0 && !ClockRequest.Pending && !TroubleRequest.Pending; }));
+    ASSERT_GT(panel.OnlinePolls.size(), armedAt + 2);
+    EXPECT_EQ(panel.OnlinePolls[armedAt + 1].Command, 0x96);
+    EXPECT_EQ(panel.OnlinePolls[armedAt + 2].Command, 'i');
+
+    // A suspended session takes no request along to the next one.
+    ClockRequest.Pending = TroubleRequest.Pending = true;
+    FormModProc->BitBtnSuspClick();
+    ASSERT_TRUE(Until([] { return !ClockRequest.Pending; }));
+    EXPECT_TRUE(panel.Commands.contains(QStringLiteral("&")));
+    EXPECT_FALSE(ClockRequest.Pending);
+    EXPECT_FALSE(TroubleRequest.Pending);
+}
+
+TEST_F(OnlineSession, Kv6AlternatesItsPartitionsSwapsInServiceAndDarkensOnSilence)
+{
+    Prepare(100);
+    panel.OnlineInputs[0] = 0x80;
+    panel.OnlineOutputs[0] = 0x08;  // on (bit 3 on a KV-6)
+    panel.OnlineOutputs[1] = 0x10;  // bit 4 means nothing here
+    panel.OnlinePartitionStates = {0x40, 0x08, 0x00, 0x00};
+    for (auto &b : panel.OnlineLedBytes) b = {0x00, 0xC0, 0x00, 0x40};  // service + trouble, LED 11 reported
+    Connected();
+    Open();
+    ASSERT_TRUE(WaitTaken(5)) << Log().toStdString();
+    // The first reply's poll still asks for the first partition's other one.
+    EXPECT_EQ(Partitions(0, 5), (QList<int>{1, 1, 0, 1, 0}));
+    EXPECT_EQ(OnlineState.PartitionStates[0], 0x40);
+    EXPECT_EQ(OnlineState.PartitionStates[1], 0x08);
+    TFormkeypad6 *w = FormKeypad6;
+    EXPECT_TRUE(w->LabelServis->isVisible());
+    EXPECT_EQ(w->Patterns.Led[8], 0xFF);  // LED 11's light on LED 9
+    EXPECT_EQ(w->Patterns.Led[10], 0);
+    EXPECT_EQ(w->Patterns.Aw, 0xF0);
+    EXPECT_EQ(w->Patterns.Za, 0x33);
+    EXPECT_EQ(w->Patterns.Tel, 0xCC);
+    EXPECT_GT(w->AliveTicks(), 10);
+    EXPECT_EQ(w->SG1->Cells(1, 0), BitsToText(0x80, 8));
+    w->Phase = 0x01;
+    w->TimerLEDTimer();  // phase 128
+    EXPECT_EQ(w->Leds[8]->Brush().Color(), clLime);
+    EXPECT_EQ(w->LedAw->Brush().Color(), clYellow);
+    EXPECT_EQ(w->LedTel->Brush().Color(), clRed);
+    EXPECT_EQ(w->LedZa->Brush().Color(), w->Panel2->Color());
+    w->Timer1Timer();
+    EXPECT_EQ(w->InputLamps[0][1]->Brush().Color(), clLime);
+    EXPECT_EQ(w->PartitionLamps[0][0]->Brush().Color(), clAqua);
+    EXPECT_EQ(w->PartitionLamps[0][1]->Brush().Color(), clGreen);
+    EXPECT_EQ(w->OutputLamps[0]->Brush().Color(), clRed);
+    EXPECT_EQ(w->SW[0]->text(), QStringLiteral("włączone"));
+    EXPECT_EQ(w->OutputLamps[1]->Brush().Color(), clGreen);
+    w->grab().save(QStringLiteral("/tmp/kv6_keypad.png"));
+    w->Button2Click();
+    EXPECT_EQ(w->width(), 200);
+    w->Button2Click();
+    EXPECT_EQ(w->width(), 519);
+    w->FormDblClick();
+    EXPECT_EQ(w->height(), 580);
+    w->grab().save(QStringLiteral("/tmp/kv6_keypad_details.png"));
+    w->FormDblClick();
+
+    // Keys of the KV-6 keypad: its own queue, ten at most.
+    Type(w, "12");
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &del);
+    ASSERT_TRUE(Until([&] {
+        int n = 0;
+        for (const auto &p : panel.OnlinePolls) n += p.Key != 0xFF;
+        return n >= 3;
+    }));
+    QList<int> keys;
+    for (const auto &p : panel.OnlinePolls)
+        if (p.Key != 0xFF) keys << p.Key;
+    EXPECT_EQ(keys, (QList<int>{1, 2, KeyStar}));
+
+    // Silence: every lamp goes dark, partitions too.
+    panel.Silent = true;
+    const int before = panel.OnlinePolls.size();
+    ASSERT_TRUE(WaitPolls(before + 2));
+    for (int i = 0; i < 100 && w->AliveTicks() > 0; ++i) w->Timer1Timer();
+    w->Timer1Timer();
+    EXPECT_EQ(w->InputLamps[0][1]->Brush().Color(), clBtnFace);
+    EXPECT_EQ(w->PartitionLamps[0][0]->Brush().Color(), clBtnFace);
+    EXPECT_EQ(w->PartitionLamps[0][1]->Brush().Color(), clBtnFace);
+    EXPECT_EQ(w->OutputLamps[0]->Brush().Color(), clBtnFace);
+
+    // Closing returns to the session's ready state and drops the requests.
+    TroubleRequest.Pending = true;
+    w->BitBtn3Click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(CommState, modem_ready_);
+    EXPECT_FALSE(TroubleRequest.Pending);
+    EXPECT_TRUE(FormModProc->isVisible());
+}
+
+// Reported, not asserted: the poll cycle with the program's own pauses and a
+// stand-in whose answer takes the line time of poll and reply at 2400 bit/s.
+TEST_F(OnlineSession, BenchmarkPollCycle)
+{
+    Prepare(6);
+    Connected();
+    SerialPort->SetWriterPauses(50, 300);
+    Form1->TmrRsTout->setInterval(5000);  // no poll goes by the timer
+    constexpr int Baud = 2400;
+    panel.Output = [this](const QList<QByteArray> &pieces) {
+        QByteArray all;
+        for (const QByteArray &p : pieces) all += p;
+        const int ms = (21 + int(all.size())) * 10 * 1000 / Baud;
+        QTimer::singleShot(ms, &pty, [this, all] { pty.Write(all); });
+    };
+    Open();
+    ASSERT_TRUE(WaitTaken(2, 10000));
+    const int from = panel.OnlinePolls.size();
+    LogClear();
+    QElapsedTimer t;
+    t.start();
+    constexpr int Polls = 6;
+    ASSERT_TRUE(WaitPolls(from + Polls, 30000));
+    const double per = double(t.elapsed()) / Polls;
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
+    const double line = (21 + 44 + 2) * 10 * 1000.0 / Baud + 350;
+    std::printf("[ BENCH    ] modem on-line poll cycle: %.0f ms per poll; line time and pauses %.0f ms\n", per, line);
+    RecordProperty("ms_per_poll", int(per));
+}

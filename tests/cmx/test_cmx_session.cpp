@@ -342,6 +342,19 @@ TEST_F(CmxSession, BenchmarkFullRead)
             const double fixed = blocks * 50.0 + 500.0;
             std::printf("CMX %s at %5d: %3d blocks, %7.0f ms; line %6.0f ms, fixed waits %6.0f ms, ratio %.2f\n", v, baud,
                         blocks, ms, line, fixed, ms / (line + fixed));
+            // The closing fill of each page of the family, as it runs when that page is active.
+            QStringList fills;
+            for (int i = 0; i < FormCMX4->PageControl1->PageCount(); ++i) {
+                TTabSheet *p = FormCMX4->PageControl1->Pages(i);
+                if (!p->TabVisible()) continue;
+                FormCMX4->PageControl1->SetActivePage(p);
+                QElapsedTimer f;
+                f.start();
+                FormCMX4->PageControl1Change();
+                FormCMX4->grab();
+                fills << QStringLiteral("%1 %2 ms").arg(p->objectName()).arg(double(f.nsecsElapsed()) / 1e6, 0, 'f', 1);
+            }
+            std::printf("    fill and paint: %s\n", qPrintable(fills.join(QStringLiteral(", "))));
         }
 }
 

@@ -17,6 +17,7 @@
 #include "core/UnitConst.h"
 #include "shell/Unit1.h"
 #include "wireless/RbzImage.h"
+#include "platform/FormPos.h"
 #include "wireless/RbzLink.h"
 #include "wireless/UnitZuruvurad.h"
 
@@ -117,7 +118,10 @@ TFormLVLST::TFormLVLST(QWidget *owner) : QDialog(owner)
     connect(SC1, &QScrollBar::valueChanged, this, [this] {
         if (!(FormRbz && FormRbz->LevelStreaming)) RenderChart();
     });
+    RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
+
+TFormLVLST::~TFormLVLST() { SaveFormPos(this, RegistryKey + QStringLiteral("\\pos")); }
 
 void TFormLVLST::closeEvent(QCloseEvent *e)
 {

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include "core/MyTools.h"
+#include "platform/FormPos.h"
 #include "tests/wireless/RbzFixture.h"
 #include "wireless/UnitLVLST.h"
 
@@ -159,4 +160,23 @@ TEST_F(RbzTest, ChartDrawsLineBarAndTheLiveStream)
     w->close();
     EXPECT_FALSE(FormRbz->LevelStreaming);
     EXPECT_TRUE(FormRbz->Timer1->Enabled());
+}
+
+TEST_F(RbzTest, ChartWindowKeepsItsPlace)
+{
+    SetDesktopSizeOverride(1600, 1200);
+    {
+        TFormLVLST w;
+        w.move(70, 90);
+        w.resize(820, 480);
+    }
+    {
+        TFormLVLST w;
+        EXPECT_EQ(w.geometry(), QRect(70, 90, 820, 480));
+        w.move(1590, 90);  // beyond the desktop's right edge
+    }
+    TFormLVLST w;
+    EXPECT_LT(w.x() + 25, 1600);
+    EXPECT_EQ(w.size(), QSize(820, 480));
+    SetDesktopSizeOverride(0, 0);
 }

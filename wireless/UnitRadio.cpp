@@ -159,6 +159,12 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
         if (col == 1) mask = QStringLiteral("990 sek.;1;_");
     };
     SG_kan->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { SG_kanDrawCell(col, row, r); };
+    // A typed time is kept as the grid shows it: 1-255 seconds (the painter changes no cell).
+    SG_kan->OnSetEditText = [this](TObject *, int col, int row, const QString &v) {
+        if (col != 1 || row < 1) return;
+        const int t = std::clamp(StrToIntDef0(v.trimmed().left(3)), 1, 255);
+        SG_kan->SetCells(1, row, QString::number(t) + QStringLiteral(" sek."));
+    };
 
     BitBtnUsun->OnClick = [this](QObject *) { BitBtnUsunClick(); };
     BitBtnNowy->OnClick = [this](QObject *) { BitBtnNowyClick(); };

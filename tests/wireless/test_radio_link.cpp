@@ -1,5 +1,7 @@
 // The receiver editor against the stand-in over the real port: read passes,
 // the write pass with its read-backs, channel times and the idle poll.
+#include <QElapsedTimer>
+#include <cstdio>
 #include "core/MyTools.h"
 #include "shell/EditorInfo.h"
 #include "tests/common/UiInput.h"
@@ -243,4 +245,35 @@ TEST_F(RadioTest, ChannelTimesTypedInTheGrid)
     EXPECT_EQ(colour(1), normal);
     type(2, QStringLiteral("7"));
     FormRadio->grab().save(QStringLiteral("/tmp/radio_editor_times.png"));
+}
+
+// Against the receiver paced at 1200 baud with the program's own writer pause
+// (a report, not a timed test; run with --gtest_also_run_disabled_tests).
+TEST_F(RadioTest, DISABLED_BenchmarkAt1200Baud)
+{
+    SerialPort->SetWriterPauses(50, 0);
+    Fill(340);
+    dev.PaceBaud = 1200;
+    Open();
+    QElapsedTimer t;
+    t.start();
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Odczytano dane"), 180000));
+    const double read = double(t.elapsed());
+    const double readLine = 341 * 15 * 10 * 1000.0 / 1200 + 341 * 50.0;
+    // A write pass of 40 remotes: each written and read back.
+    for (int n = 1; n <= 340; ++n) {
+        if (n > 40) RemoteTable[n] = TRemoteRecord{}, RemoteTable[n][rr::Read] = 1, RemoteTable[n][rr::InSync] = 1;
+        else RemoteTable[n][rr::InSync] = 0, RemoteTable[n][0] ^= 0x10;
+        UpdateSerial(RemoteTable[n]);
+    }
+    shown.clear();
+    t.restart();
+    FormRadio->BitBtnZapisClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 180000)) << shown.join('|').toStdString();
+    const double write = double(t.elapsed());
+    const double writeLine = 40 * (26 * 10 * 1000.0 / 1200 + 2 * 50.0) + 600.0;
+    std::printf("receiver at 1200 baud: full read %.0f ms (line %.0f ms, ratio %.2f); write of 40 remotes %.0f ms "
+                "(line %.0f ms, ratio %.2f)\n",
+                read, readLine, read / readLine, write, writeLine, write / writeLine);
 }

@@ -417,7 +417,11 @@ bool TFormLVLST::LoadLevelLog(const QString &fileName)
     }
     LevelLists = lists;
     // A head's interval (tenths, clamped to 1-360) becomes the controller's sampling interval.
-    if (interval > 0 && FormRbz) FormRbz->Timer2->SetInterval(interval * 100);
+    if (interval > 0) {
+        const QSignalBlocker b(SpinEdit2);
+        SpinEdit2->SetValue(interval);  // the interval box shows it too
+        if (FormRbz) FormRbz->Timer2->SetInterval(interval * 100);
+    }
     return true;
 }
 

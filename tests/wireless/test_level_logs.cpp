@@ -61,6 +61,7 @@ TEST_F(RbzTest, LevelLogsSaveAndLoadByteForByte)
         ASSERT_EQ(w->LevelLists[i].HasHead, before[i].HasHead) << i;
     }
     EXPECT_EQ(FormRbz->Timer2->Interval(), 12000);  // from list 7's head, not the live list's
+    EXPECT_EQ(w->SpinEdit2->Value(), 120);
     // A file that cannot be opened keeps the samples and reports.
     shown.clear();
     fileAnswer = Path("brak.log");

@@ -233,7 +233,12 @@ void TFormCMX4::BindControlPage(TFieldBindings &f)
                       [shift](const QString &s, TFieldBytes &b) {
                           const int v = std::min(15, s.trimmed().toInt());
                           b[0] = std::uint8_t((b[0] & ~(15 << shift)) | (v << shift));
-                      });
+                      })
+                .After([this, k](TObject *) {
+                    // The cell keeps the stored count (a clamped entry shows as stored).
+                    if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_we, k, 4))
+                        SG_we->SetCells(k, 4, b->ReadString(PanelImage));
+                });
         } else {
             f.BindCell(SG_we, k, 4, {blocks, 1, 1u << (k - 1)})
                 .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(blocks, b), blocks, k); },

@@ -609,6 +609,7 @@ TEST_F(ControlPage, KeysStoreTheInputAndOutputRules)
     EXPECT_EQ(PanelImage[879], 0);
     // The cell is painted from the image: the stored count.
     EXPECT_EQ(form->PageFields(form->TabSheet4).FindCell(form->SG_we, 3, 4)->ReadString(PanelImage), "15");
+    EXPECT_EQ(form->SG_we->Cells(3, 4), "15");
     Show("4.09");
     form->grab().save(QStringLiteral("/tmp/cmx4_control.png"));
 }

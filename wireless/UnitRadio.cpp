@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QSaveFile>
 #include <QTimer>
@@ -209,6 +210,20 @@ void TFormRadio::showEvent(QShowEvent *e)
         Form1->RadioEditorItems(false);
     }
     PassDone = true;
+}
+
+// Each activation maximises the window inside the main window.
+void TFormRadio::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ParentChange) return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || sub == m_mdiFrame) return;
+    m_mdiFrame = sub;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [sub](Qt::WindowStates was, Qt::WindowStates now) {
+        if (!(was & Qt::WindowActive) && (now & Qt::WindowActive) && !(now & Qt::WindowMaximized))
+            sub->setWindowState(now | Qt::WindowMaximized);
+    });
 }
 
 // The global goes with the close, not with the deletion that follows later.

@@ -1,6 +1,8 @@
 // The receiver editor against the stand-in over the real port: read passes,
 // the write pass with its read-backs, channel times and the idle poll.
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <cstdio>
 #include "core/MyTools.h"
 #include "shell/EditorInfo.h"
@@ -174,6 +176,14 @@ TEST_F(RadioTest, OpeningTheEditorSetsTheLineAndClosingRestoresIt)
     Open();
     EXPECT_EQ(Form1->PortRS.Baud, cbr1200);
     EXPECT_EQ(Form1->PortRS.Parity, paNone);
+    // Activated, it is maximised in the main window.
+    auto *sub = qobject_cast<QMdiSubWindow *>(FormRadio->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showNormal();
+    Form1->MdiArea->setActiveSubWindow(nullptr);
+    Form1->MdiArea->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    EXPECT_TRUE(sub->isMaximized());
     FormRadio->close();
     QApplication::processEvents();
     EXPECT_EQ(FormRadio, nullptr);

@@ -363,3 +363,20 @@ QString CmxBytesToHex(const TPanelImage &img, int ofs, int n)
     for (int i = 0; i < n; ++i) s += IntToHexEven(img[ofs + i]);
     return s;
 }
+
+QString CmxDnsText(const TPanelImage &img, int ofs)
+{
+    QStringList g;
+    for (int i = 0; i < 4; ++i) g << QString::number(img[ofs + i]).rightJustified(3, QLatin1Char(' '));
+    return g.join(QLatin1Char('.'));
+}
+
+void CmxWriteDns(const QString &text, int ofs)
+{
+    for (int i = 0; i < 4; ++i) {
+        const QString part = text.mid(4 * i, 3).trimmed();
+        int n = 0, v = 0;
+        while (n < part.size() && part[n] >= QLatin1Char('0') && part[n] <= QLatin1Char('9')) v = 10 * v + (part[n++].unicode() - '0');
+        PanelImage[ofs + i] = u8(std::min(v, 255));
+    }
+}

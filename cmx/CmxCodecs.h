@@ -64,3 +64,7 @@ QString CmxReadAscii(const TPanelImage &img, int ofs, int n);
 void CmxWriteAscii(TPanelImage &img, int ofs, int n, const QString &text);
 QString CmxReadPrintable(const TPanelImage &img, int ofs, int n);
 QString CmxBytesToHex(const TPanelImage &img, int ofs, int n);
+// DNS address (4 bytes, first group first): each group right-aligned in its
+// 3-character slot, "192.168.  1.  1"; a group above 255 stores 255.
+QString CmxDnsText(const TPanelImage &img, int ofs);
+void CmxWriteDns(const QString &text, int ofs);

@@ -135,14 +135,8 @@ void TFormCMX4::BuildControlPage()
     SG_ster->OnSelectCell = [](TObject *, int c, int r, bool &can) {
         if (c >= 1 && r >= 1) can = CmxCommandCodeAddress(c, r) != 65535;
     };
-    SG_ster->OnGetEditMask = [](TObject *, int c, int, QString &m) {
-        m = c == 1 ? QStringLiteral("CCCCCC;0;_") : QStringLiteral("9999;0;_");
-    };
-    SG_ster->OnKeyPress = [this](TObject *, TKeyChar &k) {
-        if (k.unicode() < 32) return;
-        const bool ok = SG_ster->Col() == 1 ? CmxHas(CmxTextChars, k) : k.unicode() >= u'0' && k.unicode() <= u'9';
-        if (!ok) k = TKeyChar(0);
-    };
+    SG_ster->OnGetEditMask = SG_sterGetEditMask;
+    SG_ster->OnKeyPress = SG_sterKeyPress;
     SG_ster->OnKeyDown = [this](TObject *, int &key, TShiftState) {
         if (SG_ster->Col() != 1) return;
         if (key == Qt::Key_Up && SG_ster->Row() == 21) {
@@ -229,24 +223,9 @@ void TFormCMX4::BindControlPage(TFieldBindings &f)
     }
     CmxBindPhone(f, MaskEdit2, CmxConfirmNumber, 8);
 
-    const int types = CmxInputTypeBits, blocks = CmxInputBlockFlags;
+    const int blocks = CmxInputBlockFlags;
     for (int k = 1; k <= 4; ++k) {
-        f.BindCell(SG_we, k, 1, {types, 1, 1u << (k + 3)})
-            .Text([types, k](const TFieldBytes &b) { return CmxInputWiringText(AtPlace(types, b), k); },
-                  [types, k](const QString &s, TFieldBytes &b) {
-                      CmxSetInputWiring(s, k);
-                      b = Back(types, 1);
-                  });
-        const int sens = CmxInputSensitivity[1] + (k - 1) / 2;
-        f.BindCell(SG_we, k, 2, {sens, 1, k % 2 ? 0xF0u : 0x0Fu})
-            .Text([k](const TFieldBytes &b) { return CmxReactionTimeText(k % 2 ? b[0] >> 4 : b[0] & 15); },
-                  [](const QString &, TFieldBytes &) {});
-        f.BindCell(SG_we, k, 3, {types, 1, 1u << (k - 1)})
-            .Text([types, k](const TFieldBytes &b) { return CmxRestoreUnitText(AtPlace(types, b), k); },
-                  [types, k](const QString &s, TFieldBytes &b) {
-                      CmxSetRestoreUnit(s, k);
-                      b = Back(types, 1);
-                  });
+        CmxBindInputBasics(f, SG_we, k);
         if (CmxMinor10OrLater()) {
             // From x.10 row 4 holds the auto-block count (digits into an editor, above 15 stores 15).
             const int at = CmxInputAutoBlockCounts + (k - 1) / 2;
@@ -256,7 +235,12 @@ void TFormCMX4::BindControlPage(TFieldBindings &f)
                       [shift](const QString &s, TFieldBytes &b) {
                           const int v = std::min(15, s.trimmed().toInt());
                           b[0] = std::uint8_t((b[0] & ~(15 << shift)) | (v << shift));
-                      });
+                      })
+                .After([this, k](TObject *) {
+                    // The cell keeps the stored count (a clamped entry shows as stored).
+                    if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_we, k, 4))
+                        SG_we->SetCells(k, 4, b->ReadString(PanelImage));
+                });
         } else {
             f.BindCell(SG_we, k, 4, {blocks, 1, 1u << (k - 1)})
                 .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(blocks, b), blocks, k); },
@@ -304,6 +288,28 @@ void TFormCMX4::BindControlPage(TFieldBindings &f)
         for (int r = 0; r < 4; ++r) CmxBindPhoneCell(f, SG_CLIP, r, CmxClipNumbers[r + 1], 8);
 }
 
+void CmxBindInputBasics(TFieldBindings &f, TStringGrid *g, int k)
+{
+    const int types = CmxInputTypeBits;
+    f.BindCell(g, k, 1, {types, 1, 1u << (k + 3)})
+        .Text([types, k](const TFieldBytes &b) { return CmxInputWiringText(AtPlace(types, b), k); },
+              [types, k](const QString &s, TFieldBytes &b) {
+                  CmxSetInputWiring(s, k);
+                  b = Back(types, 1);
+              });
+    // The reaction time is written by the input's up-down button.
+    const int sens = CmxInputSensitivity[1] + (k - 1) / 2;
+    f.BindCell(g, k, 2, {sens, 1, k % 2 ? 0xF0u : 0x0Fu})
+        .Text([k](const TFieldBytes &b) { return CmxReactionTimeText(k % 2 ? b[0] >> 4 : b[0] & 15); },
+              [](const QString &, TFieldBytes &) {});
+    f.BindCell(g, k, 3, {types, 1, 1u << (k - 1)})
+        .Text([types, k](const TFieldBytes &b) { return CmxRestoreUnitText(AtPlace(types, b), k); },
+              [types, k](const QString &s, TFieldBytes &b) {
+                  CmxSetRestoreUnit(s, k);
+                  b = Back(types, 1);
+              });
+}
+
 void TFormCMX4::ShowControlInputsOutputs()
 {
     if (!FormCMX4) return;
@@ -341,6 +347,20 @@ void TFormCMX4::ShowControlInputsOutputs()
     SG_we->viewport()->update();
 }
 
+void TFormCMX4::SG_sterGetEditMask(TObject *, int c, int, QString &m)
+{
+    m = c == 1 ? QStringLiteral("CCCCCC;0;_") : QStringLiteral("9999;0;_");
+}
+
+// Column 1 takes the text characters, column 2 digits; control characters pass.
+void TFormCMX4::SG_sterKeyPress(TObject *sender, TKeyChar &k)
+{
+    auto *g = dynamic_cast<TStringGrid *>(sender);
+    if (!g || k.unicode() < 32) return;
+    const bool ok = g->Col() == 1 ? CmxHas(CmxTextChars, k) : k.unicode() >= u'0' && k.unicode() <= u'9';
+    if (!ok) k = TKeyChar(0);
+}
+
 void TFormCMX4::UpDown1ChangingEx(TObject *sender, bool &, int value, TUpDownDirection)
 {
     auto *u = static_cast<TUpDown *>(sender);
@@ -366,23 +386,8 @@ void TFormCMX4::SG_weKeyPress(TObject *, TKeyChar &key)
         if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_we, c, r)) b->Store();
     };
     auto toggle = [&cur] { return cur.isEmpty() ? QStringLiteral(" X") : QString(); };
+    if (InputBasicKey(SG_we, TabSheet4, UpDown, c, r, k)) return;
     switch (r) {
-    case 2: {
-        TUpDown *u = UpDown[std::size_t(c - 1)];
-        if (k == u'+' && u->Position() < 15) u->Click(updUp);
-        else if (k == u'-' && u->Position() > 0) u->Click(updDown);
-        break;
-    }
-    case 1:
-        if (k == u' ') store(cur.contains(QLatin1String("NO")) ? QStringLiteral("1:NC") : QStringLiteral("2:NO"));
-        else if (k == u'1') store(QStringLiteral("1:NC"));
-        else if (k == u'2') store(QStringLiteral("2:NO"));
-        break;
-    case 3:
-        if (k == u' ') store(cur == QLatin1String("4 min.") ? QStringLiteral("4 sek.") : QStringLiteral("4 min."));
-        else if (k == u'm' || k == u'M') store(QStringLiteral("4 min."));
-        else if (k == u's' || k == u'S') store(QStringLiteral("4 sek."));
-        break;
     case 6:
         if (k == u' ') {
             CmxSetBlockingInput(CmxBlockingInput(PanelImage) == c ? 0 : c);
@@ -392,6 +397,35 @@ void TFormCMX4::SG_weKeyPress(TObject *, TKeyChar &key)
     default:
         if (k == u' ') store(toggle());
     }
+}
+
+bool TFormCMX4::InputBasicKey(TStringGrid *g, TTabSheet *page, std::array<TUpDown *, 4> &ud, int c, int r,
+                              char16_t k)
+{
+    if (r < 1 || r > 3 || c < 1 || c > 4) return false;
+    const QString cur = g->Cells(c, r);
+    auto store = [this, g, page, c, r](const QString &t) {
+        g->SetCells(c, r, t);
+        if (TFieldBinding *b = PageFields(page).FindCell(g, c, r)) b->Store();
+    };
+    switch (r) {
+    case 1:
+        if (k == u' ') store(cur.contains(QLatin1String("NO")) ? QStringLiteral("1:NC") : QStringLiteral("2:NO"));
+        else if (k == u'1') store(QStringLiteral("1:NC"));
+        else if (k == u'2') store(QStringLiteral("2:NO"));
+        break;
+    case 2: {
+        TUpDown *u = ud[std::size_t(c - 1)];
+        if (k == u'+' && u->Position() < 15) u->Click(updUp);
+        else if (k == u'-' && u->Position() > 0) u->Click(updDown);
+        break;
+    }
+    default:
+        if (k == u' ') store(cur == QLatin1String("4 min.") ? QStringLiteral("4 sek.") : QStringLiteral("4 min."));
+        else if (k == u'm' || k == u'M') store(QStringLiteral("4 min."));
+        else if (k == u's' || k == u'S') store(QStringLiteral("4 sek."));
+    }
+    return true;
 }
 
 void TFormCMX4::SG_wyKeyPress(TObject *, TKeyChar &key)

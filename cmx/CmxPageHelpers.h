@@ -31,3 +31,6 @@ TFieldBinding &CmxBindPhone(TFieldBindings &f, C *control, int ofs, int n)
     return f.Bind(control, {ofs, n}).Text(CmxPhoneReader(n), CmxPhoneWriter(ofs, n));
 }
 TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n, int col = 1);
+
+// Rows 1-3 of an inputs grid, column k = input k: wiring, reaction time, restore unit.
+void CmxBindInputBasics(TFieldBindings &f, TStringGrid *g, int k);

@@ -254,6 +254,8 @@ void TFormCMX4::BuildPages()
     BuildNotificationPage();
     BuildControlPage();
     BuildLtPage();
+    BuildLtInputsPage();
+    BuildGprsPage();
 }
 
 void TFormCMX4::FormCreate()
@@ -358,8 +360,6 @@ void TFormCMX4::FillPage(TTabSheet *page)
     else if (page == TabSheet_GPRS) ShowGprsPage();
 }
 
-void TFormCMX4::ShowLtInputsPage() { PageFields(Tab_LT_pow).Refresh(); }
-void TFormCMX4::ShowGprsPage() { PageFields(TabSheet_GPRS).Refresh(); }
 
 // ---------------------------------------------------------------------------
 // family rules

@@ -16,6 +16,7 @@
 class QScrollArea;
 
 class TFieldBindings;
+class TFormCID;
 class TStringGrid;
 
 class TFormCMX4 : public TForm {
@@ -83,6 +84,18 @@ public:
     std::array<TUpDown *, 4> UpDown {};
     TStringGrid *StringGrid1 = nullptr, *SGnrwy = nullptr, *SGprefst = nullptr, *SGpref = nullptr,
                 *SGNrTel = nullptr;
+    // ---- CMX LT-2 inputs, control and notification page
+    TStringGrid *SG_POW_LT4 = nullptr, *SG_ster_LT4 = nullptr, *SG_we_LT4 = nullptr;
+    std::array<TUpDown *, 4> UpDownLt {};  // UpDown5 ... UpDown8
+    // ---- CMX LT-2 GPRS page
+    TCheckBox *CheckBox35 = nullptr, *CheckBox36 = nullptr;
+    TMaskEdit *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr, *Edit9 = nullptr, *Edit10 = nullptr,
+              *Edit12 = nullptr, *Edit13 = nullptr, *Edit14 = nullptr, *Edit15 = nullptr, *MaskEdit18 = nullptr,
+              *MaskEdit19 = nullptr, *MaskEdit20 = nullptr;
+    TSpinEdit *SE_Port = nullptr, *SpinEdit5 = nullptr;
+    TSpeedButton *SpeedButton5 = nullptr, *SpeedButton6 = nullptr;
+    TStringGrid *StringGrid5 = nullptr;
+    std::array<TButton *, 8> GprsButtons {};  // Button2 ... Button9
 
     // ---- session
     int GridMouseX = 0, GridMouseY = 0;
@@ -149,7 +162,23 @@ public:
     void ShowControlInputsOutputs();
     void ShowLtPage();
     void ShowLtInputsPage();
+    void SG_POW_LT4KeyPress(TObject *sender, TKeyChar &key);
+    void SG_we_LT4KeyPress(TObject *sender, TKeyChar &key);
+    void UpDown5ChangingEx(TObject *sender, bool &allow, int value, TUpDownDirection d);
     void ShowGprsPage();
+    void ShowGprsInputs();
+    void ShowGprsInputRow(int row);
+    void ShowGprsEventText(int row);
+    void StringGrid5KeyPress(TObject *sender, TKeyChar &key);
+    void StringGrid5SetEditText(int col, int row, const QString &value);
+    void Button2Click(TObject *sender);
+    // Address of the reporting record a row (1-8) of the monitored-inputs grid shows.
+    static int GprsRecordAddress(int row);
+    // The Contact ID picker (FormCID), made on first use.
+    TFormCID *Picker();
+    // Key cells of the CMX-4 and CMX LT-2 control grids: masks and key filter by column.
+    static void SG_sterGetEditMask(TObject *sender, int col, int row, QString &mask);
+    static void SG_sterKeyPress(TObject *sender, TKeyChar &key);
 
 private:
     void BuildStatusStrip();
@@ -164,6 +193,13 @@ private:
     void CB_trtoChange();
     void BindControlPage(TFieldBindings &f);
     void BindNotificationPage(TFieldBindings &f);
+    void BuildLtInputsPage();
+    void BindLtInputsPage(TFieldBindings &f);
+    void BuildGprsPage();
+    void BindGprsPage(TFieldBindings &f);
+    // Rows 1-3 of an inputs grid (wiring, reaction time, restore unit): the keys common to
+    // both families. True when the key was one of them.
+    bool InputBasicKey(TStringGrid *g, TTabSheet *page, std::array<TUpDown *, 4> &ud, int col, int row, char16_t k);
     // A page's bindings made anew (after a change of the layout or version class).
     TFieldBindings &RebindPage(TTabSheet *page);
     void SecretKeys(TMaskEdit *edit);
@@ -184,7 +220,8 @@ private:
     bool m_inReceive = false;
     std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
     QString m_notifyBoundFor;            // version class and layout the notification page was bound for
-    QString m_controlBoundFor, m_ltBoundFor;
+    QString m_controlBoundFor, m_ltBoundFor, m_ltInputsBoundFor;
+    bool m_portEdited[2] {};             // a station port was changed since it was entered
     bool m_periodEdited = false;         // the test period was typed since it was last left
     int m_hintCol = 0, m_hintRow = 0;    // cell of the telephone grid's last hint
 };

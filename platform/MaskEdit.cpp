@@ -81,6 +81,7 @@ QChar TEditMask::Accept(int pos, QChar c) const
     if (p.caseMode == 1) c = c.toUpper();
     else if (p.caseMode == 2) c = c.toLower();
     const bool optional = !RequiredChar(p.ch);
+    if (c == ' ' && p.ch == 'C') return c;  // an arbitrary character: the blank is one
     if (c == ' ' || c == m_blank) return optional ? QChar(m_blank) : QChar();
     const bool digit = c >= '0' && c <= '9';
     switch (p.ch.unicode()) {

@@ -17,6 +17,7 @@
 #include "core/UnitConst.h"
 #include "shell/Unit1.h"
 #include "wireless/RbzImage.h"
+#include "platform/FormPos.h"
 #include "wireless/RbzLink.h"
 #include "wireless/UnitZuruvurad.h"
 
@@ -117,7 +118,10 @@ TFormLVLST::TFormLVLST(QWidget *owner) : QDialog(owner)
     connect(SC1, &QScrollBar::valueChanged, this, [this] {
         if (!(FormRbz && FormRbz->LevelStreaming)) RenderChart();
     });
+    RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
+
+TFormLVLST::~TFormLVLST() { SaveFormPos(this, RegistryKey + QStringLiteral("\\pos")); }
 
 void TFormLVLST::closeEvent(QCloseEvent *e)
 {
@@ -413,7 +417,11 @@ bool TFormLVLST::LoadLevelLog(const QString &fileName)
     }
     LevelLists = lists;
     // A head's interval (tenths, clamped to 1-360) becomes the controller's sampling interval.
-    if (interval > 0 && FormRbz) FormRbz->Timer2->SetInterval(interval * 100);
+    if (interval > 0) {
+        const QSignalBlocker b(SpinEdit2);
+        SpinEdit2->SetValue(interval);  // the interval box shows it too
+        if (FormRbz) FormRbz->Timer2->SetInterval(interval * 100);
+    }
     return true;
 }
 

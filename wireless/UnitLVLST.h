@@ -44,6 +44,7 @@ class TFormLVLST : public QDialog {
     Q_OBJECT
 public:
     explicit TFormLVLST(QWidget *owner = nullptr);
+    ~TFormLVLST() override;  // keeps the window's place
 
     std::array<TLevelList, LevelListCount> LevelLists;
     double LastDailySave = 0;

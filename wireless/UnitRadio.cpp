@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QMdiSubWindow>
 #include <QHBoxLayout>
 #include <QSaveFile>
 #include <QTimer>
@@ -159,6 +160,12 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
         if (col == 1) mask = QStringLiteral("990 sek.;1;_");
     };
     SG_kan->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { SG_kanDrawCell(col, row, r); };
+    // A typed time is kept as the grid shows it: 1-255 seconds (the painter changes no cell).
+    SG_kan->OnSetEditText = [this](TObject *, int col, int row, const QString &v) {
+        if (col != 1 || row < 1) return;
+        const int t = std::clamp(StrToIntDef0(v.trimmed().left(3)), 1, 255);
+        SG_kan->SetCells(1, row, QString::number(t) + QStringLiteral(" sek."));
+    };
 
     BitBtnUsun->OnClick = [this](QObject *) { BitBtnUsunClick(); };
     BitBtnNowy->OnClick = [this](QObject *) { BitBtnNowyClick(); };
@@ -203,6 +210,20 @@ void TFormRadio::showEvent(QShowEvent *e)
         Form1->RadioEditorItems(false);
     }
     PassDone = true;
+}
+
+// Each activation maximises the window inside the main window.
+void TFormRadio::changeEvent(QEvent *e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() != QEvent::ParentChange) return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || sub == m_mdiFrame) return;
+    m_mdiFrame = sub;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [sub](Qt::WindowStates was, Qt::WindowStates now) {
+        if (!(was & Qt::WindowActive) && (now & Qt::WindowActive) && !(now & Qt::WindowMaximized))
+            sub->setWindowState(now | Qt::WindowMaximized);
+    });
 }
 
 // The global goes with the close, not with the deletion that follows later.

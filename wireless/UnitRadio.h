@@ -12,6 +12,8 @@
 #include "platform/VclGrid.h"
 #include "wireless/RadioTable.h"
 
+class QMdiSubWindow;
+
 class TFormRadio : public QWidget {
     Q_OBJECT
 public:
@@ -89,11 +91,13 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;  // activated: maximised
 
 private:
     void RecordAnswer(const std::uint8_t *a);
     void AdvanceGauge();
     int m_ledStep = 0;
+    QMdiSubWindow *m_mdiFrame = nullptr;
 };
 
 extern TFormRadio *FormRadio;

@@ -69,6 +69,64 @@
         <translation>Definition file: error reading file %1.</translation>
     </message>
     <message>
+        <source>Aut. blokowane po alarmach
+Kasuj liczniki po
+Czas autom. blokady</source>
+        <comment>64080</comment>
+        <translation>Auto-bypassed after alarms
+Reset counters after
+Auto-bypass time</translation>
+    </message>
+    <message>
+        <source>Sterowanie</source>
+        <comment>64081</comment>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>Monitorowanie GPRS
+Kontroluj komunikację z centralą SOLVARA
+GPRS APN
+Serwer DNS
+Hasło
+Stacja monitorująca
+Adres stacji
+Port
+Klucz kodowania
+Identyfikator  obiektu
+Identyfikator  urządzenia
+Monitorowanie wejść</source>
+        <comment>64082</comment>
+        <translation>GPRS monitoring
+Check communication with the SOLVARA panel
+GPRS APN
+DNS server
+Password
+Monitoring station
+Station address
+Port
+Encryption key
+Object  identifier
+Device  identifier
+Input monitoring</translation>
+    </message>
+    <message>
+        <source>S1
+S2
+Format
+KOD
+R
+Str.
+Nr</source>
+        <comment>64083</comment>
+        <translation>S1
+S2
+Format
+CODE
+R
+Part.
+No.</translation>
+    </message>
+    <message>
         <source>Nie znaleziono pliku</source>
         <comment>64100</comment>
         <translation>File not found</translation>

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <random>
+#include <QTimer>
 #include "cmx/CmxCodecs.h"
 #include "cmx/CmxRules.h"
+#include "cmx/UnitCID.h"
 #include "cmx/UnitGSM.h"
 #include "core/CmxFields.h"
 #include "core/CommLog.h"
@@ -607,6 +609,7 @@ TEST_F(ControlPage, KeysStoreTheInputAndOutputRules)
     EXPECT_EQ(PanelImage[879], 0);
     // The cell is painted from the image: the stored count.
     EXPECT_EQ(form->PageFields(form->TabSheet4).FindCell(form->SG_we, 3, 4)->ReadString(PanelImage), "15");
+    EXPECT_EQ(form->SG_we->Cells(3, 4), "15");
     Show("4.09");
     form->grab().save(QStringLiteral("/tmp/cmx4_control.png"));
 }
@@ -724,4 +727,395 @@ TEST_F(LtPage, PeriodPresetsAndTheEighthItem)
     form->grab().save(QStringLiteral("/tmp/cmx_lt2_main.png"));
     Show("1.09");
     form->grab().save(QStringLiteral("/tmp/cmx_lt1_main.png"));
+}
+
+namespace {
+struct Lt2Page : CmxPages {
+    void Show(const char *v, TTabSheet *TFormCMX4::*page)
+    {
+        Module(v);
+        form->PageControl1->SetActivePage(form->*page);
+        form->PageControl1Change();
+        form->show();
+    }
+    void Press(TStringGrid *g, int c, int r, Qt::Key key, const QString &text)
+    {
+        ASSERT_TRUE(g->FocusCell(c, r)) << c << "," << r;
+        g->setFocus();
+        ui::Key(g, key, text);
+    }
+    void Press(TStringGrid *g, int c, int r, QChar k) { Press(g, c, r, Qt::Key(ui::KeyOf(k)), QString(k)); }
+    QByteArray Bytes(int at, int n) const { return QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + at, n); }
+};
+}
+
+TEST_F(Lt2Page, FillingBothPagesOverRandomImagesWritesNothing)
+{
+    std::mt19937 rnd(24);
+    for (const char *v : {"2.09", "2.10", "2.09"})
+        for (auto page : {&TFormCMX4::Tab_LT_pow, &TFormCMX4::TabSheet_GPRS}) {
+            for (auto &b : PanelImage) b = std::uint8_t(rnd());
+            const TPanelImage before = PanelImage;
+            Show(v, page);
+            ASSERT_TRUE((form->*page)->TabVisible()) << v;
+            form->grab();  // painting included
+            EXPECT_EQ(PanelImage, before) << v;
+        }
+}
+
+TEST_F(Lt2Page, InputsPageShowsTheImageByVersion)
+{
+    struct {
+        const char *version;
+        const char *row6, *row7, *row8, *row9, *caption6, *caption9;
+    } rows[] = {
+        {"2.09", "| X|| X", " X|||", "|||", "|||", "Blokuje po 1 naruszeniu", ""},
+        {"2.10", "1|2|15|0", "5 sek.|127 min.|0 sek.|0 sek.", "3 min.|1 godz.|0 min.|0 min.", " X|||",
+         "Aut. blokowane po alarmach", "Można blok. ręcznie"},
+    };
+    for (const auto &r : rows) {
+        PanelImage.fill(0);
+        PanelImage[145] = 0x1A;       // bits 1, 3 and 4
+        PanelImage[146] = 0x21;       // input 1 "4 min.", input 2 "2:NO"
+        PanelImage[147] = 0x8F;       // reaction times 250 and 1275 ms
+        PanelImage[158] = 0x5F;       // blocking input 3; bits 0-4 are not this page's
+        PanelImage[159] = 0x08;       // input 4 blocked
+        PanelImage[149] = 0x36;       // input 1 violated: "", "c", "", ""
+        std::memcpy(PanelImage.data() + 160, "ALARM 1\0", 8);
+        std::memcpy(PanelImage.data() + 416, "ZAB1\0\0", 6);
+        Put(482, "1234");             // DTMF of command 1
+        Put(508, "12F0");
+        Put(510, "05FF0000");
+        Put(514, "0381");
+        const TPanelImage before = PanelImage;
+        Show(r.version, &TFormCMX4::Tab_LT_pow);
+        TStringGrid *we = form->SG_we_LT4;
+        auto row = [we](int n) {
+            QStringList l;
+            for (int k = 1; k <= 4; ++k) l << we->Cells(k, n);
+            return l.join('|');
+        };
+        EXPECT_EQ(row(1), "1:NC|2:NO|1:NC|1:NC") << r.version;
+        EXPECT_EQ(row(2), " 250ms|1275ms|  20ms|  20ms") << r.version;
+        EXPECT_EQ(row(3), "4 min.|4 sek.|4 sek.|4 sek.") << r.version;
+        EXPECT_EQ(row(4), "|| X|") << r.version;
+        EXPECT_EQ(row(5), "||| X") << r.version;
+        EXPECT_EQ(row(6), r.row6) << r.version;
+        EXPECT_EQ(row(7), r.row7) << r.version;
+        EXPECT_EQ(row(8), r.row8) << r.version;
+        EXPECT_EQ(row(9), r.row9) << r.version;
+        EXPECT_EQ(we->Cells(0, 6), r.caption6) << r.version;
+        EXPECT_EQ(we->Cells(0, 9), r.caption9) << r.version;
+        EXPECT_EQ(we->Cells(0, 0), "            WEJŚCIA:");
+        EXPECT_EQ(form->UpDownLt[1]->Position(), 15);
+        EXPECT_EQ(Kinds(form->SG_POW_LT4, 1), "s|c||") << r.version;
+        EXPECT_EQ(form->SG_POW_LT4->Cells(5, 1), "ALARM 1");
+        EXPECT_EQ(form->SG_POW_LT4->Cells(0, 9), "Transmisja testowa");
+        EXPECT_EQ(form->SG_ster_LT4->Cells(1, 1), "ZAB1");
+        EXPECT_EQ(form->SG_ster_LT4->Cells(2, 1), "1234");
+        EXPECT_EQ(form->SG_ster_LT4->Cells(0, 11), "Sprawdź stan wejść");
+        EXPECT_EQ(form->SG_ster_LT4->Cells(0, 6), "Odblokuj wejście 1");
+        EXPECT_EQ(PanelImage, before) << r.version;
+    }
+}
+
+// Telephone cells: (stored code, key) -> (cell, stored code), telephone 3 of row 4.
+TEST_F(Lt2Page, NotificationKindKeyCycle)
+{
+    struct {
+        int code;
+        Qt::Key key;
+        const char *text, *cell;
+        int stored;
+    } rows[] = {
+        {3, Qt::Key_Space, " ", "s", 2}, {0, Qt::Key_Space, " ", "s", 2}, {2, Qt::Key_Space, " ", "c", 1},
+        {1, Qt::Key_Space, " ", "", 3},  {3, Qt::Key_S, "S", "s", 2},     {2, Qt::Key_C, "c", "c", 1},
+        {1, Qt::Key_X, "x", "", 3},      {1, Qt::Key_Return, "\r", "", 3}, {2, Qt::Key_Backspace, "\b", "", 3},
+    };
+    for (const auto &r : rows) {
+        PanelImage.fill(0);
+        PanelImage[153 + 1] = std::uint8_t(r.code << 4);  // input 2 restored
+        Show("2.10", &TFormCMX4::Tab_LT_pow);
+        PanelImageRef = PanelImage;
+        Press(form->SG_POW_LT4, 3, 4, r.key, QString::fromLatin1(r.text));
+        EXPECT_EQ(form->SG_POW_LT4->Cells(3, 4), r.cell) << r.code << " " << r.text;
+        EXPECT_EQ(PanelImage[154] >> 4 & 3, r.stored) << r.code << " " << r.text;
+        EXPECT_EQ(PanelImage[154] & 0xCF, 0) << r.code << " " << r.text;
+    }
+    // "c" emptied writes 11: changed against a reference of 00, though both show empty.
+    PanelImage.fill(0);
+    PanelImage[154] = 0x10;
+    Show("2.10", &TFormCMX4::Tab_LT_pow);
+    PanelImageRef[154] = 0;
+    Press(form->SG_POW_LT4, 3, 4, ' ');
+    TFieldBinding *b = form->PageFields(form->Tab_LT_pow).FindCell(form->SG_POW_LT4, 3, 4);
+    EXPECT_TRUE(b->Changed());
+    // A double click on the current cell acts as the space key.
+    form->GridMouseX = form->SG_POW_LT4->CellRect(3, 4).Left + 3;
+    form->GridMouseY = form->SG_POW_LT4->CellRect(3, 4).Top + 3;
+    form->SG_POW_LT4->OnDblClick(form->SG_POW_LT4);
+    EXPECT_EQ(PanelImage[154] >> 4 & 3, 2);
+    PanelImage[154] = 0;
+    form->PageControl1Change();
+    EXPECT_FALSE(b->Changed());
+    // The SMS text: in the editor, filtered, stored at every key.
+    EditCell(form->SG_POW_LT4, 5, 9, QString::fromUtf8("TEST\u00E9OK"));
+    EXPECT_EQ(Bytes(112, 7), QByteArray("TESTOK\0", 7));
+    // Command codes: one command's DTMF leaves the other's alone.
+    Put(482, "1234");
+    PanelImageRef = PanelImage;
+    EditCell(form->SG_ster_LT4, 2, 2, "9a8");
+    EXPECT_EQ(Bytes(484, 2).toHex(), "98ff");
+    EXPECT_TRUE(form->PageFields(form->Tab_LT_pow).FindCell(form->SG_ster_LT4, 2, 2)->Changed());
+    EXPECT_FALSE(form->PageFields(form->Tab_LT_pow).FindCell(form->SG_ster_LT4, 2, 1)->Changed());
+    EditCell(form->SG_ster_LT4, 1, 11, "STAN");
+    EXPECT_EQ(Bytes(416 + 60, 6), QByteArray("STAN\0\0", 6));
+}
+
+TEST_F(Lt2Page, InputsKeysAndTheX10Rows)
+{
+    PanelImage.fill(0);
+    PanelImage[158] = 0x1F;  // blocking input 1
+    PanelImage[510] = 5;     // counter reset of input 1: 5 s
+    Show("2.10", &TFormCMX4::Tab_LT_pow);
+    TStringGrid *we = form->SG_we_LT4;
+    // Row 4: the mark moves to input 3 (bits 5-6 = 2, bit 7 clear), then goes away (all three set).
+    Press(we, 3, 4, ' ');
+    EXPECT_EQ(PanelImage[158], 0x5F);
+    EXPECT_EQ(we->Cells(1, 4), "");
+    EXPECT_EQ(we->Cells(3, 4), " X");
+    Press(we, 3, 4, ' ');
+    EXPECT_EQ(PanelImage[158], 0xFF);
+    // Rows 1, 3 and 5.
+    Press(we, 2, 1, '2');
+    EXPECT_EQ(PanelImage[146], 0x20);
+    Press(we, 2, 3, 'm');
+    EXPECT_EQ(PanelImage[146], 0x22);
+    Press(we, 4, 5, ' ');
+    EXPECT_EQ(PanelImage[159], 0x08);
+    // Row 2: "+" and "-" stop at 15 and 0.
+    PanelImage[148] = 0x0F;
+    form->PageControl1Change();
+    Press(we, 4, 2, '+');
+    Press(we, 3, 2, '-');
+    EXPECT_EQ(PanelImage[148], 0x0F);
+    Press(we, 3, 2, '+');
+    EXPECT_EQ(PanelImage[148], 0x1F);
+    EXPECT_EQ(we->Cells(3, 2), "  40ms");
+    // Row 6: "25" stores 15, the cell shows the stored count once the editor has closed.
+    EditCell(we, 2, 6, "25");
+    EXPECT_EQ(PanelImage[508] & 15, 15);
+    EXPECT_EQ(we->Cells(2, 6), "15");
+    Press(we, 2, 6, ' ');
+    EXPECT_EQ(PanelImage[508] & 15, 15);
+    EXPECT_EQ(PanelImage[145], 0);
+    // Row 7: 5 s; the blank switches to minutes; 200 and 300 store 127, the unit kept.
+    EXPECT_EQ(we->Cells(1, 7), "5 sek.");
+    Press(we, 1, 7, ' ');
+    EXPECT_EQ(PanelImage[510], 0x85);
+    EXPECT_EQ(we->Cells(1, 7), "5 min.");
+    for (const char *typed : {"200", "300"}) {
+        EditCell(we, 1, 7, typed);
+        EXPECT_EQ(PanelImage[510], 0xFF) << typed;
+    }
+    EditCell(we, 1, 7, "42");
+    EXPECT_EQ(PanelImage[510], 0x80 | 42);
+    // Row 8 on the automatic blocking time, row 9 on bit k+3 of byte 145, without an editor.
+    EditCell(we, 4, 8, "7");
+    EXPECT_EQ(PanelImage[517], 7);
+    Press(we, 4, 8, ' ');
+    EXPECT_EQ(PanelImage[517], 0x87);
+    EXPECT_EQ(we->Cells(4, 8), "7 godz.");
+    Press(we, 2, 9, ' ');
+    EXPECT_EQ(PanelImage[145], 0x20);
+    EXPECT_FALSE(we->EditorMode());
+    form->grab().save(QStringLiteral("/tmp/cmx_lt2_inputs_210.png"));
+
+    // 2.09: rows 6 and 7 toggle bits 0-3 and 4-7 of byte 145; rows 8 and 9 take nothing.
+    PanelImage.fill(0);
+    Show("2.09", &TFormCMX4::Tab_LT_pow);
+    Press(we, 2, 6, ' ');
+    Press(we, 4, 7, ' ');
+    EXPECT_EQ(PanelImage[145], 0x82);
+    EXPECT_FALSE(we->FocusCell(1, 8));
+    EXPECT_FALSE(we->FocusCell(1, 9));
+    EXPECT_TRUE(form->PageFields(form->Tab_LT_pow).FindCell(we, 2, 6)->Changed());
+    form->grab().save(QStringLiteral("/tmp/cmx_lt2_inputs_209.png"));
+}
+
+TEST_F(Lt2Page, GprsPageShowsTheImageAndStoresEdits)
+{
+    PanelImage.fill(0);
+    PanelImage[521] = 0xFE;                                         // monitoring off, supervision on
+    std::memcpy(PanelImage.data() + 728, "stacja.pl\xE9x", 11);       // address 1: stops at 0xE9
+    std::memcpy(PanelImage.data() + 608, "ABC", 3);                 // key 1
+    Put(620, "C0A80101");
+    Put(636, "0050");                                               // port 1: 80
+    Put(640, "1A2B");
+    std::memcpy(PanelImage.data() + 642, "DEV123", 6);              // six characters shown whole
+    std::memcpy(PanelImage.data() + 704, "tajne", 5);
+    const TPanelImage before = PanelImage;
+    Show("2.10", &TFormCMX4::TabSheet_GPRS);
+    EXPECT_EQ(PanelImage, before);
+    EXPECT_FALSE(form->CheckBox35->Checked());
+    EXPECT_TRUE(form->CheckBox36->Checked());
+    EXPECT_EQ(form->Edit12->Text(), "stacja.pl");
+    EXPECT_EQ(form->MaskEdit18->Text().trimmed(), "ABC");
+    EXPECT_EQ(form->MaskEdit18->PasswordChar(), QChar('*'));
+    EXPECT_EQ(form->Edit10->PasswordChar(), QChar('*'));
+    EXPECT_EQ(form->MaskEdit19->Text(), "192.168.  1.  1");
+    EXPECT_EQ(form->SE_Port->Value(), 80);
+    EXPECT_EQ(form->Edit6->Text(), "1A2B");
+    EXPECT_EQ(form->Edit7->Text(), "DEV123");
+    EXPECT_EQ(form->Edit10->Text(), "tajne");
+    for (TMaskEdit *e : {form->Edit12, form->MaskEdit18, form->MaskEdit19, form->Edit6, form->Edit7})
+        EXPECT_EQ(e->Color(), clWindow) << e->objectName().toStdString();
+
+    // The key typed back as "ABC": stored padded with blanks, changed against the zero bytes.
+    Edit(form->MaskEdit18, "ABC");
+    EXPECT_EQ(Bytes(608, 12), QByteArray("ABC         "));
+    EXPECT_EQ(form->MaskEdit18->Color(), clChanged);
+    // The address set with a character above 127: only the part before it, zero-filled.
+    form->Edit15->SetText(QString::fromUtf8("ab\u00E9cd"));
+    EXPECT_EQ(Bytes(752, 24), QByteArray("ab").leftJustified(24, '\0'));
+    // Typed: a character above 127 is refused by the key filter.
+    Edit(form->Edit9, QString::fromUtf8("us\u0142er"));
+    EXPECT_EQ(Bytes(680, 5), QByteArray("user\0", 5));
+    // DNS: groups stored as numbers, a group above 255 stores 255.
+    form->MaskEdit19->SetText(QStringLiteral("10 .  0.  1.300"));
+    EXPECT_EQ(Bytes(620, 4).toHex(), "0a0001ff");
+    // Identifiers: four hexadecimal digits, padded in front; six characters.
+    Edit(form->Edit13, "f");
+    EXPECT_EQ(Bytes(648, 2).toHex(), "000f");
+    Edit(form->Edit14, "ID9876");
+    EXPECT_EQ(Bytes(650, 6), QByteArray("ID9876"));
+    // A changed port below 1000 becomes 1000 (03 E8) when it is left; an untouched one stays.
+    form->SpinEdit5->OnExit(form->SpinEdit5);
+    EXPECT_EQ(Bytes(638, 2).toHex(), "0000");
+    form->SE_Port->SetValue(81);
+    form->SE_Port->OnExit(form->SE_Port);
+    EXPECT_EQ(Bytes(636, 2).toHex(), "03e8");
+    EXPECT_EQ(form->SE_Port->Color(), clChanged);
+    form->CheckBox35->SetChecked(true);
+    EXPECT_EQ(PanelImage[521], 0xFF);
+
+    // Without the communication-passwords right the secrets are read-only and stay starred.
+    ProgUsers[1].Rights = 0xFFFF & ~(1u << urCommPasswords);
+    form->PageControl1Change();
+    for (TMaskEdit *e : {form->Edit10, form->MaskEdit18, form->MaskEdit20}) EXPECT_TRUE(e->ReadOnly());
+    form->SpeedButton6->OnMouseDown(form->SpeedButton6, mbLeft, 0, 0, 0);
+    EXPECT_EQ(form->MaskEdit20->PasswordChar(), QChar('*'));
+    ProgUsers[1].Rights = 0xFFFF;
+    form->PageControl1Change();
+    form->SpeedButton5->OnMouseDown(form->SpeedButton5, mbLeft, 0, 0, 0);
+    EXPECT_EQ(form->MaskEdit18->PasswordChar(), QChar());
+    form->SpeedButton5->OnMouseUp(form->SpeedButton5, mbLeft, 0, 0, 0);
+    EXPECT_EQ(form->MaskEdit18->PasswordChar(), QChar('*'));
+}
+
+TEST_F(Lt2Page, MonitoredInputsGridRules)
+{
+    PanelImage.fill(0);
+    // Record 4 (row 2, input 1 restored): stations "2", qualifier 3, event 130, partition 01, number 005.
+    std::memcpy(PanelImage.data() + 522 + 40, "2313001005", 10);
+    std::memcpy(PanelImage.data() + 522, "11-12-1123", 10);  // record 0: "-" from the module
+    const TPanelImage before = PanelImage;
+    Show("2.10", &TFormCMX4::TabSheet_GPRS);
+    EXPECT_EQ(PanelImage, before);
+    TStringGrid *g = form->StringGrid5;
+    auto row = [g](int r) {
+        QStringList l;
+        for (int c = 1; c <= 7; ++c) l << g->Cells(c, r);
+        return l.join('|');
+    };
+    EXPECT_EQ(row(2), "| X|CID|130| X|01|005");
+    EXPECT_EQ(g->Cells(8, 2), "Włamanie - koniec");
+    EXPECT_EQ(row(1), " X||CID|-12||-1|123");
+    EXPECT_EQ(g->Cells(8, 1), "???");
+    EXPECT_EQ(row(3), "|| -||||");
+    EXPECT_EQ(g->Cells(0, 3), "Wejście 2 naruszone");
+    EXPECT_EQ(g->Cells(4, 0), "KOD");
+    // Stations: "S1" on that record writes "3", again "2".
+    Press(g, 1, 2, ' ');
+    EXPECT_EQ(PanelImage[562], '3');
+    EXPECT_EQ(g->Cells(1, 2), " X");
+    Press(g, 1, 2, ' ');
+    EXPECT_EQ(PanelImage[562], '2');
+    // "R" off: qualifier 1, the description follows.
+    Press(g, 5, 2, ' ');
+    EXPECT_EQ(PanelImage[563], '1');
+    EXPECT_EQ(g->Cells(8, 2), "Włamanie");
+    // Format cycle: CID -> 4/2 -> " -" -> CID.
+    Press(g, 3, 2, ' ');
+    EXPECT_EQ(PanelImage[563], '0');
+    EXPECT_EQ(row(2), "| X|4/2|30|||");
+    Press(g, 3, 2, ' ');
+    EXPECT_EQ(PanelImage[563], 0);
+    EXPECT_EQ(row(2), "| X| -||||");
+    Press(g, 5, 2, ' ');  // "R" without Contact ID does nothing
+    EXPECT_EQ(PanelImage[563], 0);
+    EXPECT_FALSE(g->FocusCell(4, 2) && g->EditorMode());
+    Press(g, 3, 2, ' ');
+    EXPECT_EQ(PanelImage[563], '1');
+    // A 4/2 code typed as "7" writes "007" and shows "07" at the next fill.
+    Press(g, 3, 2, ' ');
+    EditCell(g, 4, 2, "7");
+    EXPECT_EQ(Bytes(564, 3), QByteArray("007"));
+    form->PageControl1Change();
+    EXPECT_EQ(g->Cells(4, 2), "07");
+    // Partition and number only for Contact ID; their cells are light red against the reference.
+    Press(g, 3, 2, ' ');
+    Press(g, 3, 2, ' ');
+    EditCell(g, 6, 2, "4");
+    EditCell(g, 7, 2, "77");
+    EXPECT_EQ(Bytes(567, 5), QByteArray("04077"));
+    g->clearFocus();
+    form->grab().save(QStringLiteral("/tmp/cmx_lt2_gprs.png"));
+}
+
+TEST_F(Lt2Page, PickerRoundTripThroughTheButtons)
+{
+    PanelImage.fill(0);
+    std::memcpy(PanelImage.data() + 522 + 30, "1113001005", 10);  // record 3 (row 7), CID
+    std::memcpy(PanelImage.data() + 522 + 20, "104  ", 5);         // record 2 (row 5), 4/2
+    Show("2.10", &TFormCMX4::TabSheet_GPRS);
+    // A row of another format: nothing opens, nothing is written.
+    const TPanelImage before = PanelImage;
+    form->GprsButtons[4]->click();
+    EXPECT_EQ(PanelImage, before);
+    EXPECT_EQ(form->StringGrid5->Row(), 5);
+    struct {
+        bool ok, choose;
+        const char *bytes;
+    } rows[] = {{false, true, "113001005"}, {true, false, "113001005"}, {true, true, "313004017"}};
+    for (const auto &r : rows) {
+        std::memcpy(PanelImage.data() + 552, "1113001005", 10);
+        form->PageControl1Change();
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            TFormCID *p = FormCID;
+            ASSERT_NE(p, nullptr);
+            opened = p->isVisible();
+            EXPECT_EQ(p->Caption(), "Wejście 4 naruszone - kod CID");
+            EXPECT_EQ(p->Panel1->Caption(), "1 130 01 005");
+            int i = -1;
+            if (r.choose)
+                for (int k = 0; k < p->ComboBox2->Items().Count(); ++k)
+                    if (p->ComboBox2->Items()[k].startsWith("3-130")) i = k;
+            p->ComboBox2->SetItemIndex(i);
+            p->ComboBox2Change();
+            p->SE_pp->SetValue(4);
+            p->SE_nnn->SetValue(17);
+            r.ok ? p->BitBtn1->click() : p->BitBtn2->click();
+        });
+        form->GprsButtons[6]->click();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(Bytes(553, 9), QByteArray(r.bytes)) << r.ok << r.choose;
+    }
+    EXPECT_EQ(form->StringGrid5->Cells(8, 7), "Włamanie - koniec");
+    EXPECT_EQ(form->StringGrid5->Cells(5, 7), " X");
+    EXPECT_EQ(form->StringGrid5->Cells(6, 7), "04");
+    FormCID->CaptionPrefix = "Wejście 4 naruszone";
+    FormCID->FormShow();
+    FormCID->grab().save(QStringLiteral("/tmp/cmx_cid_picker.png"));
 }

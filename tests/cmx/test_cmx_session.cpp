@@ -8,6 +8,7 @@
 #include "cmx/CmxRules.h"
 #include "cmx/UnitGSM.h"
 #include "comm/SerialLink.h"
+#include "platform/FieldBinding.h"
 #include "core/CmxFields.h"
 #include "core/CommLog.h"
 #include "core/UnitConst.h"
@@ -341,6 +342,19 @@ TEST_F(CmxSession, BenchmarkFullRead)
             const double fixed = blocks * 50.0 + 500.0;
             std::printf("CMX %s at %5d: %3d blocks, %7.0f ms; line %6.0f ms, fixed waits %6.0f ms, ratio %.2f\n", v, baud,
                         blocks, ms, line, fixed, ms / (line + fixed));
+            // The closing fill of each page of the family, as it runs when that page is active.
+            QStringList fills;
+            for (int i = 0; i < FormCMX4->PageControl1->PageCount(); ++i) {
+                TTabSheet *p = FormCMX4->PageControl1->Pages(i);
+                if (!p->TabVisible()) continue;
+                FormCMX4->PageControl1->SetActivePage(p);
+                QElapsedTimer f;
+                f.start();
+                FormCMX4->PageControl1Change();
+                FormCMX4->grab();
+                fills << QStringLiteral("%1 %2 ms").arg(p->objectName()).arg(double(f.nsecsElapsed()) / 1e6, 0, 'f', 1);
+            }
+            std::printf("    fill and paint: %s\n", qPrintable(fills.join(QStringLiteral(", "))));
         }
 }
 
@@ -427,4 +441,39 @@ TEST_F(CmxSession, Cmx4PagesEditedAndWritten)
     f->PageControl1->SetActivePage(f->TabSheet1);
     f->PageControl1Change();
     EXPECT_EQ(f->EditHS->Color(), clWindow);
+}
+
+TEST_F(CmxSession, Lt2PagesEditedAndWritten)
+{
+    module.Version = "2.10";
+    module.AccessCode = "000000";
+    module.Baud = 9600;
+    module.Image[150] = 0xFF;                                     // input 2 violated: no telephone
+    std::memcpy(module.Image.data() + 656, "internet\0\0\0\0", 12);  // APN
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    ASSERT_TRUE(ReadDone());
+    TFormCMX4 *f = FormCMX4;
+    f->PageControl1->SetActivePage(f->Tab_LT_pow);
+    f->PageControl1Change();
+    ASSERT_TRUE(f->SG_POW_LT4->FocusCell(2, 3));
+    f->SG_POW_LT4->setFocus();
+    ui::Key(f->SG_POW_LT4, Qt::Key_S, QStringLiteral("s"));
+    EXPECT_EQ(PanelImage[150], 0xFB);
+    EXPECT_TRUE(f->PageFields(f->Tab_LT_pow).FindCell(f->SG_POW_LT4, 2, 3)->Changed());
+    f->PageControl1->SetActivePage(f->TabSheet_GPRS);
+    f->PageControl1Change();
+    EXPECT_EQ(f->Edit8->Text(), QStringLiteral("internet"));
+    f->Edit8->setFocus();
+    f->Edit8->SelectAll();
+    ui::Type(f->Edit8, QStringLiteral("apn.pl"));
+    EXPECT_EQ(f->Edit8->Color(), clChanged);
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    EXPECT_EQ(module.Image[150], 0xFB);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(module.Image.data()) + 656, 24), QByteArray("apn.pl").leftJustified(24, '\0'));
+    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->EndPauseRunning(); }, 2000));
+    f->PageControl1Change();
+    EXPECT_EQ(f->Edit8->Color(), clWindow);
+    EXPECT_FALSE(f->PageFields(f->Tab_LT_pow).FindCell(f->SG_POW_LT4, 2, 3)->Changed());
 }

@@ -1,4 +1,5 @@
 #include "tests/devices/WrReceiver.h"
+#include <algorithm>
 #include <QTimer>
 
 TWrReceiver::TWrReceiver(TPty &pty) : m_pty(pty)
@@ -87,8 +88,23 @@ void TWrReceiver::Input(const QByteArray &bytes)
     }
 }
 
+// The line at PaceBaud: the request is heard once its own bytes have passed
+// (after whatever occupied the line before it), then the answer's bytes pass.
+// Gives the delay of the answer from now.
+int TWrReceiver::Paced(int answerBytes)
+{
+    const double byteMs = 10.0 * 1000.0 / PaceBaud;
+    if (!m_line.isValid()) m_line.start();
+    const double now = double(m_line.nsecsElapsed()) / 1e6;
+    const double heard = std::max(now, m_lineFree) + m_frameBytes * byteMs;
+    m_lineFree = heard + answerBytes * byteMs;
+    return int(m_lineFree - now + 0.5);
+}
+
 void TWrReceiver::Take(const QByteArray &f)
 {
+    m_frameBytes = int(f.size());
+    if (PaceBaud > 0 && f[1] == 0x01) Paced(0);  // a write occupies the line, unanswered
     const int address = std::uint8_t(f[2]) << 8 | std::uint8_t(f[3]);
     const char kind = Four ? 4 : 2;
     if (f[1] == 0x01) {
@@ -136,7 +152,7 @@ void TWrReceiver::Take(const QByteArray &f)
         --LateCount;
         delay = LateMs;
     }
-    if (PaceBaud > 0) delay += int(answer.size()) * 10 * 1000 / PaceBaud;
+    if (PaceBaud > 0) delay += Paced(int(answer.size()));
     Send(answer, delay);
 }
 

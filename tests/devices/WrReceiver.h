@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,7 +40,7 @@ public:
     int SplitDelayMs = 20;
     bool NoCode = false;      // with no press the learning poll answers 00 (no code), else nothing
     int CodeDelayMs = 40;     // the press's code after its status answer
-    int PaceBaud = 0;         // answers delayed by their line time at this speed (0: at once)
+    int PaceBaud = 0;         // requests and answers take their line time at this speed (0: at once)
 
     struct TOp { char Kind; int Record; };  // 'R' read, 'W' write, 'P' learning poll
     QList<TOp> Ops;
@@ -54,8 +55,12 @@ private:
     void Input(const QByteArray &bytes);
     void Take(const QByteArray &frame);
     void Send(const QByteArray &bytes, int delayMs = 0);
+    int Paced(int answerBytes);
 
     TPty &m_pty;
     QByteArray m_in;
     QList<QByteArray> m_presses;
+    QElapsedTimer m_line;
+    double m_lineFree = 0;  // ms on m_line when the line is free again
+    int m_frameBytes = 0;
 };

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include "core/MyTools.h"
+#include "platform/FormPos.h"
 #include "tests/wireless/RbzFixture.h"
 #include "wireless/UnitLVLST.h"
 
@@ -60,6 +61,7 @@ TEST_F(RbzTest, LevelLogsSaveAndLoadByteForByte)
         ASSERT_EQ(w->LevelLists[i].HasHead, before[i].HasHead) << i;
     }
     EXPECT_EQ(FormRbz->Timer2->Interval(), 12000);  // from list 7's head, not the live list's
+    EXPECT_EQ(w->SpinEdit2->Value(), 120);
     // A file that cannot be opened keeps the samples and reports.
     shown.clear();
     fileAnswer = Path("brak.log");
@@ -159,4 +161,23 @@ TEST_F(RbzTest, ChartDrawsLineBarAndTheLiveStream)
     w->close();
     EXPECT_FALSE(FormRbz->LevelStreaming);
     EXPECT_TRUE(FormRbz->Timer1->Enabled());
+}
+
+TEST_F(RbzTest, ChartWindowKeepsItsPlace)
+{
+    SetDesktopSizeOverride(1600, 1200);
+    {
+        TFormLVLST w;
+        w.move(70, 90);
+        w.resize(820, 480);
+    }
+    {
+        TFormLVLST w;
+        EXPECT_EQ(w.geometry(), QRect(70, 90, 820, 480));
+        w.move(1590, 90);  // beyond the desktop's right edge
+    }
+    TFormLVLST w;
+    EXPECT_LT(w.x() + 25, 1600);
+    EXPECT_EQ(w.size(), QSize(820, 480));
+    SetDesktopSizeOverride(0, 0);
 }

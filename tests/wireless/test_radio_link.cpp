@@ -1,6 +1,12 @@
 // The receiver editor against the stand-in over the real port: read passes,
 // the write pass with its read-backs, channel times and the idle poll.
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <cstdio>
+#include "core/MyTools.h"
 #include "shell/EditorInfo.h"
+#include "tests/common/UiInput.h"
 #include "tests/wireless/RadioFixture.h"
 #include "wireless/UnitZuruvurad.h"
 
@@ -170,6 +176,14 @@ TEST_F(RadioTest, OpeningTheEditorSetsTheLineAndClosingRestoresIt)
     Open();
     EXPECT_EQ(Form1->PortRS.Baud, cbr1200);
     EXPECT_EQ(Form1->PortRS.Parity, paNone);
+    // Activated, it is maximised in the main window.
+    auto *sub = qobject_cast<QMdiSubWindow *>(FormRadio->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showNormal();
+    Form1->MdiArea->setActiveSubWindow(nullptr);
+    Form1->MdiArea->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    EXPECT_TRUE(sub->isMaximized());
     FormRadio->close();
     QApplication::processEvents();
     EXPECT_EQ(FormRadio, nullptr);
@@ -185,4 +199,91 @@ TEST_F(RadioTest, OpeningTheEditorClosesTheControllerEditor)
     QApplication::processEvents();
     EXPECT_FALSE(FormShowing(FormRbz));
     EXPECT_TRUE(FormShowing(FormRadio));
+}
+
+// Times typed into the channel grid's editor: shown light red against the
+// channel record, clamped to 1-255 as the grid shows them, written and read back.
+TEST_F(RadioTest, ChannelTimesTypedInTheGrid)
+{
+    dev.Four = false;
+    dev.Records[0] = {1, 2, 3, 4, 0x08, 0x5A};  // channel 2 MONO
+    Open();
+    FormRadio->show();
+    FormRadio->BitBtnOdswClick();
+    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone; }, 5000));
+    TStringGrid *k = FormRadio->SG_kan;
+    auto type = [k](int row, const QString &typed) {
+        ASSERT_TRUE(k->FocusCell(1, row));
+        k->setFocus();
+        k->ShowEditor();
+        ASSERT_TRUE(k->EditorMode()) << row;
+        k->InplaceEditor()->SelectAll();
+        ui::Key(k->InplaceEditor(), Qt::Key_Delete);
+        k->InplaceEditor()->SetSelStart(0);
+        ui::Type(k->InplaceEditor(), typed);
+        ui::Key(k->InplaceEditor(), Qt::Key_Return);
+        ASSERT_FALSE(k->EditorMode());
+    };
+    auto colour = [k](int row) {
+        const QImage im = k->viewport()->grab().toImage();
+        const TRect r = k->CellRect(1, row);
+        return im.pixelColor(r.Right - 3, r.Bottom - 3);
+    };
+    const QColor normal = colour(1);
+    type(1, QStringLiteral("12"));
+    EXPECT_EQ(StrToIntDef0(k->Cells(1, 1)), 12);
+    EXPECT_EQ(colour(1), QColor(255, 157, 157));
+    // 0 shows as 1 s, 300 as 255 s; typing the stored value back: normal colour again.
+    type(2, QStringLiteral("0"));
+    EXPECT_EQ(k->Cells(1, 2), QStringLiteral("1 sek."));
+    EXPECT_EQ(colour(2), QColor(255, 157, 157));
+    type(2, QStringLiteral("300"));
+    EXPECT_EQ(k->Cells(1, 2), QStringLiteral("255 sek."));
+    type(1, QStringLiteral("4"));
+    EXPECT_EQ(colour(1), normal);
+    type(1, QStringLiteral("40"));
+    // A two-channel receiver: rows 3 and 4 take no editor.
+    ASSERT_TRUE(k->FocusCell(1, 3));
+    k->ShowEditor();
+    EXPECT_FALSE(k->EditorMode());
+    dev.Ops.clear();
+    FormRadio->BitBtnTzapClick();
+    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone; }, 5000));
+    const std::array<std::uint8_t, 6> want{1, 2, 255, 40, 0x08, 0x5A};
+    EXPECT_EQ(dev.Records[0], want);
+    EXPECT_EQ(k->Cells(1, 1), QStringLiteral("40 sek."));
+    EXPECT_EQ(colour(1), normal);
+    type(2, QStringLiteral("7"));
+    FormRadio->grab().save(QStringLiteral("/tmp/radio_editor_times.png"));
+}
+
+// Against the receiver paced at 1200 baud with the program's own writer pause
+// (a report, not a timed test; run with --gtest_also_run_disabled_tests).
+TEST_F(RadioTest, DISABLED_BenchmarkAt1200Baud)
+{
+    SerialPort->SetWriterPauses(50, 0);
+    Fill(340);
+    dev.PaceBaud = 1200;
+    Open();
+    QElapsedTimer t;
+    t.start();
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Odczytano dane"), 180000));
+    const double read = double(t.elapsed());
+    const double readLine = 341 * 15 * 10 * 1000.0 / 1200 + 341 * 50.0;
+    // A write pass of 40 remotes: each written and read back.
+    for (int n = 1; n <= 340; ++n) {
+        if (n > 40) RemoteTable[n] = TRemoteRecord{}, RemoteTable[n][rr::Read] = 1, RemoteTable[n][rr::InSync] = 1;
+        else RemoteTable[n][rr::InSync] = 0, RemoteTable[n][0] ^= 0x10;
+        UpdateSerial(RemoteTable[n]);
+    }
+    shown.clear();
+    t.restart();
+    FormRadio->BitBtnZapisClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 180000)) << shown.join('|').toStdString();
+    const double write = double(t.elapsed());
+    const double writeLine = 40 * (26 * 10 * 1000.0 / 1200 + 2 * 50.0) + 600.0;
+    std::printf("receiver at 1200 baud: full read %.0f ms (line %.0f ms, ratio %.2f); write of 40 remotes %.0f ms "
+                "(line %.0f ms, ratio %.2f)\n",
+                read, readLine, read / readLine, write, writeLine, write / writeLine);
 }

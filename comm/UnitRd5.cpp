@@ -162,7 +162,10 @@ void HandleKv5ReadReply()
     if (IsQuery(b4)) {
         // A query reply belongs to the on-line keypad; a late one during a read drops.
         if (CommState != modem_online_) {
+            LogLine(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + QChar(b4));
             if (ModemHost().StartTimeout) ModemHost().StartTimeout();  // the read's own reply is still due
+            // The read's reply may have come in the same batch.
+            if (FormModProc && SerialPort->Available() >= RdReplySize) FormModProc->HandleKv5Reply();
             return;
         }
         LogLine(QStringLiteral("ODCZYT OK, NB=") + QString::number(b4));
@@ -212,9 +215,10 @@ void HandleKv5ReadReply()
     }
     Rd5Block = std::uint16_t(Rd5Block == 13 ? 15 : Rd5Block + 1);
     if (Rd5NewestEvent >= 0 && UnrollEventRing(Rd5EventArea, EventReadBuffer)) Rd5StopBlock = Rd5Block;
-    // The stop test runs after the wrap too: a stop block of 32 ends after one round.
+    // The stop test runs before the wrap (a whole ring stops at 64) and after it (a stop block of 32).
+    const bool end = Rd5Block >= 32 && (Rd5Block == Rd5StopBlock || (Rd5StopBlock == 32 && Rd5Block == 64));
     if (Rd5Block == 64) Rd5Block = 32;
-    if (Rd5Block >= 32 && Rd5Block == Rd5StopBlock) {
+    if (end) {
         GaugeFull();
         Settle();
         CommState = modem_ready_;

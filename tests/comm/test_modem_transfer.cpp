@@ -9,13 +9,19 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitRd5.h"
+#include "comm/UnitNewPswd.h"
 #include "comm/UnitRdModem.h"
 #include "comm/UnitWrModem.h"
+#include "core/AccessId.h"
 #include "core/CommLog.h"
+#include "core/MyTools.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
@@ -184,6 +190,50 @@ protected:
         return true;
     }
     int Reads() const { return int(panel.Runs.filter(QRegularExpression("^u ")).size()); }
+    // The gauge's mark at each frame the program sends, and whether it was full at each deferred message.
+    void RecordGauge(TPty &p)
+    {
+        auto prev = p.OnData;
+        p.OnData = [this, prev](const QByteArray &b) {
+            if (b.startsWith(QByteArray("\x01\x01\x01", 3))) marks << SerialPort->G1.Tag;
+            if (prev) prev(b);
+        };
+        auto shownBefore = ModemHost().ShowDeferredMessage;
+        ModemHost().ShowDeferredMessage = [this, shownBefore] {
+            full << (SerialPort->G1.Position == SerialPort->G1.Max && SerialPort->G1.Max > 0);
+            if (shownBefore) shownBefore();
+        };
+    }
+    // Answers the new-passwords dialog when the idle handler shows it: notes what it offers, then
+    // saves or cancels.
+    struct TOffer {
+        bool seen = false, keep = false, computerEnabled = true;
+        QString panelId, computerId;
+    };
+    void AnswerNewPasswords(TOffer &o, bool save)
+    {
+        answerTimer.setInterval(10);
+        QObject::connect(&answerTimer, &QTimer::timeout, [this, &o, save] {
+            if (!FormNewPswd || !FormNewPswd->isVisible()) return;
+            answerTimer.stop();
+            o.seen = true;
+            o.keep = FormNewPswd->KeepComputerId;
+            o.computerEnabled = FormNewPswd->Edit3->isEnabled();
+            o.panelId = FormNewPswd->Edit2->text();
+            o.computerId = FormNewPswd->Edit3->text();
+            (save ? FormNewPswd->BitBtn1 : FormNewPswd->BitBtn2)->click();
+        });
+        answerTimer.start();
+    }
+    // Another stored installation carries the identifier: the panel identifier is refused.
+    static void StoredElsewhere(int type, const QString &kv)
+    {
+        DataFileIndex << IntToHexEven(std::uint32_t(type)) + kv.leftJustified(16, QLatin1Char('0')) +
+                             QString(16, QLatin1Char('0')) + QStringLiteral("Inny.K") + IntToHexEven(std::uint32_t(type));
+    }
+    QList<int> marks;
+    QList<bool> full;
+    QTimer answerTimer;
 
     TPty pty;
     TPanelSession panel{KeyFile()};
@@ -630,4 +680,93 @@ TEST_F(ModemTransfer, NextAndShowWriteTableShowTheBlockChoice)
     for (int c = 0; c < 8; ++c) EXPECT_EQ(g->item(6, c)->text(), QStringLiteral(" "));
     FormTesty->PageControl1->setCurrentIndex(3);
     FormTesty->grab().save("/tmp/i13-testy-wrtbl.png");
+}
+
+// ---- progress ----------------------------------------------------------------------------------
+
+TEST_F(ModemTransfer, GaugeMarksFollowTheAcceptedRepliesAndEndFull)
+{
+    Prepare(102);
+    Connected();
+    RecordGauge(pty);
+    DataFileName = DataDir + "Obiekt.K66";
+    EventFileName = "Obiekt.E66";
+
+    // A KV-6 read: runs of 8 blocks at 0, 8, 16, 24; each reading moves the mark by its bytes.
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(marks, (QList<int>{0, 128, 256, 384, 512, 640, 768, 896}));
+    EXPECT_EQ(full, QList<bool>{true});
+
+    // One changed block: 48 per block (16 bytes, three passes); 165 and "Z" both mark 16.
+    marks.clear();
+    full.clear();
+    shown.clear();
+    PanelImage[16 * 3] ^= 0x01;
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(marks, (QList<int>{0, 16, 16, 48}));
+    EXPECT_EQ(full, QList<bool>{true});
+
+    // The whole event ring from block 64: 32 for each block since the start, per reading.
+    marks.clear();
+    full.clear();
+    shown.clear();
+    for (int s = 0; s < 9; ++s) PutEvent(panel, s, 100 + s);
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    QList<int> want;
+    for (int k = 0; k < 8; ++k) want << 256 * k << 256 * k + 128;
+    EXPECT_EQ(marks, want);
+    EXPECT_EQ(full, QList<bool>{true});
+
+    // Started mid-ring (the newest stored at address 32, block 66): the marks count from the start block.
+    marks.clear();
+    full.clear();
+    shown.clear();
+    panel.Runs.clear();
+    ASSERT_EQ(FormEV->NewestEventAddress(), 32);
+    for (int s = 9; s < 255; ++s) PutEvent(panel, s, 200 + s);
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    ASSERT_EQ(panel.Runs.mid(0, 3), (QStringList{"u 42 3", "u 42 3", "u 4A 2"}));
+    EXPECT_EQ(marks.mid(0, 4), (QList<int>{0, 128, 256, 320}));
+    for (int i = 1; i < marks.size(); ++i) EXPECT_GE(marks[i], marks[i - 1]) << i;
+    EXPECT_EQ(marks.last(), 32 * (120 - 66) + 128);  // the last run (120..127), second reading
+    EXPECT_EQ(full, QList<bool>{true});
+}
+
+// ---- new passwords -----------------------------------------------------------------------------
+
+TEST_F(ModemTransfer, RefusedPanelIdentifierOffersNewOnesKeepingTheComputersAndWritesThem)
+{
+    Prepare(4);
+    Connected();
+    StoredElsewhere(4, QStringLiteral("123456"));
+    TOffer offer;
+    AnswerNewPasswords(offer, true);
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown.first(), QStringLiteral("Odczytano dane centrali."));
+    ASSERT_TRUE(NewPasswordsNeeded);
+    Form1->AppIdle();  // the idle handler shows the dialog
+    ASSERT_TRUE(offer.seen);
+    // Over the session the computer identifier in use stays: shown, not editable.
+    EXPECT_TRUE(offer.keep);
+    EXPECT_FALSE(offer.computerEnabled);
+    EXPECT_EQ(offer.computerId, IdentifierDisplayOrder(QStringLiteral("9ABCDE")));
+    ASSERT_EQ(offer.panelId.size(), 6);
+    EXPECT_NE(IdentifierDisplayOrder(offer.panelId), QStringLiteral("123456"));
+    EXPECT_FALSE(FormNewPswd->KeepComputerId);  // cleared when the dialog closes
+
+    // "Zapisz" writes at once: the KV-10 write reads block 15, then only the identifier's block.
+    ASSERT_TRUE(WaitFor([&] { return shown.size() >= 2 && CommState == modem_ready_; }, 8000)) << Log().toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("Zapisano dane do centrali."));
+    const int kvBlock = pv::has_cent.a / 16;
+    EXPECT_EQ(panel.Stored.size(), 1);
+    EXPECT_EQ(panel.Stored.value(0), kvBlock);
+    EXPECT_EQ(QString::fromLatin1(panel.Image.mid(pv::has_cent.a, 3).toHex().toUpper()),
+              IdentifierDisplayOrder(offer.panelId));
+    EXPECT_EQ(panel.Image.mid(pv::has_komp.a, 3), QByteArray::fromHex("9ABCDE"));
+    EXPECT_FALSE(NewPasswordsNeeded);  // the new identifier is allowed: no second offer
 }

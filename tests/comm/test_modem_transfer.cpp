@@ -543,14 +543,15 @@ namespace {
 // A KV-5 on the direct line after a local connect.
 class Kv5Transfer : public ModemTransfer {
 protected:
-    void Local()
+    void Local(const QByteArray &panelId = QByteArray::fromHex("0102030405060708"),
+               const QByteArray &computerId = QByteArray::fromHex("1112131415161718"))
     {
         ASSERT_TRUE(line.Ok());
         line.Attach("Com2");
         kv5.Type = 80;
         kv5.Kv5Table = 2;
-        kv5.Identifier = QByteArray::fromHex("0102030405060708");
-        kv5.Password = QByteArray::fromHex("1112131415161718");
+        kv5.Identifier = panelId;
+        kv5.Password = computerId;
         kv5.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
         line.OnData = [&](const QByteArray &b) { kv5.Input(b); };
         ASSERT_TRUE(SelectPanelType(80));
@@ -769,4 +770,212 @@ TEST_F(ModemTransfer, RefusedPanelIdentifierOffersNewOnesKeepingTheComputersAndW
               IdentifierDisplayOrder(offer.panelId));
     EXPECT_EQ(panel.Image.mid(pv::has_komp.a, 3), QByteArray::fromHex("9ABCDE"));
     EXPECT_FALSE(NewPasswordsNeeded);  // the new identifier is allowed: no second offer
+}
+
+// ---- KV-5 event reads, offers and the modem road ------------------------------------------------
+
+namespace {
+void PutEvent5(TPanelSession &p, int slot, int minute)
+{
+    char *e = p.Image5.data() + 1024 + slot * 4;
+    e[0] = char((3 << 4) | (minute >> 8));
+    e[1] = char(minute & 0xFF);
+    e[2] = char((5 << 5) | 12);
+    e[3] = char(1 + slot % 40);
+}
+QList<int> Range(int from, int to)
+{
+    QList<int> r;
+    for (int b = from; b <= to; ++b) r << b;
+    return r;
+}
+}  // namespace
+
+TEST_F(Kv5Transfer, EventReadsGoRoundTheRingOnceOrStopAtThePanelsNewest)
+{
+    Local();
+    RecordGauge(line);
+    DataFileName = DataDir + "Obiekt.K50";
+    EventFileName = "Obiekt.E50";
+    kv5.Image5.replace(1024, 1024, QByteArray(1024, '\0'));
+    for (int s = 0; s < 10; ++s) PutEvent5(kv5, s, 600 + s);
+    auto readEvents = [&] {
+        shown.clear();
+        marks.clear();
+        kv5.Kv5Reads.clear();
+        Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+        return Done();
+    };
+    // Nothing stored: blocks 32..63 once; the read ends at 64.
+    ASSERT_TRUE(readEvents()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+    EXPECT_EQ(kv5.Kv5Reads, Range(32, 63));
+    ASSERT_TRUE(FormEV);
+    EXPECT_EQ(FormEV->AllEvents.size(), 11);  // the gap record and ten events
+    QList<int> want{0};
+    for (int k = 0; k < 31; ++k) want << 32 * k;
+    EXPECT_EQ(marks, want);
+    EXPECT_EQ(full.last(), true);
+
+    // Two new events: the read starts at the newest stored one's block (address 36: block 33) and
+    // stops once the panel's newest is found there.
+    PutEvent5(kv5, 10, 700);
+    PutEvent5(kv5, 11, 701);
+    ASSERT_TRUE(readEvents()) << Log().toStdString();
+    EXPECT_EQ(kv5.Kv5Reads, QList<int>{33});
+    EXPECT_EQ(FormEV->AllEvents.size(), 13);
+
+    // The panel's newest in block 63: found when the next block would be 64; no second round.
+    for (int s = 12; s < 251; ++s) PutEvent5(kv5, s, 800 + s);
+    ASSERT_TRUE(readEvents()) << Log().toStdString();
+    EXPECT_EQ(kv5.Kv5Reads, Range(33, 63));
+    EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+    EXPECT_EQ(FormEV->AllEvents.size(), 252);
+}
+
+TEST_F(Kv5Transfer, LostContinuityAtBlock32ReadsOneRoundAndErasedMemoryStoresNothing)
+{
+    Local();
+    DataFileName = DataDir + "Obiekt.K50";
+    EventFileName = "Obiekt.E50";
+    kv5.Image5.replace(1024, 1024, QByteArray(1024, '\0'));
+    for (int s = 0; s < 4; ++s) PutEvent5(kv5, s, 100 + s);
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    ASSERT_EQ(FormEV->NewestEventAddress(), 12);  // block 32: start and stop of the next read
+
+    // The memory no longer holds the stored newest event: the whole ring once, then the end.
+    kv5.Image5.replace(1024, 1024, QByteArray(1024, '\0'));
+    for (int s = 0; s < 6; ++s) PutEvent5(kv5, s, 300 + s);
+    shown.clear();
+    kv5.Kv5Reads.clear();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("ZDARZENIA - brak ciągłości"));
+    EXPECT_EQ(kv5.Kv5Reads, Range(32, 63));
+    EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+
+    // Erased memory: nothing stored, the user is told.
+    const int before = FormEV->AllEvents.size();
+    kv5.Image5.replace(1024, 1024, QByteArray(1024, char(0xFF)));
+    shown.clear();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_TRUE(shown.first().contains("nie zapisano")) << shown.first().toStdString();
+    EXPECT_EQ(FormEV->AllEvents.size(), before);
+}
+
+TEST_F(Kv5Transfer, LateQueryReplyDropsAndTheReadGoesOnWithItsGauge)
+{
+    Local();
+    RecordGauge(line);
+    kv5.QueryReplies['A'] = QByteArray(32, char(0x5A));
+    kv5.Kv5LateQueryAt = {{4, 'A'}};  // in the batch of block 4's reply
+    Kv5Query() = TKv5QueryState();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    QList<int> want = Range(0, 13);
+    want << 15;
+    EXPECT_EQ(kv5.Kv5Reads, want);  // no request repeated
+    EXPECT_TRUE(Log().contains(QStringLiteral("spóźniona odpowiedź A")));
+    EXPECT_EQ(Kv5Query().SystemFlags, 0);  // the keypad's fields are not touched
+    for (int b : {4, 13, 15}) EXPECT_TRUE(Kv5ImageEqual(b)) << b;
+    // Max 480: 32 per block read so far, the same mark for the first two requests.
+    QList<int> marksWant{0};
+    for (int b = 0; b <= 13; ++b) marksWant << 32 * b;
+    EXPECT_EQ(marks, marksWant);
+    EXPECT_EQ(full, QList<bool>{true});
+
+    // Write of block 2: the 0xFF hand-shake marks 7·(2k - 1), then the gauge is full.
+    marks.clear();
+    full.clear();
+    shown.clear();
+    PanelImage[70] ^= 0x01;
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(marks, (QList<int>{0, 21}));
+    EXPECT_EQ(full, QList<bool>{true});
+}
+
+namespace {
+struct Kv5OfferCase {
+    const char *name;
+    bool panelRefused, computerRefused, write;
+    bool offered, keep;
+};
+class Kv5Offer : public Kv5Transfer, public ::testing::WithParamInterface<Kv5OfferCase> {};
+}  // namespace
+
+// The computer identifier is kept when it is allowed; a new one is proposed only when it is not.
+TEST_P(Kv5Offer, NewPasswordsAfterAReadOrWrite)
+{
+    const Kv5OfferCase c = GetParam();
+    const QByteArray pc = c.computerRefused ? QByteArray::fromHex("A4E1C90000000001") : QByteArray::fromHex("1112131415161718");
+    Local(QByteArray::fromHex("0102030405060708"), pc);
+    DefaultComputerPassword = QStringLiteral("0123456789ABCDEF");
+    if (c.panelRefused) StoredElsewhere(80, QStringLiteral("0102030405060708"));
+    TOffer offer;
+    AnswerNewPasswords(offer, false);
+    if (c.write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done(c.write ? 2 : 1)) << Log().toStdString();
+    EXPECT_EQ(shown.last(), c.write ? QStringLiteral("Zapisano dane do centrali.") : QStringLiteral("Odczytano dane centrali."));
+    EXPECT_EQ(NewPasswordsNeeded, c.offered);
+    Form1->AppIdle();
+    EXPECT_EQ(offer.seen, c.offered);
+    if (!c.offered) return;
+    EXPECT_EQ(offer.keep, c.keep);
+    EXPECT_EQ(offer.computerEnabled, !c.keep);
+    EXPECT_EQ(offer.computerId, c.keep ? QStringLiteral("1112131415161718") : QStringLiteral("0123456789ABCDEF"));
+    EXPECT_EQ(offer.panelId.size(), 16);
+    EXPECT_EQ(ReadIdentifier(PanelImage, "PC"), QString::fromLatin1(pc.toHex().toUpper()));  // cancelled: nothing stored
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Kv5Offer,
+    ::testing::Values(Kv5OfferCase{"PanelRefused", true, false, false, true, true},
+                      Kv5OfferCase{"ComputerRefused", false, true, false, true, false},
+                      Kv5OfferCase{"BothRefused", true, true, false, true, false},
+                      Kv5OfferCase{"BothAllowed", false, false, false, false, false},
+                      Kv5OfferCase{"PanelRefusedAfterWrite", true, false, true, true, true},
+                      Kv5OfferCase{"ComputerRefusedAfterWrite", false, true, true, true, false}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
+{
+    ASSERT_TRUE(SelectPanelType(80));
+    panel.Type = 80;
+    panel.Identifier = QByteArray::fromHex("0102030405060708");
+    panel.Password = QByteArray::fromHex("1112131415161718");
+    for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 3 + 1);
+    for (int i = 0; i < 2048; ++i) panel.Image5[i] = char(i * 11 + 7);
+    SetBoth(pv::HasCent.a, panel.Identifier);
+    SetBoth(pv::HasKomp.a, panel.Password);
+    panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
+    panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
+    PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
+    panel.Image5[pv::iOpcjeT1.a + 1] = char(PanelImage[pv::iOpcjeT1.a + 1]);
+    PanelPhone = "0D12";
+    Connected();
+    ASSERT_EQ(panel.Commands, QStringList{"ST"});
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    QList<int> want = Range(0, 13);
+    want << 15;
+    EXPECT_EQ(panel.Kv5Reads, want);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()), 448), panel.Image5.left(448));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImageRef.data()) + 480, 32), panel.Image5.mid(480, 32));
+    EXPECT_EQ(FormModProc->Memo1->Lines().List(), QStringList{"Odczytano dane centrali."});
+
+    shown.clear();
+    PanelImage[32 * 7 + 3] ^= 0x20;
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
+    EXPECT_EQ(panel.Kv5Written, QList<int>{7});
+    EXPECT_EQ(std::uint8_t(panel.Image5[32 * 7 + 3]), PanelImage[32 * 7 + 3]);
+    EXPECT_EQ(PanelImageRef[32 * 7 + 3], PanelImage[32 * 7 + 3]);
+    EXPECT_EQ(panel.Commands.count("WR"), 2);
 }

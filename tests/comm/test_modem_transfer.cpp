@@ -3,8 +3,10 @@
 // the modem session window and the port component against the Hayes modem and
 // panel stand-ins on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -978,4 +980,102 @@ TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
     EXPECT_EQ(std::uint8_t(panel.Image5[32 * 7 + 3]), PanelImage[32 * 7 + 3]);
     EXPECT_EQ(PanelImageRef[32 * 7 + 3], PanelImage[32 * 7 + 3]);
     EXPECT_EQ(panel.Commands.count("WR"), 2);
+}
+
+// ---- benchmark (reported, not asserted) ---------------------------------------------------------
+
+namespace {
+bool BenchmarkWanted() { return qEnvironmentVariableIsSet("T10_BENCHMARK"); }
+
+// Runs one transfer against a paced stand-in and prints its time against the line's own time
+// (bytes each way × bits per byte ÷ rate) plus the mandated pauses (the pause before each send
+// and the pause at the transfer's end).
+void Measure(const char *what, const char *line, TPanelSession &p, int pauseMs, const std::function<void()> &start,
+             const std::function<bool()> &done)
+{
+    const qint64 in0 = p.BytesIn, out0 = p.BytesOut;
+    const int sends0 = int(p.Commands.size());
+    QElapsedTimer t;
+    t.start();
+    start();
+    ASSERT_TRUE(done()) << what << "\n" << LogLines().mid(std::max(0, int(LogLines().size()) - 40)).join('\n').toStdString();
+    const double ms = double(t.elapsed());
+    const qint64 sent = p.BytesIn - in0, received = p.BytesOut - out0;  // as the program sees them
+    const int sends = int(p.Commands.size()) - sends0;
+    const double lineMs = double(sent + received) * p.BitsPerByte * 1000.0 / p.BitRate;
+    const double pauses = double(sends) * pauseMs + ModemXferHooks().settleMs;
+    std::printf("%-22s %-18s %3d sends, %5lld B out, %5lld B in: %7.0f ms; line %6.0f ms + pauses %6.0f ms = %6.0f ms, "
+                "ratio %.2f\n",
+                what, line, sends, static_cast<long long>(sent), static_cast<long long>(received), ms, lineMs, pauses,
+                lineMs + pauses, ms / (lineMs + pauses));
+    std::fflush(stdout);
+}
+
+struct BenchCase {
+    const char *name;
+    int rate;
+    bool kv5;
+};
+class ModemBench : public ModemTransfer, public ::testing::WithParamInterface<BenchCase> {};
+}  // namespace
+
+TEST_P(ModemBench, TransfersAgainstTheLinesOwnTime)
+{
+    if (!BenchmarkWanted()) GTEST_SKIP() << "set T10_BENCHMARK=1 to run the benchmark";
+    const BenchCase c = GetParam();
+    // The session is set up at full speed; the transfers run with the line's pauses and pace.
+    auto paced = [&] {
+        SerialPort->SetWriterPauses(50, 300);
+        ModemXferHooks().settleMs = 500;
+        panel.BitRate = c.rate;
+    };
+    const QString lineName = QStringLiteral("modem %1 bit/s").arg(c.rate);
+    const QByteArray ln = lineName.toLatin1();
+    auto done = [&] { return WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 60000); };
+    if (c.kv5) {
+        ASSERT_TRUE(SelectPanelType(80));
+        panel.Type = 80;
+        panel.Identifier = QByteArray::fromHex("0102030405060708");
+        panel.Password = QByteArray::fromHex("1112131415161718");
+        SetBoth(pv::HasCent.a, panel.Identifier);
+        SetBoth(pv::HasKomp.a, panel.Password);
+        panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
+        panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
+        PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
+        PanelPhone = "0D12";
+        Connected();
+        paced();
+        Measure("KV-5 read", ln.constData(), panel, 350, [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); }, done);
+        return;
+    }
+    Prepare(6);
+    Connected();
+    paced();
+    DataFileName = DataDir + "Obiekt.K06";
+    EventFileName = "Obiekt.E06";
+    for (int s = 0; s < 200; ++s) PutEvent(panel, s, 100 + s);
+    Measure("KV-10 type 6 read", ln.constData(), panel, 350, [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); }, done);
+    shown.clear();
+    Measure("event read (256)", ln.constData(), panel, 350, [] { Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv); },
+            done);
+    shown.clear();
+    PanelImage[16 * 20 + 1] ^= 0x04;
+    Measure("one-run write", ln.constData(), panel, 350, [] { Form1->ToolButtonWRClick(Form1->ToolButtonWR); }, done);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ModemBench,
+                         ::testing::Values(BenchCase{"Modem2400", 2400, false}, BenchCase{"Modem9600", 9600, false},
+                                           BenchCase{"Modem2400Kv5", 2400, true}, BenchCase{"Modem9600Kv5", 9600, true}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(Kv5Transfer, BenchmarkReadOnTheTtlLinkAt4800)
+{
+    if (!BenchmarkWanted()) GTEST_SKIP() << "set T10_BENCHMARK=1 to run the benchmark";
+    Local();
+    LocalLink = true;  // a direct line: no modem pause
+    SerialPort->SetWriterPauses(50, 300);
+    ModemXferHooks().settleMs = 500;
+    kv5.BitRate = 4800;
+    Measure("KV-5 read", "TTL 4800 bit/s", kv5, 50, [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); },
+            [&] { return WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 60000); });
 }

@@ -647,6 +647,17 @@ TEST_F(Kv5Transfer, EraseWritesTheEventMemoryWithFFAfterItsQuestion)
     FormTesty->BitBtn5Click();
     EXPECT_EQ(CommState, modem_ready_);
     EXPECT_TRUE(kv5.Kv5Written.isEmpty());
+
+    // A user without the write right is told and nothing is asked or sent.
+    answer = T10Dlg::Yes;
+    shown.clear();
+    ProgUsers[1].Rights = std::uint16_t(0xFFFF & ~(1u << urWriteData));
+    const int commands = int(kv5.Commands.size());
+    FormTesty->BitBtn5Click();
+    EXPECT_EQ(shown, QStringList{"Brak uprawnień do zapisu danych do centrali."});
+    EXPECT_EQ(CommState, modem_ready_);
+    Pump(100);
+    EXPECT_EQ(kv5.Commands.size(), commands);
 }
 
 // ---- the test window's block-choice tools ----------------------------------------------------

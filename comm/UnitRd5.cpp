@@ -141,8 +141,8 @@ void SendKv5Read(int b)
     ProgressStepMax = 32;
     if (ReadableBlock(b) || IsQuery(b)) Rd5Block = std::uint16_t(b);
     SendRd(std::uint8_t(Rd5Block), ModemXferHooks().kv5ReadTimeoutMs);
-    if (IsQuery(Rd5Block)) return;
     LogLine(QStringLiteral("ODCZYT   , NB=") + QString::number(Rd5Block));
+    if (IsQuery(Rd5Block)) return;
     const bool odd = Rd5Block & 1;
     if (Rd5Block >= 32)
         MemoLine(Tekst(txt::mtOdczytZdarzen) + (odd ? QStringLiteral(". . . . . .") : QStringLiteral(". .        ")));
@@ -222,21 +222,7 @@ void HandleKv5ReadReply()
         GaugeFull();
         Settle();
         CommState = modem_ready_;
-        if (!UnrollEventRing(Rd5EventArea, EventReadBuffer)) {
-            ErrorMessage = Tekst(txt::EvRingEmpty);
-            MemoReset(ErrorMessage);
-            Deferred();
-            return;
-        }
-        TFormEV *ev = EnsureFormEV();
-        QString message;
-        const TStoreResult res = ev->StoreEvents(EventFileName, EventReadBuffer, &message);
-        ev->LoadEventFile(EventFileName);
-        ev->SGEVTopLeftChanged();
-        if (res == TStoreResult::Stored) ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
-        else ErrorMessage = message;
-        MemoReset(res == TStoreResult::Stored ? ResultMessage : message);
-        Deferred();
+        StoreEventArea(Rd5EventArea);
         return;
     }
     SendKv5Read(ModemRepeat);

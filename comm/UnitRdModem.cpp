@@ -115,6 +115,30 @@ void OfferNewPasswords()
     if (FormNewPswd) FormNewPswd->KeepComputerId = true;
     NewPasswordsNeeded = true;
 }
+void StoreEventArea(const TEventReadBuffer &area)
+{
+    // A ring that cannot be put in order stores nothing; an earlier read's buffer is never taken.
+    if (!UnrollEventRing(area, EventReadBuffer)) {
+        LogLine(QStringLiteral("ZDARZENIA: brak znacznika najnowszego zdarzenia - nie zapisano"));
+        ErrorMessage = Tekst(txt::EvRingEmpty);
+        MemoReset(ErrorMessage);
+        Deferred();
+        return;
+    }
+    TFormEV *ev = EnsureFormEV();
+    QString message;
+    const TStoreResult r = ev->StoreEvents(EventFileName, EventReadBuffer, &message);
+    ev->LoadEventFile(EventFileName);
+    ev->SGEVTopLeftChanged();
+    if (r == TStoreResult::Stored) {
+        ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
+        MemoReset(ResultMessage);
+    } else {
+        ErrorMessage = message;
+        MemoReset(message);
+    }
+    Deferred();
+}
 }  // namespace modemxfer
 
 using namespace modemxfer;
@@ -136,27 +160,7 @@ void EndEventRead()
     GaugeFull();
     Settle();
     CommState = modem_ready_;
-    // A ring that cannot be put in order stores nothing; an earlier read's buffer is never taken.
-    if (!UnrollEventRing(RdEventArea, EventReadBuffer)) {
-        LogLine(QStringLiteral("ZDARZENIA: brak znacznika najnowszego zdarzenia - nie zapisano"));
-        ErrorMessage = Tekst(txt::EvRingEmpty);
-        MemoReset(ErrorMessage);
-        Deferred();
-        return;
-    }
-    TFormEV *ev = EnsureFormEV();
-    QString message;
-    const TStoreResult r = ev->StoreEvents(EventFileName, EventReadBuffer, &message);
-    ev->LoadEventFile(EventFileName);
-    ev->SGEVTopLeftChanged();
-    if (r == TStoreResult::Stored) {
-        ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
-        MemoReset(ResultMessage);
-    } else {
-        ErrorMessage = message;
-        MemoReset(message);
-    }
-    Deferred();
+    StoreEventArea(RdEventArea);
 }
 
 void EndDataRead()

@@ -58,4 +58,6 @@ QByteArray TakeReply(int n);
 void Deferred();
 void PanelChanged();
 void OfferNewPasswords();
+// The end of an event read: the ring put in order and stored, the list reloaded, the user told.
+void StoreEventArea(const TEventReadBuffer &area);
 }  // namespace modemxfer

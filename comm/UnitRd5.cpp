@@ -186,19 +186,7 @@ void HandleKv5ReadReply()
         PanelChanged();
         SerialPort->G1.Tag = 32 * Rd5Block;
     } else if (Rd5Block >= 32 && Rd5Block <= 63) {
-        for (int i = 0; i < 32; ++i) {
-            const int a = 32 * (Rd5Block - 32) + i;
-            Rd5EventArea[a] = data[i];
-            Rd5EventArea[EventAddrOfs + 2 * a] = std::uint8_t(a & 0xFF);
-            Rd5EventArea[EventAddrOfs + 2 * a + 1] = std::uint8_t(a >> 8);
-            if (a == Rd5NewestEvent && i + 3 < 32) {
-                const std::uint32_t u = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16) | (std::uint32_t(data[i + 3]) << 24);
-                if (static_cast<double>(static_cast<std::int32_t>(u)) != EnsureFormEV()->StoredEventValue(0)) {
-                    LogLine(QStringLiteral("ZDARZENIA - brak ciągłości"));
-                    Rd5NewestEvent = -1;
-                }
-            }
-        }
+        PutEventBytes(Rd5EventArea, 32 * (Rd5Block - 32), data, 32, Rd5NewestEvent);
         const int start = Rd5StopBlock < 64 ? Rd5StopBlock : 32;
         SerialPort->G1.Tag = 32 * ((Rd5Block - start + 32) % 32);
     }

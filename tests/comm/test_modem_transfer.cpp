@@ -173,6 +173,23 @@ protected:
         if (pv::ee_swtch2.a != NoVarAddress) PanelImage[pv::ee_swtch2.a] &= 0xFE;
         PanelPhone = "0D12";
     }
+    // KV-5 working data and a KV-5 panel behind the modem; the images differ.
+    void PrepareKv5()
+    {
+        ASSERT_TRUE(SelectPanelType(80));
+        panel.Type = 80;
+        panel.Identifier = QByteArray::fromHex("0102030405060708");
+        panel.Password = QByteArray::fromHex("1112131415161718");
+        for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 3 + 1);
+        for (int i = 0; i < 2048; ++i) panel.Image5[i] = char(i * 11 + 7);
+        SetBoth(pv::HasCent.a, panel.Identifier);
+        SetBoth(pv::HasKomp.a, panel.Password);
+        panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
+        panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
+        PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
+        panel.Image5[pv::iOpcjeT1.a + 1] = char(PanelImage[pv::iOpcjeT1.a + 1]);
+        PanelPhone = "0D12";
+    }
     void Connected()
     {
         Form1->Modem1Click(Form1->Modem1);
@@ -957,19 +974,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
 {
-    ASSERT_TRUE(SelectPanelType(80));
-    panel.Type = 80;
-    panel.Identifier = QByteArray::fromHex("0102030405060708");
-    panel.Password = QByteArray::fromHex("1112131415161718");
-    for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 3 + 1);
-    for (int i = 0; i < 2048; ++i) panel.Image5[i] = char(i * 11 + 7);
-    SetBoth(pv::HasCent.a, panel.Identifier);
-    SetBoth(pv::HasKomp.a, panel.Password);
-    panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
-    panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
-    PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
-    panel.Image5[pv::iOpcjeT1.a + 1] = char(PanelImage[pv::iOpcjeT1.a + 1]);
-    PanelPhone = "0D12";
+    PrepareKv5();
     Connected();
     ASSERT_EQ(panel.Commands, QStringList{"ST"});
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
@@ -1044,16 +1049,7 @@ TEST_P(ModemBench, TransfersAgainstTheLinesOwnTime)
     const QByteArray ln = lineName.toLatin1();
     auto done = [&] { return WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 60000); };
     if (c.kv5) {
-        ASSERT_TRUE(SelectPanelType(80));
-        panel.Type = 80;
-        panel.Identifier = QByteArray::fromHex("0102030405060708");
-        panel.Password = QByteArray::fromHex("1112131415161718");
-        SetBoth(pv::HasCent.a, panel.Identifier);
-        SetBoth(pv::HasKomp.a, panel.Password);
-        panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
-        panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
-        PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
-        PanelPhone = "0D12";
+        PrepareKv5();
         Connected();
         paced();
         Measure("KV-5 read", ln.constData(), panel, 350, [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); }, done);

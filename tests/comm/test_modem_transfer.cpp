@@ -350,10 +350,18 @@ TEST_F(ModemTransfer, WriteOfOneChangedByteSendsOneRunAndTheEnd)
     panel.Runs.clear();
     PanelImage[16 * 20 + 5] ^= 0x11;
     const QByteArray before = panel.Image;
+    // The test window's table at each frame: block 20 marked and chosen ("!") until it is written.
+    QStringList cell;
+    auto prev = pty.OnData;
+    pty.OnData = [&cell, prev](const QByteArray &b) {
+        if (b.startsWith(QByteArray("\x01\x01\x01", 3))) cell << FormTesty->SG1->item(2, 4)->text();
+        prev(b);
+    };
     Form1->ToolButtonWRClick(Form1->ToolButtonWR);
     ASSERT_TRUE(Done()) << Log().toStdString();
     EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
     EXPECT_EQ(panel.Runs, (QStringList{"A5 14 0", "Z 14 0", "u 14 0", "R"}));
+    EXPECT_EQ(cell, (QStringList{"X!", "X!", "X!", " "}));
     EXPECT_EQ(panel.Stored, QList<int>{20});
     EXPECT_EQ(std::uint8_t(panel.Image[16 * 20 + 5]), PanelImage[16 * 20 + 5]);
     EXPECT_EQ(panel.Image.left(320), before.left(320));

@@ -280,6 +280,9 @@ TEST_P(ModemDataRead, ReadsEveryBlockTwiceAndTakesTheImage)
     EXPECT_EQ(LastImageBlock, c.last);
     EXPECT_TRUE(ImageEqualsPanel(c.last));
     EXPECT_TRUE(DataReadDone);
+    if (c.type < 80) {
+        EXPECT_EQ(PanelRevDate, std::uint8_t(panel.Image[pv::_rev_date.a + 1]));  // as after an RS-232 read
+    }
     // Runs of 8 blocks up to 48, then the shortened ones; every run twice.
     QStringList want;
     for (int nb = 0; nb <= c.last;) {
@@ -349,6 +352,7 @@ TEST_F(ModemTransfer, WriteOfOneChangedByteSendsOneRunAndTheEnd)
     shown.clear();
     panel.Runs.clear();
     PanelImage[16 * 20 + 5] ^= 0x11;
+    ChangedBlocks[40] = ChangedBlocks[63] = 1;  // marks beyond the KV-6 image: cleared at the start
     const QByteArray before = panel.Image;
     // The test window's table at each frame: block 20 marked and chosen ("!") until it is written.
     QStringList cell;
@@ -362,6 +366,7 @@ TEST_F(ModemTransfer, WriteOfOneChangedByteSendsOneRunAndTheEnd)
     EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
     EXPECT_EQ(panel.Runs, (QStringList{"A5 14 0", "Z 14 0", "u 14 0", "R"}));
     EXPECT_EQ(cell, (QStringList{"X!", "X!", "X!", " "}));
+    EXPECT_EQ(ChangedBlocks[40] + ChangedBlocks[63], 0);
     EXPECT_EQ(panel.Stored, QList<int>{20});
     EXPECT_EQ(std::uint8_t(panel.Image[16 * 20 + 5]), PanelImage[16 * 20 + 5]);
     EXPECT_EQ(panel.Image.left(320), before.left(320));

@@ -319,7 +319,8 @@ void HandleKv5WriteReply()
         Settle();
         CommState = modem_ready_;
         ResultMessage = Tekst(txt::mtZapisanoDane);
-        DataReadDone = true;
+        // An erase writes no settings: the reference copy is no more the panel's than before.
+        if (Wr5Last == Kv5LastBlock) DataReadDone = true;
         MemoReset(ResultMessage);
         Deferred();
         Kv5PasswordsCheck();

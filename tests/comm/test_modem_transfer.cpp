@@ -670,6 +670,16 @@ TEST_F(Kv5Transfer, EraseWritesTheEventMemoryWithFFAfterItsQuestion)
     EXPECT_EQ(kv5.Kv5Written, want);
     EXPECT_EQ(kv5.Image5.mid(1024), QByteArray(1024, char(0xFF)));
     EXPECT_EQ(kv5.Image5.left(1024).count(char(0xFF)) < 1024, true);  // settings untouched
+    // No settings were read or written: a data write after it asks and covers blocks 0..12 only.
+    EXPECT_FALSE(DataReadDone);
+    shown.clear();
+    kv5.Kv5Written.clear();
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done(2)) << Log().toStdString();
+    EXPECT_EQ(shown.first(), QStringLiteral("Wykonać zapis wszystkich danych?"));
+    QList<int> settings;
+    for (int b = 0; b <= 12; ++b) settings << b;
+    EXPECT_EQ(kv5.Kv5Written, settings);
 
     // No: nothing is sent.
     answer = T10Dlg::No;

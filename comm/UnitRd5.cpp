@@ -29,6 +29,7 @@ namespace {
 constexpr int RdReplySize = 38;
 constexpr int WrReplySize = 6;
 int Wr5Last = Kv5LastBlock;
+QByteArray Wr5Sent;  // the data of the last "WR" frame: what the panel stores
 bool IsQuery(int b) { return b == 'A' || b == 'C' || b == 'E' || b == 'G'; }
 bool ReadableBlock(int b) { return (b >= 1 && b <= 13) || b == 15 || (b >= 33 && b <= 63); }
 void SendRd(std::uint8_t payload, int timeoutMs)
@@ -268,6 +269,7 @@ void SendKv5Write(int b)
     QByteArray payload(1, char(Wr5Block));
     if (Wr5Block < 32) payload += QByteArray(reinterpret_cast<const char *>(&PanelImage[32 * Wr5Block]), 32);
     else payload += QByteArray(32, char(0xFF));
+    Wr5Sent = payload.mid(1);
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(ModemXferHooks().kv5WriteTimeoutMs);
     SerialPort->DropAll();
     SerialPort->Send(BuildKv5Frame("WR", payload));
@@ -304,7 +306,8 @@ void HandleKv5WriteReply()
     } else {
         SerialPort->G1.Tag = 14 * Wr5Block;
         Kv5ChangedBlocks[Wr5Block] = 0;
-        std::memcpy(&PanelImageRef[32 * Wr5Block], &PanelImage[32 * Wr5Block], 32);
+        // The reference takes what was sent: an edit made meanwhile stays marked as changed.
+        std::memcpy(&PanelImageRef[32 * Wr5Block], Wr5Sent.constData(), 32);
         PanelChanged();
         int next = Wr5Last + 1;
         for (int j = Wr5Block + 1; j <= Wr5Last; ++j)

@@ -630,6 +630,23 @@ TEST_F(Kv5Transfer, ReadTakesBlocks0To13And15AndAWriteSendsOnlyTheChangedBlock)
     EXPECT_EQ(kv5.Kv5Written, QList<int>{2});
     EXPECT_EQ(kv5.Commands.count("WR"), 2);  // the 0xFF hand-shake, then the block
     EXPECT_TRUE(Kv5ImageEqual(2));
+
+    // An edit made while the block's last frame is on its way stays changed: the reference takes what was sent.
+    shown.clear();
+    kv5.Kv5Written.clear();
+    PanelImage[100] ^= 0x01;  // block 3
+    int frames = 0;
+    auto prev = line.OnData;
+    line.OnData = [&frames, prev](const QByteArray &b) {
+        prev(b);
+        if (b.startsWith(QByteArray("\x01\x01\x01", 3)) && ++frames == 2) PanelImage[101] ^= 0x80;
+    };
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(kv5.Kv5Written, QList<int>{3});
+    EXPECT_EQ(PanelImageRef[100], std::uint8_t(kv5.Image5[100]));
+    EXPECT_EQ(PanelImageRef[101], std::uint8_t(kv5.Image5[101]));
+    EXPECT_NE(PanelImage[101], PanelImageRef[101]);
 }
 
 TEST_F(Kv5Transfer, WriteWithoutReadCoversBlocks0To12Only)

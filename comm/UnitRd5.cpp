@@ -307,7 +307,7 @@ void HandleKv5WriteReply()
         SerialPort->G1.Tag = 14 * Wr5Block;
         Kv5ChangedBlocks[Wr5Block] = 0;
         // The reference takes what was sent: an edit made meanwhile stays marked as changed.
-        std::memcpy(&PanelImageRef[32 * Wr5Block], Wr5Sent.constData(), 32);
+        if (Wr5Sent.size() == 32) std::memcpy(&PanelImageRef[32 * Wr5Block], Wr5Sent.constData(), 32);
         PanelChanged();
         int next = Wr5Last + 1;
         for (int j = Wr5Block + 1; j <= Wr5Last; ++j)

@@ -155,20 +155,22 @@ void HandleKv5ReadReply()
 {
     const QByteArray r = TakeKv5(RdReplySize, 36);
     if (r.isEmpty()) return;
-    if (XorCheck(r, 1, 36) != std::uint8_t(r[37])) {
+    const int b4 = std::uint8_t(r[4]);
+    // A query reply belongs to the on-line keypad, a block reply to a read; a late one (during a
+    // write too) drops: the current request's reply is still due, maybe in the same batch.
+    const bool reading = CommState == modem_odczyt_ || CommState == modem_online_;
+    const bool intact = XorCheck(r, 1, 36) == std::uint8_t(r[37]);
+    if (!reading || (intact && (IsQuery(b4) ? CommState != modem_online_ : CommState != modem_odczyt_))) {
+        LogLine(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + (IsQuery(b4) ? QString(QChar(b4)) : QString::number(b4)));
+        if (ModemHost().StartTimeout) ModemHost().StartTimeout();
+        if (FormModProc && SerialPort->Available() >= 7) FormModProc->HandleKv5Reply();
+        return;
+    }
+    if (!intact) {
         RetryKv5Read();
         return;
     }
-    const int b4 = std::uint8_t(r[4]);
     if (IsQuery(b4)) {
-        // A query reply belongs to the on-line keypad; a late one during a read drops.
-        if (CommState != modem_online_) {
-            LogLine(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + QChar(b4));
-            if (ModemHost().StartTimeout) ModemHost().StartTimeout();  // the read's own reply is still due
-            // The read's reply may have come in the same batch.
-            if (FormModProc && SerialPort->Available() >= RdReplySize) FormModProc->HandleKv5Reply();
-            return;
-        }
         LogLine(QStringLiteral("ODCZYT OK, NB=") + QString::number(b4));
         if (Kv5KeypadHooks().sendNextRequest) Kv5KeypadHooks().sendNextRequest();
         DecodeKv5Query(r, Kv5Version, Kv5Query());
@@ -176,7 +178,7 @@ void HandleKv5ReadReply()
         return;
     }
     LogLine(QStringLiteral("ODCZYT OK, NB=") + QString::number(Rd5Block));
-    if (b4 != Rd5Block || CommState != modem_odczyt_) {
+    if (b4 != Rd5Block) {
         RetryKv5Read();
         return;
     }

@@ -957,13 +957,21 @@ TEST_F(Kv5Transfer, LateQueryReplyDropsAndTheReadGoesOnWithItsGauge)
     EXPECT_EQ(marks, marksWant);
     EXPECT_EQ(full, QList<bool>{true});
 
-    // Write of block 2: the 0xFF hand-shake marks 7·(2k - 1), then the gauge is full.
+    // Write of block 2: the 0xFF hand-shake marks 7·(2k - 1), then the gauge is full. A late block
+    // reply in the batch of the hand-shake's answer drops; the write goes on at once.
     marks.clear();
     full.clear();
     shown.clear();
     PanelImage[70] ^= 0x01;
+    kv5.Kv5LateQueryAt = {{kv5.Kv5Transfers, 13}};
+    QElapsedTimer t;
+    t.start();
     Form1->ToolButtonWRClick(Form1->ToolButtonWR);
     ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_LT(t.elapsed(), ModemXferHooks().kv5WriteTimeoutMs);  // no time-out waited for
+    EXPECT_EQ(kv5.Kv5Written, QList<int>{2});
+    EXPECT_EQ(kv5.Commands.count("WR"), 2);
+    EXPECT_TRUE(Log().contains(QStringLiteral("spóźniona odpowiedź 13")));
     EXPECT_EQ(marks, (QList<int>{0, 21}));
     EXPECT_EQ(full, QList<bool>{true});
 }

@@ -299,20 +299,20 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     if (cmd == QLatin1String("RD")) Kv5Reads << b;
     if (Kv5SilentAt.contains(k)) return;
     const bool spoil = Kv5BadCheckAt.contains(k);
+    const auto body = [&](int x) {
+        return QByteArray(1, char(x)) + (QueryReplies.contains(x) ? QueryReplies.value(x) : Image5.mid(32 * x, 32))
+                                            .leftJustified(32, '\0');
+    };
+    const QByteArray late = Kv5LateQueryAt.contains(k) ? Kv5Frame("rd", body(Kv5LateQueryAt.value(k)), false)
+                                                         : QByteArray();
     if (cmd == QLatin1String("RD")) {
-        const auto body = [&](int x) {
-            return QByteArray(1, char(x)) + (QueryReplies.contains(x) ? QueryReplies.value(x) : Image5.mid(32 * x, 32))
-                                                .leftJustified(32, '\0');
-        };
-        const QByteArray late = Kv5LateQueryAt.contains(k) ? Kv5Frame("rd", body(Kv5LateQueryAt.value(k)), false)
-                                                             : QByteArray();
         Send(late + Kv5Frame("rd", body(b), spoil));
         return;
     }
     // "WR": the first frame of a block is answered 0xFF, the repeat stores it and answers its number.
     if (m_wrPending != b || Kv5EndlessFF) {
         m_wrPending = b;
-        Send(Kv5Frame("wr", QByteArray(1, char(0xFF)), spoil));
+        Send(late + Kv5Frame("wr", QByteArray(1, char(0xFF)), spoil));
         return;
     }
     m_wrPending = -1;
@@ -322,5 +322,5 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     } else {
         m_wrPending = b;  // a reply the computer will not take: the block is not counted
     }
-    Send(Kv5Frame("wr", QByteArray(1, char(b)), spoil));
+    Send(late + Kv5Frame("wr", QByteArray(1, char(b)), spoil));
 }

@@ -55,6 +55,14 @@ void Kv5PasswordsCheck()
     if (FormNewPswd) FormNewPswd->KeepComputerId = pc;
     NewPasswordsNeeded = true;
 }
+// A reply that belongs to no request of the current state drops; the current request's reply is
+// still due (the response timer runs again), maybe in the same batch.
+void DropLate(const QString &logLine)
+{
+    LogLine(logLine);
+    if (ModemHost().StartTimeout) ModemHost().StartTimeout();
+    if (FormModProc && SerialPort->Available() >= 7) FormModProc->HandleKv5Reply();
+}
 int Dec2(std::uint8_t v) { return StrToIntDef0(IntToHexEven(v)); }
 }  // namespace
 
@@ -156,14 +164,12 @@ void HandleKv5ReadReply()
     const QByteArray r = TakeKv5(RdReplySize, 36);
     if (r.isEmpty()) return;
     const int b4 = std::uint8_t(r[4]);
-    // A query reply belongs to the on-line keypad, a block reply to a read; a late one (during a
-    // write too) drops: the current request's reply is still due, maybe in the same batch.
+    // A query reply belongs to the on-line keypad, a block reply to a read; a late one drops (during a
+    // write too).
     const bool reading = CommState == modem_odczyt_ || CommState == modem_online_;
     const bool intact = XorCheck(r, 1, 36) == std::uint8_t(r[37]);
     if (!reading || (intact && (IsQuery(b4) ? CommState != modem_online_ : CommState != modem_odczyt_))) {
-        LogLine(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + (IsQuery(b4) ? QString(QChar(b4)) : QString::number(b4)));
-        if (ModemHost().StartTimeout) ModemHost().StartTimeout();
-        if (FormModProc && SerialPort->Available() >= 7) FormModProc->HandleKv5Reply();
+        DropLate(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + (IsQuery(b4) ? QString(QChar(b4)) : QString::number(b4)));
         return;
     }
     if (!intact) {
@@ -283,6 +289,10 @@ void HandleKv5WriteReply()
 {
     const QByteArray r = TakeKv5(WrReplySize, 4);
     if (r.isEmpty()) return;
+    if (CommState != modem_zapis_) {
+        DropLate(QStringLiteral("ZAPIS - spóźniona odpowiedź"));
+        return;
+    }
     if (XorCheck(r, 1, 4) != std::uint8_t(r[5])) {
         RetryKv5Write();
         return;

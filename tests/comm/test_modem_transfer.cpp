@@ -935,25 +935,31 @@ TEST_F(Kv5Transfer, LostContinuityAtBlock32ReadsOneRoundAndErasedMemoryStoresNot
     EXPECT_EQ(FormEV->AllEvents.size(), before);
 }
 
-TEST_F(Kv5Transfer, LateQueryReplyDropsAndTheReadGoesOnWithItsGauge)
+TEST_F(Kv5Transfer, LateRepliesDropAndTheTransferGoesOnWithItsGauge)
 {
     Local();
     RecordGauge(line);
     kv5.QueryReplies['A'] = QByteArray(32, char(0x5A));
     kv5.Kv5LateQueryAt = {{4, 'A'}};  // in the batch of block 4's reply
+    kv5.Kv5LateWrAt = {7};            // block 7's reply lost, a late write answer comes instead:
+    kv5.Kv5SilentAt = {7};            // the response timer must still ask again
+    ModemXferHooks().kv5ReadTimeoutMs = 200;
     Kv5Query() = TKv5QueryState();
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(Done()) << Log().toStdString();
     EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
     QList<int> want = Range(0, 13);
+    want.insert(8, 7);  // block 7 asked again after the silence
     want << 15;
-    EXPECT_EQ(kv5.Kv5Reads, want);  // no request repeated
-    EXPECT_TRUE(Log().contains(QStringLiteral("spóźniona odpowiedź A")));
+    EXPECT_EQ(kv5.Kv5Reads, want);  // nothing else repeated
+    EXPECT_TRUE(Log().contains(QStringLiteral("ODCZYT - spóźniona odpowiedź A")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("ZAPIS - spóźniona odpowiedź")));
     EXPECT_EQ(Kv5Query().SystemFlags, 0);  // the keypad's fields are not touched
     for (int b : {4, 13, 15}) EXPECT_TRUE(Kv5ImageEqual(b)) << b;
     // Max 480: 32 per block read so far, the same mark for the first two requests.
     QList<int> marksWant{0};
     for (int b = 0; b <= 13; ++b) marksWant << 32 * b;
+    marksWant.insert(8, 32 * 6);  // block 7 again
     EXPECT_EQ(marks, marksWant);
     EXPECT_EQ(full, QList<bool>{true});
 

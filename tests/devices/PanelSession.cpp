@@ -297,14 +297,18 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     const int k = Kv5Transfers++;
     const int b = std::uint8_t(payload[0]);
     if (cmd == QLatin1String("RD")) Kv5Reads << b;
-    if (Kv5SilentAt.contains(k)) return;
     const bool spoil = Kv5BadCheckAt.contains(k);
     const auto body = [&](int x) {
         return QByteArray(1, char(x)) + (QueryReplies.contains(x) ? QueryReplies.value(x) : Image5.mid(32 * x, 32))
                                             .leftJustified(32, '\0');
     };
-    const QByteArray late = Kv5LateQueryAt.contains(k) ? Kv5Frame("rd", body(Kv5LateQueryAt.value(k)), false)
-                                                         : QByteArray();
+    QByteArray late = Kv5LateQueryAt.contains(k) ? Kv5Frame("rd", body(Kv5LateQueryAt.value(k)), false)
+                                                   : QByteArray();
+    if (Kv5LateWrAt.contains(k)) late += Kv5Frame("wr", QByteArray(1, char(0xFF)), false);
+    if (Kv5SilentAt.contains(k)) {
+        if (!late.isEmpty()) Send(late);  // silent, but an earlier reply still comes
+        return;
+    }
     if (cmd == QLatin1String("RD")) {
         Send(late + Kv5Frame("rd", body(b), spoil));
         return;

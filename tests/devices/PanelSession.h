@@ -59,6 +59,7 @@ public:
     bool Kv5EndlessFF = false;  // "wr" 0xFF for ever
     QMap<int, QByteArray> QueryReplies;  // "A", "C", "E", "G": the 32 bytes after the letter
     QMap<int, char> Kv5LateQueryAt;      // the k-th reply comes behind a late "rd" for this query or block
+    QSet<int> Kv5LateWrAt;               // the k-th reply comes behind a late "wr" 0xFF
     QList<int> Kv5Written;      // blocks stored, in order
     QList<int> Kv5Reads;        // blocks and letters asked for, in order
     int Kv5Transfers = 0;

@@ -240,6 +240,7 @@ protected:
             o.computerEnabled = FormNewPswd->Edit3->isEnabled();
             o.panelId = FormNewPswd->Edit2->text();
             o.computerId = FormNewPswd->Edit3->text();
+            FormNewPswd->grab().save(QStringLiteral("/tmp/i13-newpswd-keep%1.png").arg(int(o.keep)));
             (save ? FormNewPswd->BitBtn1 : FormNewPswd->BitBtn2)->click();
         });
         answerTimer.start();

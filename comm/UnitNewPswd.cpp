@@ -50,9 +50,11 @@ TFormNewPswd::TFormNewPswd(QWidget *owner) : QDialog(owner)
     Edit3 = new QLineEdit(GroupBox1);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setEchoMode(QLineEdit::Password);
-    // Identifiers are hexadecimal digits only.
-    for (QLineEdit *e : {Edit2, Edit3})
+    // Identifiers are hexadecimal digits only; the edits show all 16 of a KV-5's.
+    for (QLineEdit *e : {Edit2, Edit3}) {
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]*")), e));
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(17, QLatin1Char('D'))) + 12);
+    }
     SpeedButton2 = new QToolButton(GroupBox1);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("?"));

@@ -29,6 +29,7 @@ namespace {
 constexpr int RdReplySize = 38;
 constexpr int WrReplySize = 6;
 int Wr5Last = Kv5LastBlock;
+QByteArray Wr5Sent;  // the data of the last "WR" frame: what the panel stores
 bool IsQuery(int b) { return b == 'A' || b == 'C' || b == 'E' || b == 'G'; }
 bool ReadableBlock(int b) { return (b >= 1 && b <= 13) || b == 15 || (b >= 33 && b <= 63); }
 void SendRd(std::uint8_t payload, int timeoutMs)
@@ -53,6 +54,14 @@ void Kv5PasswordsCheck()
     if (kv && pc) return;
     if (FormNewPswd) FormNewPswd->KeepComputerId = pc;
     NewPasswordsNeeded = true;
+}
+// A reply that belongs to no request of the current state drops; the current request's reply is
+// still due (the response timer runs again), maybe in the same batch.
+void DropLate(const QString &logLine)
+{
+    LogLine(logLine);
+    if (ModemHost().StartTimeout) ModemHost().StartTimeout();
+    if (FormModProc && SerialPort->Available() >= 7) FormModProc->HandleKv5Reply();
 }
 int Dec2(std::uint8_t v) { return StrToIntDef0(IntToHexEven(v)); }
 }  // namespace
@@ -141,8 +150,8 @@ void SendKv5Read(int b)
     ProgressStepMax = 32;
     if (ReadableBlock(b) || IsQuery(b)) Rd5Block = std::uint16_t(b);
     SendRd(std::uint8_t(Rd5Block), ModemXferHooks().kv5ReadTimeoutMs);
-    if (IsQuery(Rd5Block)) return;
     LogLine(QStringLiteral("ODCZYT   , NB=") + QString::number(Rd5Block));
+    if (IsQuery(Rd5Block)) return;
     const bool odd = Rd5Block & 1;
     if (Rd5Block >= 32)
         MemoLine(Tekst(txt::mtOdczytZdarzen) + (odd ? QStringLiteral(". . . . . .") : QStringLiteral(". .        ")));
@@ -154,17 +163,20 @@ void HandleKv5ReadReply()
 {
     const QByteArray r = TakeKv5(RdReplySize, 36);
     if (r.isEmpty()) return;
-    if (XorCheck(r, 1, 36) != std::uint8_t(r[37])) {
+    const int b4 = std::uint8_t(r[4]);
+    // A query reply belongs to the on-line keypad, a block reply to a read; a late one drops (during a
+    // write too).
+    const bool reading = CommState == modem_odczyt_ || CommState == modem_online_;
+    const bool intact = XorCheck(r, 1, 36) == std::uint8_t(r[37]);
+    if (!reading || (intact && (IsQuery(b4) ? CommState != modem_online_ : CommState != modem_odczyt_))) {
+        DropLate(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + (IsQuery(b4) ? QString(QChar(b4)) : QString::number(b4)));
+        return;
+    }
+    if (!intact) {
         RetryKv5Read();
         return;
     }
-    const int b4 = std::uint8_t(r[4]);
     if (IsQuery(b4)) {
-        // A query reply belongs to the on-line keypad; a late one during a read drops.
-        if (CommState != modem_online_) {
-            if (ModemHost().StartTimeout) ModemHost().StartTimeout();  // the read's own reply is still due
-            return;
-        }
         LogLine(QStringLiteral("ODCZYT OK, NB=") + QString::number(b4));
         if (Kv5KeypadHooks().sendNextRequest) Kv5KeypadHooks().sendNextRequest();
         DecodeKv5Query(r, Kv5Version, Kv5Query());
@@ -172,7 +184,7 @@ void HandleKv5ReadReply()
         return;
     }
     LogLine(QStringLiteral("ODCZYT OK, NB=") + QString::number(Rd5Block));
-    if (b4 != Rd5Block || CommState != modem_odczyt_) {
+    if (b4 != Rd5Block) {
         RetryKv5Read();
         return;
     }
@@ -183,19 +195,7 @@ void HandleKv5ReadReply()
         PanelChanged();
         SerialPort->G1.Tag = 32 * Rd5Block;
     } else if (Rd5Block >= 32 && Rd5Block <= 63) {
-        for (int i = 0; i < 32; ++i) {
-            const int a = 32 * (Rd5Block - 32) + i;
-            Rd5EventArea[a] = data[i];
-            Rd5EventArea[EventAddrOfs + 2 * a] = std::uint8_t(a & 0xFF);
-            Rd5EventArea[EventAddrOfs + 2 * a + 1] = std::uint8_t(a >> 8);
-            if (a == Rd5NewestEvent && i + 3 < 32) {
-                const std::uint32_t u = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16) | (std::uint32_t(data[i + 3]) << 24);
-                if (static_cast<double>(static_cast<std::int32_t>(u)) != EnsureFormEV()->StoredEventValue(0)) {
-                    LogLine(QStringLiteral("ZDARZENIA - brak ciągłości"));
-                    Rd5NewestEvent = -1;
-                }
-            }
-        }
+        PutEventBytes(Rd5EventArea, 32 * (Rd5Block - 32), data, 32, Rd5NewestEvent);
         const int start = Rd5StopBlock < 64 ? Rd5StopBlock : 32;
         SerialPort->G1.Tag = 32 * ((Rd5Block - start + 32) % 32);
     }
@@ -212,27 +212,14 @@ void HandleKv5ReadReply()
     }
     Rd5Block = std::uint16_t(Rd5Block == 13 ? 15 : Rd5Block + 1);
     if (Rd5NewestEvent >= 0 && UnrollEventRing(Rd5EventArea, EventReadBuffer)) Rd5StopBlock = Rd5Block;
-    // The stop test runs after the wrap too: a stop block of 32 ends after one round.
+    // The stop test runs before the wrap (a whole ring stops at 64) and after it (a stop block of 32).
+    const bool end = Rd5Block >= 32 && (Rd5Block == Rd5StopBlock || (Rd5StopBlock == 32 && Rd5Block == 64));
     if (Rd5Block == 64) Rd5Block = 32;
-    if (Rd5Block >= 32 && Rd5Block == Rd5StopBlock) {
+    if (end) {
         GaugeFull();
         Settle();
         CommState = modem_ready_;
-        if (!UnrollEventRing(Rd5EventArea, EventReadBuffer)) {
-            ErrorMessage = Tekst(txt::EvRingEmpty);
-            MemoReset(ErrorMessage);
-            Deferred();
-            return;
-        }
-        TFormEV *ev = EnsureFormEV();
-        QString message;
-        const TStoreResult res = ev->StoreEvents(EventFileName, EventReadBuffer, &message);
-        ev->LoadEventFile(EventFileName);
-        ev->SGEVTopLeftChanged();
-        if (res == TStoreResult::Stored) ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
-        else ErrorMessage = message;
-        MemoReset(res == TStoreResult::Stored ? ResultMessage : message);
-        Deferred();
+        StoreEventArea(Rd5EventArea);
         return;
     }
     SendKv5Read(ModemRepeat);
@@ -290,6 +277,7 @@ void SendKv5Write(int b)
     QByteArray payload(1, char(Wr5Block));
     if (Wr5Block < 32) payload += QByteArray(reinterpret_cast<const char *>(&PanelImage[32 * Wr5Block]), 32);
     else payload += QByteArray(32, char(0xFF));
+    Wr5Sent = payload.mid(1);
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(ModemXferHooks().kv5WriteTimeoutMs);
     SerialPort->DropAll();
     SerialPort->Send(BuildKv5Frame("WR", payload));
@@ -301,6 +289,10 @@ void HandleKv5WriteReply()
 {
     const QByteArray r = TakeKv5(WrReplySize, 4);
     if (r.isEmpty()) return;
+    if (CommState != modem_zapis_) {
+        DropLate(QStringLiteral("ZAPIS - spóźniona odpowiedź"));
+        return;
+    }
     if (XorCheck(r, 1, 4) != std::uint8_t(r[5])) {
         RetryKv5Write();
         return;
@@ -326,7 +318,8 @@ void HandleKv5WriteReply()
     } else {
         SerialPort->G1.Tag = 14 * Wr5Block;
         Kv5ChangedBlocks[Wr5Block] = 0;
-        std::memcpy(&PanelImageRef[32 * Wr5Block], &PanelImage[32 * Wr5Block], 32);
+        // The reference takes what was sent: an edit made meanwhile stays marked as changed.
+        if (Wr5Sent.size() == 32) std::memcpy(&PanelImageRef[32 * Wr5Block], Wr5Sent.constData(), 32);
         PanelChanged();
         int next = Wr5Last + 1;
         for (int j = Wr5Block + 1; j <= Wr5Last; ++j)
@@ -341,7 +334,8 @@ void HandleKv5WriteReply()
         Settle();
         CommState = modem_ready_;
         ResultMessage = Tekst(txt::mtZapisanoDane);
-        DataReadDone = true;
+        // An erase writes no settings: the reference copy is no more the panel's than before.
+        if (Wr5Last == Kv5LastBlock) DataReadDone = true;
         MemoReset(ResultMessage);
         Deferred();
         Kv5PasswordsCheck();

@@ -120,6 +120,47 @@ void OfferNewPasswords()
     if (FormNewPswd) FormNewPswd->KeepComputerId = true;
     NewPasswordsNeeded = true;
 }
+void PutEventBytes(TEventReadBuffer &area, int base, const std::uint8_t *data, int n, std::int32_t &newest)
+{
+    for (int i = 0; i < n && base >= 0 && base + i < EventAddrOfs; ++i) {
+        const int a = base + i;
+        area[a] = data[i];
+        area[EventAddrOfs + 2 * a] = std::uint8_t(a & 0xFF);
+        area[EventAddrOfs + 2 * a + 1] = std::uint8_t(a >> 8);
+        if (a == newest && i + 3 < n) {
+            // The four bytes read as the same signed little-endian value the event file keeps.
+            const std::uint32_t u = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16) | (std::uint32_t(data[i + 3]) << 24);
+            if (static_cast<double>(static_cast<std::int32_t>(u)) != EnsureFormEV()->StoredEventValue(0)) {
+                LogLine(QStringLiteral("ZDARZENIA - brak ciągłości"));
+                newest = -1;
+            }
+        }
+    }
+}
+void StoreEventArea(const TEventReadBuffer &area)
+{
+    // A ring that cannot be put in order stores nothing; an earlier read's buffer is never taken.
+    if (!UnrollEventRing(area, EventReadBuffer)) {
+        LogLine(QStringLiteral("ZDARZENIA: brak znacznika najnowszego zdarzenia - nie zapisano"));
+        ErrorMessage = Tekst(txt::EvRingEmpty);
+        MemoReset(ErrorMessage);
+        Deferred();
+        return;
+    }
+    TFormEV *ev = EnsureFormEV();
+    QString message;
+    const TStoreResult r = ev->StoreEvents(EventFileName, EventReadBuffer, &message);
+    ev->LoadEventFile(EventFileName);
+    ev->SGEVTopLeftChanged();
+    if (r == TStoreResult::Stored) {
+        ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
+        MemoReset(ResultMessage);
+    } else {
+        ErrorMessage = message;
+        MemoReset(message);
+    }
+    Deferred();
+}
 }  // namespace modemxfer
 
 using namespace modemxfer;
@@ -141,27 +182,7 @@ void EndEventRead()
     GaugeFull();
     Settle();
     CommState = modem_ready_;
-    // A ring that cannot be put in order stores nothing; an earlier read's buffer is never taken.
-    if (!UnrollEventRing(RdEventArea, EventReadBuffer)) {
-        LogLine(QStringLiteral("ZDARZENIA: brak znacznika najnowszego zdarzenia - nie zapisano"));
-        ErrorMessage = Tekst(txt::EvRingEmpty);
-        MemoReset(ErrorMessage);
-        Deferred();
-        return;
-    }
-    TFormEV *ev = EnsureFormEV();
-    QString message;
-    const TStoreResult r = ev->StoreEvents(EventFileName, EventReadBuffer, &message);
-    ev->LoadEventFile(EventFileName);
-    ev->SGEVTopLeftChanged();
-    if (r == TStoreResult::Stored) {
-        ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
-        MemoReset(ResultMessage);
-    } else {
-        ErrorMessage = message;
-        MemoReset(message);
-    }
-    Deferred();
+    StoreEventArea(RdEventArea);
 }
 
 void EndDataRead()
@@ -281,19 +302,7 @@ void HandleModemReadReply()
     if (RdBlock + blocks - 1 <= LastImageBlock) {
         for (int i = 0; i < n; ++i) PanelImage[16 * RdBlock + i] = PanelImageRef[16 * RdBlock + i] = data[i];
     } else if (RdBlock >= 64 && RdBlock + blocks - 1 <= 127) {
-        for (int i = 0; i < n; ++i) {
-            const int a = 16 * (RdBlock - 64) + i;
-            RdEventArea[a] = data[i];
-            RdEventArea[EventAddrOfs + 2 * a] = std::uint8_t(a & 0xFF);
-            RdEventArea[EventAddrOfs + 2 * a + 1] = std::uint8_t(a >> 8);
-            if (a == RdNewestEvent && i + 3 < n) {
-                const std::uint32_t u = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16) | (std::uint32_t(data[i + 3]) << 24);
-                if (static_cast<double>(static_cast<std::int32_t>(u)) != EnsureFormEV()->StoredEventValue(0)) {
-                    LogLine(QStringLiteral("ZDARZENIA - brak ciągłości"));
-                    RdNewestEvent = -1;
-                }
-            }
-        }
+        PutEventBytes(RdEventArea, 16 * (RdBlock - 64), data, n, RdNewestEvent);
     }
     if (RdErrors > 0) --RdErrors;
     SerialPort->G1.Tag = GaugeMark(n) + n;

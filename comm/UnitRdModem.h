@@ -60,4 +60,9 @@ QByteArray TakeReply(int n);
 void Deferred();
 void PanelChanged();
 void OfferNewPasswords();
+// Event-memory bytes from address base into an event area; the stored newest event's address
+// becomes -1 when the panel no longer holds that event there (continuity lost).
+void PutEventBytes(TEventReadBuffer &area, int base, const std::uint8_t *data, int n, std::int32_t &newest);
+// The end of an event read: the ring put in order and stored, the list reloaded, the user told.
+void StoreEventArea(const TEventReadBuffer &area);
 }  // namespace modemxfer

@@ -227,10 +227,14 @@ void TFormTesty::M2KeyPress(QChar c)
 
 void TFormTesty::BitBtn5Click()
 {
-    // Erasing a panel's event memory cannot be undone: ask first.
-    if (IsKv5(DeviceType) && InModemStates(CommState) &&
-        T10Dlg::Message(Tekst(txt::hxEraseEventsAsk), T10Dlg::Confirmation, true) != T10Dlg::Yes)
-        return;
+    // Erasing a panel's event memory writes to the panel (the write right) and cannot be undone: ask first.
+    if (IsKv5(DeviceType) && InModemStates(CommState)) {
+        if (!CurrentUserHas(urWriteData)) {
+            T10Dlg::Message(Tekst(txt::mtBrakPrawaZapisu), T10Dlg::Error, false);
+            return;
+        }
+        if (T10Dlg::Message(Tekst(txt::hxEraseEventsAsk), T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
+    }
     if (Form1) Form1->RestartTimeout();
     if (!IsKv5(DeviceType) || !InModemStates(CommState)) return;
     if (FormModProc) FormModProc->Memo1->Clear();

@@ -447,6 +447,11 @@ timer</translation>
         <translation>WARNING: many transmission errors.</translation>
     </message>
     <message>
+        <source>Brak uprawnień do zapisu danych do centrali.</source>
+        <comment>64158</comment>
+        <translation>No right to write data to the panel.</translation>
+    </message>
+    <message>
         <source>???</source>
         <comment>64180</comment>
         <translation>???</translation>

@@ -3,19 +3,27 @@
 // the modem session window and the port component against the Hayes modem and
 // panel stand-ins on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitRd5.h"
+#include "comm/UnitNewPswd.h"
 #include "comm/UnitRdModem.h"
 #include "comm/UnitWrModem.h"
+#include "core/AccessId.h"
 #include "core/CommLog.h"
+#include "core/MyTools.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
@@ -165,6 +173,23 @@ protected:
         if (pv::ee_swtch2.a != NoVarAddress) PanelImage[pv::ee_swtch2.a] &= 0xFE;
         PanelPhone = "0D12";
     }
+    // KV-5 working data and a KV-5 panel behind the modem; the images differ.
+    void PrepareKv5()
+    {
+        ASSERT_TRUE(SelectPanelType(80));
+        panel.Type = 80;
+        panel.Identifier = QByteArray::fromHex("0102030405060708");
+        panel.Password = QByteArray::fromHex("1112131415161718");
+        for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 3 + 1);
+        for (int i = 0; i < 2048; ++i) panel.Image5[i] = char(i * 11 + 7);
+        SetBoth(pv::HasCent.a, panel.Identifier);
+        SetBoth(pv::HasKomp.a, panel.Password);
+        panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
+        panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
+        PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
+        panel.Image5[pv::iOpcjeT1.a + 1] = char(PanelImage[pv::iOpcjeT1.a + 1]);
+        PanelPhone = "0D12";
+    }
     void Connected()
     {
         Form1->Modem1Click(Form1->Modem1);
@@ -184,6 +209,51 @@ protected:
         return true;
     }
     int Reads() const { return int(panel.Runs.filter(QRegularExpression("^u ")).size()); }
+    // The gauge's mark at each frame the program sends, and whether it was full at each deferred message.
+    void RecordGauge(TPty &p)
+    {
+        auto prev = p.OnData;
+        p.OnData = [this, prev](const QByteArray &b) {
+            if (b.startsWith(QByteArray("\x01\x01\x01", 3))) marks << SerialPort->G1.Tag;
+            if (prev) prev(b);
+        };
+        auto shownBefore = ModemHost().ShowDeferredMessage;
+        ModemHost().ShowDeferredMessage = [this, shownBefore] {
+            full << (SerialPort->G1.Position == SerialPort->G1.Max && SerialPort->G1.Max > 0);
+            if (shownBefore) shownBefore();
+        };
+    }
+    // Answers the new-passwords dialog when the idle handler shows it: notes what it offers, then
+    // saves or cancels.
+    struct TOffer {
+        bool seen = false, keep = false, computerEnabled = true;
+        QString panelId, computerId;
+    };
+    void AnswerNewPasswords(TOffer &o, bool save)
+    {
+        answerTimer.setInterval(10);
+        QObject::connect(&answerTimer, &QTimer::timeout, [this, &o, save] {
+            if (!FormNewPswd || !FormNewPswd->isVisible()) return;
+            answerTimer.stop();
+            o.seen = true;
+            o.keep = FormNewPswd->KeepComputerId;
+            o.computerEnabled = FormNewPswd->Edit3->isEnabled();
+            o.panelId = FormNewPswd->Edit2->text();
+            o.computerId = FormNewPswd->Edit3->text();
+            FormNewPswd->grab().save(QStringLiteral("/tmp/i13-newpswd-keep%1.png").arg(int(o.keep)));
+            (save ? FormNewPswd->BitBtn1 : FormNewPswd->BitBtn2)->click();
+        });
+        answerTimer.start();
+    }
+    // Another stored installation carries the identifier: the panel identifier is refused.
+    static void StoredElsewhere(int type, const QString &kv)
+    {
+        DataFileIndex << IntToHexEven(std::uint32_t(type)) + kv.leftJustified(16, QLatin1Char('0')) +
+                             QString(16, QLatin1Char('0')) + QStringLiteral("Inny.K") + IntToHexEven(std::uint32_t(type));
+    }
+    QList<int> marks;
+    QList<bool> full;
+    QTimer answerTimer;
 
     TPty pty;
     TPanelSession panel{KeyFile()};
@@ -211,6 +281,9 @@ TEST_P(ModemDataRead, ReadsEveryBlockTwiceAndTakesTheImage)
     EXPECT_EQ(LastImageBlock, c.last);
     EXPECT_TRUE(ImageEqualsPanel(c.last));
     EXPECT_TRUE(DataReadDone);
+    if (c.type < 80) {
+        EXPECT_EQ(PanelRevDate, std::uint8_t(panel.Image[pv::_rev_date.a + 1]));  // as after an RS-232 read
+    }
     // Runs of 8 blocks up to 48, then the shortened ones; every run twice.
     QStringList want;
     for (int nb = 0; nb <= c.last;) {
@@ -280,11 +353,21 @@ TEST_F(ModemTransfer, WriteOfOneChangedByteSendsOneRunAndTheEnd)
     shown.clear();
     panel.Runs.clear();
     PanelImage[16 * 20 + 5] ^= 0x11;
+    ChangedBlocks[40] = ChangedBlocks[63] = 1;  // marks beyond the KV-6 image: cleared at the start
     const QByteArray before = panel.Image;
+    // The test window's table at each frame: block 20 marked and chosen ("!") until it is written.
+    QStringList cell;
+    auto prev = pty.OnData;
+    pty.OnData = [&cell, prev](const QByteArray &b) {
+        if (b.startsWith(QByteArray("\x01\x01\x01", 3))) cell << FormTesty->SG1->item(2, 4)->text();
+        prev(b);
+    };
     Form1->ToolButtonWRClick(Form1->ToolButtonWR);
     ASSERT_TRUE(Done()) << Log().toStdString();
     EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
     EXPECT_EQ(panel.Runs, (QStringList{"A5 14 0", "Z 14 0", "u 14 0", "R"}));
+    EXPECT_EQ(cell, (QStringList{"X!", "X!", "X!", " "}));
+    EXPECT_EQ(ChangedBlocks[40] + ChangedBlocks[63], 0);
     EXPECT_EQ(panel.Stored, QList<int>{20});
     EXPECT_EQ(std::uint8_t(panel.Image[16 * 20 + 5]), PanelImage[16 * 20 + 5]);
     EXPECT_EQ(panel.Image.left(320), before.left(320));
@@ -493,14 +576,15 @@ namespace {
 // A KV-5 on the direct line after a local connect.
 class Kv5Transfer : public ModemTransfer {
 protected:
-    void Local()
+    void Local(const QByteArray &panelId = QByteArray::fromHex("0102030405060708"),
+               const QByteArray &computerId = QByteArray::fromHex("1112131415161718"))
     {
         ASSERT_TRUE(line.Ok());
         line.Attach("Com2");
         kv5.Type = 80;
         kv5.Kv5Table = 2;
-        kv5.Identifier = QByteArray::fromHex("0102030405060708");
-        kv5.Password = QByteArray::fromHex("1112131415161718");
+        kv5.Identifier = panelId;
+        kv5.Password = computerId;
         kv5.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
         line.OnData = [&](const QByteArray &b) { kv5.Input(b); };
         ASSERT_TRUE(SelectPanelType(80));
@@ -547,6 +631,23 @@ TEST_F(Kv5Transfer, ReadTakesBlocks0To13And15AndAWriteSendsOnlyTheChangedBlock)
     EXPECT_EQ(kv5.Kv5Written, QList<int>{2});
     EXPECT_EQ(kv5.Commands.count("WR"), 2);  // the 0xFF hand-shake, then the block
     EXPECT_TRUE(Kv5ImageEqual(2));
+
+    // An edit made while the block's last frame is on its way stays changed: the reference takes what was sent.
+    shown.clear();
+    kv5.Kv5Written.clear();
+    PanelImage[100] ^= 0x01;  // block 3
+    int frames = 0;
+    auto prev = line.OnData;
+    line.OnData = [&frames, prev](const QByteArray &b) {
+        prev(b);
+        if (b.startsWith(QByteArray("\x01\x01\x01", 3)) && ++frames == 2) PanelImage[101] ^= 0x80;
+    };
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(kv5.Kv5Written, QList<int>{3});
+    EXPECT_EQ(PanelImageRef[100], std::uint8_t(kv5.Image5[100]));
+    EXPECT_EQ(PanelImageRef[101], std::uint8_t(kv5.Image5[101]));
+    EXPECT_NE(PanelImage[101], PanelImageRef[101]);
 }
 
 TEST_F(Kv5Transfer, WriteWithoutReadCoversBlocks0To12Only)
@@ -587,6 +688,16 @@ TEST_F(Kv5Transfer, EraseWritesTheEventMemoryWithFFAfterItsQuestion)
     EXPECT_EQ(kv5.Kv5Written, want);
     EXPECT_EQ(kv5.Image5.mid(1024), QByteArray(1024, char(0xFF)));
     EXPECT_EQ(kv5.Image5.left(1024).count(char(0xFF)) < 1024, true);  // settings untouched
+    // No settings were read or written: a data write after it asks and covers blocks 0..12 only.
+    EXPECT_FALSE(DataReadDone);
+    shown.clear();
+    kv5.Kv5Written.clear();
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done(2)) << Log().toStdString();
+    EXPECT_EQ(shown.first(), QStringLiteral("Wykonać zapis wszystkich danych?"));
+    QList<int> settings;
+    for (int b = 0; b <= 12; ++b) settings << b;
+    EXPECT_EQ(kv5.Kv5Written, settings);
 
     // No: nothing is sent.
     answer = T10Dlg::No;
@@ -594,6 +705,17 @@ TEST_F(Kv5Transfer, EraseWritesTheEventMemoryWithFFAfterItsQuestion)
     FormTesty->BitBtn5Click();
     EXPECT_EQ(CommState, modem_ready_);
     EXPECT_TRUE(kv5.Kv5Written.isEmpty());
+
+    // A user without the write right is told and nothing is asked or sent.
+    answer = T10Dlg::Yes;
+    shown.clear();
+    ProgUsers[1].Rights = std::uint16_t(0xFFFF & ~(1u << urWriteData));
+    const int commands = int(kv5.Commands.size());
+    FormTesty->BitBtn5Click();
+    EXPECT_EQ(shown, QStringList{"Brak uprawnień do zapisu danych do centrali."});
+    EXPECT_EQ(CommState, modem_ready_);
+    Pump(100);
+    EXPECT_EQ(kv5.Commands.size(), commands);
 }
 
 // ---- the test window's block-choice tools ----------------------------------------------------
@@ -630,4 +752,392 @@ TEST_F(ModemTransfer, NextAndShowWriteTableShowTheBlockChoice)
     for (int c = 0; c < 8; ++c) EXPECT_EQ(g->item(6, c)->text(), QStringLiteral(" "));
     FormTesty->PageControl1->setCurrentIndex(3);
     FormTesty->grab().save("/tmp/i13-testy-wrtbl.png");
+}
+
+// ---- progress ----------------------------------------------------------------------------------
+
+TEST_F(ModemTransfer, GaugeMarksFollowTheAcceptedRepliesAndEndFull)
+{
+    Prepare(102);
+    Connected();
+    RecordGauge(pty);
+    DataFileName = DataDir + "Obiekt.K66";
+    EventFileName = "Obiekt.E66";
+
+    // A KV-6 read: runs of 8 blocks at 0, 8, 16, 24; each reading moves the mark by its bytes.
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(marks, (QList<int>{0, 128, 256, 384, 512, 640, 768, 896}));
+    EXPECT_EQ(full, QList<bool>{true});
+
+    // One changed block: 48 per block (16 bytes, three passes); 165 and "Z" both mark 16.
+    marks.clear();
+    full.clear();
+    shown.clear();
+    PanelImage[16 * 3] ^= 0x01;
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(marks, (QList<int>{0, 16, 16, 48}));
+    EXPECT_EQ(full, QList<bool>{true});
+
+    // The whole event ring from block 64: 32 for each block since the start, per reading.
+    marks.clear();
+    full.clear();
+    shown.clear();
+    for (int s = 0; s < 9; ++s) PutEvent(panel, s, 100 + s);
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    QList<int> want;
+    for (int k = 0; k < 8; ++k) want << 256 * k << 256 * k + 128;
+    EXPECT_EQ(marks, want);
+    EXPECT_EQ(full, QList<bool>{true});
+
+    // Started mid-ring (the newest stored at address 32, block 66): the marks count from the start block.
+    marks.clear();
+    full.clear();
+    shown.clear();
+    panel.Runs.clear();
+    ASSERT_EQ(FormEV->NewestEventAddress(), 32);
+    for (int s = 9; s < 255; ++s) PutEvent(panel, s, 200 + s);
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    ASSERT_EQ(panel.Runs.mid(0, 3), (QStringList{"u 42 3", "u 42 3", "u 4A 2"}));
+    EXPECT_EQ(marks.mid(0, 4), (QList<int>{0, 128, 256, 320}));
+    for (int i = 1; i < marks.size(); ++i) EXPECT_GE(marks[i], marks[i - 1]) << i;
+    EXPECT_EQ(marks.last(), 32 * (120 - 66) + 128);  // the last run (120..127), second reading
+    EXPECT_EQ(full, QList<bool>{true});
+}
+
+// ---- new passwords -----------------------------------------------------------------------------
+
+TEST_F(ModemTransfer, RefusedPanelIdentifierOffersNewOnesKeepingTheComputersAndWritesThem)
+{
+    Prepare(4);
+    Connected();
+    StoredElsewhere(4, QStringLiteral("123456"));
+    TOffer offer;
+    AnswerNewPasswords(offer, true);
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown.first(), QStringLiteral("Odczytano dane centrali."));
+    ASSERT_TRUE(NewPasswordsNeeded);
+    Form1->AppIdle();  // the idle handler shows the dialog
+    ASSERT_TRUE(offer.seen);
+    // Over the session the computer identifier in use stays: shown, not editable.
+    EXPECT_TRUE(offer.keep);
+    EXPECT_FALSE(offer.computerEnabled);
+    EXPECT_EQ(offer.computerId, IdentifierDisplayOrder(QStringLiteral("9ABCDE")));
+    ASSERT_EQ(offer.panelId.size(), 6);
+    EXPECT_NE(IdentifierDisplayOrder(offer.panelId), QStringLiteral("123456"));
+    EXPECT_FALSE(FormNewPswd->KeepComputerId);  // cleared when the dialog closes
+
+    // "Zapisz" writes at once: the KV-10 write reads block 15, then only the identifier's block.
+    ASSERT_TRUE(WaitFor([&] { return shown.size() >= 2 && CommState == modem_ready_; }, 8000)) << Log().toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("Zapisano dane do centrali."));
+    const int kvBlock = pv::has_cent.a / 16;
+    EXPECT_EQ(panel.Stored.size(), 1);
+    EXPECT_EQ(panel.Stored.value(0), kvBlock);
+    EXPECT_EQ(QString::fromLatin1(panel.Image.mid(pv::has_cent.a, 3).toHex().toUpper()),
+              IdentifierDisplayOrder(offer.panelId));
+    EXPECT_EQ(panel.Image.mid(pv::has_komp.a, 3), QByteArray::fromHex("9ABCDE"));
+    EXPECT_FALSE(NewPasswordsNeeded);  // the new identifier is allowed: no second offer
+}
+
+// ---- KV-5 event reads, offers and the modem road ------------------------------------------------
+
+namespace {
+void PutEvent5(TPanelSession &p, int slot, int minute)
+{
+    char *e = p.Image5.data() + 1024 + slot * 4;
+    e[0] = char((3 << 4) | (minute >> 8));
+    e[1] = char(minute & 0xFF);
+    e[2] = char((5 << 5) | 12);
+    e[3] = char(1 + slot % 40);
+}
+QList<int> Range(int from, int to)
+{
+    QList<int> r;
+    for (int b = from; b <= to; ++b) r << b;
+    return r;
+}
+}  // namespace
+
+TEST_F(Kv5Transfer, EventReadsGoRoundTheRingOnceOrStopAtThePanelsNewest)
+{
+    Local();
+    RecordGauge(line);
+    DataFileName = DataDir + "Obiekt.K50";
+    EventFileName = "Obiekt.E50";
+    kv5.Image5.replace(1024, 1024, QByteArray(1024, '\0'));
+    for (int s = 0; s < 10; ++s) PutEvent5(kv5, s, 600 + s);
+    auto readEvents = [&] {
+        shown.clear();
+        marks.clear();
+        kv5.Kv5Reads.clear();
+        Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+        return Done();
+    };
+    // Nothing stored: blocks 32..63 once; the read ends at 64.
+    ASSERT_TRUE(readEvents()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+    EXPECT_EQ(kv5.Kv5Reads, Range(32, 63));
+    ASSERT_TRUE(FormEV);
+    EXPECT_EQ(FormEV->AllEvents.size(), 11);  // the gap record and ten events
+    QList<int> want{0};
+    for (int k = 0; k < 31; ++k) want << 32 * k;
+    EXPECT_EQ(marks, want);
+    EXPECT_EQ(full.last(), true);
+
+    // Two new events: the read starts at the newest stored one's block (address 36: block 33) and
+    // stops once the panel's newest is found there.
+    PutEvent5(kv5, 10, 700);
+    PutEvent5(kv5, 11, 701);
+    ASSERT_TRUE(readEvents()) << Log().toStdString();
+    EXPECT_EQ(kv5.Kv5Reads, QList<int>{33});
+    EXPECT_EQ(FormEV->AllEvents.size(), 13);
+
+    // The panel's newest in block 63: found when the next block would be 64; no second round.
+    for (int s = 12; s < 251; ++s) PutEvent5(kv5, s, 800 + s);
+    ASSERT_TRUE(readEvents()) << Log().toStdString();
+    EXPECT_EQ(kv5.Kv5Reads, Range(33, 63));
+    EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+    EXPECT_EQ(FormEV->AllEvents.size(), 252);
+}
+
+TEST_F(Kv5Transfer, LostContinuityAtBlock32ReadsOneRoundAndErasedMemoryStoresNothing)
+{
+    Local();
+    DataFileName = DataDir + "Obiekt.K50";
+    EventFileName = "Obiekt.E50";
+    kv5.Image5.replace(1024, 1024, QByteArray(1024, '\0'));
+    for (int s = 0; s < 4; ++s) PutEvent5(kv5, s, 100 + s);
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    ASSERT_EQ(FormEV->NewestEventAddress(), 12);  // block 32: start and stop of the next read
+
+    // The memory no longer holds the stored newest event: the whole ring once, then the end.
+    kv5.Image5.replace(1024, 1024, QByteArray(1024, '\0'));
+    for (int s = 0; s < 6; ++s) PutEvent5(kv5, s, 300 + s);
+    shown.clear();
+    kv5.Kv5Reads.clear();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("ZDARZENIA - brak ciągłości"));
+    EXPECT_EQ(kv5.Kv5Reads, Range(32, 63));
+    EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+
+    // Erased memory: nothing stored, the user is told.
+    const int before = FormEV->AllEvents.size();
+    kv5.Image5.replace(1024, 1024, QByteArray(1024, char(0xFF)));
+    shown.clear();
+    Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_TRUE(shown.first().contains("nie zapisano")) << shown.first().toStdString();
+    EXPECT_EQ(FormEV->AllEvents.size(), before);
+}
+
+TEST_F(Kv5Transfer, LateRepliesDropAndTheTransferGoesOnWithItsGauge)
+{
+    Local();
+    RecordGauge(line);
+    kv5.QueryReplies['A'] = QByteArray(32, char(0x5A));
+    kv5.Kv5LateQueryAt = {{4, 'A'}};  // in the batch of block 4's reply
+    kv5.Kv5LateWrAt = {7};            // block 7's reply lost, a late write answer comes instead:
+    kv5.Kv5SilentAt = {7};            // the response timer must still ask again
+    ModemXferHooks().kv5ReadTimeoutMs = 200;
+    Kv5Query() = TKv5QueryState();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    QList<int> want = Range(0, 13);
+    want.insert(8, 7);  // block 7 asked again after the silence
+    want << 15;
+    EXPECT_EQ(kv5.Kv5Reads, want);  // nothing else repeated
+    EXPECT_TRUE(Log().contains(QStringLiteral("ODCZYT - spóźniona odpowiedź A")));
+    EXPECT_TRUE(Log().contains(QStringLiteral("ZAPIS - spóźniona odpowiedź")));
+    EXPECT_EQ(Kv5Query().SystemFlags, 0);  // the keypad's fields are not touched
+    for (int b : {4, 13, 15}) EXPECT_TRUE(Kv5ImageEqual(b)) << b;
+    // Max 480: 32 per block read so far, the same mark for the first two requests.
+    QList<int> marksWant{0};
+    for (int b = 0; b <= 13; ++b) marksWant << 32 * b;
+    marksWant.insert(8, 32 * 6);  // block 7 again
+    EXPECT_EQ(marks, marksWant);
+    EXPECT_EQ(full, QList<bool>{true});
+
+    // Write of block 2: the 0xFF hand-shake marks 7·(2k - 1), then the gauge is full. A late block
+    // reply in the batch of the hand-shake's answer drops; the write goes on at once.
+    marks.clear();
+    full.clear();
+    shown.clear();
+    PanelImage[70] ^= 0x01;
+    kv5.Kv5LateQueryAt = {{kv5.Kv5Transfers, 13}};
+    QElapsedTimer t;
+    t.start();
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_LT(t.elapsed(), ModemXferHooks().kv5WriteTimeoutMs);  // no time-out waited for
+    EXPECT_EQ(kv5.Kv5Written, QList<int>{2});
+    EXPECT_EQ(kv5.Commands.count("WR"), 2);
+    EXPECT_TRUE(Log().contains(QStringLiteral("spóźniona odpowiedź 13")));
+    EXPECT_EQ(marks, (QList<int>{0, 21}));
+    EXPECT_EQ(full, QList<bool>{true});
+}
+
+namespace {
+struct Kv5OfferCase {
+    const char *name;
+    bool panelRefused, computerRefused, write;
+    bool offered, keep;
+};
+class Kv5Offer : public Kv5Transfer, public ::testing::WithParamInterface<Kv5OfferCase> {};
+}  // namespace
+
+// The computer identifier is kept when it is allowed; a new one is proposed only when it is not.
+TEST_P(Kv5Offer, NewPasswordsAfterAReadOrWrite)
+{
+    const Kv5OfferCase c = GetParam();
+    const QByteArray pc = c.computerRefused ? QByteArray::fromHex("A4E1C90000000001") : QByteArray::fromHex("1112131415161718");
+    Local(QByteArray::fromHex("0102030405060708"), pc);
+    DefaultComputerPassword = QStringLiteral("0123456789ABCDEF");
+    if (c.panelRefused) StoredElsewhere(80, QStringLiteral("0102030405060708"));
+    TOffer offer;
+    AnswerNewPasswords(offer, false);
+    if (c.write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done(c.write ? 2 : 1)) << Log().toStdString();
+    EXPECT_EQ(shown.last(), c.write ? QStringLiteral("Zapisano dane do centrali.") : QStringLiteral("Odczytano dane centrali."));
+    EXPECT_EQ(NewPasswordsNeeded, c.offered);
+    Form1->AppIdle();
+    EXPECT_EQ(offer.seen, c.offered);
+    if (!c.offered) return;
+    EXPECT_EQ(offer.keep, c.keep);
+    EXPECT_EQ(offer.computerEnabled, !c.keep);
+    EXPECT_EQ(offer.computerId, c.keep ? QStringLiteral("1112131415161718") : QStringLiteral("0123456789ABCDEF"));
+    EXPECT_EQ(offer.panelId.size(), 16);
+    EXPECT_EQ(ReadIdentifier(PanelImage, "PC"), QString::fromLatin1(pc.toHex().toUpper()));  // cancelled: nothing stored
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Kv5Offer,
+    ::testing::Values(Kv5OfferCase{"PanelRefused", true, false, false, true, true},
+                      Kv5OfferCase{"ComputerRefused", false, true, false, true, false},
+                      Kv5OfferCase{"BothRefused", true, true, false, true, false},
+                      Kv5OfferCase{"BothAllowed", false, false, false, false, false},
+                      Kv5OfferCase{"PanelRefusedAfterWrite", true, false, true, true, true},
+                      Kv5OfferCase{"ComputerRefusedAfterWrite", false, true, true, true, false}),
+    [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
+{
+    PrepareKv5();
+    Connected();
+    ASSERT_EQ(panel.Commands, QStringList{"ST"});
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    QList<int> want = Range(0, 13);
+    want << 15;
+    EXPECT_EQ(panel.Kv5Reads, want);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()), 448), panel.Image5.left(448));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImageRef.data()) + 480, 32), panel.Image5.mid(480, 32));
+    EXPECT_EQ(FormModProc->Memo1->Lines().List(), QStringList{"Odczytano dane centrali."});
+
+    shown.clear();
+    PanelImage[32 * 7 + 3] ^= 0x20;
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
+    EXPECT_EQ(panel.Kv5Written, QList<int>{7});
+    EXPECT_EQ(std::uint8_t(panel.Image5[32 * 7 + 3]), PanelImage[32 * 7 + 3]);
+    EXPECT_EQ(PanelImageRef[32 * 7 + 3], PanelImage[32 * 7 + 3]);
+    EXPECT_EQ(panel.Commands.count("WR"), 2);
+}
+
+// ---- benchmark (reported, not asserted) ---------------------------------------------------------
+
+namespace {
+bool BenchmarkWanted() { return qEnvironmentVariableIsSet("T10_BENCHMARK"); }
+
+// Runs one transfer against a paced stand-in and prints its time against the line's own time
+// (bytes each way × bits per byte ÷ rate) plus the mandated pauses (the pause before each send
+// and the pause at the transfer's end).
+void Measure(const char *what, const char *line, TPanelSession &p, int pauseMs, const std::function<void()> &start,
+             const std::function<bool()> &done)
+{
+    const qint64 in0 = p.BytesIn, out0 = p.BytesOut;
+    const int sends0 = int(p.Commands.size());
+    QElapsedTimer t;
+    t.start();
+    start();
+    ASSERT_TRUE(done()) << what << "\n" << LogLines().mid(std::max(0, int(LogLines().size()) - 40)).join('\n').toStdString();
+    const double ms = double(t.elapsed());
+    const qint64 sent = p.BytesIn - in0, received = p.BytesOut - out0;  // as the program sees them
+    const int sends = int(p.Commands.size()) - sends0;
+    const double lineMs = double(sent + received) * p.BitsPerByte * 1000.0 / p.BitRate;
+    const double pauses = double(sends) * pauseMs + ModemXferHooks().settleMs;
+    std::printf("%-22s %-18s %3d sends, %5lld B out, %5lld B in: %7.0f ms; line %6.0f ms + pauses %6.0f ms = %6.0f ms, "
+                "ratio %.2f\n",
+                what, line, sends, static_cast<long long>(sent), static_cast<long long>(received), ms, lineMs, pauses,
+                lineMs + pauses, ms / (lineMs + pauses));
+    std::fflush(stdout);
+}
+
+struct BenchCase {
+    const char *name;
+    int rate;
+    bool kv5;
+};
+class ModemBench : public ModemTransfer, public ::testing::WithParamInterface<BenchCase> {};
+}  // namespace
+
+TEST_P(ModemBench, TransfersAgainstTheLinesOwnTime)
+{
+    if (!BenchmarkWanted()) GTEST_SKIP() << "set T10_BENCHMARK=1 to run the benchmark";
+    const BenchCase c = GetParam();
+    // The session is set up at full speed; the transfers run with the line's pauses and pace.
+    auto paced = [&] {
+        SerialPort->SetWriterPauses(50, 300);
+        ModemXferHooks().settleMs = 500;
+        panel.BitRate = c.rate;
+    };
+    const QString lineName = QStringLiteral("modem %1 bit/s").arg(c.rate);
+    const QByteArray ln = lineName.toLatin1();
+    auto done = [&] { return WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 60000); };
+    if (c.kv5) {
+        PrepareKv5();
+        Connected();
+        paced();
+        Measure("KV-5 read", ln.constData(), panel, 350, [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); }, done);
+        return;
+    }
+    Prepare(6);
+    Connected();
+    paced();
+    DataFileName = DataDir + "Obiekt.K06";
+    EventFileName = "Obiekt.E06";
+    for (int s = 0; s < 200; ++s) PutEvent(panel, s, 100 + s);
+    Measure("KV-10 type 6 read", ln.constData(), panel, 350, [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); }, done);
+    shown.clear();
+    Measure("event read (256)", ln.constData(), panel, 350, [] { Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv); },
+            done);
+    shown.clear();
+    PanelImage[16 * 20 + 1] ^= 0x04;
+    Measure("one-run write", ln.constData(), panel, 350, [] { Form1->ToolButtonWRClick(Form1->ToolButtonWR); }, done);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ModemBench,
+                         ::testing::Values(BenchCase{"Modem2400", 2400, false}, BenchCase{"Modem9600", 9600, false},
+                                           BenchCase{"Modem2400Kv5", 2400, true}, BenchCase{"Modem9600Kv5", 9600, true}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(Kv5Transfer, BenchmarkReadOnTheTtlLinkAt4800)
+{
+    if (!BenchmarkWanted()) GTEST_SKIP() << "set T10_BENCHMARK=1 to run the benchmark";
+    Local();
+    LocalLink = true;  // a direct line: no modem pause
+    SerialPort->SetWriterPauses(50, 300);
+    ModemXferHooks().settleMs = 500;
+    kv5.BitRate = 4800;
+    Measure("KV-5 read", "TTL 4800 bit/s", kv5, 50, [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); },
+            [&] { return WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 60000); });
 }

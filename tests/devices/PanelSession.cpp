@@ -1,5 +1,6 @@
 #include "tests/devices/PanelSession.h"
 #include <QFile>
+#include <QTimer>
 
 TPanelSession::TPanelSession(const QString &keyFile)
 {
@@ -149,16 +150,49 @@ QByteArray TPanelSession::Kv5Reply(const char letters[2])
     return r;
 }
 
+void TPanelSession::Later(qint64 dueUs, std::function<void()> f)
+{
+    const qint64 ms = std::max<qint64>(0, (dueUs - m_clock.nsecsElapsed() / 1000 + 999) / 1000);
+    QTimer::singleShot(int(ms), Qt::PreciseTimer, &m_pace, std::move(f));
+}
+
 void TPanelSession::Send(const QByteArray &reply)
 {
     if (!Output) return;
     const QByteArray all = reply + Trailer;
+    BytesOut += all.size();
+    if (BitRate > 0) {
+        // The reply leaves in pieces as the line carries them.
+        if (!m_clock.isValid()) m_clock.start();
+        qint64 t = std::max(m_clock.nsecsElapsed() / 1000, m_txFreeUs);
+        for (int at = 0; at < all.size(); at += 16) {
+            const QByteArray piece = all.mid(at, 16);
+            t += LineUs(piece.size());
+            Later(t, [this, piece] {
+                if (Output) Output({piece});
+            });
+        }
+        m_txFreeUs = t;
+        return;
+    }
     if (SplitAt > 0 && SplitAt < all.size()) Output({all.left(SplitAt), all.mid(SplitAt)});
     else Output({all});
 }
 
 void TPanelSession::Input(const QByteArray &bytes)
 {
+    if (!m_arrived) BytesIn += bytes.size();
+    if (BitRate > 0 && !m_arrived) {
+        // Taken once its last byte has crossed the line.
+        if (!m_clock.isValid()) m_clock.start();
+        m_rxFreeUs = std::max(m_clock.nsecsElapsed() / 1000, m_rxFreeUs) + LineUs(bytes.size());
+        Later(m_rxFreeUs, [this, bytes] {
+            m_arrived = true;
+            Input(bytes);
+            m_arrived = false;
+        });
+        return;
+    }
     m_in += bytes;
     for (;;) {
         const int at = m_in.indexOf(QByteArray("\x01\x01\x01", 3));
@@ -273,10 +307,23 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     const int b = std::uint8_t(payload[0]);
     if (cmd == QLatin1String("RD")) Kv5Reads << b;
     if (cmd == QLatin1String("OL")) OnlineCommands << payload;
-    if (Kv5SilentAt.contains(k)) return;
     const bool spoil = Kv5BadCheckAt.contains(k);
+    const auto body = [&](int x) {
+        QByteArray d(1, char(x));
+        if (QueryReplies.contains(x)) d += QueryReplies.value(x).leftJustified(32, '\0');
+        else if (x == 'A' || x == 'C' || x == 'E' || x == 'G') d += Kv5StatusReply(x);
+        else d += Image5.mid(32 * x, 32).leftJustified(32, '\0');
+        return d;
+    };
+    QByteArray late = Kv5LateQueryAt.contains(k) ? Kv5Frame("rd", body(Kv5LateQueryAt.value(k)), false)
+                                                   : QByteArray();
+    if (Kv5LateWrAt.contains(k)) late += Kv5Frame("wr", QByteArray(1, char(0xFF)), false);
+    if (Kv5SilentAt.contains(k)) {
+        if (!late.isEmpty()) Send(late);  // silent, but an earlier reply still comes
+        return;
+    }
     if (Kv5NgAt.contains(k)) {
-        Send(Kv5Reply("ng"));
+        Send(late + Kv5Reply("ng"));
         return;
     }
     if (cmd == QLatin1String("OL")) {
@@ -288,17 +335,13 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
         return;
     }
     if (cmd == QLatin1String("RD")) {
-        QByteArray body(1, char(b));
-        if (QueryReplies.contains(b)) body += QueryReplies.value(b).leftJustified(32, '\0');
-        else if (b == 'A' || b == 'C' || b == 'E' || b == 'G') body += Kv5StatusReply(b);
-        else body += Image5.mid(32 * b, 32).leftJustified(32, '\0');
-        Send(Kv5Frame("rd", body, spoil));
+        Send(late + Kv5Frame("rd", body(b), spoil));
         return;
     }
     // "WR": the first frame of a block is answered 0xFF, the repeat stores it and answers its number.
     if (m_wrPending != b || Kv5EndlessFF) {
         m_wrPending = b;
-        Send(Kv5Frame("wr", QByteArray(1, char(0xFF)), spoil));
+        Send(late + Kv5Frame("wr", QByteArray(1, char(0xFF)), spoil));
         return;
     }
     m_wrPending = -1;
@@ -308,7 +351,7 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     } else {
         m_wrPending = b;  // a reply the computer will not take: the block is not counted
     }
-    Send(Kv5Frame("wr", QByteArray(1, char(b)), spoil));
+    Send(late + Kv5Frame("wr", QByteArray(1, char(b)), spoil));
 }
 
 // The 32 bytes after the query letter (reply byte i is element i - 5).

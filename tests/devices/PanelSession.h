@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QSet>
 #include <QStringList>
 
@@ -56,6 +58,8 @@ public:
     QSet<int> Kv5SilentAt;
     bool Kv5EndlessFF = false;  // "wr" 0xFF for ever
     QMap<int, QByteArray> QueryReplies;  // "A", "C", "E", "G": the 32 bytes after the letter
+    QMap<int, char> Kv5LateQueryAt;      // the k-th reply comes behind a late "rd" for this query or block
+    QSet<int> Kv5LateWrAt;               // the k-th reply comes behind a late "wr" 0xFF
     QList<int> Kv5Written;      // blocks stored, in order
     QList<int> Kv5Reads;        // blocks and letters asked for, in order
     int Kv5Transfers = 0;
@@ -99,6 +103,10 @@ public:
     std::function<void(int index, const TOnlinePoll &poll)> OnOnline;
     QByteArray ClockBytes;           // the 12 clock bytes of the last 0x96 frame
     int Onlines = 0;
+    // ---- pacing ----
+    int BitRate = 0;            // bytes cross the line at this rate (bit/s) each way; 0: at once
+    int BitsPerByte = 10;
+    qint64 BytesIn = 0, BytesOut = 0;  // bytes taken and sent, at any rate
 
     // Every command taken: "1", "AA", "A", "&" or the KV-5 letters; bad frames as "?".
     QStringList Commands;
@@ -128,6 +136,13 @@ private:
     QByteArray Kv5Frame(const char letters[2], const QByteArray &body, bool spoil);
     int m_wrPending = -1;
     std::uint8_t Random();
+
+    qint64 LineUs(qint64 bytes) const { return bytes * BitsPerByte * 1000000 / BitRate; }
+    void Later(qint64 dueUs, std::function<void()> f);
+    QObject m_pace;
+    QElapsedTimer m_clock;
+    qint64 m_rxFreeUs = 0, m_txFreeUs = 0;
+    bool m_arrived = false;
 
     bool m_keysOk = false;
     std::array<std::uint8_t, 128> m_modem{};

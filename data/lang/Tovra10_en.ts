@@ -4,6 +4,239 @@
 <context>
     <name>Teksty</name>
     <message>
+        <source>Identyfikator
+Tryb pracy magistrali komunikacyjnej
+Adres:
+Okres odpytywania
+Sygnalizacja problemu
+Dźwiękiem
+Diodą Led
+Zagłuszanie
+Licznik zdarzeń: 
+Amplituda:
+Synchronizacja
+Diagnostyka łączności
+Restart testu
+Testuje od:
+Napięcie zasilania
+Kasuj pam. sabotaży
+Sabotaże modułów we./wy.
+ Wyjścia: 
+Tryb testowy
+Zsynchronizuj
+Usuń urządzenie
+Poziomy sygnału
+Loguj do pliku
+Zapisz tylko zmiany</source>
+        <comment>64000</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LP
+Nazwa
+Typ czujki
+Nr seryjny
+Konfiguracja
+Wyjście
+We. sterujące
+Filtr
+Tryb/Stan
+Sabotaż
+Bateria
+Poziom sygnału
+Jakość łączności
+Aktywny
+Pasywny
+Był sabotaż
+Słaba bateria
+było niskie zaś.
+brak komunikacji
+Brak obecności
+Był brak obecności
+Zawsze akt.</source>
+        <comment>64001</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>czułość
+niska
+średnia
+wysoka
+Dźwięk
+Czas
+kontaktron dolny
+kontaktron boczny
+imp.
+temp.
+opt.
+test
+magistrala wyłączona
+moduł TRX-100
+moduły TRX-100
+modułów TRX-100
+Adres
+Kv10 ekspander
+Wejścia
+wejśc
+KV64 ekspander
+Solvara ekspander</source>
+        <comment>64002</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Typ wykresu
+liniowy
+Słupkowy (szczegółowy)
+wykres z pliku
+Poziom bieżący
+na wykresie</source>
+        <comment>64003</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nowy pilot
+Nazwa pilota:
+Następny
+Koniec
+od 1 do 4
+od 2 do 4
+3 i 4
+tylko 4
+ 1 i 2
+tylko 2</source>
+        <comment>64004</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nazwa
+Kanały
+Nr seryjny
+Uwagi
+Nr
+Czas
+Tryb
+Pilot nr 
+kanał
+kanały
+ 3 i 4
+ 1 i 2</source>
+        <comment>64005</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wyjście
+Typ:
+wejście sterujące
+Następna</source>
+        <comment>64006</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jest sygnał zagłuszający!!!</source>
+        <comment>64007</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Był sygnał zagłuszający</source>
+        <comment>64008</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nie wykryto zagłuszania</source>
+        <comment>64009</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> W trakcie...</source>
+        <comment>64010</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Zsynchronizowany</source>
+        <comment>64011</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>był problem z synchr.</source>
+        <comment>64012</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nie można zsynchronozować!</source>
+        <comment>64013</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Wszystkie czujki w zasięgu: </source>
+        <comment>64014</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Czujki zalogowane: </source>
+        <comment>64015</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zajętośc: </source>
+        <comment>64016</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nacisnij przycisk pilota</source>
+        <comment>64017</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nacisnij jeszcze raz</source>
+        <comment>64018</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brak kodu pilota, spróbuj jeszcze raz.</source>
+        <comment>64019</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Niezgodne kody pilota, spróbuj jeszcze raz.</source>
+        <comment>64020</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pilot już obecny liście.</source>
+        <comment>64021</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pilot wczytany.</source>
+        <comment>64022</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pamięć pilotów pełna. Nie można wpisać nowego.</source>
+        <comment>64023</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UWAGA: słaba bateria!</source>
+        <comment>64024</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nowy, do zapisania</source>
+        <comment>64025</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skasowany, do zapisania</source>
+        <comment>64026</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zmienione, do zapisania</source>
+        <comment>64027</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>(starsze wiersze usunięto - dziennik zachowuje ostatnie %1 wierszy)</source>
         <comment>64030</comment>
         <translation>(older lines dropped - the log keeps the last %1 lines)</translation>

@@ -378,11 +378,13 @@ void TFormCMX4::SG_weKeyPress(TObject *, TKeyChar &key)
         else if (k == u'1') store(QStringLiteral("1:NC"));
         else if (k == u'2') store(QStringLiteral("2:NO"));
         break;
-    case 3:
-        if (k == u' ') store(cur == QLatin1String("4 min.") ? QStringLiteral("4 sek.") : QStringLiteral("4 min."));
-        else if (k == u'm' || k == u'M') store(QStringLiteral("4 min."));
-        else if (k == u's' || k == u'S') store(QStringLiteral("4 sek."));
+    case 3: {
+        const QString min4 = QStringLiteral("4 ") + Tekst(txt::dnMin), sec4 = QStringLiteral("4 ") + Tekst(txt::dnSec);
+        if (k == u' ') store(cur == min4 ? sec4 : min4);
+        else if (k == u'm' || k == u'M') store(min4);
+        else if (k == u's' || k == u'S') store(sec4);
         break;
+    }
     case 6:
         if (k == u' ') {
             CmxSetBlockingInput(CmxBlockingInput(PanelImage) == c ? 0 : c);

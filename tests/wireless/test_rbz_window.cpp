@@ -8,6 +8,7 @@
 #include "shell/EditorInfo.h"
 #include "tests/wireless/RbzFixture.h"
 #include "core/Teksty.h"
+#include "platform/MaskEdit.h"
 #include "wireless/UnitLVLST.h"
 #include "wireless/UnitNewPlt.h"
 #include "wireless/UnitNowaCz.h"
@@ -254,6 +255,10 @@ TEST_F(RbzEnglishTest, ControllerAndReceiverWindowsShowEnglishCaptions)
     EXPECT_EQ(FormRadio->SG_kan->Cells(1, 0), QStringLiteral("Time"));
     EXPECT_EQ(FormRadio->GroupBox1->Caption(), QStringLiteral("Controller channels"));
     EXPECT_EQ(FormRadio->BitBtnNowy->Caption(), QStringLiteral("&New remote"));
+    QString mask;
+    FormRadio->SG_kan->OnGetEditMask(nullptr, 1, 1, mask);
+    EXPECT_EQ(TEditMask(mask).FormatText(QStringLiteral("30 sec.")), QStringLiteral("30_ sec."));  // "sec." is no input
+    EXPECT_EQ(TEditMask(mask).InputCount(), 3);
     EXPECT_EQ(TFormRadio::OptionText(3, true), QStringLiteral("3: channel 4"));
     EXPECT_EQ(TFormRadio::OptionText(2, true), QStringLiteral("2: channels 3 and 4"));
     EXPECT_EQ(TFormRadio::DefaultRemoteName(4660), QStringLiteral("Remote no.  4660"));

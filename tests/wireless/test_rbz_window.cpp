@@ -242,6 +242,8 @@ TEST_F(RbzEnglishTest, ControllerAndReceiverWindowsShowEnglishCaptions)
     EXPECT_EQ(FormLVLST->BitBtn1->Caption(), QStringLiteral("Save"));
     Pump(200);
     Form1->grab().save(QStringLiteral("/tmp/rbz_window_en.png"));
+    FormNowaCz->grab().save(QStringLiteral("/tmp/rbz_dialog_en.png"));
+    FormLVLST->grab().save(QStringLiteral("/tmp/rbz_levels_en.png"));
     FormNowaCz->close();
     f->close();
     Pump(50);
@@ -266,6 +268,7 @@ TEST_F(RbzEnglishTest, ControllerAndReceiverWindowsShowEnglishCaptions)
     EXPECT_EQ(FormNewPlt->RadioGroup1->Items()[3], QStringLiteral("4 only"));
     Pump(200);
     Form1->grab().save(QStringLiteral("/tmp/radio_window_en.png"));
+    FormNewPlt->grab().save(QStringLiteral("/tmp/radio_learning_en.png"));
     FormRadio->close();
 }
 

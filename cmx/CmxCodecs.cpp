@@ -3,6 +3,7 @@
 #include "core/CmxFields.h"
 #include "core/Encodings.h"
 #include "core/MyTools.h"
+#include "core/Teksty.h"
 
 namespace {
 using u8 = std::uint8_t;
@@ -114,8 +115,8 @@ QString CmxTimeUnitText(int ofs, int index, const TPanelImage &img)
     const u8 b = img[ofs + index - 1];
     const bool bit = b & 0x80;
     QString unit;
-    if (ofs == CmxCounterResetTime) unit = bit ? QStringLiteral("min.") : QStringLiteral("sek.");
-    else unit = bit ? QStringLiteral("godz.") : QStringLiteral("min.");
+    if (ofs == CmxCounterResetTime) unit = Tekst(bit ? txt::dnMin : txt::dnSec);
+    else unit = Tekst(bit ? txt::dnHours : txt::dnMin);
     return QString::number(b & 0x7F) + QLatin1Char(' ') + unit;
 }
 
@@ -223,7 +224,7 @@ void CmxSetInputWiring(const QString &text, int input)
 QString CmxRestoreUnitText(const TPanelImage &img, int input)
 {
     CheckInput(input);
-    return (img[CmxInputTypeBits] >> (input - 1)) & 1 ? QStringLiteral("4 min.") : QStringLiteral("4 sek.");
+    return QStringLiteral("4 ") + Tekst((img[CmxInputTypeBits] >> (input - 1)) & 1 ? txt::dnMin : txt::dnSec);
 }
 
 void CmxSetRestoreUnit(const QString &text, int input)

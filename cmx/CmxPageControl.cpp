@@ -420,10 +420,12 @@ bool TFormCMX4::InputBasicKey(TStringGrid *g, TTabSheet *page, std::array<TUpDow
         else if (k == u'-' && u->Position() > 0) u->Click(updDown);
         break;
     }
-    default:
-        if (k == u' ') store(cur == QLatin1String("4 min.") ? QStringLiteral("4 sek.") : QStringLiteral("4 min."));
-        else if (k == u'm' || k == u'M') store(QStringLiteral("4 min."));
-        else if (k == u's' || k == u'S') store(QStringLiteral("4 sek."));
+    default: {
+        const QString min4 = QStringLiteral("4 ") + Tekst(txt::dnMin), sec4 = QStringLiteral("4 ") + Tekst(txt::dnSec);
+        if (k == u' ') store(cur == min4 ? sec4 : min4);
+        else if (k == u'm' || k == u'M') store(min4);
+        else if (k == u's' || k == u'S') store(sec4);
+    }
     }
     return true;
 }

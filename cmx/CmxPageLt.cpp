@@ -13,6 +13,7 @@
 #include "core/Teksty.h"
 #include "platform/FieldBinding.h"
 #include "platform/VclGrid.h"
+#include "platform/MaskEdit.h"
 
 namespace {
 QString V() { return CmxModuleVersion(); }
@@ -199,7 +200,7 @@ void TFormCMX4::BuildLtPage()
     g7->addWidget(CmxLabel(p7, "Label24", LtText(6)), 5, 0);
     auto *period = new QHBoxLayout;
     MaskEdit11 = CmxEdit(p7, "MaskEdit11", QStringLiteral("!99:99;1;_"), 60);
-    const QString h = Tekst(txt::dnHours), m = Tekst(txt::dnMin), d = Tekst(txt::dnDays);
+    const QString h = MaskLiteral(Tekst(txt::dnHours)), m = MaskLiteral(Tekst(txt::dnMin)), d = MaskLiteral(Tekst(txt::dnDays));
     MaskEdit15 = CmxEdit(p7, "MaskEdit15",
                          QStringLiteral("99 ") + d + QStringLiteral(" 99 ") + h + QStringLiteral(" 99 ") + m + QStringLiteral(";0;_"),
                          180);

@@ -3,6 +3,7 @@
 // telephones notified and the SMS text.
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include "platform/MaskEdit.h"
 #include "cmx/CmxCodecs.h"
 #include "cmx/CmxPageHelpers.h"
 #include "cmx/CmxRules.h"
@@ -185,8 +186,10 @@ void TFormCMX4::BuildLtInputsPage()
     };
     SG_we_LT4->OnGetEditMask = [](TObject *, int c, int r, QString &m) {
         if (r == 6) m = QStringLiteral("00");
-        else if (r == 7) m = QStringLiteral("009\\ ") + (PanelImage[CmxCounterResetTime + c - 1] & 0x80 ? "min." : "sek.");
-        else if (r == 8) m = QStringLiteral("009\\ ") + (PanelImage[CmxAutoBlockTime + c - 1] & 0x80 ? "godz." : "min.");
+        else if (r == 7)
+            m = QStringLiteral("009\\ ") + MaskLiteral(Tekst(PanelImage[CmxCounterResetTime + c - 1] & 0x80 ? txt::dnMin : txt::dnSec));
+        else if (r == 8)
+            m = QStringLiteral("009\\ ") + MaskLiteral(Tekst(PanelImage[CmxAutoBlockTime + c - 1] & 0x80 ? txt::dnHours : txt::dnMin));
     };
     SG_we_LT4->OnKeyPress = [this](TObject *s, TKeyChar &k) { SG_we_LT4KeyPress(s, k); };
     HookMarkingGrid(SG_we_LT4, [this](int c, int r) {

@@ -14,6 +14,7 @@
 #include "platform/FieldBinding.h"
 #include "platform/VclGrid.h"
 #include "platform/WindowHelpers.h"
+#include "platform/MaskEdit.h"
 
 namespace {
 bool From409() { return CmxModuleVersion() >= QLatin1String("4.09"); }
@@ -89,7 +90,7 @@ void TFormCMX4::BuildNotificationPage()
     GroupBoxTest = new TGroupBox(page, Tekst(txt::cxTrTestowaCo));
     GroupBoxTest->setObjectName(QStringLiteral("GroupBox9"));
     auto *gt = new QHBoxLayout(GroupBoxTest);
-    const QString h = Tekst(txt::dnHours), m = Tekst(txt::dnMin), d = Tekst(txt::dnDays);
+    const QString h = MaskLiteral(Tekst(txt::dnHours)), m = MaskLiteral(Tekst(txt::dnMin)), d = MaskLiteral(Tekst(txt::dnDays));
     MaskEdit4 = CmxEdit(GroupBoxTest, "MaskEdit4", QStringLiteral("!99 ") + h + QStringLiteral(" 99 ") + m + QStringLiteral(";0;_"), 150);
     MaskEdit17 = CmxEdit(GroupBoxTest, "MaskEdit17",
                          QStringLiteral("99 ") + d + QStringLiteral(" 99 ") + h + QStringLiteral(" 99 ") + m + QStringLiteral(";0;_"),

@@ -38,6 +38,8 @@ QString Tekst(int id)
     return QString::fromUtf8(it.value());
 }
 
+QString TekstLine(int id, int line) { return Tekst(id).split(QLatin1Char('\n')).value(line); }
+
 QString TekstSource(int id)
 {
     auto it = Table().constFind(id);

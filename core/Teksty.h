@@ -17,6 +17,9 @@ namespace txt {
 // An unknown identifier gives an empty text.
 QString Tekst(int id);
 
+// Line `line` (from 0) of a text that lists one item per line; empty when none.
+QString TekstLine(int id, int line);
+
 // The untranslated (Polish) text of an identifier; empty when unknown.
 QString TekstSource(int id);
 

@@ -69,9 +69,9 @@ QString TestPeriodMask()
 {
     const QString ed = EditionCode();
     if (ed == QLatin1String("CZ")) return QStringLiteral("!99 dny 99 hod. 99 min.;0;_");
-    const QString days = ed == QLatin1String("GE") ? QStringLiteral("t\\age") : Tekst(txt::dnDays);
-    return QStringLiteral("!99 ") + days + QStringLiteral(" 99 ") + Tekst(txt::dnHours) + QStringLiteral(" 99 ") +
-           Tekst(txt::dnMin) + QStringLiteral(";0;_");
+    const QString days = ed == QLatin1String("GE") ? QStringLiteral("t\\age") : MaskLiteral(Tekst(txt::dnDays));
+    return QStringLiteral("!99 ") + days + QStringLiteral(" 99 ") + MaskLiteral(Tekst(txt::dnHours)) + QStringLiteral(" 99 ") +
+           MaskLiteral(Tekst(txt::dnMin)) + QStringLiteral(";0;_");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1_lin : pv::id_s2_lin; }
 QString RadioTestMask()
 {
     if (EditionCode() == QLatin1String("CZ")) return QStringLiteral("!99 hod. 99 min.;0;_");
-    return QStringLiteral("!99 ") + Tekst(txt::dnHours) + QStringLiteral(" 99 ") + Tekst(txt::dnMin) +
+    return QStringLiteral("!99 ") + MaskLiteral(Tekst(txt::dnHours)) + QStringLiteral(" 99 ") + MaskLiteral(Tekst(txt::dnMin)) +
            QStringLiteral(";0;_");
 }
 

@@ -28,8 +28,6 @@ int CheckedIndex(int i, int n)
 
 QString LcdRowLabel(int n) { return n < 10 ? QStringLiteral(" %1").arg(n) : QString::number(n); }
 
-QString TekstLine(int id, int line) { return Tekst(id).split(QLatin1Char('\n')).value(line); }
-
 int TDane10Lcd::LcdMessageAddr(int row) { return MessageAddr[std::size_t(CheckedIndex(row - 1, 17))]; }
 
 QString TDane10Lcd::LcdMessageName(int row) { return TekstLine(txt::lcMessages, CheckedIndex(row - 1, 17)); }

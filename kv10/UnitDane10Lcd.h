@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <QString>
+#include "core/Teksty.h"  // TekstLine
 #include "core/UnitConst.h"
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
@@ -72,5 +73,3 @@ private:
 
 // Row label of a numbered grid row: " 1" .. " 9", "10" ...
 QString LcdRowLabel(int n);
-// One line of a text-table list entry.
-QString TekstLine(int id, int line);

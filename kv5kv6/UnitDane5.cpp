@@ -11,6 +11,7 @@
 #include "platform/FieldBinding.h"
 #include "platform/HelpContext.h"
 #include "shell/EditorInfo.h"
+#include "platform/MaskEdit.h"
 
 TFormKV5 *FormKV5 = nullptr;
 
@@ -144,10 +145,10 @@ void TFormKV5::FormCreate()
     SG_We5->SetCells(8, 0, en ? QStringLiteral("BE") : TekstLine(txt::k5InHeads, 8));
     // Test periods: day, hour and minute words of the edition.
     const QString mask = ed == QLatin1String("GE")
-                             ? QStringLiteral("!99 t\\age 99 ") + Tekst(txt::dnHours) + QStringLiteral(" 99 ") +
-                                   Tekst(txt::dnMin) + QStringLiteral(";0;_")
-                             : QStringLiteral("!99 ") + Tekst(txt::dnDays) + QStringLiteral(" 99 ") +
-                                   Tekst(txt::dnHours) + QStringLiteral(" 99 ") + Tekst(txt::dnMin) +
+                             ? QStringLiteral("!99 t\\age 99 ") + MaskLiteral(Tekst(txt::dnHours)) + QStringLiteral(" 99 ") +
+                                   MaskLiteral(Tekst(txt::dnMin)) + QStringLiteral(";0;_")
+                             : QStringLiteral("!99 ") + MaskLiteral(Tekst(txt::dnDays)) + QStringLiteral(" 99 ") +
+                                   MaskLiteral(Tekst(txt::dnHours)) + QStringLiteral(" 99 ") + MaskLiteral(Tekst(txt::dnMin)) +
                                    QStringLiteral(";0;_");
     for (TMaskEdit *e : {ME_OMtest, ME_OMtestCZ}) {
         const bool was = m_refreshing;

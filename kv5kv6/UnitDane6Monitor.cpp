@@ -76,7 +76,7 @@ void TFormKV6::BuildStationsTab()
     SG_ID->setObjectName(QStringLiteral("SG_ID"));
     SG_ID->SetColWidths(0, 110);
     SG_ID->SetDefaultRowHeight(20);
-    SG_ID->SetCells(0, 1, QStringLiteral("Identyfikatory:"));
+    SG_ID->SetCells(0, 1, Tekst(txt::k6Identyfikatory));
     for (int c = 1; c <= 2; ++c) SG_ID->SetCells(c, 0, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(c));
     SG_ID->SetOptions(SG_ID->Options() | goEditing);
     SG_ID->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("CCCC;0;_"); };
@@ -255,9 +255,9 @@ QString WithPlus(QString t, bool plus)
 
 QString TestPeriodMask()
 {
-    const QString days = EditionCode() == QLatin1String("GE") ? QStringLiteral("t\\age") : Tekst(txt::dnDays);
-    return QStringLiteral("!99 ") + days + QStringLiteral(" 99 ") + Tekst(txt::dnHours) + QStringLiteral(" 99 ") +
-           Tekst(txt::dnMin) + QStringLiteral(";0;_");
+    const QString days = EditionCode() == QLatin1String("GE") ? QStringLiteral("t\\age") : MaskLiteral(Tekst(txt::dnDays));
+    return QStringLiteral("!99 ") + days + QStringLiteral(" 99 ") + MaskLiteral(Tekst(txt::dnHours)) + QStringLiteral(" 99 ") +
+           MaskLiteral(Tekst(txt::dnMin)) + QStringLiteral(";0;_");
 }
 
 bool TestPeriodAddrs(const Dl_Dt &v, int &d, int &h, int &m)

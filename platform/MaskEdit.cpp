@@ -14,6 +14,16 @@ bool IsInputChar(QChar m)
 bool RequiredChar(QChar m) { return m == '0' || m == 'L' || m == 'A' || m == 'C'; }
 }
 
+QString MaskLiteral(const QString &word)
+{
+    QString s;
+    for (QChar c : word) {
+        if (IsInputChar(c) || c == '\\' || c == ';' || c == '!' || c == '>' || c == '<' || c == '_') s += QLatin1Char('\\');
+        s += c;
+    }
+    return s;
+}
+
 TEditMask::TEditMask(const QString &mask) : m_mask(mask)
 {
     int caseMode = 0;

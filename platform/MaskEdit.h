@@ -16,6 +16,10 @@
 #include <vector>
 #include "platform/VclControls.h"
 
+// A word (a unit such as "godz." from the table of texts) as literal characters
+// of a mask: every character the mask syntax would read is escaped.
+QString MaskLiteral(const QString &word);
+
 class TEditMask {
 public:
     explicit TEditMask(const QString &mask = QString());

@@ -265,9 +265,9 @@ void TForm1::BuildMenus()
     Dane1 = item(System1, "Dane1", {}, QKeySequence(Qt::CTRL | Qt::Key_D), &TForm1::Dane1Click);
     Zdarzenia1 = item(System1, "Zdarzenia1", {}, QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::TB_eventsClick);
     N12 = separator(System1, "N12");
-    KonwertujdowersjiA1 = item(System1, "KonwertujdowersjiA1", QStringLiteral("Konwertuj do wersji +"), {},
+    KonwertujdowersjiA1 = item(System1, "KonwertujdowersjiA1", Tekst(txt::mnKonwertujPlus), {},
                                &TForm1::KonwertujdowersjiA1Click);
-    KonwertujdowersjiB1 = item(System1, "KonwertujdowersjiB1", QStringLiteral("Konwertuj do wersji -"), {},
+    KonwertujdowersjiB1 = item(System1, "KonwertujdowersjiB1", Tekst(txt::mnKonwertujMinus), {},
                                &TForm1::KonwertujdowersjiB1Click);
 
     // Communication
@@ -277,7 +277,7 @@ void TForm1::BuildMenus()
     connect(Komunikacja1, &QMenu::aboutToShow, this, [this] { Komunikacja1Click(Komunikacja1); });
     Konfiguracja2 = item(Komunikacja1, "Konfiguracja2", {}, {}, &TForm1::ToolButtonKonfClick);
     RS2321 = item(Komunikacja1, "RS2321", {}, QKeySequence(Qt::ALT | Qt::Key_R), &TForm1::RS2321Click);
-    Modem1 = item(Komunikacja1, "Modem1", QStringLiteral("Modem"), QKeySequence(Qt::ALT | Qt::Key_T), &TForm1::Modem1Click);
+    Modem1 = item(Komunikacja1, "Modem1", Tekst(txt::hiModem), QKeySequence(Qt::ALT | Qt::Key_T), &TForm1::Modem1Click);
     RS2321->setCheckable(true);
     Modem1->setCheckable(true);
     auto *radio = new QActionGroup(this);

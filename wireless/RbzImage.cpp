@@ -34,7 +34,12 @@ int FirstNumber(const QString &t) { return StrToIntDef0(t.section(QLatin1Char('-
 
 int MinusOne(int n, int most) { return std::min(std::max(n - 1, 0), most); }
 
-QString Minutes(int t, const QString &sep) { return t == 0 ? QStringLiteral("1") + sep + QStringLiteral("min.") : QString::number(3 * t) + sep + QStringLiteral("min."); }
+QString Minutes(int t, const QString &sep) { return (t == 0 ? QStringLiteral("1") : QString::number(3 * t)) + sep + Tekst(txt::dnMin); }
+
+// Words of the configuration cells and bus modes, line n of their list.
+enum { cCzulosc, cNiska, cSrednia, cWysoka, cDzwiek, cCzas, cKontaktronDolny, cKontaktronBoczny, cImp, cTemp, cOpt, cTest,
+       cMagistralaWylaczona, cModul, cModuly, cModulow, cAdres, cKv10Ekspander, cWejscia, cWejsc, cKv64Ekspander, cSolvaraEkspander };
+QString C(int n) { return TekstLine(txt::rbConfigTexts, n); }
 }  // namespace
 
 u8 &RbzNameByte(int offset, bool reference)
@@ -290,45 +295,45 @@ QString SmokeHeatClassName(int h)
 
 QString ConfigShownText(TConfigKind k, u8 b, const QString &cell)
 {
-    const QString czulosc = QStringLiteral("czułość");
-    const QString dzwiek = QStringLiteral("Dźwięk");
+    const QString czulosc = C(cCzulosc);
+    const QString dzwiek = C(cDzwiek);
+    const QString czas = C(cCzas);
+    const QString min = Tekst(txt::dnMin);
     switch (k) {
-    case TConfigKind::Sensitivity: {
-        static const char *const level[] = {"niska", "średnia", "wysoka"};
-        return cell + QStringLiteral(": ") + czulosc + QLatin1Char(' ') + QString::fromUtf8(level[std::min(b & 0x7F, 2)]);
-    }
+    case TConfigKind::Sensitivity:
+        return cell + QStringLiteral(": ") + czulosc + QLatin1Char(' ') + C(cNiska + std::min(b & 0x7F, 2));
     case TConfigKind::Mode:
         return cell + QStringLiteral(": ") + Tekst(txt::rbTryb).toLower() + QLatin1Char(' ') + QString::number(std::min(b & 0x7F, 2));
     case TConfigKind::Siren6:
         return cell + QStringLiteral(": ") + dzwiek + QLatin1Char(' ') + QString::number(((b >> 2) & 3) + 1) +
-               QStringLiteral(" - Czas ") + Minutes(b & 3, QString());
+               QStringLiteral(" - ") + czas + QLatin1Char(' ') + Minutes(b & 3, QString());
     case TConfigKind::Siren10: {
         const int t = b & 3;
-        QString s = cell + QStringLiteral(":Czas") + (t == 0 ? QStringLiteral("1 min.") : QLatin1Char(' ') + Minutes(t, QString())) +
+        QString s = cell + QLatin1Char(':') + czas + (t == 0 ? QStringLiteral("1 ") + min : QLatin1Char(' ') + Minutes(t, QString())) +
                     QStringLiteral(" - ") + dzwiek + QLatin1Char(' ') + QString::number((b >> 2) & 3);
-        if (b & 16) s += QStringLiteral(" +opt.");
+        if (b & 16) s += QStringLiteral(" +") + C(cOpt);
         return s;
     }
     case TConfigKind::PirMw: {
         static const char *const test[] = {"PIR+MW", "PIR", "MW", "??"};
         return cell + QStringLiteral(": ") + czulosc + QStringLiteral(" PIR:") + QString::number((b & 3) + 1) + QStringLiteral(" - ") +
-               czulosc + QStringLiteral(" MW:") + QString::number(((b >> 2) & 7) + 1) + QStringLiteral(" - test: ") +
-               QString::fromLatin1(test[(b >> 5) & 3]);
+               czulosc + QStringLiteral(" MW:") + QString::number(((b >> 2) & 7) + 1) + QStringLiteral(" - ") + C(cTest) +
+               QStringLiteral(": ") + QString::fromLatin1(test[(b >> 5) & 3]);
     }
     case TConfigKind::Smoke: {
         const int h = b & 3, n = (b >> 2) & 3, t = (b >> 4) & 3;
         QString s = cell + QStringLiteral(": ");
-        if (h != 0) s += QStringLiteral("temp. ") + SmokeHeatClassName(h);
+        if (h != 0) s += C(cTemp) + QLatin1Char(' ') + SmokeHeatClassName(h);
         if (n != 0)
-            s += QStringLiteral(" - ") + dzwiek + QLatin1Char(' ') + QString::number(n) + QStringLiteral(" - Czas") +
-                 (t == 0 ? QStringLiteral(" 1 min.") : QLatin1Char(' ') + QString::number(3 * t) + QStringLiteral(" min."));
+            s += QStringLiteral(" - ") + dzwiek + QLatin1Char(' ') + QString::number(n) + QStringLiteral(" - ") + czas +
+                 (t == 0 ? QStringLiteral(" 1 ") : QLatin1Char(' ') + QString::number(3 * t) + QLatin1Char(' ')) + min;
         return s;
     }
     case TConfigKind::Reed:
-        return QString::number(b & 1) + QLatin1Char(':') + ((b & 1) ? QStringLiteral("kontaktron boczny") : QStringLiteral("kontaktron dolny"));
+        return QString::number(b & 1) + QLatin1Char(':') + C((b & 1) ? cKontaktronBoczny : cKontaktronDolny);
     case TConfigKind::Vibration:
         return cell + QStringLiteral(": ") + czulosc + QLatin1Char(' ') + QString::number((b & 7) + 1) + QStringLiteral(" - ") +
-               QString::number((b >> 3) & 7) + QStringLiteral(" imp.");
+               QString::number((b >> 3) & 7) + QLatin1Char(' ') + C(cImp);
     case TConfigKind::Expander:
         return InputWiringName(b >> 5, true) + QStringLiteral(" - ") + QString::number(ThresholdMs(b & 31)) + QStringLiteral("ms.");
     case TConfigKind::None: return QStringLiteral("-");
@@ -379,19 +384,21 @@ int ThresholdIndex(int ms)
 
 QString BusModeText(int mode)
 {
-    if (mode == 0) return QStringLiteral("magistrala wyłączona");
+    if (mode == 0) return C(cMagistralaWylaczona);
     if (mode >= 1 && mode <= 5) {
         QStringList a;
         for (int i = 0; i < mode; ++i) a << QString::number(i);
-        const QString word = mode == 1 ? QStringLiteral("moduł TRX-100") : mode == 5 ? QStringLiteral("modułów TRX-100") : QStringLiteral("moduły TRX-100");
-        return QString::number(mode) + QLatin1Char(' ') + word + QStringLiteral(" (Adres ") + a.join(QLatin1Char(',')) + QLatin1Char(')');
+        const QString word = C(mode == 1 ? cModul : mode == 5 ? cModulow : cModuly);
+        return QString::number(mode) + QLatin1Char(' ') + word + QStringLiteral(" (") + C(cAdres) + QLatin1Char(' ') +
+               a.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     switch (mode) {
-    case 6: return QStringLiteral("Kv10 ekspander - 2 Wejścia");
-    case 7: return QStringLiteral("Kv10 ekspander - 4 Wejścia");
-    case 8: return QStringLiteral("Kv10 ekspander - 6 wejśc");
-    case 9: return QStringLiteral("KV64 ekspander");
-    case 10: return QStringLiteral("Solvara ekspander");
+    case 6: return C(cKv10Ekspander) + QStringLiteral(" - 2 ") + C(cWejscia);
+    case 7: return C(cKv10Ekspander) + QStringLiteral(" - 4 ") + C(cWejscia);
+    case 8: return C(cKv10Ekspander) + QStringLiteral(" - 6 ") + C(cWejsc);
+    case 9: return C(cKv64Ekspander);
+    case 10: return C(cSolvaraEkspander);
+    // Items 11-14 are the layout's own.
     case 11: return QStringLiteral("Kv64 ekspander - 24 wejsa radiowych");
     case 12: return QStringLiteral("Kv64 ekspander - 32 wejsa radiowych");
     case 13: return QStringLiteral("Kv64 ekspander - 40 wejsc radiowych");

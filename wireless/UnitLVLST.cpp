@@ -42,6 +42,9 @@ private:
 };
 
 QColor Bgr(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+enum { lTypWykresu, lLiniowy, lSlupkowy, lZPliku, lPoziomBiezacy, lNaWykresie };
+QString L(int n) { return TekstLine(txt::lvTexts, n); }
 }  // namespace
 
 TFormLVLST::TFormLVLST(QWidget *owner) : QDialog(owner)
@@ -54,13 +57,13 @@ TFormLVLST::TFormLVLST(QWidget *owner) : QDialog(owner)
     PB->setMinimumSize(600, 260);
     SC1 = new QScrollBar(Qt::Horizontal, this);
     SC1->setRange(2, 2);  // a growing list moves the view on with it
-    RadioGroup1 = new TRadioGroup(this, QStringLiteral("Typ wykresu"));
-    RadioGroup1->Items().Add(QStringLiteral("liniowy"));
-    RadioGroup1->Items().Add(QStringLiteral("Słupkowy (szczegółowy)"));
+    RadioGroup1 = new TRadioGroup(this, L(lTypWykresu));
+    RadioGroup1->Items().Add(L(lLiniowy));
+    RadioGroup1->Items().Add(L(lSlupkowy));
     RadioGroup1->SetItemIndex(0);
-    CheckBox1 = new TCheckBox(this, QStringLiteral("wykres z pliku"));
-    BitBtn1 = new TBitBtn(this, QStringLiteral("Zapisz"));
-    BitBtn2 = new TBitBtn(this, QStringLiteral("Otwórz"));
+    CheckBox1 = new TCheckBox(this, L(lZPliku));
+    BitBtn1 = new TBitBtn(this, Tekst(txt::mnZapisz));
+    BitBtn2 = new TBitBtn(this, Tekst(txt::ilOtworz));
     BitBtnOK = new TBitBtn(this, QStringLiteral("OK"));
     StatusBar1 = new QLabel(this);
     SpinEdit2 = new TSpinEdit(this);
@@ -145,7 +148,7 @@ void TFormLVLST::RebuildTabs()
     const QSignalBlocker b(TabControl1);
     while (TabControl1->count()) TabControl1->removeTab(0);
     TabLists.clear();
-    TabControl1->addTab(QStringLiteral("Poziom bieżący"));
+    TabControl1->addTab(L(lPoziomBiezacy));
     TabLists.push_back(50);
     for (int i = 0; i < 48; ++i) {
         const int a = 256 + 8 * i;
@@ -213,7 +216,7 @@ void TFormLVLST::RenderChart()
     const int n = l.Entries();
     const int h = H - 32;
     auto yOf = [h](int v) { return int(std::min(v, 100) * h / 100); };
-    QString status = streaming ? QStringLiteral("Poziom bieżący") : QString();
+    QString status = streaming ? L(lPoziomBiezacy) : QString();
     if (n >= 2) {
         const int oldMax = SC1->maximum();
         {
@@ -277,9 +280,9 @@ void TFormLVLST::RenderChart()
             const int interval = l.Head.Interval * 100;
             const int span = int(qint64(visited) * interval / 1000);
             status = DateTimeFrom(l.Head.Time).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
-                     QStringLiteral(", na wykresie: ") + QString::number(span / 3600) + QStringLiteral("godz. ") +
-                     QString::number(span % 3600 / 60) + QStringLiteral("min. ") + QString::number(span % 60) +
-                     QStringLiteral("sek.");
+                     QStringLiteral(", ") + L(lNaWykresie) + QStringLiteral(": ") + QString::number(span / 3600) +
+                     Tekst(txt::dnHours) + QLatin1Char(' ') + QString::number(span % 3600 / 60) + Tekst(txt::dnMin) +
+                     QLatin1Char(' ') + QString::number(span % 60) + Tekst(txt::dnSec);
         }
     }
     StatusBar1->setText(status);
@@ -343,7 +346,7 @@ void TFormLVLST::ScrollLive(int n)
     }
     p.end();
     Picture = moved;
-    StatusBar1->setText(QStringLiteral("Poziom bieżący"));
+    StatusBar1->setText(L(lPoziomBiezacy));
     PB->update();
 }
 

@@ -11,8 +11,15 @@
 TFormNewPlt *FormNewPlt = nullptr;
 
 namespace {
-const char *const Items4[] = {"od 1 do 4", "od 2 do 4", "3 i 4", "tylko 4"};
-const char *const Items2[] = {" 1 i 2", "tylko 2"};
+enum { pCaption, pNazwaPilota, pNastepny, pKoniec, pItems4, pItems2 = pItems4 + 4 };
+QString P(int n) { return TekstLine(txt::npTexts, n); }
+// The channel options of a four- or two-channel receiver.
+QStringList OptionItems(bool four)
+{
+    QStringList l;
+    for (int i = four ? pItems4 : pItems2; i < (four ? pItems4 + 4 : pItems2 + 2); ++i) l << P(i);
+    return l;
+}
 
 bool SameSerialBits(const TRemoteRecord &a, const TRemoteRecord &b)
 {
@@ -23,21 +30,21 @@ bool SameSerialBits(const TRemoteRecord &a, const TRemoteRecord &b)
 TFormNewPlt::TFormNewPlt(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormNewPlt"));
-    setWindowTitle(QStringLiteral("Nowy pilot"));
+    setWindowTitle(P(pCaption));
     setModal(true);
     Memo1 = new TMemo(this);
     Memo1->setReadOnly(true);
-    Label1 = new TLabel(this, QStringLiteral("Nazwa pilota:"));
+    Label1 = new TLabel(this, P(pNazwaPilota));
     Edit1 = new TEdit(this);
     Edit1->OnChange = [this](QObject *) { Edit1Change(); };
     RadioGroup1 = new TRadioGroup(this, Tekst(txt::wrKanalySterownika));
     RadioGroup1->SetColumns(4);
-    for (const char *t : Items4) RadioGroup1->Items().Add(QString::fromUtf8(t));
+    for (const QString &t : OptionItems(true)) RadioGroup1->Items().Add(t);
     RadioGroup1->SetItemIndex(0);
-    BitBtnNext = new TBitBtn(this, QStringLiteral("Następny"));
+    BitBtnNext = new TBitBtn(this, P(pNastepny));
     BitBtnNext->SetDefault(true);
     BitBtnNext->SetEnabled(false);
-    BitBtn1 = new TBitBtn(this, QStringLiteral("Koniec"));
+    BitBtn1 = new TBitBtn(this, P(pKoniec));
     BitBtnNext->OnClick = [this](QObject *) { BitBtnNextClick(); };
     BitBtn1->OnClick = [this](QObject *) { BitBtn1Click(); };
     Label2 = new TLabel(this);
@@ -84,7 +91,7 @@ void TFormNewPlt::Start()
     LearnStep = 0;
     LearnedSlot = -1;  // before the first tick: the name edit above touches no record
     RequestNewCode();
-    Memo1->appendPlainText(QStringLiteral("Nacisnij przycisk pilota"));
+    Memo1->appendPlainText(Tekst(txt::npNacisnij));
     Timer1->SetEnabled(true);
     Timer1Timer();
     LearnedSlot = -1;
@@ -129,11 +136,11 @@ void TFormNewPlt::Timer1Timer()
     const bool four = FormRadio && FormRadio->FourChannel;
     if (four && RadioGroup1->Items().Count() != 4) {
         RadioGroup1->Items().Clear();
-        for (const char *t : Items4) RadioGroup1->Items().Add(QString::fromUtf8(t));
+        for (const QString &t : OptionItems(true)) RadioGroup1->Items().Add(t);
         RadioGroup1->SetItemIndex(0);
     } else if (!four && RadioGroup1->Items().Count() != 2) {
         RadioGroup1->Items().Clear();
-        for (const char *t : Items2) RadioGroup1->Items().Add(QString::fromUtf8(t));
+        for (const QString &t : OptionItems(false)) RadioGroup1->Items().Add(t);
         RadioGroup1->SetItemIndex(0);
     }
     Label2->SetCaption(QString::number(LearnStep));
@@ -144,14 +151,14 @@ void TFormNewPlt::Timer1Timer()
         break;
     case 2:
         RequestNewCode();
-        Say(QStringLiteral("Nacisnij jeszcze raz"));
+        Say(Tekst(txt::npJeszczeRaz));
         LearnStep = 3;
         break;
     case 5:
         Evaluate();
         break;
     case 6:
-        Say(QStringLiteral("Brak kodu pilota, spróbuj jeszcze raz."));
+        Say(Tekst(txt::npBrakKodu));
         LearnedSlot = -1;
         Timer1->SetEnabled(false);
         BitBtnNext->SetEnabled(true);
@@ -189,14 +196,14 @@ void TFormNewPlt::Evaluate()
     Timer1->SetEnabled(false);
     const TRemoteRecord &first = RemoteRec(RemoteLearn1), &second = RemoteRec(RemoteLearn2);
     if (!std::equal(first.begin(), first.begin() + 4, second.begin()) || !CounterAdvanced(RemoteLearn1, RemoteLearn2)) {
-        Say(QStringLiteral("Niezgodne kody pilota, spróbuj jeszcze raz."));
+        Say(Tekst(txt::npNiezgodne));
         LearnedSlot = -1;
         BitBtnNext->SetEnabled(true);
         return;
     }
     int k = FindRemote();
     if (k > 0) {
-        Say(QStringLiteral("Pilot już obecny liście."));
+        Say(Tekst(txt::npJuzObecny));
         LearnedSlot = k;
         TRemoteRecord &r = RemoteRec(k);
         std::copy(second.begin(), second.begin() + 6, r.begin());
@@ -217,7 +224,7 @@ void TFormNewPlt::Evaluate()
         r[rr::InSync] = 0;
         r[rr::Deleted] = 0;
         r[rr::New] = 1;
-        Say(QStringLiteral("Pilot wczytany."));
+        Say(Tekst(txt::npWczytany));
         LearnedSlot = k;
         UpdateSerial(r);
         if (FormRadio) Edit1->SetText(FormRadio->RemoteName(r));
@@ -225,7 +232,7 @@ void TFormNewPlt::Evaluate()
         if (FormRadio) FormRadio->ShowRemoteList();
         return;
     }
-    Say(QStringLiteral("Pamięć pilotów pełna. Nie można wpisać nowego."));
+    Say(Tekst(txt::npPamiecPelna));
     LearnedSlot = -1;
 }
 

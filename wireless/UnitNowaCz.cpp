@@ -11,6 +11,11 @@
 
 TFormNowaCz *FormNowaCz = nullptr;
 
+namespace {
+enum { nWyjscie, nTyp, nWejscieSterujace, nNastepna };
+QString N(int n) { return TekstLine(txt::ncTexts, n); }
+}  // namespace
+
 TFormNowaCz::TFormNowaCz(QWidget *owner) : TForm(owner)
 {
     setObjectName(QStringLiteral("FormNowaCz"));
@@ -38,17 +43,17 @@ TFormNowaCz::TFormNowaCz(QWidget *owner) : TForm(owner)
     Edit3->SetFontBold(true);
     Label7 = new TLabel(this);
     Label7->hide();
-    Label1 = new TLabel(this, QStringLiteral("Nazwa"));
+    Label1 = new TLabel(this, Tekst(txt::dnMemoName));
     Edit1 = new TEdit(this);
-    Label2 = new TLabel(this, QStringLiteral("Typ:"));
+    Label2 = new TLabel(this, N(nTyp));
     Edit2 = new TEdit(this);
     Edit2->setEnabled(false);
-    Label4 = new TLabel(this, QStringLiteral("Wyjście"));
+    Label4 = new TLabel(this, N(nWyjscie));
     SpinEdit1 = new TSpinEdit(this);
     SpinEdit1->SetMinValue(1);
     SpinEdit1->SetMaxValue(48);
     SpinEdit1->SetValue(1);
-    Label5 = new TLabel(this, QStringLiteral("wejście sterujące"));
+    Label5 = new TLabel(this, N(nWejscieSterujace));
     SpinEdit2 = new TSpinEdit(this);
     SpinEdit2->SetMinValue(1);
     SpinEdit2->SetMaxValue(24);
@@ -67,9 +72,9 @@ TFormNowaCz::TFormNowaCz(QWidget *owner) : TForm(owner)
     root->addLayout(g);
     auto *b = new QHBoxLayout;
     BitBtn1 = new TBitBtn(this, QStringLiteral("OK"));
-    BitBtn2 = new TBitBtn(this, QStringLiteral("Następna"));
+    BitBtn2 = new TBitBtn(this, N(nNastepna));
     BitBtn2->SetDefault(true);
-    BitBtn3 = new TBitBtn(this, QStringLiteral("Przerwij"));
+    BitBtn3 = new TBitBtn(this, Tekst(txt::tbPrzerwij));
     b->addWidget(BitBtn1);
     b->addWidget(BitBtn2);
     b->addWidget(BitBtn3);

@@ -14,6 +14,7 @@
 #include "core/MyTools.h"
 #include "core/UnitConst.h"
 #include "shell/EditorInfo.h"
+#include "platform/MaskEdit.h"
 #include "shell/Unit1.h"
 #include "wireless/UnitNewPlt.h"
 #include "platform/WindowHelpers.h"
@@ -30,6 +31,8 @@ void SetResponseInterval(int ms)
 {
     if (Form1 && Form1->TmrRsTout) Form1->TmrRsTout->setInterval(ms);
 }
+enum { rNazwa, rKanaly, rNrSeryjny, rUwagi, rNr, rCzas, rTryb, rPilotNr, rKanalWord, rKanalyWord, r3i4, r1i2 };
+QString R(int n) { return TekstLine(txt::wrTexts, n); }
 }  // namespace
 
 TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
@@ -45,17 +48,17 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
     SG_PLT->SetColWidths(2, 150);
     SG_PLT->SetColWidths(3, 100);
     SG_PLT->SetColWidths(4, 200);
-    SG_PLT->SetCells(1, 0, QStringLiteral("Nazwa"));
-    SG_PLT->SetCells(2, 0, QStringLiteral("Kanały"));
-    SG_PLT->SetCells(3, 0, QStringLiteral("Nr seryjny"));
-    SG_PLT->SetCells(4, 0, QStringLiteral("Uwagi"));
+    SG_PLT->SetCells(1, 0, R(rNazwa));
+    SG_PLT->SetCells(2, 0, R(rKanaly));
+    SG_PLT->SetCells(3, 0, R(rNrSeryjny));
+    SG_PLT->SetCells(4, 0, R(rUwagi));
 
     GroupBox1 = new TGroupBox(this, Tekst(txt::wrKanalySterownika));
     SG_kan = new TStringGrid(GroupBox1, 3, 5);
     SG_kan->setObjectName(QStringLiteral("SG_kan"));
-    SG_kan->SetCells(0, 0, QStringLiteral("Nr"));
-    SG_kan->SetCells(1, 0, QStringLiteral("Czas"));
-    SG_kan->SetCells(2, 0, QStringLiteral("Tryb"));
+    SG_kan->SetCells(0, 0, R(rNr));
+    SG_kan->SetCells(1, 0, R(rCzas));
+    SG_kan->SetCells(2, 0, R(rTryb));
     SG_kan->setMinimumHeight(5 * (SG_kan->DefaultRowHeight() + 1) + 4);
     BitBtnOdsw = new TBitBtn(GroupBox1, Tekst(txt::wrOdczytCzasow));
     BitBtnTzap = new TBitBtn(GroupBox1, Tekst(txt::wrZapisCzasow));
@@ -157,7 +160,7 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
         SG_kan->SetOptions(editable ? SG_kan->Options() | goEditing : SG_kan->Options() & ~goEditing);
     };
     SG_kan->OnGetEditMask = [](TObject *, int col, int, QString &mask) {
-        if (col == 1) mask = QStringLiteral("990 sek.;1;_");
+        if (col == 1) mask = QStringLiteral("990 ") + MaskLiteral(Tekst(txt::dnSec)) + QStringLiteral(";1;_");
     };
     SG_kan->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { SG_kanDrawCell(col, row, r); };
     // A typed time is kept as the grid shows it: 1-255 seconds (the painter changes no cell).
@@ -475,7 +478,7 @@ void TFormRadio::BitBtnCancelClick()
 QString TFormRadio::DefaultRemoteName(std::uint32_t serial)
 {
     if (serial == 0) return QStringLiteral(" - - -");
-    return QStringLiteral("Pilot nr ") + PadLeft(QString::number(serial), 5);
+    return R(rPilotNr) + PadLeft(QString::number(serial), 5);
 }
 
 QString TFormRadio::RemoteName(const TRemoteRecord &r) const
@@ -555,10 +558,10 @@ void TFormRadio::ShowRemoteRow(int row, int record)
 QString TFormRadio::Remark(const TRemoteRecord &r)
 {
     if (r[rr::Read] == 0 || r[rr::InSync] == 1) return QString();
-    if (r[rr::LowBattery]) return QStringLiteral("UWAGA: słaba bateria!");
-    return r[rr::New]       ? QStringLiteral("Nowy, do zapisania")
-           : r[rr::Deleted] ? QStringLiteral("Skasowany, do zapisania")
-                            : QStringLiteral("Zmienione, do zapisania");
+    if (r[rr::LowBattery]) return Tekst(txt::wrSlabaBateria);
+    return r[rr::New]       ? Tekst(txt::wrNowyDoZapisania)
+           : r[rr::Deleted] ? Tekst(txt::wrSkasowanyDoZapisania)
+                            : Tekst(txt::wrZmienioneDoZapisania);
 }
 
 void TFormRadio::ShowChannels()
@@ -568,7 +571,7 @@ void TFormRadio::ShowChannels()
         SG_kan->SetCells(0, c, QString::number(c));
         // A stored 0 shows as 1 second: the receiver's times run 1-255.
         const int t = std::clamp<int>(r[std::size_t(4 - c)], 1, 255);
-        SG_kan->SetCells(1, c, QString::number(t) + QStringLiteral(" sek."));
+        SG_kan->SetCells(1, c, QString::number(t) + QLatin1Char(' ') + Tekst(txt::dnSec));
     }
     ShowChannelModes();
 }
@@ -692,16 +695,12 @@ void TFormRadio::SaveNameList()
 
 QString TFormRadio::OptionText(int option, bool four)
 {
-    static const char *const ranges4[] = {" 1..4", " 2..4", " 3 i 4", " 4"};
-    static const char *const ranges2[] = {" 1 i 2", " 2"};
     const QString head = QString::number(option) + QStringLiteral(": ");
-    if (four) {
-        if (option < 0 || option > 3) return head + QStringLiteral("??????");
-        return head + (option == 3 ? QStringLiteral("kanał") : QStringLiteral("kanały")) +
-               QString::fromUtf8(ranges4[option]);
-    }
-    if (option < 0 || option > 1) return head + QStringLiteral("??????");
-    return head + (option == 1 ? QStringLiteral("kanał") : QStringLiteral("kanały")) + QString::fromUtf8(ranges2[option]);
+    if (option < 0 || option > (four ? 3 : 1)) return head + QStringLiteral("??????");
+    const QString ranges4[] = {QStringLiteral(" 1..4"), QStringLiteral(" 2..4"), R(r3i4), QStringLiteral(" 4")};
+    const QString ranges2[] = {R(r1i2), QStringLiteral(" 2")};
+    const bool one = option == (four ? 3 : 1);
+    return head + R(one ? rKanalWord : rKanalyWord) + (four ? ranges4[option] : ranges2[option]);
 }
 
 void TFormRadio::SetRemoteNameAt(int row, const QString &name)

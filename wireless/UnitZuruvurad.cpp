@@ -58,6 +58,9 @@ QString RxTrace(const QByteArray &u)
 }
 
 QString Connected() { return Tekst(txt::rbPolaczenie); }
+
+// Caption n of the window's list of captions.
+QString W(int n) { return TekstLine(txt::rbWindowTexts, n); }
 }  // namespace
 
 bool TFormRbz::ServiceMode()
@@ -83,7 +86,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     root->addLayout(top);
 
     auto *row1 = new QHBoxLayout;
-    GroupBox2 = new TGroupBox(this, QStringLiteral("Identyfikator"));
+    GroupBox2 = new TGroupBox(this, W(0));
     auto *g2 = new QHBoxLayout(GroupBox2);
     MaskEdit1 = new TMaskEdit(GroupBox2);
     MaskEdit1->SetEditMask(QStringLiteral("cccccccccccccccc"));
@@ -94,12 +97,12 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     g2->addWidget(SpeedButton3);
     row1->addWidget(GroupBox2);
 
-    GroupBox1 = new TGroupBox(this, QStringLiteral("Tryb pracy magistrali komunikacyjnej"));
+    GroupBox1 = new TGroupBox(this, W(1));
     auto *g1 = new QGridLayout(GroupBox1);
     CB_TYP = new TComboBox(GroupBox1);
     CB_TYP->setEnabled(false);
     g1->addWidget(CB_TYP, 0, 0, 1, 7);
-    Label15 = new TLabel(GroupBox1, QStringLiteral("Adres:"));
+    Label15 = new TLabel(GroupBox1, W(2));
     g1->addWidget(Label15, 1, 0);
     for (int i = 0; i < 5; ++i) {
         CheckBoxAddr[std::size_t(i)] = new TCheckBox(GroupBox1, QString::number(i));
@@ -112,26 +115,26 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     g1->addWidget(StaticText5, 1, 6);
     row1->addWidget(GroupBox1, 1);
 
-    RG_okr = new TRadioGroup(this, QStringLiteral("Okres odpytywania"));
-    RG_okr->Items().SetText(QStringLiteral("12sek.\n24sek.\n36sek."));
+    RG_okr = new TRadioGroup(this, W(3));
+    for (int s : {12, 24, 36}) RG_okr->Items().Add(QString::number(s) + Tekst(txt::dnSec));
     row1->addWidget(RG_okr);
-    GroupBox3 = new TGroupBox(this, QStringLiteral("Sygnalizacja problemu"));
+    GroupBox3 = new TGroupBox(this, W(4));
     auto *g3 = new QVBoxLayout(GroupBox3);
-    CB_DZ = new TCheckBox(GroupBox3, QStringLiteral("Dźwiękiem"));
-    CB_LED = new TCheckBox(GroupBox3, QStringLiteral("Diodą Led"));
+    CB_DZ = new TCheckBox(GroupBox3, W(5));
+    CB_LED = new TCheckBox(GroupBox3, W(6));
     g3->addWidget(CB_DZ);
     g3->addWidget(CB_LED);
     row1->addWidget(GroupBox3);
     root->addLayout(row1);
 
     auto *row2 = new QHBoxLayout;
-    GroupBox4 = new TGroupBox(this, QStringLiteral("Zagłuszanie"));
+    GroupBox4 = new TGroupBox(this, W(7));
     auto *g4 = new QGridLayout(GroupBox4);
     StaticText2 = new TStaticText(GroupBox4);
     StaticText2->SetTransparent(false);
-    Label11 = new TLabel(GroupBox4, QStringLiteral("Licznik zdarzeń: "));
+    Label11 = new TLabel(GroupBox4, W(8));
     StaticText3 = new TStaticText(GroupBox4);
-    Label12 = new TLabel(GroupBox4, QStringLiteral("Amplituda:"));
+    Label12 = new TLabel(GroupBox4, W(9));
     StaticText4 = new TStaticText(GroupBox4);
     Label1 = new TLabel(GroupBox4);
     g4->addWidget(StaticText2, 0, 0, 1, 4);
@@ -141,31 +144,31 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     g4->addWidget(StaticText4, 1, 3);
     g4->addWidget(Label1, 1, 4);
     row2->addWidget(GroupBox4, 1);
-    GroupBox8 = new TGroupBox(this, QStringLiteral("Synchronizacja"));
+    GroupBox8 = new TGroupBox(this, W(10));
     auto *g8 = new QVBoxLayout(GroupBox8);
     StaticText6 = new TStaticText(GroupBox8);
     StaticText6->SetTransparent(false);
     g8->addWidget(StaticText6);
     row2->addWidget(GroupBox8, 1);
-    GroupBox5 = new TGroupBox(this, QStringLiteral("Diagnostyka łączności"));
+    GroupBox5 = new TGroupBox(this, W(11));
     auto *g5 = new QGridLayout(GroupBox5);
-    BitBtn3 = new TBitBtn(GroupBox5, QStringLiteral("Restart testu"));
-    Label13 = new TLabel(GroupBox5, QStringLiteral("Testuje od:"));
+    BitBtn3 = new TBitBtn(GroupBox5, W(12));
+    Label13 = new TLabel(GroupBox5, W(13));
     StaticText1 = new TStaticText(GroupBox5);
     g5->addWidget(BitBtn3, 0, 0, 1, 2);
     g5->addWidget(Label13, 1, 0);
     g5->addWidget(StaticText1, 1, 1);
     row2->addWidget(GroupBox5);
     auto *volt = new QVBoxLayout;
-    Label14 = new TLabel(this, QStringLiteral("Napięcie zasilania"));
+    Label14 = new TLabel(this, W(14));
     STV = new TLabel(this);
     STV->SetTransparent(false);
-    BitBtn1 = new TBitBtn(this, QStringLiteral("Kasuj pam. sabotaży"));
+    BitBtn1 = new TBitBtn(this, W(15));
     volt->addWidget(Label14);
     volt->addWidget(STV);
     volt->addWidget(BitBtn1);
     row2->addLayout(volt);
-    GroupBox6 = new TGroupBox(this, QStringLiteral("Sabotaże modułów we./wy."));
+    GroupBox6 = new TGroupBox(this, W(16));
     auto *g6 = new QVBoxLayout(GroupBox6);
     SG_EX = new TStringGrid(GroupBox6, 6, 1);
     SG_EX->SetFixedCols(0);
@@ -178,14 +181,14 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     root->addLayout(row2);
 
     auto *row3 = new QGridLayout;
-    Label9 = new TLabel(this, QStringLiteral(" Wyjścia: "));
+    Label9 = new TLabel(this, W(17));
     SG_WY = new TStringGrid(this, 24, 2);
     SG_WY->SetFixedCols(0);
     SG_WY->SetFixedRows(0);
     SG_WY->SetDefaultColWidth(24);
     SG_WY->SetDefaultRowHeight(18);
     SG_WY->setFixedSize(24 * 25 + 4, 2 * 19 + 4);
-    Label10 = new TLabel(this, QStringLiteral("Wejścia:"));
+    Label10 = new TLabel(this, Tekst(txt::dnStrInputs));
     SG_WE = new TStringGrid(this, 24, 2);
     SG_WE->SetFixedCols(0);
     SG_WE->SetFixedRows(0);
@@ -203,15 +206,15 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     nc->addWidget(RB_NC);
     row3->addLayout(nc, 1, 2);
     auto *cmds = new QGridLayout;
-    BitBtn2 = new TBitBtn(this, QStringLiteral("Tryb testowy"));
+    BitBtn2 = new TBitBtn(this, W(18));
     Image2 = new TLabel(this, QStringLiteral("  "));
     Image2->SetTransparent(false);
     Image2->SetColor(clRed);
     Image2->setFixedSize(14, 14);
-    BitBtn4 = new TBitBtn(this, QStringLiteral("Zsynchronizuj"));
-    BitBtn5 = new TBitBtn(this, QStringLiteral("Nowe urządzenie"));
-    BitBtn6 = new TBitBtn(this, QStringLiteral("Usuń urządzenie"));
-    BitBtn7 = new TBitBtn(this, QStringLiteral("Poziomy sygnału"));
+    BitBtn4 = new TBitBtn(this, W(19));
+    BitBtn5 = new TBitBtn(this, Tekst(txt::ncCaption));
+    BitBtn6 = new TBitBtn(this, W(20));
+    BitBtn7 = new TBitBtn(this, W(21));
     cmds->addWidget(BitBtn2, 0, 0);
     cmds->addWidget(Image2, 0, 1);
     cmds->addWidget(BitBtn4, 0, 2);
@@ -240,20 +243,20 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     // Hidden options and the test aid.
     Panel5 = new TPanel(this);
     Panel5->hide();
-    CheckBox6 = new TCheckBox(Panel5, QStringLiteral("Loguj do pliku"));
+    CheckBox6 = new TCheckBox(Panel5, W(22));
     SpinEdit1 = new TSpinEdit(Panel5);
     SpinEdit1->SetMinValue(0);
     SpinEdit1->SetMaxValue(101);
     SpinEdit1->SetValue(50);
-    CB6 = new TCheckBox(Panel5, QStringLiteral("Zapisz tylko zmiany"));
+    CB6 = new TCheckBox(Panel5, W(23));
     CB6->SetChecked(true);
     SpinEdit2 = new TSpinEdit(this);
     SpinEdit2->hide();
     Label2 = new TLabel(this);
     Label2->hide();
-    Button1 = new TButton(this, QStringLiteral("Odczyt"));
-    Button3 = new TButton(this, QStringLiteral("Zapis"));
-    Button2 = new TButton(this, QStringLiteral("Przerwij"));
+    Button1 = new TButton(this, Tekst(txt::mnOdczyt));
+    Button3 = new TButton(this, Tekst(txt::mnZapis));
+    Button2 = new TButton(this, Tekst(txt::tbPrzerwij));
     for (TButton *b : {Button1, Button2, Button3}) b->hide();
 
     Timer1 = new TTimer(this, 200);
@@ -508,9 +511,9 @@ void TFormRbz::ShowStatistics(const u8 *f)
     const int S = C > 0 ? C : B > 0 ? B : A;
     const int p = PanelImage[rbz::PollPeriodAddr];
     const int H = (C > 0 || p == 0) ? 150 : (B > 0 || p == 1) ? 300 : 450;
-    Label3->SetCaption(QStringLiteral(" Wszystkie czujki w zasięgu: ") + QString::number(S + N) + QStringLiteral(" / ") +
-                       QStringLiteral("Czujki zalogowane: ") + QString::number(N) + QStringLiteral(" / ") +
-                       QStringLiteral("Zajętośc: ") + QString::number((S + N) * 100 / H) + QStringLiteral("% "));
+    Label3->SetCaption(Tekst(txt::rbWszystkieCzujki) + QString::number(S + N) + QStringLiteral(" / ") +
+                       Tekst(txt::rbCzujkiZalogowane) + QString::number(N) + QStringLiteral(" / ") +
+                       Tekst(txt::rbZajetosc) + QString::number((S + N) * 100 / H) + QStringLiteral("% "));
 }
 
 // ---- commands ------------------------------------------------------------------
@@ -623,15 +626,15 @@ void TFormRbz::UpdateStatusDisplays()
         TColor c;
         const QString amp = QString::number(SignalPercent(PanelImage[rbz::JamLevelAddr])) + QLatin1Char('%');
         if (PanelImage[rbz::JamAddr] & 0x40) {
-            text = QStringLiteral("Jest sygnał zagłuszający!!!");
+            text = Tekst(txt::rbJestZagluszanie);
             StaticText4->SetCaption(amp);
             c = clRed;
         } else if (PanelImage[rbz::JamCountAddr] != 0) {
-            text = QStringLiteral("Był sygnał zagłuszający");
+            text = Tekst(txt::rbBylZagluszanie);
             StaticText4->SetCaption(amp);
             c = clYellow;
         } else {
-            text = QStringLiteral("Nie wykryto zagłuszania");
+            text = Tekst(txt::rbNieWykrytoZagluszania);
             StaticText4->SetCaption(QStringLiteral("--"));
             c = clBtnFace;
         }
@@ -645,18 +648,18 @@ void TFormRbz::UpdateStatusDisplays()
     QString s;
     TColor c;
     if (j & 8) {
-        s = QStringLiteral(" W trakcie...");
+        s = Tekst(txt::rbSynchrWTrakcie);
         c = clLime;
     } else {
-        s = QStringLiteral(" Zsynchronizowany");
+        s = Tekst(txt::rbZsynchronizowany);
         c = clBtnFace;
     }
     if (j & 0x20) {
-        s += QStringLiteral(", był problem z synchr.");
+        s += QStringLiteral(", ") + Tekst(txt::rbProblemSynchr);
         c = clYellow;
     }
     if (j & 0x10) {
-        s = QStringLiteral("Nie można zsynchronozować!");
+        s = Tekst(txt::rbNieMoznaSynchr);
         c = clRed;
     }
     if (StaticText6->Caption() != s) StaticText6->SetCaption(s);

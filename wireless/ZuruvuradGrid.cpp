@@ -22,12 +22,13 @@ void Fill(TCanvas *cv, const TRect &r, TColor back, TColor font, const QString &
     cv->TextRect(r, r.Left + 2, r.Top + 2, text);
 }
 
-QString Headers(int c)
-{
-    static const char *const h[14] = {"LP", "Nazwa", "Typ czujki", "Nr seryjny", "Konfiguracja", "Wyjście", "We. sterujące",
-                                      "Filtr", "Tryb/Stan", "Sabotaż", "Bateria", "Poziom sygnału", "Jakość łączności", ""};
-    return QString::fromUtf8(h[c]);
-}
+// Line n of the grid's list: the headers 0-12, then the state texts.
+QString G(int n) { return TekstLine(txt::rbGridTexts, n); }
+enum { gAktywny = 13, gPasywny, gBylSabotaz, gSlabaBateria, gByloNiskie, gBrakKomunikacji, gBrakObecnosci, gBylBrakObecnosci,
+       gZawszeAkt };
+constexpr int gSabotaz = 9;
+
+QString Headers(int c) { return c < 13 ? G(c) : QString(); }
 }  // namespace
 
 void TFormRbz::FillDeviceRow(int p)
@@ -68,12 +69,12 @@ void TFormRbz::ShowDeviceStatus()
         const int i = p - 1;
         const u8 s = PanelImage[RbzRecordAddr(p) + 5];
         if (ServiceMode()) SG_cz->SetCells(13, p, QString::number(RbzCounters[std::size_t(i)]));
-        SG_cz->SetCells(8, p, (s & 0x10) ? QStringLiteral("Aktywny") : QStringLiteral("Pasywny"));
-        SG_cz->SetCells(9, p, (s & 0x40) ? QStringLiteral("Sabotaż") : (s & 4) ? QStringLiteral("Był sabotaż") : QStringLiteral("OK"));
-        SG_cz->SetCells(10, p, (s & 0x80) ? QStringLiteral("Słaba bateria") : (s & 8) ? QStringLiteral("było niskie zaś.") : QStringLiteral("OK"));
+        SG_cz->SetCells(8, p, (s & 0x10) ? G(gAktywny) : G(gPasywny));
+        SG_cz->SetCells(9, p, (s & 0x40) ? G(gSabotaz) : (s & 4) ? G(gBylSabotaz) : QStringLiteral("OK"));
+        SG_cz->SetCells(10, p, (s & 0x80) ? G(gSlabaBateria) : (s & 8) ? G(gByloNiskie) : QStringLiteral("OK"));
         int a = 0;
         if (s & 0x20) {
-            SG_cz->SetCells(11, p, QStringLiteral("brak komunikacji"));
+            SG_cz->SetCells(11, p, G(gBrakKomunikacji));
         } else {
             a = SignalPercent(RbzLevels[std::size_t(i)]);
             QString t = QString::number(a) + QLatin1Char('%');
@@ -82,7 +83,7 @@ void TFormRbz::ShowDeviceStatus()
         }
         const int q = LinkQualityPercent(RbzCounters[std::size_t(i)], 12 * (PanelImageRef[rbz::PollPeriodAddr] + 1), TestStart, now);
         QString cell = (q >= 1 && q <= 100 && a != 0) ? QStringLiteral("  ") + QString::number(q) + QLatin1Char('%') : QString();
-        const QString absent = (s & 0x20) ? QStringLiteral("Brak obecności") : (s & 2) ? QStringLiteral("Był brak obecności") : QString();
+        const QString absent = (s & 0x20) ? G(gBrakObecnosci) : (s & 2) ? G(gBylBrakObecnosci) : QString();
         if (!absent.isEmpty()) cell += (cell.isEmpty() ? QString() : QStringLiteral(", ")) + absent;
         SG_cz->SetCells(12, p, cell);
         if (CheckBox6->Checked() && a < SpinEdit1->Value()) AppendDeviceLog(p);
@@ -134,7 +135,7 @@ void TFormRbz::SG_czDrawCell(int col, int row, const TRect &r, TGridDrawState st
         break;
     }
     case 5: Fill(cv, r, byRef(a + 3), clBlack, cell); break;
-    case 6: Fill(cv, r, byRef(a + 4), clBlack, PanelImage[a + 4] > 23 ? QStringLiteral("Zawsze akt.") : cell); break;
+    case 6: Fill(cv, r, byRef(a + 4), clBlack, PanelImage[a + 4] > 23 ? G(gZawszeAkt) : cell); break;
     case 7: Fill(cv, r, byRef(rbz::FilterAddr + i), clBlack, cell); break;
     case 8: {
         TColor back = (s & 0x10) ? clGreen : clGray, font = (s & 0x10) ? clYellow : clBlack;

@@ -4,6 +4,332 @@
 <context>
     <name>Teksty</name>
     <message>
+        <source>Identyfikator
+Tryb pracy magistrali komunikacyjnej
+Adres:
+Okres odpytywania
+Sygnalizacja problemu
+Dźwiękiem
+Diodą Led
+Zagłuszanie
+Licznik zdarzeń: 
+Amplituda:
+Synchronizacja
+Diagnostyka łączności
+Restart testu
+Testuje od:
+Napięcie zasilania
+Kasuj pam. sabotaży
+Sabotaże modułów we./wy.
+ Wyjścia: 
+Tryb testowy
+Zsynchronizuj
+Usuń urządzenie
+Poziomy sygnału
+Loguj do pliku
+Zapisz tylko zmiany</source>
+        <comment>64000</comment>
+        <translation>Identifier
+Communication bus mode
+Address:
+Polling period
+Problem signalling
+By sound
+By LED
+Jamming
+Event counter: 
+Amplitude:
+Synchronisation
+Link diagnostics
+Restart test
+Testing since:
+Supply voltage
+Clear tamper memory
+I/O module tampers
+ Outputs: 
+Test mode
+Synchronise
+Delete device
+Signal levels
+Log to file
+Save changes only</translation>
+    </message>
+    <message>
+        <source>LP
+Nazwa
+Typ czujki
+Nr seryjny
+Konfiguracja
+Wyjście
+We. sterujące
+Filtr
+Tryb/Stan
+Sabotaż
+Bateria
+Poziom sygnału
+Jakość łączności
+Aktywny
+Pasywny
+Był sabotaż
+Słaba bateria
+było niskie zaś.
+brak komunikacji
+Brak obecności
+Był brak obecności
+Zawsze akt.</source>
+        <comment>64001</comment>
+        <translation>No.
+Name
+Detector type
+Serial no.
+Configuration
+Output
+Control input
+Filter
+Mode/State
+Tamper
+Battery
+Signal level
+Link quality
+Active
+Passive
+Was tampered
+Low battery
+was low supply
+no communication
+Not present
+Was not present
+Always act.</translation>
+    </message>
+    <message>
+        <source>czułość
+niska
+średnia
+wysoka
+Dźwięk
+Czas
+kontaktron dolny
+kontaktron boczny
+imp.
+temp.
+opt.
+test
+magistrala wyłączona
+moduł TRX-100
+moduły TRX-100
+modułów TRX-100
+Adres
+Kv10 ekspander
+Wejścia
+wejśc
+KV64 ekspander
+Solvara ekspander</source>
+        <comment>64002</comment>
+        <translation>sensitivity
+low
+medium
+high
+Sound
+Time
+bottom reed contact
+side reed contact
+pulses
+temp.
+opt.
+test
+bus switched off
+TRX-100 module
+TRX-100 modules
+TRX-100 modules
+Address
+Kv10 expander
+Inputs
+inputs
+KV64 expander
+Solvara expander</translation>
+    </message>
+    <message>
+        <source>Typ wykresu
+liniowy
+Słupkowy (szczegółowy)
+wykres z pliku
+Poziom bieżący
+na wykresie</source>
+        <comment>64003</comment>
+        <translation>Chart type
+line
+Bar (detailed)
+chart from file
+Current level
+on the chart</translation>
+    </message>
+    <message>
+        <source>Nowy pilot
+Nazwa pilota:
+Następny
+Koniec
+od 1 do 4
+od 2 do 4
+3 i 4
+tylko 4
+ 1 i 2
+tylko 2</source>
+        <comment>64004</comment>
+        <translation>New remote
+Remote name:
+Next
+Finish
+1 to 4
+2 to 4
+3 and 4
+4 only
+ 1 and 2
+2 only</translation>
+    </message>
+    <message>
+        <source>Nazwa
+Kanały
+Nr seryjny
+Uwagi
+Nr
+Czas
+Tryb
+Pilot nr 
+kanał
+kanały
+ 3 i 4
+ 1 i 2</source>
+        <comment>64005</comment>
+        <translation>Name
+Channels
+Serial no.
+Notes
+No.
+Time
+Mode
+Remote no. 
+channel
+channels
+ 3 and 4
+ 1 and 2</translation>
+    </message>
+    <message>
+        <source>Wyjście
+Typ:
+wejście sterujące
+Następna</source>
+        <comment>64006</comment>
+        <translation>Output
+Type:
+control input
+Next</translation>
+    </message>
+    <message>
+        <source>Jest sygnał zagłuszający!!!</source>
+        <comment>64007</comment>
+        <translation>Jamming signal present!!!</translation>
+    </message>
+    <message>
+        <source>Był sygnał zagłuszający</source>
+        <comment>64008</comment>
+        <translation>There was a jamming signal</translation>
+    </message>
+    <message>
+        <source>Nie wykryto zagłuszania</source>
+        <comment>64009</comment>
+        <translation>No jamming detected</translation>
+    </message>
+    <message>
+        <source> W trakcie...</source>
+        <comment>64010</comment>
+        <translation> In progress...</translation>
+    </message>
+    <message>
+        <source> Zsynchronizowany</source>
+        <comment>64011</comment>
+        <translation> Synchronised</translation>
+    </message>
+    <message>
+        <source>był problem z synchr.</source>
+        <comment>64012</comment>
+        <translation>there was a synchronisation problem</translation>
+    </message>
+    <message>
+        <source>Nie można zsynchronozować!</source>
+        <comment>64013</comment>
+        <translation>Synchronisation impossible!</translation>
+    </message>
+    <message>
+        <source> Wszystkie czujki w zasięgu: </source>
+        <comment>64014</comment>
+        <translation> All detectors in range: </translation>
+    </message>
+    <message>
+        <source>Czujki zalogowane: </source>
+        <comment>64015</comment>
+        <translation>Detectors logged in: </translation>
+    </message>
+    <message>
+        <source>Zajętośc: </source>
+        <comment>64016</comment>
+        <translation>Occupancy: </translation>
+    </message>
+    <message>
+        <source>Nacisnij przycisk pilota</source>
+        <comment>64017</comment>
+        <translation>Press a button of the remote</translation>
+    </message>
+    <message>
+        <source>Nacisnij jeszcze raz</source>
+        <comment>64018</comment>
+        <translation>Press it once more</translation>
+    </message>
+    <message>
+        <source>Brak kodu pilota, spróbuj jeszcze raz.</source>
+        <comment>64019</comment>
+        <translation>No remote code, try again.</translation>
+    </message>
+    <message>
+        <source>Niezgodne kody pilota, spróbuj jeszcze raz.</source>
+        <comment>64020</comment>
+        <translation>The remote's codes do not match, try again.</translation>
+    </message>
+    <message>
+        <source>Pilot już obecny liście.</source>
+        <comment>64021</comment>
+        <translation>Remote already on the list.</translation>
+    </message>
+    <message>
+        <source>Pilot wczytany.</source>
+        <comment>64022</comment>
+        <translation>Remote learned.</translation>
+    </message>
+    <message>
+        <source>Pamięć pilotów pełna. Nie można wpisać nowego.</source>
+        <comment>64023</comment>
+        <translation>Remote memory full. A new one cannot be added.</translation>
+    </message>
+    <message>
+        <source>UWAGA: słaba bateria!</source>
+        <comment>64024</comment>
+        <translation>WARNING: low battery!</translation>
+    </message>
+    <message>
+        <source>Nowy, do zapisania</source>
+        <comment>64025</comment>
+        <translation>New, to be written</translation>
+    </message>
+    <message>
+        <source>Skasowany, do zapisania</source>
+        <comment>64026</comment>
+        <translation>Deleted, to be written</translation>
+    </message>
+    <message>
+        <source>Zmienione, do zapisania</source>
+        <comment>64027</comment>
+        <translation>Changed, to be written</translation>
+    </message>
+    <message>
         <source>(starsze wiersze usunięto - dziennik zachowuje ostatnie %1 wierszy)</source>
         <comment>64030</comment>
         <translation>(older lines dropped - the log keeps the last %1 lines)</translation>
@@ -1995,6 +2321,21 @@ TLoad restored keypad power     - (S)</translation>
         <source>Brak sygn. centrali tel./brak zgł. stacji mon.</source>
         <comment>64496</comment>
         <translation>No tel. exchange signal/no mon. station answer</translation>
+    </message>
+    <message>
+        <source>Konwertuj do wersji +</source>
+        <comment>64497</comment>
+        <translation>Convert to version +</translation>
+    </message>
+    <message>
+        <source>Konwertuj do wersji -</source>
+        <comment>64498</comment>
+        <translation>Convert to version -</translation>
+    </message>
+    <message>
+        <source>Identyfikatory:</source>
+        <comment>64499</comment>
+        <translation>Identifiers:</translation>
     </message>
     <message>
         <source>Nie można zapisać ustawień programu w pliku </source>

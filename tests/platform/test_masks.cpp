@@ -86,6 +86,20 @@ TEST(EditMasks, TypedKeysGiveTheShownTextAndTheValue)
     }
 }
 
+// Unit words of another language hold mask characters ("days", "sec."): as
+// literals they add no input position and the typed digits land as in Polish.
+TEST(EditMasks, WordsFromTheTableAreLiteralsOfTheMask)
+{
+    for (const char *w : {"dni", "godz.", "min.", "sek."}) EXPECT_EQ(MaskLiteral(QString::fromUtf8(w)), QString::fromUtf8(w));
+    EXPECT_EQ(MaskLiteral(QStringLiteral("a;b\\_!")), QStringLiteral("\\a\\;b\\\\\\_\\!"));
+    const TEditMask m(QStringLiteral("!99 ") + MaskLiteral(QStringLiteral("days")) + QStringLiteral(" 99 ") +
+                      MaskLiteral(QStringLiteral("hrs.")) + QStringLiteral(" 99 ") + MaskLiteral(QStringLiteral("sec.")) +
+                      QStringLiteral(";0;_"));
+    EXPECT_EQ(m.InputCount(), 6);
+    EXPECT_EQ(m.FormatText(QStringLiteral("011230")), QStringLiteral("01 days 12 hrs. 30 sec."));
+    EXPECT_EQ(m.TextOf(m.FormatText(QStringLiteral("011230"))), QStringLiteral("011230"));
+}
+
 TEST(EditMasks, SaveFlagBlankAndDirectionComeFromTheTail)
 {
     const TEditMask a("!99:99;1;_");

@@ -7,8 +7,12 @@
 #include "core/AccessId.h"
 #include "shell/EditorInfo.h"
 #include "tests/wireless/RbzFixture.h"
+#include "core/Teksty.h"
+#include "platform/MaskEdit.h"
 #include "wireless/UnitLVLST.h"
+#include "wireless/UnitNewPlt.h"
 #include "wireless/UnitNowaCz.h"
+#include "wireless/UnitRadio.h"
 
 namespace {
 // Every device type in one image (types 1-18 and a further position each).
@@ -198,6 +202,74 @@ TEST_F(RbzTest, DISABLED_Screenshots)
     FormNowaCz->Edit3->SetText(QStringLiteral("0144470"));
     Pump(100);
     FormNowaCz->grab().save(QStringLiteral("/tmp/rbz_dialog.png"));
+}
+
+// The English module loaded before the windows are made: the controller
+// window, its dialogs and chart, and the receiver window speak English.
+class RbzEnglishTest : public RbzTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadLanguageModule(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tovra10.e"))));
+        RbzTest::SetUp();
+    }
+};
+
+TEST_F(RbzEnglishTest, ControllerAndReceiverWindowsShowEnglishCaptions)
+{
+    OpenAndRead();
+    TFormRbz *f = FormRbz;
+    EXPECT_EQ(f->GroupBox2->Caption(), QStringLiteral("Identifier"));
+    EXPECT_EQ(f->GroupBox1->Caption(), QStringLiteral("Communication bus mode"));
+    EXPECT_EQ(f->RG_okr->Items()[1], QStringLiteral("24sec."));
+    EXPECT_EQ(f->Label9->Caption(), QStringLiteral(" Outputs: "));
+    EXPECT_EQ(f->Label10->Caption(), QStringLiteral("Inputs:"));
+    EXPECT_EQ(f->BitBtn5->Caption(), QStringLiteral("New device"));
+    EXPECT_EQ(f->BitBtn7->Caption(), QStringLiteral("Signal levels"));
+    EXPECT_EQ(f->CB_TYP->Items()[0], QStringLiteral("bus switched off"));
+    EXPECT_EQ(f->CB_TYP->Items()[2], QStringLiteral("2 TRX-100 modules (Address 0,1)"));
+    EXPECT_EQ(f->CB_TYP->Items()[7], QStringLiteral("Kv10 expander - 4 Inputs"));
+    EXPECT_EQ(f->SG_cz->Cells(2, 0), QStringLiteral("Detector type"));
+    EXPECT_EQ(f->SG_cz->Cells(12, 0), QStringLiteral("Link quality"));
+    EXPECT_TRUE(WaitFor([f] { return f->SG_cz->Cells(8, 1) == QStringLiteral("Active"); }, 5000));  // after a status poll
+    EXPECT_EQ(f->SG_cz->Cells(8, 2), QStringLiteral("Passive"));
+    EXPECT_EQ(ConfigShownText(TConfigKind::Sensitivity, 1, QStringLiteral("2")), QStringLiteral("2: sensitivity medium"));
+    EXPECT_EQ(ConfigShownText(TConfigKind::Siren10, 0x14, QStringLiteral("1-1-1")), QStringLiteral("1-1-1:Time1 min. - Sound 1 +opt."));
+    f->BitBtn5Click();
+    EXPECT_EQ(FormNowaCz->Label2->Caption(), QStringLiteral("Type:"));
+    EXPECT_EQ(FormNowaCz->BitBtn2->Caption(), QStringLiteral("Next"));
+    EXPECT_EQ(FormLVLST->RadioGroup1->Caption(), QStringLiteral("Chart type"));
+    EXPECT_EQ(FormLVLST->BitBtn1->Caption(), QStringLiteral("Save"));
+    Pump(200);
+    Form1->grab().save(QStringLiteral("/tmp/rbz_window_en.png"));
+    FormNowaCz->grab().save(QStringLiteral("/tmp/rbz_dialog_en.png"));
+    FormLVLST->grab().save(QStringLiteral("/tmp/rbz_levels_en.png"));
+    FormNowaCz->close();
+    f->close();
+    Pump(50);
+
+    TFormRadio::NameListDir = tmp.path();
+    Form1->ObdiornikradiowyWR24K1Click(nullptr);
+    ASSERT_NE(FormRadio, nullptr);
+    FormRadio->T1->SetInterval(100000);
+    EXPECT_EQ(FormRadio->SG_PLT->Cells(2, 0), QStringLiteral("Channels"));
+    EXPECT_EQ(FormRadio->SG_PLT->Cells(4, 0), QStringLiteral("Notes"));
+    EXPECT_EQ(FormRadio->SG_kan->Cells(1, 0), QStringLiteral("Time"));
+    EXPECT_EQ(FormRadio->GroupBox1->Caption(), QStringLiteral("Controller channels"));
+    EXPECT_EQ(FormRadio->BitBtnNowy->Caption(), QStringLiteral("&New remote"));
+    QString mask;
+    FormRadio->SG_kan->OnGetEditMask(nullptr, 1, 1, mask);
+    EXPECT_EQ(TEditMask(mask).FormatText(QStringLiteral("30 sec.")), QStringLiteral("30_ sec."));  // "sec." is no input
+    EXPECT_EQ(TEditMask(mask).InputCount(), 3);
+    EXPECT_EQ(TFormRadio::OptionText(3, true), QStringLiteral("3: channel 4"));
+    EXPECT_EQ(TFormRadio::OptionText(2, true), QStringLiteral("2: channels 3 and 4"));
+    EXPECT_EQ(TFormRadio::DefaultRemoteName(4660), QStringLiteral("Remote no.  4660"));
+    EXPECT_EQ(FormNewPlt->windowTitle(), QStringLiteral("New remote"));
+    EXPECT_EQ(FormNewPlt->RadioGroup1->Items()[3], QStringLiteral("4 only"));
+    Pump(200);
+    Form1->grab().save(QStringLiteral("/tmp/radio_window_en.png"));
+    FormNewPlt->grab().save(QStringLiteral("/tmp/radio_learning_en.png"));
+    FormRadio->close();
 }
 
 TEST(RbzDeviceLog, FileNamesHoldSafeCharactersOnly)

@@ -69,6 +69,7 @@ public:
     TLabel *LabelServis = nullptr, *ONLN_ind = nullptr;
     TEdit *E5 = nullptr, *Edit1 = nullptr;
     TPanel *PanelWe = nullptr, *PanelStr = nullptr, *PanelWy = nullptr;
+    std::array<TLabel *, 8> SST{};  // legends of the partition (KV-5: system) board
     TButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *Button2 = nullptr;
     TStringGrid *SG1 = nullptr;
     QTimer TimerLED, Timer1;

@@ -31,7 +31,6 @@ public:
     TPanel *Panel3 = nullptr;
     TLabel *Label1 = nullptr, *Label2 = nullptr;
     std::array<TLabel *, 5> ST{};
-    std::array<TLabel *, 8> SST{};
     std::array<TLabel *, 6> SW{};
     std::array<std::array<TZShape *, 6>, 16> InputLamps{};
     std::array<std::array<TZShape *, 9>, 4> PartitionLamps{};

@@ -110,7 +110,6 @@ public:
     std::array<TZShape *, 5> ZoneLeds{};    // ZShape1..ZShape5
     TZShape *LedAl = nullptr, *LedCZ = nullptr, *LedAw = nullptr, *LedZa = nullptr, *LedPGM = nullptr;
     std::array<TLabel *, 6> ST{};
-    std::array<TLabel *, 8> SST{};
     std::array<TLabel *, 3> SW{};
     std::array<std::array<TZShape *, 7>, 5> ZoneLamps{};
     std::array<TZShape *, 3> OutputLamps{};

@@ -28,7 +28,6 @@ public:
     TPanel *Panel3 = nullptr;
     TLabel *Label2 = nullptr, *Label3 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr;
     std::array<TLabel *, 5> ST{};
-    std::array<TLabel *, 8> SST{};
     std::array<TLabel *, 5> SW{};
     std::array<std::array<TZShape *, 6>, 8> InputLamps{};
     std::array<std::array<TZShape *, 9>, 2> PartitionLamps{};

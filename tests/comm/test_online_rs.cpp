@@ -19,43 +19,16 @@
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/comm/OnlineFixture.h"
 #include "tests/devices/Kv10Panel.h"
 #include "tests/devices/Pty.h"
 
 namespace {
-// Waits in a blocking event loop, as the program runs: the idle handler runs
-// whenever the queue empties (processEvents alone never lets it).
-bool Until(const std::function<bool()> &cond, int ms = 5000)
-{
-    if (cond()) return true;
-    QEventLoop loop;
-    QTimer poll, limit;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond()) loop.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(5);
-    limit.setSingleShot(true);
-    limit.start(ms);
-    loop.exec();
-    return cond();
-}
-
 class OnlineRs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
-        pty.Attach("Com2");
-        CreateStartupWindows();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return int(T10Dlg::Yes);
-        });
+        ASSERT_NO_FATAL_FAILURE(StartOnlineProgram(pty, "Com2", shown));
         ASSERT_TRUE(SelectPanelType(6));
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
         PanelImage[pv::typ_czujnik.a] = 1;  // input 1 in use
@@ -85,13 +58,7 @@ protected:
     {
         return Until([&] { return panel.Commands.size() >= n; }, ms);
     }
-    void Type(const QString &text)
-    {
-        for (QChar c : text) {
-            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(FormKeypad, &e);
-        }
-    }
+    void Type(const QString &text) { TypeKeys(FormKeypad, text); }
 
     TPty pty;
     TKv10Panel panel{pty};
@@ -131,14 +98,8 @@ TEST_F(OnlineRs, PollsCycleThroughThePartitionsAndFillTheLamps)
     panel.Silent = true;
     const int before = panel.Commands.size();
     ASSERT_TRUE(WaitCommands(before + 2));
-    // A reply taken late sets the heartbeat anew: tick until it has run out, then once more,
-    // so the lamps are painted by a tick that sees the link dead.
-    for (int i = 0; i < 100 && FormKeypad->AliveTicks() > 0; ++i) FormKeypad->Timer1Timer();
-    EXPECT_EQ(FormKeypad->AliveTicks(), 0);
-    FormKeypad->Timer1Timer();
-    EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clBtnFace);
-    EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clBtnFace);
-    EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);
+    TickUntilDead(FormKeypad);
+    ExpectKv10DeadLamps();
 }
 
 TEST_F(OnlineRs, TypedKeysGoInTheirPartitionsPollsAndAgainAfterAnNg)

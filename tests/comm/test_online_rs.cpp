@@ -288,3 +288,28 @@ TEST_F(OnlineRs, SplitRepliesAreAssembled)
     ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clRed; }, 5000));
     EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Problem z zegarem RTC"));
 }
+
+// Reported, not asserted: the poll cycle at 4800 bit/s (8E1) with the
+// program's own 50-ms pause, against a panel whose answer takes the line time
+// of poll and reply.
+TEST_F(OnlineRs, BenchmarkPollCycle)
+{
+    SerialPort->SetWriterPauses(50, 350);
+    Form1->RsTimeoutMs = 5000;
+    Form1->TmrRsTout->setInterval(5000);  // no poll goes by the timer
+    panel.LineBaud = 4800;
+    Open();
+    ASSERT_TRUE(WaitCommands(3));
+    const int from = panel.Commands.size();
+    LogClear();
+    QElapsedTimer t;
+    t.start();
+    constexpr int Polls = 20;
+    ASSERT_TRUE(WaitCommands(from + Polls, 30000));
+    const double per = double(t.elapsed()) / Polls;
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
+    EXPECT_TRUE(shown.isEmpty());
+    const double line = (9 + 42) * 11 * 1000.0 / 4800 + 50;
+    std::printf("[ BENCH    ] RS-232 on-line poll cycle: %.0f ms per poll; line time and pause %.0f ms\n", per, line);
+    RecordProperty("ms_per_poll", int(per));
+}

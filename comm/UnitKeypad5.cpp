@@ -280,6 +280,7 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : TKeypadWindow(owner, QStringLiteral
     LabelServis->hide();
 
     MakeButtons(8, 270, 30);
+    BitBtn2->setText(Tekst(txt::k5Zegar));
 
     // ---- lamp board ----
     PanelWe = new TPanel(this);

@@ -340,7 +340,6 @@ TEST_F(OnlineSession, Kv6AlternatesItsPartitionsSwapsInServiceAndDarkensOnSilenc
     EXPECT_EQ(w->InputLamps[0][1]->Brush().Color(), clLime);
     EXPECT_EQ(w->PartitionLamps[0][0]->Brush().Color(), clAqua);
     EXPECT_EQ(w->PartitionLamps[0][1]->Brush().Color(), clGreen);
-    w->grab().save(QStringLiteral("/tmp/kv6_keypad.png"));
     EXPECT_EQ(w->OutputLamps[0]->Brush().Color(), clRed);
     EXPECT_EQ(w->SW[0]->text(), QStringLiteral("włączone"));
     EXPECT_EQ(w->OutputLamps[1]->Brush().Color(), clGreen);

@@ -173,6 +173,31 @@ TEST_F(OnlineRs, StateReplyWithEqualsAtByte14StaysAStateReply)
     EXPECT_EQ(OnlineState.TroubleWord, 0x1234);
 }
 
+// A trouble reply that comes again after its request was answered (a late
+// copy) stands before the next state reply: it is dropped, not read as the
+// state reply's first 15 bytes.
+TEST_F(OnlineRs, LateTroubleReplyIsDroppedNotTakenForAState)
+{
+    for (int i = 0; i < 16; ++i) panel.Inputs[i] = std::uint8_t(0x08 * (i % 3));
+    panel.PartitionStates = {0x40, 0x40, 0x40, 0x40};
+    panel.Troubles = 0x8181;
+    int polls = 0;
+    QList<std::array<std::uint8_t, 17>> seen;
+    panel.OnCommand = [&](const QString &cmd) {
+        if (!cmd.startsWith(QLatin1String("ON.LN"))) return;
+        ++polls;
+        if (polls >= 4) seen << OnlineState.InputStates;
+        if (polls == 3) pty.Write(panel.TroubleReply());  // before this poll's own reply
+    };
+    Open();
+    ASSERT_TRUE(Until([&] { return seen.size() >= 3; }));
+    for (const auto &in : seen)
+        for (int n = 1; n <= 16; ++n) EXPECT_EQ(in[n], panel.Inputs[n - 1]) << n;
+    EXPECT_EQ(OnlineState.TroubleWord, 0);
+    EXPECT_EQ(OnlineState.PartitionStates, panel.PartitionStates);
+    EXPECT_TRUE(LogLines().join('\n').contains(QLatin1String("late trouble reply dropped")));
+}
+
 TEST_F(OnlineRs, ClockRequestTakesTheTimeOfYesAndRepeatsUntilTheReplyShowsIt)
 {
     QDateTime now(QDate(2026, 12, 13), QTime(23, 59, 50));

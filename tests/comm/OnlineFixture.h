@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QStringList>
@@ -75,4 +76,18 @@ inline void ExpectKv10DeadLamps()
     EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clBtnFace);
     EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clBtnFace);
     EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);
+}
+
+// Reported, not asserted: the time per poll over the next polls counted by
+// count(), with no poll sent by the response timer; -1 when they never came.
+inline double MsPerPoll(const std::function<int()> &count, int polls)
+{
+    const int from = count();
+    LogClear();
+    QElapsedTimer t;
+    t.start();
+    if (!Until([&] { return count() >= from + polls; }, 30000)) return -1;
+    const double per = double(t.elapsed()) / polls;
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
+    return per;
 }

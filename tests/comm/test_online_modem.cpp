@@ -403,14 +403,8 @@ TEST_F(OnlineSession, BenchmarkPollCycle)
     };
     Open();
     ASSERT_TRUE(WaitTaken(2, 10000));
-    const int from = panel.OnlinePolls.size();
-    LogClear();
-    QElapsedTimer t;
-    t.start();
-    constexpr int Polls = 6;
-    ASSERT_TRUE(WaitPolls(from + Polls, 30000));
-    const double per = double(t.elapsed()) / Polls;
-    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
+    const double per = MsPerPoll([&] { return int(panel.OnlinePolls.size()); }, 6);
+    ASSERT_GT(per, 0);
     const double line = (21 + 44 + 2) * 10 * 1000.0 / Baud + 350;
     std::printf("[ BENCH    ] modem on-line poll cycle: %.0f ms per poll; line time and pauses %.0f ms\n", per, line);
     RecordProperty("ms_per_poll", int(per));

@@ -329,14 +329,8 @@ TEST_F(OnlineRs, BenchmarkPollCycle)
     panel.LineBaud = 4800;
     Open();
     ASSERT_TRUE(WaitCommands(3));
-    const int from = panel.Commands.size();
-    LogClear();
-    QElapsedTimer t;
-    t.start();
-    constexpr int Polls = 20;
-    ASSERT_TRUE(WaitCommands(from + Polls, 30000));
-    const double per = double(t.elapsed()) / Polls;
-    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
+    const double per = MsPerPoll([&] { return int(panel.Commands.size()); }, 20);
+    ASSERT_GT(per, 0);
     EXPECT_TRUE(shown.isEmpty());
     const double line = (9 + 42) * 11 * 1000.0 / 4800 + 50;
     std::printf("[ BENCH    ] RS-232 on-line poll cycle: %.0f ms per poll; line time and pause %.0f ms\n", per, line);

@@ -19,18 +19,10 @@
 TFormKeypad *FormKeypad = nullptr;
 
 
-TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
+TFormKeypad::TFormKeypad(QWidget *owner) : TKeypadWindow(owner, QStringLiteral("FormKeypad"), 711, 340)
 {
-    setObjectName(QStringLiteral("FormKeypad"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    resize(711, 340);
-
     // ---- keypad picture ----
-    E5 = new TEdit(this);
-    E5->setGeometry(8, 8, 188, 22);
-    E5->SetPasswordChar('*');
-    E5->SetReadOnly(true);
-    E5->setFocusPolicy(Qt::NoFocus);
+    MakeDisplay(8, 8, 188);
 
     Panel2 = new TPanel(this);
     Panel2->setGeometry(8, 36, 188, 40);
@@ -54,14 +46,7 @@ TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
 
     static const char *keyTexts[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "#", "*"};
     static const int keyCodes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, KeyHash, KeyStar};
-    for (int k = 0; k < 12; ++k) {
-        TZShape *key = NewKeypadShape(this, 8 + 47 * (k % 3), 86 + 30 * (k / 3), 41, 26, QString::fromLatin1(keyTexts[k]), true, 3);
-        key->setObjectName(QStringLiteral("ZShape%1").arg(26 + 2 * k));
-        key->Brush().SetColor(clWhite);
-        key->Tag = keyCodes[k];
-        key->installEventFilter(this);
-        Keys[k] = key;
-    }
+    MakeKeys(keyTexts, keyCodes, [](int k) { return QPoint(8 + 47 * (k % 3), 86 + 30 * (k / 3)); });
     Panel4 = new TPanel(this);
     Panel4->setGeometry(8, 208, 188, 24);
     LedAl = NewKeypadShape(Panel4, 6, 5, 14, 14, QString(), false);
@@ -71,20 +56,7 @@ TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
     LabelServis = NewKeypadLabel(this, 70, 236, Tekst(txt::kpService));
     LabelServis->hide();
 
-    BitBtn1 = new TButton(this, Tekst(txt::kpAwarie));
-    BitBtn1->setGeometry(8, 256, 92, 25);
-    BitBtn1->OnClick = [this](QObject *s) { BitBtn1Click(s); };
-    BitBtn2 = new TButton(this, Tekst(txt::kpZegar));
-    BitBtn2->setGeometry(104, 256, 92, 25);
-    BitBtn2->OnClick = [this](QObject *s) { BitBtn2Click(s); };
-    Button2 = new TButton(this, Tekst(txt::kpSzczegoly));
-    Button2->setGeometry(8, 286, 92, 25);
-    Button2->OnClick = [this](QObject *s) { Button2Click(s); };
-    BitBtn3 = new TButton(this, Tekst(txt::kpZamknij));
-    BitBtn3->setGeometry(104, 286, 92, 25);
-    BitBtn3->OnClick = [this](QObject *s) { BitBtn3Click(s); };
-    Edit1 = new TEdit(this);
-    Edit1->setGeometry(0, 0, 1, 1);
+    MakeButtons(8, 256, 30);
 
     // ---- lamp board ----
     PanelWe = new TPanel(this);
@@ -123,19 +95,8 @@ TFormKeypad::TFormKeypad(QWidget *owner) : QDialog(owner)
         SW[n - 1]->setAutoFillBackground(true);
     }
 
-    SG1 = new TStringGrid(this, 4, 16);
-    SG1->setGeometry(4, 344, 700, 230);
-    SG1->SetFixedCols(0);
-    SG1->SetFixedRows(0);
-    SG1->SetDefaultColWidth(120);
-    SG1->SetDefaultRowHeight(13);
-
-    TimerLED.setInterval(128);
-    Timer1.setInterval(500);
-    connect(&TimerLED, &QTimer::timeout, this, [this] { TimerLEDTimer(); });
-    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    installEventFilter(this);
-    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    MakeDetailsGrid(4, QRect(4, 344, 700, 230), 13);
+    StartWiring();
 }
 
 void TFormKeypad::RefreshCaption()
@@ -154,7 +115,7 @@ void TFormKeypad::SpeedButton1Click(QObject *sender)
 
 void TFormKeypad::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    TKeypadWindow::showEvent(e);
     OnlineState.KeypadPartition = 0;
     SpeedButtons[0]->setChecked(true);
     RefreshCaption();
@@ -173,23 +134,11 @@ void TFormKeypad::showEvent(QShowEvent *e)
 
 void TFormKeypad::hideEvent(QHideEvent *e)
 {
-    QDialog::hideEvent(e);
-    if (CommState == online_) CommState = stop_;
-    if (CommState == modem_online_) CommState = modem_ready_;
-    Timer1.stop();
-    TimerLED.stop();
-    // A request queued here never reaches a later session.
-    ClearOnlineRequests();
+    TKeypadWindow::hideEvent(e);
     // Nor a key typed before: the next opening starts with an empty line.
     RsKeyFrame.clear();
     ModemKeyFrame.clear();
-    if (FormAwarie && FormAwarie->isVisible()) FormAwarie->hide();
-}
-
-void TFormKeypad::Heartbeat(int ticks)
-{
-    ONLN_ind->setText(ONLN_ind->text() == QLatin1String(".") ? QStringLiteral(" ") : QStringLiteral("."));
-    ONLN_ind->Tag = ticks;
+    EndShowing(true);
 }
 
 void TFormKeypad::ApplyRsLeds()
@@ -217,83 +166,30 @@ void TFormKeypad::PaintLeds(std::uint8_t phase)
     LedAw->Brush().SetColor((Leds.Trouble & phase) ? clYellow : off);
 }
 
-void TFormKeypad::TimerLEDTimer()
-{
-    if (!isVisible()) {
-        TimerLED.stop();
-        return;
-    }
-    Phase = Phase <= 1 ? 0x80 : std::uint8_t(Phase >> 1);
-    PaintLeds(Phase);
-    const QString t = KeyQueueText(OnlineState.KeyQueues[OnlineState.KeypadPartition]);
-    if (E5->Text() != t) E5->SetText(t);
-}
-
-void TFormKeypad::LightLamp(TZShape *lamp, TColor brush, TColor pen, TColor font)
-{
-    lamp->Brush().SetColor(brush);
-    lamp->Pen().SetColor(pen);
-    if (lamp->Font().Color() != font) {
-        lamp->Font().SetColor(font);
-        lamp->update();
-    }
-}
+void TFormKeypad::TimerLEDTimer() { LedStep(OnlineState.KeyQueues[OnlineState.KeypadPartition]); }
 
 void TFormKeypad::Timer1Timer()
 {
-    const bool alive = ONLN_ind->Tag > 0;
+    const bool alive = AliveTicks() > 0;
     std::array<bool, 6> stUsed{};
-    for (int n = 1; n <= 16; ++n) {
-        const bool inUse = ImageVarByte(pv::typ_czujnik, n - 1) != 0;
-        const std::uint8_t st = OnlineState.InputStates[n];
-        auto &row = InputLamps[n - 1];
-        if (inUse && alive) {
-            LightLamp(row[0], clAqua, clBlack, clBlack);
-            for (int i = 1; i <= 5; ++i) {
-                const TColor c = InputRowColor(i, st);
-                if (c != clBtnFace) stUsed[i] = true;
-                LightLamp(row[i], c, clBlack, clBlack);
-            }
-        } else {
-            for (TZShape *l : row) LightLamp(l, clBtnFace, clBtnShadow, inUse ? clBlack : clBtnShadow);
-        }
-    }
-    for (int i = 1; i <= 5; ++i) ST[i - 1]->SetColor(stUsed[i] ? InputRowColor(i, 0xFF) : clBtnFace);
+    for (int n = 1; n <= 16; ++n)
+        ShowInputLamps(InputLamps[n - 1], ImageVarByte(pv::typ_czujnik, n - 1) != 0, alive, OnlineState.InputStates[n],
+                       stUsed);
+    ShowInputLegends(stUsed, ST.data());
 
+    // The partition lamps keep the last states the panel gave, whatever the link.
     std::array<bool, 10> sstUsed{};
     for (int i = 1; i <= 4; ++i) {
-        const std::uint8_t st = OnlineState.PartitionStates[i - 1];
         const bool inUse = ImageVarByte(pv::we_strefy0, 2 * (i - 1)) != 0 || ImageVarByte(pv::we_strefy0, 2 * (i - 1) + 1) != 0;
-        const TColor pen = inUse ? clBlack : clBtnShadow;
-        auto &col = PartitionLamps[i - 1];
-        QFont f = col[0]->Font().Font();
-        if (f.bold() != inUse) {
-            f.setBold(inUse);
-            col[0]->SetFont(f, pen);
-        }
-        LightLamp(col[0], clAqua, pen, pen);
-        for (int j = 2; j <= 9; ++j) {
-            const TColor c = PartitionRowColor(j, st);
-            if (c != clBtnFace) sstUsed[j] = true;
-            LightLamp(col[j - 1], c, pen, pen);
-        }
+        ShowPartitionLamps(PartitionLamps[i - 1], OnlineState.PartitionStates[i - 1], inUse, clAqua, sstUsed);
     }
-    for (int j = 2; j <= 9; ++j) SST[j - 2]->SetColor(sstUsed[j] ? PartitionRowColor(j, 0xFF) : clBtnFace);
+    ShowPartitionLegends(sstUsed, SST.data());
 
-    for (int k = 1; k <= 6; ++k) {
-        const std::uint8_t shown =
-            OutputShownState(OnlineState.OutputStates[k], DeviceType, k, ImageVarByte(pv::opcje_wy1, 5 * (k - 1)));
-        const TOutputLamp o = OutputLampStep(shown, alive, OutputLamps[k - 1]->Brush().Color());
-        OutputLamps[k - 1]->Brush().SetColor(o.Lamp);
-        SW[k - 1]->SetColor(o.Legend);
-        if (SW[k - 1]->text() != o.Text) SW[k - 1]->setText(o.Text);
-    }
-
-    if (ONLN_ind->Tag > 0) --ONLN_ind->Tag;
-    if (FormAwarie && FormAwarie->isVisible()) {
-        if (FormAwarie->RefreshCountdown < 1) TroubleRequest.Pending = true;
-        else --FormAwarie->RefreshCountdown;
-    }
+    for (int k = 1; k <= 6; ++k)
+        ShowOutputLamp(OutputLamps[k - 1], SW[k - 1],
+                       OutputShownState(OnlineState.OutputStates[k], DeviceType, k, ImageVarByte(pv::opcje_wy1, 5 * (k - 1))),
+                       alive);
+    CountDown();
 }
 
 void TFormKeypad::KeyMouseDown(TZShape *key)
@@ -301,8 +197,6 @@ void TFormKeypad::KeyMouseDown(TZShape *key)
     key->Brush().SetColor(clSilver);
     QueueKey(OnlineState.KeyQueues[OnlineState.KeypadPartition], key->Tag);
 }
-
-void TFormKeypad::KeyMouseUp(TZShape *key) { key->Brush().SetColor(clWhite); }
 
 void TFormKeypad::FormKeyPress(QChar c)
 {
@@ -329,28 +223,6 @@ bool TFormKeypad::FormKeyDown(int qtKey)
     return true;
 }
 
-bool TFormKeypad::eventFilter(QObject *o, QEvent *e)
-{
-    const TKeypadInput in{[this](TZShape *k) { KeyMouseDown(k); }, [this](TZShape *k) { KeyMouseUp(k); },
-                          [this](int k) { return FormKeyDown(k); }, [this](QChar c) { FormKeyPress(c); }};
-    return KeypadEvent(o, e, Keys, isVisible(), in) || QDialog::eventFilter(o, e);
-}
-
-void TFormKeypad::mouseDoubleClickEvent(QMouseEvent *) { FormDblClick(); }
-
-void TFormKeypad::BitBtn1Click(QObject *)
-{
-    if (FormAwarie) {
-        FormAwarie->show();
-        FormAwarie->raise();
-    }
-}
-
-void TFormKeypad::BitBtn2Click(QObject *)
-{
-    if (FormZegar) FormZegar->exec();
-}
-
 void TFormKeypad::BitBtn3Click(QObject *)
 {
     hide();
@@ -363,8 +235,6 @@ void TFormKeypad::BitBtn3Click(QObject *)
 }
 
 void TFormKeypad::Button2Click(QObject *) { resize(width() < 205 ? 711 : 204, height()); }
-
-void TFormKeypad::FormDblClick() { resize(width(), height() <= 340 ? 580 : 340); }
 
 void TFormKeypad::FillRsDetails(const std::uint8_t *r)
 {

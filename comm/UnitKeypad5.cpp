@@ -250,18 +250,10 @@ void Legend(TLabel *l, TColor back, TColor font, const QString &text)
 TKv5QueryState &Q() { return Kv5Query(); }
 }  // namespace
 
-TFormKeypad5::TFormKeypad5(QWidget *owner) : QDialog(owner)
+TFormKeypad5::TFormKeypad5(QWidget *owner) : TKeypadWindow(owner, QStringLiteral("FormKeypad5"), 458, 335)
 {
-    setObjectName(QStringLiteral("FormKeypad5"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    resize(458, 335);
-
     // ---- keypad picture ----
-    E5 = new TEdit(this);
-    E5->setGeometry(8, 8, 188, 22);
-    E5->SetPasswordChar('*');
-    E5->SetReadOnly(true);
-    E5->setFocusPolicy(Qt::NoFocus);
+    MakeDisplay(8, 8, 188);
     Panel2 = new TPanel(this);
     Panel2->setGeometry(8, 36, 188, 30);
     for (int z = 0; z < 5; ++z) {
@@ -271,13 +263,7 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : QDialog(owner)
     }
     static const char *keyTexts[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"};
     static const int keyCodes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, KeyStar, 0, KeyHash};
-    for (int k = 0; k < 12; ++k) {
-        TZShape *key = NewKeypadShape(this, 8 + 73 * (k % 3), 74 + 30 * (k / 3), 41, 26, QString::fromLatin1(keyTexts[k]), true, 3);
-        key->setObjectName(QStringLiteral("ZShape%1").arg(26 + 2 * k));
-        key->Brush().SetColor(clWhite);
-        key->Tag = keyCodes[k];
-        Keys[k] = key;
-    }
+    MakeKeys(keyTexts, keyCodes, [](int k) { return QPoint(8 + 73 * (k % 3), 74 + 30 * (k / 3)); });
     Panel4 = new TPanel(this);
     Panel4->setGeometry(8, 196, 188, 66);
     LedAl = NewKeypadShape(Panel4, 6, 5, 14, 14, QString(), false);
@@ -293,20 +279,8 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : QDialog(owner)
     LabelServis = NewKeypadLabel(Panel4, 114, 47, Tekst(txt::kpService));
     LabelServis->hide();
 
-    BitBtn1 = new TButton(this, Tekst(txt::kpAwarie));
-    BitBtn1->setGeometry(8, 270, 92, 25);
-    BitBtn1->OnClick = [this](QObject *s) { BitBtn1Click(s); };
-    BitBtn2 = new TButton(this, Tekst(txt::kpZegar));
-    BitBtn2->setGeometry(104, 270, 92, 25);
-    BitBtn2->OnClick = [this](QObject *s) { BitBtn2Click(s); };
-    Button2 = new TButton(this, Tekst(txt::kpSzczegoly));
-    Button2->setGeometry(8, 300, 92, 25);
-    Button2->OnClick = [this](QObject *s) { Button2Click(s); };
-    BitBtn3 = new TButton(this, Tekst(txt::kpZamknij));
-    BitBtn3->setGeometry(104, 300, 92, 25);
-    BitBtn3->OnClick = [this](QObject *s) { BitBtn3Click(s); };
-    Edit1 = new TEdit(this);
-    Edit1->setGeometry(0, 0, 1, 1);
+    MakeButtons(8, 270, 30);
+    BitBtn2->setText(Tekst(txt::k5Zegar));
 
     // ---- lamp board ----
     PanelWe = new TPanel(this);
@@ -342,20 +316,10 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : QDialog(owner)
         SW[n - 1]->setAutoFillBackground(true);
     }
 
-    SG1 = new TStringGrid(this, 5, 16);
-    SG1->setGeometry(4, 338, 450, 220);
-    SG1->SetFixedCols(0);
-    SG1->SetFixedRows(0);
-    SG1->SetDefaultRowHeight(12);
+    MakeDetailsGrid(5, QRect(4, 338, 450, 220), 12);
     const int widths[5] = {22, 100, 100, 100, 100};
     for (int c = 0; c < 5; ++c) SG1->SetColWidths(c, widths[c]);
-
-    TimerLED.setInterval(128);
-    Timer1.setInterval(500);
-    connect(&TimerLED, &QTimer::timeout, this, [this] { TimerLEDTimer(); });
-    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    installEventFilter(this);
-    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    StartWiring();
 
     // The window's position is kept under its name.
     setWindowTitle(Tekst(txt::k5Caption));
@@ -400,7 +364,7 @@ void TFormKeypad5::SetClockCaption()
 
 void TFormKeypad5::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    TKeypadWindow::showEvent(e);
     Entry = TKv5Entry{};
     PollStep = 0;
     m_unanswered.clear();
@@ -427,15 +391,11 @@ void TFormKeypad5::showEvent(QShowEvent *e)
 
 void TFormKeypad5::hideEvent(QHideEvent *e)
 {
-    QDialog::hideEvent(e);
-    if (CommState == modem_online_) CommState = modem_ready_;
-    Timer1.stop();
-    TimerLED.stop();
+    TKeypadWindow::hideEvent(e);
     // Nothing queued here reaches a later session.
-    ClearOnlineRequests();
     Entry = TKv5Entry{};
     m_unanswered.clear();
-    if (FormAwarie && FormAwarie->isVisible()) FormAwarie->hide();
+    EndShowing(false);
     Beeper.reset();
 }
 
@@ -553,8 +513,7 @@ void TFormKeypad5::QueryReply(char letter, const QByteArray &r)
         SG1->update();
     }
     if (letter == 'G') LastPcSecond = Now().time().second();
-    ONLN_ind->setText(ONLN_ind->text() == QLatin1String(".") ? QStringLiteral(" ") : QStringLiteral("."));
-    ONLN_ind->Tag = 30;
+    Heartbeat(30);
     ShowState();
 }
 
@@ -574,14 +533,7 @@ void TFormKeypad5::TimerLEDTimer()
         if (day >= 0x01 && day <= 0x31 && month >= 0x01 && month <= 0x12) Q().PanelSeconds = (Q().PanelSeconds + 1) % 86400;
         SetClockCaption();
     }
-    if (!isVisible()) {
-        TimerLED.stop();
-        return;
-    }
-    Phase = Phase <= 1 ? 0x80 : std::uint8_t(Phase >> 1);
-    PaintLeds(Phase);
-    const QString t = KeyQueueText(Entry.Queue);
-    if (E5->Text() != t) E5->SetText(t);
+    LedStep(Entry.Queue);
 }
 
 void TFormKeypad5::PaintLeds(std::uint8_t phase)
@@ -601,7 +553,7 @@ void TFormKeypad5::PaintLeds(std::uint8_t phase)
 void TFormKeypad5::Timer1Timer()
 {
     const TKv5QueryState &q = Q();
-    const bool alive = ONLN_ind->Tag > 0;
+    const bool alive = AliveTicks() > 0;
     static const TColor rowColors[7] = {clAqua, clLime, clGreen, clRed, clFuchsia, clBlue, clYellow};
     std::array<bool, 7> rowLit{};
     for (int z = 1; z <= 5; ++z) {
@@ -613,23 +565,11 @@ void TFormKeypad5::Timer1Timer()
             const bool lit[7] = {true, bool(st & 0x20), bool(st & 0x40), bool(q.AlarmMemoryMask & bit),
                                  bool(q.TamperMemoryMask & bit), bool(st & 0x80), q.ZoneEntry[z - 1] != 0};
             for (int i = 0; i <= 6; ++i) {
-                Lamp(row[i], lit[i] ? rowColors[i] : clBtnFace, clBlack);
+                LightLamp(row[i], lit[i] ? rowColors[i] : clBtnFace, clBlack, clBlack);
                 if (i > 0 && lit[i]) rowLit[i] = true;
             }
-            for (TZShape *l : row)
-                if (l->Font().Color() != clBlack) {
-                    l->Font().SetColor(clBlack);
-                    l->update();
-                }
         } else {
-            for (TZShape *l : row) {
-                Lamp(l, clBtnFace, clBtnShadow);
-                const TColor f = inUse ? clBlack : clBtnShadow;
-                if (l->Font().Color() != f) {
-                    l->Font().SetColor(f);
-                    l->update();
-                }
-            }
+            for (TZShape *l : row) LightLamp(l, clBtnFace, clBtnShadow, inUse ? clBlack : clBtnShadow);
         }
     }
     for (int i = 1; i <= 6; ++i) ST[i - 1]->SetColor(rowLit[i] ? rowColors[i] : clBtnFace);
@@ -667,11 +607,7 @@ void TFormKeypad5::Timer1Timer()
         Leds.Za = 0;
     }
 
-    if (ONLN_ind->Tag > 0) --ONLN_ind->Tag;
-    if (FormAwarie && FormAwarie->isVisible()) {
-        if (FormAwarie->RefreshCountdown < 1) TroubleRequest.Pending = true;
-        else --FormAwarie->RefreshCountdown;
-    }
+    CountDown();
 }
 
 void TFormKeypad5::KeyMouseDown(TZShape *key)
@@ -680,8 +616,6 @@ void TFormKeypad5::KeyMouseDown(TZShape *key)
     QueueKey(Entry.Queue, key->Tag);
     BuildCommand(true);
 }
-
-void TFormKeypad5::KeyMouseUp(TZShape *key) { key->Brush().SetColor(clWhite); }
 
 void TFormKeypad5::FormKeyPress(QChar c)
 {
@@ -697,35 +631,6 @@ bool TFormKeypad5::FormKeyDown(int qtKey)
     if (code < 0) return false;
     QueueKey(Entry.Queue, code);
     return true;
-}
-
-bool TFormKeypad5::eventFilter(QObject *o, QEvent *e)
-{
-    const TKeypadInput in{[this](TZShape *k) { KeyMouseDown(k); }, [this](TZShape *k) { KeyMouseUp(k); },
-                          [this](int k) { return FormKeyDown(k); }, [this](QChar c) { FormKeyPress(c); }};
-    return KeypadEvent(o, e, Keys, isVisible(), in) || QDialog::eventFilter(o, e);
-}
-
-void TFormKeypad5::mouseDoubleClickEvent(QMouseEvent *) { FormDblClick(); }
-
-void TFormKeypad5::BitBtn1Click(QObject *)
-{
-    if (FormAwarie) {
-        FormAwarie->show();
-        FormAwarie->raise();
-    }
-}
-
-void TFormKeypad5::BitBtn2Click(QObject *)
-{
-    if (FormZegar) FormZegar->exec();
-}
-
-void TFormKeypad5::BitBtn3Click(QObject *)
-{
-    hide();
-    TLinkHost *host = SerialPort ? &SerialPort->Host() : nullptr;
-    if (host && host->ModemRS && host->ModemRS->Open && FormModProc) FormModProc->show();
 }
 
 void TFormKeypad5::Button2Click(QObject *)

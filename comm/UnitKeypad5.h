@@ -8,15 +8,11 @@
 #include <memory>
 #include <vector>
 #include <QDateTime>
-#include <QDialog>
-#include <QTimer>
+#include "comm/KeypadParts.h"
 #include "comm/Online.h"
 #include "comm/UnitRd5.h"
 #include "platform/PCSpk.h"
 #include "platform/Sound.h"
-#include "platform/TZShape.h"
-#include "platform/VclControls.h"
-#include "platform/VclGrid.h"
 
 // ---- buzzer -----------------------------------------------------------------
 constexpr int BeepHz = 2800;
@@ -79,7 +75,7 @@ struct TKv5Leds {
 void Kv5StateLeds(TKv5QueryState &q, int kv5Version, TKv5Leds &leds, std::uint8_t &pgmLed);
 
 // ---- the window ----------------------------------------------------------------
-class TFormKeypad5 : public QDialog {
+class TFormKeypad5 : public TKeypadWindow {
     Q_OBJECT
 public:
     explicit TFormKeypad5(QWidget *owner = nullptr);
@@ -90,20 +86,15 @@ public:
     void SendCommand();
     void HandleAnswer();
     void ShowState();
-    void PaintLeds(std::uint8_t phase);
-    void TimerLEDTimer();
-    void Timer1Timer();
+    void PaintLeds(std::uint8_t phase) override;
+    void TimerLEDTimer() override;
+    void Timer1Timer() override;
     void QueryReply(char letter, const QByteArray &reply);
-    void KeyMouseDown(TZShape *key);
-    void KeyMouseUp(TZShape *key);
-    void FormKeyPress(QChar c);
-    bool FormKeyDown(int qtKey);
-    void BitBtn1Click(QObject *sender = nullptr);
-    void BitBtn2Click(QObject *sender = nullptr);
-    void BitBtn3Click(QObject *sender = nullptr);
-    void Button2Click(QObject *sender = nullptr);
-    void FormDblClick();
-    int AliveTicks() const { return ONLN_ind->Tag; }
+    void KeyMouseDown(TZShape *key) override;
+    void FormKeyPress(QChar c) override;
+    bool FormKeyDown(int qtKey) override;
+    void Button2Click(QObject *sender = nullptr) override;
+    void FormDblClick() override;
     // The command sent and not yet answered by an intact "ol" (empty: none).
     QString Unanswered() const { return m_unanswered; }
 
@@ -111,33 +102,21 @@ public:
     int PollStep = 0;
     TKv5Leds Leds;
     int LastPcSecond = -1;
-    std::uint8_t Phase = 0x80;
     std::unique_ptr<TLCDBip> Beeper;
     // The PC clock, and a listener of every buzzer pattern set (tests give their own).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     std::function<void(std::uint32_t)> OnBeep;
 
-    std::array<TZShape *, 12> Keys{};       // ZShape26..ZShape48, Tag = key code
     std::array<TZShape *, 5> ZoneLeds{};    // ZShape1..ZShape5
     TZShape *LedAl = nullptr, *LedCZ = nullptr, *LedAw = nullptr, *LedZa = nullptr, *LedPGM = nullptr;
-    TPanel *Panel2 = nullptr, *Panel4 = nullptr;
-    TLabel *LabelServis = nullptr, *ONLN_ind = nullptr;
-    TEdit *E5 = nullptr, *Edit1 = nullptr;
-    TPanel *PanelWe = nullptr, *PanelStr = nullptr, *PanelWy = nullptr;
     std::array<TLabel *, 6> ST{};
-    std::array<TLabel *, 8> SST{};
     std::array<TLabel *, 3> SW{};
     std::array<std::array<TZShape *, 7>, 5> ZoneLamps{};
     std::array<TZShape *, 3> OutputLamps{};
-    TButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *Button2 = nullptr;
-    TStringGrid *SG1 = nullptr;
-    QTimer TimerLED, Timer1;
 
 protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
     void Beep(std::uint32_t pattern);

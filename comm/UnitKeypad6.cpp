@@ -17,18 +17,10 @@
 TFormkeypad6 *FormKeypad6 = nullptr;
 
 
-TFormkeypad6::TFormkeypad6(QWidget *owner) : QDialog(owner)
+TFormkeypad6::TFormkeypad6(QWidget *owner) : TKeypadWindow(owner, QStringLiteral("FormKeypad6"), 519, 340)
 {
-    setObjectName(QStringLiteral("FormKeypad6"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    resize(519, 340);
-
     // ---- keypad picture ----
-    E5 = new TEdit(this);
-    E5->setGeometry(6, 8, 120, 22);
-    E5->SetPasswordChar('*');
-    E5->SetReadOnly(true);
-    E5->setFocusPolicy(Qt::NoFocus);
+    MakeDisplay(6, 8, 120);
 
     // LEDs 1..8 under "-ALARM-"; 9, 10 "A", "B" under "-DOZÓR-"; 11, 12 "A", "B"; 13..16 (never lit).
     Panel2 = new TPanel(this);
@@ -65,16 +57,7 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : QDialog(owner)
     static const char *keyTexts[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "#", "*"};
     static const int keyCodes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, KeyHash, KeyStar};
     static const int keyCells[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 9};
-    for (int k = 0; k < 12; ++k) {
-        const int cell = keyCells[k];
-        TZShape *key = NewKeypadShape(this, 30 + 48 * (cell % 3), 130 + 28 * (cell / 3), 41, 26,
-                                QString::fromLatin1(keyTexts[k]), true, 3);
-        key->setObjectName(QStringLiteral("ZShape%1").arg(26 + 2 * k));
-        key->Brush().SetColor(clWhite);
-        key->Tag = keyCodes[k];
-        key->installEventFilter(this);
-        Keys[k] = key;
-    }
+    MakeKeys(keyTexts, keyCodes, [](int k) { return QPoint(30 + 48 * (keyCells[k] % 3), 130 + 28 * (keyCells[k] / 3)); });
     Panel4 = new TPanel(this);
     Panel4->setGeometry(6, 244, 188, 40);
     LedZa = NewKeypadShape(Panel4, 4, 5, 14, 14, QString(), false);
@@ -86,20 +69,7 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : QDialog(owner)
     LabelServis = NewKeypadLabel(this, 134, 12, Tekst(txt::kpService));
     LabelServis->hide();
 
-    BitBtn1 = new TButton(this, Tekst(txt::kpAwarie));
-    BitBtn2 = new TButton(this, Tekst(txt::kpZegar));
-    Button2 = new TButton(this, Tekst(txt::kpSzczegoly));
-    BitBtn3 = new TButton(this, Tekst(txt::kpZamknij));
-    BitBtn1->setGeometry(6, 288, 92, 25);
-    BitBtn2->setGeometry(102, 288, 92, 25);
-    Button2->setGeometry(6, 313, 92, 25);
-    BitBtn3->setGeometry(102, 313, 92, 25);
-    BitBtn1->OnClick = [this](QObject *s) { BitBtn1Click(s); };
-    BitBtn2->OnClick = [this](QObject *s) { BitBtn2Click(s); };
-    Button2->OnClick = [this](QObject *s) { Button2Click(s); };
-    BitBtn3->OnClick = [this](QObject *s) { BitBtn3Click(s); };
-    Edit1 = new TEdit(this);
-    Edit1->setGeometry(0, 0, 1, 1);
+    MakeButtons(6, 288, 25);
 
     // ---- lamp board ----
     PanelWe = new TPanel(this);
@@ -138,21 +108,8 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : QDialog(owner)
         SW[n - 1]->setAutoFillBackground(true);
     }
 
-    SG1 = new TStringGrid(this, 4, 16);
-    SG1->setGeometry(4, 344, 511, 230);
-    SG1->SetFixedCols(0);
-    SG1->SetFixedRows(0);
-    SG1->SetDefaultColWidth(120);
-    SG1->SetDefaultRowHeight(13);
-
-    TimerLED.setInterval(128);
-    Timer1.setInterval(500);
-    TimerLED.setTimerType(Qt::PreciseTimer);
-    Timer1.setTimerType(Qt::PreciseTimer);
-    connect(&TimerLED, &QTimer::timeout, this, [this] { TimerLEDTimer(); });
-    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    installEventFilter(this);
-    for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+    MakeDetailsGrid(4, QRect(4, 344, 511, 230), 13);
+    StartWiring();
 }
 
 void TFormkeypad6::SpeedButton1Click()
@@ -163,7 +120,7 @@ void TFormkeypad6::SpeedButton1Click()
 
 void TFormkeypad6::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    TKeypadWindow::showEvent(e);
     OnlineState.Kv6PollPartition = 0;
     SpeedButton1Click();
     TimerLED.start();
@@ -181,22 +138,10 @@ void TFormkeypad6::showEvent(QShowEvent *e)
 
 void TFormkeypad6::hideEvent(QHideEvent *e)
 {
-    QDialog::hideEvent(e);
-    if (CommState == online_) CommState = stop_;
-    if (CommState == modem_online_) CommState = modem_ready_;
-    Timer1.stop();
-    TimerLED.stop();
-    // A request queued here never reaches a later session.
-    ClearOnlineRequests();
+    TKeypadWindow::hideEvent(e);
     // Nor a key typed before.
     ModemKeyFrame.clear();
-    if (FormAwarie && FormAwarie->isVisible()) FormAwarie->hide();
-}
-
-void TFormkeypad6::Heartbeat(int ticks)
-{
-    ONLN_ind->setText(ONLN_ind->text() == QLatin1String(".") ? QStringLiteral(" ") : QStringLiteral("."));
-    ONLN_ind->Tag = ticks;
+    EndShowing(true);
 }
 
 void TFormkeypad6::ApplyLeds()
@@ -218,83 +163,27 @@ void TFormkeypad6::PaintLeds(std::uint8_t phase)
     LedAw->Brush().SetColor((Patterns.Aw & phase) ? clYellow : off);
 }
 
-void TFormkeypad6::TimerLEDTimer()
-{
-    if (!isVisible()) {
-        TimerLED.stop();
-        return;
-    }
-    Phase = Phase <= 1 || Phase > 128 ? 0x80 : std::uint8_t(Phase >> 1);
-    PaintLeds(Phase);
-    const QString t = KeyQueueText(OnlineState.Kv6KeyQueue);
-    if (E5->Text() != t) E5->SetText(t);
-}
-
-void TFormkeypad6::LightLamp(TZShape *lamp, TColor brush, TColor pen, TColor font)
-{
-    lamp->Brush().SetColor(brush);
-    lamp->Pen().SetColor(pen);
-    if (lamp->Font().Color() != font) {
-        lamp->Font().SetColor(font);
-        lamp->update();
-    }
-}
+void TFormkeypad6::TimerLEDTimer() { LedStep(OnlineState.Kv6KeyQueue); }
 
 void TFormkeypad6::Timer1Timer()
 {
-    const bool alive = ONLN_ind->Tag > 0;
+    const bool alive = AliveTicks() > 0;
     std::array<bool, 6> stUsed{};
-    for (int n = 1; n <= 8; ++n) {
-        const bool inUse = ImageVarByte(pv::typ_czujnik, n - 1) != 0;
-        const std::uint8_t st = OnlineState.InputStates[n];
-        auto &row = InputLamps[n - 1];
-        if (inUse && alive) {
-            LightLamp(row[0], clAqua, clBlack, clBlack);
-            for (int i = 1; i <= 5; ++i) {
-                const TColor c = InputRowColor(i, st);
-                if (c != clBtnFace) stUsed[i] = true;
-                LightLamp(row[i], c, clBlack, clBlack);
-            }
-        } else {
-            for (TZShape *l : row) LightLamp(l, clBtnFace, clBtnShadow, inUse ? clBlack : clBtnShadow);
-        }
-    }
-    for (int i = 1; i <= 5; ++i) ST[i - 1]->SetColor(stUsed[i] ? InputRowColor(i, 0xFF) : clBtnFace);
+    for (int n = 1; n <= 8; ++n)
+        ShowInputLamps(InputLamps[n - 1], ImageVarByte(pv::typ_czujnik, n - 1) != 0, alive, OnlineState.InputStates[n],
+                       stUsed);
+    ShowInputLegends(stUsed, ST.data());
 
     // Unlike the KV-10 board, a dead link darkens the partition lamps too.
     std::array<bool, 10> sstUsed{};
-    for (int i = 1; i <= 2; ++i) {
-        const std::uint8_t st = alive ? OnlineState.PartitionStates[i - 1] : 0;
-        const bool inUse = ImageVarByte(pv::we_strefy0, i - 1) != 0;
-        const TColor pen = inUse ? clBlack : clBtnShadow;
-        auto &col = PartitionLamps[i - 1];
-        QFont f = col[0]->Font().Font();
-        if (f.bold() != inUse) {
-            f.setBold(inUse);
-            col[0]->SetFont(f, pen);
-        }
-        LightLamp(col[0], alive ? clAqua : clBtnFace, pen, pen);
-        for (int j = 2; j <= 9; ++j) {
-            const TColor c = PartitionRowColor(j, st);
-            if (c != clBtnFace) sstUsed[j] = true;
-            LightLamp(col[j - 1], c, pen, pen);
-        }
-    }
-    for (int j = 2; j <= 9; ++j) SST[j - 2]->SetColor(sstUsed[j] ? PartitionRowColor(j, 0xFF) : clBtnFace);
+    for (int i = 1; i <= 2; ++i)
+        ShowPartitionLamps(PartitionLamps[i - 1], alive ? OnlineState.PartitionStates[i - 1] : 0,
+                           ImageVarByte(pv::we_strefy0, i - 1) != 0, alive ? clAqua : clBtnFace, sstUsed);
+    ShowPartitionLegends(sstUsed, SST.data());
 
-    for (int k = 1; k <= 5; ++k) {
-        const std::uint8_t shown = Kv6OutputShownState(OnlineState.OutputStates[k]);
-        const TOutputLamp o = OutputLampStep(shown, alive, OutputLamps[k - 1]->Brush().Color());
-        OutputLamps[k - 1]->Brush().SetColor(o.Lamp);
-        SW[k - 1]->SetColor(o.Legend);
-        if (SW[k - 1]->text() != o.Text) SW[k - 1]->setText(o.Text);
-    }
-
-    if (ONLN_ind->Tag > 0) --ONLN_ind->Tag;
-    if (FormAwarie && FormAwarie->isVisible()) {
-        if (FormAwarie->RefreshCountdown < 1) TroubleRequest.Pending = true;
-        else --FormAwarie->RefreshCountdown;
-    }
+    for (int k = 1; k <= 5; ++k)
+        ShowOutputLamp(OutputLamps[k - 1], SW[k - 1], Kv6OutputShownState(OnlineState.OutputStates[k]), alive);
+    CountDown();
 }
 
 void TFormkeypad6::KeyMouseDown(TZShape *key)
@@ -303,14 +192,9 @@ void TFormkeypad6::KeyMouseDown(TZShape *key)
     QueueKey(OnlineState.Kv6KeyQueue, key->Tag);
 }
 
-void TFormkeypad6::KeyMouseUp(TZShape *key) { key->Brush().SetColor(clWhite); }
-
 void TFormkeypad6::FormKeyPress(QChar c)
 {
-    int code = -1;
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) code = c.unicode() - '0';
-    else if (c == QLatin1Char('#')) code = KeyHash;
-    else if (c == QLatin1Char('*')) code = KeyStar;
+    const int code = KeypadCharCode(c);
     if (code < 0) return;
     QueueKey(OnlineState.Kv6KeyQueue, code);
     Edit1->setFocus();
@@ -318,65 +202,12 @@ void TFormkeypad6::FormKeyPress(QChar c)
 
 bool TFormkeypad6::FormKeyDown(int qtKey)
 {
-    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) {
-        QueueKey(OnlineState.Kv6KeyQueue, KeyHash);
-        return true;
-    }
-    if (qtKey == Qt::Key_Delete) {
-        QueueKey(OnlineState.Kv6KeyQueue, KeyStar);
-        return true;
-    }
-    return false;
-}
-
-bool TFormkeypad6::eventFilter(QObject *o, QEvent *e)
-{
-    if (auto *key = dynamic_cast<TZShape *>(o); key && std::find(Keys.begin(), Keys.end(), key) != Keys.end()) {
-        if (e->type() == QEvent::MouseButtonPress) {
-            KeyMouseDown(key);
-            return true;
-        }
-        if (e->type() == QEvent::MouseButtonRelease) {
-            KeyMouseUp(key);
-            return true;
-        }
-    }
-    if (e->type() == QEvent::KeyPress && isVisible()) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (FormKeyDown(k->key())) return true;
-        const QString t = k->text();
-        if (t.size() == 1 && t.at(0).isPrint()) {
-            FormKeyPress(t.at(0));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-void TFormkeypad6::mouseDoubleClickEvent(QMouseEvent *) { FormDblClick(); }
-
-void TFormkeypad6::BitBtn1Click(QObject *)
-{
-    if (FormAwarie) {
-        FormAwarie->show();
-        FormAwarie->raise();
-    }
-}
-
-void TFormkeypad6::BitBtn2Click(QObject *)
-{
-    if (FormZegar) FormZegar->exec();
-}
-
-void TFormkeypad6::BitBtn3Click(QObject *)
-{
-    hide();
-    TLinkHost *host = SerialPort ? &SerialPort->Host() : nullptr;
-    if (host && host->ModemRS && host->ModemRS->Open && FormModProc) FormModProc->show();
+    const int code = KeypadKeyCode(qtKey);
+    if (code < 0) return false;
+    QueueKey(OnlineState.Kv6KeyQueue, code);
+    return true;
 }
 
 void TFormkeypad6::Button2Click(QObject *) { resize(width() <= 200 ? 519 : 200, height()); }
-
-void TFormkeypad6::FormDblClick() { resize(width(), height() <= 340 ? 580 : 340); }
 
 void TFormkeypad6::FillDetails(const std::uint8_t *r) { FillModemDetailsGrid(SG1, r); }

@@ -23,6 +23,17 @@ constexpr int TroubleTaken = 14;
 const QByteArray OkPattern("\x01OK.PCF", 7);
 const QByteArray NgPattern("\x01NG.", 4);
 
+// 15 bytes of a trouble reply ("=" at byte 14) with the next reply's header
+// right behind them.
+bool StrayTroubleReply(const TSerialPort &port)
+{
+    constexpr int n = TroubleTaken + 1 + 7;
+    if (port.Available() < n) return false;
+    std::uint8_t b[n];
+    if (!port.PeekBytes(b, n) || b[TroubleTaken] != '=') return false;
+    return QByteArray(reinterpret_cast<const char *>(b + TroubleTaken + 1), 7) == OkPattern;
+}
+
 void Run(const std::function<void()> &f)
 {
     if (f) f();
@@ -119,6 +130,14 @@ void HandleOnlineRsReply()
         } else {
             SendOnlineRs(OnlineState.KeypadPartition);
         }
+        return;
+    }
+    if (StrayTroubleReply(port)) {
+        // A late copy of a trouble reply already taken: it is no part of the
+        // state reply behind it.
+        port.ReadBytes(r, TroubleTaken + 1);
+        LogLine(QStringLiteral("ONLINE: late trouble reply dropped"));
+        if (port.Available() >= 8) HandleOnlineRsReply();
         return;
     }
     if (port.Available() < StateReplySize) return;

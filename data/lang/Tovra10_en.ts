@@ -1903,6 +1903,11 @@ TLoad restored keypad power     - (S)</translation>
         <translation>PHONE</translation>
     </message>
     <message>
+        <source>&amp;Z</source>
+        <comment>64375</comment>
+        <translation>&amp;C</translation>
+    </message>
+    <message>
         <source>&amp;Plik</source>
         <comment>64400</comment>
         <translation>&amp;File</translation>

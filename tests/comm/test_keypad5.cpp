@@ -21,6 +21,7 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "tests/common/UiInput.h"
+#include "tests/comm/OnlineFixture.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/devices/Pty.h"
 
@@ -304,22 +305,12 @@ class Keypad5 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(line.Ok());
         ASSERT_TRUE(kv5.KeysOk());
+        ASSERT_NO_FATAL_FAILURE(StartOnlineProgram(line, "Com2", shown));
         ASSERT_TRUE(LoadLinkKeys());
-        line.Attach("Com2");
-        CreateStartupWindows();
         ASSERT_TRUE(dir.isValid());
         DataDir = dir.path() + QLatin1Char('/');
         DataFileIndex.clear();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return T10Dlg::Yes;
-        });
         SerialPort->SetWriterPauses(0, 0);
         SerialPort->SetHangUpDelays(0, 0);
         ModemXferHooks().settleMs = 0;

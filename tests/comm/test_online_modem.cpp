@@ -25,45 +25,19 @@
 #include "shell/Unit1.h"
 #include "tests/devices/AtModem.h"
 #include "tests/devices/PanelSession.h"
+#include "tests/comm/OnlineFixture.h"
 #include "tests/devices/Pty.h"
 
 namespace {
 QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
 
-// A blocking event loop, as the program runs: the idle handler runs whenever the queue empties.
-bool Until(const std::function<bool()> &cond, int ms = 5000)
-{
-    if (cond()) return true;
-    QEventLoop loop;
-    QTimer poll, limit;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond()) loop.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(5);
-    limit.setSingleShot(true);
-    limit.start(ms);
-    loop.exec();
-    return cond();
-}
-
 class OnlineSession : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
         ASSERT_TRUE(panel.KeysOk());
+        ASSERT_NO_FATAL_FAILURE(StartOnlineProgram(pty, "Com4", shown));
         ASSERT_TRUE(LoadLinkKeys());
-        pty.Attach("Com4");
-        CreateStartupWindows();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return int(T10Dlg::Yes);
-        });
         SerialPort->SetWriterPauses(0, 0);
         SerialPort->SetHangUpDelays(0, 0);
         TPortRecord &m = Form1->ModemRS;
@@ -135,13 +109,7 @@ protected:
         return l;
     }
     QString Log() const { return LogLines().join('\n'); }
-    void Type(QWidget *w, const QString &text)
-    {
-        for (QChar c : text) {
-            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(w, &e);
-        }
-    }
+    void Type(QWidget *w, const QString &text) { TypeKeys(w, text); }
 
     TPty pty;
     TPanelSession panel{KeyFile()};
@@ -203,12 +171,8 @@ TEST_F(OnlineSession, Kv10PollsCycleAKeyStaysTwoPollsAndTheLampsFollow)
     panel.Silent = true;
     const int before = panel.OnlinePolls.size();
     ASSERT_TRUE(WaitPolls(before + 2));
-    for (int i = 0; i < 100 && FormKeypad->AliveTicks() > 0; ++i) FormKeypad->Timer1Timer();
-    EXPECT_EQ(FormKeypad->AliveTicks(), 0);
-    FormKeypad->Timer1Timer();
-    EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clBtnFace);
-    EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clBtnFace);
-    EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);
+    TickUntilDead(FormKeypad);
+    ExpectKv10DeadLamps();
     EXPECT_EQ(CommState, modem_online_);
     EXPECT_TRUE(shown.isEmpty());
 }
@@ -407,8 +371,7 @@ TEST_F(OnlineSession, Kv6AlternatesItsPartitionsSwapsInServiceAndDarkensOnSilenc
     panel.Silent = true;
     const int before = panel.OnlinePolls.size();
     ASSERT_TRUE(WaitPolls(before + 2));
-    for (int i = 0; i < 100 && w->AliveTicks() > 0; ++i) w->Timer1Timer();
-    w->Timer1Timer();
+    TickUntilDead(w);
     EXPECT_EQ(w->InputLamps[0][1]->Brush().Color(), clBtnFace);
     EXPECT_EQ(w->PartitionLamps[0][0]->Brush().Color(), clBtnFace);
     EXPECT_EQ(w->PartitionLamps[0][1]->Brush().Color(), clBtnFace);
@@ -440,14 +403,8 @@ TEST_F(OnlineSession, BenchmarkPollCycle)
     };
     Open();
     ASSERT_TRUE(WaitTaken(2, 10000));
-    const int from = panel.OnlinePolls.size();
-    LogClear();
-    QElapsedTimer t;
-    t.start();
-    constexpr int Polls = 6;
-    ASSERT_TRUE(WaitPolls(from + Polls, 30000));
-    const double per = double(t.elapsed()) / Polls;
-    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
+    const double per = MsPerPoll([&] { return int(panel.OnlinePolls.size()); }, 6);
+    ASSERT_GT(per, 0);
     const double line = (21 + 44 + 2) * 10 * 1000.0 / Baud + 350;
     std::printf("[ BENCH    ] modem on-line poll cycle: %.0f ms per poll; line time and pauses %.0f ms\n", per, line);
     RecordProperty("ms_per_poll", int(per));

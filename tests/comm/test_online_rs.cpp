@@ -19,43 +19,16 @@
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/comm/OnlineFixture.h"
 #include "tests/devices/Kv10Panel.h"
 #include "tests/devices/Pty.h"
 
 namespace {
-// Waits in a blocking event loop, as the program runs: the idle handler runs
-// whenever the queue empties (processEvents alone never lets it).
-bool Until(const std::function<bool()> &cond, int ms = 5000)
-{
-    if (cond()) return true;
-    QEventLoop loop;
-    QTimer poll, limit;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (cond()) loop.quit();
-    });
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(5);
-    limit.setSingleShot(true);
-    limit.start(ms);
-    loop.exec();
-    return cond();
-}
-
 class OnlineRs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
-        pty.Attach("Com2");
-        CreateStartupWindows();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return int(T10Dlg::Yes);
-        });
+        ASSERT_NO_FATAL_FAILURE(StartOnlineProgram(pty, "Com2", shown));
         ASSERT_TRUE(SelectPanelType(6));
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
         PanelImage[pv::typ_czujnik.a] = 1;  // input 1 in use
@@ -85,13 +58,7 @@ protected:
     {
         return Until([&] { return panel.Commands.size() >= n; }, ms);
     }
-    void Type(const QString &text)
-    {
-        for (QChar c : text) {
-            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(FormKeypad, &e);
-        }
-    }
+    void Type(const QString &text) { TypeKeys(FormKeypad, text); }
 
     TPty pty;
     TKv10Panel panel{pty};
@@ -123,6 +90,8 @@ TEST_F(OnlineRs, PollsCycleThroughThePartitionsAndFillTheLamps)
     EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);  // A armed
     EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clRed);
     EXPECT_EQ(FormKeypad->SW[0]->text(), QStringLiteral("włączone"));
+    FormKeypad->PaintLeds(0xF0);
+    FormKeypad->grab().save(QStringLiteral("/tmp/kv10_keypad.png"));
     // The frames stay out of the log.
     for (const QString &l : LogLines()) EXPECT_FALSE(l.contains(QLatin1String("ON.LN"))) << l.toStdString();
 
@@ -131,14 +100,8 @@ TEST_F(OnlineRs, PollsCycleThroughThePartitionsAndFillTheLamps)
     panel.Silent = true;
     const int before = panel.Commands.size();
     ASSERT_TRUE(WaitCommands(before + 2));
-    // A reply taken late sets the heartbeat anew: tick until it has run out, then once more,
-    // so the lamps are painted by a tick that sees the link dead.
-    for (int i = 0; i < 100 && FormKeypad->AliveTicks() > 0; ++i) FormKeypad->Timer1Timer();
-    EXPECT_EQ(FormKeypad->AliveTicks(), 0);
-    FormKeypad->Timer1Timer();
-    EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clBtnFace);
-    EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clBtnFace);
-    EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);
+    TickUntilDead(FormKeypad);
+    ExpectKv10DeadLamps();
 }
 
 TEST_F(OnlineRs, TypedKeysGoInTheirPartitionsPollsAndAgainAfterAnNg)
@@ -185,6 +148,7 @@ TEST_F(OnlineRs, TroubleListShowsAndRefreshes)
     EXPECT_EQ(FormAwarie->LinesColor, clRed);
     EXPECT_FALSE(TroubleRequest.Pending);
     EXPECT_EQ(Count("RD.TRBL"), 1);
+    FormAwarie->grab().save(QStringLiteral("/tmp/kv10_troubles.png"));
     ASSERT_TRUE(WaitCommands(panel.Commands.size() + 2));  // polls resume
     // The keypad counts the refresh down: the sixth tick asks again.
     panel.Troubles = 0;
@@ -209,6 +173,31 @@ TEST_F(OnlineRs, StateReplyWithEqualsAtByte14StaysAStateReply)
     EXPECT_EQ(OnlineState.TroubleWord, 0x1234);
 }
 
+// A trouble reply that comes again after its request was answered (a late
+// copy) stands before the next state reply: it is dropped, not read as the
+// state reply's first 15 bytes.
+TEST_F(OnlineRs, LateTroubleReplyIsDroppedNotTakenForAState)
+{
+    for (int i = 0; i < 16; ++i) panel.Inputs[i] = std::uint8_t(0x08 * (i % 3));
+    panel.PartitionStates = {0x40, 0x40, 0x40, 0x40};
+    panel.Troubles = 0x8181;
+    int polls = 0;
+    QList<std::array<std::uint8_t, 17>> seen;
+    panel.OnCommand = [&](const QString &cmd) {
+        if (!cmd.startsWith(QLatin1String("ON.LN"))) return;
+        ++polls;
+        if (polls >= 4) seen << OnlineState.InputStates;
+        if (polls == 3) pty.Write(panel.TroubleReply());  // before this poll's own reply
+    };
+    Open();
+    ASSERT_TRUE(Until([&] { return seen.size() >= 3; }));
+    for (const auto &in : seen)
+        for (int n = 1; n <= 16; ++n) EXPECT_EQ(in[n], panel.Inputs[n - 1]) << n;
+    EXPECT_EQ(OnlineState.TroubleWord, 0);
+    EXPECT_EQ(OnlineState.PartitionStates, panel.PartitionStates);
+    EXPECT_TRUE(LogLines().join('\n').contains(QLatin1String("late trouble reply dropped")));
+}
+
 TEST_F(OnlineRs, ClockRequestTakesTheTimeOfYesAndRepeatsUntilTheReplyShowsIt)
 {
     QDateTime now(QDate(2026, 12, 13), QTime(23, 59, 50));
@@ -222,6 +211,7 @@ TEST_F(OnlineRs, ClockRequestTakesTheTimeOfYesAndRepeatsUntilTheReplyShowsIt)
         now = QDateTime(QDate(2026, 12, 14), QTime(0, 0, 10));
         FormZegar->Tick();  // the fields follow the clock
         EXPECT_EQ(FormZegar->Edit1->Text(), QStringLiteral("00:00"));
+        FormZegar->grab().save(QStringLiteral("/tmp/zegar.png"));
         FormZegar->BitBtn1->Click();
     });
     FormKeypad->BitBtn2Click();
@@ -326,4 +316,23 @@ TEST_F(OnlineRs, SplitRepliesAreAssembled)
     FormKeypad->BitBtn1Click();
     ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clRed; }, 5000));
     EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Problem z zegarem RTC"));
+}
+
+// Reported, not asserted: the poll cycle at 4800 bit/s (8E1) with the
+// program's own 50-ms pause, against a panel whose answer takes the line time
+// of poll and reply.
+TEST_F(OnlineRs, BenchmarkPollCycle)
+{
+    SerialPort->SetWriterPauses(50, 350);
+    Form1->RsTimeoutMs = 5000;
+    Form1->TmrRsTout->setInterval(5000);  // no poll goes by the timer
+    panel.LineBaud = 4800;
+    Open();
+    ASSERT_TRUE(WaitCommands(3));
+    const double per = MsPerPoll([&] { return int(panel.Commands.size()); }, 20);
+    ASSERT_GT(per, 0);
+    EXPECT_TRUE(shown.isEmpty());
+    const double line = (9 + 42) * 11 * 1000.0 / 4800 + 50;
+    std::printf("[ BENCH    ] RS-232 on-line poll cycle: %.0f ms per poll; line time and pause %.0f ms\n", per, line);
+    RecordProperty("ms_per_poll", int(per));
 }

@@ -1,4 +1,5 @@
 #include "tests/devices/Kv10Panel.h"
+#include <QTimer>
 
 TKv10Panel::TKv10Panel(TPty &pty) : m_pty(pty)
 {
@@ -58,6 +59,11 @@ char TKv10Panel::Digit(int block)
 
 void TKv10Panel::Reply(QByteArray bytes)
 {
+    if (LineBaud > 0) {
+        const int ms = (m_commandBytes + int(bytes.size())) * 11 * 1000 / LineBaud;
+        QTimer::singleShot(ms, this, [this, bytes] { m_pty.Write(bytes); });
+        return;
+    }
     if (SplitParts <= 1 || bytes.size() < SplitParts) {
         m_pty.Write(bytes);
         return;
@@ -165,6 +171,7 @@ void TKv10Panel::Command(const QByteArray &frame)
     if (online) cmd = cmd.left(6);  // the key byte is kept in Keys
     Commands << cmd;
     const bool clock = cmd == QLatin1String("WR.RTCK");
+    m_commandBytes = clock ? 21 : 9;
     if (clock) m_clockBytes = true;  // the reply follows the clock bytes
     if (OnCommand) OnCommand(cmd);
     const char last = frame[7];

@@ -33,6 +33,9 @@ public:
     int ReportedType = -1;    // device type shown in bytes 4..5 of block 0 (-1: as in Image)
     int SplitParts = 1;       // each reply in this many writes
     int SplitDelayMs = 30;
+    // Above 0: a reply goes out once the line at this bit rate (11 bits a
+    // byte, 8E1) has carried the command and the reply.
+    int LineBaud = 0;
     bool Silent = false;      // take commands, answer nothing
     // Connecting without a keypad: an unpowered panel takes nothing; powered,
     // it answers each "?" with a positive reply (the 42-byte state reply, or
@@ -80,6 +83,7 @@ private:
 
     TPty &m_pty;
     QByteArray m_in;
+    int m_commandBytes = 9;
     int m_dataBlock = -1;
     bool m_clockBytes = false; // waiting for the 12 bytes after WR.RTCK     // waiting for the 257 bytes of this block
 };

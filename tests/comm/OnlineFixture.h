@@ -1,0 +1,93 @@
+// What the on-line tests share: the program started with a logged-in user
+// whose message boxes are answered Yes, a blocking event loop as the program
+// runs, and keys typed into a keypad window.
+#pragma once
+#include <functional>
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QStringList>
+#include <QTimer>
+#include "comm/UnitKPD.h"
+#include "core/CommLog.h"
+#include "core/UnitConst.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/devices/Pty.h"
+
+// Waits in a blocking event loop, as the program runs: the idle handler runs
+// whenever the queue empties (processEvents alone never lets it).
+inline bool Until(const std::function<bool()> &cond, int ms = 5000)
+{
+    if (cond()) return true;
+    QEventLoop loop;
+    QTimer poll, limit;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cond()) loop.quit();
+    });
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(5);
+    limit.setSingleShot(true);
+    limit.start(ms);
+    loop.exec();
+    return cond();
+}
+
+inline void TypeKeys(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &e);
+    }
+}
+
+// Shared data reset, the line on port, the start-up windows, user 1 with
+// every right; every message box's text goes to shown, answered Yes.
+inline void StartOnlineProgram(TPty &line, const char *port, QStringList &shown)
+{
+    ResetSharedData();
+    LogClear();
+    ASSERT_TRUE(line.Ok());
+    line.Attach(port);
+    CreateStartupWindows();
+    CurrentUser = 1;
+    ProgUsers[1].Rights = 0xFFFF;
+    T10Dlg::SetAnswerer([&shown](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        return int(T10Dlg::Yes);
+    });
+}
+
+// A late reply sets the heartbeat anew: ticks until it has run out, then once
+// more, so the lamps are painted by a tick that sees the link dead.
+inline void TickUntilDead(TKeypadWindow *w)
+{
+    for (int i = 0; i < 100 && w->AliveTicks() > 0; ++i) w->Timer1Timer();
+    EXPECT_EQ(w->AliveTicks(), 0);
+    w->Timer1Timer();
+}
+
+// The KV-10 board of a dead link: input and output lamps grey, the partition
+// lamps keep the last states (partition A armed).
+inline void ExpectKv10DeadLamps()
+{
+    EXPECT_EQ(FormKeypad->InputLamps[0][1]->Brush().Color(), clBtnFace);
+    EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clBtnFace);
+    EXPECT_EQ(FormKeypad->PartitionLamps[0][1]->Brush().Color(), clGreen);
+}
+
+// Reported, not asserted: the time per poll over the next polls counted by
+// count(), with no poll sent by the response timer; -1 when they never came.
+inline double MsPerPoll(const std::function<int()> &count, int polls)
+{
+    const int from = count();
+    LogClear();
+    QElapsedTimer t;
+    t.start();
+    if (!Until([&] { return count() >= from + polls; }, 30000)) return -1;
+    const double per = double(t.elapsed()) / polls;
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
+    return per;
+}

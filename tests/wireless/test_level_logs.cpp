@@ -1,9 +1,11 @@
 // Level logs saved and loaded, the level colours and the chart's time labels.
+#include <QPointer>
 #include <QTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include "core/MyTools.h"
 #include "platform/FormPos.h"
+#include "shell/EditorInfo.h"
 #include "tests/wireless/RbzFixture.h"
 #include "wireless/UnitLVLST.h"
 
@@ -202,4 +204,22 @@ TEST_F(RbzTest, ChartOpenedFromTheControllerWindowShowsTheDeviceTabs)
     EXPECT_EQ(current, 1);
     EXPECT_TRUE(title.startsWith(QStringLiteral("TRU-100, 1: Salon"))) << title.toStdString();
     EXPECT_TRUE(FormRbz->Timer1->Enabled());
+}
+
+// Closing the controller window closes its chart; the chart's close must not
+// start the poll timer of the window that goes.
+TEST_F(RbzTest, ClosingTheControllerWindowWithItsChartLeavesNoPolling)
+{
+    OpenAndRead();
+    FormRbz->SG_cz->SetCol(11);
+    FormRbz->SG_czDblClick();  // the chart, not modal
+    ASSERT_TRUE(FormLVLST->isVisible());
+    QPointer<TFormRbz> w = FormRbz;
+    CloseForm(FormRbz);
+    EXPECT_FALSE(FormLVLST->isVisible());
+    ASSERT_FALSE(w.isNull());  // freed later, from the event loop
+    EXPECT_FALSE(w->Timer1->Enabled());
+    const int before = int(dev.Requests.size());
+    Pump(600);
+    EXPECT_EQ(int(dev.Requests.size()), before);
 }

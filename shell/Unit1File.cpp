@@ -330,10 +330,8 @@ void TForm1::Otwrz1Click(QObject *)
         q.Filter = Tekst(txt::txDane) + QStringLiteral(" WR2K/WR4K|*.WR?");
         q.Folder = DataDir;
         const QString name = T10Dlg::AskFileName(q);
-        if (!name.isEmpty()) {
-            lastRadioName = name;
-            FormRadio->LoadFromFile(name);
-        }
+        // A file that fails to load leaves the table and its receiver kind as they were.
+        if (!name.isEmpty() && FormRadio->LoadFromFile(name)) lastRadioName = name;
         if (!lastRadioName.isEmpty()) {
             FormRadio->FourChannel = lastRadioName.endsWith(QLatin1Char('4'));
             FormRadio->ShowRemoteList();

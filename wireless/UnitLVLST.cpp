@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -124,7 +125,18 @@ TFormLVLST::TFormLVLST(QWidget *owner) : QDialog(owner)
     RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 }
 
-TFormLVLST::~TFormLVLST() { SaveFormPos(this, RegistryKey + QStringLiteral("\\pos")); }
+TFormLVLST::~TFormLVLST()
+{
+    // The place is named by the caption of the creation, not by the tab shown last.
+    setWindowTitle(QStringLiteral("TRU-100"));
+    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+}
+
+void TFormLVLST::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
 
 void TFormLVLST::closeEvent(QCloseEvent *e)
 {

@@ -85,6 +85,7 @@ public:
     int LiveColumnCounter = 0;
 
 protected:
+    void showEvent(QShowEvent *e) override;  // runs FormShow
     void closeEvent(QCloseEvent *e) override;
 
 private:

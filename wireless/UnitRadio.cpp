@@ -618,7 +618,7 @@ void TFormRadio::CompactTable()
 // ---------------------------------------------------------------------------
 // files
 
-void TFormRadio::LoadFromFile(const QString &fileName)
+bool TFormRadio::LoadFromFile(const QString &fileName)
 {
     QFile f(fileName);
     QByteArray data;
@@ -626,7 +626,7 @@ void TFormRadio::LoadFromFile(const QString &fileName)
     // A file too short for the table leaves the table as it was.
     if (data.size() < (RemoteLastRecord + 1) * RemoteRecordSize) {
         T10Dlg::Message(Tekst(txt::wrNieOdczytano), T10Dlg::Error, false);
-        return;
+        return false;
     }
     for (int n = 0; n <= RemoteLastRecord; ++n) {
         TRemoteRecord &r = RemoteRec(n);
@@ -639,6 +639,7 @@ void TFormRadio::LoadFromFile(const QString &fileName)
         if (RemoteSerial(r) != 0) UpdateNameList(n);
     }
     T10Dlg::Message(Tekst(txt::wrOdczytanoPlik), T10Dlg::Information, false);
+    return true;
 }
 
 void TFormRadio::SaveToFile(const QString &fileName)

@@ -57,7 +57,7 @@ public:
     void SaveNameList();
     static QString NameListPath();
     static QString NameListDir;  // empty: the program's folder (tests point it elsewhere)
-    void LoadFromFile(const QString &fileName);
+    bool LoadFromFile(const QString &fileName);  // false: the table is as it was
     void SaveToFile(const QString &fileName);
 
     // ---- commands

@@ -390,11 +390,12 @@ void TFormRbz::FormShow()
 
 void TFormRbz::FormClose()
 {
-    Timer1->SetEnabled(false);
-    Timer2->SetEnabled(false);
     // The dialogs that work on this window go with it; the new-device dialog writes nothing then.
     if (FormNowaCz && FormNowaCz->isVisible()) FormNowaCz->CloseWithoutWrite();
     if (FormLVLST && FormLVLST->isVisible()) FormLVLST->close();
+    // Stopped after the chart's close, which starts the poll timer again.
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
     LevelStreaming = false;
     if (ReadRunning() || WriteRunning()) CommState = stop_;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;

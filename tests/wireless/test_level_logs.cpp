@@ -1,8 +1,11 @@
 // Level logs saved and loaded, the level colours and the chart's time labels.
+#include <QPointer>
+#include <QTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include "core/MyTools.h"
 #include "platform/FormPos.h"
+#include "shell/EditorInfo.h"
 #include "tests/wireless/RbzFixture.h"
 #include "wireless/UnitLVLST.h"
 
@@ -133,8 +136,8 @@ TEST_F(RbzTest, ChartDrawsLineBarAndTheLiveStream)
     PanelImage[256] = 0x10;  // position 1 has a device: its tab shows list 0
     RbzSetName(1, QStringLiteral("Salon"));
     w->resize(900, 420);
-    w->show();
-    w->FormShow();
+    w->show();  // the show handler builds the tabs
+    EXPECT_EQ(w->TabControl1->count(), 2);
     w->TabControl1->setCurrentIndex(1);
     QApplication::processEvents();
     EXPECT_EQ(w->ChartList(), 0);
@@ -168,6 +171,8 @@ TEST_F(RbzTest, ChartWindowKeepsItsPlace)
     SetDesktopSizeOverride(1600, 1200);
     {
         TFormLVLST w;
+        w.show();  // the caption follows the tab shown
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("TRU-100, Poziom bieżący"));
         w.move(70, 90);
         w.resize(820, 480);
     }
@@ -180,4 +185,41 @@ TEST_F(RbzTest, ChartWindowKeepsItsPlace)
     EXPECT_LT(w.x() + 25, 1600);
     EXPECT_EQ(w.size(), QSize(820, 480));
     SetDesktopSizeOverride(0, 0);
+}
+
+// "Poziomy sygnału" opens the chart modally: its show handler builds a tab per device.
+TEST_F(RbzTest, ChartOpenedFromTheControllerWindowShowsTheDeviceTabs)
+{
+    OpenAndRead();
+    int tabs = 0, current = -1;
+    QString title;
+    QTimer::singleShot(100, [&] {
+        tabs = FormLVLST->TabControl1->count();
+        current = FormLVLST->TabControl1->currentIndex();
+        title = FormLVLST->windowTitle();
+        FormLVLST->close();
+    });
+    FormRbz->BitBtn7Click();
+    EXPECT_EQ(tabs, 6);  // the live tab and positions 1, 2, 3, 9 and 10
+    EXPECT_EQ(current, 1);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("TRU-100, 1: Salon"))) << title.toStdString();
+    EXPECT_TRUE(FormRbz->Timer1->Enabled());
+}
+
+// Closing the controller window closes its chart; the chart's close must not
+// start the poll timer of the window that goes.
+TEST_F(RbzTest, ClosingTheControllerWindowWithItsChartLeavesNoPolling)
+{
+    OpenAndRead();
+    FormRbz->SG_cz->SetCol(11);
+    FormRbz->SG_czDblClick();  // the chart, not modal
+    ASSERT_TRUE(FormLVLST->isVisible());
+    QPointer<TFormRbz> w = FormRbz;
+    CloseForm(FormRbz);
+    EXPECT_FALSE(FormLVLST->isVisible());
+    ASSERT_FALSE(w.isNull());  // freed later, from the event loop
+    EXPECT_FALSE(w->Timer1->Enabled());
+    const int before = int(dev.Requests.size());
+    Pump(600);
+    EXPECT_EQ(int(dev.Requests.size()), before);
 }

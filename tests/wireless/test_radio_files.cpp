@@ -37,10 +37,13 @@ TEST_F(RadioTest, ShortFileIsRefusedWithTheTableUnchanged)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(17731, '\x5A'));
     f.close();
-    FormRadio->LoadFromFile(Path("krotki.WR2"));
+    FormRadio->FourChannel = true;
+    fileAnswer = Path("krotki.WR2");
+    Form1->Otwrz1Click(nullptr);
     EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych."));
     EXPECT_EQ(kinds.last(), T10Dlg::Error);
     EXPECT_TRUE(RemoteTable == before);
+    EXPECT_TRUE(FormRadio->FourChannel);  // the kind of the table stays too
     FormRadio->LoadFromFile(Path("brak.WR2"));
     EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych."));
 }

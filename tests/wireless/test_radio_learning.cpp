@@ -1,5 +1,7 @@
 // Learning a remote through the dialog, the editor's answer handler and the
 // stand-in over the pseudo-terminal.
+#include <QTimer>
+#include "tests/common/UiInput.h"
 #include "tests/wireless/RadioFixture.h"
 #include "wireless/UnitNewPlt.h"
 
@@ -110,4 +112,68 @@ TEST_F(RadioLearnTest, NoCodeFullTableAndARemoteFoundAgain)
     EXPECT_EQ(LastLine(), QStringLiteral("Pamięć pilotów pełna. Nie można wpisać nowego."));
     EXPECT_FALSE(FormNewPlt->BitBtnNext->isEnabled());
     FormNewPlt->grab().save(QStringLiteral("/tmp/radio_learning.png"));
+}
+
+// The user's road through the editor: read, Del on a row, two remotes learned
+// in the modal dialog, write; the receiver then holds what the program shows.
+TEST_F(RadioTest, DeleteLearnTwoAndWriteThroughTheEditor)
+{
+    Fill(5);
+    Open();
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu")));
+    shown.clear();
+    answer = T10Dlg::Ok;
+    TStringGrid *g = FormRadio->SG_PLT;
+    ASSERT_TRUE(g->FocusCell(1, 2));
+    g->setFocus();
+    ui::Key(g, Qt::Key_Delete);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], QStringLiteral("Skasować wybrany pilot: \"Pilot nr  1002\"?"));
+    EXPECT_EQ(g->Cells(4, 2), QStringLiteral("Skasowany, do zapisania"));
+
+    FormNewPlt->Timer1->SetInterval(60);
+    int stage = 0;
+    QTimer drive;
+    drive.setInterval(20);
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        if (!FormNewPlt->isVisible()) return;
+        if (stage == 0) {
+            dev.Press(0x0AB001, 0x0100);
+            dev.Press(0x0AB001, 0x0104);
+            stage = 1;
+        } else if (stage == 1 && FormNewPlt->BitBtnNext->isEnabled()) {
+            FormNewPlt->Edit1->SetText(QStringLiteral("Brama"));
+            FormNewPlt->BitBtnNextClick();
+            dev.Press(0x0AB002, 0xFFFE);
+            dev.Press(0x0AB002, 0x0003);  // the counter wrapped
+            stage = 2;
+        } else if (stage == 2 && FormNewPlt->BitBtnNext->isEnabled()) {
+            FormNewPlt->Edit1->SetText(QStringLiteral("Furtka"));
+            FormNewPlt->RadioGroup1->SetItemIndex(3);
+            FormNewPlt->BitBtn1Click();
+            stage = 3;
+        }
+    });
+    drive.start();
+    QTimer::singleShot(10000, [] {
+        if (FormNewPlt->isVisible()) FormNewPlt->reject();
+    });
+    FormRadio->BitBtnNowyClick();  // modal until "Koniec"
+    drive.stop();
+    ASSERT_EQ(stage, 3);
+    // The first learned remote takes the deleted slot, the second the first free one.
+    EXPECT_EQ(RemoteSerial(RemoteTable[2]), 0x0AB001u);
+    EXPECT_EQ(RemoteSerial(RemoteTable[6]), 0x0AB002u);
+    EXPECT_EQ(g->Cells(1, 2), QStringLiteral("Brama"));
+    EXPECT_EQ(g->Cells(4, 2), QStringLiteral("Nowy, do zapisania"));
+    EXPECT_EQ(g->Cells(2, 6), QStringLiteral("3: kanał 4"));
+
+    FormRadio->BitBtnZapisClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 20000));
+    EXPECT_TRUE(TableEqualsDevice(340));
+    EXPECT_EQ(dev.Records[6][0] >> 4, 3);
+    for (int row = 1; row <= 6; ++row) EXPECT_TRUE(g->Cells(4, row).isEmpty()) << row;
+    EXPECT_EQ(FormRadio->NameList.value(QString::number(0x0AB001)), QStringLiteral("Brama"));
+    EXPECT_EQ(FormRadio->NameList.value(QString::number(0x0AB002)), QStringLiteral("Furtka"));
 }

@@ -196,7 +196,10 @@ TEST_F(RbzTest, DISABLED_Screenshots)
     AllTypes();
     FormRbz->ShowDevices();
     FormRbz->ShowSettings();
-    Pump(300);
+    dev.StatN = 12;
+    dev.Memory[112] = 0x40;  // jamming now
+    dev.Memory[114] = 3;
+    Pump(3500);  // a poll cycle, block 14 and the slow status refresh
     Form1->grab().save(QStringLiteral("/tmp/rbz_window.png"));
     FormRbz->BitBtn5Click();
     FormNowaCz->Edit3->SetText(QStringLiteral("0144470"));

@@ -19,6 +19,8 @@
 namespace {
 QString OptLabel(int i) { return TekstLine(txt::k5OptLabels, i); }
 int At(int a) { return a < 0 ? AbsentAddress : a; }
+// A printable key typed into a number edit that already holds its 16 characters.
+bool Full(const TEdit *e, TKeyChar k) { return k.unicode() >= 32 && e->Text().size() - e->selectedText().size() >= 16; }
 
 TSpinEdit *MakeSpin(QWidget *parent, const char *name, int lo, int hi)
 {
@@ -194,8 +196,12 @@ void TFormKV5::BuildOptionsPage()
     grid->setColumnStretch(3, 1);
 
     // Handlers of the controls the bindings do not store.
-    EditTelDwnl->SetMaxLength(16);
-    EditTelDwnl->OnKeyPress = [](TObject *, TKeyChar &k) { EditTelDwnlKeyPress(k); };
+    // A longer number is refused with a message (a paste), never cut: no edit limit.
+    EditTelDwnl->SetMaxLength(0);
+    EditTelDwnl->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        EditTelDwnlKeyPress(k);
+        if (Full(EditTelDwnl, k)) k = 0;
+    };
     EditTelDwnl->OnChange = [this](TObject *s) { EditTelDwnlChange(s); };
     PhoneEditWire(TelDwnlPC, pv::NrKomp);
     for (TEdit *e : {Edit2, Edit3}) {
@@ -329,12 +335,19 @@ void TFormKV5::ShowOptions()
 }
 
 // ---- handlers -------------------------------------------------------------------------------------
-void TFormKV5::EditTelDwnlChange(TObject *) { PanelPhone = EditTelDwnl->Text(); }
+void TFormKV5::EditTelDwnlChange(TObject *)
+{
+    if (!m_refreshing && !TFormDn::PhoneFits(EditTelDwnl, PanelPhone)) return;
+    PanelPhone = EditTelDwnl->Text();
+}
 
 void TFormKV5::PhoneEditWire(TEdit *e, const Dl_Dt &var)
 {
-    e->SetMaxLength(16);
-    e->OnKeyPress = [](TObject *, TKeyChar &k) { TelDwnlPCKeyPress(k); };
+    e->SetMaxLength(0);
+    e->OnKeyPress = [e](TObject *, TKeyChar &k) {
+        TelDwnlPCKeyPress(k);
+        if (Full(e, k)) k = 0;
+    };
     const Dl_Dt *v = &var;
     e->OnChange = [this, e, v](TObject *) { PhoneEditChange(e, *v); };
 }

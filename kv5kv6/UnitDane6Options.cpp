@@ -38,6 +38,8 @@ const TBoxDef OptionBoxDefs[] = {
 
 bool Printable(TKeyChar k) { return IsPrintableChar(k.unicode()); }
 bool Digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+// A number edit that already holds its 16 characters takes no further character.
+bool Full(const TEdit *e) { return e->Text().size() - e->selectedText().size() >= 16; }
 TBytesOut Out() { return TBytesOut(PanelImage.data(), PanelImage.size()); }
 TBytesIn In(const TPanelImage &img) { return TBytesIn(img.data(), img.size()); }
 }
@@ -189,19 +191,21 @@ void TFormKV6::BuildOptionsPage()
     // Download numbers and passwords.
     EditTelDwnl = new TEdit(box);
     EditTelDwnl->setObjectName(QStringLiteral("EditTelDwnl"));
-    EditTelDwnl->SetMaxLength(16);
-    EditTelDwnl->OnKeyPress = [](TObject *, TKeyChar &k) {
+    // A longer number is refused with a message (a paste), never cut: no edit limit.
+    EditTelDwnl->SetMaxLength(0);
+    EditTelDwnl->OnKeyPress = [this](TObject *, TKeyChar &k) {
         k = k.toUpper();
         const QChar c = k;
         if (Printable(k) && !(c == ',' || Digit(c) || c == 'D' || c == 'E' || c == 'F' || c == 'W')) k = 0;
+        else if (Printable(k) && Full(EditTelDwnl)) k = 0;
     };
     EditTelDwnl->OnChange = [this](TObject *s) { EditTelDwnlChange(s); };
     TelDwnlPC = new TEdit(box);
     TelDwnlPC->setObjectName(QStringLiteral("TelDwnlPC"));
-    TelDwnlPC->SetMaxLength(16);
-    TelDwnlPC->OnKeyPress = [](TObject *, TKeyChar &k) {
+    TelDwnlPC->SetMaxLength(0);
+    TelDwnlPC->OnKeyPress = [this](TObject *, TKeyChar &k) {
         k = k.toUpper();
-        if (Printable(k) && !PhoneDigits.contains(QChar(k))) k = 0;
+        if (Printable(k) && (!PhoneDigits.contains(QChar(k)) || Full(TelDwnlPC))) k = 0;
     };
     TelDwnlPC->OnChange = [this](TObject *s) { TelDwnlPCChange(s); };
     Edit2 = new TEdit(box);

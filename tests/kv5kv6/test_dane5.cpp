@@ -431,3 +431,37 @@ TEST_F(Dane5Test, KeyFiltersAndCellEditorStartFromTheDigits)
         EXPECT_EQ(form->TelS1->Text(), v > 9 ? "1#a*B" : "1B") << v;
     }
 }
+
+// A number longer than its 16 digits, typed or pasted, is refused with the message, never cut.
+TEST_F(Dane5Test, NumbersOverSixteenDigitsAreRefusedNeverCut)
+{
+    Open(10);
+    QStringList messages;
+    T10Dlg::SetAnswerer([&messages](const QString &t, T10Dlg::Kind) { messages << t; return T10Dlg::Ok; });
+    Page(form->TabSheet2);
+    form->EditTelDwnl->setFocus();
+    ui::Type(form->EditTelDwnl, "0,W12");
+    EXPECT_EQ(PanelPhone, "0,W12");
+    for (TTabSheet *p : {form->TabSheet2, form->TabSheet4})
+        for (TEdit *e : {form->TelDwnlPC, form->TelS1, form->TelS2, form->EditTelDwnl}) {
+            if (!p->isAncestorOf(e)) continue;
+            SCOPED_TRACE(e->objectName().toStdString());
+            Page(p);
+            e->setFocus();
+            e->selectAll();
+            e->insert("1234");
+            const auto image = PanelImage;
+            const QString phone = PanelPhone;
+            messages.clear();
+            e->selectAll();
+            e->insert("12345678901234567890");  // as a paste does
+            EXPECT_EQ(e->Text(), "1234");
+            EXPECT_TRUE(PanelImage == image);
+            EXPECT_EQ(PanelPhone, phone);
+            EXPECT_EQ(messages.size(), 1);
+            // Typing stops at 16 characters.
+            ui::Type(e, "567890123456789");
+            EXPECT_EQ(e->Text(), "1234567890123456");
+        }
+    T10Dlg::SetAnswerer(nullptr);
+}

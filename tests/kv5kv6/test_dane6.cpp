@@ -207,6 +207,24 @@ TEST_F(Dane6Test, TelephoneCharactersFormAndLength)
     EXPECT_TRUE(PanelImage == img);
     EXPECT_EQ(form->TelDwnlPC->Text(), "12345678");
     EXPECT_EQ(g_messages.size(), 1);
+    // A pasted number is refused as a whole, never cut; typing stops at 16 characters.
+    for (TEdit *e : {form->TelDwnlPC, form->EditTelDwnl}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->setFocus();
+        e->selectAll();
+        e->insert("1234");
+        const QString phone = PanelPhone;
+        const TPanelImage before = PanelImage;
+        g_messages.clear();
+        e->selectAll();
+        e->insert("12345678901234567890");
+        EXPECT_EQ(e->Text(), "1234");
+        EXPECT_TRUE(PanelImage == before);
+        EXPECT_EQ(PanelPhone, phone);
+        EXPECT_EQ(g_messages.size(), 1);
+        ui::Type(e, "567890123456789");
+        EXPECT_EQ(e->Text(), "1234567890123456");
+    }
 }
 
 TEST_F(Dane6Test, InputsImageToCellsAndEditsToBytes)

@@ -1,6 +1,8 @@
 // KV-6 editor, names, monitoring and notification pages through the window.
 #include <QDir>
+#include <QTimer>
 #include "core/PagerKeys.h"
+#include "kv10/UnitPager.h"
 #include "tests/kv5kv6/Dane6Fixture.h"
 
 namespace {
@@ -584,4 +586,32 @@ TEST_F(Dane6Test, NotificationPagerMessagesTextAndKeys)
     EXPECT_EQ(keys, TextToPagerKeys(QString(75, QLatin1Char('B'))));
     EXPECT_TRUE(keys.endsWith(QStringLiteral("0##")));
     EXPECT_EQ(FillAt(form->SG_KomPg, 1, 2, 1, 1), clChanged);
+}
+
+// "Pager" opens the pager dialog over the KV-6's identification bytes; OK stores the typed digits, Cancel nothing.
+TEST_F(Dane6Test, PagerButtonShowsAndStoresTheIdentification)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(102));
+    const int a = A(pv::ee_spgr);
+    const QByteArray id = QByteArray::fromHex("123456789ABC");
+    for (int i = 0; i < 6; ++i) PanelImage[a + i] = std::uint8_t(id[i]);
+    Settle();
+    Page(form->TabSheetTel);
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            ASSERT_NE(FormPager, nullptr);
+            ASSERT_TRUE(FormPager->isVisible());
+            shown = FormPager->ME_par->Text();
+            FormPager->grab().save(QStringLiteral("/tmp/kv6_pager.png"));
+            FormPager->CBx_Name->SetItemIndex(0);
+            FormPager->ME_par->SetText("A1B2C3D4E5F6");
+            (ok ? FormPager->BitBtn1 : FormPager->BitBtn2)->click();
+        });
+        form->BitBtn6->click();
+        EXPECT_EQ(shown.remove(QLatin1Char('-')), "123456789ABC");
+        const QByteArray now(reinterpret_cast<const char *>(&PanelImage[a]), 6);
+        EXPECT_EQ(now.toHex().toUpper(), ok ? QByteArray("A1B2C3D4E5F6") : id.toHex().toUpper());
+    }
 }

@@ -477,3 +477,43 @@ TEST_F(CmxSession, Lt2PagesEditedAndWritten)
     EXPECT_EQ(f->Edit8->Color(), clWindow);
     EXPECT_FALSE(f->PageFields(f->Tab_LT_pow).FindCell(f->SG_POW_LT4, 2, 3)->Changed());
 }
+
+// A user's tour after a read: every page of the family shown in turn changes no byte and asks
+// no save question; the pages are saved as pictures under /tmp.
+TEST_F(CmxSession, ViewingEveryPageAfterAReadKeepsTheImage)
+{
+    for (const char *v : {"4.09", "4.03", "1.09", "2.10"}) {
+        SCOPED_TRACE(v);
+        module.Version = v;
+        module.AccessCode = "000000";
+        module.Baud = 9600;
+        module.Requests.clear();
+        if (module.Version.startsWith('4')) std::memcpy(module.Image.data() + 756, "000000", 6);
+        Start();
+        ASSERT_NE(FormCMX4, nullptr);
+        if (module.Version.startsWith('4')) std::memcpy(PanelImage.data() + 756, "000000", 6);
+        const bool done = ReadDone();
+        if (!done) for (const auto &r : module.Requests) std::printf("req %d baud %d ans %d\n", r.Code, r.Baud, r.Answered);
+        if (!done) std::printf("%s\n", qPrintable(LogLines().mid(LogLines().size()-30).join('\n')));
+        ASSERT_TRUE(done);
+        shown.clear();
+        TFormCMX4 *f = FormCMX4;
+        f->resize(1000, 720);
+        const QByteArray before(reinterpret_cast<const char *>(PanelImage.data()), 1024);
+        int page = 0;
+        for (int i = 0; i < f->PageControl1->PageCount(); ++i) {
+            TTabSheet *t = f->PageControl1->Pages(i);
+            if (!t->TabVisible()) continue;
+            f->PageControl1->SetActivePage(t);
+            f->PageControl1Change();
+            Pump(5);
+            f->grab().save(QStringLiteral("/tmp/cmx_tour_%1_%2.png").arg(QString::fromLatin1(v).remove('.')).arg(++page));
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()), 1024), before) << t->objectName().toStdString();
+        }
+        EXPECT_EQ(page, module.Version.startsWith('1') ? 1 : 3);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        f->close();
+        Pump(100);  // the last status answer of the closed session
+        ASSERT_EQ(FormCMX4, nullptr);
+    }
+}

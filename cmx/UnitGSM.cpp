@@ -614,7 +614,18 @@ void TFormCMX4::ReceiveFrames()
             continue;
         }
         QList<bool> secret;
-        if (!r.Payload.isEmpty() && std::uint8_t(r.Payload[0]) == 0x83) secret = BlockSecrets(ReadBlock, 1);
+        if (!r.Payload.isEmpty() && std::uint8_t(r.Payload[0]) == 0x83) {
+            // The answer names no block: it may be a late one of the block before, or come
+            // when no read runs; the bytes that may be secret there are masked too.
+            if (ReadBlock < 0) {
+                secret = QList<bool>(1 + CmxBlockSize, true);
+                secret[0] = false;
+            } else {
+                secret = BlockSecrets(ReadBlock, 1);
+                const QList<bool> before = BlockSecrets(ReadBlock - 1, 1);
+                for (int i = 0; i < secret.size(); ++i) secret[i] = secret[i] || before.value(i);
+            }
+        }
         QList<bool> frameSecret(frame.size() + 2, false);
         bool any = false;
         for (int i = 0; i < r.Payload.size(); ++i)

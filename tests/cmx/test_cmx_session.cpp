@@ -517,3 +517,89 @@ TEST_F(CmxSession, ViewingEveryPageAfterAReadKeepsTheImage)
         ASSERT_EQ(FormCMX4, nullptr);
     }
 }
+
+// CMX LT-1 and the CMX-4 control page as a user works them: read, type, Write, Save, Open.
+TEST_F(CmxSession, LtAndControlPagesTypedWrittenSavedAndOpened)
+{
+    for (const char *v : {"1.09", "4.09"}) {
+        SCOPED_TRACE(v);
+        module.Version = v;
+        module.AccessCode = "000000";
+        module.Baud = 4800;
+        module.Requests.clear();
+        module.BlocksWritten = 0;
+        const bool lt = module.Version.startsWith('1');
+        if (!lt) std::memcpy(module.Image.data() + 756, "000000", 6);
+        Start();
+        ASSERT_NE(FormCMX4, nullptr);
+        if (!lt) std::memcpy(PanelImage.data() + 756, "000000", 6);
+        ASSERT_TRUE(ReadDone());
+        TFormCMX4 *f = FormCMX4;
+        TMaskEdit *phone = f->LtPhone[0];
+        if (lt) {
+            f->PageControl1->SetActivePage(f->TabSheet3);
+            f->PageControl1Change();
+            phone->setFocus();
+            phone->SelectAll();
+            ui::Key(phone, Qt::Key_Delete);
+            ui::Type(phone, QStringLiteral("#12x3"));  // "x" is no number key
+            EXPECT_EQ(phone->Text(), QStringLiteral("#123"));
+            EXPECT_EQ(phone->Color(), clChanged);
+            f->MaskEdit6->setFocus();
+            f->MaskEdit6->SelectAll();
+            ui::Key(f->MaskEdit6, Qt::Key_Delete);
+            ui::Type(f->MaskEdit6, QStringLiteral("9876"));
+            EXPECT_EQ(f->MaskEdit6->Color(), clChanged);
+        } else {
+            f->PageControl1->SetActivePage(f->TabSheet4);
+            f->PageControl1Change();
+            ASSERT_TRUE(f->SG_ster->FocusCell(2, 3));
+            f->SG_ster->setFocus();
+            f->SG_ster->ShowEditor();
+            ASSERT_TRUE(f->SG_ster->EditorMode());
+            f->SG_ster->InplaceEditor()->SelectAll();
+            ui::Key(f->SG_ster->InplaceEditor(), Qt::Key_Delete);
+            ui::Type(f->SG_ster->InplaceEditor(), QStringLiteral("12"));
+            f->SG_ster->HideEditor();
+            EXPECT_TRUE(f->PageFields(f->TabSheet4).FindCell(f->SG_ster, 2, 3)->Changed());
+        }
+        Form1->ToolButtonWRClick(nullptr);
+        ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_ &&
+                                         !FormCMX4->EndPauseRunning(); }, 15000));
+        if (lt) {
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(module.Image.data()) + 40, 3), QByteArray::fromHex("A123FF"));
+            EXPECT_EQ(module.Image[30], 0x98);
+            EXPECT_EQ(module.Image[31], 0x76);
+            EXPECT_EQ(phone->Color(), clWindow);
+        } else {
+            EXPECT_EQ(module.Image[818], 0x12);
+            EXPECT_EQ(module.Image[819], 0xFF);
+            EXPECT_FALSE(f->PageFields(f->TabSheet4).FindCell(f->SG_ster, 2, 3)->Changed());
+        }
+        // Saved and opened again: the family, version and typed values come back, unchanged.
+        fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("lt%1").arg(lt));
+        answer = T10Dlg::No;
+        ASSERT_TRUE(Form1->SaveDataAs());
+        Form1->KV10V4plus1Click(Form1->KV10V4plus1);
+        Pump(100);
+        ASSERT_EQ(FormCMX4, nullptr);
+        fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("lt%1.KF4").arg(lt));
+        Form1->Otwrz1Click(nullptr);
+        ASSERT_NE(FormCMX4, nullptr);
+        f = FormCMX4;
+        EXPECT_EQ(TFormCMX4::DataVersion, QString::fromLatin1(module.Version));
+        EXPECT_EQ(f->TabSheet3->TabVisible(), lt);
+        if (lt) {
+            f->PageControl1->SetActivePage(f->TabSheet3);
+            f->PageControl1Change();
+            EXPECT_EQ(f->LtPhone[0]->Text(), QStringLiteral("#123"));
+            EXPECT_EQ(f->LtPhone[0]->Color(), clWindow);
+        } else {
+            f->PageControl1->SetActivePage(f->TabSheet4);
+            f->PageControl1Change();
+            EXPECT_EQ(f->SG_ster->Cells(2, 3), QStringLiteral("12"));
+        }
+        f->close();
+        Pump(100);
+    }
+}

@@ -339,7 +339,13 @@ void TFormCMX4::HookMarkingGrid(TStringGrid *grid, std::function<void(int col, i
     };
 }
 
-bool TFormCMX4::DataMatchesModule() const { return ModuleVersion.isEmpty() || ModuleVersion == DataVersion; }
+bool TFormCMX4::DataMatchesModule() const
+{
+    // A module forgotten after it was identified leaves its family's layout applied:
+    // data of another family are not shown through it.
+    if (ModuleVersion.isEmpty()) return DataVersion.isEmpty() || CmxFamilyOf(DataVersion) == CmxCurrentFamily;
+    return ModuleVersion == DataVersion;
+}
 
 void TFormCMX4::PageControl1Change(QObject *)
 {

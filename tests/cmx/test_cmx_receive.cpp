@@ -50,10 +50,10 @@ TEST_F(CmxReceive, NoiseSplitJoinedBadThenGoodAndUnfinishedFrames)
 TEST_F(CmxReceive, LateBlockAnswersAreLoggedMasked)
 {
     ResetCmxValues();
-    SetModuleLayout3();
-    CmxCurrentFamily = TCmxFamily::Cmx4;
+    TFormCMX4::DataVersion.clear();
     TFormCMX4::TickMs = 100000;
     TFormCMX4 form;
+    form.ApplyModuleVersion(QStringLiteral("4.09"));
     form.show();
     DeviceType = 244;
     const QByteArray secret = QByteArray::fromHex("8331323334353637383940414243444546");

@@ -343,7 +343,9 @@ bool TFormCMX4::DataMatchesModule() const
 {
     // A module forgotten after it was identified leaves its family's layout applied:
     // data of another family are not shown through it.
-    if (ModuleVersion.isEmpty()) return DataVersion.isEmpty() || CmxFamilyOf(DataVersion) == CmxCurrentFamily;
+    // An unsupported module is never applied: it counts as none.
+    if (ModuleVersion.isEmpty() || !CmxVersionSupported(ModuleVersion))
+        return DataVersion.isEmpty() || CmxFamilyOf(DataVersion) == CmxCurrentFamily;
     return ModuleVersion == DataVersion;
 }
 
@@ -866,6 +868,8 @@ void TFormCMX4::Timer1Timer(TObject *)
         else LoggedIn = false;
     }
     ShowModuleStatus();
+    // A module forgotten (or found) changes whether the data may be shown.
+    if (TTabSheet *a = PageControl1->ActivePage(); a && a->isEnabled() != DataMatchesModule()) PageControl1Change();
     LogLine(QStringLiteral("Time out"));
 }
 

@@ -246,10 +246,13 @@ TEST_F(CmxSession, UnsupportedVersionIsShownNeverApplied)
     module.Version = "2.11";
     Start();
     QStringList captions;
+    bool greyed = false;  // the data are never hidden behind a module that is not applied
     WaitFor([&] {
         captions << FormCMX4->ST1->Caption();
+        greyed = greyed || !FormCMX4->TabSheet1->isEnabled();
         return Count(0x00) >= 4;
     }, 5000);
+    EXPECT_FALSE(greyed);
     EXPECT_FALSE(captions.filter(QStringLiteral("program nie obsługuje tej wersji.")).isEmpty());
     EXPECT_EQ(Count(0x01), 0);
     EXPECT_EQ(CmxCurrentFamily, TCmxFamily::Cmx4);  // the template's layout stays

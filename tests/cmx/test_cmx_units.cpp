@@ -426,6 +426,13 @@ TEST_F(CmxUnit, DataOfAnotherFamilyAreNotShownAfterTheModuleIsForgotten)
     form.PageControl1Change();
     EXPECT_FALSE(form.TabSheet3->isEnabled());
     EXPECT_FALSE(form.DataMatchesModule());
+    // Data of the layout's own family: the next tick shows them again, without a page change.
+    form.show();
+    DeviceType = 244;
+    TFormCMX4::DataVersion = QStringLiteral("1.09");
+    form.Timer1Timer();
+    EXPECT_TRUE(form.TabSheet3->isEnabled());
+    TFormCMX4::DataVersion = QStringLiteral("4.09");
     form.ApplyModuleVersion(TFormCMX4::DataVersion);  // a file of the data's own family
     form.PageControl1Change();
     EXPECT_TRUE(form.TabSheet1->isEnabled());

@@ -142,6 +142,11 @@ void TFormCMX4::ForgetWindow()
     if (FormCMX4 != this) return;
     FormCMX4 = nullptr;
     if (SerialPort) SerialPort->ClearRoute(TLinkRoute::ModuleWindow);
+    // A transfer ends with its window: the main window's commands are free again.
+    if (ReadBlock >= 0 || WriteBlock >= 0) {
+        ReadBlock = WriteBlock = -1;
+        CommState = stop_;
+    }
 }
 
 void TFormCMX4::BuildStatusStrip()

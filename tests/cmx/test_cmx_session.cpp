@@ -302,6 +302,22 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     EXPECT_EQ(FormCMX4->WriteBlock, -1);
 }
 
+// The editor closed in the middle of a read: the transfer ends with it and Read is offered again.
+TEST_F(CmxSession, ClosingTheEditorDuringAReadEndsTheTransfer)
+{
+    module.Version = "1.09";
+    module.Pace = true;
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 2; }, 8000));
+    EXPECT_EQ(CommState, odczyt_);
+    FormCMX4->close();
+    Pump(50);
+    ASSERT_EQ(FormCMX4, nullptr);
+    EXPECT_EQ(CommState, stop_);
+    Form1->ApplyUserRights();
+    EXPECT_TRUE(Form1->ToolButtonRd->isEnabled());
+}
+
 TEST_F(CmxSession, ChangedDataAreOfferedBeforeTheAutomaticRead)
 {
     module.Version = "1.09";

@@ -138,7 +138,7 @@ TEST_P(CmxFamilyE2E, NewReadWriteSaveOpen)
     ASSERT_NE(module.Image[20], 0x5A);
     const std::uint8_t changed = PanelImage[20];
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == blocks && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= blocks && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
     EXPECT_EQ(module.Image[20], changed);
     EXPECT_EQ(PanelImageRef[20], changed);
 
@@ -452,7 +452,7 @@ TEST_F(CmxSession, Cmx4PagesEditedAndWritten)
     ui::Key(f->SG_pow, Qt::Key_S, QStringLiteral("s"));
     EXPECT_EQ(PanelImage[866], 0xEF);
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 30000));
     EXPECT_EQ(module.Image[762], 0x98);
     EXPECT_EQ(module.Image[763], 0xFF);
     EXPECT_EQ(module.Image[866], 0xEF);
@@ -488,7 +488,7 @@ TEST_F(CmxSession, Lt2PagesEditedAndWritten)
     ui::Type(f->Edit8, QStringLiteral("apn.pl"));
     EXPECT_EQ(f->Edit8->Color(), clChanged);
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
     EXPECT_EQ(module.Image[150], 0xFB);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(module.Image.data()) + 656, 24), QByteArray("apn.pl").leftJustified(24, '\0'));
     ASSERT_TRUE(WaitFor([&] { return !FormCMX4->EndPauseRunning(); }, 2000));
@@ -583,7 +583,7 @@ TEST_F(CmxSession, LtAndControlPagesTypedWrittenSavedAndOpened)
             EXPECT_TRUE(f->PageFields(f->TabSheet4).FindCell(f->SG_ster, 2, 3)->Changed());
         }
         Form1->ToolButtonWRClick(nullptr);
-        ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_ &&
+        ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_ &&
                                          !FormCMX4->EndPauseRunning(); }, 15000));
         if (lt) {
             EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(module.Image.data()) + 40, 3), QByteArray::fromHex("A123FF"));

@@ -81,8 +81,8 @@ void TFormCMX4::BuildControlPage()
     auto *right = new QVBoxLayout;
     SG_we = new TStringGrid(box, 5, 9);
     SG_we->setObjectName(QStringLiteral("SG_we"));
-    SG_we->SetColWidths(0, 140);
-    for (int k = 1; k <= 4; ++k) SG_we->SetColWidths(k, 52);
+    SG_we->SetColWidths(0, 165);
+    for (int k = 1; k <= 4; ++k) SG_we->SetColWidths(k, 60);
     SG_we->SetCells(0, 0, QString(12, QLatin1Char(' ')) + Tekst(txt::cxWejsciaDw).toUpper());
     const QStringList inRows = Items(txt::cxInputRows);
     for (int r = 1; r <= 8; ++r) SG_we->SetCells(0, r, inRows.value(r - 1));

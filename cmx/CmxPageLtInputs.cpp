@@ -82,8 +82,8 @@ void TFormCMX4::BuildLtInputsPage()
     auto *lWe = new QVBoxLayout(gWe);
     SG_we_LT4 = new TStringGrid(gWe, 5, 10);
     SG_we_LT4->setObjectName(QStringLiteral("SG_we_LT4"));
-    SG_we_LT4->SetColWidths(0, 140);
-    for (int k = 1; k <= 4; ++k) SG_we_LT4->SetColWidths(k, 52);
+    SG_we_LT4->SetColWidths(0, 165);
+    for (int k = 1; k <= 4; ++k) SG_we_LT4->SetColWidths(k, 60);
     SG_we_LT4->SetCells(0, 0, QString(12, QLatin1Char(' ')) + Tekst(txt::cxWejsciaDw).toUpper());
     for (int k = 1; k <= 4; ++k) SG_we_LT4->SetCells(k, 0, QStringLiteral(" %1 ").arg(k));
     CmxFitGrid(SG_we_LT4);

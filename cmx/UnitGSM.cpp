@@ -142,6 +142,11 @@ void TFormCMX4::ForgetWindow()
     if (FormCMX4 != this) return;
     FormCMX4 = nullptr;
     if (SerialPort) SerialPort->ClearRoute(TLinkRoute::ModuleWindow);
+    // A transfer ends with its window: the main window's commands are free again.
+    if (ReadBlock >= 0 || WriteBlock >= 0) {
+        ReadBlock = WriteBlock = -1;
+        CommState = stop_;
+    }
 }
 
 void TFormCMX4::BuildStatusStrip()
@@ -339,7 +344,15 @@ void TFormCMX4::HookMarkingGrid(TStringGrid *grid, std::function<void(int col, i
     };
 }
 
-bool TFormCMX4::DataMatchesModule() const { return ModuleVersion.isEmpty() || ModuleVersion == DataVersion; }
+bool TFormCMX4::DataMatchesModule() const
+{
+    // A module forgotten after it was identified leaves its family's layout applied:
+    // data of another family are not shown through it.
+    // An unsupported module is never applied: it counts as none.
+    if (ModuleVersion.isEmpty() || !CmxVersionSupported(ModuleVersion))
+        return DataVersion.isEmpty() || CmxFamilyOf(DataVersion) == CmxCurrentFamily;
+    return ModuleVersion == DataVersion;
+}
 
 void TFormCMX4::PageControl1Change(QObject *)
 {
@@ -614,7 +627,18 @@ void TFormCMX4::ReceiveFrames()
             continue;
         }
         QList<bool> secret;
-        if (!r.Payload.isEmpty() && std::uint8_t(r.Payload[0]) == 0x83) secret = BlockSecrets(ReadBlock, 1);
+        if (!r.Payload.isEmpty() && std::uint8_t(r.Payload[0]) == 0x83) {
+            // The answer names no block: it may be a late one of the block before, or come
+            // when no read runs; the bytes that may be secret there are masked too.
+            if (ReadBlock < 0) {
+                secret = QList<bool>(1 + CmxBlockSize, true);
+                secret[0] = false;
+            } else {
+                secret = BlockSecrets(ReadBlock, 1);
+                const QList<bool> before = BlockSecrets(ReadBlock - 1, 1);
+                for (int i = 0; i < secret.size(); ++i) secret[i] = secret[i] || before.value(i);
+            }
+        }
         QList<bool> frameSecret(frame.size() + 2, false);
         bool any = false;
         for (int i = 0; i < r.Payload.size(); ++i)
@@ -849,6 +873,8 @@ void TFormCMX4::Timer1Timer(TObject *)
         else LoggedIn = false;
     }
     ShowModuleStatus();
+    // A module forgotten (or found) changes whether the data may be shown.
+    if (TTabSheet *a = PageControl1->ActivePage(); a && a->isEnabled() != DataMatchesModule()) PageControl1Change();
     LogLine(QStringLiteral("Time out"));
 }
 

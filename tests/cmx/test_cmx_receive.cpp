@@ -2,6 +2,8 @@
 #include "tests/comm/LinkFixture.h"
 #include "cmx/CmxRules.h"
 #include "cmx/UnitGSM.h"
+#include "core/CmxFields.h"
+#include "core/CommLog.h"
 #include "tests/devices/CmxModule.h"
 
 class CmxReceive : public LinkTest {};
@@ -40,5 +42,29 @@ TEST_F(CmxReceive, NoiseSplitJoinedBadThenGoodAndUnfinishedFrames)
     EXPECT_EQ(link.Available(), 5);
     Feed("\r\n");
     EXPECT_EQ(link.Available(), 0);
+    TFormCMX4::TickMs = 500;
+}
+
+// A block answer names no block: one that comes when no read runs, or late while the next
+// block is read, may carry secrets and is logged with them masked.
+TEST_F(CmxReceive, LateBlockAnswersAreLoggedMasked)
+{
+    ResetCmxValues();
+    TFormCMX4::DataVersion.clear();
+    TFormCMX4::TickMs = 100000;
+    TFormCMX4 form;
+    form.ApplyModuleVersion(QStringLiteral("4.09"));
+    form.show();
+    DeviceType = 244;
+    const QByteArray secret = QByteArray::fromHex("8331323334353637383940414243444546");
+    LogClear();
+    Feed(TCmxModule::Frame(secret));  // no read runs
+    form.ReadBlock = 48;               // block 47 (752-767) holds the download password
+    Feed(TCmxModule::Frame(secret));
+    const QString log = LogLines().join('\n');
+    EXPECT_FALSE(log.contains(QStringLiteral("35 36 37 38"))) << log.toStdString();  // 756-759
+    EXPECT_FALSE(log.contains(QStringLiteral("33 35 33 36"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Rx OK: 83 * * * * * * * * * * * * * * * * ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Rx OK: 83 31 32 33 34 * ")));
     TFormCMX4::TickMs = 500;
 }

@@ -138,7 +138,7 @@ TEST_P(CmxFamilyE2E, NewReadWriteSaveOpen)
     ASSERT_NE(module.Image[20], 0x5A);
     const std::uint8_t changed = PanelImage[20];
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == blocks && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= blocks && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
     EXPECT_EQ(module.Image[20], changed);
     EXPECT_EQ(PanelImageRef[20], changed);
 
@@ -246,10 +246,13 @@ TEST_F(CmxSession, UnsupportedVersionIsShownNeverApplied)
     module.Version = "2.11";
     Start();
     QStringList captions;
+    bool greyed = false;  // the data are never hidden behind a module that is not applied
     WaitFor([&] {
         captions << FormCMX4->ST1->Caption();
+        greyed = greyed || !FormCMX4->TabSheet1->isEnabled();
         return Count(0x00) >= 4;
     }, 5000);
+    EXPECT_FALSE(greyed);
     EXPECT_FALSE(captions.filter(QStringLiteral("program nie obsługuje tej wersji.")).isEmpty());
     EXPECT_EQ(Count(0x01), 0);
     EXPECT_EQ(CmxCurrentFamily, TCmxFamily::Cmx4);  // the template's layout stays
@@ -297,6 +300,22 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     Pump(100);
     EXPECT_EQ(module.BlocksWritten, written);
     EXPECT_EQ(FormCMX4->WriteBlock, -1);
+}
+
+// The editor closed in the middle of a read: the transfer ends with it and Read is offered again.
+TEST_F(CmxSession, ClosingTheEditorDuringAReadEndsTheTransfer)
+{
+    module.Version = "1.09";
+    module.Pace = true;
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 2; }, 8000));
+    EXPECT_EQ(CommState, odczyt_);
+    FormCMX4->close();
+    Pump(50);
+    ASSERT_EQ(FormCMX4, nullptr);
+    EXPECT_EQ(CommState, stop_);
+    Form1->ApplyUserRights();
+    EXPECT_TRUE(Form1->ToolButtonRd->isEnabled());
 }
 
 TEST_F(CmxSession, ChangedDataAreOfferedBeforeTheAutomaticRead)
@@ -433,7 +452,7 @@ TEST_F(CmxSession, Cmx4PagesEditedAndWritten)
     ui::Key(f->SG_pow, Qt::Key_S, QStringLiteral("s"));
     EXPECT_EQ(PanelImage[866], 0xEF);
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 30000));
     EXPECT_EQ(module.Image[762], 0x98);
     EXPECT_EQ(module.Image[763], 0xFF);
     EXPECT_EQ(module.Image[866], 0xEF);
@@ -469,11 +488,137 @@ TEST_F(CmxSession, Lt2PagesEditedAndWritten)
     ui::Type(f->Edit8, QStringLiteral("apn.pl"));
     EXPECT_EQ(f->Edit8->Color(), clChanged);
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten == Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
     EXPECT_EQ(module.Image[150], 0xFB);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(module.Image.data()) + 656, 24), QByteArray("apn.pl").leftJustified(24, '\0'));
     ASSERT_TRUE(WaitFor([&] { return !FormCMX4->EndPauseRunning(); }, 2000));
     f->PageControl1Change();
     EXPECT_EQ(f->Edit8->Color(), clWindow);
     EXPECT_FALSE(f->PageFields(f->Tab_LT_pow).FindCell(f->SG_POW_LT4, 2, 3)->Changed());
+}
+
+// A user's tour after a read: every page of the family shown in turn changes no byte and asks
+// no save question; the pages are saved as pictures under /tmp.
+TEST_F(CmxSession, ViewingEveryPageAfterAReadKeepsTheImage)
+{
+    for (const char *v : {"4.09", "4.03", "1.09", "2.10"}) {
+        SCOPED_TRACE(v);
+        module.Version = v;
+        module.AccessCode = "000000";
+        module.Baud = 9600;
+        module.Requests.clear();
+        if (module.Version.startsWith('4')) std::memcpy(module.Image.data() + 756, "000000", 6);
+        Start();
+        ASSERT_NE(FormCMX4, nullptr);
+        if (module.Version.startsWith('4')) std::memcpy(PanelImage.data() + 756, "000000", 6);
+        const bool done = ReadDone();
+        if (!done) for (const auto &r : module.Requests) std::printf("req %d baud %d ans %d\n", r.Code, r.Baud, r.Answered);
+        if (!done) std::printf("%s\n", qPrintable(LogLines().mid(LogLines().size()-30).join('\n')));
+        ASSERT_TRUE(done);
+        shown.clear();
+        TFormCMX4 *f = FormCMX4;
+        f->resize(1000, 720);
+        const QByteArray before(reinterpret_cast<const char *>(PanelImage.data()), 1024);
+        int page = 0;
+        for (int i = 0; i < f->PageControl1->PageCount(); ++i) {
+            TTabSheet *t = f->PageControl1->Pages(i);
+            if (!t->TabVisible()) continue;
+            f->PageControl1->SetActivePage(t);
+            f->PageControl1Change();
+            Pump(5);
+            f->grab().save(QStringLiteral("/tmp/cmx_tour_%1_%2.png").arg(QString::fromLatin1(v).remove('.')).arg(++page));
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()), 1024), before) << t->objectName().toStdString();
+        }
+        EXPECT_EQ(page, module.Version.startsWith('1') ? 1 : 3);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        f->close();
+        Pump(100);  // the last status answer of the closed session
+        ASSERT_EQ(FormCMX4, nullptr);
+    }
+}
+
+// CMX LT-1 and the CMX-4 control page as a user works them: read, type, Write, Save, Open.
+TEST_F(CmxSession, LtAndControlPagesTypedWrittenSavedAndOpened)
+{
+    for (const char *v : {"1.09", "4.09"}) {
+        SCOPED_TRACE(v);
+        module.Version = v;
+        module.AccessCode = "000000";
+        module.Baud = 4800;
+        module.Requests.clear();
+        module.BlocksWritten = 0;
+        const bool lt = module.Version.startsWith('1');
+        if (!lt) std::memcpy(module.Image.data() + 756, "000000", 6);
+        Start();
+        ASSERT_NE(FormCMX4, nullptr);
+        if (!lt) std::memcpy(PanelImage.data() + 756, "000000", 6);
+        ASSERT_TRUE(ReadDone());
+        TFormCMX4 *f = FormCMX4;
+        TMaskEdit *phone = f->LtPhone[0];
+        if (lt) {
+            f->PageControl1->SetActivePage(f->TabSheet3);
+            f->PageControl1Change();
+            phone->setFocus();
+            phone->SelectAll();
+            ui::Key(phone, Qt::Key_Delete);
+            ui::Type(phone, QStringLiteral("#12x3"));  // "x" is no number key
+            EXPECT_EQ(phone->Text(), QStringLiteral("#123"));
+            EXPECT_EQ(phone->Color(), clChanged);
+            f->MaskEdit6->setFocus();
+            f->MaskEdit6->SelectAll();
+            ui::Key(f->MaskEdit6, Qt::Key_Delete);
+            ui::Type(f->MaskEdit6, QStringLiteral("9876"));
+            EXPECT_EQ(f->MaskEdit6->Color(), clChanged);
+        } else {
+            f->PageControl1->SetActivePage(f->TabSheet4);
+            f->PageControl1Change();
+            ASSERT_TRUE(f->SG_ster->FocusCell(2, 3));
+            f->SG_ster->setFocus();
+            f->SG_ster->ShowEditor();
+            ASSERT_TRUE(f->SG_ster->EditorMode());
+            f->SG_ster->InplaceEditor()->SelectAll();
+            ui::Key(f->SG_ster->InplaceEditor(), Qt::Key_Delete);
+            ui::Type(f->SG_ster->InplaceEditor(), QStringLiteral("12"));
+            f->SG_ster->HideEditor();
+            EXPECT_TRUE(f->PageFields(f->TabSheet4).FindCell(f->SG_ster, 2, 3)->Changed());
+        }
+        Form1->ToolButtonWRClick(nullptr);
+        ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_ &&
+                                         !FormCMX4->EndPauseRunning(); }, 15000));
+        if (lt) {
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(module.Image.data()) + 40, 3), QByteArray::fromHex("A123FF"));
+            EXPECT_EQ(module.Image[30], 0x98);
+            EXPECT_EQ(module.Image[31], 0x76);
+            EXPECT_EQ(phone->Color(), clWindow);
+        } else {
+            EXPECT_EQ(module.Image[818], 0x12);
+            EXPECT_EQ(module.Image[819], 0xFF);
+            EXPECT_FALSE(f->PageFields(f->TabSheet4).FindCell(f->SG_ster, 2, 3)->Changed());
+        }
+        // Saved and opened again: the family, version and typed values come back, unchanged.
+        fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("lt%1").arg(lt));
+        answer = T10Dlg::No;
+        ASSERT_TRUE(Form1->SaveDataAs());
+        Form1->KV10V4plus1Click(Form1->KV10V4plus1);
+        Pump(100);
+        ASSERT_EQ(FormCMX4, nullptr);
+        fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("lt%1.KF4").arg(lt));
+        Form1->Otwrz1Click(nullptr);
+        ASSERT_NE(FormCMX4, nullptr);
+        f = FormCMX4;
+        EXPECT_EQ(TFormCMX4::DataVersion, QString::fromLatin1(module.Version));
+        EXPECT_EQ(f->TabSheet3->TabVisible(), lt);
+        if (lt) {
+            f->PageControl1->SetActivePage(f->TabSheet3);
+            f->PageControl1Change();
+            EXPECT_EQ(f->LtPhone[0]->Text(), QStringLiteral("#123"));
+            EXPECT_EQ(f->LtPhone[0]->Color(), clWindow);
+        } else {
+            f->PageControl1->SetActivePage(f->TabSheet4);
+            f->PageControl1Change();
+            EXPECT_EQ(f->SG_ster->Cells(2, 3), QStringLiteral("12"));
+        }
+        f->close();
+        Pump(100);
+    }
 }

@@ -408,3 +408,32 @@ TEST_F(CmxUnit, DoubleClickOnAMarkingGridActsOnTheCellOfTheLastPress)
     g->OnDblClick(g);  // a fixed cell: nothing
     EXPECT_EQ(toggled, (QList<QPoint>{QPoint(2, 1)}));
 }
+
+// CMX-4 data while a CMX LT-1 module was identified and then forgotten: the LT-1 layout stays
+// applied, so the pages stay disabled and unfilled until data and layout agree again.
+TEST_F(CmxUnit, DataOfAnotherFamilyAreNotShownAfterTheModuleIsForgotten)
+{
+    TFormCMX4 form;
+    TFormCMX4::DataVersion = QStringLiteral("4.09");
+    form.ApplyModuleVersion(QStringLiteral("4.09"));
+    form.PageControl1Change();
+    EXPECT_TRUE(form.TabSheet1->isEnabled());
+    form.ModuleVersion = QStringLiteral("1.09");
+    form.ApplyModuleVersion(form.ModuleVersion);
+    form.PageControl1Change();
+    EXPECT_FALSE(form.TabSheet3->isEnabled());
+    form.ModuleVersion.clear();  // no answer: the version is forgotten
+    form.PageControl1Change();
+    EXPECT_FALSE(form.TabSheet3->isEnabled());
+    EXPECT_FALSE(form.DataMatchesModule());
+    // Data of the layout's own family: the next tick shows them again, without a page change.
+    form.show();
+    DeviceType = 244;
+    TFormCMX4::DataVersion = QStringLiteral("1.09");
+    form.Timer1Timer();
+    EXPECT_TRUE(form.TabSheet3->isEnabled());
+    TFormCMX4::DataVersion = QStringLiteral("4.09");
+    form.ApplyModuleVersion(TFormCMX4::DataVersion);  // a file of the data's own family
+    form.PageControl1Change();
+    EXPECT_TRUE(form.TabSheet1->isEnabled());
+}

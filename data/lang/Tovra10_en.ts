@@ -2346,7 +2346,7 @@ TLoad restored keypad power     - (S)</translation>
     <message>
         <source>  Nr Data   Godz.     Zdarzenie                      </source>
         <comment>64614</comment>
-        <translation>  No Date   Time      Event                      </translation>
+        <translation>  No Date   Time      Event                          </translation>
     </message>
     <message>
         <source>Szczegóły</source>
@@ -5460,7 +5460,7 @@ System</source>
         <comment>65134</comment>
         <translation>Event ident.
 Inputs
-Partition
+Partitions
 System</translation>
     </message>
     <message>

@@ -5869,7 +5869,7 @@ System</source>
         <comment>65134</comment>
         <translation>Event ident.
 Inputs
-Partition
+Partitions
 System</translation>
     </message>
     <message>

@@ -474,6 +474,41 @@ TEST_F(SetupTest, BenchmarkAgainstAPlainCopy)
     EXPECT_GT(bytes, 0);
 }
 
+// Every text the language choice sets, in both languages, as the window and the shortcut dialog show them.
+TEST_F(SetupTest, LanguageTextsOfTheWindowAndTheShortcutDialog)
+{
+    OpenInstaller();
+    struct Texts { int language; QStringList memo, captions; };
+    const Texts cases[] = {
+        {LangPolish,
+         {QStringLiteral("Witamy w programie instalacyjnym"), QStringLiteral("oprogramowania serwisowego"),
+          QStringLiteral("central alarmowych  "), QStringLiteral("Velmo KV5, KV6, KV10"), QStringLiteral("TOVRA10.EXE"),
+          QStringLiteral("wersja 1.00.030")},
+         {QStringLiteral("Wersja językowa:"), QStringLiteral("polska"), QStringLiteral("angielska"), QStringLiteral("Folder docelowy:"),
+          QStringLiteral("Przeglądaj..."), QStringLiteral("Dalej"), QStringLiteral("Anuluj"), QStringLiteral("Skróty"),
+          QStringLiteral("Utwórz skrót do programu:"), QStringLiteral("na Pulpicie"), QStringLiteral("w Menu Start"),
+          QStringLiteral("Tak"), QStringLiteral("Nie")}},
+        {LangEnglish,
+         {QStringLiteral(" "), QStringLiteral("This will install service software"), QStringLiteral("of security system control panels"),
+          QStringLiteral("Velmo KV5, KV6, KV10"), QStringLiteral("TOVRA10.EXE"), QStringLiteral(" "), QStringLiteral("version 1.00.030")},
+         {QStringLiteral("Language version:"), QStringLiteral("Polish"), QStringLiteral("English"), QStringLiteral("Target folder:"),
+          QStringLiteral("Browse..."), QStringLiteral("Next"), QStringLiteral("Cancel"), QStringLiteral("Shorcut"),
+          QStringLiteral("Create shortcut:"), QStringLiteral("Desktop"), QStringLiteral("Start Menu"), QStringLiteral("Yes"),
+          QStringLiteral("No")}},
+    };
+    for (int round = 0; round < 2; ++round)  // there and back: every change rewrites every text
+        for (const Texts &c : cases) {
+            Form2->RG1->SetItemIndex(c.language);
+            EXPECT_EQ(Form2->M1->Lines().List(), c.memo) << c.language;
+            const QStringList shown = {Form2->RG1->Caption(), Form2->RG1->Buttons(0)->text(), Form2->RG1->Buttons(1)->text(),
+                                       Form2->GroupBox1->Caption(), Form2->Button1->Caption(), Form2->BtnDalej->Caption(),
+                                       Form2->BtnAnuluj->Caption(), Form3->Caption(), Form3->GroupBox1->Caption(),
+                                       Form3->CheckBox1->Caption(), Form3->CheckBox2->Caption(), Form3->Button1->Caption(),
+                                       Form3->Button2->Caption()};
+            EXPECT_EQ(shown, c.captions) << c.language;
+        }
+}
+
 TEST_F(SetupTest, Screenshots)
 {
     OpenInstaller();

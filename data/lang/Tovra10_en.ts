@@ -2755,7 +2755,7 @@ TLoad restored keypad power     - (S)</translation>
     <message>
         <source>  Nr Data   Godz.     Zdarzenie                      </source>
         <comment>64614</comment>
-        <translation>  No Date   Time      Event                      </translation>
+        <translation>  No Date   Time      Event msg                      </translation>
     </message>
     <message>
         <source>Szczegóły</source>

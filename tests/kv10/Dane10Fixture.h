@@ -14,7 +14,7 @@ inline void LoadKv10Template(int type)
 {
     ResetSharedData();
     TDataFileRecord rec{};
-    const QString path = QStringLiteral("kv10v%1.wzr").arg(type);
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/kv10v%1.wzr").arg(type);
     ASSERT_TRUE(ReadDataFile(path, rec, DefaultFilePassword(), false)) << path.toStdString();
     ASSERT_TRUE(SelectPanelType(type));
     std::memcpy(PanelImage.data(), rec.data() + DfOfs::Image, 1024);

@@ -1001,7 +1001,11 @@ void TFormModProc::HandlePanelHello()
             AskSaveChanges(DataFileName);
             const QString line = DataFileIndex.value(FormIdList->SelectedIndexPosition());
             const QString path = QDir(DataDir).filePath(line.mid(34));
+            const std::uint8_t helloTable = Kv5Version;
             const int ok = H().LoadDataFile ? H().LoadDataFile(path) : 0;
+            // The hello proved the table the panel speaks; a file's older
+            // version text must not switch the link to another one.
+            if (type == 80) Kv5Version = helloTable;
             if (ok) {
                 AddRecentFile(RecentFiles, path);
                 match = DeviceType == type;

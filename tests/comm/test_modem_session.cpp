@@ -739,3 +739,45 @@ TEST_F(ModemSession, ChosenFileIsLoadedAndItsPasswordGoesWithTheStart)
     EXPECT_FALSE(log.contains("AB CD EF"));
     EXPECT_FALSE(log.contains("44 55 66"));
 }
+
+// A KV-5 file chosen for the panel keeps the table the hello found: its own
+// older version text does not switch the link to a table the panel cannot read.
+TEST_F(ModemSession, ChosenKv5FileKeepsTheTableOfTheHello)
+{
+    ASSERT_TRUE(SelectPanelType(80));
+    const int cent = pv::HasCent.a, komp = pv::HasKomp.a;
+    ASSERT_TRUE(SelectPanelType(4));
+    panel.Type = 80;
+    panel.Kv5Table = 11;
+    panel.Identifier = QByteArray::fromHex("0102030405060708");
+    panel.Password = QByteArray::fromHex("2122232425262728");
+    auto rec = std::make_unique<TDataFileRecord>();
+    rec->fill(0);
+    QByteArray img(1024, '\x05');
+    img.replace(0, 6, "Kv5v00");
+    img.replace(cent, 8, panel.Identifier);
+    img.replace(komp, 8, panel.Password);
+    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::Image);
+    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::ImageRef);
+    std::uint8_t *v = rec->data() + DfOfs::Kv5Version;
+    v[0] = 4;
+    std::memcpy(v + 1, "1.05", 4);
+    const QString path = dir.filePath("KV5.K50");
+    ASSERT_TRUE(WriteDataFile(path, *rec, FilePassword));
+    AddDataFileIndexEntry(DataFileIndex, path);
+    ASSERT_EQ(DataFileIndex.size(), 1);
+    T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        return int(T10Dlg::No);
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (FormIdList->isVisible()) FormIdList->accept();
+    });
+    poll.start(20);
+    Connected();
+    EXPECT_EQ(DeviceType, 80);
+    EXPECT_EQ(int(Kv5Version), 11);
+    EXPECT_EQ(panel.Commands, QStringList{"ST"});
+    EXPECT_EQ(panel.WrongPasswords, 0);
+}

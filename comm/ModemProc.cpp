@@ -21,6 +21,10 @@
 
 TFormModProc *FormModProc = nullptr;
 
+namespace {
+constexpr int ToolCaptionHeight = 26;  // a tool window's caption bar and frame
+}
+
 TModemHost &ModemHost()
 {
     static TModemHost h;
@@ -139,7 +143,7 @@ TFormModProc::TFormModProc(QWidget *owner) : TForm(owner)
     RB_zd->SetBounds(80, 13, 90, 18);
     RB_loc->SetBounds(170, 13, 90, 18);
     RB_KV6bm->SetBounds(260, 13, 112, 18);
-    resize(392, 202);
+    resize(392, 202 - ToolCaptionHeight);
 
     BitBtnQ->OnClick = [this](TObject *s) { BitBtnQClick(s); };
     BitBtnSusp->OnClick = [this](TObject *s) { BitBtnSuspClick(s); };
@@ -746,7 +750,7 @@ void TFormModProc::FormShow()
     ModemTrayIcon->show();
     const bool panel = !IsKv10(DeviceType);
     Panel1->SetVisible(panel);
-    resize(width(), panel ? 202 : 177);
+    resize(width(), (panel ? 202 : 177) - ToolCaptionHeight);  // the heights count the caption bar
     if (!panel) RB_zd->setChecked(true);
     Panel1->SetEnabled(BitBtnCall->Visible());
     if (FormModem && FormModem->isVisible()) {

@@ -781,3 +781,48 @@ TEST_F(ModemSession, ChosenKv5FileKeepsTheTableOfTheHello)
     EXPECT_EQ(panel.Commands, QStringList{"ST"});
     EXPECT_EQ(panel.WrongPasswords, 0);
 }
+
+// A user's whole call, memo line by memo line: initialisation, a plain call,
+// the session, its suspension, a second call and the end; then "&Zamknij"
+// closes the window and the modem port.
+TEST_F(ModemSession, UserCallsSuspendsCallsAgainAndEndsLineByLine)
+{
+    const auto lines = [] { return FormModProc->Memo1->Lines().List(); };
+    Init();
+    EXPECT_EQ(lines(), (QStringList{"ATZ", "OK", "ATX4M1L2", "OK", "ATE0V1Q0", "OK", "ATS0=0", "OK",
+                                    "*** MODEM ZAINICJOWANY ***"}));
+    FormModProc->grab().save("/tmp/r12-1-ready.png");
+
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    const QStringList call{"ŁĄCZENIE Z NUMEREM: 0D12", "Wybrano numer", "Odebrano sygnał z centrali.",
+                           "(CONNECT 2400)", "Start łączności...", "Jest połączenie."};
+    EXPECT_EQ(lines(), call);
+    FormModProc->grab().save("/tmp/r12-2-session.png");
+
+    FormModProc->BitBtnSuspClick();
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Zawieszenie łączności"));
+    ASSERT_TRUE(WaitFor([&] { return lines().size() == 2 && lines()[1].contains("Czas: 3:59:"); })) << Memo().toStdString();
+    EXPECT_EQ(lines()[0], QStringLiteral("Wysłano polecenie zawieszenia łączności."));
+    EXPECT_TRUE(lines()[1].startsWith("Zawieszono połączenie.  Czas: 3:59:")) << lines()[1].toStdString();
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    EXPECT_FALSE(FormModProc->BitBtnSusp->Visible());
+    FormModProc->grab().save("/tmp/r12-3-suspended.png");
+
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(lines(), call);
+    FormModProc->BitBtnNieClick();
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Zakończenie łączności"));
+    ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(lines(), (QStringList{"Wysłano polecenie rozłączenia", "Zakończono połączenie."}));
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "&", "1", "A"}));
+    FormModProc->grab().save("/tmp/r12-4-ended.png");
+
+    FormModProc->BitBtnNieClick();
+    EXPECT_FALSE(FormModProc->isVisible());
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(Form1->ModemRS.Open);
+    EXPECT_FALSE(Form1->Modem1->isChecked());
+    ExpectNoSecrets();
+}

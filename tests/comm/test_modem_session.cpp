@@ -21,73 +21,30 @@
 #include "shell/Unit1.h"
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
+#include "tests/comm/SessionFixture.h"
 
 namespace {
-QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
-
-class ModemSession : public ::testing::Test {
+class ModemSession : public SessionTest {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
-        ASSERT_TRUE(panel.KeysOk());
-        ASSERT_TRUE(LoadLinkKeys());
-        pty.Attach("Com4");
-        CreateStartupWindows();
-        ASSERT_TRUE(dir.isValid());
-        DataDir = dir.path() + QLatin1Char('/');
-        DataFileIndex.clear();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return int(T10Dlg::Yes);
-        });
+        StartUp("Com4");
+        if (HasFatalFailure()) return;
         SerialPort->SetWriterPauses(5, 0);
-        SerialPort->SetHangUpDelays(0, 0);
-        TPortRecord &m = Form1->ModemRS;
-        m.SetName("Com4");
-        TPortRecord::SetFieldText(m.ModemName, 30, "Velmo KMD56");
-        TPortRecord::SetFieldText(m.Reset, 30, "ATZ");
-        TPortRecord::SetFieldText(m.Init1, 100, "E0V1Q0");
-        TPortRecord::SetFieldText(m.Init2, 100, "S0=0");
-        m.AutoAnswer = 1;
-        m.Rings = 2;
+        ShortModem();
         TModemTimes &t = FormModProc->Times;
-        t.ResetWait = 20;
-        t.InitAnswer = 1500;
-        t.RingGap = 400;
-        t.ConnectWait = 20000;  // a hello waiting for this would make the test time out
-        t.DialConnect = 1500;
-        t.DialOk = 1500;
-        t.StartModem = 150;
         t.Established = 5000;
         t.KeepAliveIdle = 5000;
         t.KeepAliveRepeat = 20;
-        t.Tick = 20;
         t.EndRepeat = 2000;
         // Working data: a KV-10 layout 4 with the panel's identifier and computer password.
         ASSERT_TRUE(SelectPanelType(4));
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 7 + 3);
-        SetBytes(pv::has_cent.a, QByteArray::fromHex("123456"));
-        SetBytes(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
+        SetBoth(pv::has_cent.a, QByteArray::fromHex("123456"));
+        SetBoth(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
         PanelImage[pv::ee_swtch2.a] &= 0xFE;
         PanelPhone = "0D12";
         Form1->Tag = 0;  // the RS-232 port's first opening happened long ago
-    }
-    void TearDown() override
-    {
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetInputAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
-        SetLinkRandomSource(nullptr);
-        DestroyStartupWindows();
-    }
-    static void SetBytes(int a, const QByteArray &b)
-    {
-        for (int i = 0; i < b.size(); ++i) PanelImage[a + i] = PanelImageRef[a + i] = std::uint8_t(b[i]);
     }
     bool MemoHas(const QString &line, int ms = 4000)
     {
@@ -129,11 +86,7 @@ protected:
             EXPECT_FALSE(log.contains(QString::fromLatin1(s), Qt::CaseInsensitive)) << s;
     }
 
-    TPty pty;
-    TPanelSession panel{KeyFile()};
     TAtModem modem{pty, &panel};
-    QTemporaryDir dir;
-    QStringList shown;
 };
 }  // namespace
 
@@ -295,8 +248,8 @@ TEST_F(ModemSession, NoHelloAfterConnect)
 TEST_F(ModemSession, Kv5HelloSelectsItsTable)
 {
     ASSERT_TRUE(SelectPanelType(80));
-    SetBytes(pv::HasCent.a, QByteArray::fromHex("0102030405060708"));
-    SetBytes(pv::HasKomp.a, QByteArray::fromHex("1112131415161718"));
+    SetBoth(pv::HasCent.a, QByteArray::fromHex("0102030405060708"));
+    SetBoth(pv::HasKomp.a, QByteArray::fromHex("1112131415161718"));
     PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
     panel.Type = 80;
     panel.Kv5Table = 11;
@@ -419,7 +372,7 @@ TEST_F(ModemSession, FourStartsThenNoAnswer)
 
 TEST_F(ModemSession, WrongPasswordIsRefusedAndLogged)
 {
-    SetBytes(pv::has_komp.a, QByteArray::fromHex("000001"));
+    SetBoth(pv::has_komp.a, QByteArray::fromHex("000001"));
     Init();
     FormModProc->BitBtnCallClick();
     ASSERT_TRUE(MemoHas("BRAK ODPOWIEDZI CENTRALI", 5000)) << Memo().toStdString();
@@ -632,13 +585,13 @@ TEST_F(ModemSession, LocalKv6HelloSwitchesTypeAndStartsTheSession)
     TPty line;
     ASSERT_TRUE(line.Ok());
     line.Attach("Com2");
-    TPanelSession direct(KeyFile());
+    TPanelSession direct(SessionKeyFile());
     direct.Type = 102;
     direct.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
     line.OnData = [&](const QByteArray &b) { direct.Input(b); };
     ASSERT_TRUE(SelectPanelType(100));
-    SetBytes(pv::has_cent.a, QByteArray::fromHex("123456"));
-    SetBytes(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
+    SetBoth(pv::has_cent.a, QByteArray::fromHex("123456"));
+    SetBoth(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
     Form1->PortRS.SetName("Com2");
     ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
     CommState = start_rs_kv6_;
@@ -661,7 +614,7 @@ TEST_F(ModemSession, LocalKv5EndReturnsToStop)
     TPty line;
     ASSERT_TRUE(line.Ok());
     line.Attach("Com2");
-    TPanelSession direct(KeyFile());
+    TPanelSession direct(SessionKeyFile());
     direct.Type = 80;
     direct.Kv5Table = 2;
     direct.Identifier = QByteArray::fromHex("0102030405060708");
@@ -669,8 +622,8 @@ TEST_F(ModemSession, LocalKv5EndReturnsToStop)
     direct.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
     line.OnData = [&](const QByteArray &b) { direct.Input(b); };
     ASSERT_TRUE(SelectPanelType(80));
-    SetBytes(pv::HasCent.a, direct.Identifier);
-    SetBytes(pv::HasKomp.a, direct.Password);
+    SetBoth(pv::HasCent.a, direct.Identifier);
+    SetBoth(pv::HasKomp.a, direct.Password);
     Form1->PortRS.SetName("Com2");
     ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
     CommState = start_rs_kv6_;

@@ -779,3 +779,89 @@ TEST_F(ModemSession, UserCallsSuspendsCallsAgainAndEndsLineByLine)
     EXPECT_FALSE(Form1->Modem1->isChecked());
     ExpectNoSecrets();
 }
+
+// Without auto answer the user answers with "&Odbierz", or stops the ringing
+// with "&Przerwij"; an ERROR to the answer is followed by "ATDR".
+TEST_F(ModemSession, ManualAnswerInterruptAndAnswerError)
+{
+    const auto lines = [] { return FormModProc->Memo1->Lines().List(); };
+    Form1->ModemRS.AutoAnswer = 0;
+    FormModProc->Times.RingGap = 20000;  // the ringing stops only by the button
+    Init();
+    modem.Ring(1);
+    ASSERT_TRUE(MemoHas("Odebrano sygnał dzwonka..."));
+    EXPECT_EQ(lines(), QStringList{"Odebrano sygnał dzwonka..."});
+    EXPECT_TRUE(FormModProc->BitBtnQ->Visible());
+    EXPECT_FALSE(FormModProc->BitBtnCall->Visible());
+    EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("&Przerwij"));
+    FormModProc->BitBtnNieClick();
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_FALSE(FormModProc->BitBtnQ->Visible());
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    EXPECT_TRUE(FormModProc->isVisible());
+
+    modem.ErrorAt = static_cast<int>(modem.Commands.size());  // the coming "ATA"
+    modem.Ring(3);
+    ASSERT_TRUE(WaitFor([&] { return FormModProc->BitBtnQ->Visible(); }));
+    Pump(200);
+    EXPECT_FALSE(modem.Commands.contains("ATA"));  // three rings, no answer of its own
+    FormModProc->BitBtnQClick();
+    EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("Ro&złącz"));
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(modem.Commands.mid(modem.ErrorAt), (QStringList{"ATA", "ATDR"}));
+    EXPECT_EQ(lines().mid(0, 2), (QStringList{"Odebrano sygnał dzwonka...", "Odebranie telefonu..."}));
+    EXPECT_EQ(panel.Commands, QStringList{"1"});
+}
+
+// "lokalnie" and "KV6 bez manip.": the instructions of the radio buttons,
+// the start through "&Połącz" (an answer, no dial), the jumper line at
+// CONNECT and the KV-6 that is started at once with "TuDuDu".
+TEST_F(ModemSession, LocalModemConnectionsGiveTheirInstructions)
+{
+    const auto lines = [] { return FormModProc->Memo1->Lines().List(); };
+    ASSERT_TRUE(SelectPanelType(100));
+    SetBoth(pv::has_cent.a, QByteArray::fromHex("123456"));
+    SetBoth(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
+    panel.Type = 100;
+    struct Case {
+        TRadioButton *button;
+        QStringList instructions, start;
+        bool jumper;
+    };
+    Init();
+    EXPECT_TRUE(FormModProc->Panel1->isVisible());
+    EXPECT_TRUE(FormModProc->RB_KV6bm->isEnabled() || (FormModProc->FormActivate(), FormModProc->RB_KV6bm->isEnabled()));
+    const Case cases[] = {
+        {FormModProc->RB_loc,
+         {" ", "1) Połącz modem ze złączem telefonicznym centrali zgodnie z opisem w instrukcji.", " ",
+          "2) Uruchom tryb serwisowy.", " ", "3) Naciśnij klawisz \"Połącz\"."},
+         {"Uruchomienie modemu...", " ", " ", "Po usłyszeniu sygnału modemu wybierz w centrali funkcję serwisową 112"},
+         false},
+        {FormModProc->RB_KV6bm,
+         {"1) Wyłącz zasilanie sieciowe centrali.", "2) Odłącz akumulator.", "3) Załóż zworkę na kołki RESET",
+          "4) Połącz modem ze złączem telefonicznym centrali zgodnie z opisem w instrukcji.",
+          "5) Naciśnij klawisz \"Połącz\"."},
+         {"Uruchomienie modemu...", " ", "Po usłyszeniu sygnału modemu załącz zasilanie centrali alarmowej.", " "},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        shown.clear();
+        panel.Commands.clear();
+        c.button->click();
+        EXPECT_EQ(lines(), c.instructions);
+        FormModProc->BitBtnCallClick();
+        EXPECT_EQ(lines(), c.start);
+        ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+        EXPECT_TRUE(modem.Commands.filter("DT").isEmpty());  // answered, nothing dialled
+        EXPECT_EQ(lines().contains("Zdejmij zworkę z kołków RESET."), c.jumper);
+        EXPECT_EQ(shown, QStringList{"Połączono lokalnie z centralą KV6."});
+        // Sent at once, then again as every start: the second replaces the first still pending.
+        EXPECT_EQ(panel.Commands, QStringList{"1"});
+        FormModProc->BitBtnNieClick();
+        ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
+    }
+    FormModProc->RB_zd->click();
+    EXPECT_EQ(lines(), (QStringList{" ", "Aby zatelefonować do centrali naciśnij klawisz \"Połącz\"."}));
+}

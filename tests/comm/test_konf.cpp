@@ -169,6 +169,7 @@ TEST_F(KonfTest, EveryModemControlWritesItsFieldAtOnce)
         {"manual answer", [] { FormKonf->RdBtnManR->SetChecked(true); }, [&] { return int(m.AutoAnswer); }, 0},
         {"auto answer", [] { FormKonf->RdBtnAutoR->SetChecked(true); }, [&] { return int(m.AutoAnswer); }, 1},
         {"rings", [] { FormKonf->SpinEditRing->SetValue(5); }, [&] { return int(m.Rings); }, 5},
+        {"rings beyond an answer's count", [] { FormKonf->SpinEditRing->SetValue(70); }, [&] { return int(m.Rings); }, 63},
         {"manual control", [] { FormKonf->RadioGroup7->SetItemIndex(1); }, [&] { return int(m.Control); }, 0},
         {"auto control", [] { FormKonf->RadioGroup7->SetItemIndex(0); }, [&] { return int(m.Control); }, 1},
     };

@@ -1095,6 +1095,8 @@ void TFormModProc::SendKv5Command(const char letters[2])
 
 void TFormModProc::SendEnd()
 {
+    // A repeat (the response timer's) keeps the retry count, so the repeats end.
+    const bool repeat = EndCommandSent && CommState == modem_;
     BitBtnQ->Hide();
     SetCaption(Tekst(txt::mdZakonczenieLacznosci));
     if (PortRecord) StaticText1->SetCaption(ModemLine());
@@ -1110,7 +1112,8 @@ void TFormModProc::SendEnd()
     }
     MemoAdd(Tekst(txt::mdWyslanoRozlaczenie));
     EndCommandSent = true;
-    TimerRestarted(Times.EndRepeat);
+    if (repeat) TimerInterval(Times.EndRepeat);
+    else TimerRestarted(Times.EndRepeat);
 }
 
 void TFormModProc::SendSuspend()
@@ -1363,4 +1366,17 @@ void TFormModProc::TimerKeepOnLineTimer()
     ErrorMessage = Tekst(txt::mdCentralaNieOdpowiada);
     MemoAdd(ErrorMessage);
     Call(H().ShowDeferredMessage);
+}
+
+void TFormModProc::EndUnconfirmed()
+{
+    EndCommandSent = false;
+    BitBtnSusp->Hide();
+    if (LocalLink) {
+        DropUnread();
+        LocalLink = false;
+        CommState = stop_;
+        return;
+    }
+    Ready(QString());
 }

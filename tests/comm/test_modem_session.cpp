@@ -865,3 +865,33 @@ TEST_F(ModemSession, LocalModemConnectionsGiveTheirInstructions)
     FormModProc->RB_zd->click();
     EXPECT_EQ(lines(), (QStringList{" ", "Aby zatelefonować do centrali naciśnij klawisz \"Połącz\"."}));
 }
+
+// The end command is repeated on each expiry until the panel confirms it;
+// one never confirmed still ends the call: the sixth expiry hangs up.
+TEST_F(ModemSession, EndIsRepeatedUntilConfirmedAndHungUpWhenNeverConfirmed)
+{
+    FormModProc->Times.EndRepeat = 60;
+    panel.IgnoreEnds = 1;
+    Connected();
+    FormModProc->BitBtnNieClick();
+    ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "A", "A"}));
+    EXPECT_FALSE(EndCommandSent);
+
+    panel.Commands.clear();
+    panel.IgnoreEnds = 100;
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    FormModProc->BitBtnNieClick();
+    ASSERT_TRUE(WaitShown()) << Memo().toStdString();
+    EXPECT_EQ(shown, QStringList{"Centrala alarmowa nie odpowiada."});
+    EXPECT_EQ(panel.Commands.count("A"), 6);
+    EXPECT_EQ(FormModProc->Memo1->Lines().List(), (QStringList{"Wysłano polecenie rozłączenia", "Rozłączono."}));
+    EXPECT_EQ(CommState, modem_);
+    EXPECT_EQ(ModemPhase, 2);
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_FALSE(EndCommandSent);
+    EXPECT_FALSE(modem.DataMode());  // hung up
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+}

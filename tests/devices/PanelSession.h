@@ -33,6 +33,7 @@ public:
     bool CallBack = false;      // answer the start "OK": it will call back
     bool IgnoreStarts = false;  // take start commands, answer none
     bool IgnoreKeepAlives = false;
+    int IgnoreEnds = 0;         // end commands ("A", "SP") left unanswered before one is answered
     int SplitAt = 0;            // replies in two writes, the first of this many bytes
     QByteArray Trailer = QByteArray::fromHex("5AA5");  // bytes behind every reply
 

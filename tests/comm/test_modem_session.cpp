@@ -2,6 +2,7 @@
 // session window and the port component against the Hayes modem and panel
 // stand-ins on a pseudo-terminal; the modem profile dialog over modem.ini.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -86,6 +87,23 @@ protected:
             EXPECT_FALSE(log.contains(QString::fromLatin1(s), Qt::CaseInsensitive)) << s;
     }
 
+    // A stored data file with the image (and the same reference copy), listed
+    // in the data-file index; a KV-5 file gets the version text given.
+    void StoreFile(const QString &name, const QByteArray &img, const char *kv5Version = nullptr)
+    {
+        auto rec = std::make_unique<TDataFileRecord>();
+        rec->fill(0);
+        std::copy(img.begin(), img.end(), rec->begin() + DfOfs::Image);
+        std::copy(img.begin(), img.end(), rec->begin() + DfOfs::ImageRef);
+        if (kv5Version) {
+            std::uint8_t *v = rec->data() + DfOfs::Kv5Version;
+            v[0] = std::uint8_t(std::strlen(kv5Version));
+            std::memcpy(v + 1, kv5Version, v[0]);
+        }
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(WriteDataFile(path, *rec, FilePassword));
+        AddDataFileIndexEntry(DataFileIndex, path);
+    }
     TAtModem modem{pty, &panel};
 };
 }  // namespace
@@ -655,17 +673,11 @@ TEST_F(ModemSession, ChosenFileIsLoadedAndItsPasswordGoesWithTheStart)
     panel.Identifier = QByteArray::fromHex("ABCDEF");
     panel.Password = QByteArray::fromHex("445566");
     // A stored file of the panel: its identifier and computer password.
-    auto rec = std::make_unique<TDataFileRecord>();
-    rec->fill(0);
     QByteArray img(1024, '\x07');
     img.replace(0, 6, "VER.04");
     img.replace(pv::has_cent.a, 3, QByteArray::fromHex("ABCDEF"));
     img.replace(pv::has_komp.a, 3, QByteArray::fromHex("445566"));
-    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::Image);
-    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::ImageRef);
-    const QString path = dir.filePath("PANEL.K04");
-    ASSERT_TRUE(WriteDataFile(path, *rec, FilePassword));
-    AddDataFileIndexEntry(DataFileIndex, path);
+    StoreFile("PANEL.K04", img);
     ASSERT_EQ(DataFileIndex.size(), 1);
     T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
     T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
@@ -704,20 +716,11 @@ TEST_F(ModemSession, ChosenKv5FileKeepsTheTableOfTheHello)
     panel.Kv5Table = 11;
     panel.Identifier = QByteArray::fromHex("0102030405060708");
     panel.Password = QByteArray::fromHex("2122232425262728");
-    auto rec = std::make_unique<TDataFileRecord>();
-    rec->fill(0);
     QByteArray img(1024, '\x05');
     img.replace(0, 6, "Kv5v00");
     img.replace(cent, 8, panel.Identifier);
     img.replace(komp, 8, panel.Password);
-    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::Image);
-    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::ImageRef);
-    std::uint8_t *v = rec->data() + DfOfs::Kv5Version;
-    v[0] = 4;
-    std::memcpy(v + 1, "1.05", 4);
-    const QString path = dir.filePath("KV5.K50");
-    ASSERT_TRUE(WriteDataFile(path, *rec, FilePassword));
-    AddDataFileIndexEntry(DataFileIndex, path);
+    StoreFile("KV5.K50", img, "1.05");
     ASSERT_EQ(DataFileIndex.size(), 1);
     T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
         shown << t;

@@ -834,7 +834,8 @@ TEST_F(ModemSession, LocalModemConnectionsGiveTheirInstructions)
     };
     Init();
     EXPECT_TRUE(FormModProc->Panel1->isVisible());
-    EXPECT_TRUE(FormModProc->RB_KV6bm->isEnabled() || (FormModProc->FormActivate(), FormModProc->RB_KV6bm->isEnabled()));
+    FormModProc->FormActivate();  // the window's activation: "KV6 bez manip." for KV-6 data
+    EXPECT_TRUE(FormModProc->RB_KV6bm->isEnabled());
     const Case cases[] = {
         {FormModProc->RB_loc,
          {" ", "1) Połącz modem ze złączem telefonicznym centrali zgodnie z opisem w instrukcji.", " ",

@@ -1199,85 +1199,89 @@ void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
 void TFormModProc::HandleSessionReply()
 {
     if (!LinkKeysAvailable()) return;
-    int st = Find(QByteArray("\x01ST", 3));
-    int ok = Find(QByteArray("\x01OK", 3));
-    const int ng = Find(QByteArray("\x01NG", 3));
-    if (SessionStep == 3 && Answered && ok >= 0 && (st < 0 || ok < st)) {
-        st = ok;  // after answering the panel's call its start reply is "OK"
-        ok = -1;
-    }
-    const int avail = Avail();
-    if (st >= 0 && avail - st >= ModemReplyHeader) {
-        StopTimeout();
-        DropTo(st);
-        QByteArray h = TakeN(ModemReplyHeader);
-        ScrambleFrame(h, ModemReplyHeader - 1, 4);
-        ResetKeepAlive();
-        LogLine(HeaderDump(h));
-        Established(Times.Established);
-        return;
-    }
-    if (ok >= 0 && avail - ok >= ModemReplyHeader) {
-        DropTo(ok);
-        QByteArray h = PeekN(ModemReplyHeader);
-        ScrambleFrame(h, ModemReplyHeader - 1, 4);
-        ResetKeepAlive();
-        const std::uint8_t cmd = std::uint8_t(h[8]);
-        const int wb = std::uint8_t(h[9]);
-        auto run = [&](const std::function<void()> &f) {
+    for (;;) {
+        int st = Find(QByteArray("\x01ST", 3));
+        int ok = Find(QByteArray("\x01OK", 3));
+        const int ng = Find(QByteArray("\x01NG", 3));
+        if (SessionStep == 3 && Answered && ok >= 0 && (st < 0 || ok < st)) {
+            st = ok;  // after answering the panel's call its start reply is "OK"
+            ok = -1;
+        }
+        const int avail = Avail();
+        if (st >= 0 && avail - st >= ModemReplyHeader) {
             StopTimeout();
-            if (f) {
-                f();
-            } else {
+            DropTo(st);
+            QByteArray h = TakeN(ModemReplyHeader);
+            ScrambleFrame(h, ModemReplyHeader - 1, 4);
+            ResetKeepAlive();
+            LogLine(HeaderDump(h));
+            Established(Times.Established);
+            return;
+        }
+        if (ok >= 0 && avail - ok >= ModemReplyHeader) {
+            DropTo(ok);
+            QByteArray h = PeekN(ModemReplyHeader);
+            ScrambleFrame(h, ModemReplyHeader - 1, 4);
+            ResetKeepAlive();
+            const std::uint8_t cmd = std::uint8_t(h[8]);
+            const int wb = std::uint8_t(h[9]);
+            auto run = [&](const std::function<void()> &f) {
+                StopTimeout();
+                if (f) {
+                    f();
+                } else {
+                    LogLine(HeaderDump(h));
+                    DropTo(ModemReplyHeader);
+                }
+            };
+            if (SessionStep == 3) {
                 LogLine(HeaderDump(h));
                 DropTo(ModemReplyHeader);
+                CallBack();
+            } else if (cmd == ModemCmd::End || cmd == ModemCmd::Suspend) {
+                LogLine(HeaderDump(h));
+                DropTo(ModemReplyHeader);
+                EndedOrSuspended(cmd == ModemCmd::Suspend, cmd == ModemCmd::End);
+            } else if (cmd == 'Y' && CommState == modem_online_) {
+                if (Avail() > 44) run(H().OnlineReply);
+            } else if (cmd == ModemCmd::Read && (CommState == modem_odczyt_ || CommState == modem_zapis_) && wb < 4) {
+                if (Avail() > 16 + (16 << wb)) run(CommState == modem_zapis_ ? H().ModemWriteReply : H().ModemReadReply);
+            } else if ((cmd == ModemCmd::Finish || cmd == ModemCmd::Write2 || cmd == ModemCmd::Write1) &&
+                       CommState == modem_zapis_) {
+                run(H().ModemWriteReply);
+            } else if (cmd == 'i' && CommState == modem_online_) {
+                if (Avail() > 18) run(H().TroubleReply);
+            } else if (cmd == 150 && CommState == modem_online_) {
+                run(H().ClockReply);
+            } else if (Avail() > 8) {
+                QByteArray raw = PeekN(8);
+                LogLine(QStringLiteral("Rx ???"));
+                LogLine(MaskedHexCharDump(raw, 5, 8));
+                ScrambleFrame(raw, 7, 4);
+                LogLine(MaskedHexCharDump(raw, 5, 8));
+                DropTo(2);
+                continue;  // what follows (a reply behind a stale one) needs no further arrival
             }
-        };
-        if (SessionStep == 3) {
+            return;
+        }
+        if (ng >= 0 && avail - ng >= ModemReplyHeader) {
+            StopTimeout();
+            DropTo(ng);
+            QByteArray h = TakeN(ModemReplyHeader);
+            LastPanelError = ScrambleFrame(h, ModemReplyHeader - 1, 4);
             LogLine(HeaderDump(h));
-            DropTo(ModemReplyHeader);
-            CallBack();
-        } else if (cmd == ModemCmd::End || cmd == ModemCmd::Suspend) {
-            LogLine(HeaderDump(h));
-            DropTo(ModemReplyHeader);
-            EndedOrSuspended(cmd == ModemCmd::Suspend, cmd == ModemCmd::End);
-        } else if (cmd == 'Y' && CommState == modem_online_) {
-            if (Avail() > 44) run(H().OnlineReply);
-        } else if (cmd == ModemCmd::Read && (CommState == modem_odczyt_ || CommState == modem_zapis_) && wb < 4) {
-            if (Avail() > 16 + (16 << wb)) run(CommState == modem_zapis_ ? H().ModemWriteReply : H().ModemReadReply);
-        } else if ((cmd == ModemCmd::Finish || cmd == ModemCmd::Write2 || cmd == ModemCmd::Write1) &&
-                   CommState == modem_zapis_) {
-            run(H().ModemWriteReply);
-        } else if (cmd == 'i' && CommState == modem_online_) {
-            if (Avail() > 18) run(H().TroubleReply);
-        } else if (cmd == 150 && CommState == modem_online_) {
-            run(H().ClockReply);
-        } else if (Avail() > 8) {
-            QByteArray raw = PeekN(8);
-            LogLine(QStringLiteral("Rx ???"));
-            LogLine(MaskedHexCharDump(raw, 5, 8));
-            ScrambleFrame(raw, 7, 4);
-            LogLine(MaskedHexCharDump(raw, 5, 8));
-            DropTo(2);
+            const std::uint8_t cmd = std::uint8_t(h[8]);
+            if (cmd == ModemCmd::Read && CommState == modem_odczyt_ && H().ModemReadRetry) {
+                H().ModemReadRetry();
+            } else if ((cmd == ModemCmd::Write2 || cmd == ModemCmd::Read || cmd == ModemCmd::Write1) &&
+                       CommState == modem_zapis_ && H().ModemWriteRetry) {
+                H().ModemWriteRetry();
+            } else {
+                DropUnread();
+                Call(H().TimeoutNow);
+            }
         }
         return;
-    }
-    if (ng >= 0 && avail - ng >= ModemReplyHeader) {
-        StopTimeout();
-        DropTo(ng);
-        QByteArray h = TakeN(ModemReplyHeader);
-        LastPanelError = ScrambleFrame(h, ModemReplyHeader - 1, 4);
-        LogLine(HeaderDump(h));
-        const std::uint8_t cmd = std::uint8_t(h[8]);
-        if (cmd == ModemCmd::Read && CommState == modem_odczyt_ && H().ModemReadRetry) {
-            H().ModemReadRetry();
-        } else if ((cmd == ModemCmd::Write2 || cmd == ModemCmd::Read || cmd == ModemCmd::Write1) &&
-                   CommState == modem_zapis_ && H().ModemWriteRetry) {
-            H().ModemWriteRetry();
-        } else {
-            DropUnread();
-            Call(H().TimeoutNow);
-        }
     }
 }
 

@@ -899,3 +899,16 @@ TEST_F(ModemSession, EndIsRepeatedUntilConfirmedAndHungUpWhenNeverConfirmed)
     EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
     EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
 }
+
+// An unknown reply header before a reply, in the same arrival, is passed over
+// at once: the reply behind it needs no further byte from the line.
+TEST_F(ModemSession, StaleHeaderBeforeAReplyIsPassedOverAtOnce)
+{
+    Connected();
+    panel.Leader = QByteArray("\x01OK", 3) + QByteArray(13, '\0');
+    LogClear();
+    FormModProc->BitBtnSuspClick();
+    ASSERT_TRUE(MemoStartsWith("Zawieszono połączenie.", 2000)) << LogLines().join('\n').toStdString();
+    EXPECT_TRUE(LogLines().contains("Rx ???"));
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "&"}));
+}

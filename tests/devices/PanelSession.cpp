@@ -152,7 +152,7 @@ QByteArray TPanelSession::Kv5Reply(const char letters[2])
 void TPanelSession::Send(const QByteArray &reply)
 {
     if (!Output) return;
-    const QByteArray all = reply + Trailer;
+    const QByteArray all = Leader + reply + Trailer;
     if (SplitAt > 0 && SplitAt < all.size()) Output({all.left(SplitAt), all.mid(SplitAt)});
     else Output({all});
 }

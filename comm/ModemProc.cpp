@@ -21,6 +21,10 @@
 
 TFormModProc *FormModProc = nullptr;
 
+namespace {
+constexpr int ToolCaptionHeight = 26;  // a tool window's caption bar and frame
+}
+
 TModemHost &ModemHost()
 {
     static TModemHost h;
@@ -139,7 +143,7 @@ TFormModProc::TFormModProc(QWidget *owner) : TForm(owner)
     RB_zd->SetBounds(80, 13, 90, 18);
     RB_loc->SetBounds(170, 13, 90, 18);
     RB_KV6bm->SetBounds(260, 13, 112, 18);
-    resize(392, 202);
+    resize(392, 202 - ToolCaptionHeight);
 
     BitBtnQ->OnClick = [this](TObject *s) { BitBtnQClick(s); };
     BitBtnSusp->OnClick = [this](TObject *s) { BitBtnSuspClick(s); };
@@ -746,7 +750,7 @@ void TFormModProc::FormShow()
     ModemTrayIcon->show();
     const bool panel = !IsKv10(DeviceType);
     Panel1->SetVisible(panel);
-    resize(width(), panel ? 202 : 177);
+    resize(width(), (panel ? 202 : 177) - ToolCaptionHeight);  // the heights count the caption bar
     if (!panel) RB_zd->setChecked(true);
     Panel1->SetEnabled(BitBtnCall->Visible());
     if (FormModem && FormModem->isVisible()) {
@@ -1001,7 +1005,11 @@ void TFormModProc::HandlePanelHello()
             AskSaveChanges(DataFileName);
             const QString line = DataFileIndex.value(FormIdList->SelectedIndexPosition());
             const QString path = QDir(DataDir).filePath(line.mid(34));
+            const std::uint8_t helloTable = Kv5Version;
             const int ok = H().LoadDataFile ? H().LoadDataFile(path) : 0;
+            // The hello proved the table the panel speaks; a file's older
+            // version text must not switch the link to another one.
+            if (type == 80) Kv5Version = helloTable;
             if (ok) {
                 AddRecentFile(RecentFiles, path);
                 match = DeviceType == type;
@@ -1087,6 +1095,8 @@ void TFormModProc::SendKv5Command(const char letters[2])
 
 void TFormModProc::SendEnd()
 {
+    // A repeat (the response timer's) keeps the retry count, so the repeats end.
+    const bool repeat = EndCommandSent && CommState == modem_;
     BitBtnQ->Hide();
     SetCaption(Tekst(txt::mdZakonczenieLacznosci));
     if (PortRecord) StaticText1->SetCaption(ModemLine());
@@ -1102,7 +1112,8 @@ void TFormModProc::SendEnd()
     }
     MemoAdd(Tekst(txt::mdWyslanoRozlaczenie));
     EndCommandSent = true;
-    TimerRestarted(Times.EndRepeat);
+    if (repeat) TimerInterval(Times.EndRepeat);
+    else TimerRestarted(Times.EndRepeat);
 }
 
 void TFormModProc::SendSuspend()
@@ -1188,85 +1199,89 @@ void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
 void TFormModProc::HandleSessionReply()
 {
     if (!LinkKeysAvailable()) return;
-    int st = Find(QByteArray("\x01ST", 3));
-    int ok = Find(QByteArray("\x01OK", 3));
-    const int ng = Find(QByteArray("\x01NG", 3));
-    if (SessionStep == 3 && Answered && ok >= 0 && (st < 0 || ok < st)) {
-        st = ok;  // after answering the panel's call its start reply is "OK"
-        ok = -1;
-    }
-    const int avail = Avail();
-    if (st >= 0 && avail - st >= ModemReplyHeader) {
-        StopTimeout();
-        DropTo(st);
-        QByteArray h = TakeN(ModemReplyHeader);
-        ScrambleFrame(h, ModemReplyHeader - 1, 4);
-        ResetKeepAlive();
-        LogLine(HeaderDump(h));
-        Established(Times.Established);
-        return;
-    }
-    if (ok >= 0 && avail - ok >= ModemReplyHeader) {
-        DropTo(ok);
-        QByteArray h = PeekN(ModemReplyHeader);
-        ScrambleFrame(h, ModemReplyHeader - 1, 4);
-        ResetKeepAlive();
-        const std::uint8_t cmd = std::uint8_t(h[8]);
-        const int wb = std::uint8_t(h[9]);
-        auto run = [&](const std::function<void()> &f) {
+    for (;;) {
+        int st = Find(QByteArray("\x01ST", 3));
+        int ok = Find(QByteArray("\x01OK", 3));
+        const int ng = Find(QByteArray("\x01NG", 3));
+        if (SessionStep == 3 && Answered && ok >= 0 && (st < 0 || ok < st)) {
+            st = ok;  // after answering the panel's call its start reply is "OK"
+            ok = -1;
+        }
+        const int avail = Avail();
+        if (st >= 0 && avail - st >= ModemReplyHeader) {
             StopTimeout();
-            if (f) {
-                f();
-            } else {
+            DropTo(st);
+            QByteArray h = TakeN(ModemReplyHeader);
+            ScrambleFrame(h, ModemReplyHeader - 1, 4);
+            ResetKeepAlive();
+            LogLine(HeaderDump(h));
+            Established(Times.Established);
+            return;
+        }
+        if (ok >= 0 && avail - ok >= ModemReplyHeader) {
+            DropTo(ok);
+            QByteArray h = PeekN(ModemReplyHeader);
+            ScrambleFrame(h, ModemReplyHeader - 1, 4);
+            ResetKeepAlive();
+            const std::uint8_t cmd = std::uint8_t(h[8]);
+            const int wb = std::uint8_t(h[9]);
+            auto run = [&](const std::function<void()> &f) {
+                StopTimeout();
+                if (f) {
+                    f();
+                } else {
+                    LogLine(HeaderDump(h));
+                    DropTo(ModemReplyHeader);
+                }
+            };
+            if (SessionStep == 3) {
                 LogLine(HeaderDump(h));
                 DropTo(ModemReplyHeader);
+                CallBack();
+            } else if (cmd == ModemCmd::End || cmd == ModemCmd::Suspend) {
+                LogLine(HeaderDump(h));
+                DropTo(ModemReplyHeader);
+                EndedOrSuspended(cmd == ModemCmd::Suspend, cmd == ModemCmd::End);
+            } else if (cmd == 'Y' && CommState == modem_online_) {
+                if (Avail() > 44) run(H().OnlineReply);
+            } else if (cmd == ModemCmd::Read && (CommState == modem_odczyt_ || CommState == modem_zapis_) && wb < 4) {
+                if (Avail() > 16 + (16 << wb)) run(CommState == modem_zapis_ ? H().ModemWriteReply : H().ModemReadReply);
+            } else if ((cmd == ModemCmd::Finish || cmd == ModemCmd::Write2 || cmd == ModemCmd::Write1) &&
+                       CommState == modem_zapis_) {
+                run(H().ModemWriteReply);
+            } else if (cmd == 'i' && CommState == modem_online_) {
+                if (Avail() > 18) run(H().TroubleReply);
+            } else if (cmd == 150 && CommState == modem_online_) {
+                run(H().ClockReply);
+            } else if (Avail() > 8) {
+                QByteArray raw = PeekN(8);
+                LogLine(QStringLiteral("Rx ???"));
+                LogLine(MaskedHexCharDump(raw, 5, 8));
+                ScrambleFrame(raw, 7, 4);
+                LogLine(MaskedHexCharDump(raw, 5, 8));
+                DropTo(2);
+                continue;  // what follows (a reply behind a stale one) needs no further arrival
             }
-        };
-        if (SessionStep == 3) {
+            return;
+        }
+        if (ng >= 0 && avail - ng >= ModemReplyHeader) {
+            StopTimeout();
+            DropTo(ng);
+            QByteArray h = TakeN(ModemReplyHeader);
+            LastPanelError = ScrambleFrame(h, ModemReplyHeader - 1, 4);
             LogLine(HeaderDump(h));
-            DropTo(ModemReplyHeader);
-            CallBack();
-        } else if (cmd == ModemCmd::End || cmd == ModemCmd::Suspend) {
-            LogLine(HeaderDump(h));
-            DropTo(ModemReplyHeader);
-            EndedOrSuspended(cmd == ModemCmd::Suspend, cmd == ModemCmd::End);
-        } else if (cmd == 'Y' && CommState == modem_online_) {
-            if (Avail() > 44) run(H().OnlineReply);
-        } else if (cmd == ModemCmd::Read && (CommState == modem_odczyt_ || CommState == modem_zapis_) && wb < 4) {
-            if (Avail() > 16 + (16 << wb)) run(CommState == modem_zapis_ ? H().ModemWriteReply : H().ModemReadReply);
-        } else if ((cmd == ModemCmd::Finish || cmd == ModemCmd::Write2 || cmd == ModemCmd::Write1) &&
-                   CommState == modem_zapis_) {
-            run(H().ModemWriteReply);
-        } else if (cmd == 'i' && CommState == modem_online_) {
-            if (Avail() > 18) run(H().TroubleReply);
-        } else if (cmd == 150 && CommState == modem_online_) {
-            run(H().ClockReply);
-        } else if (Avail() > 8) {
-            QByteArray raw = PeekN(8);
-            LogLine(QStringLiteral("Rx ???"));
-            LogLine(MaskedHexCharDump(raw, 5, 8));
-            ScrambleFrame(raw, 7, 4);
-            LogLine(MaskedHexCharDump(raw, 5, 8));
-            DropTo(2);
+            const std::uint8_t cmd = std::uint8_t(h[8]);
+            if (cmd == ModemCmd::Read && CommState == modem_odczyt_ && H().ModemReadRetry) {
+                H().ModemReadRetry();
+            } else if ((cmd == ModemCmd::Write2 || cmd == ModemCmd::Read || cmd == ModemCmd::Write1) &&
+                       CommState == modem_zapis_ && H().ModemWriteRetry) {
+                H().ModemWriteRetry();
+            } else {
+                DropUnread();
+                Call(H().TimeoutNow);
+            }
         }
         return;
-    }
-    if (ng >= 0 && avail - ng >= ModemReplyHeader) {
-        StopTimeout();
-        DropTo(ng);
-        QByteArray h = TakeN(ModemReplyHeader);
-        LastPanelError = ScrambleFrame(h, ModemReplyHeader - 1, 4);
-        LogLine(HeaderDump(h));
-        const std::uint8_t cmd = std::uint8_t(h[8]);
-        if (cmd == ModemCmd::Read && CommState == modem_odczyt_ && H().ModemReadRetry) {
-            H().ModemReadRetry();
-        } else if ((cmd == ModemCmd::Write2 || cmd == ModemCmd::Read || cmd == ModemCmd::Write1) &&
-                   CommState == modem_zapis_ && H().ModemWriteRetry) {
-            H().ModemWriteRetry();
-        } else {
-            DropUnread();
-            Call(H().TimeoutNow);
-        }
     }
 }
 
@@ -1355,4 +1370,17 @@ void TFormModProc::TimerKeepOnLineTimer()
     ErrorMessage = Tekst(txt::mdCentralaNieOdpowiada);
     MemoAdd(ErrorMessage);
     Call(H().ShowDeferredMessage);
+}
+
+void TFormModProc::EndUnconfirmed()
+{
+    EndCommandSent = false;
+    BitBtnSusp->Hide();
+    if (LocalLink) {
+        DropUnread();
+        LocalLink = false;
+        CommState = stop_;
+        return;
+    }
+    Ready(QString());
 }

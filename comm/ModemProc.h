@@ -102,6 +102,8 @@ public:
     void HandleSessionReply();
     void HandleKv5Reply();
     void TimerKeepOnLineTimer();
+    // The end command went unanswered to the last repeat: hang up all the same.
+    void EndUnconfirmed();
 
     // The text of a session step (the warning of "&Połącz").
     static QString StepText(int step);

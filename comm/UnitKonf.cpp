@@ -161,7 +161,7 @@ TFormKonf::TFormKonf(QWidget *owner) : QDialog(owner)
     SpinEditRing = new TSpinEdit(answer);
     SpinEditRing->setObjectName(QStringLiteral("SpinEditRing"));
     SpinEditRing->SetMinValue(1);
-    SpinEditRing->SetMaxValue(99);
+    SpinEditRing->SetMaxValue(63);  // the rings an answer can count
     RdBtnManR = new TRadioButton(answer, Tekst(txt::kfReczne));
     RdBtnManR->setObjectName(QStringLiteral("RdBtnManR"));
     al->addWidget(RdBtnAutoR, 0, 0);

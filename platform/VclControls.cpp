@@ -1,4 +1,6 @@
 #include "platform/VclControls.h"
+#include <QScrollBar>
+#include <QTimer>
 #include <QPainter>
 #include <QSignalBlocker>
 #include "platform/T10Error.h"
@@ -337,10 +339,20 @@ void TMemo::LinesChanged()
 {
     if (m_sync) return;
     const QString t = m_lines.List().join('\n');
-    if (t == toPlainText()) return;
+    const QString old = toPlainText();
+    if (t == old) return;
+    // A line added (or the last one replaced) is scrolled into view, as the
+    // class library's Lines.Add leaves the caret behind it.
+    const int lastBreak = static_cast<int>(old.lastIndexOf('\n'));
+    const bool atEnd = !old.isEmpty() && (t.startsWith(old + '\n') || (lastBreak >= 0 && t.startsWith(old.left(lastBreak + 1))));
     m_codeSet = true;
     setPlainText(t);
     m_codeSet = false;
+    if (atEnd) {
+        moveCursor(QTextCursor::End);
+        // Once the document is laid out the scroll range is final.
+        QTimer::singleShot(0, this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); });
+    }
 }
 
 // ---- TComboBox ------------------------------------------------------------------------------------

@@ -307,10 +307,13 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (TmrRsToutTag > 5) {
         TmrRsToutTag = 0;
         TmrRsTout->stop();
+        const bool endUnconfirmed = ModemState(CommState) && EndCommandSent;
         // A session over the local link falls back to rest, not to a modem.
         CommState = ModemState(CommState) && !LocalLink ? modem_ : stop_;
         WritePending = false;
         ErrorMessage = Tekst(txt::txNieOdpowiada);
+        // An end the panel never confirmed still ends the call.
+        if (endUnconfirmed && FormModProc) FormModProc->EndUnconfirmed();
         ShowDeferredMessage();
         return;
     }

@@ -11,11 +11,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include "comm/PortRecord.h"
+#include "comm/SerialLink.h"
 #include "comm/UnitKonf.h"
 #include "comm/UnitModem.h"
 #include "comm/async64.h"
 #include "core/SystemHelpers.h"
 #include "core/UnitConst.h"
+#include "platform/IniFile.h"
 #include "platform/T10Settings.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
@@ -167,6 +169,7 @@ TEST_F(KonfTest, EveryModemControlWritesItsFieldAtOnce)
         {"manual answer", [] { FormKonf->RdBtnManR->SetChecked(true); }, [&] { return int(m.AutoAnswer); }, 0},
         {"auto answer", [] { FormKonf->RdBtnAutoR->SetChecked(true); }, [&] { return int(m.AutoAnswer); }, 1},
         {"rings", [] { FormKonf->SpinEditRing->SetValue(5); }, [&] { return int(m.Rings); }, 5},
+        {"rings beyond an answer's count", [] { FormKonf->SpinEditRing->SetValue(70); }, [&] { return int(m.Rings); }, 63},
         {"manual control", [] { FormKonf->RadioGroup7->SetItemIndex(1); }, [&] { return int(m.Control); }, 0},
         {"auto control", [] { FormKonf->RadioGroup7->SetItemIndex(0); }, [&] { return int(m.Control); }, 1},
     };
@@ -377,4 +380,79 @@ TEST_F(KonfTest, PagesGrabWithoutWriting)
     });
     EXPECT_EQ(Form1->PortRS.ToBytes(), rs);
     EXPECT_EQ(Form1->ModemRS.ToBytes(), m);
+}
+
+// ---- a user's configuration -----------------------------------------------------------
+
+// Through the Configuration command with the RS-232 port open: another port
+// (its device picked in the list), a modem profile edited under "Szczegóły",
+// another data folder; OK reopens the RS-232 port on the new port.
+TEST_F(KonfTest, UserChangesPortProfileAndDataFolderAndThePortReopensThere)
+{
+    TPty com2, com3;
+    ASSERT_TRUE(com2.Ok());
+    ASSERT_TRUE(com3.Ok());
+    com2.Attach("Com2");
+    TComm64::SetPortsSetting("Com3", QString());
+    Form1->Tag = 0;
+    Form1->ReadSettings();
+    Form1->PortRS.SetName("Com2");
+    Form1->ModemRS.SetModemName("Velmo KMD56");
+    QTemporaryDir ini;
+    ASSERT_TRUE(ini.isValid());
+    FormModem->IniPath = ini.filePath("modem.ini");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("nowe"));
+    const QString folder = dir.path() + "/nowe";
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, true));
+
+    // The ports close (a local wait) before the dialog shows: act once it shows.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, FormKonf, [&] {
+        if (!FormKonf->isVisible()) return;
+        poll.stop();
+        QComboBox *c = FormKonf->ComboDevice[2];
+        c->setEditText(com3.SlavePath());
+        emit c->lineEdit()->editingFinished();
+        FormKonf->RadioGroup1->SetItemIndex(2);
+        FormKonf->grab().save("/tmp/r15-konf-rs.png");
+
+        FormKonf->PageControl1->setCurrentWidget(FormKonf->TabSheet2);
+        QTimer::singleShot(0, FormModem, [&] {
+            EXPECT_EQ(FormModem->ComboBox1->Text(), QStringLiteral("Velmo KMD56"));
+            FormModem->BitBtnZm->click();
+            FormModem->Edit1->SetText("Mój modem");
+            FormModem->EditI1->SetText("E0V1Q0&K0");
+            FormModem->RadioGroup2->SetItemIndex(4);
+            FormModem->RadioGroup6->SetItemIndex(3);
+            FormModem->grab().save("/tmp/r15-modem-edit.png");
+            FormModem->BitBtnOK->click();
+        });
+        FormKonf->BitBtnModem->click();
+        EXPECT_EQ(FormKonf->EditModem->Text(), QStringLiteral("Mój modem"));
+        FormKonf->RdBtnSpON->click();
+        FormKonf->grab().save("/tmp/r15-konf-modem.png");
+
+        FormKonf->PageControl1->setCurrentWidget(FormKonf->TabSheet3);
+        FormKonf->Edit1->SetText(folder);
+        FormKonf->grab().save("/tmp/r15-konf-dane.png");
+        FormKonf->BitBtn1->click();
+    });
+    poll.start(10);
+    Form1->ToolButtonKonfClick(Form1->ToolButtonKonf);
+
+    EXPECT_FALSE(FormKonf->isVisible());
+    EXPECT_EQ(Form1->PortRS.Name(), QStringLiteral("Com3"));
+    EXPECT_TRUE(Form1->PortOpen(Form1->PortRS));
+    EXPECT_EQ(TComm64::DevicePath(SerialPort->Comm().DeviceName), com3.SlavePath());
+    const TPortRecord &m = Form1->ModemRS;
+    EXPECT_EQ(m.ModemNameText(), QStringLiteral("Mój modem"));
+    EXPECT_EQ(TPortRecord::FieldText(m.Init1, 100), QStringLiteral("E0V1Q0&K0"));
+    EXPECT_EQ(m.Baud, 5);
+    EXPECT_EQ(m.Name(), QStringLiteral("Com4"));
+    EXPECT_EQ(m.Speaker, 2);
+    EXPECT_EQ(TIniFile(FormModem->IniPath).ReadString("Mój modem", "Ini1"), QStringLiteral("E0V1Q0&K0"));
+    EXPECT_EQ(DataDir, folder + "/");
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    Form1->ClosePort(Form1->PortRS);
+    TComm64::SetPortsSetting("Com3", QString());
 }

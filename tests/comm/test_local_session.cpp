@@ -23,11 +23,10 @@
 #include "tests/devices/PanelSession.h"
 #include "tests/devices/Pty.h"
 #include "tests/devices/ServicePort.h"
+#include "tests/comm/SessionFixture.h"
 #include "tests/shell/ShellTestUtil.h"
 
 namespace {
-QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
-
 QByteArray ImageBytes(int a, int n) { return QByteArray(reinterpret_cast<const char *>(&PanelImage[a]), n); }
 
 struct LocalCase {
@@ -38,37 +37,18 @@ struct LocalCase {
     const char *start, *end;
 };
 
-class LocalSession : public ::testing::Test {
+class LocalSession : public SessionTest {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
-        ASSERT_TRUE(panel.KeysOk());
-        ASSERT_TRUE(LoadLinkKeys());
-        pty.Attach("Com2");
-        CreateStartupWindows();
-        ASSERT_TRUE(dir.isValid());
-        DataDir = dir.path() + QLatin1Char('/');
-        DataFileIndex.clear();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return int(T10Dlg::No);
-        });
-        SerialPort->SetHangUpDelays(0, 0);
+        answer = T10Dlg::No;
+        StartUp("Com2");
+        if (HasFatalFailure()) return;
         // The modem's extra pause made long: a local session must never wait for it.
         SerialPort->SetWriterPauses(50, 2000);
         FormModProc->Times.KeepAliveIdle = 60000;
         Form1->PortRS.SetName("Com2");
         Form1->Tag = 0;  // no first-idle port opening amid a test
-    }
-    void TearDown() override
-    {
-        T10Dlg::SetAnswerer(nullptr);
-        DestroyStartupWindows();
     }
     QDialog *WaitDialog() const { return qobject_cast<QDialog *>(Form1->LocalWaitDialog); }
     QString Log() const { return LogLines().join('\n'); }
@@ -100,11 +80,7 @@ protected:
         ASSERT_TRUE(ran);
     }
 
-    TPty pty;
-    TPanelSession panel{KeyFile()};
     TServicePort line{pty, panel};
-    QTemporaryDir dir;
-    QStringList shown;
 };
 
 class LocalSessionRun : public LocalSession, public ::testing::WithParamInterface<LocalCase> {};

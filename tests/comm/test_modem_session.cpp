@@ -2,6 +2,7 @@
 // session window and the port component against the Hayes modem and panel
 // stand-ins on a pseudo-terminal; the modem profile dialog over modem.ini.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -21,73 +22,30 @@
 #include "shell/Unit1.h"
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
+#include "tests/comm/SessionFixture.h"
 
 namespace {
-QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
-
-class ModemSession : public ::testing::Test {
+class ModemSession : public SessionTest {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
-        ASSERT_TRUE(panel.KeysOk());
-        ASSERT_TRUE(LoadLinkKeys());
-        pty.Attach("Com4");
-        CreateStartupWindows();
-        ASSERT_TRUE(dir.isValid());
-        DataDir = dir.path() + QLatin1Char('/');
-        DataFileIndex.clear();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return int(T10Dlg::Yes);
-        });
+        StartUp("Com4");
+        if (HasFatalFailure()) return;
         SerialPort->SetWriterPauses(5, 0);
-        SerialPort->SetHangUpDelays(0, 0);
-        TPortRecord &m = Form1->ModemRS;
-        m.SetName("Com4");
-        TPortRecord::SetFieldText(m.ModemName, 30, "Velmo KMD56");
-        TPortRecord::SetFieldText(m.Reset, 30, "ATZ");
-        TPortRecord::SetFieldText(m.Init1, 100, "E0V1Q0");
-        TPortRecord::SetFieldText(m.Init2, 100, "S0=0");
-        m.AutoAnswer = 1;
-        m.Rings = 2;
+        ShortModem();
         TModemTimes &t = FormModProc->Times;
-        t.ResetWait = 20;
-        t.InitAnswer = 1500;
-        t.RingGap = 400;
-        t.ConnectWait = 20000;  // a hello waiting for this would make the test time out
-        t.DialConnect = 1500;
-        t.DialOk = 1500;
-        t.StartModem = 150;
         t.Established = 5000;
         t.KeepAliveIdle = 5000;
         t.KeepAliveRepeat = 20;
-        t.Tick = 20;
         t.EndRepeat = 2000;
         // Working data: a KV-10 layout 4 with the panel's identifier and computer password.
         ASSERT_TRUE(SelectPanelType(4));
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 7 + 3);
-        SetBytes(pv::has_cent.a, QByteArray::fromHex("123456"));
-        SetBytes(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
+        SetBoth(pv::has_cent.a, QByteArray::fromHex("123456"));
+        SetBoth(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
         PanelImage[pv::ee_swtch2.a] &= 0xFE;
         PanelPhone = "0D12";
         Form1->Tag = 0;  // the RS-232 port's first opening happened long ago
-    }
-    void TearDown() override
-    {
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetInputAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
-        SetLinkRandomSource(nullptr);
-        DestroyStartupWindows();
-    }
-    static void SetBytes(int a, const QByteArray &b)
-    {
-        for (int i = 0; i < b.size(); ++i) PanelImage[a + i] = PanelImageRef[a + i] = std::uint8_t(b[i]);
     }
     bool MemoHas(const QString &line, int ms = 4000)
     {
@@ -129,11 +87,24 @@ protected:
             EXPECT_FALSE(log.contains(QString::fromLatin1(s), Qt::CaseInsensitive)) << s;
     }
 
-    TPty pty;
-    TPanelSession panel{KeyFile()};
+    // A stored data file with the image (and the same reference copy), listed
+    // in the data-file index; a KV-5 file gets the version text given.
+    void StoreFile(const QString &name, const QByteArray &img, const char *kv5Version = nullptr)
+    {
+        auto rec = std::make_unique<TDataFileRecord>();
+        rec->fill(0);
+        std::copy(img.begin(), img.end(), rec->begin() + DfOfs::Image);
+        std::copy(img.begin(), img.end(), rec->begin() + DfOfs::ImageRef);
+        if (kv5Version) {
+            std::uint8_t *v = rec->data() + DfOfs::Kv5Version;
+            v[0] = std::uint8_t(std::strlen(kv5Version));
+            std::memcpy(v + 1, kv5Version, v[0]);
+        }
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(WriteDataFile(path, *rec, FilePassword));
+        AddDataFileIndexEntry(DataFileIndex, path);
+    }
     TAtModem modem{pty, &panel};
-    QTemporaryDir dir;
-    QStringList shown;
 };
 }  // namespace
 
@@ -295,8 +266,8 @@ TEST_F(ModemSession, NoHelloAfterConnect)
 TEST_F(ModemSession, Kv5HelloSelectsItsTable)
 {
     ASSERT_TRUE(SelectPanelType(80));
-    SetBytes(pv::HasCent.a, QByteArray::fromHex("0102030405060708"));
-    SetBytes(pv::HasKomp.a, QByteArray::fromHex("1112131415161718"));
+    SetBoth(pv::HasCent.a, QByteArray::fromHex("0102030405060708"));
+    SetBoth(pv::HasKomp.a, QByteArray::fromHex("1112131415161718"));
     PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
     panel.Type = 80;
     panel.Kv5Table = 11;
@@ -419,7 +390,7 @@ TEST_F(ModemSession, FourStartsThenNoAnswer)
 
 TEST_F(ModemSession, WrongPasswordIsRefusedAndLogged)
 {
-    SetBytes(pv::has_komp.a, QByteArray::fromHex("000001"));
+    SetBoth(pv::has_komp.a, QByteArray::fromHex("000001"));
     Init();
     FormModProc->BitBtnCallClick();
     ASSERT_TRUE(MemoHas("BRAK ODPOWIEDZI CENTRALI", 5000)) << Memo().toStdString();
@@ -632,13 +603,13 @@ TEST_F(ModemSession, LocalKv6HelloSwitchesTypeAndStartsTheSession)
     TPty line;
     ASSERT_TRUE(line.Ok());
     line.Attach("Com2");
-    TPanelSession direct(KeyFile());
+    TPanelSession direct(SessionKeyFile());
     direct.Type = 102;
     direct.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
     line.OnData = [&](const QByteArray &b) { direct.Input(b); };
     ASSERT_TRUE(SelectPanelType(100));
-    SetBytes(pv::has_cent.a, QByteArray::fromHex("123456"));
-    SetBytes(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
+    SetBoth(pv::has_cent.a, QByteArray::fromHex("123456"));
+    SetBoth(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
     Form1->PortRS.SetName("Com2");
     ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
     CommState = start_rs_kv6_;
@@ -661,7 +632,7 @@ TEST_F(ModemSession, LocalKv5EndReturnsToStop)
     TPty line;
     ASSERT_TRUE(line.Ok());
     line.Attach("Com2");
-    TPanelSession direct(KeyFile());
+    TPanelSession direct(SessionKeyFile());
     direct.Type = 80;
     direct.Kv5Table = 2;
     direct.Identifier = QByteArray::fromHex("0102030405060708");
@@ -669,8 +640,8 @@ TEST_F(ModemSession, LocalKv5EndReturnsToStop)
     direct.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
     line.OnData = [&](const QByteArray &b) { direct.Input(b); };
     ASSERT_TRUE(SelectPanelType(80));
-    SetBytes(pv::HasCent.a, direct.Identifier);
-    SetBytes(pv::HasKomp.a, direct.Password);
+    SetBoth(pv::HasCent.a, direct.Identifier);
+    SetBoth(pv::HasKomp.a, direct.Password);
     Form1->PortRS.SetName("Com2");
     ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
     CommState = start_rs_kv6_;
@@ -702,17 +673,11 @@ TEST_F(ModemSession, ChosenFileIsLoadedAndItsPasswordGoesWithTheStart)
     panel.Identifier = QByteArray::fromHex("ABCDEF");
     panel.Password = QByteArray::fromHex("445566");
     // A stored file of the panel: its identifier and computer password.
-    auto rec = std::make_unique<TDataFileRecord>();
-    rec->fill(0);
     QByteArray img(1024, '\x07');
     img.replace(0, 6, "VER.04");
     img.replace(pv::has_cent.a, 3, QByteArray::fromHex("ABCDEF"));
     img.replace(pv::has_komp.a, 3, QByteArray::fromHex("445566"));
-    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::Image);
-    std::copy(img.begin(), img.end(), rec->begin() + DfOfs::ImageRef);
-    const QString path = dir.filePath("PANEL.K04");
-    ASSERT_TRUE(WriteDataFile(path, *rec, FilePassword));
-    AddDataFileIndexEntry(DataFileIndex, path);
+    StoreFile("PANEL.K04", img);
     ASSERT_EQ(DataFileIndex.size(), 1);
     T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
     T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
@@ -738,4 +703,212 @@ TEST_F(ModemSession, ChosenFileIsLoadedAndItsPasswordGoesWithTheStart)
     const QString log = LogLines().join('\n');
     EXPECT_FALSE(log.contains("AB CD EF"));
     EXPECT_FALSE(log.contains("44 55 66"));
+}
+
+// A KV-5 file chosen for the panel keeps the table the hello found: its own
+// older version text does not switch the link to a table the panel cannot read.
+TEST_F(ModemSession, ChosenKv5FileKeepsTheTableOfTheHello)
+{
+    ASSERT_TRUE(SelectPanelType(80));
+    const int cent = pv::HasCent.a, komp = pv::HasKomp.a;
+    ASSERT_TRUE(SelectPanelType(4));
+    panel.Type = 80;
+    panel.Kv5Table = 11;
+    panel.Identifier = QByteArray::fromHex("0102030405060708");
+    panel.Password = QByteArray::fromHex("2122232425262728");
+    QByteArray img(1024, '\x05');
+    img.replace(0, 6, "Kv5v00");
+    img.replace(cent, 8, panel.Identifier);
+    img.replace(komp, 8, panel.Password);
+    StoreFile("KV5.K50", img, "1.05");
+    ASSERT_EQ(DataFileIndex.size(), 1);
+    T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        return int(T10Dlg::No);
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (FormIdList->isVisible()) FormIdList->accept();
+    });
+    poll.start(20);
+    Connected();
+    EXPECT_EQ(DeviceType, 80);
+    EXPECT_EQ(int(Kv5Version), 11);
+    EXPECT_EQ(panel.Commands, QStringList{"ST"});
+    EXPECT_EQ(panel.WrongPasswords, 0);
+}
+
+// A user's whole call, memo line by memo line: initialisation, a plain call,
+// the session, its suspension, a second call and the end; then "&Zamknij"
+// closes the window and the modem port.
+TEST_F(ModemSession, UserCallsSuspendsCallsAgainAndEndsLineByLine)
+{
+    const auto lines = [] { return FormModProc->Memo1->Lines().List(); };
+    Init();
+    EXPECT_EQ(lines(), (QStringList{"ATZ", "OK", "ATX4M1L2", "OK", "ATE0V1Q0", "OK", "ATS0=0", "OK",
+                                    "*** MODEM ZAINICJOWANY ***"}));
+    FormModProc->grab().save("/tmp/r12-1-ready.png");
+
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    const QStringList call{"ŁĄCZENIE Z NUMEREM: 0D12", "Wybrano numer", "Odebrano sygnał z centrali.",
+                           "(CONNECT 2400)", "Start łączności...", "Jest połączenie."};
+    EXPECT_EQ(lines(), call);
+    FormModProc->grab().save("/tmp/r12-2-session.png");
+
+    FormModProc->BitBtnSuspClick();
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Zawieszenie łączności"));
+    ASSERT_TRUE(WaitFor([&] { return lines().size() == 2 && lines()[1].contains("Czas: 3:59:"); })) << Memo().toStdString();
+    EXPECT_EQ(lines()[0], QStringLiteral("Wysłano polecenie zawieszenia łączności."));
+    EXPECT_TRUE(lines()[1].startsWith("Zawieszono połączenie.  Czas: 3:59:")) << lines()[1].toStdString();
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    EXPECT_FALSE(FormModProc->BitBtnSusp->Visible());
+    FormModProc->grab().save("/tmp/r12-3-suspended.png");
+
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(lines(), call);
+    FormModProc->BitBtnNieClick();
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Zakończenie łączności"));
+    ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(lines(), (QStringList{"Wysłano polecenie rozłączenia", "Zakończono połączenie."}));
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "&", "1", "A"}));
+    FormModProc->grab().save("/tmp/r12-4-ended.png");
+
+    FormModProc->BitBtnNieClick();
+    EXPECT_FALSE(FormModProc->isVisible());
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(Form1->ModemRS.Open);
+    EXPECT_FALSE(Form1->Modem1->isChecked());
+    ExpectNoSecrets();
+}
+
+// Without auto answer the user answers with "&Odbierz", or stops the ringing
+// with "&Przerwij"; an ERROR to the answer is followed by "ATDR".
+TEST_F(ModemSession, ManualAnswerInterruptAndAnswerError)
+{
+    const auto lines = [] { return FormModProc->Memo1->Lines().List(); };
+    Form1->ModemRS.AutoAnswer = 0;
+    FormModProc->Times.RingGap = 20000;  // the ringing stops only by the button
+    Init();
+    modem.Ring(1);
+    ASSERT_TRUE(MemoHas("Odebrano sygnał dzwonka..."));
+    EXPECT_EQ(lines(), QStringList{"Odebrano sygnał dzwonka..."});
+    EXPECT_TRUE(FormModProc->BitBtnQ->Visible());
+    EXPECT_FALSE(FormModProc->BitBtnCall->Visible());
+    EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("&Przerwij"));
+    FormModProc->BitBtnNieClick();
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_FALSE(FormModProc->BitBtnQ->Visible());
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    EXPECT_TRUE(FormModProc->isVisible());
+
+    modem.ErrorAt = static_cast<int>(modem.Commands.size());  // the coming "ATA"
+    modem.Ring(3);
+    ASSERT_TRUE(WaitFor([&] { return FormModProc->BitBtnQ->Visible(); }));
+    Pump(200);
+    EXPECT_FALSE(modem.Commands.contains("ATA"));  // three rings, no answer of its own
+    FormModProc->BitBtnQClick();
+    EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("Ro&złącz"));
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(modem.Commands.mid(modem.ErrorAt), (QStringList{"ATA", "ATDR"}));
+    EXPECT_EQ(lines().mid(0, 2), (QStringList{"Odebrano sygnał dzwonka...", "Odebranie telefonu..."}));
+    EXPECT_EQ(panel.Commands, QStringList{"1"});
+}
+
+// "lokalnie" and "KV6 bez manip.": the instructions of the radio buttons,
+// the start through "&Połącz" (an answer, no dial), the jumper line at
+// CONNECT and the KV-6 that is started at once with "TuDuDu".
+TEST_F(ModemSession, LocalModemConnectionsGiveTheirInstructions)
+{
+    const auto lines = [] { return FormModProc->Memo1->Lines().List(); };
+    ASSERT_TRUE(SelectPanelType(100));
+    SetBoth(pv::has_cent.a, QByteArray::fromHex("123456"));
+    SetBoth(pv::has_komp.a, QByteArray::fromHex("9ABCDE"));
+    panel.Type = 100;
+    struct Case {
+        TRadioButton *button;
+        QStringList instructions, start;
+        bool jumper;
+    };
+    Init();
+    EXPECT_TRUE(FormModProc->Panel1->isVisible());
+    FormModProc->FormActivate();  // the window's activation: "KV6 bez manip." for KV-6 data
+    EXPECT_TRUE(FormModProc->RB_KV6bm->isEnabled());
+    const Case cases[] = {
+        {FormModProc->RB_loc,
+         {" ", "1) Połącz modem ze złączem telefonicznym centrali zgodnie z opisem w instrukcji.", " ",
+          "2) Uruchom tryb serwisowy.", " ", "3) Naciśnij klawisz \"Połącz\"."},
+         {"Uruchomienie modemu...", " ", " ", "Po usłyszeniu sygnału modemu wybierz w centrali funkcję serwisową 112"},
+         false},
+        {FormModProc->RB_KV6bm,
+         {"1) Wyłącz zasilanie sieciowe centrali.", "2) Odłącz akumulator.", "3) Załóż zworkę na kołki RESET",
+          "4) Połącz modem ze złączem telefonicznym centrali zgodnie z opisem w instrukcji.",
+          "5) Naciśnij klawisz \"Połącz\"."},
+         {"Uruchomienie modemu...", " ", "Po usłyszeniu sygnału modemu załącz zasilanie centrali alarmowej.", " "},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        shown.clear();
+        panel.Commands.clear();
+        c.button->click();
+        EXPECT_EQ(lines(), c.instructions);
+        FormModProc->BitBtnCallClick();
+        EXPECT_EQ(lines(), c.start);
+        ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+        EXPECT_TRUE(modem.Commands.filter("DT").isEmpty());  // answered, nothing dialled
+        EXPECT_EQ(lines().contains("Zdejmij zworkę z kołków RESET."), c.jumper);
+        EXPECT_EQ(shown, QStringList{"Połączono lokalnie z centralą KV6."});
+        // Sent at once, then again as every start: the second replaces the first still pending.
+        EXPECT_EQ(panel.Commands, QStringList{"1"});
+        FormModProc->BitBtnNieClick();
+        ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
+    }
+    FormModProc->RB_zd->click();
+    EXPECT_EQ(lines(), (QStringList{" ", "Aby zatelefonować do centrali naciśnij klawisz \"Połącz\"."}));
+}
+
+// The end command is repeated on each expiry until the panel confirms it;
+// one never confirmed still ends the call: the sixth expiry hangs up.
+TEST_F(ModemSession, EndIsRepeatedUntilConfirmedAndHungUpWhenNeverConfirmed)
+{
+    FormModProc->Times.EndRepeat = 60;
+    panel.IgnoreEnds = 1;
+    Connected();
+    FormModProc->BitBtnNieClick();
+    ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "A", "A"}));
+    EXPECT_FALSE(EndCommandSent);
+
+    panel.Commands.clear();
+    panel.IgnoreEnds = 100;
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    FormModProc->BitBtnNieClick();
+    ASSERT_TRUE(WaitShown()) << Memo().toStdString();
+    EXPECT_EQ(shown, QStringList{"Centrala alarmowa nie odpowiada."});
+    EXPECT_EQ(panel.Commands.count("A"), 6);
+    EXPECT_EQ(FormModProc->Memo1->Lines().List(), (QStringList{"Wysłano polecenie rozłączenia", "Rozłączono."}));
+    EXPECT_EQ(CommState, modem_);
+    EXPECT_EQ(ModemPhase, 2);
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_FALSE(EndCommandSent);
+    EXPECT_FALSE(modem.DataMode());  // hung up
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+}
+
+// An unknown reply header before a reply, in the same arrival, is passed over
+// at once: the reply behind it needs no further byte from the line.
+TEST_F(ModemSession, StaleHeaderBeforeAReplyIsPassedOverAtOnce)
+{
+    Connected();
+    panel.Leader = QByteArray("\x01OK", 3) + QByteArray(13, '\0');
+    LogClear();
+    FormModProc->BitBtnSuspClick();
+    ASSERT_TRUE(MemoStartsWith("Zawieszono połączenie.", 2000)) << LogLines().join('\n').toStdString();
+    EXPECT_TRUE(LogLines().contains("Rx ???"));
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "&"}));
 }

@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
+#include "tests/comm/SessionFixture.h"
 
 // ---- block choice and run limits --------------------------------------------------------
 
@@ -100,60 +101,22 @@ TEST(ModemBlockChoice, NextRunStartsAtTheFirstMarkAndKeepsTheLimits)
 // ---- transfers end to end ----------------------------------------------------------------
 
 namespace {
-QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
-
-class ModemTransfer : public ::testing::Test {
+class ModemTransfer : public SessionTest {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
-        ASSERT_TRUE(panel.KeysOk());
-        ASSERT_TRUE(LoadLinkKeys());
-        pty.Attach("Com4");
-        CreateStartupWindows();
-        ASSERT_TRUE(dir.isValid());
-        DataDir = dir.path() + QLatin1Char('/');
-        DataFileIndex.clear();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return answer;
-        });
+        StartUp("Com4");
+        if (HasFatalFailure()) return;
         SerialPort->SetWriterPauses(0, 0);
-        SerialPort->SetHangUpDelays(0, 0);
         ModemXferHooks().settleMs = 0;
-        TPortRecord &m = Form1->ModemRS;
-        m.SetName("Com4");
-        TPortRecord::SetFieldText(m.ModemName, 30, "Velmo KMD56");
-        TPortRecord::SetFieldText(m.Reset, 30, "ATZ");
-        TPortRecord::SetFieldText(m.Init1, 100, "E0V1Q0");
-        TPortRecord::SetFieldText(m.Init2, 100, "S0=0");
-        m.AutoAnswer = 1;
-        m.Rings = 2;
-        TModemTimes &t = FormModProc->Times;
-        t.ResetWait = 20;
-        t.InitAnswer = 1500;
-        t.RingGap = 400;
-        t.ConnectWait = 20000;
-        t.DialConnect = 1500;
-        t.DialOk = 1500;
-        t.StartModem = 150;
-        t.KeepAliveIdle = 60000;
-        t.Tick = 20;
+        ShortModem();
+        FormModProc->Times.KeepAliveIdle = 60000;
         Form1->Tag = 0;
     }
     void TearDown() override
     {
-        T10Dlg::SetAnswerer(nullptr);
         ModemXferHooks() = TModemXferHooks();
-        DestroyStartupWindows();
-    }
-    static void SetBoth(int a, const QByteArray &b)
-    {
-        for (int i = 0; i < b.size(); ++i) PanelImage[a + i] = PanelImageRef[a + i] = std::uint8_t(b[i]);
+        SessionTest::TearDown();
     }
     // Working data and a panel of the type; the panel's image differs from ours.
     void Prepare(int type)
@@ -255,12 +218,7 @@ protected:
     QList<bool> full;
     QTimer answerTimer;
 
-    TPty pty;
-    TPanelSession panel{KeyFile()};
     TAtModem modem{pty, &panel};
-    QTemporaryDir dir;
-    QStringList shown;
-    int answer = T10Dlg::Yes;
 };
 
 struct ReadCase {
@@ -608,7 +566,7 @@ protected:
                QByteArray(reinterpret_cast<const char *>(&PanelImageRef[32 * block]), 32) == kv5.Image5.mid(32 * block, 32);
     }
     TPty line;
-    TPanelSession kv5{KeyFile()};
+    TPanelSession kv5{SessionKeyFile()};
 };
 }  // namespace
 

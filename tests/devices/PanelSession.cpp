@@ -159,7 +159,7 @@ void TPanelSession::Later(qint64 dueUs, std::function<void()> f)
 void TPanelSession::Send(const QByteArray &reply)
 {
     if (!Output) return;
-    const QByteArray all = reply + Trailer;
+    const QByteArray all = Leader + reply + Trailer;
     BytesOut += all.size();
     if (BitRate > 0) {
         // The reply leaves in pieces as the line carries them.
@@ -231,7 +231,8 @@ void TPanelSession::Input(const QByteArray &bytes)
                 if (!pwdOk || NgCode >= 0) Send(Kv5Reply("ng"));
                 else Send(Kv5Reply(CallBack ? "sd" : "st"));
             } else if (cmd == QLatin1String("SP")) {
-                Send(Kv5Reply("sp"));
+                if (IgnoreEnds > 0) --IgnoreEnds;
+                else Send(Kv5Reply("sp"));
             } else if (cmd == QLatin1String("SZ")) {
                 Send(Kv5Reply("sz"));
             }
@@ -282,6 +283,8 @@ void TPanelSession::Input(const QByteArray &bytes)
         } else if (cmd == 'u' || cmd == 0xA5 || cmd == 'Z' || cmd == 'R') {
             if (pwdOk) Transfer(cmd, std::uint8_t(f[4]), std::uint8_t(f[5]), data ? f.mid(18, f.size() - 21) : QByteArray());
             else Send(Header("NG", cmd, 0x80 | 4));
+        } else if (cmd == 'A' && IgnoreEnds > 0) {
+            --IgnoreEnds;
         } else if (cmd == 'A' || cmd == '&') {
             Send(Header("OK", cmd, Random()));
         }

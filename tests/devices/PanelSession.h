@@ -35,8 +35,10 @@ public:
     bool CallBack = false;      // answer the start "OK": it will call back
     bool IgnoreStarts = false;  // take start commands, answer none
     bool IgnoreKeepAlives = false;
+    int IgnoreEnds = 0;         // end commands ("A", "SP") left unanswered before one is answered
     int SplitAt = 0;            // replies in two writes, the first of this many bytes
     QByteArray Trailer = QByteArray::fromHex("5AA5");  // bytes behind every reply
+    QByteArray Leader;          // bytes before every reply (e.g. a stale header)
 
     // ---- transfers (KV-10/KV-6) ----
     QByteArray Image = QByteArray(1024, '\0');     // settings blocks 0..51

@@ -1,5 +1,7 @@
 // Which handlers run when a value changes from code and when a user changes it.
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include "tests/common/UiInput.h"
 #include "platform/VclForm.h"
 #include "platform/VclGauge.h"
@@ -174,4 +176,26 @@ TEST(ControlEvents, MemoLimitHoldsForTypingNotForCode)
     EXPECT_EQ(memo.Text(), "abcde");
     memo.Lines().Add("x");
     EXPECT_EQ(memo.Text(), "abcde\r\nx");
+}
+
+// A progress memo shows its newest line: an added line, or a last line
+// rewritten, scrolls the memo to its end; a new text set whole starts at the top.
+TEST(ControlEvents, MemoShowsTheLineAddedLast)
+{
+    TMemo memo;
+    memo.resize(200, 60);
+    memo.show();
+    QScrollBar *bar = memo.verticalScrollBar();
+    for (int i = 0; i < 12; ++i) memo.Lines().Add(QStringLiteral("line %1").arg(i));
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    memo.Lines().Put(memo.Lines().Count() - 1, QStringLiteral("last"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QStringList other;
+    for (int i = 0; i < 12; ++i) other << QStringLiteral("other %1").arg(i);
+    memo.Lines().SetList(other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
 }

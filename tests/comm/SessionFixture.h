@@ -1,0 +1,90 @@
+// What the panel-session tests share: fresh shared data, the link keys, the
+// real windows and port component on a pseudo-terminal with a panel stand-in
+// behind it, a data folder of the test's own, dialogs answered and recorded;
+// and the modem record and short intervals of the modem dialogue.
+#pragma once
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include "comm/ModemLink.h"
+#include "comm/ModemProc.h"
+#include "comm/SerialLink.h"
+#include "core/CommLog.h"
+#include "core/SystemHelpers.h"
+#include "core/UnitConst.h"
+#include "core/UnitVAR.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/devices/PanelSession.h"
+#include "tests/devices/Pty.h"
+
+inline QString SessionKeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
+
+class SessionTest : public ::testing::Test {
+protected:
+    // The pseudo-terminal stands for `port`; every dialog's text goes into
+    // `shown` and is answered `answer`.
+    void StartUp(const char *port)
+    {
+        ResetSharedData();
+        LogClear();
+        ASSERT_TRUE(pty.Ok());
+        ASSERT_TRUE(panel.KeysOk());
+        ASSERT_TRUE(LoadLinkKeys());
+        pty.Attach(port);
+        CreateStartupWindows();
+        ASSERT_TRUE(dir.isValid());
+        DataDir = dir.path() + QLatin1Char('/');
+        DataFileIndex.clear();
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+            shown << t;
+            return answer;
+        });
+        SerialPort->SetHangUpDelays(0, 0);
+    }
+    // A modem on Com4 answering after two rings, and the dialogue's intervals
+    // short enough for a test (a hello is never waited for).
+    static void ShortModem()
+    {
+        TPortRecord &m = Form1->ModemRS;
+        m.SetName("Com4");
+        TPortRecord::SetFieldText(m.ModemName, 30, "Velmo KMD56");
+        TPortRecord::SetFieldText(m.Reset, 30, "ATZ");
+        TPortRecord::SetFieldText(m.Init1, 100, "E0V1Q0");
+        TPortRecord::SetFieldText(m.Init2, 100, "S0=0");
+        m.AutoAnswer = 1;
+        m.Rings = 2;
+        TModemTimes &t = FormModProc->Times;
+        t.ResetWait = 20;
+        t.InitAnswer = 1500;
+        t.RingGap = 400;
+        t.ConnectWait = 20000;
+        t.DialConnect = 1500;
+        t.DialOk = 1500;
+        t.StartModem = 150;
+        t.Tick = 20;
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        T10Dlg::SetInputAnswerer(nullptr);
+        T10Dlg::SetFileAnswerer(nullptr);
+        SetLinkRandomSource(nullptr);
+        DestroyStartupWindows();
+    }
+    // Working image and its reference copy both.
+    static void SetBoth(int a, const QByteArray &b)
+    {
+        for (int i = 0; i < b.size(); ++i) PanelImage[a + i] = PanelImageRef[a + i] = std::uint8_t(b[i]);
+    }
+
+    TPty pty;
+    TPanelSession panel{SessionKeyFile()};
+    QTemporaryDir dir;
+    QStringList shown;
+    int answer = T10Dlg::Yes;
+};

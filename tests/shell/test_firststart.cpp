@@ -239,5 +239,8 @@ TEST(FirstStart, Kv6TemplatesAreEmptyWhereThePanelReadsEmpty)
         for (Dl_Dt *v : {&pv::kom1, &pv::kom2})
             for (int i = 0; i < 40; ++i) EXPECT_EQ(PanelImage[v->a + i], 0xFF) << v->name.toStdString() << i;
         for (int i = 0; i < 6; ++i) EXPECT_GE(PanelImage[pv::haslo_serw.a + i], 10);  // no digit
+        // No input delays an alarm; version 4 rings once (its ring count runs from 1).
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(PanelImage[pv::czas_na_we.a + i], 0) << type << " input " << i + 1;
+        EXPECT_EQ(PanelImage[pv::ee_ilrng.a], type == 100 ? 1 : 0) << type;
     }
 }

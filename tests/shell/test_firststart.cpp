@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cstring>
+#include "cmx/UnitGSM.h"
 #include "core/UnitConst.h"
 #include "core/Encodings.h"
 #include "core/UnitIO.h"
@@ -243,4 +244,29 @@ TEST(FirstStart, Kv6TemplatesAreEmptyWhereThePanelReadsEmpty)
         for (int i = 0; i < 8; ++i) EXPECT_EQ(PanelImage[pv::czas_na_we.a + i], 0) << type << " input " << i + 1;
         EXPECT_EQ(PanelImage[pv::ee_ilrng.a], type == 100 ? 1 : 0) << type;
     }
+}
+
+// New CMX-4 data through the menu: no visible page shows a string of zeros.
+TEST(FirstStart, NewCmx4DataShowNoStringOfZeros)
+{
+    ResetSharedData();
+    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
+    CreateStartupWindows();
+    CurrentUser = 1;
+    ProgUsers[1].Rights = 0xFFFF;
+    Form1->show();
+    Form1->ModuCMX41Click(Form1->ModuCMX41);
+    ASSERT_NE(FormCMX4, nullptr);
+    QStringList found;
+    for (int p = 0; p < FormCMX4->PageControl1->PageCount(); ++p) {
+        if (!FormCMX4->PageControl1->Pages(p)->TabVisible()) continue;
+        FormCMX4->PageControl1->setCurrentIndex(p);
+        QApplication::processEvents();
+        (void)FormCMX4->grab();
+        for (const QString &f : ZeroTexts(FormCMX4->PageControl1->Pages(p)))
+            if (!found.contains(f)) found << f;
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join("; ").toStdString();
+    DestroyStartupWindows();
+    T10Dlg::SetAnswerer(nullptr);
 }

@@ -1,10 +1,12 @@
 #include "shell/PrintTarget.h"
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinterInfo>
+#include <QScreen>
 #include "core/CommLog.h"
 #include "core/Teksty.h"
 #include "shell/Unit1.h"
@@ -136,7 +138,11 @@ bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::fun
         body(*this);
         EndDoc();
     });
-    dlg.resize(900, 1000);
+    // A page's height where the screen has room, never more than the screen (frame included).
+    QSize size(900, 1000);
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    dlg.resize(size);
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -554,6 +554,8 @@ void TForm1::ToolButtonOnLnClick(QObject *)
     QWidget *w = DeviceType == 80 ? static_cast<QWidget *>(FormKeypad5)
                  : IsKv6(DeviceType) ? static_cast<QWidget *>(FormKeypad6)
                                      : static_cast<QWidget *>(FormKeypad);
+    // The KV-10 keypad outside a session polls over RS-232: a closed port is told at once.
+    if (w && w == FormKeypad && CommState == stop_ && !RsPortOpenOrSay(PortRS)) return;
     if (w) {
         w->show();
         w->raise();

@@ -1,8 +1,8 @@
 # CMX-4 GSM module of version 4.09: identified by its device string.
 device "CMX4.09"
 # Number fields (read as telephone digits) empty: F filler.
-# SMS centre, telephones 1-4, confirmation number (576-623)
-fill 576 48 FF
+# allowed numbers 1-32 (320-575), SMS centre, telephones 1-4, confirmation number (576-623)
+fill 320 304 FF
 # service password, outgoing numbers, prefixes, stations, DTMF codes, SIM PIN (762-855)
 fill 762 94 FF
 # CLIP numbers 1-4 (919-950), CLIP plus-sign digits (1000-1001)

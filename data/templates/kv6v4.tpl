@@ -19,7 +19,7 @@ image 40 00 FF 00 FF 00 FF
 # AC trouble delay ac_trdel: 1 minute, the lowest the page accepts.
 image 39 01
 # One ring (ee_ilrng): the ring count of these versions runs from 1 to 15.
-image 72 01
+image 104 01
 # Keypad names in keypad image 1, where a KV-6 keeps them: the defaults the names page shows.
 pl: lcdnames 1 1174 1 "Wejście %1" 8
 pl: lcdnames 1 1430 1 "Wyjście %1" 5

@@ -21,6 +21,7 @@
 #include "core/UnitVAR.h"
 #include "platform/T10Settings.h"
 #include "shell/Startup.h"
+#include "comm/UnitKPD.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "tests/devices/Kv10Panel.h"
@@ -515,8 +516,8 @@ TEST_F(Kv10Session, SilentPanelEndsOnTheSixthCountedExpiry)
     EXPECT_EQ(LogLines().filter("Rs Timeout, cnt=").size(), 6);
 }
 
-// Read, Write and Read events on a closed port say so at once, naming the
-// port and its device, and send nothing.
+// Read, Write, Read events and On-Line on a closed port say so at once, naming
+// the port and its device, and send nothing (no keypad window opens).
 class Kv10ClosedPort : public Kv10Session, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Kv10ClosedPort, TheCommandSaysAtOnceThatThePortIsNotOpen)
@@ -527,10 +528,11 @@ TEST_P(Kv10ClosedPort, TheCommandSaysAtOnceThatThePortIsNotOpen)
     EventFileName = "Obiekt.E06";
     Form1->ClosePort(Form1->PortRS);
     pty.ClearReceived();
-    const auto commands = std::array<std::function<void()>, 3>{
+    const auto commands = std::array<std::function<void()>, 4>{
         [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); },
         [] { Form1->ToolButtonWRClick(Form1->ToolButtonWR); },
-        [] { Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv); }};
+        [] { Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv); },
+        [] { Form1->ToolButtonOnLnClick(Form1->ToolButtonOnLn); }};
     commands.at(std::size_t(GetParam()))();
     ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();  // inside the command, not 12 s later
     EXPECT_EQ(shown[0].kind, T10Dlg::Error);
@@ -542,15 +544,16 @@ TEST_P(Kv10ClosedPort, TheCommandSaysAtOnceThatThePortIsNotOpen)
     EXPECT_EQ(CommState, stop_);
     EXPECT_FALSE(WritePending);
     EXPECT_FALSE(Form1->TmrRsTout->isActive());
+    EXPECT_FALSE(FormKeypad && FormKeypad->isVisible());
 }
 
 std::string CommandName(const ::testing::TestParamInfo<int> &i)
 {
-    static const char *const n[] = {"Read", "Write", "ReadEvents"};
+    static const char *const n[] = {"Read", "Write", "ReadEvents", "OnLine"};
     return n[i.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, Kv10ClosedPort, ::testing::Values(0, 1, 2), CommandName);
+INSTANTIATE_TEST_SUITE_P(Commands, Kv10ClosedPort, ::testing::Values(0, 1, 2, 3), CommandName);
 
 // A silent step is resent only after the whole response interval counted
 // from the end of its write (the writer's pause included); the protocol

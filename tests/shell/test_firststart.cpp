@@ -12,11 +12,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cstring>
+#include "cmx/UnitGSM.h"
 #include "core/UnitConst.h"
 #include "core/Encodings.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
 #include "kv10/UnitDane10.h"
+#include "kv5kv6/UnitDane5.h"
 #include "platform/Icons.h"
 #include "platform/T10Settings.h"
 #include "platform/VclControls.h"
@@ -239,5 +241,63 @@ TEST(FirstStart, Kv6TemplatesAreEmptyWhereThePanelReadsEmpty)
         for (Dl_Dt *v : {&pv::kom1, &pv::kom2})
             for (int i = 0; i < 40; ++i) EXPECT_EQ(PanelImage[v->a + i], 0xFF) << v->name.toStdString() << i;
         for (int i = 0; i < 6; ++i) EXPECT_GE(PanelImage[pv::haslo_serw.a + i], 10);  // no digit
+        // No input delays an alarm; version 4 rings once (its ring count runs from 1).
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(PanelImage[pv::czas_na_we.a + i], 0) << type << " input " << i + 1;
+        EXPECT_EQ(PanelImage[pv::ee_ilrng.a], type == 100 ? 1 : 0) << type;
     }
+}
+
+namespace {
+// The texts of zeros on the visible pages of a page control, as a user opens them.
+QStringList ZeroTextsOfPages(TPageControl *pc)
+{
+    QStringList found;
+    for (int p = 0; p < pc->PageCount(); ++p) {
+        if (!pc->Pages(p)->TabVisible()) continue;
+        pc->setCurrentIndex(p);
+        QApplication::processEvents();
+        (void)pc->window()->grab();
+        for (const QString &f : ZeroTexts(pc->Pages(p)))
+            if (!found.contains(f)) found << f;
+    }
+    return found;
+}
+}  // namespace
+
+// New KV-5 data of both versions through the menu: no page shows a string of zeros.
+TEST(FirstStart, NewKv5DataShowNoStringOfZeros)
+{
+    ResetSharedData();
+    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
+    CreateStartupWindows();
+    CurrentUser = 1;
+    ProgUsers[1].Rights = 0xFFFF;
+    Form1->show();
+    for (QAction *item : {Form1->KV51, Form1->KV5V1081}) {
+        Form1->KV10V4plus1Click(item);
+        Form1->Dane1Click();
+        ASSERT_NE(FormKV5, nullptr);
+        const QStringList found = ZeroTextsOfPages(FormKV5->PageControl1);
+        EXPECT_TRUE(found.isEmpty()) << item->objectName().toStdString() << ": " << found.join("; ").toStdString();
+        EXPECT_EQ(std::memcmp(PanelImage.data(), PanelImageRef.data(), 1024), 0) << item->objectName().toStdString();
+    }
+    DestroyStartupWindows();
+    T10Dlg::SetAnswerer(nullptr);
+}
+
+// New CMX-4 data through the menu: no visible page shows a string of zeros.
+TEST(FirstStart, NewCmx4DataShowNoStringOfZeros)
+{
+    ResetSharedData();
+    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
+    CreateStartupWindows();
+    CurrentUser = 1;
+    ProgUsers[1].Rights = 0xFFFF;
+    Form1->show();
+    Form1->ModuCMX41Click(Form1->ModuCMX41);
+    ASSERT_NE(FormCMX4, nullptr);
+    const QStringList found = ZeroTextsOfPages(FormCMX4->PageControl1);
+    EXPECT_TRUE(found.isEmpty()) << found.join("; ").toStdString();
+    DestroyStartupWindows();
+    T10Dlg::SetAnswerer(nullptr);
 }

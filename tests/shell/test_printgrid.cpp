@@ -1,5 +1,6 @@
 // The print grid: font, right edge, page breaks, rules, hidden columns, PDF.
 #include <gtest/gtest.h>
+#include <QScreen>
 #include <cmath>
 #include <set>
 #include <QApplication>
@@ -268,4 +269,23 @@ TEST_F(PrintGridTest, PagePreviewShowsTheSamePagesAsThePrint)
     });
     g->ShowPagePreview();
     EXPECT_EQ(previewPages, pages);
+}
+
+// The page preview fits on the screen it opens on, whole (title bar and buttons too).
+TEST_F(PrintGridTest, PagePreviewFitsOnTheScreen)
+{
+    Fill(g->SG, 4, 20, "p");
+    QSize shown, screen;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QPrintPreviewDialog *>(w)) {
+                shown = d->frameGeometry().size();
+                screen = d->screen()->availableGeometry().size();
+                d->reject();
+            }
+    });
+    g->ShowPagePreview();
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_LE(shown.width(), screen.width());
+    EXPECT_LE(shown.height(), screen.height());
 }

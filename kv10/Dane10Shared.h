@@ -10,6 +10,8 @@
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
+class TFormDrukSG;
+
 namespace kv10 {
 // Global time row 0..2 (ee_gt_we + row) or 3 (ac_trdel): the BCD byte with its unit; empty when absent.
 QString GlobalTimeText(int row);
@@ -81,4 +83,7 @@ void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messa
 // ee_kol bits 0-2 (queues; bit 3 cleared) and 4-7 (repetitions); nothing stored while showing.
 void SE_kolChange(TSpinEdit *e, bool showing);
 void SE_powtChange(TSpinEdit *e, bool showing);
+// The notification report's option grids (kv10/Dane10Reports.cpp): SGA the queues and repetitions
+// (label column labelWidth wide), SGB the pager messages as shown, SGC the pager's type and parameters.
+void PrintNotifyOptions(TFormDrukSG *f, int labelWidth, int queues, int repeats, const TStringGrid *messages);
 }

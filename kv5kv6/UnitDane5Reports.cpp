@@ -27,22 +27,7 @@ void TFormKV5::RegisterReports()
 
 void TFormKV5::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv5); }
 
-void TFormKV5::PrintInfo()
-{
-    const QString caption = TabSheet1->Caption();
-    TFormDrukSG *f = StartReport(caption, caption);
-    const TStrings &labels = Memo2->Lines();
-    const TStrings &lines = Memo1->Lines();
-    f->SG->setVisible(true);
-    Size(f->SG, 2, std::max(labels.Count(), lines.Count()));
-    f->SG->SetColWidths(0, 110);
-    f->SG->SetColWidths(1, 400);
-    for (int r = 0; r < labels.Count(); ++r) Put(f->SG, 0, r, labels[r]);
-    for (int r = 0; r < lines.Count(); ++r) Put(f->SG, 1, r, lines[r]);
-    f->SGA->setVisible(false);
-    f->SGB->setVisible(false);
-    f->SGC->setVisible(false);
-}
+void TFormKV5::PrintInfo() { InfoReport(TabSheet1->Caption(), Memo2->Lines(), Memo1->Lines()); }
 
 void TFormKV5::PrintOptionsZones()
 {

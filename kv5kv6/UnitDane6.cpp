@@ -115,13 +115,7 @@ void TFormKV6::FormCreate()
     PC1->SetActivePage(TabSheetInfo);
     PageControl2->SetActivePage(TabSheet13);
 
-    // Labels beside the lines of Memo1 they suggest (lines 1, 3, 7 and 15).
-    QStringList labels(15);
-    labels[0] = Tekst(txt::dnMemoName) + QLatin1Char(':');
-    labels[2] = Tekst(txt::dnMemoOwner) + QLatin1Char(':');
-    labels[6] = Tekst(txt::dnMemoAddress) + QLatin1Char(':');
-    labels[14] = Tekst(txt::dnMemoNotes) + QLatin1Char(':');
-    Memo2->Lines().SetList(labels);
+    SetInfoMemoLabels(Memo2);
 }
 
 void TFormKV6::FormShow(TObject *) { PC1Change(); }
@@ -156,29 +150,15 @@ void TFormKV6::PC1Change(QObject *)
 // ---- info page ---------------------------------------------------------------------------
 void TFormKV6::BuildInfoPage()
 {
-    auto *lay = new QHBoxLayout(TabSheetInfo);
-    Memo2 = new TMemo(TabSheetInfo);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->SetReadOnly(true);
-    Memo2->setFixedWidth(110);
-    Memo2->SetColor(clBtnFace);
-    Memo2->setFocusPolicy(Qt::NoFocus);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1 = new TMemo(TabSheetInfo);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->SetMaxLength(500);
+    BuildInfoMemos(TabSheetInfo, Memo1, Memo2);
     Memo1->OnExit = [this](TObject *s) { Memo1Exit(s); };
-    QFont f(QStringLiteral("Liberation Mono"));
-    Memo1->setFont(f);
-    QFont b = f;
+    QFont b(QStringLiteral("Liberation Mono"));
     b.setBold(true);
     Memo2->setFont(b);
     QPalette pal = Memo2->palette();
     pal.setColor(QPalette::Text, Qt::blue);
     Memo2->setPalette(pal);
     Memo2->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
-    lay->addWidget(Memo2);
-    lay->addWidget(Memo1, 1);
 }
 
 void TFormKV6::ShowInfo() { ShowInfoArea(Memo1); }

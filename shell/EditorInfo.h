@@ -6,11 +6,18 @@
 class QPlainTextEdit;
 class QWidget;
 class QMdiSubWindow;
+class TMemo;
 
 // Clears the memo and fills it from the info area of DataFileRecord.
 void ShowInfoArea(QPlainTextEdit *memo);
 // Stores the memo's text (at most 500 characters) into the info area.
 void StoreInfoArea(const QPlainTextEdit *memo);
+
+// The editors' info page on `page`: Memo2, read-only, for the labels, beside Memo1, the info area
+// (500 characters); both in Liberation Mono.
+void BuildInfoMemos(QWidget *page, TMemo *&memo1, TMemo *&memo2);
+// Memo2's labels beside the lines of Memo1 they suggest (the 1st, 3rd, 7th and 15th).
+void SetInfoMemoLabels(TMemo *memo2);
 
 // Puts a window into the main window's MDI area (top level when there is none) and shows it.
 // A window kept when the user closes it is only hidden (freeOnClose false).

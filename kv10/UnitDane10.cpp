@@ -91,10 +91,7 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     // The global goes with the close, so that the next command opens a new editor at once.
     OnClose = [this](TObject *, TCloseAction &a) {
         a = caFree;
-        if (FormDn == this) {
-            FormDn = nullptr;
-            UnregisterReports();
-        }
+        ReleaseEditor(FormDn, this);
     };
     FormCreate();
     RegisterReports();
@@ -102,10 +99,7 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
 
 TFormDn::~TFormDn()
 {
-    if (FormDn == this) {
-        FormDn = nullptr;
-        UnregisterReports();
-    }
+    ReleaseEditor(FormDn, this);
 }
 
 void TFormDn::FormCreate()

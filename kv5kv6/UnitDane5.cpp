@@ -93,10 +93,7 @@ TFormKV5::TFormKV5(QWidget *owner) : TForm(owner)
     // The global goes with the close, so that the next command opens a new editor at once.
     OnClose = [this](TObject *, TCloseAction &a) {
         a = caFree;
-        if (FormKV5 == this) {
-            FormKV5 = nullptr;
-            UnregisterReports();
-        }
+        ReleaseEditor(FormKV5, this);
     };
     FormCreate();
     RegisterReports();
@@ -108,10 +105,7 @@ TFormKV5::~TFormKV5()
     m_options.reset();
     m_inputs.reset();
     m_monitoring.reset();
-    if (FormKV5 == this) {
-        FormKV5 = nullptr;
-        UnregisterReports();
-    }
+    ReleaseEditor(FormKV5, this);
 }
 
 void TFormKV5::CreateOptionBoxes()

@@ -75,10 +75,7 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     // The global goes with the close, so that the next command opens a new editor at once.
     OnClose = [this](TObject *, TCloseAction &a) {
         a = caFree;
-        if (FormKV6 == this) {
-            FormKV6 = nullptr;
-            UnregisterReports();
-        }
+        ReleaseEditor(FormKV6, this);
     };
     FormCreate();
     RegisterReports();
@@ -86,10 +83,7 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
 
 TFormKV6::~TFormKV6()
 {
-    if (FormKV6 == this) {
-        FormKV6 = nullptr;
-        UnregisterReports();
-    }
+    ReleaseEditor(FormKV6, this);
 }
 
 void TFormKV6::FormCreate()

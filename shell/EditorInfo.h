@@ -19,6 +19,15 @@ void BuildInfoMemos(QWidget *page, TMemo *&memo1, TMemo *&memo2);
 // Memo2's labels beside the lines of Memo1 they suggest (the 1st, 3rd, 7th and 15th).
 void SetInfoMemoLabels(TMemo *memo2);
 
+// An editor's global goes with the editor's close or deletion, so that the next command opens a new
+// editor at once, and the editor's report builders go with it.
+template <class TEditor> void ReleaseEditor(TEditor *&global, TEditor *self)
+{
+    if (global != self) return;
+    global = nullptr;
+    self->UnregisterReports();
+}
+
 // Puts a window into the main window's MDI area (top level when there is none) and shows it.
 // A window kept when the user closes it is only hidden (freeOnClose false).
 QMdiSubWindow *ShowMdiChild(QWidget *w, bool freeOnClose = true);

@@ -1,13 +1,11 @@
-// Editor tests: a template data file as the open data, and a user's input into grid cells.
+// Editor tests: a template data file as the open data.
 #pragma once
 #include <gtest/gtest.h>
-#include <QImage>
 #include <cstring>
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
-#include "platform/VclGrid.h"
-#include "tests/common/UiInput.h"
+#include "tests/common/GridInput.h"
 
 // The template's image, reference and (with lcd) LCD keypad images as the open data of a panel of
 // this type; the logged-in user has every right.
@@ -24,31 +22,4 @@ inline void LoadEditorTemplate(const QString &path, int type, bool lcd)
     DataFileRecord = rec;
     CurrentUser = 1;
     ProgUsers[1].Rights = 0xFFFF;
-}
-
-namespace ui {
-// Types into a grid cell through its in-place editor and ends with Enter, as a user does.
-inline void TypeInCell(TStringGrid *g, int col, int row, const QString &text)
-{
-    ASSERT_TRUE(g->FocusCell(col, row));
-    g->setFocus();
-    Type(g, text.left(1));
-    ASSERT_TRUE(g->EditorMode());
-    if (text.size() > 1) Type(g->InplaceEditor(), text.mid(1));
-    Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
-}
-// Space in a cell, the key that toggles a check cell.
-inline void SpaceInCell(TStringGrid *g, int col, int row)
-{
-    ASSERT_TRUE(g->FocusCell(col, row));
-    Key(g, Qt::Key_Space, QStringLiteral(" "));
-}
-// The fill colour of a painted cell (a pixel clear of its text); the caller moves the current cell
-// off it first, so that it shows no selection colour.
-inline TColor PaintedFill(TStringGrid *g, int col, int row)
-{
-    const QImage img = g->viewport()->grab().toImage();
-    const TRect r = g->CellRect(col, row);
-    return FromQColor(img.pixelColor(r.Right - 3, r.Bottom - 3));
-}
 }

@@ -1,7 +1,5 @@
 // Outputs tab: 6 outputs in SG_wy and the triggers of the selected one in SG_wzw.
-#include <QHBoxLayout>
 #include <QToolTip>
-#include <QVBoxLayout>
 #include "core/Teksty.h"
 #include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
@@ -38,66 +36,16 @@ int TFormDn::OutputTypeMask(int type)
 
 void TFormDn::BuildOutputsTab()
 {
-    auto *lay = new QVBoxLayout(TabSheetWy);
-    StaticText11 = new TStaticText(TabSheetWy, Tekst(txt::dnTabOpc));
-    StaticText11->setObjectName(QStringLiteral("StaticText11"));
-    StaticText11->setAlignment(Qt::AlignCenter);
-    StaticText11->setFrameShape(QFrame::Panel);
-    StaticText11->setFrameShadow(QFrame::Sunken);
-    auto *capRow = new QHBoxLayout;
-    capRow->addSpacing(160 + 230 + 62 + 2);
-    StaticText11->setFixedWidth(4 * 63 + 2);
-    capRow->addWidget(StaticText11);
-    capRow->addStretch();
-    lay->addLayout(capRow);
-
-    SG_wy = new TStringGrid(TabSheetWy, 8, 7);
-    SG_wy->setObjectName(QStringLiteral("SG_wy"));
-    SG_wy->SetDefaultRowHeight(18);
-    SG_wy->SetDefaultColWidth(62);
-    SG_wy->SetColWidths(0, 160);
-    SG_wy->SetColWidths(1, 230);
-    SG_wy->SetColWidths(7, 170);
-    kv10::FitGrid(SG_wy);
-    const int heads[8] = {txt::dnWyName, txt::dnTmrFunc, txt::dnWyTime, txt::dnWyPol,
-                          txt::dnWyLatch, txt::dnMin,    txt::dnWyPulse, txt::dnWyTrigger};
-    for (int c = 0; c < 8; ++c) SG_wy->SetCells(c, 0, Tekst(heads[c]));
-    lay->addWidget(SG_wy);
-
-    auto *trig = new TGroupBox(TabSheetWy, Tekst(txt::dnWyTrigger));
-    trig->setObjectName(QStringLiteral("GroupTrigger"));
-    auto *tl = new QHBoxLayout(trig);
-    auto *rl = new QVBoxLayout;
-    RadioButton1 = new TRadioButton(trig, Tekst(txt::dnWyAll));
-    RadioButton2 = new TRadioButton(trig, Tekst(txt::dnTabStr));
-    RadioButton3 = new TRadioButton(trig, Tekst(txt::dnTabWe));
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    rl->addWidget(RadioButton1);
-    rl->addWidget(RadioButton2);
-    rl->addWidget(RadioButton3);
-    rl->addStretch();
-    tl->addLayout(rl);
-    SG_wzw = new TStringGrid(trig, 4, 4);
-    SG_wzw->setObjectName(QStringLiteral("SG_wzw"));
-    SG_wzw->SetFixedCols(0);
-    SG_wzw->SetFixedRows(0);
-    SG_wzw->SetDefaultColWidth(30);
-    SG_wzw->SetDefaultRowHeight(22);
-    kv10::FitGrid(SG_wzw);
+    const kv10::TOutputsWidgets w = kv10::TOutputsPage::BuildWidgets(TabSheetWy, Shape, false);
+    StaticText11 = w.Caption;
+    SG_wy = w.Grid;
+    SG_wzw = w.Trigger;
+    RadioButton1 = w.All;
+    RadioButton2 = w.Zones;
+    RadioButton3 = w.Inputs;
+    ListBox2 = w.List;
     SG_wzw->setMouseTracking(true);
     SG_wzw->viewport()->setMouseTracking(true);
-    tl->addWidget(SG_wzw);
-    tl->addStretch();
-    auto *trigRow = new QHBoxLayout;
-    trigRow->addWidget(trig);
-    trigRow->addStretch();
-    lay->addLayout(trigRow);
-    lay->addStretch();
-    ListBox2 = new TListBox(TabSheetWy);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-
     m_outputs = std::make_unique<kv10::TOutputsPage>(Shape, SG_wy, SG_wzw, RadioButton1, RadioButton2, RadioButton3,
                                                      m_refreshing);
     RadioButton1->OnClick = [this](TObject *s) { RadioButton1Click(s); };

@@ -1,5 +1,7 @@
 #include "kv10/OutputsPage.h"
+#include <QHBoxLayout>
 #include <QScopedValueRollback>
+#include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
@@ -23,6 +25,68 @@ TOutputsPage::TOutputsPage(const TOutputShape &shape, TStringGrid *wy, TStringGr
                            TRadioButton *zones, TRadioButton *inputs, bool &refreshing)
     : m_shape(shape), m_wy(wy), m_wzw(wzw), m_all(all), m_zones(zones), m_inputs(inputs), m_refreshing(refreshing)
 {
+}
+
+TOutputsWidgets TOutputsPage::BuildWidgets(QWidget *page, const TOutputShape &shape, bool compact)
+{
+    TOutputsWidgets w;
+    auto *lay = new QVBoxLayout(page);
+    w.Caption = new TStaticText(page, Tekst(txt::dnTabOpc));
+    w.Caption->setObjectName(QStringLiteral("StaticText11"));
+    w.Caption->setAlignment(Qt::AlignCenter);
+    w.Caption->setFrameShape(QFrame::Panel);
+    w.Caption->setFrameShadow(QFrame::Sunken);
+    auto *capRow = new QHBoxLayout;
+    capRow->addSpacing(160 + 230 + 62 + 2);
+    w.Caption->setFixedWidth(4 * 63 + 2);
+    capRow->addWidget(w.Caption);
+    capRow->addStretch();
+    lay->addLayout(capRow);
+
+    w.Grid = new TStringGrid(page, 8, shape.Outputs + 1);
+    w.Grid->setObjectName(QStringLiteral("SG_wy"));
+    w.Grid->SetDefaultRowHeight(18);
+    w.Grid->SetDefaultColWidth(62);
+    w.Grid->SetColWidths(0, 160);
+    w.Grid->SetColWidths(1, 230);
+    w.Grid->SetColWidths(7, 170);
+    FitGrid(w.Grid);
+    const int heads[8] = {txt::dnWyName, txt::dnTmrFunc, txt::dnWyTime, txt::dnWyPol,
+                          txt::dnWyLatch, txt::dnMin,    txt::dnWyPulse, txt::dnWyTrigger};
+    for (int c = 0; c < 8; ++c) w.Grid->SetCells(c, 0, Tekst(heads[c]));
+    lay->addWidget(w.Grid);
+
+    auto *trig = new TGroupBox(page, Tekst(txt::dnWyTrigger));
+    trig->setObjectName(QStringLiteral("GroupTrigger"));
+    if (compact) trig->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *tl = new QHBoxLayout(trig);
+    auto *rl = new QVBoxLayout;
+    w.All = new TRadioButton(trig, Tekst(txt::dnWyAll));
+    w.Zones = new TRadioButton(trig, Tekst(txt::dnTabStr));
+    w.Inputs = new TRadioButton(trig, Tekst(txt::dnTabWe));
+    w.All->setObjectName(QStringLiteral("RadioButton1"));
+    w.Zones->setObjectName(QStringLiteral("RadioButton2"));
+    w.Inputs->setObjectName(QStringLiteral("RadioButton3"));
+    for (TRadioButton *b : {w.All, w.Zones, w.Inputs}) rl->addWidget(b);
+    rl->addStretch();
+    tl->addLayout(rl);
+    w.Trigger = new TStringGrid(trig, 4, 2 * shape.InputBytes);
+    w.Trigger->setObjectName(QStringLiteral("SG_wzw"));
+    w.Trigger->SetFixedCols(0);
+    w.Trigger->SetFixedRows(0);
+    w.Trigger->SetDefaultColWidth(30);
+    w.Trigger->SetDefaultRowHeight(22);
+    FitGrid(w.Trigger);
+    tl->addWidget(w.Trigger, 0, compact ? Qt::AlignTop : Qt::Alignment());
+    tl->addStretch();
+    auto *trigRow = new QHBoxLayout;
+    trigRow->addWidget(trig);
+    trigRow->addStretch();
+    lay->addLayout(trigRow);
+    lay->addStretch();
+    w.List = new TListBox(page);
+    w.List->setObjectName(QStringLiteral("ListBox2"));
+    return w;
 }
 
 bool TOutputsPage::Present(int n) const

@@ -15,8 +15,19 @@ struct TOutputShape {
     int OutputNames = 0, ZoneNames = 0, InputNames = 0;  // LCD name tables
 };
 
+// The page's controls: the "Opcje" caption over the option columns, SG_wy with its headings, the
+// trigger group with the scope buttons beside SG_wzw, and the type pick list. A compact trigger
+// group is only as tall as it needs, SG_wzw at its top.
+struct TOutputsWidgets {
+    TStaticText *Caption = nullptr;
+    TStringGrid *Grid = nullptr, *Trigger = nullptr;
+    TRadioButton *All = nullptr, *Zones = nullptr, *Inputs = nullptr;
+    TListBox *List = nullptr;
+};
+
 class TOutputsPage {
 public:
+    static TOutputsWidgets BuildWidgets(QWidget *page, const TOutputShape &shape, bool compact);
     TOutputsPage(const TOutputShape &shape, TStringGrid *wy, TStringGrid *wzw, TRadioButton *all,
                  TRadioButton *zones, TRadioButton *inputs, bool &refreshing);
     // An output whose four variables the layout has.

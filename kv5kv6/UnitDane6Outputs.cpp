@@ -1,6 +1,4 @@
 // KV-6 outputs page: 5 outputs in SG_wy, the trigger of the current output in SG_wzw.
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "kv10/Kv10Fields.h"
@@ -25,66 +23,17 @@ int TFormKV6::OutputType(int n) const { return m_outputs->Type(n); }
 
 void TFormKV6::BuildOutputsPage()
 {
-    auto *lay = new QVBoxLayout(TabSheetWy);
-    StaticText11 = new TStaticText(TabSheetWy, Tekst(txt::dnTabOpc));
-    StaticText11->setObjectName(QStringLiteral("StaticText11"));
-    StaticText11->setAlignment(Qt::AlignCenter);
-    StaticText11->setFrameShape(QFrame::Panel);
-    StaticText11->setFrameShadow(QFrame::Sunken);
-    auto *capRow = new QHBoxLayout;
-    capRow->addSpacing(160 + 230 + 62 + 2);
-    StaticText11->setFixedWidth(4 * 63 + 2);
-    capRow->addWidget(StaticText11);
-    capRow->addStretch();
-    lay->addLayout(capRow);
-
-    SG_wy = new TStringGrid(TabSheetWy, 8, 6);
-    SG_wy->setObjectName(QStringLiteral("SG_wy"));
-    SG_wy->SetDefaultRowHeight(18);
-    SG_wy->SetDefaultColWidth(62);
-    SG_wy->SetColWidths(0, 160);
-    SG_wy->SetColWidths(1, 230);
-    SG_wy->SetColWidths(7, 170);
-    kv10::FitGrid(SG_wy);
-    const int heads[8] = {txt::dnWyName, txt::dnTmrFunc, txt::dnWyTime, txt::dnWyPol,
-                          txt::dnWyLatch, txt::dnMin,    txt::dnWyPulse, txt::dnWyTrigger};
-    for (int c = 0; c < 8; ++c) SG_wy->SetCells(c, 0, Tekst(heads[c]));
+    const kv10::TOutputsWidgets w = kv10::TOutputsPage::BuildWidgets(TabSheetWy, Shape, true);
+    StaticText11 = w.Caption;
+    SG_wy = w.Grid;
+    SG_wzw = w.Trigger;
+    RadioButton1 = w.All;
+    RadioButton2 = w.Zones;
+    RadioButton3 = w.Inputs;
+    ListBox2 = w.List;
     SG_wy->Tag = 1;
-    lay->addWidget(SG_wy);
-
-    auto *trig = new TGroupBox(TabSheetWy, Tekst(txt::dnWyTrigger));
-    trig->setObjectName(QStringLiteral("GroupTrigger"));
-    trig->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *tl = new QHBoxLayout(trig);
-    auto *rl = new QVBoxLayout;
-    RadioButton1 = new TRadioButton(trig, Tekst(txt::dnWyAll));
-    RadioButton2 = new TRadioButton(trig, Tekst(txt::dnTabStr));
-    RadioButton3 = new TRadioButton(trig, Tekst(txt::dnTabWe));
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    for (TRadioButton *b : {RadioButton1, RadioButton2, RadioButton3}) rl->addWidget(b);
-    rl->addStretch();
-    tl->addLayout(rl);
-    SG_wzw = new TStringGrid(trig, 4, 2);
-    SG_wzw->setObjectName(QStringLiteral("SG_wzw"));
-    SG_wzw->SetFixedCols(0);
-    SG_wzw->SetFixedRows(0);
-    SG_wzw->SetDefaultColWidth(30);
-    SG_wzw->SetDefaultRowHeight(22);
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 2; ++r) SG_wzw->SetCells(c, r, QString::number(c + 4 * r + 1));
-    kv10::FitGrid(SG_wzw);
-    tl->addWidget(SG_wzw, 0, Qt::AlignTop);
-    tl->addStretch();
-    auto *trigRow = new QHBoxLayout;
-    trigRow->addWidget(trig);
-    trigRow->addStretch();
-    lay->addLayout(trigRow);
-    lay->addStretch();
-    ListBox2 = new TListBox(TabSheetWy);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
-
     m_outputs = std::make_unique<kv10::TOutputsPage>(Shape, SG_wy, SG_wzw, RadioButton1, RadioButton2, RadioButton3,
                                                      m_refreshing);
     RadioButton1->OnClick = [this](TObject *s) { RadioButton1Click(s); };

@@ -560,26 +560,9 @@ void TFormKV6::ShowSystemCodes()
     SE_ACdelChange();
 }
 
-void TFormKV6::MaskEdit1Change(TObject *)
-{
-    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
-    if (a < 0) return;
-    // Showing stores nothing: an invalid stored time shows as none and stays until an edit.
-    if (!m_codesRefreshing) WriteTimeHHMM(a, MaskEdit1->Text());
-    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
-}
+void TFormKV6::MaskEdit1Change(TObject *) { kv10::TestTimeChange(MaskEdit1, m_codesRefreshing); }
 
-void TFormKV6::MaskEdit1Exit(TObject *)
-{
-    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
-    if (a < 0) return;
-    const QString stored = ReadTimeHHMM(a);
-    if (MaskEdit1->Text() != stored) {
-        const QScopedValueRollback<bool> showing(m_codesRefreshing, true);
-        MaskEdit1->SetText(stored);
-    }
-    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
-}
+void TFormKV6::MaskEdit1Exit(TObject *) { kv10::TestTimeExit(MaskEdit1, m_codesRefreshing); }
 
 void TFormKV6::ME_OMtestChange(TObject *)
 {
@@ -613,10 +596,4 @@ void TFormKV6::ME_OMtestCZExit(TObject *)
 }
 
 // Decimal digits stored as a hexadecimal byte (15 is 15 hex); only a user's change stores.
-void TFormKV6::SE_ACdelChange(TObject *)
-{
-    const int a = kv10::Addr(pv::ac_trdel);
-    if (a < 0) return;
-    if (!m_codesRefreshing) PanelImage[a] = std::uint8_t(HexToInt(QString::number(SE_ACdel->Value())));
-    SE_ACdel->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
+void TFormKV6::SE_ACdelChange(TObject *) { kv10::AcDelayChange(SE_ACdel, m_codesRefreshing); }

@@ -43,35 +43,22 @@ void TFormKV6::BuildStationsTab()
 {
     auto *g = new QGridLayout(TabSheet13);
     QWidget *p = TabSheet13;
-    for (int st = 1; st <= 2; ++st) {
-        auto *box = new TGroupBox(p, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(st));
-        auto *bl = new QVBoxLayout(box);
-        auto *ts = new TEdit(box);
-        ts->setObjectName(QStringLiteral("EditTS%1").arg(st));
-        ts->SetMaxLength(0);  // a longer number is refused with a message, not cut
-        auto *fs = new TComboBox(box);
-        fs->setObjectName(QStringLiteral("ComboBox_FS%1").arg(st));
-        fs->SetStyle(csDropDownList);
-        fs->setMinimumWidth(300);
-        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 0)));
-        bl->addWidget(ts);
-        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 1)));
-        bl->addWidget(fs);
-        (st == 1 ? EditTS1 : EditTS2) = ts;
-        (st == 1 ? ComboBox_FS1 : ComboBox_FS2) = fs;
-        g->addWidget(box, 0, st - 1);
-        ts->OnKeyPress = [](TObject *, TKeyChar &k) {
+    TEdit *ts[2];
+    TComboBox *fs[2];
+    kv10::BuildStationBoxes(p, g, ts, fs);
+    EditTS1 = ts[0];
+    EditTS2 = ts[1];
+    ComboBox_FS1 = fs[0];
+    ComboBox_FS2 = fs[1];
+    for (TEdit *e : ts)
+        e->OnKeyPress = [](TObject *, TKeyChar &k) {
             const char16_t u = k.unicode();
             if (!(u <= 20 || u >= 123 || PhoneDigits.contains(QChar(u)))) k = 0;
         };
-        if (st == 1) {
-            ts->OnChange = [this](TObject *s) { EditTS1Change(s); };
-            fs->OnChange = [this](TObject *s) { ComboBox_FS1Change(s); };
-        } else {
-            ts->OnChange = [this](TObject *s) { EditTS2Change(s); };
-            fs->OnChange = [this](TObject *s) { ComboBox_FS2Change(s); };
-        }
-    }
+    EditTS1->OnChange = [this](TObject *s) { EditTS1Change(s); };
+    ComboBox_FS1->OnChange = [this](TObject *s) { ComboBox_FS1Change(s); };
+    EditTS2->OnChange = [this](TObject *s) { EditTS2Change(s); };
+    ComboBox_FS2->OnChange = [this](TObject *s) { ComboBox_FS2Change(s); };
     SG_ID = new TStringGrid(p, 3, 2);
     SG_ID->setObjectName(QStringLiteral("SG_ID"));
     SG_ID->SetColWidths(0, 110);
@@ -96,12 +83,7 @@ void TFormKV6::BuildStationsTab()
     kv10::FitGrid(SG_ID);
     g->addWidget(SG_ID, 1, 0, Qt::AlignLeft | Qt::AlignTop);
 
-    RGStacje = new TRadioGroup(p, TekstLine(txt::dnStLabels, 2));
-    RGStacje->setObjectName(QStringLiteral("RGStacje"));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 1"));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 2"));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 5));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 6));
+    RGStacje = kv10::BuildStationModes(p);
     RGStacje->OnClick = [this](TObject *s) { RGStacjeClick(s); };
     g->addWidget(RGStacje, 1, 1);
 

@@ -119,35 +119,11 @@ void TFormDn::BuildOptionsTab()
     Edit1->setMaximumWidth(40);
 
     // Global times.
-    SG_T = new TStringGrid(box, 2, 4);
-    SG_T->setObjectName(QStringLiteral("SG_T"));
-    SG_T->SetFixedRows(0);
-    SG_T->SetColWidths(0, 190);
-    SG_T->SetColWidths(1, 80);
-    SG_T->SetDefaultRowHeight(20);
-    const int tRows[4] = {txt::dnTEntry, txt::dnTExit, txt::dnTAlarm, txt::dnTAcDelay};
-    for (int r = 0; r < 4; ++r) SG_T->SetCells(0, r, Tekst(tRows[r]));
-    SG_T->SetOptions(SG_T->Options() | goEditing);
-    SG_T->OnGetEditMask = [](TObject *, int, int row, QString &m) {
-        m = QStringLiteral("90") + Unit(row == 3 ? txt::dnMin : txt::dnSec) + QStringLiteral(";1;_");
-    };
+    SG_T = kv10::BuildGlobalTimesGrid(box);
     // Value cells: bound in BindOptionsPage.
 
     // Counting inputs.
-    SG_L = new TStringGrid(box, 4, 3);
-    SG_L->setObjectName(QStringLiteral("SG_L"));
-    SG_L->SetColWidths(0, 190);
-    SG_L->SetDefaultRowHeight(20);
-    SG_L->SetDefaultColWidth(40);
-    SG_L->SetColWidths(0, 190);
-    SG_L->SetCells(0, 0, Tekst(txt::dnLCounters));
-    for (int c = 1; c <= 3; ++c) SG_L->SetCells(c, 0, QStringLiteral(" %1").arg(c));
-    SG_L->SetCells(0, 1, Tekst(txt::dnLMax));
-    SG_L->SetCells(0, 2, Tekst(txt::dnLTime) + QLatin1Char('(') + Tekst(txt::dnSec) + QLatin1Char(')'));
-    SG_L->SetOptions(SG_L->Options() | goEditing);
-    SG_L->OnGetEditMask = [](TObject *, int, int row, QString &m) {
-        m = row == 1 ? QStringLiteral("0") : QStringLiteral("990");
-    };
+    SG_L = kv10::BuildCountersGrid(box);
     // Value cells: bound in BindOptionsPage.
 
     // Timers.

@@ -14,6 +14,41 @@ Dl_Dt *TimerVar(int row)
 }
 }
 
+TStringGrid *BuildGlobalTimesGrid(QWidget *parent)
+{
+    auto *g = new TStringGrid(parent, 2, 4);
+    g->setObjectName(QStringLiteral("SG_T"));
+    g->SetFixedRows(0);
+    g->SetColWidths(0, 190);
+    g->SetColWidths(1, 80);
+    g->SetDefaultRowHeight(20);
+    const int rows[4] = {txt::dnTEntry, txt::dnTExit, txt::dnTAlarm, txt::dnTAcDelay};
+    for (int r = 0; r < 4; ++r) g->SetCells(0, r, Tekst(rows[r]));
+    g->SetOptions(g->Options() | goEditing);
+    g->OnGetEditMask = [](TObject *, int, int row, QString &m) {
+        m = QStringLiteral("90 ") + Tekst(row == 3 ? txt::dnMin : txt::dnSec) + QStringLiteral(";1;_");
+    };
+    return g;
+}
+
+TStringGrid *BuildCountersGrid(QWidget *parent)
+{
+    auto *g = new TStringGrid(parent, 4, 3);
+    g->setObjectName(QStringLiteral("SG_L"));
+    g->SetDefaultRowHeight(20);
+    g->SetDefaultColWidth(40);
+    g->SetColWidths(0, 190);
+    g->SetCells(0, 0, Tekst(txt::dnLCounters));
+    for (int c = 1; c <= 3; ++c) g->SetCells(c, 0, QStringLiteral(" %1").arg(c));
+    g->SetCells(0, 1, Tekst(txt::dnLMax));
+    g->SetCells(0, 2, Tekst(txt::dnLTime) + QLatin1Char('(') + Tekst(txt::dnSec) + QLatin1Char(')'));
+    g->SetOptions(g->Options() | goEditing);
+    g->OnGetEditMask = [](TObject *, int, int row, QString &m) {
+        m = row == 1 ? QStringLiteral("0") : QStringLiteral("990");
+    };
+    return g;
+}
+
 int GlobalTimeAddr(int row) { return row == 3 ? Addr(pv::ac_trdel) : Addr(pv::ee_gt_we, row); }
 
 QString GlobalTimeText(int row)

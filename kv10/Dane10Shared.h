@@ -14,6 +14,10 @@ class QGridLayout;
 class TFormDrukSG;
 
 namespace kv10 {
+// SG_T: the global times (entry, exit, alarm, AC delay) in column 0, the unit in the value's edit mask.
+TStringGrid *BuildGlobalTimesGrid(QWidget *parent);
+// SG_L: the counting inputs 1..3, their maximum count (row 1) and time (row 2).
+TStringGrid *BuildCountersGrid(QWidget *parent);
 // Global time row 0..2 (ee_gt_we + row) or 3 (ac_trdel): the BCD byte with its unit; empty when absent.
 QString GlobalTimeText(int row);
 int GlobalTimeAddr(int row);

@@ -57,13 +57,6 @@ int RadioIndexOf(const TRadioBits &r, std::uint8_t byte)
 }
 
 QString Unit(int id) { return QLatin1Char(' ') + Tekst(id); }
-
-Dl_Dt *TimerVar(int row)
-{
-    static Dl_Dt *const t[4] = {&pv::timer_0, &pv::timer_1, &pv::timer_2, &pv::timer_3};
-    return t[std::clamp(row, 1, 4) - 1];
-}
-
 }
 
 // ---- building -----------------------------------------------------------------------------
@@ -149,9 +142,8 @@ void TFormDn::BuildOptionsTab()
     SG_TMR->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreTimerCell(col, row, v); };
     SG_TMR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
-        const Dl_Dt *tv = TimerVar(row);
         if (col <= 2) {
-            const int a = kv10::Addr(*tv, col == 1 ? 0 : 2, 2);
+            const int a = kv10::TimerTimeAddr(col, row);
             if (a < 0) return;
             kv10::PaintCell(SG_TMR, r, TimerCellText(col, row), kv10::Differs(a, 2));
         } else if (col == 3) {

@@ -57,9 +57,11 @@ QString GlobalTimeText(int row)
     return a < 0 ? QString() : IntToHexEven(PanelImage[a]) + QLatin1Char(' ') + Tekst(row == 3 ? txt::dnMin : txt::dnSec);
 }
 
+int TimerTimeAddr(int col, int row) { return Addr(*TimerVar(row), col == 1 ? 0 : 2, 2); }
+
 QString TimerTimeText(int col, int row)
 {
-    const int a = Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+    const int a = TimerTimeAddr(col, row);
     return a < 0 ? QString() : ReadTimeHHMM(a);
 }
 
@@ -75,7 +77,7 @@ void StoreTimerCell(int col, int row, const QString &text)
 {
     if (row < 1 || row > 4) return;
     if (col == 1 || col == 2) {
-        const int a = Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+        const int a = TimerTimeAddr(col, row);
         if (a >= 0) WriteTimeHHMM(a, text);
         return;
     }

@@ -21,6 +21,8 @@ TStringGrid *BuildCountersGrid(QWidget *parent);
 // Global time row 0..2 (ee_gt_we + row) or 3 (ac_trdel): the BCD byte with its unit; empty when absent.
 QString GlobalTimeText(int row);
 int GlobalTimeAddr(int row);
+// Timer row 1..4, column 1 (on) or 2 (off): the time of day's two bytes; -1 when absent.
+int TimerTimeAddr(int col, int row);
 // Timer row 1..4, column 1 (on) or 2 (off): the time of day; empty when absent.
 QString TimerTimeText(int col, int row);
 // Stores a timer cell: columns 1 and 2 a time of day, column 3 the function digit (above 11 or none: 0).

@@ -16,13 +16,6 @@
 #include "kv5kv6/UnitDane6.h"
 
 namespace {
-
-Dl_Dt *TimerVar(int row)
-{
-    static Dl_Dt *const t[4] = {&pv::timer_0, &pv::timer_1, &pv::timer_2, &pv::timer_3};
-    return t[std::clamp(row, 1, 4) - 1];
-}
-
 // Box number, Tag, text.
 struct TBoxDef {
     int n, tag, text;
@@ -148,7 +141,7 @@ void TFormKV6::BuildOptionsPage()
         if (editing) return;
         bool d = false;
         if (col <= 2) {
-            const int a = kv10::Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+            const int a = kv10::TimerTimeAddr(col, row);
             d = a >= 0 && kv10::Differs(a, 2);
         } else {
             const int a = kv10::TimerFunctionAddr(row);

@@ -85,6 +85,12 @@ QString TelCellText(const TNotifyShape &s, int col, int row);
 // A number over 16 digits is refused with a message (the cell shows the stored one).
 void StoreTelCell(const TNotifyShape &s, TStringGrid *g, int col, int row, const QString &text);
 void WireTelGrid(TGridHost *host, TStringGrid *g, const TNotifyShape &s);
+// SG_tel with its headings (zone letters, "Numery telefonów", the message column).
+TStringGrid *BuildTelGrid(QWidget *parent, const TNotifyShape &s);
+// The dialling group: SE_kol (queues 0..7) and SE_powt (repetitions 0..9) with their labels.
+TGroupBox *BuildDiallingBox(QWidget *parent, TSpinEdit *&kol, TSpinEdit *&powt);
+// SG_KomPg with its heading and message numbers.
+TStringGrid *BuildPagerGrid(QWidget *parent, int messages);
 QString PagerMessageText(const TPanelImage &img, int row, int messages, bool asText);
 // Keys mode takes up to 80 keys; a text needing more than 80 keys is refused whole. True when stored.
 bool StorePagerMessage(int row, int messages, const QString &text, bool asText);

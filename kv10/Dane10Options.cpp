@@ -423,7 +423,7 @@ void TFormDn::BindOptionsPage()
     // Counting inputs: whole bytes in decimal; maximum 7 counts, 255 seconds.
     for (int c = 1; c <= 3; ++c)
         for (int r = 1; r <= 2; ++r) {
-            const int a = r == 1 ? kv10::Addr(pv::licz_ll1, c - 1) : kv10::Addr(pv::twd_lc1, c - 1);
+            const int a = kv10::CounterAddr(c, r);
             const int limit = r == 1 ? 7 : 255;
             page.BindCell(SG_L, c, r, {at(a), 1, 0})
                 .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
@@ -489,11 +489,7 @@ void TFormDn::TelDwnlPCChange(TObject *)
 // ---- grid texts and stores -------------------------------------------------------------------------
 QString TFormDn::TimesCellText(int row) const { return kv10::GlobalTimeText(row); }
 
-QString TFormDn::CountersCellText(int col, int row) const
-{
-    const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
-    return a < 0 ? QString() : QString::number(PanelImage[a]);
-}
+QString TFormDn::CountersCellText(int col, int row) const { return kv10::CounterText(col, row); }
 
 QString TFormDn::TimerCellText(int col, int row) const
 {

@@ -49,6 +49,17 @@ TStringGrid *BuildCountersGrid(QWidget *parent)
     return g;
 }
 
+int CounterAddr(int col, int row)
+{
+    return row == 1 ? Addr(pv::licz_ll1, col - 1) : Addr(pv::twd_lc1, col - 1);
+}
+
+QString CounterText(int col, int row)
+{
+    const int a = CounterAddr(col, row);
+    return a < 0 ? QString() : QString::number(PanelImage[a]);
+}
+
 int GlobalTimeAddr(int row) { return row == 3 ? Addr(pv::ac_trdel) : Addr(pv::ee_gt_we, row); }
 
 QString GlobalTimeText(int row)

@@ -18,6 +18,10 @@ namespace kv10 {
 TStringGrid *BuildGlobalTimesGrid(QWidget *parent);
 // SG_L: the counting inputs 1..3, their maximum count (row 1) and time (row 2).
 TStringGrid *BuildCountersGrid(QWidget *parent);
+// Counting input col 1..3: the byte of its maximum count (row 1) or time (row 2); -1 when absent.
+int CounterAddr(int col, int row);
+// The whole byte in decimal; empty when absent.
+QString CounterText(int col, int row);
 // Global time row 0..2 (ee_gt_we + row) or 3 (ac_trdel): the BCD byte with its unit; empty when absent.
 QString GlobalTimeText(int row);
 int GlobalTimeAddr(int row);

@@ -108,12 +108,12 @@ void TFormKV6::BuildOptionsPage()
     SG_L = kv10::BuildCountersGrid(box);
     SG_L->OnSetEditText = [](TObject *, int col, int row, const QString &t) {
         if (col < 1 || row < 1) return;
-        const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
+        const int a = kv10::CounterAddr(col, row);
         if (a >= 0) PanelImage[a] = std::uint8_t(std::min(StrToIntDef0(t), row == 1 ? 7 : 255));
     };
     SG_L->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
-        const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
+        const int a = kv10::CounterAddr(col, row);
         const bool editing = SG_L->EditorMode() && SG_L->Col() == col && SG_L->Row() == row;
         kv10::PaintCell(SG_L, r, editing ? SG_L->Cells(col, row) : CountersCellText(col, row),
                         a >= 0 && kv10::Differs(a));
@@ -464,11 +464,7 @@ void TFormKV6::Edit4Change(TObject *)
 QString TFormKV6::TimesCellText(int row) const { return kv10::GlobalTimeText(row); }
 
 // The whole byte in decimal (after a refresh as after painting).
-QString TFormKV6::CountersCellText(int col, int row) const
-{
-    const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
-    return a < 0 ? QString() : QString::number(PanelImage[a]);
-}
+QString TFormKV6::CountersCellText(int col, int row) const { return kv10::CounterText(col, row); }
 
 QString TFormKV6::TimerCellText(int col, int row) const
 {

@@ -1,4 +1,5 @@
 #include "kv10/Dane10Shared.h"
+#include <QBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
@@ -115,6 +116,23 @@ void StoreServicePassword(const QString &text, bool sixByteForm)
     QString t = text.left(6);
     while (t.size() < 6) t += QLatin1Char('A');
     WriteServiceCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, sixByteForm, t);
+}
+
+void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,
+                        TStaticText *&optionsText)
+{
+    auto *caps = new QWidget(page);
+    caps->setFixedHeight(20);
+    zonesText = new TStaticText(caps, zones);
+    optionsText = new TStaticText(caps, Tekst(txt::dnTabOpc));
+    zonesText->setObjectName(QStringLiteral("StaticText5"));
+    optionsText->setObjectName(QStringLiteral("StaticText6"));
+    for (TStaticText *t : {zonesText, optionsText}) {
+        t->setAlignment(Qt::AlignCenter);
+        t->setFrameShape(QFrame::Panel);
+        t->setFrameShadow(QFrame::Sunken);
+    }
+    lay->addWidget(caps);
 }
 
 void PlaceInputHeadings(TStringGrid *g, QWidget *zones, int firstZone, int lastZone, QWidget *opts, int firstOpt,

@@ -10,6 +10,7 @@
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
+class QBoxLayout;
 class QGridLayout;
 class TFormDrukSG;
 
@@ -38,6 +39,10 @@ int TimerFunctionAddr(int row);
 void StorePairSwapped(const Dl_Dt &v, const QString &text);
 // The service password padded with A; the right as for the passwords.
 void StoreServicePassword(const QString &text, bool sixByteForm);
+// The headings over an inputs grid (StaticText5 `zones`, StaticText6 "Opcje") on a strip of their
+// own at the top of lay; PlaceInputHeadings puts them over their columns.
+void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,
+                        TStaticText *&optionsText);
 // Places the "Strefa" heading over columns firstZone..lastZone and "Opcje" over firstOpt..lastOpt
 // of an inputs grid, following scrolling and column sizes.
 void PlaceInputHeadings(TStringGrid *g, QWidget *zones, int firstZone, int lastZone, QWidget *opts, int firstOpt,

@@ -36,14 +36,8 @@ int TFormDn::OutputTypeMask(int type)
 
 void TFormDn::BuildOutputsTab()
 {
-    const kv10::TOutputsWidgets w = kv10::TOutputsPage::BuildWidgets(TabSheetWy, Shape, false);
-    StaticText11 = w.Caption;
-    SG_wy = w.Grid;
-    SG_wzw = w.Trigger;
-    RadioButton1 = w.All;
-    RadioButton2 = w.Zones;
-    RadioButton3 = w.Inputs;
-    ListBox2 = w.List;
+    kv10::TOutputsPage::BuildWidgets(TabSheetWy, Shape, false,
+                                     {StaticText11, SG_wy, SG_wzw, RadioButton1, RadioButton2, RadioButton3, ListBox2});
     SG_wzw->setMouseTracking(true);
     SG_wzw->viewport()->setMouseTracking(true);
     m_outputs = std::make_unique<kv10::TOutputsPage>(Shape, SG_wy, SG_wzw, RadioButton1, RadioButton2, RadioButton3,

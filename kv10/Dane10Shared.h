@@ -56,7 +56,7 @@ QString TriggerText(const std::uint8_t *inputs, int inputBytes, std::uint8_t opt
 // ---- monitoring stations (kv10/Dane10Stations.cpp)
 // The two station boxes in row 0 of g: the number edit (EditTS1, EditTS2) and the format list
 // (ComboBox_FS1, ComboBox_FS2); the editor wires their keys and changes.
-void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *(&ts)[2], TComboBox *(&fs)[2]);
+void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *&ts1, TEdit *&ts2, TComboBox *&fs1, TComboBox *&fs2);
 // RGStacje with its four modes.
 TRadioGroup *BuildStationModes(QWidget *p);
 // Station mode (opcje_mon bits 0-1) of an RGStacje item, and the item of a mode.

@@ -35,15 +35,17 @@ QString RadioTestMask()
 }
 
 namespace kv10 {
-void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *(&ts)[2], TComboBox *(&fs)[2])
+void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *&ts1, TEdit *&ts2, TComboBox *&fs1, TComboBox *&fs2)
 {
+    TEdit **ts[2] = {&ts1, &ts2};
+    TComboBox **fs[2] = {&fs1, &fs2};
     for (int st = 1; st <= 2; ++st) {
         auto *box = new TGroupBox(p, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(st));
         auto *bl = new QVBoxLayout(box);
-        TEdit *e = ts[st - 1] = new TEdit(box);
+        TEdit *e = *ts[st - 1] = new TEdit(box);
         e->setObjectName(QStringLiteral("EditTS%1").arg(st));
         e->SetMaxLength(0);  // a longer number is refused with a message, not cut
-        TComboBox *c = fs[st - 1] = new TComboBox(box);
+        TComboBox *c = *fs[st - 1] = new TComboBox(box);
         c->setObjectName(QStringLiteral("ComboBox_FS%1").arg(st));
         c->SetStyle(csDropDownList);
         c->setMinimumWidth(300);  // the longest format name, also with the radio box hidden
@@ -132,19 +134,14 @@ void TFormDn::BuildStationsTab()
     delete TabSheetStations->layout();
     auto *g = new QGridLayout(TabSheetStations);
     QWidget *p = TabSheetStations;
-    TEdit *ts[2];
-    TComboBox *fs[2];
-    kv10::BuildStationBoxes(p, g, ts, fs);
-    EditTS1 = ts[0];
-    EditTS2 = ts[1];
-    ComboBox_FS1 = fs[0];
-    ComboBox_FS2 = fs[1];
+    kv10::BuildStationBoxes(p, g, EditTS1, EditTS2, ComboBox_FS1, ComboBox_FS2);
     for (int st = 1; st <= 2; ++st) {
-        ts[st - 1]->OnKeyPress = [](TObject *, TKeyChar &k) {
+        TEdit *ts = st == 1 ? EditTS1 : EditTS2;
+        ts->OnKeyPress = [](TObject *, TKeyChar &k) {
             if (!PhoneKeyAllowed(k)) k = 0;
         };
-        ts[st - 1]->OnChange = [this, st](TObject *) { EditTSChange(st); };
-        fs[st - 1]->OnChange = [this, st](TObject *) { ComboBox_FSChange(st); };
+        ts->OnChange = [this, st](TObject *) { EditTSChange(st); };
+        (st == 1 ? ComboBox_FS1 : ComboBox_FS2)->OnChange = [this, st](TObject *) { ComboBox_FSChange(st); };
     }
     SG_ID = new TStringGrid(p, 3, 7);
     SG_ID->setObjectName(QStringLiteral("SG_ID"));

@@ -27,9 +27,8 @@ TOutputsPage::TOutputsPage(const TOutputShape &shape, TStringGrid *wy, TStringGr
 {
 }
 
-TOutputsWidgets TOutputsPage::BuildWidgets(QWidget *page, const TOutputShape &shape, bool compact)
+void TOutputsPage::BuildWidgets(QWidget *page, const TOutputShape &shape, bool compact, const TOutputsWidgets &w)
 {
-    TOutputsWidgets w;
     auto *lay = new QVBoxLayout(page);
     w.Caption = new TStaticText(page, Tekst(txt::dnTabOpc));
     w.Caption->setObjectName(QStringLiteral("StaticText11"));
@@ -86,7 +85,6 @@ TOutputsWidgets TOutputsPage::BuildWidgets(QWidget *page, const TOutputShape &sh
     lay->addStretch();
     w.List = new TListBox(page);
     w.List->setObjectName(QStringLiteral("ListBox2"));
-    return w;
 }
 
 bool TOutputsPage::Present(int n) const

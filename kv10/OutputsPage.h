@@ -19,15 +19,15 @@ struct TOutputShape {
 // trigger group with the scope buttons beside SG_wzw, and the type pick list. A compact trigger
 // group is only as tall as it needs, SG_wzw at its top.
 struct TOutputsWidgets {
-    TStaticText *Caption = nullptr;
-    TStringGrid *Grid = nullptr, *Trigger = nullptr;
-    TRadioButton *All = nullptr, *Zones = nullptr, *Inputs = nullptr;
-    TListBox *List = nullptr;
+    TStaticText *&Caption;
+    TStringGrid *&Grid, *&Trigger;
+    TRadioButton *&All, *&Zones, *&Inputs;
+    TListBox *&List;
 };
 
 class TOutputsPage {
 public:
-    static TOutputsWidgets BuildWidgets(QWidget *page, const TOutputShape &shape, bool compact);
+    static void BuildWidgets(QWidget *page, const TOutputShape &shape, bool compact, const TOutputsWidgets &w);
     TOutputsPage(const TOutputShape &shape, TStringGrid *wy, TStringGrid *wzw, TRadioButton *all,
                  TRadioButton *zones, TRadioButton *inputs, bool &refreshing);
     // An output whose four variables the layout has.

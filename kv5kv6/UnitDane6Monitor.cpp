@@ -43,14 +43,8 @@ void TFormKV6::BuildStationsTab()
 {
     auto *g = new QGridLayout(TabSheet13);
     QWidget *p = TabSheet13;
-    TEdit *ts[2];
-    TComboBox *fs[2];
-    kv10::BuildStationBoxes(p, g, ts, fs);
-    EditTS1 = ts[0];
-    EditTS2 = ts[1];
-    ComboBox_FS1 = fs[0];
-    ComboBox_FS2 = fs[1];
-    for (TEdit *e : ts)
+    kv10::BuildStationBoxes(p, g, EditTS1, EditTS2, ComboBox_FS1, ComboBox_FS2);
+    for (TEdit *e : {EditTS1, EditTS2})
         e->OnKeyPress = [](TObject *, TKeyChar &k) {
             const char16_t u = k.unicode();
             if (!(u <= 20 || u >= 123 || PhoneDigits.contains(QChar(u)))) k = 0;

@@ -23,14 +23,8 @@ int TFormKV6::OutputType(int n) const { return m_outputs->Type(n); }
 
 void TFormKV6::BuildOutputsPage()
 {
-    const kv10::TOutputsWidgets w = kv10::TOutputsPage::BuildWidgets(TabSheetWy, Shape, true);
-    StaticText11 = w.Caption;
-    SG_wy = w.Grid;
-    SG_wzw = w.Trigger;
-    RadioButton1 = w.All;
-    RadioButton2 = w.Zones;
-    RadioButton3 = w.Inputs;
-    ListBox2 = w.List;
+    kv10::TOutputsPage::BuildWidgets(TabSheetWy, Shape, true,
+                                     {StaticText11, SG_wy, SG_wzw, RadioButton1, RadioButton2, RadioButton3, ListBox2});
     SG_wy->Tag = 1;
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 2; ++r) SG_wzw->SetCells(c, r, QString::number(c + 4 * r + 1));

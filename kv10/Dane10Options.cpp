@@ -120,24 +120,10 @@ void TFormDn::BuildOptionsTab()
     // Value cells: bound in BindOptionsPage.
 
     // Timers.
-    SG_TMR = new TStringGrid(box, 5, 5);
-    SG_TMR->setObjectName(QStringLiteral("SG_TMR"));
-    SG_TMR->SetDefaultRowHeight(20);
-    SG_TMR->SetColWidths(0, 50);
-    SG_TMR->SetColWidths(1, 60);
-    SG_TMR->SetColWidths(2, 60);
-    SG_TMR->SetColWidths(3, 230);
-    SG_TMR->SetColWidths(4, 30);
-    const int tmrHead[4] = {txt::dnTmrTimer, txt::dnTmrOn, txt::dnTmrOff, txt::dnTmrFunc};
-    for (int c = 0; c < 4; ++c) SG_TMR->SetCells(c, 0, Tekst(tmrHead[c]));
-    SG_TMR->SetCells(4, 0, QStringLiteral("P"));
-    for (int r = 1; r <= 4; ++r) SG_TMR->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    SG_TMR = kv10::BuildTimersGrid(box, 230, true);
     SG_TMR->OnSelectCell = [this](TObject *, int col, int, bool &can) {
         if (col == 4 && !(DeviceType >= 4 && DeviceType <= 15)) can = false;
         if (can) kv10::SetEditing(SG_TMR, col >= 1 && col <= 3);  // refused: the current cell stays as it was
-    };
-    SG_TMR->OnGetEditMask = [](TObject *, int col, int, QString &m) {
-        m = col == 3 ? QStringLiteral("A") : QStringLiteral("90:00");
     };
     SG_TMR->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreTimerCell(col, row, v); };
     SG_TMR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {

@@ -50,6 +50,26 @@ TStringGrid *BuildCountersGrid(QWidget *parent)
     return g;
 }
 
+TStringGrid *BuildTimersGrid(QWidget *parent, int functionWidth, bool withSwitch)
+{
+    auto *g = new TStringGrid(parent, withSwitch ? 5 : 4, 5);
+    g->setObjectName(QStringLiteral("SG_TMR"));
+    g->SetDefaultRowHeight(20);
+    g->SetColWidths(0, 50);
+    g->SetColWidths(1, 60);
+    g->SetColWidths(2, 60);
+    g->SetColWidths(3, functionWidth);
+    if (withSwitch) g->SetColWidths(4, 30);
+    const int heads[4] = {txt::dnTmrTimer, txt::dnTmrOn, txt::dnTmrOff, txt::dnTmrFunc};
+    for (int c = 0; c < 4; ++c) g->SetCells(c, 0, Tekst(heads[c]));
+    if (withSwitch) g->SetCells(4, 0, QStringLiteral("P"));
+    for (int r = 1; r <= 4; ++r) g->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    g->OnGetEditMask = [](TObject *, int col, int, QString &m) {
+        m = col == 3 ? QStringLiteral("A") : QStringLiteral("90:00");
+    };
+    return g;
+}
+
 int CounterAddr(int col, int row)
 {
     return row == 1 ? Addr(pv::licz_ll1, col - 1) : Addr(pv::twd_lc1, col - 1);

@@ -19,6 +19,9 @@ namespace kv10 {
 TStringGrid *BuildGlobalTimesGrid(QWidget *parent);
 // SG_L: the counting inputs 1..3, their maximum count (row 1) and time (row 2).
 TStringGrid *BuildCountersGrid(QWidget *parent);
+// SG_TMR: timers 1..4 with their on and off times and function (column 3, functionWidth wide;
+// a time or a function digit in the edit mask); withSwitch: the "P" column 4.
+TStringGrid *BuildTimersGrid(QWidget *parent, int functionWidth, bool withSwitch);
 // Counting input col 1..3: the byte of its maximum count (row 1) or time (row 2); -1 when absent.
 int CounterAddr(int col, int row);
 // The whole byte in decimal; empty when absent.

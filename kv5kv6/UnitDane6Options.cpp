@@ -120,20 +120,8 @@ void TFormKV6::BuildOptionsPage()
     };
 
     // Timers.
-    SG_TMR = new TStringGrid(box, 4, 5);
-    SG_TMR->setObjectName(QStringLiteral("SG_TMR"));
-    SG_TMR->SetDefaultRowHeight(20);
-    SG_TMR->SetColWidths(0, 50);
-    SG_TMR->SetColWidths(1, 60);
-    SG_TMR->SetColWidths(2, 60);
-    SG_TMR->SetColWidths(3, 200);
-    const int tmrHead[4] = {txt::dnTmrTimer, txt::dnTmrOn, txt::dnTmrOff, txt::dnTmrFunc};
-    for (int c = 0; c < 4; ++c) SG_TMR->SetCells(c, 0, Tekst(tmrHead[c]));
-    for (int r = 1; r <= 4; ++r) SG_TMR->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    SG_TMR = kv10::BuildTimersGrid(box, 200, false);
     SG_TMR->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_TMR, col >= 1 && col <= 3); };
-    SG_TMR->OnGetEditMask = [](TObject *, int col, int, QString &m) {
-        m = col == 3 ? QStringLiteral("A") : QStringLiteral("90:00");
-    };
     SG_TMR->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreTimerCell(col, row, v); };
     SG_TMR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;

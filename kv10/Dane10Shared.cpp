@@ -128,6 +128,14 @@ void StorePairSwapped(const Dl_Dt &v, const QString &text)
         WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, text);
 }
 
+void WireRevealButton(TSpeedButton *b, TEdit *e, bool service)
+{
+    b->OnMouseDown = [e, service](TObject *, TMouseButton, TShiftState, int, int) {
+        if (service ? CurrentUser == 1 : CurrentUserHas(urCommPasswords)) e->SetPasswordChar(QChar());
+    };
+    b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
+}
+
 void StoreServicePassword(const QString &text, bool sixByteForm)
 {
     // The service password is a communication secret: the same right guards it.

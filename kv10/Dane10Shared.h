@@ -40,6 +40,9 @@ int TimerFunction(int row);
 int TimerFunctionAddr(int row);
 // A communication password edit: six characters, the user with the right, never while showing.
 void StorePairSwapped(const Dl_Dt &v, const QString &text);
+// A secret edit's "?" button shows it in clear while pressed: a communication password to a user
+// with the right, the service password (service) to user 1 only.
+void WireRevealButton(TSpeedButton *b, TEdit *e, bool service);
 // The service password padded with A; the right as for the passwords.
 void StoreServicePassword(const QString &text, bool sixByteForm);
 // The headings over an inputs grid (StaticText5 `zones`, StaticText6 "Opcje") on a strip of their

@@ -10,6 +10,7 @@
 #include "core/Teksty.h"
 #include "core/UnitVAR.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -217,11 +218,7 @@ void TFormKV5::BuildOptionsPage()
         b->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
         b->setFixedWidth(24);
         b->setFocusPolicy(Qt::NoFocus);
-        b->OnMouseDown = [e, i](TObject *, TMouseButton, TShiftState, int, int) {
-            const bool may = i < 2 ? CurrentUserHas(urCommPasswords) : CurrentUser == 1;
-            if (may) e->SetPasswordChar(QChar());
-        };
-        b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
+        kv10::WireRevealButton(b, e, i == 2);
     }
     for (TStringGrid *g : {SG_NazwyU, SG_NazwyW}) kv10::WireGrid(kv10::TGridWiring{&GridMousePos, nullptr}, g, nullptr);
 }

@@ -195,12 +195,7 @@ void TFormKV6::BuildOptionsPage()
         hl->addWidget(e, 1);
         hl->addWidget(b);
         *buttons[i] = b;
-        // Shown in clear while pressed: the passwords with the right, the service password to user 1.
-        b->OnMouseDown = [e, i](TObject *, TMouseButton, TShiftState, int, int) {
-            const bool may = i < 2 ? CurrentUserHas(urCommPasswords) : CurrentUser == 1;
-            if (may) e->SetPasswordChar(QChar());
-        };
-        b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
+        kv10::WireRevealButton(b, e, i == 2);
     }
 
     // Layout.

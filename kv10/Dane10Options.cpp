@@ -2,7 +2,6 @@
 // counting inputs and timers.
 #include <QGridLayout>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -14,6 +13,7 @@
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "platform/FieldBinding.h"
+#include "platform/WindowHelpers.h"
 
 namespace {
 // The option boxes in the order of OptionBoxes: Tag, caption, lowest device type
@@ -62,14 +62,7 @@ QString Unit(int id) { return QLatin1Char(' ') + Tekst(id); }
 // ---- building -----------------------------------------------------------------------------
 void TFormDn::BuildOptionsTab()
 {
-    auto *outer = new QVBoxLayout(TabSheetOpc);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(TabSheetOpc);
-    scroll->setObjectName(QStringLiteral("ScrollBox5"));
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto *box = new QWidget;
-    scroll->setWidget(box);
+    QWidget *box = ScrollingPage(TabSheetOpc, QStringLiteral("ScrollBox5"), true);
     auto *grid = new QGridLayout(box);
 
     for (int i = 0; i < 28; ++i) {

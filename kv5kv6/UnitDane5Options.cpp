@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -16,6 +15,7 @@
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane5.h"
 #include "platform/FieldBinding.h"
+#include "platform/WindowHelpers.h"
 
 namespace {
 QString OptLabel(int i) { return TekstLine(txt::k5OptLabels, i); }
@@ -64,13 +64,7 @@ TFieldBinding &BindName(TFieldBindings &page, TStringGrid *g, int row, const Dl_
 // ---- building -------------------------------------------------------------------------------
 void TFormKV5::BuildOptionsPage()
 {
-    auto *outer = new QVBoxLayout(TabSheet2);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(TabSheet2);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto *box = new QWidget;
-    scroll->setWidget(box);
+    QWidget *box = ScrollingPage(TabSheet2, QString(), true);
     auto *grid = new QGridLayout(box);
     auto group = [box](const QString &caption, const char *name) {
         auto *g = new TGroupBox(box, caption);

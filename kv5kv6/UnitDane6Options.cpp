@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -14,6 +13,7 @@
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane6.h"
+#include "platform/WindowHelpers.h"
 
 namespace {
 // Box number, Tag, text.
@@ -36,13 +36,7 @@ TBytesIn In(const TPanelImage &img) { return TBytesIn(img.data(), img.size()); }
 
 void TFormKV6::BuildOptionsPage()
 {
-    auto *outer = new QVBoxLayout(TabSheetOpc);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(TabSheetOpc);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto *box = new QWidget;
-    scroll->setWidget(box);
+    QWidget *box = ScrollingPage(TabSheetOpc, QString(), true);
     auto *grid = new QGridLayout(box);
 
     for (const TBoxDef &d : OptionBoxDefs) {

@@ -21,15 +21,15 @@ const QString Dash3 = QStringLiteral(" ---");
 const QString Dash3b = QStringLiteral(" --- ");
 }  // namespace
 
-// The builders reach the editor through FormDn: none runs on a closed editor.
 void TFormDn::RegisterReports()
 {
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Info, [] { if (FormDn) FormDn->PrintInfo(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::OptionsZones, [] { if (FormDn) FormDn->PrintOptionsZones(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::InputsOutputs, [] { if (FormDn) FormDn->PrintInputsOutputs(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Monitoring, [] { if (FormDn) FormDn->PrintMonitoring(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Notification, [] { if (FormDn) FormDn->PrintNotification(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::LcdKeypads, [] { if (FormDn) FormDn->PrintLcdKeypads(); });
+    RegisterEditorReports<TFormDn>(TEditorFamily::Kv10, FormDn,
+                                   {{TReportSection::Info, &TFormDn::PrintInfo},
+                                    {TReportSection::OptionsZones, &TFormDn::PrintOptionsZones},
+                                    {TReportSection::InputsOutputs, &TFormDn::PrintInputsOutputs},
+                                    {TReportSection::Monitoring, &TFormDn::PrintMonitoring},
+                                    {TReportSection::Notification, &TFormDn::PrintNotification},
+                                    {TReportSection::LcdKeypads, &TFormDn::PrintLcdKeypads}});
 }
 
 void TFormDn::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv10); }

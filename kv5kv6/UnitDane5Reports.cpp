@@ -17,12 +17,12 @@ QString WithUnit(const QString &label, const QString &unit) { return label + QSt
 QString Seconds(const TSpinEdit *s) { return QString::number(s->Value()) + QLatin1Char(' ') + Tekst(txt::dnSec); }
 }  // namespace
 
-// The builders reach the editor through FormKV5: none runs on a closed editor.
 void TFormKV5::RegisterReports()
 {
-    RegisterReportBuilder(TEditorFamily::Kv5, TReportSection::Info, [] { if (FormKV5) FormKV5->PrintInfo(); });
-    RegisterReportBuilder(TEditorFamily::Kv5, TReportSection::OptionsZones, [] { if (FormKV5) FormKV5->PrintOptionsZones(); });
-    RegisterReportBuilder(TEditorFamily::Kv5, TReportSection::Monitoring, [] { if (FormKV5) FormKV5->PrintMonitoring(); });
+    RegisterEditorReports<TFormKV5>(TEditorFamily::Kv5, FormKV5,
+                                    {{TReportSection::Info, &TFormKV5::PrintInfo},
+                                     {TReportSection::OptionsZones, &TFormKV5::PrintOptionsZones},
+                                     {TReportSection::Monitoring, &TFormKV5::PrintMonitoring}});
 }
 
 void TFormKV5::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv5); }

@@ -32,14 +32,14 @@ int OptionsMon()
 }
 }  // namespace
 
-// The builders reach the editor through FormKV6: none runs on a closed editor.
 void TFormKV6::RegisterReports()
 {
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::Info, [] { if (FormKV6) FormKV6->PrintInfo(); });
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::OptionsZones, [] { if (FormKV6) FormKV6->PrintOptionsZones(); });
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::InputsOutputs, [] { if (FormKV6) FormKV6->PrintInputsOutputs(); });
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::Monitoring, [] { if (FormKV6) FormKV6->PrintMonitoring(); });
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::Notification, [] { if (FormKV6) FormKV6->PrintNotification(); });
+    RegisterEditorReports<TFormKV6>(TEditorFamily::Kv6, FormKV6,
+                                    {{TReportSection::Info, &TFormKV6::PrintInfo},
+                                     {TReportSection::OptionsZones, &TFormKV6::PrintOptionsZones},
+                                     {TReportSection::InputsOutputs, &TFormKV6::PrintInputsOutputs},
+                                     {TReportSection::Monitoring, &TFormKV6::PrintMonitoring},
+                                     {TReportSection::Notification, &TFormKV6::PrintNotification}});
 }
 
 void TFormKV6::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv6); }

@@ -86,13 +86,7 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     SetHelpContext(BitBtn7, 101);
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
-    OnShow = [this](TObject *s) { FormShow(s); };
-    OnActivate = [this](TObject *s) { FormActivate(s); };
-    // The global goes with the close, so that the next command opens a new editor at once.
-    OnClose = [this](TObject *, TCloseAction &a) {
-        a = caFree;
-        ReleaseEditor(FormDn, this);
-    };
+    WireEditorEvents(this, FormDn);
     FormCreate();
     RegisterReports();
 }

@@ -88,13 +88,7 @@ TFormKV5::TFormKV5(QWidget *owner) : TForm(owner)
     SetHelpContext(BitBtn7, 101);
 
     PageControl1->OnChange = [this](TObject *s) { PageControl1Change(s); };
-    OnShow = [this](TObject *s) { FormShow(s); };
-    OnActivate = [this](TObject *s) { FormActivate(s); };
-    // The global goes with the close, so that the next command opens a new editor at once.
-    OnClose = [this](TObject *, TCloseAction &a) {
-        a = caFree;
-        ReleaseEditor(FormKV5, this);
-    };
+    WireEditorEvents(this, FormKV5);
     FormCreate();
     RegisterReports();
 }

@@ -70,13 +70,7 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };
-    OnShow = [this](TObject *s) { FormShow(s); };
-    OnActivate = [this](TObject *s) { FormActivate(s); };
-    // The global goes with the close, so that the next command opens a new editor at once.
-    OnClose = [this](TObject *, TCloseAction &a) {
-        a = caFree;
-        ReleaseEditor(FormKV6, this);
-    };
+    WireEditorEvents(this, FormKV6);
     FormCreate();
     RegisterReports();
 }

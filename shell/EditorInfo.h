@@ -2,6 +2,7 @@
 // and the MDI child helpers the editors and the main window share.
 #pragma once
 #include <QString>
+#include "platform/VclForm.h"
 
 class QPlainTextEdit;
 class QWidget;
@@ -26,6 +27,18 @@ template <class TEditor> void ReleaseEditor(TEditor *&global, TEditor *self)
     if (global != self) return;
     global = nullptr;
     self->UnregisterReports();
+}
+
+// An editor window's own events: show and activation to the editor's handlers; a close frees the
+// window and releases its global at once (ReleaseEditor).
+template <class TEditor> void WireEditorEvents(TEditor *self, TEditor *&global)
+{
+    self->OnShow = [self](TObject *s) { self->FormShow(s); };
+    self->OnActivate = [self](TObject *s) { self->FormActivate(s); };
+    self->OnClose = [self, &global](TObject *, TCloseAction &a) {
+        a = caFree;
+        ReleaseEditor(global, self);
+    };
 }
 
 // Puts a window into the main window's MDI area (top level when there is none) and shows it.

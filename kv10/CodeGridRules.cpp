@@ -5,6 +5,7 @@
 #include "core/UnitConst.h"
 #include "kv10/Kv10Fields.h"
 #include "platform/MaskEdit.h"
+#include "platform/VclControls.h"
 
 namespace kv10 {
 QString CodeEditText(int addr)
@@ -98,5 +99,35 @@ void ShowPeriod(TMaskEdit *e, bool &refreshing, int d, int h, int m)
     refreshing = true;
     e->SetText(ReadBcdPeriod(BytesOf(PanelImage, 0, 1024), d, h, m));
     refreshing = was;
+}
+
+void TestTimeChange(TMaskEdit *e, bool refreshing)
+{
+    const int a = Addr(pv::czas_tlm, 0, 2);
+    if (a < 0) return;
+    if (!refreshing) WriteTimeHHMM(a, e->Text());
+    e->SetColor(CellColor(Differs(a, 2)));
+}
+
+void TestTimeExit(TMaskEdit *e, bool &refreshing)
+{
+    const int a = Addr(pv::czas_tlm, 0, 2);
+    if (a < 0) return;
+    const QString stored = ReadTimeHHMM(a);
+    if (e->Text() != stored) {
+        const bool was = refreshing;
+        refreshing = true;
+        e->SetText(stored);
+        refreshing = was;
+    }
+    e->SetColor(CellColor(Differs(a, 2)));
+}
+
+void AcDelayChange(TSpinEdit *e, bool refreshing)
+{
+    const int a = Addr(pv::ac_trdel);
+    if (a < 0) return;
+    if (!refreshing) PanelImage[a] = std::uint8_t(HexToInt(QString::number(e->Value())));
+    e->SetColor(CellColor(Differs(a)));
 }
 }

@@ -36,4 +36,11 @@ void ToggleCodeFlag(TStringGrid *g, const TCodeGridRoles &roles, int col, int ro
 void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m);
 // Shows the stored period; storing nothing.
 void ShowPeriod(TMaskEdit *e, bool &refreshing, int d, int h, int m);
+// The test transmission time (czas_tlm, hh:mm): stored on an edit, never while showing (an invalid
+// stored time shows as none and stays until an edit); coloured by its two bytes.
+void TestTimeChange(TMaskEdit *e, bool refreshing);
+// Leaving the edit shows the stored time again, storing nothing.
+void TestTimeExit(TMaskEdit *e, bool &refreshing);
+// The delay of the AC loss report (ac_trdel): the shown number as BCD, never while showing.
+void AcDelayChange(TSpinEdit *e, bool refreshing);
 }

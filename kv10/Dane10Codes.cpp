@@ -540,28 +540,9 @@ bool TFormDn::TestPeriodAddrs(int &d, int &h, int &m) const
     return DeviceType == 5 && d >= 0 && h >= 0 && m >= 0;
 }
 
-void TFormDn::MaskEdit1Change(TObject *)
-{
-    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
-    if (a < 0) return;
-    // Showing the stored time stores nothing (an invalid stored time would become "none").
-    if (!m_codesRefreshing) WriteTimeHHMM(a, MaskEdit1->Text());
-    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
-}
+void TFormDn::MaskEdit1Change(TObject *) { kv10::TestTimeChange(MaskEdit1, m_codesRefreshing); }
 
-void TFormDn::MaskEdit1Exit(TObject *)
-{
-    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
-    if (a < 0) return;
-    const QString stored = ReadTimeHHMM(a);
-    if (MaskEdit1->Text() != stored) {
-        const bool was = m_codesRefreshing;
-        m_codesRefreshing = true;
-        MaskEdit1->SetText(stored);
-        m_codesRefreshing = was;
-    }
-    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
-}
+void TFormDn::MaskEdit1Exit(TObject *) { kv10::TestTimeExit(MaskEdit1, m_codesRefreshing); }
 
 void TFormDn::ME_OMtestChange(TObject *)
 {
@@ -589,10 +570,4 @@ void TFormDn::ME_OMtestCZExit(TObject *)
     kv10::ShowPeriod(ME_OMtestCZ, m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
 }
 
-void TFormDn::SE_ACdelChange(TObject *)
-{
-    const int a = kv10::Addr(pv::ac_trdel);
-    if (a < 0) return;
-    if (!m_codesRefreshing) PanelImage[a] = std::uint8_t(HexToInt(QString::number(SE_ACdel->Value())));
-    SE_ACdel->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
+void TFormDn::SE_ACdelChange(TObject *) { kv10::AcDelayChange(SE_ACdel, m_codesRefreshing); }

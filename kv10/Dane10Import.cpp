@@ -201,11 +201,7 @@ void TFormDn::WireDownloadHandlers()
         hl->addWidget(e, 1);
         hl->addWidget(b);
         *buttons[i] = b;
-        b->OnMouseDown = [this, e, i](TObject *, TMouseButton, TShiftState, int, int) {
-            const bool may = i < 2 ? CurrentUserHas(urCommPasswords) : CurrentUser == 1;
-            if (may) e->SetPasswordChar(QChar());
-        };
-        b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
+        kv10::WireRevealButton(b, e, i == 2);
     }
 
     SG_ADR->SetEnabled(false);

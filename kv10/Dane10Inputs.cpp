@@ -45,18 +45,7 @@ bool IsOptionCol(int col) { return col >= 11 && col <= 18; }
 void TFormDn::BuildInputsTab()
 {
     auto *lay = new QVBoxLayout(TabSheetWe);
-    auto *caps = new QWidget(TabSheetWe);
-    caps->setFixedHeight(20);
-    StaticText5 = new TStaticText(caps, Tekst(txt::dnTabStr));
-    StaticText6 = new TStaticText(caps, Tekst(txt::dnTabOpc));
-    StaticText5->setObjectName(QStringLiteral("StaticText5"));
-    StaticText6->setObjectName(QStringLiteral("StaticText6"));
-    for (TStaticText *t : {StaticText5, StaticText6}) {
-        t->setAlignment(Qt::AlignCenter);
-        t->setFrameShape(QFrame::Panel);
-        t->setFrameShadow(QFrame::Sunken);
-    }
-    lay->addWidget(caps);
+    kv10::BuildInputHeadings(TabSheetWe, lay, Tekst(txt::dnTabStr), StaticText5, StaticText6);
     SG_we = new TStringGrid(TabSheetWe, 19, 17);
     SG_we->setObjectName(QStringLiteral("SG_we"));
     SG_we->SetOptions(SG_we->Options() | goColSizing | goRangeSelect);

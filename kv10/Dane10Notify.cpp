@@ -30,6 +30,54 @@ kv10::TNotifyShape Kv10Shape()
 }
 
 namespace kv10 {
+TStringGrid *BuildTelGrid(QWidget *parent, const TNotifyShape &s)
+{
+    auto *g = new TStringGrid(parent, s.Zones + 2, s.Numbers + 1);
+    g->setObjectName(QStringLiteral("SG_tel"));
+    g->SetFixedCols(0);
+    g->SetDefaultColWidth(30);
+    g->SetDefaultRowHeight(18);
+    g->SetColWidths(s.Zones, 180);
+    g->SetColWidths(s.Zones + 1, 140);
+    FitGrid(g);
+    for (int c = 0; c < s.Zones; ++c) g->SetCells(c, 0, QStringLiteral(" ") + QChar('A' + c));
+    g->SetCells(s.Zones, 0, TekstLine(txt::tlTexts, tlNumbers));
+    g->SetCells(s.Zones + 1, 0, TekstLine(txt::tlTexts, tlMessage));
+    return g;
+}
+
+TGroupBox *BuildDiallingBox(QWidget *parent, TSpinEdit *&kol, TSpinEdit *&powt)
+{
+    auto *gq = new TGroupBox(parent, TekstLine(txt::tlTexts, tlDialling));
+    auto *gl = new QGridLayout(gq);
+    kol = new TSpinEdit(gq);
+    kol->setObjectName(QStringLiteral("SE_kol"));
+    kol->SetMinValue(0);
+    kol->SetMaxValue(7);
+    powt = new TSpinEdit(gq);
+    powt->setObjectName(QStringLiteral("SE_powt"));
+    powt->SetMinValue(0);
+    powt->SetMaxValue(9);
+    gl->addWidget(new TLabel(gq, TekstLine(txt::tlTexts, tlQueues)), 0, 0);
+    gl->addWidget(kol, 0, 1);
+    gl->addWidget(new TLabel(gq, TekstLine(txt::tlTexts, tlRepeats)), 1, 0);
+    gl->addWidget(powt, 1, 1);
+    return gq;
+}
+
+TStringGrid *BuildPagerGrid(QWidget *parent, int messages)
+{
+    auto *g = new TStringGrid(parent, 2, messages + 1);
+    g->setObjectName(QStringLiteral("SG_KomPg"));
+    g->SetDefaultRowHeight(18);
+    g->SetColWidths(0, 30);
+    g->SetColWidths(1, 640);
+    FitGrid(g);
+    g->SetCells(1, 0, TekstLine(txt::tlTexts, tlPagerMessages));
+    for (int r = 1; r <= messages; ++r) g->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    return g;
+}
+
 int TelNumberAddr(int n) { return Addr(pv::nr_tel0, 8 * (n - 1), 8); }
 int TelStrKomAddr(int n) { return Addr(pv::str_kom, n - 1); }
 int PagerMessageAddr(int n, int messages)
@@ -245,36 +293,13 @@ void TFormDn::BuildNotificationTab()
     StringGrid1->SetEnabled(false);
     lay->addWidget(StringGrid1);
 
-    SG_tel = new TStringGrid(TabSheetTel, 6, 9);
-    SG_tel->setObjectName(QStringLiteral("SG_tel"));
-    SG_tel->SetFixedCols(0);
-    SG_tel->SetDefaultColWidth(30);
-    SG_tel->SetDefaultRowHeight(18);
-    SG_tel->SetColWidths(4, 180);
-    SG_tel->SetColWidths(5, 140);
-    kv10::FitGrid(SG_tel);
+    SG_tel = kv10::BuildTelGrid(TabSheetTel, Kv10Shape());
     SG_tel->setMouseTracking(true);
     SG_tel->viewport()->setMouseTracking(true);
-    for (int c = 0; c < 4; ++c) SG_tel->SetCells(c, 0, QStringLiteral(" ") + QChar('A' + c));
-    SG_tel->SetCells(4, 0, TekstLine(txt::tlTexts, tlNumbers));
-    SG_tel->SetCells(5, 0, TekstLine(txt::tlTexts, tlMessage));
     lay->addWidget(SG_tel);
 
     auto *mid = new QHBoxLayout;
-    auto *gq = new TGroupBox(TabSheetTel, TekstLine(txt::tlTexts, tlDialling));
-    auto *gl = new QGridLayout(gq);
-    SE_kol = new TSpinEdit(gq);
-    SE_kol->setObjectName(QStringLiteral("SE_kol"));
-    SE_kol->SetMinValue(0);
-    SE_kol->SetMaxValue(7);
-    SE_powt = new TSpinEdit(gq);
-    SE_powt->setObjectName(QStringLiteral("SE_powt"));
-    SE_powt->SetMinValue(0);
-    SE_powt->SetMaxValue(9);
-    gl->addWidget(new TLabel(gq, TekstLine(txt::tlTexts, tlQueues)), 0, 0);
-    gl->addWidget(SE_kol, 0, 1);
-    gl->addWidget(new TLabel(gq, TekstLine(txt::tlTexts, tlRepeats)), 1, 0);
-    gl->addWidget(SE_powt, 1, 1);
+    auto *gq = kv10::BuildDiallingBox(TabSheetTel, SE_kol, SE_powt);
     mid->addWidget(gq);
     BitBtn6 = new TButton(TabSheetTel, QStringLiteral("Pager"));
     BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
@@ -283,14 +308,7 @@ void TFormDn::BuildNotificationTab()
     lay->addLayout(mid);
 
     auto *low = new QHBoxLayout;
-    SG_KomPg = new TStringGrid(TabSheetTel, 2, 5);
-    SG_KomPg->setObjectName(QStringLiteral("SG_KomPg"));
-    SG_KomPg->SetDefaultRowHeight(18);
-    SG_KomPg->SetColWidths(0, 30);
-    SG_KomPg->SetColWidths(1, 640);
-    kv10::FitGrid(SG_KomPg);
-    SG_KomPg->SetCells(1, 0, TekstLine(txt::tlTexts, tlPagerMessages));
-    for (int r = 1; r <= 4; ++r) SG_KomPg->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    SG_KomPg = kv10::BuildPagerGrid(TabSheetTel, 4);
     SG_KomPg->SetOptions(SG_KomPg->Options() | goEditing);
     low->addWidget(SG_KomPg, 1);
     CB_txt = new TCheckBox(TabSheetTel, TekstLine(txt::tlTexts, tlText));

@@ -2,7 +2,6 @@
 // counting inputs and timers.
 #include <QGridLayout>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -14,6 +13,7 @@
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "platform/FieldBinding.h"
+#include "platform/WindowHelpers.h"
 
 namespace {
 // The option boxes in the order of OptionBoxes: Tag, caption, lowest device type
@@ -57,26 +57,12 @@ int RadioIndexOf(const TRadioBits &r, std::uint8_t byte)
 }
 
 QString Unit(int id) { return QLatin1Char(' ') + Tekst(id); }
-
-Dl_Dt *TimerVar(int row)
-{
-    static Dl_Dt *const t[4] = {&pv::timer_0, &pv::timer_1, &pv::timer_2, &pv::timer_3};
-    return t[std::clamp(row, 1, 4) - 1];
-}
-
 }
 
 // ---- building -----------------------------------------------------------------------------
 void TFormDn::BuildOptionsTab()
 {
-    auto *outer = new QVBoxLayout(TabSheetOpc);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(TabSheetOpc);
-    scroll->setObjectName(QStringLiteral("ScrollBox5"));
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto *box = new QWidget;
-    scroll->setWidget(box);
+    QWidget *box = ScrollingPage(TabSheetOpc, QStringLiteral("ScrollBox5"), true);
     auto *grid = new QGridLayout(box);
 
     for (int i = 0; i < 28; ++i) {
@@ -119,63 +105,24 @@ void TFormDn::BuildOptionsTab()
     Edit1->setMaximumWidth(40);
 
     // Global times.
-    SG_T = new TStringGrid(box, 2, 4);
-    SG_T->setObjectName(QStringLiteral("SG_T"));
-    SG_T->SetFixedRows(0);
-    SG_T->SetColWidths(0, 190);
-    SG_T->SetColWidths(1, 80);
-    SG_T->SetDefaultRowHeight(20);
-    const int tRows[4] = {txt::dnTEntry, txt::dnTExit, txt::dnTAlarm, txt::dnTAcDelay};
-    for (int r = 0; r < 4; ++r) SG_T->SetCells(0, r, Tekst(tRows[r]));
-    SG_T->SetOptions(SG_T->Options() | goEditing);
-    SG_T->OnGetEditMask = [](TObject *, int, int row, QString &m) {
-        m = QStringLiteral("90") + Unit(row == 3 ? txt::dnMin : txt::dnSec) + QStringLiteral(";1;_");
-    };
+    SG_T = kv10::BuildGlobalTimesGrid(box);
     // Value cells: bound in BindOptionsPage.
 
     // Counting inputs.
-    SG_L = new TStringGrid(box, 4, 3);
-    SG_L->setObjectName(QStringLiteral("SG_L"));
-    SG_L->SetColWidths(0, 190);
-    SG_L->SetDefaultRowHeight(20);
-    SG_L->SetDefaultColWidth(40);
-    SG_L->SetColWidths(0, 190);
-    SG_L->SetCells(0, 0, Tekst(txt::dnLCounters));
-    for (int c = 1; c <= 3; ++c) SG_L->SetCells(c, 0, QStringLiteral(" %1").arg(c));
-    SG_L->SetCells(0, 1, Tekst(txt::dnLMax));
-    SG_L->SetCells(0, 2, Tekst(txt::dnLTime) + QLatin1Char('(') + Tekst(txt::dnSec) + QLatin1Char(')'));
-    SG_L->SetOptions(SG_L->Options() | goEditing);
-    SG_L->OnGetEditMask = [](TObject *, int, int row, QString &m) {
-        m = row == 1 ? QStringLiteral("0") : QStringLiteral("990");
-    };
+    SG_L = kv10::BuildCountersGrid(box);
     // Value cells: bound in BindOptionsPage.
 
     // Timers.
-    SG_TMR = new TStringGrid(box, 5, 5);
-    SG_TMR->setObjectName(QStringLiteral("SG_TMR"));
-    SG_TMR->SetDefaultRowHeight(20);
-    SG_TMR->SetColWidths(0, 50);
-    SG_TMR->SetColWidths(1, 60);
-    SG_TMR->SetColWidths(2, 60);
-    SG_TMR->SetColWidths(3, 230);
-    SG_TMR->SetColWidths(4, 30);
-    const int tmrHead[4] = {txt::dnTmrTimer, txt::dnTmrOn, txt::dnTmrOff, txt::dnTmrFunc};
-    for (int c = 0; c < 4; ++c) SG_TMR->SetCells(c, 0, Tekst(tmrHead[c]));
-    SG_TMR->SetCells(4, 0, QStringLiteral("P"));
-    for (int r = 1; r <= 4; ++r) SG_TMR->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    SG_TMR = kv10::BuildTimersGrid(box, 230, true);
     SG_TMR->OnSelectCell = [this](TObject *, int col, int, bool &can) {
         if (col == 4 && !(DeviceType >= 4 && DeviceType <= 15)) can = false;
         if (can) kv10::SetEditing(SG_TMR, col >= 1 && col <= 3);  // refused: the current cell stays as it was
     };
-    SG_TMR->OnGetEditMask = [](TObject *, int col, int, QString &m) {
-        m = col == 3 ? QStringLiteral("A") : QStringLiteral("90:00");
-    };
     SG_TMR->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreTimerCell(col, row, v); };
     SG_TMR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
-        const Dl_Dt *tv = TimerVar(row);
         if (col <= 2) {
-            const int a = kv10::Addr(*tv, col == 1 ? 0 : 2, 2);
+            const int a = kv10::TimerTimeAddr(col, row);
             if (a < 0) return;
             kv10::PaintCell(SG_TMR, r, TimerCellText(col, row), kv10::Differs(a, 2));
         } else if (col == 3) {
@@ -455,7 +402,7 @@ void TFormDn::BindOptionsPage()
     // Counting inputs: whole bytes in decimal; maximum 7 counts, 255 seconds.
     for (int c = 1; c <= 3; ++c)
         for (int r = 1; r <= 2; ++r) {
-            const int a = r == 1 ? kv10::Addr(pv::licz_ll1, c - 1) : kv10::Addr(pv::twd_lc1, c - 1);
+            const int a = kv10::CounterAddr(c, r);
             const int limit = r == 1 ? 7 : 255;
             page.BindCell(SG_L, c, r, {at(a), 1, 0})
                 .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
@@ -521,11 +468,7 @@ void TFormDn::TelDwnlPCChange(TObject *)
 // ---- grid texts and stores -------------------------------------------------------------------------
 QString TFormDn::TimesCellText(int row) const { return kv10::GlobalTimeText(row); }
 
-QString TFormDn::CountersCellText(int col, int row) const
-{
-    const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
-    return a < 0 ? QString() : QString::number(PanelImage[a]);
-}
+QString TFormDn::CountersCellText(int col, int row) const { return kv10::CounterText(col, row); }
 
 QString TFormDn::TimerCellText(int col, int row) const
 {

@@ -5,6 +5,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "kv10/Dane10Import.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv10/UnitPager.h"
@@ -20,36 +21,20 @@ const QString Dash3 = QStringLiteral(" ---");
 const QString Dash3b = QStringLiteral(" --- ");
 }  // namespace
 
-// The builders reach the editor through FormDn: none runs on a closed editor.
 void TFormDn::RegisterReports()
 {
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Info, [] { if (FormDn) FormDn->PrintInfo(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::OptionsZones, [] { if (FormDn) FormDn->PrintOptionsZones(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::InputsOutputs, [] { if (FormDn) FormDn->PrintInputsOutputs(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Monitoring, [] { if (FormDn) FormDn->PrintMonitoring(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::Notification, [] { if (FormDn) FormDn->PrintNotification(); });
-    RegisterReportBuilder(TEditorFamily::Kv10, TReportSection::LcdKeypads, [] { if (FormDn) FormDn->PrintLcdKeypads(); });
+    RegisterEditorReports<TFormDn>(TEditorFamily::Kv10, FormDn,
+                                   {{TReportSection::Info, &TFormDn::PrintInfo},
+                                    {TReportSection::OptionsZones, &TFormDn::PrintOptionsZones},
+                                    {TReportSection::InputsOutputs, &TFormDn::PrintInputsOutputs},
+                                    {TReportSection::Monitoring, &TFormDn::PrintMonitoring},
+                                    {TReportSection::Notification, &TFormDn::PrintNotification},
+                                    {TReportSection::LcdKeypads, &TFormDn::PrintLcdKeypads}});
 }
 
 void TFormDn::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv10); }
 
-void TFormDn::PrintInfo()
-{
-    const QString caption = TabSheetInfo->Caption();
-    TFormDrukSG *f = StartReport(caption, caption);
-    const TStrings &labels = Memo2->Lines();
-    const TStrings &lines = Memo1->Lines();
-    const int rows = std::max(labels.Count(), lines.Count());
-    f->SG->setVisible(true);
-    Size(f->SG, 2, std::max(rows, 1));
-    f->SG->SetColWidths(0, 110);
-    f->SG->SetColWidths(1, 400);
-    for (int r = 0; r < labels.Count(); ++r) Put(f->SG, 0, r, labels[r]);
-    for (int r = 0; r < lines.Count(); ++r) Put(f->SG, 1, r, lines[r]);
-    f->SGA->setVisible(false);
-    f->SGB->setVisible(false);
-    f->SGC->setVisible(false);
-}
+void TFormDn::PrintInfo() { InfoReport(TabSheetInfo->Caption(), Memo2->Lines(), Memo1->Lines()); }
 
 void TFormDn::PrintOptionsZones()
 {
@@ -161,18 +146,24 @@ void TFormDn::PrintNotification()
     }
     if (f->SG->ColCount() > 5) f->SG->SetColWidths(5, std::max(f->SG->ColWidths(5), 110));
 
+    kv10::PrintNotifyOptions(f, 300, SE_kol->Value(), SE_powt->Value(), SG_KomPg);
+}
+
+namespace kv10 {
+void PrintNotifyOptions(TFormDrukSG *f, int labelWidth, int queues, int repeats, const TStringGrid *messages)
+{
     TStringGrid *a = f->SGA;
     a->setVisible(true);
     Size(a, 2, 3);
-    a->SetColWidths(0, 300);
+    a->SetColWidths(0, labelWidth);
     Put(a, 0, 0, Tekst(txt::dnTabOpc));
     Put(a, 0, 1, TekstLine(txt::tlTexts, tlQueues));
-    Put(a, 1, 1, QString::number(SE_kol->Value()));
+    Put(a, 1, 1, QString::number(queues));
     Put(a, 0, 2, TekstLine(txt::tlTexts, tlRepeats));
-    Put(a, 1, 2, QString::number(SE_powt->Value()));
+    Put(a, 1, 2, QString::number(repeats));
 
     f->SGB->setVisible(true);
-    f->CopyGrid(SG_KomPg, f->SGB);
+    f->CopyGrid(messages, f->SGB);
 
     TStringGrid *c = f->SGC;
     c->setVisible(true);
@@ -185,6 +176,7 @@ void TFormDn::PrintNotification()
     Put(c, 1, 0, FormPager->CBx_Name->Text());
     Put(c, 0, 1, TekstLine(txt::tlTexts, tlPagerParams));
     Put(c, 1, 1, FormPager->ME_par->Text());
+}
 }
 
 void TFormDn::PrintLcdKeypads()

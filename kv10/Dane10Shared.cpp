@@ -1,4 +1,5 @@
 #include "kv10/Dane10Shared.h"
+#include <QBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
@@ -14,6 +15,72 @@ Dl_Dt *TimerVar(int row)
 }
 }
 
+TStringGrid *BuildGlobalTimesGrid(QWidget *parent)
+{
+    auto *g = new TStringGrid(parent, 2, 4);
+    g->setObjectName(QStringLiteral("SG_T"));
+    g->SetFixedRows(0);
+    g->SetColWidths(0, 190);
+    g->SetColWidths(1, 80);
+    g->SetDefaultRowHeight(20);
+    const int rows[4] = {txt::dnTEntry, txt::dnTExit, txt::dnTAlarm, txt::dnTAcDelay};
+    for (int r = 0; r < 4; ++r) g->SetCells(0, r, Tekst(rows[r]));
+    g->SetOptions(g->Options() | goEditing);
+    g->OnGetEditMask = [](TObject *, int, int row, QString &m) {
+        m = QStringLiteral("90 ") + Tekst(row == 3 ? txt::dnMin : txt::dnSec) + QStringLiteral(";1;_");
+    };
+    return g;
+}
+
+TStringGrid *BuildCountersGrid(QWidget *parent)
+{
+    auto *g = new TStringGrid(parent, 4, 3);
+    g->setObjectName(QStringLiteral("SG_L"));
+    g->SetDefaultRowHeight(20);
+    g->SetDefaultColWidth(40);
+    g->SetColWidths(0, 190);
+    g->SetCells(0, 0, Tekst(txt::dnLCounters));
+    for (int c = 1; c <= 3; ++c) g->SetCells(c, 0, QStringLiteral(" %1").arg(c));
+    g->SetCells(0, 1, Tekst(txt::dnLMax));
+    g->SetCells(0, 2, Tekst(txt::dnLTime) + QLatin1Char('(') + Tekst(txt::dnSec) + QLatin1Char(')'));
+    g->SetOptions(g->Options() | goEditing);
+    g->OnGetEditMask = [](TObject *, int, int row, QString &m) {
+        m = row == 1 ? QStringLiteral("0") : QStringLiteral("990");
+    };
+    return g;
+}
+
+TStringGrid *BuildTimersGrid(QWidget *parent, int functionWidth, bool withSwitch)
+{
+    auto *g = new TStringGrid(parent, withSwitch ? 5 : 4, 5);
+    g->setObjectName(QStringLiteral("SG_TMR"));
+    g->SetDefaultRowHeight(20);
+    g->SetColWidths(0, 50);
+    g->SetColWidths(1, 60);
+    g->SetColWidths(2, 60);
+    g->SetColWidths(3, functionWidth);
+    if (withSwitch) g->SetColWidths(4, 30);
+    const int heads[4] = {txt::dnTmrTimer, txt::dnTmrOn, txt::dnTmrOff, txt::dnTmrFunc};
+    for (int c = 0; c < 4; ++c) g->SetCells(c, 0, Tekst(heads[c]));
+    if (withSwitch) g->SetCells(4, 0, QStringLiteral("P"));
+    for (int r = 1; r <= 4; ++r) g->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    g->OnGetEditMask = [](TObject *, int col, int, QString &m) {
+        m = col == 3 ? QStringLiteral("A") : QStringLiteral("90:00");
+    };
+    return g;
+}
+
+int CounterAddr(int col, int row)
+{
+    return row == 1 ? Addr(pv::licz_ll1, col - 1) : Addr(pv::twd_lc1, col - 1);
+}
+
+QString CounterText(int col, int row)
+{
+    const int a = CounterAddr(col, row);
+    return a < 0 ? QString() : QString::number(PanelImage[a]);
+}
+
 int GlobalTimeAddr(int row) { return row == 3 ? Addr(pv::ac_trdel) : Addr(pv::ee_gt_we, row); }
 
 QString GlobalTimeText(int row)
@@ -22,9 +89,11 @@ QString GlobalTimeText(int row)
     return a < 0 ? QString() : IntToHexEven(PanelImage[a]) + QLatin1Char(' ') + Tekst(row == 3 ? txt::dnMin : txt::dnSec);
 }
 
+int TimerTimeAddr(int col, int row) { return Addr(*TimerVar(row), col == 1 ? 0 : 2, 2); }
+
 QString TimerTimeText(int col, int row)
 {
-    const int a = Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+    const int a = TimerTimeAddr(col, row);
     return a < 0 ? QString() : ReadTimeHHMM(a);
 }
 
@@ -40,7 +109,7 @@ void StoreTimerCell(int col, int row, const QString &text)
 {
     if (row < 1 || row > 4) return;
     if (col == 1 || col == 2) {
-        const int a = Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+        const int a = TimerTimeAddr(col, row);
         if (a >= 0) WriteTimeHHMM(a, text);
         return;
     }
@@ -59,6 +128,14 @@ void StorePairSwapped(const Dl_Dt &v, const QString &text)
         WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, text);
 }
 
+void WireRevealButton(TSpeedButton *b, TEdit *e, bool service)
+{
+    b->OnMouseDown = [e, service](TObject *, TMouseButton, TShiftState, int, int) {
+        if (service ? CurrentUser == 1 : CurrentUserHas(urCommPasswords)) e->SetPasswordChar(QChar());
+    };
+    b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
+}
+
 void StoreServicePassword(const QString &text, bool sixByteForm)
 {
     // The service password is a communication secret: the same right guards it.
@@ -67,6 +144,23 @@ void StoreServicePassword(const QString &text, bool sixByteForm)
     QString t = text.left(6);
     while (t.size() < 6) t += QLatin1Char('A');
     WriteServiceCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, sixByteForm, t);
+}
+
+void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,
+                        TStaticText *&optionsText)
+{
+    auto *caps = new QWidget(page);
+    caps->setFixedHeight(20);
+    zonesText = new TStaticText(caps, zones);
+    optionsText = new TStaticText(caps, Tekst(txt::dnTabOpc));
+    zonesText->setObjectName(QStringLiteral("StaticText5"));
+    optionsText->setObjectName(QStringLiteral("StaticText6"));
+    for (TStaticText *t : {zonesText, optionsText}) {
+        t->setAlignment(Qt::AlignCenter);
+        t->setFrameShape(QFrame::Panel);
+        t->setFrameShadow(QFrame::Sunken);
+    }
+    lay->addWidget(caps);
 }
 
 void PlaceInputHeadings(TStringGrid *g, QWidget *zones, int firstZone, int lastZone, QWidget *opts, int firstOpt,

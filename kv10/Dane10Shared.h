@@ -10,10 +10,27 @@
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
+class QBoxLayout;
+class QGridLayout;
+class TFormDrukSG;
+
 namespace kv10 {
+// SG_T: the global times (entry, exit, alarm, AC delay) in column 0, the unit in the value's edit mask.
+TStringGrid *BuildGlobalTimesGrid(QWidget *parent);
+// SG_L: the counting inputs 1..3, their maximum count (row 1) and time (row 2).
+TStringGrid *BuildCountersGrid(QWidget *parent);
+// SG_TMR: timers 1..4 with their on and off times and function (column 3, functionWidth wide;
+// a time or a function digit in the edit mask); withSwitch: the "P" column 4.
+TStringGrid *BuildTimersGrid(QWidget *parent, int functionWidth, bool withSwitch);
+// Counting input col 1..3: the byte of its maximum count (row 1) or time (row 2); -1 when absent.
+int CounterAddr(int col, int row);
+// The whole byte in decimal; empty when absent.
+QString CounterText(int col, int row);
 // Global time row 0..2 (ee_gt_we + row) or 3 (ac_trdel): the BCD byte with its unit; empty when absent.
 QString GlobalTimeText(int row);
 int GlobalTimeAddr(int row);
+// Timer row 1..4, column 1 (on) or 2 (off): the time of day's two bytes; -1 when absent.
+int TimerTimeAddr(int col, int row);
 // Timer row 1..4, column 1 (on) or 2 (off): the time of day; empty when absent.
 QString TimerTimeText(int col, int row);
 // Stores a timer cell: columns 1 and 2 a time of day, column 3 the function digit (above 11 or none: 0).
@@ -23,8 +40,15 @@ int TimerFunction(int row);
 int TimerFunctionAddr(int row);
 // A communication password edit: six characters, the user with the right, never while showing.
 void StorePairSwapped(const Dl_Dt &v, const QString &text);
+// A secret edit's "?" button shows it in clear while pressed: a communication password to a user
+// with the right, the service password (service) to user 1 only.
+void WireRevealButton(TSpeedButton *b, TEdit *e, bool service);
 // The service password padded with A; the right as for the passwords.
 void StoreServicePassword(const QString &text, bool sixByteForm);
+// The headings over an inputs grid (StaticText5 `zones`, StaticText6 "Opcje") on a strip of their
+// own at the top of lay; PlaceInputHeadings puts them over their columns.
+void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,
+                        TStaticText *&optionsText);
 // Places the "Strefa" heading over columns firstZone..lastZone and "Opcje" over firstOpt..lastOpt
 // of an inputs grid, following scrolling and column sizes.
 void PlaceInputHeadings(TStringGrid *g, QWidget *zones, int firstZone, int lastZone, QWidget *opts, int firstOpt,
@@ -36,6 +60,11 @@ bool ApplyTriggerScope(int mask, TRadioButton *all, TRadioButton *zones, TRadioB
 QString TriggerText(const std::uint8_t *inputs, int inputBytes, std::uint8_t options, int &kind);
 
 // ---- monitoring stations (kv10/Dane10Stations.cpp)
+// The two station boxes in row 0 of g: the number edit (EditTS1, EditTS2) and the format list
+// (ComboBox_FS1, ComboBox_FS2); the editor wires their keys and changes.
+void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *&ts1, TEdit *&ts2, TComboBox *&fs1, TComboBox *&fs2);
+// RGStacje with its four modes.
+TRadioGroup *BuildStationModes(QWidget *p);
 // Station mode (opcje_mon bits 0-1) of an RGStacje item, and the item of a mode.
 int ModeOfItem(int item);
 int ItemOfMode(int mode);
@@ -71,6 +100,12 @@ QString TelCellText(const TNotifyShape &s, int col, int row);
 // A number over 16 digits is refused with a message (the cell shows the stored one).
 void StoreTelCell(const TNotifyShape &s, TStringGrid *g, int col, int row, const QString &text);
 void WireTelGrid(TGridHost *host, TStringGrid *g, const TNotifyShape &s);
+// SG_tel with its headings (zone letters, "Numery telefonów", the message column).
+TStringGrid *BuildTelGrid(QWidget *parent, const TNotifyShape &s);
+// The dialling group: SE_kol (queues 0..7) and SE_powt (repetitions 0..9) with their labels.
+TGroupBox *BuildDiallingBox(QWidget *parent, TSpinEdit *&kol, TSpinEdit *&powt);
+// SG_KomPg with its heading and message numbers.
+TStringGrid *BuildPagerGrid(QWidget *parent, int messages);
 QString PagerMessageText(const TPanelImage &img, int row, int messages, bool asText);
 // Keys mode takes up to 80 keys; a text needing more than 80 keys is refused whole. True when stored.
 bool StorePagerMessage(int row, int messages, const QString &text, bool asText);
@@ -81,4 +116,7 @@ void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messa
 // ee_kol bits 0-2 (queues; bit 3 cleared) and 4-7 (repetitions); nothing stored while showing.
 void SE_kolChange(TSpinEdit *e, bool showing);
 void SE_powtChange(TSpinEdit *e, bool showing);
+// The notification report's option grids (kv10/Dane10Reports.cpp): SGA the queues and repetitions
+// (label column labelWidth wide), SGB the pager messages as shown, SGC the pager's type and parameters.
+void PrintNotifyOptions(TFormDrukSG *f, int labelWidth, int queues, int repeats, const TStringGrid *messages);
 }

@@ -35,6 +35,39 @@ QString RadioTestMask()
 }
 
 namespace kv10 {
+void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *&ts1, TEdit *&ts2, TComboBox *&fs1, TComboBox *&fs2)
+{
+    TEdit **ts[2] = {&ts1, &ts2};
+    TComboBox **fs[2] = {&fs1, &fs2};
+    for (int st = 1; st <= 2; ++st) {
+        auto *box = new TGroupBox(p, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(st));
+        auto *bl = new QVBoxLayout(box);
+        TEdit *e = *ts[st - 1] = new TEdit(box);
+        e->setObjectName(QStringLiteral("EditTS%1").arg(st));
+        e->SetMaxLength(0);  // a longer number is refused with a message, not cut
+        TComboBox *c = *fs[st - 1] = new TComboBox(box);
+        c->setObjectName(QStringLiteral("ComboBox_FS%1").arg(st));
+        c->SetStyle(csDropDownList);
+        c->setMinimumWidth(300);  // the longest format name, also with the radio box hidden
+        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 0)));
+        bl->addWidget(e);
+        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 1)));
+        bl->addWidget(c);
+        g->addWidget(box, 0, st - 1);
+    }
+}
+
+TRadioGroup *BuildStationModes(QWidget *p)
+{
+    auto *rg = new TRadioGroup(p, TekstLine(txt::dnStLabels, 2));
+    rg->setObjectName(QStringLiteral("RGStacje"));
+    rg->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 1"));
+    rg->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 2"));
+    rg->Items().Add(TekstLine(txt::dnStLabels, 5));
+    rg->Items().Add(TekstLine(txt::dnStLabels, 6));
+    return rg;
+}
+
 int ModeOfItem(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 3 ? 3 : 0; }
 int ItemOfMode(int mode) { return mode == 1 ? 0 : mode == 2 ? 1 : mode == 3 ? 3 : 2; }
 
@@ -101,28 +134,14 @@ void TFormDn::BuildStationsTab()
     delete TabSheetStations->layout();
     auto *g = new QGridLayout(TabSheetStations);
     QWidget *p = TabSheetStations;
+    kv10::BuildStationBoxes(p, g, EditTS1, EditTS2, ComboBox_FS1, ComboBox_FS2);
     for (int st = 1; st <= 2; ++st) {
-        auto *box = new TGroupBox(p, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(st));
-        auto *bl = new QVBoxLayout(box);
-        auto *ts = new TEdit(box);
-        ts->setObjectName(QStringLiteral("EditTS%1").arg(st));
-        ts->SetMaxLength(0);  // a longer number is refused with a message, not cut
-        auto *fs = new TComboBox(box);
-        fs->setObjectName(QStringLiteral("ComboBox_FS%1").arg(st));
-        fs->SetStyle(csDropDownList);
-        fs->setMinimumWidth(300);  // the longest format name, also with the radio box hidden
-        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 0)));
-        bl->addWidget(ts);
-        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 1)));
-        bl->addWidget(fs);
-        (st == 1 ? EditTS1 : EditTS2) = ts;
-        (st == 1 ? ComboBox_FS1 : ComboBox_FS2) = fs;
-        g->addWidget(box, 0, st - 1);
+        TEdit *ts = st == 1 ? EditTS1 : EditTS2;
         ts->OnKeyPress = [](TObject *, TKeyChar &k) {
             if (!PhoneKeyAllowed(k)) k = 0;
         };
         ts->OnChange = [this, st](TObject *) { EditTSChange(st); };
-        fs->OnChange = [this, st](TObject *) { ComboBox_FSChange(st); };
+        (st == 1 ? ComboBox_FS1 : ComboBox_FS2)->OnChange = [this, st](TObject *) { ComboBox_FSChange(st); };
     }
     SG_ID = new TStringGrid(p, 3, 7);
     SG_ID->setObjectName(QStringLiteral("SG_ID"));
@@ -149,12 +168,7 @@ void TFormDn::BuildStationsTab()
     kv10::FitGrid(SG_ID);
     g->addWidget(SG_ID, 1, 0);
 
-    RGStacje = new TRadioGroup(p, TekstLine(txt::dnStLabels, 2));
-    RGStacje->setObjectName(QStringLiteral("RGStacje"));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 1"));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 2"));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 5));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 6));
+    RGStacje = kv10::BuildStationModes(p);
     RGStacje->OnClick = [this](TObject *s) { RGStacjeClick(s); };
     g->addWidget(RGStacje, 1, 1);
 

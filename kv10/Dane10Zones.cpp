@@ -1,6 +1,5 @@
 // Partitions tab: inputs by partition (SG_Str) and partition options (SG_SO).
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -9,6 +8,7 @@
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "platform/GridCells.h"
+#include "platform/WindowHelpers.h"
 
 namespace {
 TBytesIn Img(const TPanelImage &i) { return TBytesIn(i.data(), i.size()); }
@@ -19,13 +19,7 @@ bool TFormDn::ZoneRowHidden(int row) { return OldLayout() && row >= 1 && (row - 
 
 void TFormDn::BuildZonesTab()
 {
-    auto *outer = new QVBoxLayout(TabSheetStr);
-    auto *scroll = new QScrollArea(TabSheetStr);
-    scroll->setObjectName(QStringLiteral("ScrollBox1"));
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto *box = new QWidget;
-    scroll->setWidget(box);
+    QWidget *box = ScrollingPage(TabSheetStr, QStringLiteral("ScrollBox1"), false);
     auto *lay = new QHBoxLayout(box);
 
     auto *labels = new QWidget(box);

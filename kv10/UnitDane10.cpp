@@ -86,26 +86,14 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     SetHelpContext(BitBtn7, 101);
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
-    OnShow = [this](TObject *s) { FormShow(s); };
-    OnActivate = [this](TObject *s) { FormActivate(s); };
-    // The global goes with the close, so that the next command opens a new editor at once.
-    OnClose = [this](TObject *, TCloseAction &a) {
-        a = caFree;
-        if (FormDn == this) {
-            FormDn = nullptr;
-            UnregisterReports();
-        }
-    };
+    WireEditorEvents(this, FormDn);
     FormCreate();
     RegisterReports();
 }
 
 TFormDn::~TFormDn()
 {
-    if (FormDn == this) {
-        FormDn = nullptr;
-        UnregisterReports();
-    }
+    ReleaseEditor(FormDn, this);
 }
 
 void TFormDn::FormCreate()
@@ -130,13 +118,7 @@ void TFormDn::FormCreate()
     TabSheetCodesSys->SetCaption(Tekst(txt::dnMonCodesSys));
     TabSheetTelim->SetCaption(QStringLiteral("Telim"));
 
-    // Memo2: labels beside the lines of Memo1 they suggest (the 1st, 3rd, 7th and 15th).
-    QStringList labels(15);
-    labels[0] = Tekst(txt::dnMemoName) + QLatin1Char(':');
-    labels[2] = Tekst(txt::dnMemoOwner) + QLatin1Char(':');
-    labels[6] = Tekst(txt::dnMemoAddress) + QLatin1Char(':');
-    labels[14] = Tekst(txt::dnMemoNotes) + QLatin1Char(':');
-    Memo2->Lines().SetList(labels);
+    SetInfoMemoLabels(Memo2);
 
     // Edition-dependent texts.
     const QString ed = EditionCode();
@@ -187,23 +169,8 @@ void TFormDn::PC1Change(QObject *)
 // ---- info tab ----------------------------------------------------------------------
 void TFormDn::BuildInfoTab()
 {
-    auto *lay = new QHBoxLayout(TabSheetInfo);
-    Memo2 = new TMemo(TabSheetInfo);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->SetReadOnly(true);
-    Memo2->setFixedWidth(110);
-    Memo2->SetColor(clBtnFace);
-    Memo2->setFocusPolicy(Qt::NoFocus);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1 = new TMemo(TabSheetInfo);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->SetMaxLength(500);
+    BuildInfoMemos(TabSheetInfo, Memo1, Memo2);
     Memo1->OnExit = [this](TObject *s) { Memo1Exit(s); };
-    QFont f(QStringLiteral("Liberation Mono"));
-    Memo1->setFont(f);
-    Memo2->setFont(f);
-    lay->addWidget(Memo2);
-    lay->addWidget(Memo1, 1);
 }
 
 void TFormDn::ShowInfo() { ShowInfoArea(Memo1); }

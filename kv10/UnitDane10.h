@@ -9,6 +9,7 @@
 #include "core/UnitConst.h"
 #include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/OutputsPage.h"
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
 
@@ -153,6 +154,7 @@ private:
 
     int m_hintCol = -1, m_hintRow = -1;
     bool m_refreshing = false;
+    std::unique_ptr<kv10::TOutputsPage> m_outputs;
     void BindInputsPage();
     void BindOptionsPage();
     void ClearAbsentBox(TCheckBox *cb);  // an option box the layout lacks shows clear

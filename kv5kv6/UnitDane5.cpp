@@ -89,16 +89,7 @@ TFormKV5::TFormKV5(QWidget *owner) : TForm(owner)
     SetHelpContext(BitBtn7, 101);
 
     PageControl1->OnChange = [this](TObject *s) { PageControl1Change(s); };
-    OnShow = [this](TObject *s) { FormShow(s); };
-    OnActivate = [this](TObject *s) { FormActivate(s); };
-    // The global goes with the close, so that the next command opens a new editor at once.
-    OnClose = [this](TObject *, TCloseAction &a) {
-        a = caFree;
-        if (FormKV5 == this) {
-            FormKV5 = nullptr;
-            UnregisterReports();
-        }
-    };
+    WireEditorEvents(this, FormKV5);
     FormCreate();
     RegisterReports();
 }
@@ -109,10 +100,7 @@ TFormKV5::~TFormKV5()
     m_options.reset();
     m_inputs.reset();
     m_monitoring.reset();
-    if (FormKV5 == this) {
-        FormKV5 = nullptr;
-        UnregisterReports();
-    }
+    ReleaseEditor(FormKV5, this);
 }
 
 void TFormKV5::CreateOptionBoxes()
@@ -132,12 +120,7 @@ void TFormKV5::FormCreate()
     SetCaption(QString());
     PageControl1->SetActivePage(TabSheet1);
     for (int i = 0; i < 4; ++i) PageControl1->Pages(i)->SetCaption(TekstLine(txt::k5Tabs, i));
-    QStringList labels(15);
-    labels[0] = Tekst(txt::dnMemoName) + QLatin1Char(':');
-    labels[2] = Tekst(txt::dnMemoOwner) + QLatin1Char(':');
-    labels[6] = Tekst(txt::dnMemoAddress) + QLatin1Char(':');
-    labels[14] = Tekst(txt::dnMemoNotes) + QLatin1Char(':');
-    Memo2->Lines().SetList(labels);
+    SetInfoMemoLabels(Memo2);
     // Input-grid headers of the option columns follow the edition.
     const QString ed = EditionCode();
     const bool en = ed == QLatin1String("EN") || ed == QLatin1String("ENV");
@@ -280,23 +263,8 @@ void TFormKV5::ClearAbsentBoxes(const std::vector<TCheckBox *> &boxes, TFieldBin
 // ---- info page ---------------------------------------------------------------------------
 void TFormKV5::BuildInfoPage()
 {
-    auto *lay = new QHBoxLayout(TabSheet1);
-    Memo2 = new TMemo(TabSheet1);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->SetReadOnly(true);
-    Memo2->setFixedWidth(110);
-    Memo2->SetColor(clBtnFace);
-    Memo2->setFocusPolicy(Qt::NoFocus);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1 = new TMemo(TabSheet1);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->SetMaxLength(500);
+    BuildInfoMemos(TabSheet1, Memo1, Memo2);
     Memo1->OnExit = [this](TObject *s) { Memo1Exit(s); };
-    QFont f(QStringLiteral("Liberation Mono"));
-    Memo1->setFont(f);
-    Memo2->setFont(f);
-    lay->addWidget(Memo2);
-    lay->addWidget(Memo1, 1);
 }
 
 void TFormKV5::ShowInfo() { ShowInfoArea(Memo1); }

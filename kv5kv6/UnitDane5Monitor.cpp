@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
@@ -17,6 +16,7 @@
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane5.h"
 #include "platform/FieldBinding.h"
+#include "platform/WindowHelpers.h"
 
 namespace {
 int At(int a) { return a < 0 ? AbsentAddress : a; }
@@ -102,13 +102,7 @@ bool TFormKV5::CodeCellHasVariable(const TStringGrid *g, int col, int row) const
 // ---- building ---------------------------------------------------------------------------------
 void TFormKV5::BuildMonitoringPage()
 {
-    auto *outer = new QVBoxLayout(TabSheet4);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(TabSheet4);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto *box = new QWidget;
-    scroll->setWidget(box);
+    QWidget *box = ScrollingPage(TabSheet4, QString(), true);
     auto *grid = new QGridLayout(box);
 
     GroupBoxStation = new TGroupBox(box, MonText(0));

@@ -3,18 +3,19 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitVAR.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane5.h"
 #include "platform/FieldBinding.h"
+#include "platform/WindowHelpers.h"
 
 namespace {
 QString OptLabel(int i) { return TekstLine(txt::k5OptLabels, i); }
@@ -65,13 +66,7 @@ TFieldBinding &BindName(TFieldBindings &page, TStringGrid *g, int row, const Dl_
 // ---- building -------------------------------------------------------------------------------
 void TFormKV5::BuildOptionsPage()
 {
-    auto *outer = new QVBoxLayout(TabSheet2);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(TabSheet2);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto *box = new QWidget;
-    scroll->setWidget(box);
+    QWidget *box = ScrollingPage(TabSheet2, QString(), true);
     auto *grid = new QGridLayout(box);
     auto group = [box](const QString &caption, const char *name) {
         auto *g = new TGroupBox(box, caption);
@@ -223,11 +218,7 @@ void TFormKV5::BuildOptionsPage()
         b->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
         b->setFixedWidth(24);
         b->setFocusPolicy(Qt::NoFocus);
-        b->OnMouseDown = [e, i](TObject *, TMouseButton, TShiftState, int, int) {
-            const bool may = i < 2 ? CurrentUserHas(urCommPasswords) : CurrentUser == 1;
-            if (may) e->SetPasswordChar(QChar());
-        };
-        b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
+        kv10::WireRevealButton(b, e, i == 2);
     }
     for (TStringGrid *g : {SG_NazwyU, SG_NazwyW}) kv10::WireGrid(kv10::TGridWiring{&GridMousePos, nullptr}, g, nullptr);
 }

@@ -17,32 +17,17 @@ QString WithUnit(const QString &label, const QString &unit) { return label + QSt
 QString Seconds(const TSpinEdit *s) { return QString::number(s->Value()) + QLatin1Char(' ') + Tekst(txt::dnSec); }
 }  // namespace
 
-// The builders reach the editor through FormKV5: none runs on a closed editor.
 void TFormKV5::RegisterReports()
 {
-    RegisterReportBuilder(TEditorFamily::Kv5, TReportSection::Info, [] { if (FormKV5) FormKV5->PrintInfo(); });
-    RegisterReportBuilder(TEditorFamily::Kv5, TReportSection::OptionsZones, [] { if (FormKV5) FormKV5->PrintOptionsZones(); });
-    RegisterReportBuilder(TEditorFamily::Kv5, TReportSection::Monitoring, [] { if (FormKV5) FormKV5->PrintMonitoring(); });
+    RegisterEditorReports<TFormKV5>(TEditorFamily::Kv5, FormKV5,
+                                    {{TReportSection::Info, &TFormKV5::PrintInfo},
+                                     {TReportSection::OptionsZones, &TFormKV5::PrintOptionsZones},
+                                     {TReportSection::Monitoring, &TFormKV5::PrintMonitoring}});
 }
 
 void TFormKV5::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv5); }
 
-void TFormKV5::PrintInfo()
-{
-    const QString caption = TabSheet1->Caption();
-    TFormDrukSG *f = StartReport(caption, caption);
-    const TStrings &labels = Memo2->Lines();
-    const TStrings &lines = Memo1->Lines();
-    f->SG->setVisible(true);
-    Size(f->SG, 2, std::max(labels.Count(), lines.Count()));
-    f->SG->SetColWidths(0, 110);
-    f->SG->SetColWidths(1, 400);
-    for (int r = 0; r < labels.Count(); ++r) Put(f->SG, 0, r, labels[r]);
-    for (int r = 0; r < lines.Count(); ++r) Put(f->SG, 1, r, lines[r]);
-    f->SGA->setVisible(false);
-    f->SGB->setVisible(false);
-    f->SGC->setVisible(false);
-}
+void TFormKV5::PrintInfo() { InfoReport(TabSheet1->Caption(), Memo2->Lines(), Memo1->Lines()); }
 
 void TFormKV5::PrintOptionsZones()
 {

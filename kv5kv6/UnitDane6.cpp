@@ -70,26 +70,14 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };
-    OnShow = [this](TObject *s) { FormShow(s); };
-    OnActivate = [this](TObject *s) { FormActivate(s); };
-    // The global goes with the close, so that the next command opens a new editor at once.
-    OnClose = [this](TObject *, TCloseAction &a) {
-        a = caFree;
-        if (FormKV6 == this) {
-            FormKV6 = nullptr;
-            UnregisterReports();
-        }
-    };
+    WireEditorEvents(this, FormKV6);
     FormCreate();
     RegisterReports();
 }
 
 TFormKV6::~TFormKV6()
 {
-    if (FormKV6 == this) {
-        FormKV6 = nullptr;
-        UnregisterReports();
-    }
+    ReleaseEditor(FormKV6, this);
 }
 
 void TFormKV6::FormCreate()
@@ -115,13 +103,7 @@ void TFormKV6::FormCreate()
     PC1->SetActivePage(TabSheetInfo);
     PageControl2->SetActivePage(TabSheet13);
 
-    // Labels beside the lines of Memo1 they suggest (lines 1, 3, 7 and 15).
-    QStringList labels(15);
-    labels[0] = Tekst(txt::dnMemoName) + QLatin1Char(':');
-    labels[2] = Tekst(txt::dnMemoOwner) + QLatin1Char(':');
-    labels[6] = Tekst(txt::dnMemoAddress) + QLatin1Char(':');
-    labels[14] = Tekst(txt::dnMemoNotes) + QLatin1Char(':');
-    Memo2->Lines().SetList(labels);
+    SetInfoMemoLabels(Memo2);
 }
 
 void TFormKV6::FormShow(TObject *) { PC1Change(); }
@@ -156,29 +138,15 @@ void TFormKV6::PC1Change(QObject *)
 // ---- info page ---------------------------------------------------------------------------
 void TFormKV6::BuildInfoPage()
 {
-    auto *lay = new QHBoxLayout(TabSheetInfo);
-    Memo2 = new TMemo(TabSheetInfo);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->SetReadOnly(true);
-    Memo2->setFixedWidth(110);
-    Memo2->SetColor(clBtnFace);
-    Memo2->setFocusPolicy(Qt::NoFocus);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1 = new TMemo(TabSheetInfo);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->SetMaxLength(500);
+    BuildInfoMemos(TabSheetInfo, Memo1, Memo2);
     Memo1->OnExit = [this](TObject *s) { Memo1Exit(s); };
-    QFont f(QStringLiteral("Liberation Mono"));
-    Memo1->setFont(f);
-    QFont b = f;
+    QFont b(QStringLiteral("Liberation Mono"));
     b.setBold(true);
     Memo2->setFont(b);
     QPalette pal = Memo2->palette();
     pal.setColor(QPalette::Text, Qt::blue);
     Memo2->setPalette(pal);
     Memo2->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
-    lay->addWidget(Memo2);
-    lay->addWidget(Memo1, 1);
 }
 
 void TFormKV6::ShowInfo() { ShowInfoArea(Memo1); }

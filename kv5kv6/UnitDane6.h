@@ -3,11 +3,13 @@
 // The grids follow the KV-10 editor's conventions (kv10/Dane10Grid).
 #pragma once
 #include <array>
+#include <memory>
 #include <QString>
 #include "core/UnitConst.h"
 #include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
 #include "kv10/Dane10Shared.h"
+#include "kv10/OutputsPage.h"
 #include "platform/VclForm.h"
 #include "platform/MaskEdit.h"
 #include "platform/VclGrid.h"
@@ -210,6 +212,7 @@ private:
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};
     bool m_refreshing = false;
+    std::unique_ptr<kv10::TOutputsPage> m_outputs;
     bool m_stRefreshing = false;
     bool m_codesRefreshing = false;
     bool m_telRefreshing = false;

@@ -58,18 +58,7 @@ const QString X = QStringLiteral(" X");
 void TFormKV6::BuildInputsPage()
 {
     auto *lay = new QVBoxLayout(TabSheetWe);
-    auto *caps = new QWidget(TabSheetWe);
-    caps->setFixedHeight(20);
-    StaticText5 = new TStaticText(caps, Tekst(txt::dnStrZone));
-    StaticText6 = new TStaticText(caps, Tekst(txt::dnTabOpc));
-    StaticText5->setObjectName(QStringLiteral("StaticText5"));
-    StaticText6->setObjectName(QStringLiteral("StaticText6"));
-    for (TStaticText *t : {StaticText5, StaticText6}) {
-        t->setAlignment(Qt::AlignCenter);
-        t->setFrameShape(QFrame::Panel);
-        t->setFrameShadow(QFrame::Sunken);
-    }
-    lay->addWidget(caps);
+    kv10::BuildInputHeadings(TabSheetWe, lay, Tekst(txt::dnStrZone), StaticText5, StaticText6);
     SG_we = new TStringGrid(TabSheetWe, 15, 9);
     SG_we->setObjectName(QStringLiteral("SG_we"));
     SG_we->SetOptions(SG_we->Options() | goColSizing);

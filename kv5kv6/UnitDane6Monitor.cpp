@@ -43,35 +43,16 @@ void TFormKV6::BuildStationsTab()
 {
     auto *g = new QGridLayout(TabSheet13);
     QWidget *p = TabSheet13;
-    for (int st = 1; st <= 2; ++st) {
-        auto *box = new TGroupBox(p, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(st));
-        auto *bl = new QVBoxLayout(box);
-        auto *ts = new TEdit(box);
-        ts->setObjectName(QStringLiteral("EditTS%1").arg(st));
-        ts->SetMaxLength(0);  // a longer number is refused with a message, not cut
-        auto *fs = new TComboBox(box);
-        fs->setObjectName(QStringLiteral("ComboBox_FS%1").arg(st));
-        fs->SetStyle(csDropDownList);
-        fs->setMinimumWidth(300);
-        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 0)));
-        bl->addWidget(ts);
-        bl->addWidget(new TLabel(box, TekstLine(txt::dnStLabels, 1)));
-        bl->addWidget(fs);
-        (st == 1 ? EditTS1 : EditTS2) = ts;
-        (st == 1 ? ComboBox_FS1 : ComboBox_FS2) = fs;
-        g->addWidget(box, 0, st - 1);
-        ts->OnKeyPress = [](TObject *, TKeyChar &k) {
+    kv10::BuildStationBoxes(p, g, EditTS1, EditTS2, ComboBox_FS1, ComboBox_FS2);
+    for (TEdit *e : {EditTS1, EditTS2})
+        e->OnKeyPress = [](TObject *, TKeyChar &k) {
             const char16_t u = k.unicode();
             if (!(u <= 20 || u >= 123 || PhoneDigits.contains(QChar(u)))) k = 0;
         };
-        if (st == 1) {
-            ts->OnChange = [this](TObject *s) { EditTS1Change(s); };
-            fs->OnChange = [this](TObject *s) { ComboBox_FS1Change(s); };
-        } else {
-            ts->OnChange = [this](TObject *s) { EditTS2Change(s); };
-            fs->OnChange = [this](TObject *s) { ComboBox_FS2Change(s); };
-        }
-    }
+    EditTS1->OnChange = [this](TObject *s) { EditTS1Change(s); };
+    ComboBox_FS1->OnChange = [this](TObject *s) { ComboBox_FS1Change(s); };
+    EditTS2->OnChange = [this](TObject *s) { EditTS2Change(s); };
+    ComboBox_FS2->OnChange = [this](TObject *s) { ComboBox_FS2Change(s); };
     SG_ID = new TStringGrid(p, 3, 2);
     SG_ID->setObjectName(QStringLiteral("SG_ID"));
     SG_ID->SetColWidths(0, 110);
@@ -96,12 +77,7 @@ void TFormKV6::BuildStationsTab()
     kv10::FitGrid(SG_ID);
     g->addWidget(SG_ID, 1, 0, Qt::AlignLeft | Qt::AlignTop);
 
-    RGStacje = new TRadioGroup(p, TekstLine(txt::dnStLabels, 2));
-    RGStacje->setObjectName(QStringLiteral("RGStacje"));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 1"));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 4) + QStringLiteral(" 2"));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 5));
-    RGStacje->Items().Add(TekstLine(txt::dnStLabels, 6));
+    RGStacje = kv10::BuildStationModes(p);
     RGStacje->OnClick = [this](TObject *s) { RGStacjeClick(s); };
     g->addWidget(RGStacje, 1, 1);
 
@@ -560,26 +536,9 @@ void TFormKV6::ShowSystemCodes()
     SE_ACdelChange();
 }
 
-void TFormKV6::MaskEdit1Change(TObject *)
-{
-    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
-    if (a < 0) return;
-    // Showing stores nothing: an invalid stored time shows as none and stays until an edit.
-    if (!m_codesRefreshing) WriteTimeHHMM(a, MaskEdit1->Text());
-    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
-}
+void TFormKV6::MaskEdit1Change(TObject *) { kv10::TestTimeChange(MaskEdit1, m_codesRefreshing); }
 
-void TFormKV6::MaskEdit1Exit(TObject *)
-{
-    const int a = kv10::Addr(pv::czas_tlm, 0, 2);
-    if (a < 0) return;
-    const QString stored = ReadTimeHHMM(a);
-    if (MaskEdit1->Text() != stored) {
-        const QScopedValueRollback<bool> showing(m_codesRefreshing, true);
-        MaskEdit1->SetText(stored);
-    }
-    MaskEdit1->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
-}
+void TFormKV6::MaskEdit1Exit(TObject *) { kv10::TestTimeExit(MaskEdit1, m_codesRefreshing); }
 
 void TFormKV6::ME_OMtestChange(TObject *)
 {
@@ -613,10 +572,4 @@ void TFormKV6::ME_OMtestCZExit(TObject *)
 }
 
 // Decimal digits stored as a hexadecimal byte (15 is 15 hex); only a user's change stores.
-void TFormKV6::SE_ACdelChange(TObject *)
-{
-    const int a = kv10::Addr(pv::ac_trdel);
-    if (a < 0) return;
-    if (!m_codesRefreshing) PanelImage[a] = std::uint8_t(HexToInt(QString::number(SE_ACdel->Value())));
-    SE_ACdel->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
+void TFormKV6::SE_ACdelChange(TObject *) { kv10::AcDelayChange(SE_ACdel, m_codesRefreshing); }

@@ -49,36 +49,13 @@ void TFormKV6::BuildNotificationPage()
     StringGrid1->SetEnabled(false);
     lay->addWidget(StringGrid1);
 
-    SG_tel = new TStringGrid(TabSheetTel, 4, Numbers + 1);
-    SG_tel->setObjectName(QStringLiteral("SG_tel"));
-    SG_tel->SetFixedCols(0);
-    SG_tel->SetDefaultColWidth(30);
-    SG_tel->SetDefaultRowHeight(18);
-    SG_tel->SetColWidths(2, 180);
-    SG_tel->SetColWidths(3, 140);
-    kv10::FitGrid(SG_tel);
-    for (int c = 0; c < Zones; ++c) SG_tel->SetCells(c, 0, QStringLiteral(" ") + QChar('A' + c));
-    SG_tel->SetCells(2, 0, TekstLine(txt::tlTexts, tlNumbers));
-    SG_tel->SetCells(3, 0, TekstLine(txt::tlTexts, tlMessage));
+    SG_tel = kv10::BuildTelGrid(TabSheetTel, NotifyShape());
     kv10::WireTelGrid(this, SG_tel, NotifyShape());
     lay->addWidget(SG_tel);
 
     auto *mid = new QHBoxLayout;
-    GroupBoxTel = new TGroupBox(TabSheetTel, TekstLine(txt::tlTexts, tlDialling));
+    GroupBoxTel = kv10::BuildDiallingBox(TabSheetTel, SE_kol, SE_powt);
     GroupBoxTel->setObjectName(QStringLiteral("GroupBoxTel"));
-    auto *gl = new QGridLayout(GroupBoxTel);
-    SE_kol = new TSpinEdit(GroupBoxTel);
-    SE_kol->setObjectName(QStringLiteral("SE_kol"));
-    SE_kol->SetMinValue(0);
-    SE_kol->SetMaxValue(7);
-    SE_powt = new TSpinEdit(GroupBoxTel);
-    SE_powt->setObjectName(QStringLiteral("SE_powt"));
-    SE_powt->SetMinValue(0);
-    SE_powt->SetMaxValue(9);
-    gl->addWidget(new TLabel(GroupBoxTel, TekstLine(txt::tlTexts, tlQueues)), 0, 0);
-    gl->addWidget(SE_kol, 0, 1);
-    gl->addWidget(new TLabel(GroupBoxTel, TekstLine(txt::tlTexts, tlRepeats)), 1, 0);
-    gl->addWidget(SE_powt, 1, 1);
     mid->addWidget(GroupBoxTel);
     BitBtn6 = new TButton(TabSheetTel, QStringLiteral("Pager"));
     BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
@@ -87,14 +64,7 @@ void TFormKV6::BuildNotificationPage()
     lay->addLayout(mid);
 
     auto *low = new QHBoxLayout;
-    SG_KomPg = new TStringGrid(TabSheetTel, 2, Messages + 1);
-    SG_KomPg->setObjectName(QStringLiteral("SG_KomPg"));
-    SG_KomPg->SetDefaultRowHeight(18);
-    SG_KomPg->SetColWidths(0, 30);
-    SG_KomPg->SetColWidths(1, 640);
-    kv10::FitGrid(SG_KomPg);
-    SG_KomPg->SetCells(1, 0, TekstLine(txt::tlTexts, tlPagerMessages));
-    for (int r = 1; r <= Messages; ++r) SG_KomPg->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    SG_KomPg = kv10::BuildPagerGrid(TabSheetTel, Messages);
     low->addWidget(SG_KomPg, 0, Qt::AlignTop);
     CB_txt = new TCheckBox(TabSheetTel, TekstLine(txt::tlTexts, tlText));
     CB_txt->setObjectName(QStringLiteral("CB_txt"));

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -14,16 +13,9 @@
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane6.h"
+#include "platform/WindowHelpers.h"
 
 namespace {
-QString Unit(int id) { return QLatin1Char(' ') + Tekst(id); }
-
-Dl_Dt *TimerVar(int row)
-{
-    static Dl_Dt *const t[4] = {&pv::timer_0, &pv::timer_1, &pv::timer_2, &pv::timer_3};
-    return t[std::clamp(row, 1, 4) - 1];
-}
-
 // Box number, Tag, text.
 struct TBoxDef {
     int n, tag, text;
@@ -46,13 +38,7 @@ TBytesIn In(const TPanelImage &img) { return TBytesIn(img.data(), img.size()); }
 
 void TFormKV6::BuildOptionsPage()
 {
-    auto *outer = new QVBoxLayout(TabSheetOpc);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(TabSheetOpc);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto *box = new QWidget;
-    scroll->setWidget(box);
+    QWidget *box = ScrollingPage(TabSheetOpc, QString(), true);
     auto *grid = new QGridLayout(box);
 
     for (const TBoxDef &d : OptionBoxDefs) {
@@ -102,18 +88,7 @@ void TFormKV6::BuildOptionsPage()
     Edit1->setMaximumWidth(40);
 
     // Global times: the unit is part of the edited text.
-    SG_T = new TStringGrid(box, 2, 4);
-    SG_T->setObjectName(QStringLiteral("SG_T"));
-    SG_T->SetFixedRows(0);
-    SG_T->SetColWidths(0, 190);
-    SG_T->SetColWidths(1, 80);
-    SG_T->SetDefaultRowHeight(20);
-    const int tRows[4] = {txt::dnTEntry, txt::dnTExit, txt::dnTAlarm, txt::dnTAcDelay};
-    for (int r = 0; r < 4; ++r) SG_T->SetCells(0, r, Tekst(tRows[r]));
-    SG_T->SetOptions(SG_T->Options() | goEditing);
-    SG_T->OnGetEditMask = [](TObject *, int, int row, QString &m) {
-        m = QStringLiteral("90") + Unit(row == 3 ? txt::dnMin : txt::dnSec) + QStringLiteral(";1;_");
-    };
+    SG_T = kv10::BuildGlobalTimesGrid(box);
     SG_T->OnSetEditText = [](TObject *, int col, int row, const QString &t) {
         if (col != 1) return;
         const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
@@ -126,47 +101,23 @@ void TFormKV6::BuildOptionsPage()
     };
 
     // Counters of the counting inputs.
-    SG_L = new TStringGrid(box, 4, 3);
-    SG_L->setObjectName(QStringLiteral("SG_L"));
-    SG_L->SetDefaultRowHeight(20);
-    SG_L->SetDefaultColWidth(40);
-    SG_L->SetColWidths(0, 190);
-    SG_L->SetCells(0, 0, Tekst(txt::dnLCounters));
-    for (int c = 1; c <= 3; ++c) SG_L->SetCells(c, 0, QStringLiteral(" %1").arg(c));
-    SG_L->SetCells(0, 1, Tekst(txt::dnLMax));
-    SG_L->SetCells(0, 2, Tekst(txt::dnLTime) + QLatin1Char('(') + Tekst(txt::dnSec) + QLatin1Char(')'));
-    SG_L->SetOptions(SG_L->Options() | goEditing);
-    SG_L->OnGetEditMask = [](TObject *, int, int row, QString &m) {
-        m = row == 1 ? QStringLiteral("0") : QStringLiteral("990");
-    };
+    SG_L = kv10::BuildCountersGrid(box);
     SG_L->OnSetEditText = [](TObject *, int col, int row, const QString &t) {
         if (col < 1 || row < 1) return;
-        const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
+        const int a = kv10::CounterAddr(col, row);
         if (a >= 0) PanelImage[a] = std::uint8_t(std::min(StrToIntDef0(t), row == 1 ? 7 : 255));
     };
     SG_L->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
-        const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
+        const int a = kv10::CounterAddr(col, row);
         const bool editing = SG_L->EditorMode() && SG_L->Col() == col && SG_L->Row() == row;
         kv10::PaintCell(SG_L, r, editing ? SG_L->Cells(col, row) : CountersCellText(col, row),
                         a >= 0 && kv10::Differs(a));
     };
 
     // Timers.
-    SG_TMR = new TStringGrid(box, 4, 5);
-    SG_TMR->setObjectName(QStringLiteral("SG_TMR"));
-    SG_TMR->SetDefaultRowHeight(20);
-    SG_TMR->SetColWidths(0, 50);
-    SG_TMR->SetColWidths(1, 60);
-    SG_TMR->SetColWidths(2, 60);
-    SG_TMR->SetColWidths(3, 200);
-    const int tmrHead[4] = {txt::dnTmrTimer, txt::dnTmrOn, txt::dnTmrOff, txt::dnTmrFunc};
-    for (int c = 0; c < 4; ++c) SG_TMR->SetCells(c, 0, Tekst(tmrHead[c]));
-    for (int r = 1; r <= 4; ++r) SG_TMR->SetCells(0, r, QStringLiteral(" %1").arg(r));
+    SG_TMR = kv10::BuildTimersGrid(box, 200, false);
     SG_TMR->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_TMR, col >= 1 && col <= 3); };
-    SG_TMR->OnGetEditMask = [](TObject *, int col, int, QString &m) {
-        m = col == 3 ? QStringLiteral("A") : QStringLiteral("90:00");
-    };
     SG_TMR->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreTimerCell(col, row, v); };
     SG_TMR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
@@ -174,7 +125,7 @@ void TFormKV6::BuildOptionsPage()
         if (editing) return;
         bool d = false;
         if (col <= 2) {
-            const int a = kv10::Addr(*TimerVar(row), col == 1 ? 0 : 2, 2);
+            const int a = kv10::TimerTimeAddr(col, row);
             d = a >= 0 && kv10::Differs(a, 2);
         } else {
             const int a = kv10::TimerFunctionAddr(row);
@@ -242,12 +193,7 @@ void TFormKV6::BuildOptionsPage()
         hl->addWidget(e, 1);
         hl->addWidget(b);
         *buttons[i] = b;
-        // Shown in clear while pressed: the passwords with the right, the service password to user 1.
-        b->OnMouseDown = [e, i](TObject *, TMouseButton, TShiftState, int, int) {
-            const bool may = i < 2 ? CurrentUserHas(urCommPasswords) : CurrentUser == 1;
-            if (may) e->SetPasswordChar(QChar());
-        };
-        b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
+        kv10::WireRevealButton(b, e, i == 2);
     }
 
     // Layout.
@@ -499,11 +445,7 @@ void TFormKV6::Edit4Change(TObject *)
 QString TFormKV6::TimesCellText(int row) const { return kv10::GlobalTimeText(row); }
 
 // The whole byte in decimal (after a refresh as after painting).
-QString TFormKV6::CountersCellText(int col, int row) const
-{
-    const int a = row == 1 ? kv10::Addr(pv::licz_ll1, col - 1) : kv10::Addr(pv::twd_lc1, col - 1);
-    return a < 0 ? QString() : QString::number(PanelImage[a]);
-}
+QString TFormKV6::CountersCellText(int col, int row) const { return kv10::CounterText(col, row); }
 
 QString TFormKV6::TimerCellText(int col, int row) const
 {

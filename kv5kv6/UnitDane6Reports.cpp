@@ -6,7 +6,6 @@
 #include "kv10/Dane10Import.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
-#include "kv10/UnitPager.h"
 #include "kv5kv6/UnitDane6.h"
 #include "shell/DrukSG3.h"
 #include "shell/ReportCells.h"
@@ -33,34 +32,19 @@ int OptionsMon()
 }
 }  // namespace
 
-// The builders reach the editor through FormKV6: none runs on a closed editor.
 void TFormKV6::RegisterReports()
 {
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::Info, [] { if (FormKV6) FormKV6->PrintInfo(); });
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::OptionsZones, [] { if (FormKV6) FormKV6->PrintOptionsZones(); });
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::InputsOutputs, [] { if (FormKV6) FormKV6->PrintInputsOutputs(); });
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::Monitoring, [] { if (FormKV6) FormKV6->PrintMonitoring(); });
-    RegisterReportBuilder(TEditorFamily::Kv6, TReportSection::Notification, [] { if (FormKV6) FormKV6->PrintNotification(); });
+    RegisterEditorReports<TFormKV6>(TEditorFamily::Kv6, FormKV6,
+                                    {{TReportSection::Info, &TFormKV6::PrintInfo},
+                                     {TReportSection::OptionsZones, &TFormKV6::PrintOptionsZones},
+                                     {TReportSection::InputsOutputs, &TFormKV6::PrintInputsOutputs},
+                                     {TReportSection::Monitoring, &TFormKV6::PrintMonitoring},
+                                     {TReportSection::Notification, &TFormKV6::PrintNotification}});
 }
 
 void TFormKV6::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv6); }
 
-void TFormKV6::PrintInfo()
-{
-    const QString caption = TabSheetInfo->Caption();
-    TFormDrukSG *f = StartReport(caption, caption);
-    const TStrings &labels = Memo2->Lines();
-    const TStrings &lines = Memo1->Lines();
-    f->SG->setVisible(true);
-    Size(f->SG, 2, std::max(labels.Count(), lines.Count()));
-    f->SG->SetColWidths(0, 110);
-    f->SG->SetColWidths(1, 400);
-    for (int r = 0; r < labels.Count(); ++r) Put(f->SG, 0, r, labels[r]);
-    for (int r = 0; r < lines.Count(); ++r) Put(f->SG, 1, r, lines[r]);
-    f->SGA->setVisible(false);
-    f->SGB->setVisible(false);
-    f->SGC->setVisible(false);
-}
+void TFormKV6::PrintInfo() { InfoReport(TabSheetInfo->Caption(), Memo2->Lines(), Memo1->Lines()); }
 
 void TFormKV6::PrintOptionsZones()
 {
@@ -262,28 +246,5 @@ void TFormKV6::PrintNotification()
         else if (d <= 2) Put(f->SG, 3, r, QString::number(d) + QStringLiteral(": ") + TekstLine(txt::tlTexts, tlPagerMsg) + QString::number(d));
     }
 
-    TStringGrid *a = f->SGA;
-    a->setVisible(true);
-    Size(a, 2, 3);
-    a->SetColWidths(0, 320);
-    Put(a, 0, 0, Tekst(txt::dnTabOpc));
-    Put(a, 0, 1, TekstLine(txt::tlTexts, tlQueues));
-    Put(a, 1, 1, QString::number(SE_kol->Value()));
-    Put(a, 0, 2, TekstLine(txt::tlTexts, tlRepeats));
-    Put(a, 1, 2, QString::number(SE_powt->Value()));
-
-    f->SGB->setVisible(true);
-    f->CopyGrid(SG_KomPg, f->SGB);
-
-    TStringGrid *c = f->SGC;
-    c->setVisible(true);
-    Size(c, 2, 2);
-    c->SetColWidths(0, 150);
-    c->SetColWidths(1, 150);
-    if (!FormPager) FormPager = new TFormPager;
-    FormPager->FormShow();
-    Put(c, 0, 0, TekstLine(txt::tlTexts, tlPagerType));
-    Put(c, 1, 0, FormPager->CBx_Name->Text());
-    Put(c, 0, 1, TekstLine(txt::tlTexts, tlPagerParams));
-    Put(c, 1, 1, FormPager->ME_par->Text());
+    kv10::PrintNotifyOptions(f, 320, SE_kol->Value(), SE_powt->Value(), SG_KomPg);
 }

@@ -1,6 +1,21 @@
 #include "platform/WindowHelpers.h"
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include "platform/MaskEdit.h"
 #include "platform/VclGrid.h"
+
+QWidget *ScrollingPage(QWidget *page, const QString &scrollName, bool noMargins)
+{
+    auto *outer = new QVBoxLayout(page);
+    if (noMargins) outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    if (!scrollName.isEmpty()) scroll->setObjectName(scrollName);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto *box = new QWidget;
+    scroll->setWidget(box);
+    return box;
+}
 
 namespace {
 template <class T>

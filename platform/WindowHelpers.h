@@ -10,6 +10,10 @@ class QWidget;
 class TStringGrid;
 class TCanvas;
 
+// A page whose controls scroll: the page holds a scroll area (named scrollName unless empty; the
+// page's own margins kept unless noMargins) over the returned widget, which takes the controls.
+QWidget *ScrollingPage(QWidget *page, const QString &scrollName, bool noMargins);
+
 // Edit boxes also lose/get ReadOnly; edits, combo boxes and grids get
 // clWindow/clWindowText or clBtnFace/clBtnShadow. Others only change state.
 void EnableControl(QWidget *control);

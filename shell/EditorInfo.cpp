@@ -1,15 +1,48 @@
 #include "shell/EditorInfo.h"
+#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include "core/Codepages.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "platform/VclControls.h"
 #include "shell/Unit1.h"
 
 namespace {
 constexpr int InfoLines = 10;
 constexpr int InfoLineStep = 51;
 constexpr int InfoTextMax = 500;
+}
+
+void BuildInfoMemos(QWidget *page, TMemo *&memo1, TMemo *&memo2)
+{
+    auto *lay = new QHBoxLayout(page);
+    memo2 = new TMemo(page);
+    memo2->setObjectName(QStringLiteral("Memo2"));
+    memo2->SetReadOnly(true);
+    memo2->setFixedWidth(110);
+    memo2->SetColor(clBtnFace);
+    memo2->setFocusPolicy(Qt::NoFocus);
+    memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo1 = new TMemo(page);
+    memo1->setObjectName(QStringLiteral("Memo1"));
+    memo1->SetMaxLength(InfoTextMax);
+    const QFont f(QStringLiteral("Liberation Mono"));
+    memo1->setFont(f);
+    memo2->setFont(f);
+    lay->addWidget(memo2);
+    lay->addWidget(memo1, 1);
+}
+
+void SetInfoMemoLabels(TMemo *memo2)
+{
+    QStringList labels(15);
+    labels[0] = Tekst(txt::dnMemoName) + QLatin1Char(':');
+    labels[2] = Tekst(txt::dnMemoOwner) + QLatin1Char(':');
+    labels[6] = Tekst(txt::dnMemoAddress) + QLatin1Char(':');
+    labels[14] = Tekst(txt::dnMemoNotes) + QLatin1Char(':');
+    memo2->Lines().SetList(labels);
 }
 
 void ShowInfoArea(QPlainTextEdit *memo)

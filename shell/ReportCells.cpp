@@ -1,4 +1,5 @@
 #include "shell/ReportCells.h"
+#include <algorithm>
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
@@ -15,6 +16,20 @@ TFormDrukSG *StartReport(const QString &caption, const QString &title)
     f->PageTitle = StatusModelText() + QStringLiteral(" :  ") + title;
     f->Notes.clear();
     return f;
+}
+
+void InfoReport(const QString &caption, const TStrings &labels, const TStrings &lines)
+{
+    TFormDrukSG *f = StartReport(caption, caption);
+    f->SG->setVisible(true);
+    Size(f->SG, 2, std::max({labels.Count(), lines.Count(), 1}));
+    f->SG->SetColWidths(0, 110);
+    f->SG->SetColWidths(1, 400);
+    for (int r = 0; r < labels.Count(); ++r) Put(f->SG, 0, r, labels[r]);
+    for (int r = 0; r < lines.Count(); ++r) Put(f->SG, 1, r, lines[r]);
+    f->SGA->setVisible(false);
+    f->SGB->setVisible(false);
+    f->SGC->setVisible(false);
 }
 
 void Size(TStringGrid *g, int cols, int rows)

@@ -11,6 +11,8 @@ namespace report {
 constexpr int ColWidth = 30;
 // Cleared grids, caption, file and page titles, no notes.
 TFormDrukSG *StartReport(const QString &caption, const QString &title);
+// The info page's report: the memos' labels and lines side by side in the first grid alone.
+void InfoReport(const QString &caption, const TStrings &labels, const TStrings &lines);
 // Column and row counts, every column ColWidth wide.
 void Size(TStringGrid *g, int cols, int rows);
 void Put(TStringGrid *g, int col, int row, const QString &s);

@@ -3,6 +3,8 @@
 // fills FormDrukSG with one report section.
 #pragma once
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
@@ -19,6 +21,15 @@ using TReportBuilder = std::function<void()>;
 void RegisterReportBuilder(TEditorFamily family, TReportSection section, TReportBuilder builder);
 void UnregisterReportBuilders(TEditorFamily family);
 bool HasReportBuilder(TEditorFamily family, TReportSection section);
+// An editor's builders of its print functions; each reaches the editor through its global, so none
+// runs on a closed editor.
+template <class TEditor>
+void RegisterEditorReports(TEditorFamily family, TEditor *const &global,
+                           std::initializer_list<std::pair<TReportSection, void (TEditor::*)()>> sections)
+{
+    for (const auto &[section, print] : sections)
+        RegisterReportBuilder(family, section, [&global, print = print] { if (global) (global->*print)(); });
+}
 // Runs the builder of the current device family; false when there is none.
 bool BuildReport(TReportSection section);
 

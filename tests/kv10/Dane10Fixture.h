@@ -2,27 +2,12 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QImage>
-#include <cstring>
-#include "core/UnitConst.h"
-#include "core/UnitIO.h"
-#include "core/UnitVAR.h"
 #include "kv10/UnitDane10.h"
-#include "tests/common/UiInput.h"
+#include "tests/common/EditorFixture.h"
 
 inline void LoadKv10Template(int type)
 {
-    ResetSharedData();
-    TDataFileRecord rec{};
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/kv10v%1.wzr").arg(type);
-    ASSERT_TRUE(ReadDataFile(path, rec, DefaultFilePassword(), false)) << path.toStdString();
-    ASSERT_TRUE(SelectPanelType(type));
-    std::memcpy(PanelImage.data(), rec.data() + DfOfs::Image, 1024);
-    std::memcpy(PanelImageRef.data(), rec.data() + DfOfs::ImageRef, 1024);
-    for (int k = 0; k < 4; ++k) std::memcpy(LcdImages[k].data(), rec.data() + DfOfs::Lcd + 2048 * k, 2048);
-    DataFileRecord = rec;
-    CurrentUser = 1;
-    ProgUsers[1].Rights = 0xFFFF;
+    LoadEditorTemplate(QStringLiteral("kv10v%1.wzr").arg(type), type, true);
 }
 
 class Dane10Test : public ::testing::Test {
@@ -45,29 +30,15 @@ public:
     }
     // Types into a grid cell through its in-place editor, as a user does.
     static void TypeInCell(TStringGrid *g, int col, int row, const QString &text) { TypeInto(g, col, row, text); }
-    static void TypeInto(TStringGrid *g, int col, int row, const QString &text)
-    {
-        ASSERT_TRUE(g->FocusCell(col, row));
-        g->setFocus();
-        ui::Type(g, text.left(1));
-        ASSERT_TRUE(g->EditorMode());
-        if (text.size() > 1) ui::Type(g->InplaceEditor(), text.mid(1));
-        ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
-    }
-    static void Space(TStringGrid *g, int col, int row)
-    {
-        ASSERT_TRUE(g->FocusCell(col, row));
-        ui::Key(g, Qt::Key_Space, QStringLiteral(" "));
-    }
+    static void TypeInto(TStringGrid *g, int col, int row, const QString &text) { ui::TypeInCell(g, col, row, text); }
+    static void Space(TStringGrid *g, int col, int row) { ui::SpaceInCell(g, col, row); }
     // The fill colour of a painted cell (a pixel clear of its text).
     static TColor CellFill(TStringGrid *g, int col, int row) { return CellFillOf(g, col, row); }
     static TColor CellFillOf(TStringGrid *g, int col, int row)
     {
         // Another cell of the row becomes current, so the cell shows no selection colour.
         g->FocusCell(col == g->FixedCols() ? col + 1 : g->FixedCols(), row);
-        const QImage img = g->viewport()->grab().toImage();
-        const TRect r = g->CellRect(col, row);
-        return FromQColor(img.pixelColor(r.Right - 3, r.Bottom - 3));
+        return ui::PaintedFill(g, col, row);
     }
     TFormDn *form = nullptr;
 };

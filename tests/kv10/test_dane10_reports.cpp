@@ -5,26 +5,9 @@
 #include <QTabBar>
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
-#include "shell/DrukSG3.h"
-#include "shell/PrintTarget.h"
-#include "shell/UnitPrn.h"
-#include "tests/shell/PdfTools.h"
+#include "tests/shell/ReportCheck.h"
 
 namespace {
-struct Cell {
-    int grid;  // 0 SG, 1 SGA, 2 SGB
-    int col, row;
-    const char *text;
-};
-
-void ExpectCells(const std::vector<Cell> &cells)
-{
-    for (const Cell &c : cells) {
-        TStringGrid *g = FormDrukSG->Grids.at(c.grid);
-        EXPECT_EQ(g->Cells(c.col, c.row).toStdString(), c.text) << "grid " << c.grid << " cell " << c.col << "," << c.row;
-    }
-}
-
 QStringList AllCells()
 {
     QStringList l;

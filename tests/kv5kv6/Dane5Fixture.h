@@ -2,27 +2,14 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QImage>
-#include <cstring>
-#include "core/UnitConst.h"
-#include "core/UnitIO.h"
-#include "core/UnitVAR.h"
 #include "kv5kv6/UnitDane5.h"
-#include "tests/common/UiInput.h"
+#include "tests/common/EditorFixture.h"
 
 inline void LoadKv5Template(int version)
 {
-    ResetSharedData();
-    TDataFileRecord rec{};
-    ASSERT_TRUE(ReadDataFile(QStringLiteral("Kv5v1.wzr"), rec, DefaultFilePassword(), false));
-    ASSERT_TRUE(SelectPanelType(80));
-    std::memcpy(PanelImage.data(), rec.data() + DfOfs::Image, 1024);
-    std::memcpy(PanelImageRef.data(), rec.data() + DfOfs::ImageRef, 1024);
+    LoadEditorTemplate(QStringLiteral("Kv5v1.wzr"), 80, false);
     PanelImageRef = PanelImage;
-    DataFileRecord = rec;
     Kv5Version = std::uint8_t(version);
-    CurrentUser = 1;
-    ProgUsers[1].Rights = 0xFFFF;
 }
 
 class Dane5Test : public ::testing::Test {
@@ -49,26 +36,12 @@ public:
         form->PageControl1Change();
         QApplication::processEvents();
     }
-    static void TypeInto(TStringGrid *g, int col, int row, const QString &text)
-    {
-        ASSERT_TRUE(g->FocusCell(col, row));
-        g->setFocus();
-        ui::Type(g, text.left(1));
-        ASSERT_TRUE(g->EditorMode());
-        if (text.size() > 1) ui::Type(g->InplaceEditor(), text.mid(1));
-        ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
-    }
-    static void Space(TStringGrid *g, int col, int row)
-    {
-        ASSERT_TRUE(g->FocusCell(col, row));
-        ui::Key(g, Qt::Key_Space, QStringLiteral(" "));
-    }
+    static void TypeInto(TStringGrid *g, int col, int row, const QString &text) { ui::TypeInCell(g, col, row, text); }
+    static void Space(TStringGrid *g, int col, int row) { ui::SpaceInCell(g, col, row); }
     static TColor CellFill(TStringGrid *g, int col, int row)
     {
         g->FocusCell(col, row == g->FixedRows() ? row + 1 : g->FixedRows());
-        const QImage img = g->viewport()->grab().toImage();
-        const TRect r = g->CellRect(col, row);
-        return FromQColor(img.pixelColor(r.Right - 3, r.Bottom - 3));
+        return ui::PaintedFill(g, col, row);
     }
     static int A(const Dl_Dt &v, int off = 0) { return v.a + off; }
     TFormKV5 *form = nullptr;

@@ -2,17 +2,13 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QImage>
-#include <cstring>
 #include "core/Encodings.h"
 #include "core/UnitConst.h"
-#include "core/UnitIO.h"
-#include "core/UnitVAR.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane6.h"
 #include "shell/Unit1.h"
-#include "tests/common/UiInput.h"
+#include "tests/common/EditorFixture.h"
 
 inline QStringList g_messages;
 
@@ -22,17 +18,8 @@ class Dane6Test : public ::testing::Test {
 public:
     void Open(int type)
     {
-        ResetSharedData();
-        TDataFileRecord rec{};
-        const QString path = type == 98 ? QStringLiteral("kv6v2_3.wzr") : QStringLiteral("kv6v4.wzr");
-        ASSERT_TRUE(ReadDataFile(path, rec, DefaultFilePassword(), false)) << path.toStdString();
-        ASSERT_TRUE(SelectPanelType(type));
-        std::memcpy(PanelImage.data(), rec.data() + DfOfs::Image, 1024);
-        std::memcpy(PanelImageRef.data(), rec.data() + DfOfs::ImageRef, 1024);
-        for (int k = 0; k < 4; ++k) std::memcpy(LcdImages[k].data(), rec.data() + DfOfs::Lcd + 2048 * k, 2048);
-        DataFileRecord = rec;
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
+        LoadEditorTemplate(type == 98 ? QStringLiteral("kv6v2_3.wzr") : QStringLiteral("kv6v4.wzr"), type, true);
+        if (HasFatalFailure()) return;
         // As the main window's data-change refresh sets them.
         PhoneDigits = QStringLiteral("0123456789BCDEF");
         if (type >= 102) PhoneDigits += QStringLiteral("#*abcd");
@@ -56,26 +43,12 @@ public:
         form->PC1Change();
         QApplication::processEvents();
     }
-    static void TypeInto(TStringGrid *g, int col, int row, const QString &text)
-    {
-        ASSERT_TRUE(g->FocusCell(col, row));
-        g->setFocus();
-        ui::Type(g, text.left(1));
-        ASSERT_TRUE(g->EditorMode());
-        if (text.size() > 1) ui::Type(g->InplaceEditor(), text.mid(1));
-        ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
-    }
-    static void Space(TStringGrid *g, int col, int row)
-    {
-        ASSERT_TRUE(g->FocusCell(col, row));
-        ui::Key(g, Qt::Key_Space, QStringLiteral(" "));
-    }
+    static void TypeInto(TStringGrid *g, int col, int row, const QString &text) { ui::TypeInCell(g, col, row, text); }
+    static void Space(TStringGrid *g, int col, int row) { ui::SpaceInCell(g, col, row); }
     static TColor CellFill(TStringGrid *g, int col, int row)
     {
         g->FocusCell(col == g->FixedCols() ? col + 1 : g->FixedCols(), row == g->FixedRows() ? row + 1 : row);
-        const QImage img = g->viewport()->grab().toImage();
-        const TRect r = g->CellRect(col, row);
-        return FromQColor(img.pixelColor(r.Right - 3, r.Bottom - 3));
+        return ui::PaintedFill(g, col, row);
     }
     TFormKV6 *form = nullptr;
 };

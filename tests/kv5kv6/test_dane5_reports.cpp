@@ -1,28 +1,9 @@
 // KV-5 reports: the print grid's cells at versions 7 and 10, and the PDF.
 #include "tests/kv5kv6/Dane5Fixture.h"
-#include <QProcess>
-#include <QTemporaryDir>
 #include "core/Encodings.h"
-#include "shell/DrukSG3.h"
-#include "shell/PrintTarget.h"
-#include "shell/UnitPrn.h"
-#include "tests/shell/PdfTools.h"
+#include "tests/shell/ReportCheck.h"
 
 namespace {
-struct Cell {
-    int grid;  // 0 SG, 1 SGA, 2 SGB, 3 SGC
-    int col, row;
-    const char *text;
-};
-
-void ExpectCells(const std::vector<Cell> &cells)
-{
-    for (const Cell &c : cells) {
-        TStringGrid *g = FormDrukSG->Grids.at(c.grid);
-        EXPECT_EQ(g->Cells(c.col, c.row).toStdString(), c.text) << "grid " << c.grid << " cell " << c.col << "," << c.row;
-    }
-}
-
 void Fixture()
 {
     DataFileName = "Sklep.K50";
@@ -122,21 +103,7 @@ TEST_F(Dane5Test, ReportsPrintToPdf)
 {
     Open(10);
     Fixture();
-    QTemporaryDir dir;
-    int n = 0;
-    const std::pair<TReportSection, const char *> cases[] = {
+    ASSERT_NO_FATAL_FAILURE(ExpectSectionsPrint({
         {TReportSection::Info, "Nazwa:"}, {TReportSection::OptionsZones, "OPCJE MANIPULATORA"},
-        {TReportSection::Monitoring, "Kody zdarzeń wejść"}};
-    for (const auto &[s, text] : cases) {
-        const QString pdf = dir.filePath(QString("r%1.pdf").arg(n++));
-        TPrintCanvas::SetPdfOverride(pdf);
-        ASSERT_TRUE(BuildReport(s));
-        ASSERT_TRUE(FormDrukSG->PrintDocument());
-        EXPECT_GE(PdfPages(pdf), 1);
-        const QString t = PdfText(pdf);
-        EXPECT_TRUE(t.contains(QString::fromUtf8(text))) << t.toStdString();
-        if (qEnvironmentVariableIsSet("T10_KEEP_PDF"))
-            QFile::copy(pdf, qEnvironmentVariable("T10_KEEP_PDF") + QString("/kv5_r%1.pdf").arg(n));
-    }
-    TPrintCanvas::SetPdfOverride(QString());
+        {TReportSection::Monitoring, "Kody zdarzeń wejść"}}, QStringLiteral("kv5_")));
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
 #include "core/Encodings.h"
 #include "core/UnitConst.h"
@@ -11,31 +10,52 @@
 #include "kv5kv6/UnitDane6.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
-#include "tests/common/UiInput.h"
+#include "tests/common/GridInput.h"
 
 namespace {
 TColor Fill(TStringGrid *g, int col, int row)
 {
     g->FocusCell(col == 3 ? 4 : 3, row);
-    const QImage img = g->viewport()->grab().toImage();
-    const TRect r = g->CellRect(col, row);
-    return FromQColor(img.pixelColor(r.Right - 3, r.Bottom - 3));
-}
+    return ui::PaintedFill(g, col, row);
 }
 
-TEST(Dane6File, NewEditSaveOpenKeepsTheByteAndItsHighlight)
-{
-    ResetSharedData();
-    CreateStartupWindows();
+// The main window over a temporary data folder; every question answered No, file dialogs fileAnswer.
+class Dane6File : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedData();
+        CreateStartupWindows();
+        ASSERT_TRUE(tmp.isValid());
+        DataDir = tmp.path() + QStringLiteral("/");
+        CurrentUser = 1;
+        ProgUsers[1].Rights = 0xFFFF;
+        T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
+        T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &) { return fileAnswer; });
+    }
+    void TearDown() override
+    {
+        T10Dlg::SetAnswerer(nullptr);
+        T10Dlg::SetFileAnswerer(nullptr);
+        DestroyStartupWindows();
+    }
+    // Saves as kv6.K66, clears the byte at a and opens the file again.
+    void SaveClearAndOpen(int a)
+    {
+        fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6"));
+        Form1->Zapiszjako1Click(nullptr);
+        PanelImage[a] = 0;
+        fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6.K66"));
+        ASSERT_TRUE(QFile::exists(fileAnswer));
+        Form1->Otwrz1Click(nullptr);
+    }
     QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    DataDir = tmp.path() + QStringLiteral("/");
-    CurrentUser = 1;
-    ProgUsers[1].Rights = 0xFFFF;
     QString fileAnswer;
-    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
-    T10Dlg::SetFileAnswerer([&fileAnswer](const T10Dlg::TFileQuery &) { return fileAnswer; });
+};
+}
 
+TEST_F(Dane6File, NewEditSaveOpenKeepsTheByteAndItsHighlight)
+{
     Form1->show();
     Form1->KV10V4plus1Click(Form1->KV6v61);
     ASSERT_EQ(int(DeviceType), 102);
@@ -59,12 +79,7 @@ TEST(Dane6File, NewEditSaveOpenKeepsTheByteAndItsHighlight)
     EXPECT_EQ(PanelImage[a], 0x07);
     EXPECT_EQ(Fill(g, 5, 2), clChanged);
 
-    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6"));
-    Form1->Zapiszjako1Click(nullptr);
-    PanelImage[a] = 0;
-    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6.K66"));
-    ASSERT_TRUE(QFile::exists(fileAnswer));
-    Form1->Otwrz1Click(nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveClearAndOpen(a));
     ASSERT_NE(FormKV6, nullptr);
     EXPECT_EQ(PanelImage[a], 0x07);
     EXPECT_EQ(PanelImageRef[a], 0x03);
@@ -73,26 +88,11 @@ TEST(Dane6File, NewEditSaveOpenKeepsTheByteAndItsHighlight)
     QApplication::processEvents();
     EXPECT_TRUE(FormKV6->SG_we->Cells(5, 2).startsWith(QStringLiteral("7:")));
     EXPECT_EQ(Fill(FormKV6->SG_we, 5, 2), clChanged);
-
-    T10Dlg::SetAnswerer(nullptr);
-    T10Dlg::SetFileAnswerer(nullptr);
-    DestroyStartupWindows();
 }
 
 // An event code typed on the monitoring page survives save and open, with its highlight.
-TEST(Dane6File, CodeCellEditSaveOpenKeepsTheByteAndItsHighlight)
+TEST_F(Dane6File, CodeCellEditSaveOpenKeepsTheByteAndItsHighlight)
 {
-    ResetSharedData();
-    CreateStartupWindows();
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    DataDir = tmp.path() + QStringLiteral("/");
-    CurrentUser = 1;
-    ProgUsers[1].Rights = 0xFFFF;
-    QString fileAnswer;
-    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
-    T10Dlg::SetFileAnswerer([&fileAnswer](const T10Dlg::TFileQuery &) { return fileAnswer; });
-
     Form1->show();
     Form1->KV10V4plus1Click(Form1->KV6v61);
     ASSERT_NE(FormKV6, nullptr);
@@ -116,34 +116,20 @@ TEST(Dane6File, CodeCellEditSaveOpenKeepsTheByteAndItsHighlight)
     EXPECT_EQ(PanelImage[a], 0x13);
     EXPECT_EQ(Fill(g, 2, 1), clChanged);
 
-    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6"));
-    Form1->Zapiszjako1Click(nullptr);
-    PanelImage[a] = 0;
-    fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("kv6.K66"));
-    ASSERT_TRUE(QFile::exists(fileAnswer));
-    Form1->Otwrz1Click(nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveClearAndOpen(a));
     ASSERT_NE(FormKV6, nullptr);
     EXPECT_EQ(PanelImage[a], 0x13);
     EXPECT_EQ(PanelImageRef[a], 0x00);
     showCodes();
     EXPECT_EQ(FormKV6->SG_KodyWE->Cells(2, 1), QStringLiteral("31"));
     EXPECT_EQ(Fill(FormKV6->SG_KodyWE, 2, 1), clChanged);
-
-    T10Dlg::SetAnswerer(nullptr);
-    T10Dlg::SetFileAnswerer(nullptr);
-    DestroyStartupWindows();
 }
 
 // New data come from the KV-6 template, which carries the default names.
-TEST(Dane6File, NewDataHoldTheDefaultNames)
+TEST_F(Dane6File, NewDataHoldTheDefaultNames)
 {
-    ResetSharedData();
-    CreateStartupWindows();
-    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
     Form1->show();
     Form1->KV10V4plus1Click(Form1->KV6v61);
     const TBytesIn in(LcdImages[0].data(), LcdImages[0].size());
     EXPECT_EQ(ReadLcdName16(in, LcdInputNamesAddr, 1).trimmed(), QStringLiteral("Wejście 1"));
-    T10Dlg::SetAnswerer(nullptr);
-    DestroyStartupWindows();
 }

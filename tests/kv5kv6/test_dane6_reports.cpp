@@ -1,29 +1,9 @@
 // KV-6 reports: the print grid's cells for a fixture, and all five printed to PDF.
 #include "tests/kv5kv6/Dane6Fixture.h"
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include "core/PagerKeys.h"
-#include "shell/DrukSG3.h"
-#include "shell/PrintTarget.h"
-#include "shell/UnitPrn.h"
-#include "tests/shell/PdfTools.h"
+#include "tests/shell/ReportCheck.h"
 
 namespace {
-struct Cell {
-    int grid;  // 0 SG, 1 SGA, 2 SGB, 3 SGC
-    int col, row;
-    const char *text;
-};
-
-void ExpectCells(const std::vector<Cell> &cells)
-{
-    for (const Cell &c : cells) {
-        TStringGrid *g = FormDrukSG->Grids.at(c.grid);
-        EXPECT_EQ(g->Cells(c.col, c.row).toStdString(), c.text) << "grid " << c.grid << " cell " << c.col << "," << c.row;
-    }
-}
-
 void Fixture()
 {
     DataFileName = "Biuro.K62";
@@ -111,25 +91,11 @@ TEST_F(Dane6Test, ReportsLeaveTheImageAndPrintToPdf)
     ASSERT_NO_FATAL_FAILURE(Open(102));
     Fixture();
     const TPanelImage before = PanelImage;
-    QTemporaryDir dir;
-    int n = 0;
-    const std::pair<TReportSection, const char *> cases[] = {
+    ASSERT_NO_FATAL_FAILURE(ExpectSectionsPrint({
         {TReportSection::Info, "Informacje"},
         {TReportSection::OptionsZones, "PARAMETRY GLOBALNE"},
         {TReportSection::InputsOutputs, "Wejście sterujące CTL"},
         {TReportSection::Monitoring, "Kody - strefy"},
-        {TReportSection::Notification, "pager kom.1"}};
-    for (const auto &[s, text] : cases) {
-        const QString pdf = dir.filePath(QString("r%1.pdf").arg(n++));
-        TPrintCanvas::SetPdfOverride(pdf);
-        ASSERT_TRUE(BuildReport(s));
-        ASSERT_TRUE(FormDrukSG->PrintDocument());
-        EXPECT_GE(PdfPages(pdf), 1);
-        const QString t = PdfText(pdf);
-        EXPECT_TRUE(t.contains(QString::fromUtf8(text))) << t.toStdString();
-        if (qEnvironmentVariableIsSet("T10_KEEP_PDF"))
-            QFile::copy(pdf, qEnvironmentVariable("T10_KEEP_PDF") + QString("/kv6_r%1.pdf").arg(n));
-    }
-    TPrintCanvas::SetPdfOverride(QString());
+        {TReportSection::Notification, "pager kom.1"}}, QStringLiteral("kv6_")));
     EXPECT_TRUE(PanelImage == before);
 }

@@ -1,52 +1,24 @@
 // The main window with the receiver editor, the port on a pseudo-terminal
 // with the VO-2D/RU-4D stand-in.
 #pragma once
-#include <gtest/gtest.h>
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include "comm/SerialLink.h"
-#include "core/CommLog.h"
-#include "core/UnitConst.h"
-#include "shell/Startup.h"
-#include "shell/Unit1.h"
 #include "tests/devices/WrReceiver.h"
-#include "tests/shell/ShellTestUtil.h"
+#include "tests/wireless/WirelessFixture.h"
 #include "wireless/RadioTable.h"
 #include "wireless/UnitRadio.h"
 
-class RadioTest : public ::testing::Test {
+class RadioTest : public WirelessWindowTest {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
-        ASSERT_TRUE(tmp.isValid());
-        pty.Attach("Com2");
-        CreateStartupWindows();
-        DataDir = tmp.path() + QStringLiteral("/");
+        WirelessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         TFormRadio::NameListDir = tmp.path();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind k) {
-            shown << t;
-            kinds << k;
-            return answer;
-        });
-        T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &) { return fileAnswer; });
-        SerialPort->SetWriterPauses(2, 0);
-        Form1->PortRS.SetName("Com2");
-        Form1->resize(1280, 900);
-        Form1->show();
         ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
     }
     void TearDown() override
     {
         if (FormRadio) FormRadio->close();
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
-        DestroyStartupWindows();
+        WirelessWindowTest::TearDown();
     }
     void Open()
     {
@@ -72,13 +44,5 @@ protected:
                 return false;
         return true;
     }
-    QString Path(const QString &name) const { return QDir(tmp.path()).filePath(name); }
-
-    TPty pty;
     TWrReceiver dev{pty};
-    QTemporaryDir tmp;
-    QStringList shown;
-    QList<T10Dlg::Kind> kinds;
-    int answer = T10Dlg::Yes;
-    QString fileAnswer;
 };

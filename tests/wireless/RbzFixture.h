@@ -1,55 +1,22 @@
 // The main window with the controller window opened by "new wireless
 // controller", the port on a pseudo-terminal with the TRU-100 stand-in.
 #pragma once
-#include <gtest/gtest.h>
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <cstring>
-#include "comm/SerialLink.h"
-#include "core/CommLog.h"
-#include "core/UnitConst.h"
-#include "shell/Startup.h"
-#include "shell/Unit1.h"
-#include "tests/common/UiInput.h"
+#include "tests/common/GridInput.h"
 #include "tests/devices/Tru100.h"
-#include "tests/shell/ShellTestUtil.h"
+#include "tests/wireless/WirelessFixture.h"
 #include "wireless/RbzImage.h"
 #include "wireless/RbzLink.h"
 #include "wireless/UnitZuruvurad.h"
 
-class RbzTest : public ::testing::Test {
+class RbzTest : public WirelessWindowTest {
 protected:
     void SetUp() override
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
-        ASSERT_TRUE(tmp.isValid());
-        pty.Attach("Com2");
-        CreateStartupWindows();
-        DataDir = tmp.path() + QStringLiteral("/");
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind k) {
-            shown << t;
-            kinds << k;
-            return answer;
-        });
-        T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &) { return fileAnswer; });
-        SerialPort->SetWriterPauses(2, 0);
-        Form1->PortRS.SetName("Com2");
-        Form1->resize(1280, 900);
-        Form1->show();
+        WirelessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         FillController();
     }
-    void TearDown() override
-    {
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
-        DestroyStartupWindows();
-    }
-
     // A controller with the identifier of new data (zeros) and devices of several types.
     void FillController()
     {
@@ -95,15 +62,7 @@ protected:
     {
         return WaitFor([] { return CommState == stop_ && RbzReadBlockNo == RbzNoPass && RbzWriteBlockNo == RbzNoPass; }, ms);
     }
-    static void TypeInto(TStringGrid *g, int col, int row, const QString &text)
-    {
-        ASSERT_TRUE(g->FocusCell(col, row));
-        g->setFocus();
-        ui::Type(g, text.left(1));
-        ASSERT_TRUE(g->EditorMode());
-        if (text.size() > 1) ui::Type(g->InplaceEditor(), text.mid(1));
-        ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
-    }
+    static void TypeInto(TStringGrid *g, int col, int row, const QString &text) { ui::TypeInCell(g, col, row, text); }
     static TColor CellFill(TStringGrid *g, int col, int row)
     {
         g->FocusCell(col == 1 ? 2 : 1, row);
@@ -112,13 +71,6 @@ protected:
         const TRect r = g->CellRect(col, row);
         return FromQColor(img.pixelColor(r.Right - 3, r.Top + 3));
     }
-    QString Path(const QString &name) const { return QDir(tmp.path()).filePath(name); }
 
-    TPty pty;
     TTru100 dev{pty};
-    QTemporaryDir tmp;
-    QStringList shown;
-    QList<T10Dlg::Kind> kinds;
-    int answer = T10Dlg::Yes;
-    QString fileAnswer;
 };

@@ -1,6 +1,6 @@
 // The receiver editor's table: list, sort, edits, delete and compaction,
 // without a receiver on the line; and a picture of the window.
-#include "tests/common/UiInput.h"
+#include "tests/common/GridInput.h"
 #include "tests/wireless/RadioFixture.h"
 
 namespace {
@@ -27,15 +27,7 @@ protected:
         FormRadio->FourChannel = true;
         FormRadio->resize(1100, 600);
     }
-    void TypeInto(TStringGrid *g, int col, int row, const QString &text)
-    {
-        ASSERT_TRUE(g->FocusCell(col, row));
-        g->setFocus();
-        ui::Type(g, text.left(1));
-        ASSERT_TRUE(g->EditorMode());
-        if (text.size() > 1) ui::Type(g->InplaceEditor(), text.mid(1));
-        ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
-    }
+    void TypeInto(TStringGrid *g, int col, int row, const QString &text) { ui::TypeInCell(g, col, row, text); }
 };
 
 TEST_F(RadioEditorTest, OptionTexts)

@@ -17,6 +17,7 @@
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/comm/OnlineFixture.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/devices/Pty.h"
 
@@ -28,22 +29,12 @@ protected:
     // `shown` and is answered `answer`.
     void StartUp(const char *port)
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
         ASSERT_TRUE(panel.KeysOk());
+        ASSERT_NO_FATAL_FAILURE(StartOnlineProgram(pty, port, shown, &answer));
         ASSERT_TRUE(LoadLinkKeys());
-        pty.Attach(port);
-        CreateStartupWindows();
         ASSERT_TRUE(dir.isValid());
         DataDir = dir.path() + QLatin1Char('/');
         DataFileIndex.clear();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return answer;
-        });
         SerialPort->SetHangUpDelays(0, 0);
     }
     // A modem on Com4 answering after two rings, and the dialogue's intervals

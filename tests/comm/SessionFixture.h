@@ -59,6 +59,25 @@ protected:
         t.StartModem = 150;
         t.Tick = 20;
     }
+    // A KV-5 on `line` (attached as Com2), its output in pieces of `chunk` bytes: its
+    // identifiers put into both images, the RS port opened on Com2 and the session started
+    // from the panel's hello, whose message is answered.
+    void StartKv5Local(TPty &line, TPanelSession &p, int chunk)
+    {
+        p.Output = [&line, chunk](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, chunk); };
+        line.OnData = [&p](const QByteArray &b) { p.Input(b); };
+        SetBoth(pv::HasCent.a, p.Identifier);
+        SetBoth(pv::HasKomp.a, p.Password);
+        p.Image5.replace(pv::HasCent.a, 8, p.Identifier);
+        p.Image5.replace(pv::HasKomp.a, 8, p.Password);
+        Form1->PortRS.SetName("Com2");
+        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+        CommState = start_rs_kv6_;
+        line.Write(p.Hello());
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << LogLines().join('\n').toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+        shown.clear();
+    }
     void TearDown() override
     {
         T10Dlg::SetAnswerer(nullptr);

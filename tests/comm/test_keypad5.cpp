@@ -4,8 +4,6 @@
 // stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -314,22 +312,10 @@ protected:
         panel.Kv5Table = 8;
         panel.Identifier = QByteArray::fromHex("0102030405060708");
         panel.Password = QByteArray::fromHex("1112131415161718");
-        panel.Output = [&](const QList<QByteArray> &pieces) { pty.WriteChunks(pieces, 5); };
-        pty.OnData = [&](const QByteArray &b) { panel.Input(b); };
         ASSERT_TRUE(SelectPanelType(80));
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
         for (int z = 0; z < 5; ++z) PanelImage[pv::TypCzWe0.a + 4 * z] = z < 4 ? 0x10 : 0;  // zone 5 not in use
-        SetBoth(pv::HasCent.a, panel.Identifier);
-        SetBoth(pv::HasKomp.a, panel.Password);
-        panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
-        panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
-        Form1->PortRS.SetName("Com2");
-        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
-        CommState = start_rs_kv6_;
-        pty.Write(panel.Hello());
-        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << Log().toStdString();
-        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
-        shown.clear();
+        ASSERT_NO_FATAL_FAILURE(StartKv5Local(pty, panel, 5));
         ASSERT_EQ(Kv5Version, 8);
         FormKeypad5->OnBeep = [this](std::uint32_t p) { beeps << p; };
     }

@@ -547,22 +547,10 @@ protected:
         kv5.Kv5Table = 2;
         kv5.Identifier = panelId;
         kv5.Password = computerId;
-        kv5.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
-        line.OnData = [&](const QByteArray &b) { kv5.Input(b); };
         ASSERT_TRUE(SelectPanelType(80));
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 3 + 1);
         for (int i = 0; i < 2048; ++i) kv5.Image5[i] = char(i * 11 + 7);
-        SetBoth(pv::HasCent.a, kv5.Identifier);
-        SetBoth(pv::HasKomp.a, kv5.Password);
-        kv5.Image5.replace(pv::HasCent.a, 8, kv5.Identifier);
-        kv5.Image5.replace(pv::HasKomp.a, 8, kv5.Password);
-        Form1->PortRS.SetName("Com2");
-        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
-        CommState = start_rs_kv6_;
-        line.Write(kv5.Hello());
-        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << Log().toStdString();
-        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
-        shown.clear();
+        ASSERT_NO_FATAL_FAILURE(StartKv5Local(line, kv5, 20));
     }
     bool Kv5ImageEqual(int block) const
     {

@@ -3,7 +3,6 @@
 // component against the Hayes modem and panel stand-ins on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>

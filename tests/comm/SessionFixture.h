@@ -78,6 +78,18 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
         shown.clear();
     }
+    // After late session replies in on-line mode: still on line in the standing
+    // session, nothing waited for, each of `late` logged as dropped.
+    static void ExpectOnlineWentOn(const QStringList &late)
+    {
+        const QString log = LogLines().join('\n');
+        EXPECT_EQ(CommState, modem_online_);
+        EXPECT_TRUE(PanelConnected);
+        EXPECT_EQ(FormModProc->SessionStep, 8);
+        for (const QString &r : late)
+            EXPECT_TRUE(log.contains(QStringLiteral("SESJA - spóźniona odpowiedź ") + r)) << r.toStdString();
+        EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0) << log.toStdString();
+    }
     void TearDown() override
     {
         T10Dlg::SetAnswerer(nullptr);

@@ -581,12 +581,7 @@ TEST_F(Keypad5, LateSessionRepliesLeaveTheOnlineModeRunning)
     panel.LateSessionAt = {{3, "st"}, {5, "sd"}, {7, "sp"}, {9, "sz"}};
     Open();
     ASSERT_TRUE(Polls(12)) << Log().toStdString();
-    EXPECT_EQ(CommState, modem_online_);
+    ExpectOnlineWentOn({"sd", "sp", "sz"});
     EXPECT_TRUE(FormKeypad5->isVisible());
-    EXPECT_TRUE(PanelConnected);
     EXPECT_TRUE(LocalLink);
-    EXPECT_EQ(FormModProc->SessionStep, 8);
-    for (const char *r : {"sd", "sp", "sz"})
-        EXPECT_TRUE(Log().contains(QStringLiteral("SESJA - spóźniona odpowiedź ") + QLatin1String(r))) << r;
-    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
 }

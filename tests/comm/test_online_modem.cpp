@@ -391,11 +391,6 @@ TEST_F(OnlineSession, LateSessionRepliesLeaveTheOnlineModeRunning)
     panel.LateSessionAt = {{2, "ST"}, {4, "A"}, {6, "&"}, {8, "AA"}};
     Open();
     ASSERT_TRUE(WaitTaken(10)) << Log().toStdString();
-    EXPECT_EQ(CommState, modem_online_);
+    ExpectOnlineWentOn({"ST", "A", "&"});
     EXPECT_TRUE(FormKeypad->isVisible());
-    EXPECT_TRUE(PanelConnected);
-    EXPECT_EQ(FormModProc->SessionStep, 8);
-    for (const char *r : {"ST", "A", "&"})
-        EXPECT_TRUE(Log().contains(QStringLiteral("SESJA - spóźniona odpowiedź ") + QLatin1String(r))) << r;
-    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0) << Log().toStdString();
 }

@@ -1,4 +1,5 @@
 #include "comm/ModemProc.h"
+#include <cstring>
 #include <QDir>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -1323,24 +1324,23 @@ void TFormModProc::HandleKv5Reply()
     };
     static const THead heads[] = {{"st", 13}, {"sd", 13}, {"sp", 13}, {"sz", 13}, {"ol", 14},
                                   {"rd", 38}, {"wr", 7},  {"ng", 13}};
+    // Where a header's whole frame stands among the unread bytes, or -1.
     const auto whole = [this](const THead &hd) {
+        if (std::strcmp(hd.letters, "rd") == 0 && CommState == modem_ready_) return -1;
         const int at = Find(QByteArray("\x01", 1) + hd.letters);
         return at >= 0 && Avail() - at >= hd.size ? at : -1;
     };
+    const bool startAwaited = SessionStep == 3 && CommState == modem_ && !EndCommandSent;
 restart:
     for (const THead &hd : heads) {
         const int at = whole(hd);
         if (at < 0) continue;
         const QByteArray name(hd.letters);
-        if (name == "rd" && CommState == modem_ready_) continue;
         // A session reply that nothing awaits (a late or repeated one) never ends
         // or derails the session, nor takes a reply that came before it.
-        const bool awaited = name == "st"   ? true
-                             : name == "sd" ? SessionStep == 3
-                             : name == "sp" ? EndCommandSent
-                             : name == "sz" ? SuspendSent
-                                            : true;
-        if (!awaited || (name == "st" && !(SessionStep == 3 && CommState == modem_ && !EndCommandSent))) {
+        const bool late = (name == "sd" && SessionStep != 3) || (name == "sp" && !EndCommandSent) ||
+                          (name == "sz" && !SuspendSent);
+        if (late || (name == "st" && !startAwaited)) {
             bool earlier = false;
             for (const THead &o : heads) {
                 const int p = whole(o);
@@ -1380,7 +1380,7 @@ restart:
             }
             return;
         }
-        if (!awaited) {
+        if (late) {
             DropLateSessionReply(QString::fromLatin1(name), Kv5ReplySize);
             goto restart;
         }
@@ -1389,7 +1389,7 @@ restart:
         ResetKeepAlive();
         if (name == "st") {
             // The start reply only while the start awaits it; else a keep-alive's answer.
-            if (SessionStep == 3 && CommState == modem_ && !EndCommandSent) {
+            if (startAwaited) {
                 StopTimeout();
                 TimerInterval(Times.Kv5Established);
                 Established(0);

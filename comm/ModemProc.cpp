@@ -1,4 +1,5 @@
 #include "comm/ModemProc.h"
+#include <cstring>
 #include <QDir>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -707,6 +708,7 @@ void TFormModProc::BitBtnNieClick(TObject *)
         break;
     default:
         EndCommandSent = false;
+        SuspendSent = false;
         DropUnread();
         HangUp();
         MemoAdd(Tekst(txt::mdRozlaczono));
@@ -1112,6 +1114,7 @@ void TFormModProc::SendEnd()
     }
     MemoAdd(Tekst(txt::mdWyslanoRozlaczenie));
     EndCommandSent = true;
+    SuspendSent = false;
     if (repeat) TimerInterval(Times.EndRepeat);
     else TimerRestarted(Times.EndRepeat);
 }
@@ -1133,6 +1136,7 @@ void TFormModProc::SendSuspend()
         if (SerialPort) SerialPort->Send(f);
     }
     MemoAdd(Tekst(txt::mdWyslanoZawieszenie));
+    SuspendSent = true;
 }
 
 // The session stands: step 8, modem_ready_.
@@ -1142,6 +1146,7 @@ void TFormModProc::Established(int intervalMs)
     // No request or key queued for an earlier session goes to this one.
     ClearOnlineRequests();
     ResetOnlineModem();
+    SuspendSent = false;
     SessionStep = 4;
     Answered = false;
     if (!LocalLink && !isVisible()) ShowWindow();
@@ -1167,6 +1172,7 @@ void TFormModProc::CallBack()
     CommState = modem_;
     ModemPhase = 2;
     SessionStep = 6;
+    SuspendSent = false;
     HangUp();
     BitBtnCall->Show();
     Panel1->SetEnabled(true);
@@ -1183,6 +1189,7 @@ void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
     CommState = modem_;
     SessionStep = 6;
     if (!suspended) EndCommandSent = false;
+    SuspendSent = false;
     SessionComputerPassword.clear();
     ClearOnlineRequests();
     ResetOnlineModem();
@@ -1194,6 +1201,17 @@ void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
         LocalLink = false;
         CommState = stop_;
     }
+}
+
+// A session reply that nothing awaits: logged and dropped, the session goes on.
+void TFormModProc::DropLateSessionReply(const QString &name, int size)
+{
+    QByteArray h = TakeN(size);
+    if (size == ModemReplyHeader) ScrambleFrame(h, ModemReplyHeader - 1, 4);
+    else ScrambleFrameKv5(h, 11, 3);
+    ResetKeepAlive();
+    LogLine(QStringLiteral("SESJA - spóźniona odpowiedź ") + name);
+    LogLine(size == ModemReplyHeader ? HeaderDump(h) : MaskedHexCharDump(h, 4, 12));
 }
 
 void TFormModProc::HandleSessionReply()
@@ -1208,7 +1226,15 @@ void TFormModProc::HandleSessionReply()
             ok = -1;
         }
         const int avail = Avail();
-        if (st >= 0 && avail - st >= ModemReplyHeader) {
+        // A start reply counts only while the start awaits it; a late one (a
+        // repeated start answered twice) is dropped, and a reply before it goes first.
+        const bool startAwaited = SessionStep == 3;
+        if (st >= 0 && avail - st >= ModemReplyHeader && !startAwaited && (ok < 0 || ok > st) && (ng < 0 || ng > st)) {
+            DropTo(st);
+            DropLateSessionReply(QStringLiteral("ST"), ModemReplyHeader);
+            continue;
+        }
+        if (st >= 0 && avail - st >= ModemReplyHeader && startAwaited) {
             StopTimeout();
             DropTo(st);
             QByteArray h = TakeN(ModemReplyHeader);
@@ -1238,10 +1264,14 @@ void TFormModProc::HandleSessionReply()
                 LogLine(HeaderDump(h));
                 DropTo(ModemReplyHeader);
                 CallBack();
-            } else if (cmd == ModemCmd::End || cmd == ModemCmd::Suspend) {
+            } else if ((cmd == ModemCmd::End && EndCommandSent) || (cmd == ModemCmd::Suspend && SuspendSent)) {
                 LogLine(HeaderDump(h));
                 DropTo(ModemReplyHeader);
                 EndedOrSuspended(cmd == ModemCmd::Suspend, cmd == ModemCmd::End);
+            } else if (cmd == ModemCmd::End || cmd == ModemCmd::Suspend) {
+                // Nothing awaits it (a repeated command answered twice): the session goes on.
+                DropLateSessionReply(QString(QChar(cmd)), ModemReplyHeader);
+                continue;
             } else if (cmd == 'Y' && CommState == modem_online_) {
                 if (Avail() > 44) run(H().OnlineReply);
             } else if (cmd == ModemCmd::Read && (CommState == modem_odczyt_ || CommState == modem_zapis_) && wb < 4) {
@@ -1294,11 +1324,30 @@ void TFormModProc::HandleKv5Reply()
     };
     static const THead heads[] = {{"st", 13}, {"sd", 13}, {"sp", 13}, {"sz", 13}, {"ol", 14},
                                   {"rd", 38}, {"wr", 7},  {"ng", 13}};
-    for (const THead &hd : heads) {
+    // Where a header's whole frame stands among the unread bytes, or -1.
+    const auto whole = [this](const THead &hd) {
+        if (std::strcmp(hd.letters, "rd") == 0 && CommState == modem_ready_) return -1;
         const int at = Find(QByteArray("\x01", 1) + hd.letters);
-        if (at < 0 || Avail() - at < hd.size) continue;
+        return at >= 0 && Avail() - at >= hd.size ? at : -1;
+    };
+    const bool startAwaited = SessionStep == 3 && CommState == modem_ && !EndCommandSent;
+restart:
+    for (const THead &hd : heads) {
+        const int at = whole(hd);
+        if (at < 0) continue;
         const QByteArray name(hd.letters);
-        if (name == "rd" && CommState == modem_ready_) continue;
+        // A session reply that nothing awaits (a late or repeated one) never ends
+        // or derails the session, nor takes a reply that came before it.
+        const bool late = (name == "sd" && SessionStep != 3) || (name == "sp" && !EndCommandSent) ||
+                          (name == "sz" && !SuspendSent);
+        if (late || (name == "st" && !startAwaited)) {
+            bool earlier = false;
+            for (const THead &o : heads) {
+                const int p = whole(o);
+                if (p >= 0 && p < at) earlier = true;
+            }
+            if (earlier) continue;
+        }
         if (name == "ol" || name == "rd" || name == "wr") {
             TimerKeepOnLine->Tag = 0;
             DropTo(at);
@@ -1331,14 +1380,21 @@ void TFormModProc::HandleKv5Reply()
             }
             return;
         }
+        if (late) {
+            DropLateSessionReply(QString::fromLatin1(name), Kv5ReplySize);
+            goto restart;
+        }
         LogLine(MaskedHexCharDump(r, 4, 12));
         DropTo(Kv5ReplySize);
         ResetKeepAlive();
         if (name == "st") {
-            if (CommState == modem_ && !EndCommandSent) {
+            // The start reply only while the start awaits it; else a keep-alive's answer.
+            if (startAwaited) {
                 StopTimeout();
                 TimerInterval(Times.Kv5Established);
                 Established(0);
+            } else {
+                goto restart;
             }
         } else if (name == "sd") {
             CallBack();

@@ -67,6 +67,7 @@ public:
     bool Answered = false;
     TPortRecord *PortRecord = nullptr;  // the modem port record in use
     int SessionStep = 6;
+    bool SuspendSent = false;    // a suspension awaits its confirmation
     TModemTimes Times;
 
     // ---- handlers ---------------------------------------------------------------
@@ -122,6 +123,7 @@ private:
     void EndedOrSuspended(bool suspended, bool localStep);
     void CallBack();
     void Established(int intervalMs);
+    void DropLateSessionReply(const QString &name, int size);
     void Refuse(const QString &message, bool ding);
     bool KeysOk();
     QString ModemLine() const;

@@ -44,8 +44,9 @@ inline void TypeKeys(QWidget *w, const QString &text)
 }
 
 // Shared data reset, the line on port, the start-up windows, user 1 with
-// every right; every message box's text goes to shown, answered Yes.
-inline void StartOnlineProgram(TPty &line, const char *port, QStringList &shown)
+// every right; every message box's text goes to shown, answered *answer (Yes
+// without one).
+inline void StartOnlineProgram(TPty &line, const char *port, QStringList &shown, const int *answer = nullptr)
 {
     ResetSharedData();
     LogClear();
@@ -54,9 +55,9 @@ inline void StartOnlineProgram(TPty &line, const char *port, QStringList &shown)
     CreateStartupWindows();
     CurrentUser = 1;
     ProgUsers[1].Rights = 0xFFFF;
-    T10Dlg::SetAnswerer([&shown](const QString &t, T10Dlg::Kind) {
+    T10Dlg::SetAnswerer([&shown, answer](const QString &t, T10Dlg::Kind) {
         shown << t;
-        return int(T10Dlg::Yes);
+        return answer ? *answer : int(T10Dlg::Yes);
     });
 }
 

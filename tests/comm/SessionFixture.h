@@ -17,6 +17,7 @@
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/comm/OnlineFixture.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/devices/Pty.h"
 
@@ -28,22 +29,12 @@ protected:
     // `shown` and is answered `answer`.
     void StartUp(const char *port)
     {
-        ResetSharedData();
-        LogClear();
-        ASSERT_TRUE(pty.Ok());
         ASSERT_TRUE(panel.KeysOk());
+        ASSERT_NO_FATAL_FAILURE(StartOnlineProgram(pty, port, shown, &answer));
         ASSERT_TRUE(LoadLinkKeys());
-        pty.Attach(port);
-        CreateStartupWindows();
         ASSERT_TRUE(dir.isValid());
         DataDir = dir.path() + QLatin1Char('/');
         DataFileIndex.clear();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return answer;
-        });
         SerialPort->SetHangUpDelays(0, 0);
     }
     // A modem on Com4 answering after two rings, and the dialogue's intervals
@@ -67,6 +58,37 @@ protected:
         t.DialOk = 1500;
         t.StartModem = 150;
         t.Tick = 20;
+    }
+    // A KV-5 on `line` (attached as Com2), its output in pieces of `chunk` bytes: its
+    // identifiers put into both images, the RS port opened on Com2 and the session started
+    // from the panel's hello, whose message is answered.
+    void StartKv5Local(TPty &line, TPanelSession &p, int chunk)
+    {
+        p.Output = [&line, chunk](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, chunk); };
+        line.OnData = [&p](const QByteArray &b) { p.Input(b); };
+        SetBoth(pv::HasCent.a, p.Identifier);
+        SetBoth(pv::HasKomp.a, p.Password);
+        p.Image5.replace(pv::HasCent.a, 8, p.Identifier);
+        p.Image5.replace(pv::HasKomp.a, 8, p.Password);
+        Form1->PortRS.SetName("Com2");
+        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+        CommState = start_rs_kv6_;
+        line.Write(p.Hello());
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << LogLines().join('\n').toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+        shown.clear();
+    }
+    // After late session replies in on-line mode: still on line in the standing
+    // session, nothing waited for, each of `late` logged as dropped.
+    static void ExpectOnlineWentOn(const QStringList &late)
+    {
+        const QString log = LogLines().join('\n');
+        EXPECT_EQ(CommState, modem_online_);
+        EXPECT_TRUE(PanelConnected);
+        EXPECT_EQ(FormModProc->SessionStep, 8);
+        for (const QString &r : late)
+            EXPECT_TRUE(log.contains(QStringLiteral("SESJA - spóźniona odpowiedź ") + r)) << r.toStdString();
+        EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0) << log.toStdString();
     }
     void TearDown() override
     {

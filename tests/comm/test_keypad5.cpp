@@ -4,8 +4,6 @@
 // stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -22,6 +20,7 @@
 #include "shell/Unit1.h"
 #include "tests/common/UiInput.h"
 #include "tests/comm/OnlineFixture.h"
+#include "tests/comm/SessionFixture.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/devices/Pty.h"
 
@@ -299,55 +298,31 @@ TEST(Kv5Buzzer, PcSpeakerWritesThroughTheRecordingPorts)
 // ---- end to end ----------------------------------------------------------------------------
 
 namespace {
-QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
-
-class Keypad5 : public ::testing::Test {
+class Keypad5 : public SessionTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(kv5.KeysOk());
-        ASSERT_NO_FATAL_FAILURE(StartOnlineProgram(line, "Com2", shown));
-        ASSERT_TRUE(LoadLinkKeys());
-        ASSERT_TRUE(dir.isValid());
-        DataDir = dir.path() + QLatin1Char('/');
-        DataFileIndex.clear();
+        StartUp("Com2");
+        if (HasFatalFailure()) return;
         SerialPort->SetWriterPauses(0, 0);
-        SerialPort->SetHangUpDelays(0, 0);
         ModemXferHooks().settleMs = 0;
         ModemXferHooks().kv5ReadTimeoutMs = 400;
         Form1->Tag = 0;
-        kv5.Type = 80;
-        kv5.Kv5Table = 8;
-        kv5.Identifier = QByteArray::fromHex("0102030405060708");
-        kv5.Password = QByteArray::fromHex("1112131415161718");
-        kv5.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 5); };
-        line.OnData = [&](const QByteArray &b) { kv5.Input(b); };
+        panel.Type = 80;
+        panel.Kv5Table = 8;
+        panel.Identifier = QByteArray::fromHex("0102030405060708");
+        panel.Password = QByteArray::fromHex("1112131415161718");
         ASSERT_TRUE(SelectPanelType(80));
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
         for (int z = 0; z < 5; ++z) PanelImage[pv::TypCzWe0.a + 4 * z] = z < 4 ? 0x10 : 0;  // zone 5 not in use
-        SetBoth(pv::HasCent.a, kv5.Identifier);
-        SetBoth(pv::HasKomp.a, kv5.Password);
-        kv5.Image5.replace(pv::HasCent.a, 8, kv5.Identifier);
-        kv5.Image5.replace(pv::HasKomp.a, 8, kv5.Password);
-        Form1->PortRS.SetName("Com2");
-        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
-        CommState = start_rs_kv6_;
-        line.Write(kv5.Hello());
-        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << Log().toStdString();
-        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
-        shown.clear();
+        ASSERT_NO_FATAL_FAILURE(StartKv5Local(pty, panel, 5));
         ASSERT_EQ(Kv5Version, 8);
         FormKeypad5->OnBeep = [this](std::uint32_t p) { beeps << p; };
     }
     void TearDown() override
     {
-        T10Dlg::SetAnswerer(nullptr);
         ModemXferHooks() = TModemXferHooks();
-        DestroyStartupWindows();
-    }
-    static void SetBoth(int a, const QByteArray &b)
-    {
-        for (int i = 0; i < b.size(); ++i) PanelImage[a + i] = PanelImageRef[a + i] = std::uint8_t(b[i]);
+        SessionTest::TearDown();
     }
     QString Log() const { return LogLines().join('\n'); }
     void Open()
@@ -366,27 +341,23 @@ protected:
     // Waits until the panel has taken n more queries.
     bool Polls(int n)
     {
-        const int want = int(kv5.Kv5Reads.size()) + n;
-        return WaitFor([&] { return kv5.Kv5Reads.size() >= want; }, 6000);
+        const int want = int(panel.Kv5Reads.size()) + n;
+        return WaitFor([&] { return panel.Kv5Reads.size() >= want; }, 6000);
     }
     QString Letters(int from = 0) const
     {
         QString s;
-        for (int i = from; i < kv5.Kv5Reads.size(); ++i) s += QChar(kv5.Kv5Reads[i]);
+        for (int i = from; i < panel.Kv5Reads.size(); ++i) s += QChar(panel.Kv5Reads[i]);
         return s;
     }
 
-    TPty line;
-    TPanelSession kv5{KeyFile()};
-    QTemporaryDir dir;
-    QStringList shown;
     QList<std::uint32_t> beeps;
 };
 }  // namespace
 
 TEST_F(Keypad5, QueryCycleFillsTheKeypadAndTheTroubleList)
 {
-    auto &st = kv5.Kv5State;
+    auto &st = panel.Kv5State;
     st.Zones = {0x20, 0x40, 0x80, 0, 0x20};
     st.Entry = {0, 0, 0, 1, 0};
     st.AlarmMemory = 0x01;
@@ -452,11 +423,11 @@ TEST_F(Keypad5, MouseTypedCodeGoesOutAsOneCommandAndAnswersSetTheBuzzer)
 {
     Open();
     ASSERT_TRUE(Polls(3));
-    kv5.OlAnswers = {QByteArray::fromHex("08ABCDEF")};
+    panel.OlAnswers = {QByteArray::fromHex("08ABCDEF")};
     Press("1234#");
     ASSERT_TRUE(WaitFor([&] { return beeps.size() >= 5; }, 5000)) << Log().toStdString();
     ASSERT_TRUE(Polls(3));
-    EXPECT_EQ(kv5.OnlineCommands, QList<QByteArray>{QByteArray::fromHex("F71234AAAAAAAAAAAA")});
+    EXPECT_EQ(panel.OnlineCommands, QList<QByteArray>{QByteArray::fromHex("F71234AAAAAAAAAAAA")});
     EXPECT_EQ(beeps, (QList<std::uint32_t>{BeepClick, BeepClick, BeepClick, BeepClick, 0xABCDEF}));
     EXPECT_TRUE(Log().contains(QStringLiteral("ON LINE ? F7")));
     EXPECT_TRUE(Log().contains(QStringLiteral("ON LINE OK 08")));
@@ -465,8 +436,8 @@ TEST_F(Keypad5, MouseTypedCodeGoesOutAsOneCommandAndAnswersSetTheBuzzer)
 
     // The answers move the keypad through its modes.
     beeps.clear();
-    kv5.OnlineCommands.clear();
-    kv5.OlAnswers = {QByteArray::fromHex("09112233"), QByteArray::fromHex("0A05A0B0C0"), QByteArray::fromHex("0FF00000"),
+    panel.OnlineCommands.clear();
+    panel.OlAnswers = {QByteArray::fromHex("09112233"), QByteArray::fromHex("0A05A0B0C0"), QByteArray::fromHex("0FF00000"),
                      QByteArray::fromHex("1003"), QByteArray::fromHex("FF")};
     struct Step {
         const char *keys;
@@ -481,9 +452,9 @@ TEST_F(Keypad5, MouseTypedCodeGoesOutAsOneCommandAndAnswersSetTheBuzzer)
         {"#", 2, 0xCC, BeepBitMode}, // EF, answered 16: option-bit mode, mask 3
     };
     for (const Step &s : steps) {
-        const int n = int(kv5.OnlineCommands.size());
+        const int n = int(panel.OnlineCommands.size());
         Press(s.keys);
-        ASSERT_TRUE(WaitFor([&] { return !beeps.isEmpty() && kv5.OnlineCommands.size() > n; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return !beeps.isEmpty() && panel.OnlineCommands.size() > n; }, 5000));
         ASSERT_TRUE(WaitFor([&] { return FormKeypad5->Unanswered().isEmpty(); }, 5000));
         EXPECT_EQ(FormKeypad5->Entry.Mode, s.mode) << s.beep;
         EXPECT_EQ(FormKeypad5->Entry.PgmLed, s.pgm) << s.beep;
@@ -491,11 +462,11 @@ TEST_F(Keypad5, MouseTypedCodeGoesOutAsOneCommandAndAnswersSetTheBuzzer)
     }
     EXPECT_EQ(FormKeypad5->Entry.BitMask, 3);
     Press("1#");  // bit 0 off: BF 02, answered 255
-    ASSERT_TRUE(WaitFor([&] { return kv5.OnlineCommands.size() == 5; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return panel.OnlineCommands.size() == 5; }, 5000));
     ASSERT_TRUE(WaitFor([&] { return FormKeypad5->Unanswered().isEmpty(); }, 5000));
     EXPECT_EQ(FormKeypad5->Entry.Mode, 0);
     QList<QByteArray> first;
-    for (const QByteArray &c : kv5.OnlineCommands) first << c.left(2);
+    for (const QByteArray &c : panel.OnlineCommands) first << c.left(2);
     EXPECT_EQ(first, (QList<QByteArray>{QByteArray::fromHex("EFAA"), QByteArray::fromHex("EFAA"), QByteArray::fromHex("DF0B"),
                                         QByteArray::fromHex("EFAA"), QByteArray::fromHex("BF02")}));
     EXPECT_EQ(beeps, QList<std::uint32_t>{});  // no click for keys of the option modes
@@ -513,40 +484,40 @@ TEST_F(Keypad5, CommandIsSentAgainUntilAnIntactAnswerComes)
     Open();
     ASSERT_TRUE(Polls(3));
     // A query refused, spoilt or lost: the spoilt one is asked again, the cycle goes on.
-    const int k = kv5.Kv5Transfers;
-    kv5.Kv5NgAt << k + 1;
-    kv5.Kv5BadCheckAt << k + 2;
-    kv5.Kv5SilentAt << k + 3;
+    const int k = panel.Kv5Transfers;
+    panel.Kv5NgAt << k + 1;
+    panel.Kv5BadCheckAt << k + 2;
+    panel.Kv5SilentAt << k + 3;
     ASSERT_TRUE(Polls(7));
-    EXPECT_EQ(kv5.Kv5Reads.at(k + 2), kv5.Kv5Reads.at(k + 3));
-    EXPECT_NE(kv5.Kv5Reads.at(k + 3), kv5.Kv5Reads.at(k + 4));
+    EXPECT_EQ(panel.Kv5Reads.at(k + 2), panel.Kv5Reads.at(k + 3));
+    EXPECT_NE(panel.Kv5Reads.at(k + 3), panel.Kv5Reads.at(k + 4));
     EXPECT_EQ(CommState, modem_online_);
     EXPECT_GE(FormKeypad5->AliveTicks(), 28);
 
-    kv5.OlFaults = {QStringLiteral("check"), QStringLiteral("silent"), QStringLiteral("ng")};
-    kv5.OlAnswers = {QByteArray::fromHex("08F00000")};
+    panel.OlFaults = {QStringLiteral("check"), QStringLiteral("silent"), QStringLiteral("ng")};
+    panel.OlAnswers = {QByteArray::fromHex("08F00000")};
     Press("5#");
     ASSERT_TRUE(WaitFor([&] { return beeps.contains(0xF00000); }, 8000)) << Log().toStdString();
     ASSERT_TRUE(Polls(2));
-    EXPECT_EQ(kv5.OnlineCommands.size(), 4);
-    for (const QByteArray &c : kv5.OnlineCommands) EXPECT_EQ(c, QByteArray::fromHex("FD000005AAAAAAAAAA"));
+    EXPECT_EQ(panel.OnlineCommands.size(), 4);
+    for (const QByteArray &c : panel.OnlineCommands) EXPECT_EQ(c, QByteArray::fromHex("FD000005AAAAAAAAAA"));
     EXPECT_EQ(beeps.count(0xF00000), 1);
     EXPECT_TRUE(shown.isEmpty());
 
     // Keys typed faster than the polls that form no command are dropped silently.
     beeps.clear();
-    const int n = int(kv5.OnlineCommands.size());
+    const int n = int(panel.OnlineCommands.size());
     ui::Type(FormKeypad5, QStringLiteral("12#34"));
     ui::Key(FormKeypad5, Qt::Key_Return);
     ASSERT_TRUE(Polls(3));
-    EXPECT_EQ(kv5.OnlineCommands.size(), n);
+    EXPECT_EQ(panel.OnlineCommands.size(), n);
     EXPECT_TRUE(FormKeypad5->Entry.Queue.isEmpty());
     EXPECT_TRUE(beeps.isEmpty());
     // A code typed on the keyboard goes at the next poll, without clicks.
     ui::Type(FormKeypad5, QStringLiteral("4321"));
     ui::Key(FormKeypad5, Qt::Key_Enter);
-    ASSERT_TRUE(WaitFor([&] { return kv5.OnlineCommands.size() == n + 1; }, 5000));
-    EXPECT_EQ(kv5.OnlineCommands.last(), QByteArray::fromHex("F74321AAAAAAAAAAAA"));
+    ASSERT_TRUE(WaitFor([&] { return panel.OnlineCommands.size() == n + 1; }, 5000));
+    EXPECT_EQ(panel.OnlineCommands.last(), QByteArray::fromHex("F74321AAAAAAAAAAAA"));
     ASSERT_TRUE(WaitFor([&] { return !beeps.isEmpty(); }, 5000));
     EXPECT_EQ(beeps, QList<std::uint32_t>{BeepClick});  // the panel's own answer only
 }
@@ -558,13 +529,13 @@ TEST_F(Keypad5, ClockConfirmedBy255RestartsAtGAndClosingClearsRequests)
     FormZegar->Now = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); };
     FormZegar->BitBtn1Click();
     ASSERT_TRUE(ClockRequest.Pending);
-    ASSERT_TRUE(WaitFor([&] { return !kv5.OnlineCommands.isEmpty(); }, 5000));
-    EXPECT_EQ(kv5.OnlineCommands.first(), QByteArray::fromHex("FF0509141226AAAAAA"));
+    ASSERT_TRUE(WaitFor([&] { return !panel.OnlineCommands.isEmpty(); }, 5000));
+    EXPECT_EQ(panel.OnlineCommands.first(), QByteArray::fromHex("FF0509141226AAAAAA"));
     ASSERT_TRUE(WaitFor([] { return !ClockRequest.Pending; }, 5000));
     ASSERT_TRUE(Polls(3));
-    const int at = int(kv5.Commands.mid(0, kv5.Commands.indexOf("OL")).count("RD"));
+    const int at = int(panel.Commands.mid(0, panel.Commands.indexOf("OL")).count("RD"));
     EXPECT_EQ(Letters(at).left(2), QStringLiteral("GG"));  // the cycle starts again
-    EXPECT_EQ(kv5.OnlineCommands.size(), 1);
+    EXPECT_EQ(panel.OnlineCommands.size(), 1);
     EXPECT_TRUE(FormKeypad5->windowTitle().startsWith(QStringLiteral("  12/14  09:05:0"))) << FormKeypad5->windowTitle().toStdString();
 
     // Closing: both requests cleared, the session stays, no command after a reopening.
@@ -580,12 +551,12 @@ TEST_F(Keypad5, ClockConfirmedBy255RestartsAtGAndClosingClearsRequests)
     EXPECT_FALSE(FormKeypad5->Beeper);
     Open();
     ASSERT_TRUE(Polls(4));
-    EXPECT_EQ(kv5.OnlineCommands.size(), 1);
+    EXPECT_EQ(panel.OnlineCommands.size(), 1);
 }
 
 TEST_F(Keypad5, UnknownPanelDateReadsTheSameInBothPlaces)
 {
-    kv5.Kv5State.Day = 0x00;
+    panel.Kv5State.Day = 0x00;
     Open();
     ASSERT_TRUE(Polls(3));
     EXPECT_EQ(FormKeypad5->windowTitle(), Unknown());
@@ -600,4 +571,17 @@ TEST_F(Keypad5, UnknownPanelDateReadsTheSameInBothPlaces)
     EXPECT_EQ(FormKeypad5->windowTitle(), QStringLiteral("  12/31  00:00:00"));
     FormKeypad5->TimerLEDTimer();  // the same second: no step
     EXPECT_EQ(Kv5Query().PanelSeconds, 0);
+}
+
+// A late start, call-back, end or suspension reply in the batch of a query's reply: the queries
+// go on without a time-out, the session stands.
+TEST_F(Keypad5, LateSessionRepliesLeaveTheOnlineModeRunning)
+{
+    LogClear();
+    panel.LateSessionAt = {{3, "st"}, {5, "sd"}, {7, "sp"}, {9, "sz"}};
+    Open();
+    ASSERT_TRUE(Polls(12)) << Log().toStdString();
+    ExpectOnlineWentOn({"sd", "sp", "sz"});
+    EXPECT_TRUE(FormKeypad5->isVisible());
+    EXPECT_TRUE(LocalLink);
 }

@@ -172,6 +172,19 @@ protected:
         return true;
     }
     int Reads() const { return int(panel.Runs.filter(QRegularExpression("^u ")).size()); }
+    // A read with nothing repeated: runs of 8 blocks up to 48, then the shortened ones; every run twice.
+    static QStringList ReadRuns(int last)
+    {
+        QStringList want;
+        for (int nb = 0; nb <= last;) {
+            const int wb = LimitRunSize(nb, 3);
+            const QString r =
+                QStringLiteral("u %1 %2").arg(QString::number(nb, 16).rightJustified(2, QLatin1Char('0')).toUpper()).arg(wb);
+            want << r << r;
+            nb += 1 << wb;
+        }
+        return want;
+    }
     // The gauge's mark at each frame the program sends, and whether it was full at each deferred message.
     void RecordGauge(TPty &p)
     {
@@ -242,16 +255,7 @@ TEST_P(ModemDataRead, ReadsEveryBlockTwiceAndTakesTheImage)
     if (c.type < 80) {
         EXPECT_EQ(PanelRevDate, std::uint8_t(panel.Image[pv::_rev_date.a + 1]));  // as after an RS-232 read
     }
-    // Runs of 8 blocks up to 48, then the shortened ones; every run twice.
-    QStringList want;
-    for (int nb = 0; nb <= c.last;) {
-        const int wb = LimitRunSize(nb, 3);
-        const QString r =
-            QStringLiteral("u %1 %2").arg(QString::number(nb, 16).rightJustified(2, QLatin1Char('0')).toUpper()).arg(wb);
-        want << r << r;
-        nb += 1 << wb;
-    }
-    EXPECT_EQ(panel.Runs, want);
+    EXPECT_EQ(panel.Runs, ReadRuns(c.last));
     EXPECT_EQ(FormModProc->Memo1->Lines().List(), QStringList{"Odczytano dane centrali."});
 }
 
@@ -543,22 +547,10 @@ protected:
         kv5.Kv5Table = 2;
         kv5.Identifier = panelId;
         kv5.Password = computerId;
-        kv5.Output = [&](const QList<QByteArray> &pieces) { line.WriteChunks(pieces, 20); };
-        line.OnData = [&](const QByteArray &b) { kv5.Input(b); };
         ASSERT_TRUE(SelectPanelType(80));
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(i * 3 + 1);
         for (int i = 0; i < 2048; ++i) kv5.Image5[i] = char(i * 11 + 7);
-        SetBoth(pv::HasCent.a, kv5.Identifier);
-        SetBoth(pv::HasKomp.a, kv5.Password);
-        kv5.Image5.replace(pv::HasCent.a, 8, kv5.Identifier);
-        kv5.Image5.replace(pv::HasKomp.a, 8, kv5.Password);
-        Form1->PortRS.SetName("Com2");
-        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
-        CommState = start_rs_kv6_;
-        line.Write(kv5.Hello());
-        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << Log().toStdString();
-        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
-        shown.clear();
+        ASSERT_NO_FATAL_FAILURE(StartKv5Local(line, kv5, 20));
     }
     bool Kv5ImageEqual(int block) const
     {
@@ -940,6 +932,91 @@ TEST_F(Kv5Transfer, LateRepliesDropAndTheTransferGoesOnWithItsGauge)
     EXPECT_EQ(marks, (QList<int>{0, 21}));
     EXPECT_EQ(full, QList<bool>{true});
 }
+
+// ---- late session replies ----------------------------------------------------------------
+
+namespace {
+// A start, end or suspension sent again after a time-out and answered twice, or a keep-alive's
+// late answer, in the batch of a transfer reply (before it, or behind it).
+struct LateCase {
+    int type;
+    const char *reply;
+    bool behind;
+};
+class LateSessionReply : public Kv5Transfer, public ::testing::WithParamInterface<LateCase> {};
+}  // namespace
+
+TEST_P(LateSessionReply, NeitherEndsNorStopsARead)
+{
+    const LateCase c = GetParam();
+    TPanelSession &p = c.type == 80 ? kv5 : panel;
+    if (c.type == 80) {
+        Local();
+    } else {
+        Prepare(c.type);
+        Connected();
+    }
+    p.LateSessionAt = {{3, c.reply}};
+    p.LateSessionBehind = c.behind;
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    // Nothing asked again: no reply was lost and no time-out waited for.
+    if (c.type == 80) {
+        EXPECT_EQ(kv5.Kv5Reads, Range(0, 13) << 15);
+        EXPECT_TRUE(LocalLink);
+    } else {
+        EXPECT_EQ(panel.Runs, ReadRuns(47));
+        EXPECT_TRUE(ImageEqualsPanel(47));
+    }
+    EXPECT_TRUE(PanelConnected);
+    EXPECT_EQ(FormModProc->SessionStep, 8);
+    EXPECT_FALSE(FormModProc->BitBtnSusp->isHidden());
+    const QString late = QStringLiteral("SESJA - spóźniona odpowiedź ") + QString::fromLatin1(c.reply);
+    const bool logged = !c.behind && QByteArray(c.reply) != "AA" && QByteArray(c.reply) != "st";
+    EXPECT_EQ(Log().contains(late), logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LateSessionReply,
+                         ::testing::Values(LateCase{4, "ST", false}, LateCase{4, "ST", true}, LateCase{4, "A", false},
+                                           LateCase{4, "&", false}, LateCase{4, "AA", false}, LateCase{80, "st", false},
+                                           LateCase{80, "st", true}, LateCase{80, "sd", false},
+                                           LateCase{80, "sp", false}, LateCase{80, "sz", false}),
+                         [](const auto &i) {
+                             const QByteArray r(i.param.reply);
+                             const std::string name = r == "&" ? "Amp" : r == "AA" ? "KeepAlive" : r.toStdString();
+                             return "Type" + std::to_string(i.param.type) + "_" + name + (i.param.behind ? "_Behind" : "");
+                         });
+
+// A late start reply ahead of the suspension's confirmation neither brings the session back nor
+// hides the confirmation.
+namespace {
+class LateStartBeforeSuspension : public Kv5Transfer, public ::testing::WithParamInterface<int> {};
+}  // namespace
+
+TEST_P(LateStartBeforeSuspension, TheSuspensionIsTaken)
+{
+    const int type = GetParam();
+    TPanelSession &p = type == 80 ? kv5 : panel;
+    if (type == 80) {
+        Local();
+    } else {
+        Prepare(type);
+        Connected();
+    }
+    p.Leader = p.SessionReply(type == 80 ? "st" : "ST");
+    FormModProc->BitBtnSuspClick();
+    ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("Zawieszono połączenie."); }))
+        << Log().toStdString();
+    EXPECT_EQ(FormModProc->Memo1->Lines().List(),
+              (QStringList{"Wysłano polecenie zawieszenia łączności.", "Zawieszono połączenie."}));
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_EQ(CommState, modem_);
+    EXPECT_FALSE(FormModProc->SuspensionTime.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LateStartBeforeSuspension, ::testing::Values(4, 80),
+                         [](const auto &i) { return "Type" + std::to_string(i.param); });
 
 namespace {
 struct Kv5OfferCase {

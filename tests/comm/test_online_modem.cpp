@@ -3,7 +3,6 @@
 // component against the Hayes modem and panel stand-ins on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -26,45 +25,20 @@
 #include "tests/devices/AtModem.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/comm/OnlineFixture.h"
+#include "tests/comm/SessionFixture.h"
 #include "tests/devices/Pty.h"
 
 namespace {
-QString KeyFile() { return QDir(QCoreApplication::applicationDirPath()).filePath("linkkeys.bin"); }
-
-class OnlineSession : public ::testing::Test {
+class OnlineSession : public SessionTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(panel.KeysOk());
-        ASSERT_NO_FATAL_FAILURE(StartOnlineProgram(pty, "Com4", shown));
-        ASSERT_TRUE(LoadLinkKeys());
+        StartUp("Com4");
+        if (HasFatalFailure()) return;
         SerialPort->SetWriterPauses(0, 0);
-        SerialPort->SetHangUpDelays(0, 0);
-        TPortRecord &m = Form1->ModemRS;
-        m.SetName("Com4");
-        TPortRecord::SetFieldText(m.ModemName, 30, "Velmo KMD56");
-        TPortRecord::SetFieldText(m.Reset, 30, "ATZ");
-        TPortRecord::SetFieldText(m.Init1, 100, "E0V1Q0");
-        TPortRecord::SetFieldText(m.Init2, 100, "S0=0");
-        m.AutoAnswer = 1;
-        m.Rings = 2;
-        TModemTimes &t = FormModProc->Times;
-        t.ResetWait = 20;
-        t.InitAnswer = 1500;
-        t.RingGap = 400;
-        t.ConnectWait = 20000;
-        t.DialConnect = 1500;
-        t.DialOk = 1500;
-        t.StartModem = 150;
-        t.KeepAliveIdle = 60000;
-        t.Tick = 20;
+        ShortModem();
+        FormModProc->Times.KeepAliveIdle = 60000;
         Form1->Tag = 0;
-    }
-    void TearDown() override
-    {
-        T10Dlg::SetAnswerer(nullptr);
-        SetLinkRandomSource(nullptr);
-        DestroyStartupWindows();
     }
     void Prepare(int type)
     {
@@ -111,10 +85,7 @@ protected:
     QString Log() const { return LogLines().join('\n'); }
     void Type(QWidget *w, const QString &text) { TypeKeys(w, text); }
 
-    TPty pty;
-    TPanelSession panel{KeyFile()};
     TAtModem modem{pty, &panel};
-    QStringList shown;
 };
 }  // namespace
 
@@ -408,4 +379,18 @@ TEST_F(OnlineSession, BenchmarkPollCycle)
     const double line = (21 + 44 + 2) * 10 * 1000.0 / Baud + 350;
     std::printf("[ BENCH    ] modem on-line poll cycle: %.0f ms per poll; line time and pauses %.0f ms\n", per, line);
     RecordProperty("ms_per_poll", int(per));
+}
+
+// A late start, end or suspension reply (a command answered twice) or a keep-alive's answer in
+// the batch of a poll's reply: the polls go on without a time-out, the session stands.
+TEST_F(OnlineSession, LateSessionRepliesLeaveTheOnlineModeRunning)
+{
+    Prepare(6);
+    Connected();
+    LogClear();
+    panel.LateSessionAt = {{2, "ST"}, {4, "A"}, {6, "&"}, {8, "AA"}};
+    Open();
+    ASSERT_TRUE(WaitTaken(10)) << Log().toStdString();
+    ExpectOnlineWentOn({"ST", "A", "&"});
+    EXPECT_TRUE(FormKeypad->isVisible());
 }

@@ -88,11 +88,33 @@ QByteArray TPanelSession::Header(const char st[2], std::uint8_t cmd, std::uint8_
     return h;
 }
 
+QByteArray TPanelSession::SessionReply(const QByteArray &name)
+{
+    if (Type == 80) return Kv5Reply(name.constData());
+    if (name == "ST") return Header("ST", '1', Random());
+    return Header("OK", name == "AA" ? 0xAA : std::uint8_t(name.at(0)), Random());
+}
+
+TPanelSession::TLateSession::TLateSession(TPanelSession &p, int k) : panel(p), leader(p.Leader), trailer(p.Trailer)
+{
+    if (!p.LateSessionAt.contains(k)) return;
+    const QByteArray late = p.SessionReply(p.LateSessionAt.value(k));
+    if (p.LateSessionBehind) p.Trailer += late;
+    else p.Leader = late + p.Leader;
+}
+
+TPanelSession::TLateSession::~TLateSession()
+{
+    panel.Leader = leader;
+    panel.Trailer = trailer;
+}
+
 // The transfer commands: "u" reads 16 shl WB bytes from block NB, 165 and "Z"
 // carry the same data twice (a block is stored only when both agree), "R" ends.
 void TPanelSession::Transfer(std::uint8_t cmd, int wb, int nb, const QByteArray &data)
 {
     const int k = Transfers++;
+    const TLateSession late(*this, k);
     Runs << (cmd == 'R' ? QStringLiteral("R")
                         : QString::fromLatin1(cmd == 0xA5 ? "A5" : cmd == 'u' ? "u" : "Z") + QLatin1Char(' ') +
                               QString::number(nb, 16).rightJustified(2, '0').toUpper() + QLatin1Char(' ') +
@@ -307,6 +329,7 @@ QByteArray TPanelSession::Kv5Frame(const char letters[2], const QByteArray &body
 void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
 {
     const int k = Kv5Transfers++;
+    const TLateSession lateSession(*this, k);
     const int b = std::uint8_t(payload[0]);
     if (cmd == QLatin1String("RD")) Kv5Reads << b;
     if (cmd == QLatin1String("OL")) OnlineCommands << payload;
@@ -436,6 +459,7 @@ void TPanelSession::Online(const QByteArray &frame)
     OnlinePolls << poll;
     if (cmd == 0x96) ClockBytes = f.mid(18, 12);
     if (OnOnline) OnOnline(k, poll);
+    const TLateSession late(*this, k);
     if (Silent || OnlineSilentAt.contains(k)) return;
     if (f.mid(7, 3) != Password.left(3)) {
         ++WrongPasswords;

@@ -39,6 +39,10 @@ public:
     int SplitAt = 0;            // replies in two writes, the first of this many bytes
     QByteArray Trailer = QByteArray::fromHex("5AA5");  // bytes behind every reply
     QByteArray Leader;          // bytes before every reply (e.g. a stale header)
+    // A late session reply ("ST", "A", "&", "AA"; a KV-5's "st", "sd", "sp", "sz") in the
+    // batch of the k-th transfer or on-line frame's reply: before it, or behind it.
+    QMap<int, QByteArray> LateSessionAt;
+    bool LateSessionBehind = false;
 
     // ---- transfers (KV-10/KV-6) ----
     QByteArray Image = QByteArray(1024, '\0');     // settings blocks 0..51
@@ -118,6 +122,7 @@ public:
     std::function<void(const QList<QByteArray> &pieces)> Output;
 
     QByteArray Hello();          // the hello as the panel sends it (scrambled)
+    QByteArray SessionReply(const QByteArray &name);  // a session reply as above
     void Input(const QByteArray &bytes);
     void Reset() { m_in.clear(); Transfers = 0; Onlines = 0; }
 
@@ -127,6 +132,13 @@ public:
 
 private:
     void Send(const QByteArray &reply);
+    // While it lives, the k-th frame's replies carry its late session reply.
+    struct TLateSession {
+        TLateSession(TPanelSession &p, int k);
+        ~TLateSession();
+        TPanelSession &panel;
+        QByteArray leader, trailer;
+    };
     QByteArray Header(const char st[2], std::uint8_t cmd, std::uint8_t status, std::uint8_t wb = '*',
                       std::uint8_t nb = '*');
     void Transfer(std::uint8_t cmd, int wb, int nb, const QByteArray &data);

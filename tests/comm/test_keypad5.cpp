@@ -469,7 +469,7 @@ TEST_F(Keypad5, MouseTypedCodeGoesOutAsOneCommandAndAnswersSetTheBuzzer)
     for (const QByteArray &c : panel.OnlineCommands) first << c.left(2);
     EXPECT_EQ(first, (QList<QByteArray>{QByteArray::fromHex("EFAA"), QByteArray::fromHex("EFAA"), QByteArray::fromHex("DF0B"),
                                         QByteArray::fromHex("EFAA"), QByteArray::fromHex("BF02")}));
-    EXPECT_EQ(beeps, QList<std::uint32_t>{});  // no click for keys of the option modes
+    EXPECT_TRUE(beeps.isEmpty()) << beeps.size();  // no click for keys of the option modes
 
     // Paint in function mode shows the mask on the zone LEDs.
     FormKeypad5->Entry.Mode = 1;

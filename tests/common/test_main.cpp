@@ -1,4 +1,5 @@
 // Test entry: a headless application, a private settings folder per process.
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,11 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
+    if (!home.isValid()) {
+        // Without it the settings would go to the shared working folder.
+        fprintf(stderr, "No private test folder: %s\n", qPrintable(home.errorString()));
+        return 1;
+    }
     qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
     qputenv("XDG_RUNTIME_DIR", QDir(home.path()).filePath("run").toUtf8());
     QDir().mkpath(QDir(home.path()).filePath("run"));

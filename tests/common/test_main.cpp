@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include "platform/TApplication.h"
+#include "wireless/UnitRadio.h"
 
 int main(int argc, char **argv)
 {
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     QDir().mkpath(QDir(home.path()).filePath("run"));
     QFile::setPermissions(QDir(home.path()).filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("T10_TEST_HOME", home.path().toUtf8());
+    // Parallel tests share the program's folder: the remote name list goes here.
+    TFormRadio::NameListDir = home.path();
     TApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

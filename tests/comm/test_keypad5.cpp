@@ -498,7 +498,9 @@ TEST_F(Keypad5, MouseTypedCodeGoesOutAsOneCommandAndAnswersSetTheBuzzer)
     for (const QByteArray &c : kv5.OnlineCommands) first << c.left(2);
     EXPECT_EQ(first, (QList<QByteArray>{QByteArray::fromHex("EFAA"), QByteArray::fromHex("EFAA"), QByteArray::fromHex("DF0B"),
                                         QByteArray::fromHex("EFAA"), QByteArray::fromHex("BF02")}));
-    EXPECT_EQ(beeps, QList<std::uint32_t>{});  // no click for keys of the option modes
+    // No click for keys of the option modes. (Comparing with an empty list hands
+    // memcmp a null pointer in Qt's headers, which the sanitizer stops at.)
+    EXPECT_TRUE(beeps.isEmpty()) << beeps.size() << " beeps, the first " << (beeps.isEmpty() ? 0 : beeps.first());
 
     // Paint in function mode shows the mask on the zone LEDs.
     FormKeypad5->Entry.Mode = 1;

@@ -86,6 +86,7 @@ protected:
         CreateStartupWindows();
         ASSERT_TRUE(dir.isValid());
         DataDir = dir.path() + QLatin1Char('/');
+        FormModem->IniPath = dir.filePath("modem.ini");  // not the one beside the program
         CurrentUser = 1;
         ProgUsers[1].Rights = 0xFFFF;
         T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {

@@ -563,7 +563,9 @@ TEST_F(Kv10Session, ASilentStepGetsTheWholeIntervalAfterEachWrite)
     MakePanel(6);
     WorkingData(6);
     panel.Silent = true;
-    const int interval = 300, pause = 40;
+    // The pause is long enough that an interval counted from the send (the
+    // pause left out) stays below the lower bound despite the slack.
+    const int interval = 300, pause = 100;
     Form1->RsTimeoutMs = interval;
     Form1->TmrRsTout->setInterval(interval);
     SerialPort->SetWriterPauses(pause, 0);
@@ -579,8 +581,9 @@ TEST_F(Kv10Session, ASilentStepGetsTheWholeIntervalAfterEachWrite)
     ASSERT_EQ(at.size(), 6);  // the first and five resends
     for (int i = 1; i < at.size(); ++i) {
         const qint64 gap = at[i] - at[i - 1];
-        // The stand-in sees each frame a few milliseconds after it left.
-        EXPECT_GE(gap, interval + pause - 5) << "resend " << i;
+        // The stand-in sees each frame when the event loop gets to it: a few
+        // milliseconds after it left, tens on a loaded machine.
+        EXPECT_GE(gap, interval + pause - 30) << "resend " << i;
         EXPECT_LT(gap, interval + pause + 150) << "resend " << i;
     }
 }

@@ -19,11 +19,14 @@ protected:
         if (FormNewPlt && FormNewPlt->isVisible()) FormNewPlt->reject();
         RadioTest::TearDown();
     }
+    // The second press comes once the dialog asks for it, as the user makes it:
+    // queued at once, a poll resent before the first status was read took it.
     bool Learn(std::uint32_t serial, std::uint16_t c1, std::uint16_t c2, bool lowSecond = false)
     {
         dev.Press(serial, c1);
-        dev.Press(serial, c2, lowSecond);
         if (!FormNewPlt->isVisible()) FormNewPlt->show();
+        if (!WaitFor([] { return FormNewPlt->LearnStep == 3; }, 5000)) return false;
+        dev.Press(serial, c2, lowSecond);
         return WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled() || !FormNewPlt->Timer1->Enabled(); }, 5000);
     }
     QString LastLine() const { return FormNewPlt->Memo1->toPlainText().split('\n').last(); }

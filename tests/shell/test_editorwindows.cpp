@@ -16,6 +16,7 @@
 #include "shell/EditorInfo.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "shell/UnitTbl.h"
 #include "wireless/UnitRadio.h"
 #include "wireless/UnitZuruvurad.h"
 #include "tests/shell/ShellTestUtil.h"
@@ -102,6 +103,22 @@ TEST_F(EditorWindowsTest, AClosedEditorIsForgottenAtOnce)
 }
 
 // Opening the wireless controller's data closes the editor of every panel family.
+// The hex table, freed at its close, is forgotten at once too.
+TEST_F(EditorWindowsTest, AClosedHexTableIsForgottenAtOnce)
+{
+    Form1->ToolButton2Click(nullptr);
+    TFormTbl *tbl = FormTbl;
+    ASSERT_NE(tbl, nullptr);
+    tbl->close();
+    EXPECT_EQ(FormTbl, nullptr);
+    Form1->ToolButton2Click(nullptr);
+    ASSERT_NE(FormTbl, nullptr);
+    EXPECT_NE(FormTbl, tbl);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(FormTbl, nullptr);
+    EXPECT_TRUE(FormTbl->isVisible());
+}
+
 TEST_F(EditorWindowsTest, WirelessControllerDataCloseEveryOtherFamilysEditor)
 {
     QTemporaryDir tmp;

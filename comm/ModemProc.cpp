@@ -118,8 +118,10 @@ TFormModProc::TFormModProc(QWidget *owner) : TForm(owner)
     RB_loc = new TRadioButton(Panel1);
     RB_KV6bm = new TRadioButton(Panel1);
     Timer1 = new TTimer(this, Times.Tick);
+    Timer1->SetPrecise(true);  // counts the pause before a redial
     Timer1->SetEnabled(false);
     TimerKeepOnLine = new TTimer(this, Times.KeepAliveIdle);
+    TimerKeepOnLine->SetPrecise(true);
 
     Memo1->SetReadOnly(true);
     Memo1->SetFontName(QStringLiteral("Liberation Mono"));

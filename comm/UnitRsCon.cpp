@@ -54,6 +54,7 @@ TFormRsCon::TFormRsCon(QWidget *owner) : QDialog(owner)
     buttons->addWidget(BitBtnCancel);
     lay->addLayout(buttons);
     Timer1 = new TTimer(this, 20);
+    Timer1->SetPrecise(true);  // paces the connection frames
     Timer1->SetEnabled(false);
     Timer1->OnTimer = [this](QObject *s) { Timer1Timer(s); };
     BitBtnOK->OnClick = [this](QObject *s) { BitBtnOKClick(s); };

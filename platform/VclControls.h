@@ -465,6 +465,7 @@ public:
     int Interval() const { return m_interval; }
     void SetInterval(int ms);  // restarts a running timer
     void SetPrecise(bool on) { m_timer.setTimerType(on ? Qt::PreciseTimer : Qt::CoarseTimer); }  // protocol timers
+    bool Precise() const { return m_timer.timerType() == Qt::PreciseTimer; }
     int Tag = 0;
     TNotifyEvent OnTimer;
 

@@ -505,7 +505,7 @@ void TForm1::ToolButtonRdEvClick(QObject *)
         if (DataFileName.isEmpty()) return;
     }
     TFormEV *ev = EnsureFormEV();
-    ShowMdiChild(ev);
+    ShowMdiChild(ev, false);  // the list window is kept, as the events command keeps it
     if (!InModemStates(CommState)) {
         WritePending = false;
         CommState = zda_odczyt_;

@@ -56,7 +56,11 @@ TFormTbl::TFormTbl(QWidget *owner) : TForm(owner)
     OnDblClick = [this](TObject *s) { SG1TopLeftChanged(s); };
     OnActivate = [this](TObject *s) { SG1TopLeftChanged(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
-    OnClose = [](TObject *, TCloseAction &a) { a = caFree; };
+    // The global goes with the close, so that the next command opens a new table at once.
+    OnClose = [this](TObject *, TCloseAction &a) {
+        a = caFree;
+        if (FormTbl == this) FormTbl = nullptr;
+    };
     FormCreate();
 }
 

@@ -52,6 +52,7 @@ TFormNewPlt::TFormNewPlt(QWidget *owner) : QDialog(owner)
     Label2->hide();
     Label3->hide();
     Timer1 = new TTimer(this, 500);
+    Timer1->SetPrecise(true);  // paces the code requests
     Timer1->SetEnabled(false);
     Timer1->OnTimer = [this](QObject *) { Timer1Timer(); };
 

@@ -179,6 +179,7 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
     BitBtnCancel->OnClick = [this](QObject *) { BitBtnCancelClick(); };
 
     T1 = new TTimer(this, 2000);
+    T1->SetPrecise(true);  // the record requests
     T1->OnTimer = [this](QObject *) { T1Timer(); };
     Timer1 = new TTimer(this, 700);
     Timer1->OnTimer = [this](QObject *) {

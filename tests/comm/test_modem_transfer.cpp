@@ -28,6 +28,7 @@
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
+#include "shell/EditorInfo.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "shell/UnitTesty.h"
@@ -437,6 +438,12 @@ TEST_F(ModemTransfer, LostContinuityWithTheNewestAtTheRingStartReadsOneFullRound
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
     ASSERT_TRUE(Done()) << Log().toStdString();
     ASSERT_EQ(FormEV->NewestEventAddress(), 8);  // block 64: the stop block of the next read
+    // The list window the read showed is kept when the user closes it.
+    TFormEV *list = FormEV;
+    CloseForm(list);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FormEV, list);
+    EXPECT_FALSE(FormShowing(FormEV));
 
     // The panel's memory no longer holds the stored newest event.
     panel.Events.fill('\0');

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include "cmx/UnitGSM.h"
+#include "comm/ModemProc.h"
+#include "comm/UnitRsCon.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
@@ -16,6 +18,9 @@
 #include "shell/EditorInfo.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "shell/UnitTbl.h"
+#include "wireless/UnitNewPlt.h"
+#include "wireless/UnitNowaCz.h"
 #include "wireless/UnitRadio.h"
 #include "wireless/UnitZuruvurad.h"
 #include "tests/shell/ShellTestUtil.h"
@@ -102,6 +107,42 @@ TEST_F(EditorWindowsTest, AClosedEditorIsForgottenAtOnce)
 }
 
 // Opening the wireless controller's data closes the editor of every panel family.
+// The hex table, freed at its close, is forgotten at once too.
+TEST_F(EditorWindowsTest, AClosedHexTableIsForgottenAtOnce)
+{
+    Form1->ToolButton2Click(nullptr);
+    TFormTbl *tbl = FormTbl;
+    ASSERT_NE(tbl, nullptr);
+    tbl->close();
+    EXPECT_EQ(FormTbl, nullptr);
+    Form1->ToolButton2Click(nullptr);
+    ASSERT_NE(FormTbl, nullptr);
+    EXPECT_NE(FormTbl, tbl);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(FormTbl, nullptr);
+    EXPECT_TRUE(FormTbl->isVisible());
+}
+
+// Every timer that sends, resends or paces a device's frames is precise.
+TEST_F(EditorWindowsTest, EveryProtocolTimerOfTheLinkWindowsIsPrecise)
+{
+    const std::pair<const char *, TTimer *> timers[] = {
+        {"FormModProc.Timer1", FormModProc->Timer1}, {"FormModProc.TimerKeepOnLine", FormModProc->TimerKeepOnLine},
+        {"FormRsCon.Timer1", FormRsCon->Timer1},     {"FormNewPlt.Timer1", FormNewPlt->Timer1},
+        {"FormNowaCz.Timer1", FormNowaCz->Timer1}};
+    for (const auto &[name, t] : timers) EXPECT_TRUE(t->Precise()) << name;
+    // The editors made on demand (each closes the one before).
+    FindAction(QStringLiteral("Zuruvurad1"))->trigger();
+    ASSERT_NE(FormRbz, nullptr);
+    EXPECT_TRUE(FormRbz->Timer1->Precise());
+    FindAction(QStringLiteral("ModuCMX41"))->trigger();
+    ASSERT_NE(FormCMX4, nullptr);
+    EXPECT_TRUE(FormCMX4->Timer1->Precise());
+    Form1->ObdiornikradiowyWR24K1Click();
+    ASSERT_NE(FormRadio, nullptr);
+    EXPECT_TRUE(FormRadio->T1->Precise());
+}
+
 TEST_F(EditorWindowsTest, WirelessControllerDataCloseEveryOtherFamilysEditor)
 {
     QTemporaryDir tmp;

@@ -562,16 +562,7 @@ void TFormModProc::ModemTimeout()
             }
             if (!box.isEmpty()) T10Dlg::Message(box, T10Dlg::Error, false);
         } else {
-            MemoAdd(Tekst(txt::mdBrakOdpowiedzi));
-            HangUp();
-            MemoAdd(Tekst(txt::mdRozlaczono));
-            SetCaption(Tekst(txt::mdGotowy));
-            BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
-            SessionStep = 6;
-            CommState = modem_;
-            ModemPhase = 2;
-            BitBtnCall->Show();
-            Panel1->SetEnabled(true);
+            Ready(Tekst(txt::mdBrakOdpowiedzi));
         }
         break;
     default:

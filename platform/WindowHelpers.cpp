@@ -32,7 +32,7 @@ QWidget *SoleWidget(QWidget *page)
 
 void ScrollPageContent(QWidget *page)
 {
-    if (!page) return;
+    if (!page || (!page->layout() && page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())) return;
     QWidget *sole = SoleWidget(page);
     if (qobject_cast<QAbstractScrollArea *>(sole) || qobject_cast<QTabWidget *>(sole)) return;
     auto *scroll = new QScrollArea;

@@ -17,7 +17,7 @@ class TCanvas;
 QWidget *ScrollingPage(QWidget *page, const QString &scrollName, bool noMargins);
 // What a built page holds (its layout and every control on it) moves into a frameless scroll
 // area that fills the page: the page scrolls when its window is smaller than it. A page that
-// already is a scroll area or a page control of its own is left as it is.
+// already is a scroll area or a page control of its own, or holds nothing, is left as it is.
 void ScrollPageContent(QWidget *page);
 // ScrollPageContent for every page of the page control, and of the page controls on its pages.
 void ScrollEveryPage(TPageControl *pc);

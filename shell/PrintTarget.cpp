@@ -10,6 +10,7 @@
 #include "core/CommLog.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "shell/FileNames.h"
 #include "shell/Unit1.h"
 
 namespace {

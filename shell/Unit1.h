@@ -221,10 +221,6 @@ extern TForm1 *Form1;
 // Names of the menu captions and shortcuts for tests and the enabling table.
 QAction *FindAction(const QString &name);
 
-// A file name built from outside text: only printable characters, no folder
-// separators, no leading dots or blanks, at most 64 characters.
-QString SafeFileBase(const QString &text);
-
 // Message boxes of the main window's Parts; tests may answer them.
 namespace T10Dlg {
 enum Answer { Yes = 1, No = 0, Cancel = -1, Ok = 2 };

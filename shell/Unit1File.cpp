@@ -25,6 +25,7 @@
 #include "kv5kv6/UnitDane6.h"
 #include "platform/Codepages.h"
 #include "shell/EditorInfo.h"
+#include "shell/FileNames.h"
 #include "shell/Kv5LinkVersion.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"

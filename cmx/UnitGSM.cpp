@@ -96,6 +96,7 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
     BuildStatusStrip();
     lay->addWidget(Panel1);
     BuildPages();
+    ScrollEveryPage(PageControl1);
     lay->addWidget(PageControl1, 1);
     // Help topics: the CMX-4 pages as given, the CMX LT pages our own.
     SetHelpContext(this, 2001);

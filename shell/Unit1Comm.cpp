@@ -556,6 +556,13 @@ void TForm1::ToolButtonOnLnClick(QObject *)
                                      : static_cast<QWidget *>(FormKeypad);
     // The KV-10 keypad outside a session polls over RS-232: a closed port is told at once.
     if (w && w == FormKeypad && CommState == stop_ && !RsPortOpenOrSay(PortRS)) return;
+    // The KV-5 and KV-6 keypads poll only over a panel session (modem or local connection):
+    // without one, say what is missing instead of opening a keypad that nothing fills.
+    if (w && w != FormKeypad && !PortOpen(ModemRS) && !LocalLink && !InModemStates(CommState)) {
+        PlayWaveOrBeep(QStringLiteral("Ding"));
+        T10Dlg::Message(Tekst(txt::kpOnLineBezSesji), T10Dlg::Error, false);
+        return;
+    }
     if (w) {
         w->show();
         w->raise();

@@ -25,6 +25,7 @@
 #include "kv5kv6/UnitDane6.h"
 #include "platform/Codepages.h"
 #include "shell/EditorInfo.h"
+#include "shell/FileNames.h"
 #include "shell/Kv5LinkVersion.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
@@ -137,8 +138,8 @@ QString FindNoCase(const QString &dir, const QString &name)
     return QString();
 }
 
-// A file name built from outside text: only printable characters, no folder
-// separators, no leading dots or blanks.
+}  // namespace
+
 QString SafeFileBase(const QString &text)
 {
     QString s;
@@ -154,6 +155,8 @@ QString SafeFileBase(const QString &text)
     while (s.startsWith(QLatin1Char('.')) || s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
     return s.left(64).trimmed();
 }
+
+namespace {
 
 void ClearEditorMemos()
 {

@@ -191,6 +191,7 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
     for (auto &r : RemoteTable) r.fill(0);
     for (int n = 0; n <= RemoteLastRecord; ++n) RemoteRec(n)[rr::InSync] = 1;
 
+    ScrollPageContent(this);
     LoadNameList();
     if (SerialPort) {
         TLinkRouteHandler h;

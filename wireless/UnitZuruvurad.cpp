@@ -24,6 +24,7 @@
 #include "wireless/RbzLink.h"
 #include "wireless/UnitLVLST.h"
 #include "wireless/UnitNowaCz.h"
+#include "platform/WindowHelpers.h"
 
 TFormRbz *FormRbz = nullptr;
 std::function<QDateTime()> RbzClock = [] { return QDateTime::currentDateTime(); };
@@ -222,6 +223,10 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     cmds->addWidget(BitBtn6, 1, 2);
     cmds->addWidget(BitBtn7, 0, 3);
     row3->addLayout(cmds, 0, 3, 2, 1);
+    // Shown by the controller's version and status: their room is kept, so that no command moves.
+    for (QWidget *w : {static_cast<QWidget *>(RB_NO), static_cast<QWidget *>(RB_NC), static_cast<QWidget *>(Image2),
+                       static_cast<QWidget *>(Label15)})
+        KeepPlaceWhenHidden(w);
     row3->setColumnStretch(4, 1);
     root->addLayout(row3);
 
@@ -339,6 +344,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
         };
         SerialPort->SetRoute(TLinkRoute::LiveLevels, live);
     }
+    ScrollPageContent(this);
     FormCreate();
 }
 

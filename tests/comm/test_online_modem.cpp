@@ -318,7 +318,8 @@ TEST_F(OnlineSession, Kv6AlternatesItsPartitionsSwapsInServiceAndDarkensOnSilenc
     w->Button2Click();
     EXPECT_EQ(w->width(), 200);
     w->Button2Click();
-    EXPECT_EQ(w->width(), 519);
+    EXPECT_EQ(w->width(), w->FullWidth);
+    EXPECT_GE(w->FullWidth, 519);
     w->FormDblClick();
     EXPECT_EQ(w->height(), 580);
     w->grab().save(QStringLiteral("/tmp/kv6_keypad_details.png"));

@@ -1,5 +1,6 @@
 // Level logs saved and loaded, the level colours and the chart's time labels.
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QFile>
 #include <QRegularExpression>

@@ -6,6 +6,7 @@
 #include "core/Encodings.h"
 #include "core/PagerKeys.h"
 #include "kv10/Dane10Import.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitPager.h"
 #include "platform/MaskEdit.h"
@@ -337,6 +338,7 @@ TEST_F(Dane10Test, PagerMessageTypingStopsAtTheFirstKeyThatDoesNotFit)
     }
 
     // Paste: too long is refused whole (told by the beep); one that fits is taken.
+    form->CB_txt->SetChecked(true);
     form->StorePagerMessage(1, QStringLiteral("ALARM"));
     form->SG_KomPgExit();
     const TPanelImage before = PanelImage;

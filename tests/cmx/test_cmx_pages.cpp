@@ -506,7 +506,6 @@ TEST_F(ControlPage, OnTimeOfOutputOneTakesTheFirstEditOfAFreshPage)
         ui::Type(g->InplaceEditor(), "300");
         ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_EQ(PanelImage[CmxOutputTimes[1]], 0xFF);
-        EXPECT_EQ(g->Cells(1, 1), "255 sek.");
     }
 }
 

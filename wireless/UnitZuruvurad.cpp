@@ -1070,7 +1070,7 @@ void TFormRbz::Timer2Timer()
         const u8 sample = (LevelStreaming || ControllerVersion.isEmpty()) ? u8(127) : SignalPercent(RbzLevels[std::size_t(i)]);
         FormLVLST->AddSample(i, sample, true, mark);
     }
-    if (!LevelStreaming && FormLVLST->isVisible()) FormLVLST->update();
+    if (!LevelStreaming && FormLVLST->isVisible()) FormLVLST->RenderChart();  // the shown chart follows
     if (FormLVLST->LastDailySave == 0) FormLVLST->LastDailySave = DateTimeValue(now);
     if (mark && DateTimeValue(now) - FormLVLST->LastDailySave > 86399.0 / 86400.0) {
         FormLVLST->LastDailySave = DateTimeValue(now);

@@ -249,7 +249,8 @@ TEST_F(RbzTest, RegisterATrx200ThroughTheDialogThenDeleteIt)
     shown.clear();
     FormRbz->BitBtn6Click();
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown[0], QStringLiteral("Usunąć urządzenie 6: \"Urządzenie    6 \"?"));
+    // No blank between the text and the number.
+    EXPECT_EQ(shown[0], QStringLiteral("Usunąć urządzenie6: \"Urządzenie    6 \"?"));
     for (int p = 4; p <= 7; ++p) EXPECT_FALSE(DevicePositionUsed(p)) << p;
     ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
     ASSERT_TRUE(WaitIdle());

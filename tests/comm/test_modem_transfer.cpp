@@ -1144,7 +1144,9 @@ TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
     EXPECT_EQ(ModemPhase, 2);
     EXPECT_EQ(FormModProc->SessionStep, 6);
     EXPECT_TRUE(PanelImage == image);
-    if (!c.write) EXPECT_TRUE(PanelImageRef == ref);
+    if (!c.write) {
+        EXPECT_TRUE(PanelImageRef == ref);
+    }
     EXPECT_TRUE(WaitFor([&] { return modem.Hangups > 0; }));
 
     // "Połącz" calls again.

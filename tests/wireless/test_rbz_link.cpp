@@ -307,7 +307,9 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     dev.OnRequest = nullptr;
     EXPECT_EQ(PanelImage[50 * 8 + 3], 0x5C);
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
-    if (c.lateReply) EXPECT_GE(asked.count(50), 2);
+    if (c.lateReply) {
+        EXPECT_GE(asked.count(50), 2);
+    }
     // 177 blocks; a loaded machine may repeat one or two more, never every block from there on.
     EXPECT_LE(asked.size(), 177 + 3) << QDebug::toString(asked).toStdString();
     int twice = 0;

@@ -1,12 +1,21 @@
 #include "comm/SerialLink.h"
 #include <exception>
+#include <limits>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include "comm/LineWatch.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "platform/TApplication.h"
 
 TSerialPort *SerialPort = nullptr;
+
+TCarrierWatch &CarrierWatch()
+{
+    static TCarrierWatch watch;
+    return watch;
+}
 
 namespace {
 bool IsFrameStart(std::uint8_t b)
@@ -17,6 +26,15 @@ bool IsFrameStart(std::uint8_t b)
     default:
         return false;
     }
+}
+
+// The link's one port: when its last frame was written and how long it takes on the line.
+QElapsedTimer LastWrite;
+int LastWriteLineMs = 0;
+void NoteWrite(const TComm64 &port, int bytes)
+{
+    LastWrite.start();
+    LastWriteLineMs = port.Opened() ? LineMs(port, bytes) : 0;
 }
 
 struct TFlag {
@@ -195,6 +213,7 @@ void TSerialPort::WriterWrite()
     const QByteArray frame = m_inFlight;
     m_inFlight.clear();
     m_comm.Write(reinterpret_cast<const std::uint8_t *>(frame.constData()), static_cast<std::int32_t>(frame.size()));
+    NoteWrite(m_comm, static_cast<int>(frame.size()));
     StartTimeoutSync();
     UpdateStatus();
     if (m_pending.isEmpty() && !m_queued.isEmpty()) {
@@ -202,6 +221,12 @@ void TSerialPort::WriterWrite()
         m_signalled = true;
     }
     if (m_signalled && !m_wakeQueued) WriterWake();
+}
+
+qint64 MsSinceFrameOnLine()
+{
+    if (!LastWrite.isValid()) return std::numeric_limits<qint32>::max();
+    return LastWrite.elapsed() - LastWriteLineMs;
 }
 
 void TSerialPort::StartTimeoutSync()
@@ -274,6 +299,7 @@ void TSerialPort::FlushPending()
     if (!out.isEmpty() && m_comm.Opened()) {
         // Comm().Write returns once the port has sent the bytes (waitForBytesWritten).
         m_comm.Write(reinterpret_cast<const std::uint8_t *>(out.constData()), static_cast<std::int32_t>(out.size()));
+        NoteWrite(m_comm, static_cast<int>(out.size()));
         StartTimeoutSync();
     }
 }
@@ -408,6 +434,15 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
                 static const std::uint8_t bang = '!';
                 Send(&bang, 1);
             }
+        }
+        const TCarrierWatch &carrier = CarrierWatch();
+        if (route7 && carrier.Active && carrier.Lost && carrier.Active() &&
+            FindPatternOffset(QByteArrayLiteral("NO CARRIER")) >= 0) {
+            // The modem lost the line: the session ends now, not after its time-outs.
+            LogLine(QStringLiteral("RX NO CARRIER"));
+            const auto lost = carrier.Lost;
+            lost();
+            route7 = false;
         }
         if (route7) {
             if (CommState != modem_) {

@@ -1,4 +1,5 @@
 #include "comm/async64.h"
+#include "comm/LineWatch.h"
 #include <cerrno>
 #include <termios.h>
 #include <QDeadlineTimer>
@@ -239,6 +240,16 @@ void TComm64::Close()
 std::int32_t TComm64::InQueue() const
 {
     return m_port.isOpen() ? Narrow<std::int32_t>(m_port.bytesAvailable()) : 0;
+}
+
+int LineMs(const TComm64 &port, std::int32_t bytes)
+{
+    // Start bit, data bits, parity bit and stop bits, in half bits.
+    const TStopbits stop = port.Stopbits();
+    const int halfBits = 2 * (1 + 4 + int(port.Databits()) + (port.Parity() == paNone ? 0 : 1)) +
+                         (stop == sb1_0 ? 2 : stop == sb1_5 ? 3 : 4);
+    const qint64 baud = BaudValues[port.BaudRate()];
+    return int((qint64(bytes) * halfBits * 1000 + 2 * baud - 1) / (2 * baud));
 }
 
 std::int32_t TComm64::Read(std::uint8_t *buffer, std::int32_t n)

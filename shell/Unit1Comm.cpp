@@ -38,6 +38,7 @@
 #include "core/UnitVAR.h"
 #include "platform/VclGauge.h"
 #include "shell/EditorInfo.h"
+#include "shell/PortCheck.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "shell/UnitTesty.h"
@@ -212,6 +213,16 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
     return rec.Open != 0;
 }
 
+bool PortRSReadyOrSay()
+{
+    if (!Form1) return false;
+    TPortRecord &rs = Form1->PortRS;
+    if (rs.Open && LinkOn(rs)) return true;
+    // A port that went away (or was never opened) is tried once more.
+    if (!Form1->ModemRS.Open && Form1->OpenPort(rs, false)) return true;
+    return RsPortOpenOrSay(rs);
+}
+
 void TForm1::ClosePort(TPortRecord &rec)
 {
     ClearOnlineRequests();
@@ -291,7 +302,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (FormShowing(FormNewPlt)) return;
     if (FormRadio && FormRadio->isVisible()) {
         // -1: the next record not yet read (the receiver editor keeps the count).
-        if (!FormRadio->PassDone) FormRadio->RequestRecord(-1);
+        if (!FormRadio->PassDone) FormRadio->ResponseTimeout();
         return;
     }
     if (IsWirelessCtl(DeviceType) || DeviceType == 244) return;

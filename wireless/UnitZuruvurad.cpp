@@ -18,6 +18,7 @@
 #include "core/UnitIO.h"
 #include "platform/FormPos.h"
 #include "shell/EditorInfo.h"
+#include "shell/PortCheck.h"
 #include "shell/Unit1.h"
 #include "shell/UnitTesty.h"
 #include "wireless/RbzImage.h"
@@ -878,6 +879,12 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
         LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
         return;
     }
+    if (n < RbzReadBlockNo) {
+        // The twin of a block already taken (a late reply to a repeated request):
+        // the request for the next block is on its way, nothing more is sent.
+        LogLine(QStringLiteral("Twin: ") + QString::number(n));
+        return;
+    }
     if (n == 28) {
         RbzStoreBlock(n, data, false);
         IdentifierRead = ReadIdentifier(PanelImageRef, kTru);
@@ -964,6 +971,7 @@ void TFormRbz::Button1Click(QObject *)
 {
     if (ReadRunning()) return;
     if (WriteRunning()) return;  // a read inside a write would lose what the write has not sent
+    if (!PortRSReadyOrSay()) return;
     ImageBackup = PanelImage;
     ImageBackupRef = PanelImageRef;
     CommState = odczyt_;
@@ -991,6 +999,7 @@ void TFormRbz::Button3Click(QObject *sender)
         return;
     }
     if (WriteRunning() || ReadRunning()) return;
+    if (!PortRSReadyOrSay()) return;
     CB6->SetChecked(true);
     RbzLastBlock = 176;
     bool any = false;
@@ -1017,6 +1026,11 @@ void TFormRbz::Button3Click(QObject *sender)
 
 void TFormRbz::WriteAck(int a)
 {
+    if (a < RbzWriteBlockNo) {
+        // A block already acknowledged (a late reply to a repeated write): dropped.
+        LogLine(QStringLiteral("Twin: ") + QString::number(a));
+        return;
+    }
     const bool matched = a == RbzWriteBlockNo;
     if (matched) {
         if (a == 28) {

@@ -22,6 +22,7 @@
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/common/Benchmark.h"
 #include "tests/devices/AtModem.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/comm/OnlineFixture.h"
@@ -362,6 +363,7 @@ TEST_F(OnlineSession, Kv6AlternatesItsPartitionsSwapsInServiceAndDarkensOnSilenc
 // stand-in whose answer takes the line time of poll and reply at 2400 bit/s.
 TEST_F(OnlineSession, BenchmarkPollCycle)
 {
+    T10_BENCHMARK_ONLY();
     Prepare(6);
     Connected();
     SerialPort->SetWriterPauses(50, 300);

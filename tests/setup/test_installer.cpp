@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include "SetupFixture.h"
+#include "tests/common/Benchmark.h"
 #include "core/SystemHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/T10Settings.h"
@@ -444,6 +445,7 @@ TEST_F(SetupTest, RegFileIsMergedIntoTheProgramsSettingsOnly)
 
 TEST_F(SetupTest, BenchmarkAgainstAPlainCopy)
 {
+    T10_BENCHMARK_ONLY();
     const QStringList entries = RealEntries();
     QElapsedTimer t;
     t.start();

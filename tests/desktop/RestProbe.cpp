@@ -19,12 +19,13 @@ long long OwnCpuMs()
 
 QString TRestSample::Describe() const
 {
-    QString s = QStringLiteral("%1 ms: %2 idle passes, cpu %3 ms (display %4 ms, window manager %5 ms)")
+    QString s = QStringLiteral("%1 ms: %2 idle passes (%6 timer runs), cpu %3 ms (display %4 ms, window manager %5 ms)")
                     .arg(ms)
                     .arg(passes)
                     .arg(cpuMs)
                     .arg(serverCpuMs)
-                    .arg(wmCpuMs);
+                    .arg(wmCpuMs)
+                    .arg(timerRuns);
     if (captions.size() > 1) s += QStringLiteral(", caption changes: ") + captions.mid(0, 6).join(QStringLiteral(" | "));
     if (!timerFaults.isEmpty()) s += QStringLiteral(", timers: ") + timerFaults.join(QStringLiteral("; "));
     if (passes && !events.isEmpty()) s += QStringLiteral(", events: ") + events.mid(0, 8).join(QStringLiteral(", "));
@@ -99,6 +100,7 @@ TRestSample TRestProbe::Watch(int ms)
     });
     int oneShots = 0;
     for (const TCount &c : std::as_const(m_timers)) {
+        s.timerRuns += c.count;
         auto *t = qobject_cast<QTimer *>(c.object.data());
         const QString name = !c.object ? QStringLiteral("(freed timer)")
                              : c.object->objectName().isEmpty()
@@ -125,7 +127,7 @@ bool TRestProbe::Settle(TRestSample *last, int spellMs, int boundMs)
     clock.start();
     for (;;) {
         *last = Watch(spellMs);
-        if (last->passes == 0 && last->captions.size() == 1) return true;
+        if (last->Quiet()) return true;
         if (clock.elapsed() > boundMs) return false;
     }
 }

@@ -16,8 +16,10 @@
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include "comm/async64.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "kv10/UnitDane10.h"
@@ -90,6 +92,10 @@ struct DesktopTest : ::testing::Test {
     void SetUp() override
     {
         ResetSharedData();
+        // No port of the machine is opened: every name stands for a path that is not there.
+        for (int n = 1; n <= 8; ++n)
+            TComm64::SetPortsSetting(QStringLiteral("COM%1").arg(n),
+                                     qEnvironmentVariable("T10_TEST_HOME") + QStringLiteral("/no-port"));
         T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
             messages << t;
             return int(T10Dlg::No);
@@ -123,8 +129,8 @@ struct DesktopTest : ::testing::Test {
         T10Dlg::SetFileAnswerer(nullptr);
     }
 
-    // The program settles and then rests for ms: no idle pass, the caption as
-    // it was, no timer firing faster than its interval, little processor time
+    // The program settles and then rests for ms: no idle pass repeats (RestProbe),
+    // the caption as it was, no timer firing faster than its interval, little processor time
     // here, in the display and in the window manager. Over all watches of a
     // test together each stays under 2 % of a core (CheckTotals).
     void ExpectRest(const QString &what, int ms)
@@ -139,7 +145,7 @@ struct DesktopTest : ::testing::Test {
         // A single watch is short: a tenth of a core (and one clock tick of
         // the other processes) tells a spin from noise.
         const long long limit = ms / 10, tick = 10;
-        const bool rests = s.passes == 0 && s.captions.size() == 1 && s.cpuMs <= limit &&
+        const bool rests = s.Quiet() && s.cpuMs <= limit &&
                            s.serverCpuMs <= limit + tick && s.wmCpuMs <= limit + tick && s.timerFaults.isEmpty();
         EXPECT_TRUE(rests) << what.toStdString() << ": " << s.Describe().toStdString();
         if (!rests) restless = true;
@@ -175,11 +181,11 @@ struct TMdiRow {
 TEST_F(DesktopTest, EveryEditorAndTheEventListRestNormalAndMaximised)
 {
     const TMdiRow rows[] = {
-        {"KV51", 300},        {"KV5V1081", 300},    {"KV6V21", 300},
-        {"KV6V4plus1", 300},  {"KV6v61", 300},      {"KV10V21", 300},
-        {"KV10V31", 300},     {"KV10V4plus1", 300}, {"KV10v431", 300},
-        {"KV10v461", 300},    {"TB_events", 1000},  {"ObdiornikradiowyWR24K1", 300},
-        {"ModuCMX41", 300},   {"Zuruvurad1", 1000},
+        {"KV51", 400},        {"KV5V1081", 400},    {"KV6V21", 400},
+        {"KV6V4plus1", 400},  {"KV6v61", 400},      {"KV10V21", 400},
+        {"KV10V31", 400},     {"KV10V4plus1", 400}, {"KV10v431", 400},
+        {"KV10v461", 400},    {"TB_events", 1000},  {"ObdiornikradiowyWR24K1", 400},
+        {"ModuCMX41", 400},   {"Zuruvurad1", 1000},
     };
     for (const TMdiRow &r : rows) {
         const QString what = QString::fromLatin1(r.action);
@@ -233,25 +239,37 @@ TEST_F(DesktopTest, EveryWindowAndDialogFitsBelongsAndRests)
         SCOPED_TRACE(r.action);
         QAction *a = FindAction(what);
         ASSERT_NE(a, nullptr);
+        // A user's command comes from the main window: it is the active one.
+        Form1->activateWindow();
+        ASSERT_TRUE(WaitFor([] { return Form1->isActiveWindow(); }));
         QSet<QWidget *> before;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible()) before << w;
-        QString seen;
+        QStringList seen;
         if (r.opens == TOpens::Dialog) {
-            // The command waits in the dialog's own loop: look at it from there, then close it.
-            QTimer::singleShot(0, Form1, [&] {
-                QWidget *d = nullptr;
-                if (!WaitFor([&] { return (d = QApplication::activeModalWidget()) != nullptr; })) return;
-                seen = NameOf(d);
-                ExpectRest(what + QStringLiteral(" (") + seen + QLatin1Char(')'), 300);
+            // The command waits in its dialogs' own loops: look at each from there, then close it.
+            bool busy = false, done = false;
+            const int level = QThread::currentThread()->loopLevel();
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, Form1, [&] {
+                QWidget *d = QApplication::activeModalWidget();
+                // Only from inside the dialog's own loop (a window may be shown with events
+                // processed before its loop runs): closed before, the loop would run for ever.
+                if (busy || done || !d || QThread::currentThread()->loopLevel() <= level) return;
+                busy = true;
+                seen << NameOf(d);
+                ExpectRest(what + QStringLiteral(" (") + NameOf(d) + QLatin1Char(')'), 400);
                 const QString t = NotTransientFor(d, Form1);
                 EXPECT_TRUE(t.isEmpty()) << t.toStdString();
                 if (auto *dlg = qobject_cast<QDialog *>(d))
                     dlg->reject();
                 else
                     d->close();
+                busy = false;
             });
+            look.start(10);
             a->trigger();
+            done = true;
             EXPECT_FALSE(seen.isEmpty()) << "no dialog; " << messages.join("; ").toStdString();
         } else {
             a->trigger();
@@ -263,7 +281,7 @@ TEST_F(DesktopTest, EveryWindowAndDialogFitsBelongsAndRests)
                 return shown != nullptr;
             })) << "no window; "
                 << messages.join("; ").toStdString();
-            ExpectRest(what + QStringLiteral(" (") + NameOf(shown) + QLatin1Char(')'), 300);
+            ExpectRest(what + QStringLiteral(" (") + NameOf(shown) + QLatin1Char(')'), 400);
             if (qobject_cast<QDialog *>(shown)) {
                 const QString t = NotTransientFor(shown, Form1);
                 EXPECT_TRUE(t.isEmpty()) << t.toStdString();

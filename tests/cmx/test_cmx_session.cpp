@@ -1,7 +1,9 @@
 // The CMX module session end to end: the real main window and port component,
 // the module stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -333,49 +335,88 @@ TEST_F(CmxSession, ChangedDataAreOfferedBeforeTheAutomaticRead)
     EXPECT_NE(PanelImage[5], module.Image[5]);
 }
 
-// Prints the time of a full read per family and speed against the line's own time.
-TEST_F(CmxSession, BenchmarkFullRead)
+// ---- benchmark (reported, not asserted; T10_BENCHMARK=1 runs it) -------------------------------
+
+namespace {
+bool BenchmarkWanted() { return qEnvironmentVariableIsSet("T10_BENCHMARK"); }
+
+struct BenchCase {
+    const char *version;
+    int baud;
+};
+struct CmxBench : CmxSession, ::testing::WithParamInterface<BenchCase> {
+    // One transfer against the module paced at the line rate: its time against the line's own time
+    // (characters each way × 10 bits ÷ rate) plus the mandated pauses (the writer pause before each
+    // request and the pause at the transfer's end).
+    void Measure(const char *what, const std::function<void()> &start, const std::function<bool()> &done)
+    {
+        const qint64 in0 = module.CharsIn, out0 = module.CharsOut;
+        const int req0 = int(module.Requests.size()), gap0 = int(module.Gaps.size());
+        QElapsedTimer t;
+        t.start();
+        start();
+        ASSERT_TRUE(WaitFor(done, 60000)) << what;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        const int requests = int(module.Requests.size()) - req0;
+        const double line = double((module.CharsIn - in0) + (module.CharsOut - out0)) * 10.0 * 1000.0 / GetParam().baud;
+        const double pauses = requests * 50.0 + 500.0;
+        double gapSum = 0, gapMax = 0;
+        const QList<qint64> gaps = module.Gaps.mid(gap0);
+        for (qint64 g : gaps) {
+            gapSum += double(g) / 1000.0;
+            gapMax = std::max(gapMax, double(g) / 1000.0);
+        }
+        std::printf("CMX %s %-5s at %5d: %3d requests, %7.0f ms; line %6.0f ms + pauses %6.0f ms, ratio %.3f; "
+                    "answer to request %.1f ms mean, %.1f ms max\n",
+                    GetParam().version, what, GetParam().baud, requests, ms, line, pauses, ms / (line + pauses),
+                    gaps.isEmpty() ? 0.0 : gapSum / double(gaps.size()), gapMax);
+        std::fflush(stdout);
+    }
+};
+}  // namespace
+
+TEST_P(CmxBench, ReadAndWriteAgainstTheLinesOwnTime)
 {
+    if (!BenchmarkWanted()) GTEST_SKIP() << "set T10_BENCHMARK=1 to run the benchmark";
+    const BenchCase c = GetParam();
     TFormCMX4::TickMs = 500;
     TFormCMX4::EndPauseMs = 500;
     SerialPort->SetWriterPauses(50, 0);
-    for (const char *v : {"4.09", "1.09", "2.10"})
-        for (int baud : {4800, 9600, 19200}) {
-            if (FormCMX4) CloseForm(FormCMX4);
-            Pump(20);
-            module.Version = v;
-            module.AccessCode = QByteArray(v).startsWith('4') ? QByteArray() : QByteArray("000000");
-            module.Baud = baud;
-            module.Pace = true;
-            module.Requests.clear();
-            ModuleBaudIndex = baud == 4800 ? 4 : baud == 9600 ? 5 : 6;
-            Start();
-            ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn && FormCMX4->ReadBlock == 0; }, 8000));
-            const qint64 in0 = module.CharsIn, out0 = module.CharsOut;
-            QElapsedTimer t;
-            t.start();
-            ASSERT_TRUE(ReadDone(60000));
-            const double ms = double(t.elapsed());
-            const double line = double((module.CharsIn - in0) + (module.CharsOut - out0)) * 10.0 * 1000.0 / baud;
-            const int blocks = Blocks();
-            const double fixed = blocks * 50.0 + 500.0;
-            std::printf("CMX %s at %5d: %3d blocks, %7.0f ms; line %6.0f ms, fixed waits %6.0f ms, ratio %.2f\n", v, baud,
-                        blocks, ms, line, fixed, ms / (line + fixed));
-            // The closing fill of each page of the family, as it runs when that page is active.
-            QStringList fills;
-            for (int i = 0; i < FormCMX4->PageControl1->PageCount(); ++i) {
-                TTabSheet *p = FormCMX4->PageControl1->Pages(i);
-                if (!p->TabVisible()) continue;
-                FormCMX4->PageControl1->SetActivePage(p);
-                QElapsedTimer f;
-                f.start();
-                FormCMX4->PageControl1Change();
-                FormCMX4->grab();
-                fills << QStringLiteral("%1 %2 ms").arg(p->objectName()).arg(double(f.nsecsElapsed()) / 1e6, 0, 'f', 1);
-            }
-            std::printf("    fill and paint: %s\n", qPrintable(fills.join(QStringLiteral(", "))));
-        }
+    module.Version = c.version;
+    module.AccessCode = QByteArray(c.version).startsWith('4') ? QByteArray() : QByteArray("000000");
+    module.Baud = c.baud;
+    module.Pace = true;
+    ModuleBaudIndex = c.baud == 4800 ? 4 : c.baud == 9600 ? 5 : 6;
+    Start();
+    ASSERT_TRUE(ReadDone(60000));  // the automatic read after the log-in
+    const int blocks = Blocks();
+    auto idle = [&] { return FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && CommState == stop_ && !FormCMX4->EndPauseRunning(); };
+    const int reads = Count(0x03), writes = module.BlocksWritten;
+    Measure("read", [] { Form1->ToolButtonRdClick(nullptr); }, [&] { return Count(0x03) >= reads + blocks && idle(); });
+    Measure("write", [] { Form1->ToolButtonWRClick(nullptr); }, [&] { return module.BlocksWritten >= writes + blocks && idle(); });
+    // The closing fill of each page of the family, as it runs when that page is active.
+    QStringList fills;
+    for (int i = 0; i < FormCMX4->PageControl1->PageCount(); ++i) {
+        TTabSheet *p = FormCMX4->PageControl1->Pages(i);
+        if (!p->TabVisible()) continue;
+        FormCMX4->PageControl1->SetActivePage(p);
+        QElapsedTimer f;
+        f.start();
+        FormCMX4->PageControl1Change();
+        FormCMX4->grab();
+        fills << QStringLiteral("%1 %2 ms").arg(p->objectName()).arg(double(f.nsecsElapsed()) / 1e6, 0, 'f', 1);
+    }
+    std::printf("    fill and paint: %s\n", qPrintable(fills.join(QStringLiteral(", "))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Speeds, CmxBench,
+                         ::testing::Values(BenchCase{"4.09", 4800}, BenchCase{"4.09", 9600}, BenchCase{"4.09", 19200},
+                                           BenchCase{"2.10", 4800}, BenchCase{"2.10", 9600}, BenchCase{"2.10", 19200},
+                                           BenchCase{"1.09", 19200}),
+                         [](const ::testing::TestParamInfo<BenchCase> &i) {
+                             return std::string("v") + QString::fromLatin1(i.param.version).remove('.').toStdString() +
+                                    "at" + std::to_string(i.param.baud);
+                         });
 
 TEST_F(CmxSession, AnotherFamilyClosesTheEditorAndTheDataVersionOutlivesIt)
 {

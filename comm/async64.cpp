@@ -1,5 +1,6 @@
 #include "comm/async64.h"
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -239,6 +240,15 @@ void TComm64::Close()
 std::int32_t TComm64::InQueue() const
 {
     return m_port.isOpen() ? Narrow<std::int32_t>(m_port.bytesAvailable()) : 0;
+}
+
+std::int32_t TComm64::InQueueWithDriver() const
+{
+    if (!m_port.isOpen()) return 0;
+    int driver = 0;
+    const int fd = static_cast<int>(m_port.handle());
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &driver) != 0) driver = 0;
+    return Narrow<std::int32_t>(m_port.bytesAvailable()) + driver;
 }
 
 std::int32_t TComm64::Read(std::uint8_t *buffer, std::int32_t n)

@@ -133,14 +133,7 @@ void TCmxModule::Request(const QByteArray &p, qint64 heardUs)
     }
     if (LateCount > 0) {
         --LateCount;
-        if (Pace) {
-            Answer(a, heardUs + qint64(LateMs) * 1000);
-            return;
-        }
-        QPointer<TCmxModule> self(this);
-        QTimer::singleShot(LateMs, this, [self, a] {
-            if (self) self->Answer(a, self->NowUs());
-        });
+        Answer(a, heardUs + qint64(LateMs) * 1000);
         return;
     }
     Answer(a, heardUs);
@@ -181,11 +174,20 @@ void TCmxModule::Answer(QByteArray payload, qint64 startUs)
         if (!m_txTimer.isActive()) Transmit();
         return;
     }
+    if (!m_out.empty() || startUs > NowUs()) {
+        // Late, or behind a late one: the module answers in the order of the requests.
+        const qint64 due = std::max(startUs, m_lineFreeUs);
+        for (int i = 0; i < f.size(); ++i)
+            m_out.push_back(TOut{f[i], due, i == f.size() - 1, i == f.size() - 1 ? payload : QByteArray()});
+        m_lineFreeUs = due;
+        if (!m_txTimer.isActive()) Transmit();
+        return;
+    }
     if (SplitCount > 0) {
         --SplitCount;
-        m_pty.WriteChunks({f.left(f.size() / 2), f.mid(f.size() / 2)}, 30);
+        m_pty.WriteChunks({f.left(f.size() / 2), f.mid(f.size() / 2)}, SplitMs);
         QPointer<TCmxModule> self(this);
-        QTimer::singleShot(30, this, [self, payload] {
+        QTimer::singleShot(SplitMs, this, [self, payload] {
             if (!self) return;
             self->m_lastAnswerEndUs = self->NowUs();
             if (self->OnAnswerSent) self->OnAnswerSent(payload);

@@ -32,13 +32,14 @@ public:
 
     // Faults, each for the next n answers (or requests).
     int NoiseCount = 0;          // garbage before the answer
-    int SplitCount = 0;          // the answer in two writes
+    int SplitCount = 0;          // the answer in two writes, SplitMs apart
+    int SplitMs = 30;
     int JoinCount = 0;           // held back and sent with the next answer
     int LowerCaseCount = 0;      // lower-case hexadecimal digits
     int BadChecksumCount = 0;
     int ShortCount = 0;          // answer cut after its code byte
     int UnknownCount = 0;        // answered with the code 0x99
-    int LateCount = 0;           // answered LateMs later
+    int LateCount = 0;           // answered LateMs later (the answers after it wait behind it)
     int LateMs = 0;
     int DropCount = 0;           // not answered at all
     bool Silent = false;

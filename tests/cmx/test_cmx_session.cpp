@@ -337,7 +337,9 @@ TEST_P(CmxTwins, EachBlockIsTakenOnceAndTheNextAskedAtOnce)
     }
     EXPECT_EQ(perBlock.value(0x50), c.requests);
     for (int a = 0; a < 160; a += 16) {
-        if (a != 0x50) EXPECT_EQ(perBlock.value(a), 1) << a;
+        if (a != 0x50) {
+            EXPECT_EQ(perBlock.value(a), 1) << a;
+        }
     }
     // After the answer taken (and its twin dropped) the next block is asked without a tick between.
     const QStringList log = LogLines();

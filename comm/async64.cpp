@@ -1,6 +1,7 @@
 #include "comm/async64.h"
 #include "comm/LineWatch.h"
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -250,6 +251,15 @@ int LineMs(const TComm64 &port, std::int32_t bytes)
                          (stop == sb1_0 ? 2 : stop == sb1_5 ? 3 : 4);
     const qint64 baud = BaudValues[port.BaudRate()];
     return int((qint64(bytes) * halfBits * 1000 + 2 * baud - 1) / (2 * baud));
+}
+
+std::int32_t TComm64::InQueueWithDriver() const
+{
+    if (!m_port.isOpen()) return 0;
+    int driver = 0;
+    const int fd = static_cast<int>(m_port.handle());
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &driver) != 0) driver = 0;
+    return Narrow<std::int32_t>(m_port.bytesAvailable()) + driver;
 }
 
 std::int32_t TComm64::Read(std::uint8_t *buffer, std::int32_t n)

@@ -344,7 +344,7 @@ QByteArray RunInstalledProgram(const QString &target, const QString &home)
     const bool ready = WaitFor(
         [&] {
             for (const QByteArray &l : ReadAll(status).split('\n'))
-                if (l.startsWith("SigCgt:")) return (l.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+                if (l.startsWith("SigCgt:")) return ((l.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
             return false;
         },
         30000);

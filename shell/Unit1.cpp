@@ -203,7 +203,7 @@ void TForm1::BuildMenus()
         a->setParent(this);
         return a;
     };
-    auto submenu = [this](QMenu *parent, const char *name, QAction **itemOut) {
+    auto submenu = [](QMenu *parent, const char *name, QAction **itemOut) {
         auto *m = new QMenu(parent);
         m->setObjectName(QLatin1String(name));
         QAction *a = parent->addMenu(m);

@@ -66,7 +66,7 @@ TIniFile::TIniFile(const QString &fileName, bool autoSave) : m_fileName(fileName
     QByteArray data = f.readAll();
     m_loaded = true;
     if (data.startsWith("\xEF\xBB\xBF")) {
-        m_utf8 = true;
+        m_utf8 = m_mark = true;
         data.remove(0, 3);
     } else {
         m_utf8 = IsUtf8Text(data);
@@ -245,7 +245,7 @@ bool TIniFile::Changed() { return m_autoSave ? UpdateFile() : true; }
 QByteArray TIniFile::Content() const
 {
     QByteArray out;
-    if (m_utf8) out += "\xEF\xBB\xBF";
+    if (m_mark) out += "\xEF\xBB\xBF";
     for (int i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i].raw;
         if (i + 1 < m_lines.size() || m_finalNewline) out += m_eol;

@@ -54,6 +54,7 @@ private:
     bool m_autoSave;
     bool m_loaded = false;
     bool m_utf8 = false;
+    bool m_mark = false;  // the file starts with a UTF-8 mark
     bool m_finalNewline = true;
     QByteArray m_eol = "\r\n";
     QList<Line> m_lines;

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include "core/CommLog.h"
 #include "core/MyTools.h"
+#include "core/SaveTemps.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/Codepages.h"
@@ -329,13 +330,14 @@ QString SysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 // Writes bytes as a new file beside path, complete on disk; tmp names it.
 bool WriteTempBeside(const QString &path, const QByteArray &bytes, QString &tmp, QString &why)
 {
-    tmp = path + QStringLiteral(".tmp") + QString::number(QRandomGenerator::system()->generate(), 16);
+    tmp = SaveTempName(path);
     QFile f(tmp);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         why = f.errorString();
         tmp.clear();
         return false;
     }
+    HoldSaveTemp(f.handle());
     // Written unbuffered, so that the reason is the system's own.
     int err = 0;
     for (qsizetype done = 0; done < bytes.size() && err == 0;) {
@@ -380,7 +382,7 @@ bool PutInPlace(const QString &tmp, const QString &path, QString &why)
 bool RenewBackup(const QString &path, QString &why)
 {
     const QString bak = path + QStringLiteral(".BAK");
-    const QString bakTmp = bak + QStringLiteral(".tmp") + QString::number(QRandomGenerator::system()->generate(), 16);
+    const QString bakTmp = SaveTempName(bak);
     const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(bakTmp);
     if (::link(from.constData(), to.constData()) != 0) {
         const int linkErr = errno;

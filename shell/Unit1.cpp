@@ -32,6 +32,7 @@
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitNewPswd.h"
 #include "comm/UnitOnLnOff.h"
+#include "core/SaveTemps.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "platform/HelpContext.h"
@@ -202,7 +203,7 @@ void TForm1::BuildMenus()
         a->setParent(this);
         return a;
     };
-    auto submenu = [this](QMenu *parent, const char *name, QAction **itemOut) {
+    auto submenu = [](QMenu *parent, const char *name, QAction **itemOut) {
         auto *m = new QMenu(parent);
         m->setObjectName(QLatin1String(name));
         QAction *a = parent->addMenu(m);
@@ -728,6 +729,8 @@ void TForm1::ReadSettings()
     if (DataDir.isEmpty()) DataDir = DefaultDataFolder();
     if (!DataDir.endsWith(QLatin1Char('/'))) DataDir += QLatin1Char('/');
     QDir().mkpath(DataDir);
+    // What a save killed half way left in the data folder.
+    RemoveStaleSaveTemps(DataDir);
 }
 
 void TForm1::WriteSettings()

@@ -513,6 +513,12 @@ No.</translation>
         <translation>Password length is not greater than 2 !</translation>
     </message>
     <message>
+        <source>Nie można zapisywać plików w katalogu danych: %1&#13;%2&#13;Katalog danych nie został zmieniony.</source>
+        <comment>64116</comment>
+        <translation type="unfinished">Files cannot be written in the data folder: %1
+The data folder has not been changed.</translation>
+    </message>
+    <message>
         <source>KodToSG - błąd, zła wartość btcnt</source>
         <comment>64120</comment>
         <translation>KodToSG - error, bad btcnt value</translation>

@@ -7,6 +7,7 @@
 #include <memory>
 #include <atomic>
 #include <thread>
+#include <vector>
 #include <QApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -557,14 +558,29 @@ TFilePasswords CurrentFilePasswords() { return {FilePassword, DefaultFilePasswor
 struct TIndexJob {
     std::thread worker;
     std::shared_ptr<QStringList> result;
+    std::shared_ptr<std::atomic<bool>> done;
     QStringList before;  // DataFileIndex when the job started
     bool pending = false;
 };
 TIndexJob g_index;
+std::vector<TIndexJob> g_superseded;  // still running, their results unwanted
 
-void JoinIndexJob()
+void ReapSuperseded(bool all)
 {
-    if (g_index.worker.joinable()) g_index.worker.join();
+    for (auto it = g_superseded.begin(); it != g_superseded.end();) {
+        if (all || *it->done) {
+            it->worker.join();
+            it = g_superseded.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void JoinAllIndexJobs()
+{
+    DropDataFileIndexBuild();
+    ReapSuperseded(true);
 }
 
 bool g_endHookSet = false;
@@ -587,15 +603,17 @@ void StartDataFileIndex()
 {
     DropDataFileIndexBuild();
     g_index.result = std::make_shared<QStringList>();
+    g_index.done = std::make_shared<std::atomic<bool>>(false);
     g_index.before = DataFileIndex;
     g_index.pending = true;
     if (!g_endHookSet && QCoreApplication::instance()) {
         g_endHookSet = true;
-        qAddPostRoutine(DropDataFileIndexBuild);
+        qAddPostRoutine(JoinAllIndexJobs);
     }
     QCoreApplication *app = QCoreApplication::instance();  // outlives the worker (joined at its end)
-    g_index.worker = std::thread([dir = DataDir, pw = CurrentFilePasswords(), out = g_index.result, app] {
+    g_index.worker = std::thread([dir = DataDir, pw = CurrentFilePasswords(), out = g_index.result, done = g_index.done, app] {
         *out = IndexOfFolder(dir, pw);
+        *done = true;
         // Taken at the next turn of the event loop, unless someone waits for it first.
         if (app) QMetaObject::invokeMethod(app, [out] { if (out == g_index.result) WaitDataFileIndex(); }, Qt::QueuedConnection);
     });
@@ -605,20 +623,20 @@ bool DataFileIndexBuilding() { return g_index.pending; }
 
 void WaitDataFileIndex()
 {
+    ReapSuperseded(false);
     if (!g_index.pending) return;
-    JoinIndexJob();
+    g_index.worker.join();
     g_index.pending = false;
     if (DataFileIndex == g_index.before) DataFileIndex = *g_index.result;
-    g_index.result.reset();
-    g_index.before.clear();
+    g_index = TIndexJob{};
 }
 
 void DropDataFileIndexBuild()
 {
-    JoinIndexJob();
-    g_index.pending = false;
-    g_index.result.reset();
-    g_index.before.clear();
+    ReapSuperseded(false);
+    // A build still running goes on unwanted; nothing waits for it here.
+    if (g_index.worker.joinable()) g_superseded.push_back(std::move(g_index));
+    g_index = TIndexJob{};
 }
 
 // ---- the change test and the save question --------------------------------

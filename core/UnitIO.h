@@ -73,7 +73,7 @@ void BuildDataFileIndex(QStringList &index);  // at once; on DataFileIndex it dr
 void StartDataFileIndex();
 void WaitDataFileIndex();
 bool DataFileIndexBuilding();
-void DropDataFileIndexBuild();  // waits for the build and drops its result
+void DropDataFileIndexBuild();  // a build in progress goes on, its result unwanted
 void AddDataFileIndexEntry(QStringList &index, const QString &path);
 
 // The change test and the save question.

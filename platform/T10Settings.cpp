@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QMetaObject>
+#include <QSaveFile>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -285,6 +286,34 @@ bool g_failed = false, g_failureTaken = false;
 QString g_failedFile, g_failureReason;
 
 void WriteAtEnd() { T10Settings::WriteNow(); }
+
+// The background writer of whole files.
+std::mutex g_filesMutex;
+std::condition_variable g_filesIdle;
+QMap<QString, QByteArray> g_fileQueue;
+bool g_fileWriting = false;
+
+void WriteQueuedFiles()
+{
+    std::unique_lock lock(g_filesMutex);
+    while (!g_fileQueue.isEmpty()) {
+        const QString path = g_fileQueue.firstKey();
+        const QByteArray bytes = g_fileQueue.take(path);
+        lock.unlock();
+        QSaveFile f(path);
+        const bool ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+        if (!ok) TSettingsStore::NoteFailure(path, f.errorString());
+        lock.lock();
+    }
+    g_fileWriting = false;
+    g_filesIdle.notify_all();
+}
+
+void WaitForFiles()
+{
+    std::unique_lock lock(g_filesMutex);
+    g_filesIdle.wait(lock, [] { return !g_fileWriting; });
+}
 }  // namespace
 
 TSettingsStore *TSettingsStore::Of(const QString &org, const QString &app)
@@ -325,8 +354,18 @@ void WriteSoon()
     for (TSettingsStore *s : TSettingsStore::All()) s->StartWrite();
 }
 
+void WriteFileLater(const QString &path, const QByteArray &bytes)
+{
+    std::lock_guard lock(g_filesMutex);
+    g_fileQueue.insert(path, bytes);
+    if (g_fileWriting) return;
+    g_fileWriting = true;
+    std::thread(WriteQueuedFiles).detach();
+}
+
 bool WriteNow()
 {
+    WaitForFiles();
     bool ok = true;
     for (TSettingsStore *s : TSettingsStore::All()) {
         if (!s->HasPending()) {
@@ -344,6 +383,7 @@ bool WriteNow()
 
 void WaitIdle()
 {
+    WaitForFiles();
     for (TSettingsStore *s : TSettingsStore::All()) s->WaitIdle();
 }
 

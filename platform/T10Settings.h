@@ -56,6 +56,10 @@ void WriteSoon();
 bool WriteNow();
 // Waits until no background write runs or waits.
 void WaitIdle();
+// A small file of the settings' kind (a name list) written whole, safely, on
+// a thread of its own; a later write of the same file replaces one not yet
+// begun. A failure counts as a failed settings write.
+void WriteFileLater(const QString &path, const QByteArray &bytes);
 // The first background write that failed this session, once: the file and the
 // system's reason. False when there is none or it was already taken.
 bool TakeWriteFailure(QString &file, QString &reason);

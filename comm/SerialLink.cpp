@@ -346,6 +346,23 @@ void TSerialPort::Pause(int ms)
     t.start(ms);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_pausing = was;
+    DispatchHeldInput();
+}
+
+void TSerialPort::Hold(bool on)
+{
+    if (on) {
+        ++m_holds;
+        m_pausing = true;
+        return;
+    }
+    if (m_holds == 0 || --m_holds > 0) return;
+    m_pausing = false;
+    DispatchHeldInput();
+}
+
+void TSerialPort::DispatchHeldInput()
+{
     // Input that came during the pause is dispatched once the caller has returned.
     if (!m_pausing && m_comm.Opened() && m_comm.InQueue() > 0 && !m_redispatchQueued) {
         m_redispatchQueued = true;

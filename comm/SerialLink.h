@@ -59,6 +59,9 @@ public:
     // out first, then a local event loop runs for ms, in which no receive
     // handler runs (input waits in the port and is dispatched afterwards).
     void Pause(int ms);
+    // On: no handler runs, as in a pause, until it is off again; input that
+    // came meanwhile is dispatched then.
+    void Hold(bool on);
     bool Pausing() const { return m_pausing; }
     void SetParity(int index);
     void SetBaud(int index);
@@ -130,6 +133,8 @@ private:
     bool m_dispatching = false;
     bool m_pausing = false;
     bool m_redispatchQueued = false;
+    int m_holds = 0;
+    void DispatchHeldInput();
     QByteArray m_batch;
     QString m_lastPortPanel;
 };

@@ -447,7 +447,7 @@ bool TFormKonf::ApplyDataFolder()
     if (ok) {
         if (!SameFolder(dir, DataDir)) {
             DataDir = dir;
-            BuildDataFileIndex(DataFileIndex);
+            StartDataFileIndex();
         }
     } else {
         PageControl1->SetActivePage(TabSheet3);

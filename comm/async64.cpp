@@ -59,7 +59,7 @@ QString TComm64::DevicePath(const QString &name)
         QString p = ports.ReadString(n);
         if (p.isEmpty()) {
             // Port names are not case sensitive ("Com2" and "COM2").
-            const QStringList keys = ports.Raw().childKeys();
+            const QStringList keys = ports.ChildKeys();
             for (const QString &k : keys)
                 if (k.compare(n, Qt::CaseInsensitive) == 0) p = ports.ReadString(k);
         }
@@ -88,12 +88,11 @@ void TComm64::SetPortsSetting(const QString &name, const QString &path)
 {
     TRegistry ports(QStringLiteral("Software\\Velmo\\Tovra10\\Ports"));
     // Any spelling of the name is replaced by this one.
-    const QStringList keys = ports.Raw().childKeys();
+    const QStringList keys = ports.ChildKeys();
     for (const QString &k : keys)
         if (k.compare(name, Qt::CaseInsensitive) == 0) ports.Remove(k);
     const QString p = path.trimmed();
     if (!p.isEmpty() && p != RulePath(name)) ports.Write(name, p);
-    ports.Sync();
 }
 
 bool TComm64::Opened() const { return m_port.isOpen(); }

@@ -1,4 +1,5 @@
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 
 TPanelImage PanelImage{};
 TPanelImage PanelImageRef{};
@@ -83,6 +84,7 @@ void ResetSharedData()
     EventFileName = QStringLiteral("tmp.ev");
     PanelPhone.clear();
     FilePassword.clear();
+    DropDataFileIndexBuild();
     DataFileIndex.clear();
     RecentFiles.clear();
     SessionComputerPassword.clear();

@@ -142,10 +142,8 @@ void TPrintCanvas::NewPage()
 bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body)
 {
     if (m_painter.isActive()) return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);
-    QPrintPreviewDialog dlg(&printer, parent);
+    // The one printer of the process: its set-up is what the preview shows and prints.
+    QPrintPreviewDialog dlg(m_printer.get(), parent);
     dlg.setWindowTitle(Tekst(txt::PgPreviewCaption) + " - " + title);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) {
         if (!BeginDocOn(p, title)) return;

@@ -540,7 +540,8 @@ void TForm1::FormCreate()
     // A re-packing of the data files cut short by a crash is finished now, but
     // never under the default password that a damaged users block leaves.
     if (!ProgUsersBlockDamaged()) ResumeRecodeDataFiles();
-    BuildDataFileIndex(DataFileIndex);
+    // The window is up before the index: what needs it waits for it.
+    StartDataFileIndex();
 
     // Captions and hints from the text table.
     Plik1->setTitle(Tekst(txt::mnPlik));
@@ -733,6 +734,13 @@ void TForm1::ReadSettings()
     RemoveStaleSaveTemps(DataDir);
 }
 
+void TForm1::TellSettingsWriteFailure()
+{
+    QString file, reason;
+    if (!T10Settings::TakeWriteFailure(file, reason)) return;
+    T10Dlg::Message(Tekst(txt::hsNieZapisanoUst) + file + QStringLiteral(".\r") + reason, T10Dlg::Error, false);
+}
+
 void TForm1::WriteSettings()
 {
     TRegistry r(RegistryKey);
@@ -873,6 +881,10 @@ bool TForm1::FormClose(bool ask)
     setWindowTitle(ProgramName());
     SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     WriteSettings();
+    // The settings reach the disk before the program ends; a failure is told
+    // once (not at an end by a signal, where nobody answers a box).
+    T10Settings::WriteNow();
+    if (ask) TellSettingsWriteFailure();
     try {
         SetWindowAnimation(SavedWindowAnimation);
     } catch (...) {

@@ -83,6 +83,8 @@ public:
     // ---- this window's operations ----------------------------------------
     void ReadSettings();
     void WriteSettings();
+    // A background settings write that failed this session, told once.
+    void TellSettingsWriteFailure();
     void AppHint();
     void AppIdle();
     void ApplyUserRights();

@@ -19,6 +19,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
+#include "comm/SerialLink.h"
 #include "core/UnitVAR.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
@@ -216,6 +217,9 @@ void TForm1::InstallFileUi()
         return a == T10Dlg::Yes ? TSaveAnswer::Yes : a == T10Dlg::No ? TSaveAnswer::No : TSaveAnswer::Cancel;
     };
     IoUi.CommitEditorInfo = [] { CommitEditorMemos(); };
+    IoUi.HoldLink = [](bool on) {
+        if (SerialPort) SerialPort->Hold(on);
+    };
     IoUi.SaveCurrent = [] {
         if (!Form1) return false;
         return DataFileName.isEmpty() ? Form1->SaveDataAs() : Form1->SaveData();
@@ -374,7 +378,7 @@ bool TForm1::SaveData()
         return false;
     }
     NoteDataUnchanged();
-    BuildDataFileIndex(DataFileIndex);
+    StartDataFileIndex();
     return true;
 }
 
@@ -615,7 +619,7 @@ void TForm1::ImportujdaneDOS1Click(QObject *)
         PutStringField(rec->data() + DfOfs::DeviceString, QByteArray(), 7);
         if (WriteDataFile(QDir(DataDir).filePath(target), *rec, FilePassword)) ++count;
     }
-    if (count > 0) BuildDataFileIndex(DataFileIndex);
+    if (count > 0) StartDataFileIndex();
     T10Dlg::Message(Tekst(txt::fcPrzepisano) + QString::number(count) + Tekst(txt::fcPlikow), T10Dlg::Information,
                     false);
 }

@@ -26,6 +26,7 @@
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
+#include "platform/T10Settings.h"
 #include "shell/EditorInfo.h"
 #include "shell/UnitEV.h"
 #include "shell/Kv5LinkVersion.h"
@@ -93,7 +94,8 @@ void TForm1::AppIdle()
 {
     // A link pause (hang-up, shut-down) waits in a loop of its own: no command, poll or login then,
     // and none once the program is closing.
-    if (m_closing || (SerialPort && SerialPort->Pausing())) return;
+    if (m_closing || (SerialPort && SerialPort->Pausing()) || WaitingForDisk()) return;
+    if (!(SerialPort && SerialPort->Dispatching())) TellSettingsWriteFailure();
     if (CurrentUser < 0) {
         if (FormSplash) FormSplash->hide();
         // A damaged users block is told before the login (which then knows only user 1).

@@ -20,6 +20,7 @@
 #include "shell/Unit1.h"
 #include "wireless/UnitNewPlt.h"
 #include "platform/WindowHelpers.h"
+#include "platform/T10Settings.h"
 #include <QCursor>
 
 TFormRadio *FormRadio = nullptr;
@@ -723,6 +724,7 @@ QString TFormRadio::NameListPath()
 void TFormRadio::LoadNameList()
 {
     NameList.clear();
+    T10Settings::WaitIdle();  // a list still being written is read whole
     QFile f(NameListPath());
     if (!f.open(QIODevice::ReadOnly)) return;
     for (;;) {
@@ -734,19 +736,19 @@ void TFormRadio::LoadNameList()
     }
 }
 
+// Written off the user-interface thread, as the settings are.
 void TFormRadio::SaveNameList()
 {
-    QSaveFile f(NameListPath());
-    if (!f.open(QIODevice::WriteOnly)) return;
+    QByteArray f;
     for (auto it = NameList.cbegin(); it != NameList.cend(); ++it) {
         TRemoteRecord r{};
         r.fill(0);
         const std::uint32_t serial = std::uint32_t(StrToIntDef0(it.key()));
         for (int i = 0; i < 4; ++i) r[rr::Serial + i] = std::uint8_t(serial >> (8 * i));
         SetRemoteRecordName(r, it->isNull() ? DefaultRemoteName(serial) : *it);
-        f.write(reinterpret_cast<const char *>(r.data()), RemoteRecordSize);
+        f.append(reinterpret_cast<const char *>(r.data()), RemoteRecordSize);
     }
-    f.commit();
+    T10Settings::WriteFileLater(NameListPath(), f);
 }
 
 // ---------------------------------------------------------------------------

@@ -291,6 +291,7 @@ TEST_F(KonfTest, DataFolderIsCompletedAndRebuildsTheIndexOnlyWhenItChanges)
         EXPECT_EQ(FormKonf->Edit1->Text(), other);
         EXPECT_TRUE(FormKonf->ApplyDataFolder());
         EXPECT_EQ(DataDir, other + "/");
+        WaitDataFileIndex();
         EXPECT_TRUE(DataFileIndex.isEmpty());  // rebuilt from the empty folder
         FormKonf->Edit1->SetText(other);
     });
@@ -404,7 +405,7 @@ TEST_F(KonfTest, FirstStartGivesEachRecordItsOwnDefaults)
 {
     {
         TRegistry r(RegistryKey);
-        r.Raw().clear();
+        r.Remove(QString());
     }
     Form1->ReadSettings();
     EXPECT_EQ(Form1->PortRS.Name(), QStringLiteral("Com2"));

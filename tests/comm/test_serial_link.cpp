@@ -38,7 +38,7 @@ TEST_F(LinkTest, OpenOnPseudoTerminalSetsFlagAndLogsWhatCannotBeSet)
 
 TEST(LinkPorts, PortNamesMapToDevicesAndTheSettingOverrides)
 {
-    TRegistry("Software\\Velmo\\Tovra10\\Ports").Raw().remove(QString());  // no pty of another test
+    TRegistry("Software\\Velmo\\Tovra10\\Ports").Remove(QString());  // no pty of another test
     const struct { const char *name; const char *path; } cases[] = {
         {"COM1", "/dev/ttyS0"}, {"Com2", "/dev/ttyS1"}, {"USB0", "/dev/ttyUSB0"},
         {"ACM1", "/dev/ttyACM1"}, {"\\\\.\\COM3", "/dev/ttyS2"}, {"COM0", ""}, {"LPT1", ""},

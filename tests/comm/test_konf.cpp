@@ -21,6 +21,7 @@
 #include "comm/async64.h"
 #include "core/SystemHelpers.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "platform/IniFile.h"
 #include "platform/T10Settings.h"
 #include "shell/Startup.h"

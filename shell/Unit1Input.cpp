@@ -1,4 +1,5 @@
 // The input box of the main window's dialogs.
+#include <QApplication>
 #include <QInputDialog>
 #include "shell/Unit1.h"
 

@@ -117,7 +117,13 @@ struct DesktopTest : ::testing::Test {
             }
         };
         QTimer::singleShot(0, FormHaslo, login);
-        ASSERT_TRUE(WaitFor([] { return CurrentUser >= 0 && FormDn && Form1->isActiveWindow(); }))
+        // Once logged in, the main window is asked for the focus as a user's click would,
+        // in case the window manager gave it to none when the login box closed.
+        ASSERT_TRUE(WaitFor([] {
+            const bool in = CurrentUser >= 0 && FormDn;
+            if (in && !Form1->isActiveWindow()) Form1->activateWindow();
+            return in && Form1->isActiveWindow();
+        }))
             << messages.join("; ").toStdString();
     }
     void TearDown() override

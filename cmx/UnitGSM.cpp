@@ -725,11 +725,14 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
     switch (at(0)) {
     case 0x80: {
         if (count < 5) return;  // too short: a sign of life only
+        const QString was = ModuleVersion;
         ModuleVersion = QString::fromLatin1(payload.mid(1, 4));
         if (count == 50) ModuleIdentification = QString::fromLatin1(payload.mid(1, 49));
         // An unsupported version is shown once and never applied.
         if (CmxVersionSupported(ModuleVersion)) ApplyModuleVersion(ModuleVersion);
-        if (Timer1->Tag < 5) Timer1->Tag = 5;
+        // The log-in count starts at an identification; the twin answer of an identification
+        // asked twice (the first answer came late) finds the same module and leaves it running.
+        if (Timer1->Tag < 5 && was != ModuleVersion) Timer1->Tag = 5;
         ShowModuleStatus();
         PageControl1Change();
         break;

@@ -360,38 +360,48 @@ INSTANTIATE_TEST_SUITE_P(Delays, CmxTwins,
                          [](const ::testing::TestParamInfo<TwinCase> &i) { return std::string(i.param.name); });
 
 // A refused access code: five log-in requests from each identification, all with the one code.
+// An identification asked twice (its answer came after the next tick) is answered twice: the
+// second answer does not start the count again.
 TEST_F(CmxSession, RefusedCodeIsAskedFiveTimesThenIdentifiedAgain)
 {
     struct Case {
         const char *version;
         QByteArray code;  // what the program sends
+        int lateMs;       // the first two identification answers come this late
     };
-    for (const Case &c : {Case{"1.09", "000000"}, Case{"4.05", "AB    "}}) {
-        SCOPED_TRACE(c.version);
+    for (const Case &c : {Case{"1.09", "000000", 0}, Case{"4.05", "AB    ", 0}, Case{"4.05", "AB    ", 150}}) {
+        SCOPED_TRACE(std::string(c.version) + " late " + std::to_string(c.lateMs));
         if (FormCMX4) CloseForm(FormCMX4);
         Pump(20);
         module.Requests.clear();
         module.Version = c.version;
         module.AccessCode = "999999";
+        module.LateCount = c.lateMs ? 2 : 0;
+        module.LateMs = c.lateMs;
         Start();
         std::memcpy(PanelImage.data() + 756, "AB\0", 3);  // a CMX-4's download password, padded below 4.09
-        ASSERT_TRUE(WaitFor([&] { return Count(0x00) >= 4; }, 8000));
+        // Between the identifications: runs of log-in requests, each with the same code.
+        auto cycles = [&] {
+            QList<int> perCycle;
+            int run = 0;
+            for (const auto &r : module.Requests) {
+                if (r.Code == 0x01) {
+                    ++run;
+                } else if (r.Code == 0x00 && run > 0) {
+                    perCycle << run;
+                    run = 0;
+                }
+            }
+            return perCycle;
+        };
+        ASSERT_TRUE(WaitFor([&] { return cycles().size() >= 2; }, 15000));
+        const QList<int> perCycle = cycles();
+        for (const auto &r : module.Requests) {
+            if (r.Code == 0x01) EXPECT_EQ(r.Payload.mid(1), c.code);
+        }
         EXPECT_EQ(Count(0x03), 0);
         EXPECT_FALSE(FormCMX4->LoggedIn);
         EXPECT_EQ(BaudRates[ModuleBaudIndex], 4800);  // good frames keep the speed
-        // Between the identifications: runs of log-in requests, each with the same code.
-        QList<int> perCycle;
-        int run = 0;
-        for (const auto &r : module.Requests) {
-            if (r.Code == 0x01) {
-                ++run;
-                EXPECT_EQ(r.Payload.mid(1), c.code);
-            } else if (r.Code == 0x00 && run > 0) {
-                perCycle << run;
-                run = 0;
-            }
-        }
-        ASSERT_GE(perCycle.size(), 2);
         for (int n : perCycle) EXPECT_EQ(n, 5);
         EXPECT_TRUE(FormCMX4->ST1->Caption().contains(QStringLiteral("sprawdzam hasło komunikacji...")) ||
                     FormCMX4->ModuleVersion.isEmpty());

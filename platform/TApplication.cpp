@@ -1,6 +1,5 @@
 #include "platform/TApplication.h"
 #include <QMessageBox>
-#include "core/CommLog.h"
 #include "platform/T10Error.h"
 
 namespace {
@@ -16,7 +15,7 @@ void TApplication::SetErrorReporter(std::function<void(const QString &)> reporte
 
 void TApplication::ReportError(const QString &text)
 {
-    LogLine(QStringLiteral("Error: ") + text);
+    if (ErrorLog) ErrorLog(QStringLiteral("Error: ") + text);
     if (g_reporter)
         g_reporter(text);
     else

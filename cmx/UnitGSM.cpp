@@ -18,8 +18,9 @@
 #include "platform/VclGrid.h"
 #include "platform/HelpContext.h"
 #include "platform/WindowHelpers.h"
-#include "shell/EditorInfo.h"
-#include "shell/Unit1.h"
+#include "core/EditorInfo.h"
+#include "comm/CommHost.h"
+#include "core/WindowHost.h"
 
 TFormCMX4 *FormCMX4 = nullptr;
 
@@ -293,7 +294,7 @@ void TFormCMX4::FormCreate()
 void TFormCMX4::FormActivate(TObject *)
 {
     SetWindowState(wsMaximized);
-    if (Form1) Form1->StatusText(1, QStringLiteral("CMX-4"));
+    CallHost(WindowHost().StatusText, 1, QStringLiteral("CMX-4"));
 }
 
 // ---------------------------------------------------------------------------
@@ -832,12 +833,13 @@ void TFormCMX4::Timer1Timer(TObject *)
     if (UpDown[0]) pos = UpDown[0]->Position();
     Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") + QString::number(pos));
 
-    if (Form1 && Form1->PortRS.Open) {
+    TPortRecord *rs = SessionHost().PortRS ? SessionHost().PortRS() : nullptr;
+    if (rs && rs->Open) {
         if (SilentTicks > 2) {
             if (ModuleBaudIndex == 4) ModuleBaudIndex = 5;
             else if (ModuleBaudIndex == 5) ModuleBaudIndex = 6;
             else if (ModuleBaudIndex == 6) ModuleBaudIndex = 4;
-            Form1->OpenPort(Form1->PortRS, false);
+            SessionHost().OpenPort(*rs, false);
             // A transfer that was running goes on once the module is logged in again.
             if (ReadBlock >= 0) CommState = odczyt_;
             else if (WriteBlock >= 0) CommState = zapis_;

@@ -37,7 +37,7 @@
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
 #include "platform/VclGauge.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "shell/UnitTesty.h"

@@ -24,7 +24,7 @@
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "shell/UnitEV.h"
 #include "shell/Kv5LinkVersion.h"
 #include "shell/Splash.h"

@@ -13,9 +13,11 @@
 #include "core/Teksty.h"
 #include "core/MyTools.h"
 #include "core/UnitConst.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "platform/MaskEdit.h"
-#include "shell/Unit1.h"
+#include "comm/CommHost.h"
+#include "core/WindowHost.h"
+#include "wireless/WirelessHost.h"
 #include "wireless/UnitNewPlt.h"
 #include "platform/WindowHelpers.h"
 #include <QCursor>
@@ -29,7 +31,7 @@ QString PadLeft(const QString &s, int n) { return s.rightJustified(n, QLatin1Cha
 
 void SetResponseInterval(int ms)
 {
-    if (Form1 && Form1->TmrRsTout) Form1->TmrRsTout->setInterval(ms);
+    CallHost(SessionHost().SetTimeoutInterval, ms);
 }
 enum { rNazwa, rKanaly, rNrSeryjny, rUwagi, rNr, rCzas, rTryb, rPilotNr, rKanalWord, rKanalyWord, r3i4, r1i2 };
 QString R(int n) { return TekstLine(txt::wrTexts, n); }
@@ -208,11 +210,9 @@ TFormRadio::~TFormRadio()
 void TFormRadio::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (Form1) {
-        Form1->Line1200None();
-        Form1->StatusText(1, QStringLiteral("WR/WQ"));
-        Form1->RadioEditorItems(false);
-    }
+    CallHost(SessionHost().Line1200None);
+    CallHost(WindowHost().StatusText, 1, QStringLiteral("WR/WQ"));
+    CallHost(WirelessHost().RadioEditorItems, false);
     PassDone = true;
 }
 
@@ -236,10 +236,8 @@ void TFormRadio::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
     if (!e->isAccepted()) return;
     T1->SetEnabled(false);
-    if (Form1) {
-        Form1->Line4800Even();
-        Form1->RadioEditorItems(true);
-    }
+    CallHost(SessionHost().Line4800Even);
+    CallHost(WirelessHost().RadioEditorItems, true);
     SaveNameList();
     if (SerialPort) SerialPort->ClearRoute(TLinkRoute::RadioWindow);
     CommState = stop_;
@@ -262,7 +260,7 @@ void TFormRadio::RequestRecord(int n)
                 ShowRemoteList();
                 ShowChannels();
                 ResultMessage = Tekst(txt::wrOdczytanoDane);
-                if (Form1) Form1->ShowDeferredMessage();
+                CallHost(WindowHost().ShowDeferredMessage);
             }
             return;
         }
@@ -303,7 +301,7 @@ void TFormRadio::HandleAnswer()
         if (SerialPort->Available() > 0) SerialPort->SetTail(SerialPort->Tail() + 1);
         return;
     }
-    if (Form1) Form1->StopTimeout();
+    CallHost(SessionHost().StopTimeout);
     const std::uint8_t kind = a[0] & 0xF0;
     if ((kind == 0xA0 || kind == 0xB0 || kind == 0xC0) && ((a[0] & 0x0F) == 2 || (a[0] & 0x0F) == 4))
         FourChannel = (a[0] & 0x0F) == 4;  // the code's second digit: 4 or 2 channels
@@ -381,7 +379,7 @@ void TFormRadio::RecordAnswer(const std::uint8_t *a)
             ShowRemoteList();
             ResultMessage = Tekst(txt::wrKoniec);
             ShowChannels();
-            if (Form1) Form1->ShowDeferredMessage();
+            CallHost(WindowHost().ShowDeferredMessage);
             CommState = stop_;
         });
     }
@@ -399,7 +397,7 @@ void TFormRadio::T1Timer()
 
 void TFormRadio::BitBtnOdczytClick()
 {
-    if (Form1) Form1->Line1200None();
+    CallHost(SessionHost().Line1200None);
     WritePass = false;
     PassDone = false;
     BitBtnOdczyt->SetEnabled(false);

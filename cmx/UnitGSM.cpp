@@ -20,6 +20,7 @@
 #include "platform/WindowHelpers.h"
 #include "core/EditorInfo.h"
 #include "comm/CommHost.h"
+#include "platform/T10Dlg.h"
 #include "core/WindowHost.h"
 
 TFormCMX4 *FormCMX4 = nullptr;

@@ -16,6 +16,7 @@
 #include "core/EditorInfo.h"
 #include "platform/MaskEdit.h"
 #include "comm/CommHost.h"
+#include "platform/T10Dlg.h"
 #include "core/WindowHost.h"
 #include "wireless/WirelessHost.h"
 #include "wireless/UnitNewPlt.h"

@@ -11,9 +11,11 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for kind in normal asan; do
   dir=build-test-$kind
-  extra=()
-  [ "$kind" = asan ] && extra=(-DT10_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}"
+  # Line tables are enough for the sanitizers' and a debugger's stack traces,
+  # and cost a fraction of full debug information to build.
+  extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  [ "$kind" = asan ] && extra=(-DT10_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+  cmake -S . -B "$dir" -G Ninja "${extra[@]}"
   cmake --build "$dir" -j "$JOBS"
   echo "== tests ($kind build)"
   ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300

@@ -64,7 +64,7 @@ namespace {
 void SendPayload(const QByteArray &payload, const QList<bool> &secret = {})
 {
     const QByteArray f = CmxBuildFrame(payload, secret);
-    if (SerialPort) SerialPort->Send(f);
+    if (SerialPort) SerialPort->SendAfterQuiet(f);
 }
 }
 

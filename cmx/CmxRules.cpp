@@ -167,7 +167,6 @@ void SetCmxLtAccessCode(const QString &code)
     PackRecord(reinterpret_cast<std::uint8_t *>(b.data()), AccessCodeRecordSize, UsersBlockKey());
     TRegistry r(RegistryKey);
     r.WriteBinary(AccessCodeName, b);
-    r.Sync();
 }
 
 void ResetCmxValues()

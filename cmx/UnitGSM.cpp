@@ -98,6 +98,7 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
     BuildStatusStrip();
     lay->addWidget(Panel1);
     BuildPages();
+    ScrollEveryPage(PageControl1);
     lay->addWidget(PageControl1, 1);
     // Help topics: the CMX-4 pages as given, the CMX LT pages our own.
     SetHelpContext(this, 2001);
@@ -129,6 +130,7 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
         h.Active = [this] { return FormShowing(this) && DeviceType == 244; };
         h.Run = [this](const QByteArray &) { ReceiveFrames(); };
         SerialPort->SetRoute(TLinkRoute::ModuleWindow, h);
+        connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &b) { FrameWritten(b); });
     }
 }
 
@@ -580,7 +582,12 @@ void TFormCMX4::CmxSendReadBlock(int block)
     p += char((a >> 8) & 0xFF);
     p += char(a & 0xFF);
     const QByteArray f = CmxBuildFrame(p);
-    if (SerialPort) SerialPort->Send(f);
+    if (block == m_sentBlock) ++m_sends;
+    else {
+        m_sentBlock = block;
+        m_sends = 1;
+    }
+    SendBlockFrame(f);
     LogLine(QStringLiteral("Rd : ") + IntToHexEven(std::uint32_t(a)) + QLatin1Char('?'));
     CmxStartPolling();
 }
@@ -595,8 +602,54 @@ void TFormCMX4::CmxSendWriteBlock(int block)
     p += char(a & 0xFF);
     for (int i = 0; i < CmxBlockSize; ++i) p += char(PanelImage[WriteBlock * CmxBlockSize + i]);
     const QByteArray f = CmxBuildFrame(p, BlockSecrets(WriteBlock, 3));
-    if (SerialPort) SerialPort->Send(f);
+    if (block == m_sentBlock) ++m_sends;
+    else {
+        m_sentBlock = block;
+        m_sends = 1;
+    }
+    SendBlockFrame(f);
     CmxStartPolling();
+}
+
+void TFormCMX4::SendBlockFrame(const QByteArray &frame)
+{
+    m_unwritten = frame;
+    if (SerialPort) SerialPort->SendAfterQuiet(frame);
+}
+
+void TFormCMX4::FrameWritten(const QByteArray &bytes)
+{
+    // The answer's time runs from our request's last byte on the line: the interval
+    // restarts once the port has written it, plus the line time of its characters.
+    if (m_unwritten.isEmpty() || !bytes.endsWith(m_unwritten)) return;
+    const int lineMs = int((qint64(m_unwritten.size()) * 10 * 1000 + BaudRates[ModuleBaudIndex % 13] - 1) /
+                           BaudRates[ModuleBaudIndex % 13]);
+    m_unwritten.clear();
+    if (ReadBlock < 0 && WriteBlock < 0) return;
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(TickMs + lineMs);
+    Timer1->SetEnabled(true);
+}
+
+void TFormCMX4::ResetBlockState()
+{
+    m_sentBlock = -1;
+    m_sends = 0;
+    m_twins = 0;
+    m_twinWait = false;
+    m_twinBytes.clear();
+    m_unwritten.clear();
+}
+
+bool TFormCMX4::AnswerArriving()
+{
+    // Bytes of an answer in the ring or waiting in the port, more of them than at the last tick.
+    if (!SerialPort) return false;
+    const std::pair<int, int> mark{SerialPort->Head(), SerialPort->Comm().InQueueWithDriver()};
+    const bool waiting = SerialPort->Available() > 0 || mark.second > 0;
+    const bool grew = mark != m_inputMark;
+    m_inputMark = mark;
+    return waiting && grew;
 }
 
 void TFormCMX4::ReceiveFrames()
@@ -686,27 +739,44 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
         break;
     case 0x83:
         LogLine(QStringLiteral("Rx RD: ") + IntToHexEven(std::uint32_t(std::abs(ReadBlock))));
-        if (ReadBlock < 0 || count < 1 + CmxBlockSize) return;
-        if (m_settleTicks > 0) {
-            LogLine(QStringLiteral("Rx RD: late answer dropped"));
-            return;
+        if (ReadBlock < 0 || count < 1 + CmxBlockSize || m_endPause.isActive()) return;
+        {
+            const QByteArray bytes = payload.mid(1, CmxBlockSize);
+            // A block asked for more than once is answered more than once, and the answers come in
+            // the order of the requests: the other answers of the block before (its bytes) go.
+            if (m_twins > 0 && bytes == m_twinBytes) {
+                LogLine(QStringLiteral("Rx RD: late answer dropped"));
+                --m_twins;
+                return;
+            }
+            for (int i = 0; i < CmxBlockSize; ++i) {
+                PanelImage[ReadBlock * CmxBlockSize + i] = at(1 + i);
+                PanelImageRef[ReadBlock * CmxBlockSize + i] = at(1 + i);
+            }
+            const int twins = m_sends - 1;
+            BlockDone(true);
+            // Asked for again: the next block is asked at once and the other answers are dropped.
+            m_twins = twins;
+            m_twinBytes = bytes;
         }
-        CmxStopPolling();
-        for (int i = 0; i < CmxBlockSize; ++i) {
-            PanelImage[ReadBlock * CmxBlockSize + i] = at(1 + i);
-            PanelImageRef[ReadBlock * CmxBlockSize + i] = at(1 + i);
-        }
-        BlockDone(true);
         break;
     case 0x84:
-        if (WriteBlock < 0) return;
-        if (m_settleTicks > 0) {
+        if (WriteBlock < 0 || m_endPause.isActive()) return;
+        if (m_twinWait) {
             LogLine(QStringLiteral("Rx WR: late answer dropped"));
+            if (--m_twins == 0) BlockDone(false);
             return;
         }
-        CmxStopPolling();
         for (int i = 0; i < CmxBlockSize; ++i)
             PanelImageRef[WriteBlock * CmxBlockSize + i] = PanelImage[WriteBlock * CmxBlockSize + i];
+        if (m_sends > 1) {
+            // The acknowledgements name no block: the next block waits for the others, or for the
+            // time of the last request to run out.
+            m_twins = m_sends - 1;
+            m_twinBytes.clear();
+            m_twinWait = true;
+            return;
+        }
         BlockDone(false);
         break;
     case 0x85:
@@ -728,14 +798,9 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
 
 void TFormCMX4::BlockDone(bool reading)
 {
-    if (m_repeated) {
-        // The answer to a repeated request: a late answer to the first one may follow;
-        // answers of this code are dropped for two ticks, then the next block is asked.
-        m_repeated = false;
-        m_settleTicks = 2;
-        CmxStartPolling();
-        return;
-    }
+    CmxStopPolling();
+    m_twins = 0;
+    m_twinWait = false;
     int &block = reading ? ReadBlock : WriteBlock;
     static TProgressGauge noGauge;
     TProgressGauge &g = SerialPort ? SerialPort->G1 : noGauge;
@@ -761,7 +826,12 @@ void TFormCMX4::EndTransfer()
     CommState = stop_;
     ReadBlock = -1;
     WriteBlock = -1;
-    if (reading) DataReadDone = true;
+    if (reading) {
+        DataReadDone = true;
+        // Data just read are no unsaved work: the module holds them.
+        NoteDataUnchanged();
+    }
+    ResetBlockState();
     CmxStartPolling();
     PageControl1Change();
     // Bytes that came during the pause.
@@ -771,11 +841,14 @@ void TFormCMX4::EndTransfer()
 void TFormCMX4::AutomaticRead()
 {
     if (!CurrentUserHas(urReadData) || ReadBlock >= 0 || WriteBlock >= 0 || m_endPause.isActive()) return;
-    // Changed data are offered for saving before the read replaces them.
-    CmxStopPolling();
-    const TSaveAnswer a = AskSaveChanges(DataFileName);
-    CmxStartPolling();
-    if (a == TSaveAnswer::Cancel) return;
+    // Data changed since they were read, opened or saved are offered for saving before the
+    // read replaces them; data as read from a module are no unsaved work.
+    if (CurrentDataChangedSinceNote()) {
+        CmxStopPolling();
+        const TSaveAnswer a = AskSaveChanges(DataFileName);
+        CmxStartPolling();
+        if (a == TSaveAnswer::Cancel) return;
+    }
     BBrdClick();
 }
 
@@ -833,6 +906,9 @@ void TFormCMX4::Timer1Timer(TObject *)
     int pos = 0;
     if (UpDown[0]) pos = UpDown[0]->Position();
     Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") + QString::number(pos));
+    if (Timer1->Interval() != TickMs) Timer1->SetInterval(TickMs);
+    // An answer that has begun to arrive is awaited, not asked for again.
+    if (AnswerArriving()) return;
 
     TPortRecord *rs = SessionHost().PortRS ? SessionHost().PortRS() : nullptr;
     if (rs && rs->Open) {
@@ -841,13 +917,15 @@ void TFormCMX4::Timer1Timer(TObject *)
             else if (ModuleBaudIndex == 5) ModuleBaudIndex = 6;
             else if (ModuleBaudIndex == 6) ModuleBaudIndex = 4;
             SessionHost().OpenPort(*rs, false);
-            // A transfer that was running goes on once the module is logged in again.
-            if (ReadBlock >= 0) CommState = odczyt_;
-            else if (WriteBlock >= 0) CommState = zapis_;
             SilentTicks = 0;
         }
         ++SilentTicks;
     }
+
+    // A transfer whose module is gone (forgotten at a speed change) ends here: what another
+    // module would answer never joins it.
+    if ((ReadBlock >= 0 || WriteBlock >= 0) && !m_endPause.isActive() && ModuleVersion != m_transferModule)
+        AbandonTransfer();
 
     if (ModuleVersion.isEmpty()) {
         CmxSendIdentify();
@@ -855,20 +933,21 @@ void TFormCMX4::Timer1Timer(TObject *)
         ModuleVersion.clear();
         ModuleIdentification.clear();
         return;
+    } else if (!LoggedIn && Timer1->Tag == 0) {
+        // Five log-in requests from the identification: then the module is identified again.
+        ModuleVersion.clear();
+        ModuleIdentification.clear();
+        if (ReadBlock >= 0 || WriteBlock >= 0) AbandonTransfer();
+        CmxSendIdentify();
     } else if (!LoggedIn) {
         if (Timer1->Tag >= 1 && Timer1->Tag <= 5) --Timer1->Tag;
-        else if (Timer1->Tag == 0) {
-            ModuleVersion.clear();
-            ModuleIdentification.clear();
-        }
         CmxSendLogin();
-    } else if (m_settleTicks > 0 && (ReadBlock >= 0 || WriteBlock >= 0)) {
-        if (--m_settleTicks == 0) BlockDone(ReadBlock >= 0);
+    } else if (m_twinWait && WriteBlock >= 0) {
+        // The other acknowledgements of a block sent twice did not come in time: the next block.
+        BlockDone(false);
     } else if (ReadBlock >= 0) {
-        m_repeated = true;
         CmxSendReadBlock(ReadBlock);
     } else if (WriteBlock >= 0) {
-        m_repeated = true;
         CmxSendWriteBlock(WriteBlock);
     } else {
         CmxSendStatus();
@@ -892,8 +971,10 @@ void TFormCMX4::BBrdClick(QObject *)
         SerialPort->G1.Max = (CmxLastBlock + 1) * 37;
     }
     ReadBlock = 0;
-    m_repeated = false;
-    m_settleTicks = 0;
+    ResetBlockState();
+    m_imageBefore = PanelImage;
+    m_refBefore = PanelImageRef;
+    m_transferModule = ModuleVersion;
     CmxSendReadBlock(0);
 }
 
@@ -915,8 +996,8 @@ void TFormCMX4::BBwrClick(QObject *)
         SerialPort->G1.Max = (CmxLastBlock + 1) * 7;
     }
     WriteBlock = 0;
-    m_repeated = false;
-    m_settleTicks = 0;
+    ResetBlockState();
+    m_transferModule = ModuleVersion;
     CmxSendWriteBlock(0);
 }
 
@@ -926,11 +1007,30 @@ void TFormCMX4::BitBtn3Click(QObject *)
     m_endPause.stop();
     ReadBlock = -1;
     WriteBlock = -1;
-    m_repeated = false;
-    m_settleTicks = 0;
+    ResetBlockState();
     CommState = stop_;
     CmxStartPolling();
     if (pausing) PageControl1Change();
+}
+
+void TFormCMX4::AbandonTransfer()
+{
+    // The module of the transfer is lost: a read leaves the images as they were before it;
+    // of a write the module kept what it acknowledged.
+    const bool reading = ReadBlock >= 0;
+    LogLine(reading ? QStringLiteral("Rd : module lost, read abandoned") : QStringLiteral("Wr : module lost, write abandoned"));
+    if (reading) {
+        PanelImage = m_imageBefore;
+        PanelImageRef = m_refBefore;
+    }
+    ReadBlock = -1;
+    WriteBlock = -1;
+    ResetBlockState();
+    CommState = stop_;
+    if (SerialPort) SerialPort->UpdateStatus();
+    ErrorMessage = Tekst(txt::txNieOdpowiada);
+    CallHost(WindowHost().ShowDeferredMessage);
+    PageControl1Change();
 }
 
 void TFormCMX4::BitBtn4Click(QObject *) { CmxSendIdentify(); }

@@ -5,10 +5,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <QByteArray>
 #include <QString>
 #include <QTimer>
 #include "cmx/CmxRules.h"
+#include "core/UnitConst.h"
 #include "platform/MaskEdit.h"
 #include "platform/VclForm.h"
 #include "platform/VclUpDown.h"
@@ -206,6 +208,11 @@ private:
     void ShowStatus(const QByteArray &p);
     void ShowExtStatus(const QByteArray &p);
     void BlockDone(bool reading);
+    void SendBlockFrame(const QByteArray &frame);
+    void FrameWritten(const QByteArray &bytes);
+    void ResetBlockState();
+    bool AnswerArriving();
+    void AbandonTransfer();
     void EndTransfer();
     void AutomaticRead();
     void SetShown(const char *name, bool shown);
@@ -215,8 +222,17 @@ private:
 
     std::array<std::unique_ptr<TFieldBindings>, 6> m_pageFields;
     QTimer m_endPause;
-    int m_settleTicks = 0;     // answers of the repeated block request are dropped meanwhile
-    bool m_repeated = false;   // the current block was asked for again
+    // Block requests: the answers carry no address, so each request of a block is counted;
+    // after the answer taken, one answer per further request is its twin and dropped.
+    int m_sentBlock = -1;      // block of the last block request
+    int m_sends = 0;           // requests sent for it
+    int m_twins = 0;           // answers of it still to be dropped
+    QByteArray m_twinBytes;    // a read block's bytes, by which its other answers are known
+    bool m_twinWait = false;   // a write waits for the other acknowledgements
+    QByteArray m_unwritten;    // the last block request until the port has written it
+    std::pair<int, int> m_inputMark {-1, -1};  // ring head and waiting input at the last tick
+    TPanelImage m_imageBefore {}, m_refBefore {};  // the images as they were before the read
+    QString m_transferModule;  // version of the module the transfer runs with
     bool m_inReceive = false;
     std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
     QString m_notifyBoundFor;            // version class and layout the notification page was bound for

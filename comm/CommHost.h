@@ -12,13 +12,23 @@ struct TSessionHost {
     std::function<void()> UpdateStatus;          // gauges and port text
     std::function<void()> StopTimeout, RestartTimeout;
     std::function<void(int ms)> SetTimeoutInterval;  // the response timer's interval
+    std::function<int()> TimeoutInterval;            // the same; -1 without a window
     std::function<void()> ParityEven, ParityNone;    // line settings of the RS port
     std::function<void()> Line1200None, Line4800Even;
     std::function<TPortRecord *()> PortRS, ModemRS;  // the window's port records
     std::function<bool(TPortRecord &, bool showError)> OpenPort;
     std::function<void()> WriteToPanel;           // the window's "write to the panel" command
+    // Before a device window's command: the RS-232 port is open, or opened
+    // again now; otherwise the user is told and false comes back.
+    std::function<bool()> PortRSReadyOrSay;
 };
 TSessionHost &SessionHost();
+
+// The host's PortRSReadyOrSay; false without a host.
+inline bool PortRSReadyOrSay()
+{
+    return SessionHost().PortRSReadyOrSay && SessionHost().PortRSReadyOrSay();
+}
 
 enum class TStoreResult {
     Stored,   // the new events were merged into the file

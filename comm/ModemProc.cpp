@@ -1,4 +1,5 @@
 #include "comm/ModemProc.h"
+#include "comm/LineWatch.h"
 #include <cstring>
 #include <QDir>
 #include <QMenu>
@@ -232,6 +233,8 @@ void TFormModProc::RegisterRoutes()
         HandlePanelHello();
     };
     SerialPort->SetRoute(TLinkRoute::PanelHello, hello);
+    CarrierWatch().Active = [] { return !LocalLink && (InModemStates(CommState) || ModemPhase == 3); };
+    CarrierWatch().Lost = [this] { CarrierLost(); };
 }
 
 // ---------------------------------------------------------------------------
@@ -1419,6 +1422,28 @@ void TFormModProc::TimerKeepOnLineTimer()
     ErrorMessage = Tekst(txt::mdCentralaNieOdpowiada);
     MemoAdd(ErrorMessage);
     Call(H().ShowDeferredMessage);
+}
+
+void TFormModProc::CarrierLost()
+{
+    const bool transfer = CommState == modem_odczyt_ || CommState == modem_zapis_;
+    StopTimeout();
+    Call(H().CloseOnlineWindows);
+    if (transfer) Call(H().TransferLost);
+    EndCommandSent = false;
+    SuspendSent = false;
+    WritePending = false;
+    PanelConnected = false;
+    SessionComputerPassword.clear();
+    ClearOnlineRequests();
+    ResetOnlineModem();
+    BitBtnSusp->Hide();
+    Ready(QString());
+    if (transfer) {
+        ErrorMessage = Tekst(txt::txNieOdpowiada);
+        Call(H().PanelChanged);
+        Call(H().ShowDeferredMessage);
+    }
 }
 
 void TFormModProc::EndUnconfirmed()

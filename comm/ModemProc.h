@@ -31,6 +31,7 @@ struct TModemHost {
     std::function<void()> ModemReadReply, ModemWriteReply, ModemReadRetry, ModemWriteRetry;
     std::function<void()> OnlineReply, TroubleReply, ClockReply;
     std::function<void()> Kv5OnlineReply, Kv5ReadReply, Kv5WriteReply, Kv5ReadRetry, Kv5WriteRetry;
+    std::function<void()> TransferLost;  // a read's image goes back to what it was before the read
 };
 TModemHost &ModemHost();
 
@@ -105,6 +106,9 @@ public:
     void TimerKeepOnLineTimer();
     // The end command went unanswered to the last repeat: hang up all the same.
     void EndUnconfirmed();
+    // The modem lost the carrier during a session: a transfer ends with its
+    // failure text, the data as before it, and the modem is ready again.
+    void CarrierLost();
 
     // The text of a session step (the warning of "&Połącz").
     static QString StepText(int step);

@@ -1,12 +1,22 @@
 #include "comm/SerialLink.h"
+#include <algorithm>
 #include <exception>
+#include <limits>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include "comm/LineWatch.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "platform/TApplication.h"
 
 TSerialPort *SerialPort = nullptr;
+
+TCarrierWatch &CarrierWatch()
+{
+    static TCarrierWatch watch;
+    return watch;
+}
 
 namespace {
 bool IsFrameStart(std::uint8_t b)
@@ -17,6 +27,15 @@ bool IsFrameStart(std::uint8_t b)
     default:
         return false;
     }
+}
+
+// The link's one port: when its last frame was written and how long it takes on the line.
+QElapsedTimer LastWrite;
+int LastWriteLineMs = 0;
+void NoteWrite(const TComm64 &port, int bytes)
+{
+    LastWrite.start();
+    LastWriteLineMs = port.Opened() ? LineMs(port, bytes) : 0;
 }
 
 struct TFlag {
@@ -37,6 +56,7 @@ TSerialPort::TSerialPort(QObject *parent) : QObject(parent), m_comm(this)
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_writeTimer, &QTimer::timeout, this, &TSerialPort::WriterWrite);
+    m_clock.start();
 }
 
 TSerialPort::~TSerialPort()
@@ -141,8 +161,12 @@ void TSerialPort::Send(const std::uint8_t *bytes, int count)
 {
     if (count < 1 || count > TxBufferSize) RaiseRangeError("transmit length", count, 1, TxBufferSize);
     const QByteArray frame(reinterpret_cast<const char *>(bytes), count);
-    if (!m_queued.isEmpty()) m_queued.last() = frame;  // replaces the last frame not yet taken
-    else m_pending = frame;                            // replaces a pending frame
+    if (!m_queued.isEmpty()) {
+        m_queued.last() = frame;  // replaces the last frame not yet taken
+    } else {
+        m_pending = frame;        // replaces a pending frame
+        m_pendingQuiet = false;
+    }
     m_signalled = true;
     if (!m_writeTimer.isActive() && !m_wakeQueued) {
         // The writer wakes once the current handler has returned.
@@ -154,6 +178,12 @@ void TSerialPort::Send(const std::uint8_t *bytes, int count)
 void TSerialPort::Send(const QByteArray &bytes)
 {
     Send(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<int>(bytes.size()));
+}
+
+void TSerialPort::SendAfterQuiet(const QByteArray &bytes)
+{
+    Send(bytes);
+    if (m_queued.isEmpty()) m_pendingQuiet = true;
 }
 
 void TSerialPort::SendQueued(const QByteArray &bytes)
@@ -176,6 +206,12 @@ void TSerialPort::WriterWake()
         m_pending.clear();
         int pause = m_pauseMs;
         if ((CommState == modem_ || InModemStates(CommState)) && !LocalLink) pause += m_modemExtraMs;
+        if (m_pendingQuiet) {
+            // The line has been quiet for part of the pause already.
+            const qint64 leftNs = m_lineBusyUntilNs + qint64(pause) * 1'000'000 - m_clock.nsecsElapsed();
+            pause = leftNs <= 0 ? 0 : int((leftNs + 999'999) / 1'000'000);
+            m_pendingQuiet = false;
+        }
         m_writeTimer.start(pause);
         return;
     }
@@ -186,6 +222,7 @@ void TSerialPort::WriterWake()
         StartTimeoutSync();
     }
     m_pending.clear();
+    m_pendingQuiet = false;
     m_queued.clear();
     UpdateStatus();
 }
@@ -195,6 +232,8 @@ void TSerialPort::WriterWrite()
     const QByteArray frame = m_inFlight;
     m_inFlight.clear();
     m_comm.Write(reinterpret_cast<const std::uint8_t *>(frame.constData()), static_cast<std::int32_t>(frame.size()));
+    NoteWrite(m_comm, static_cast<int>(frame.size()));
+    NoteWritten(frame);
     StartTimeoutSync();
     UpdateStatus();
     if (m_pending.isEmpty() && !m_queued.isEmpty()) {
@@ -202,6 +241,19 @@ void TSerialPort::WriterWrite()
         m_signalled = true;
     }
     if (m_signalled && !m_wakeQueued) WriterWake();
+}
+
+qint64 MsSinceFrameOnLine()
+{
+    if (!LastWrite.isValid()) return std::numeric_limits<qint32>::max();
+    return LastWrite.elapsed() - LastWriteLineMs;
+}
+
+void TSerialPort::NoteWritten(const QByteArray &bytes)
+{
+    // Written out means handed to the driver: the bytes take their line time after that.
+    m_lineBusyUntilNs = m_clock.nsecsElapsed() + qint64(LineMs(m_comm, static_cast<std::int32_t>(bytes.size()))) * 1'000'000;
+    emit Written(bytes);
 }
 
 void TSerialPort::StartTimeoutSync()
@@ -274,6 +326,8 @@ void TSerialPort::FlushPending()
     if (!out.isEmpty() && m_comm.Opened()) {
         // Comm().Write returns once the port has sent the bytes (waitForBytesWritten).
         m_comm.Write(reinterpret_cast<const std::uint8_t *>(out.constData()), static_cast<std::int32_t>(out.size()));
+        NoteWrite(m_comm, static_cast<int>(out.size()));
+        NoteWritten(out);
         StartTimeoutSync();
     }
 }
@@ -292,6 +346,23 @@ void TSerialPort::Pause(int ms)
     t.start(ms);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_pausing = was;
+    DispatchHeldInput();
+}
+
+void TSerialPort::Hold(bool on)
+{
+    if (on) {
+        ++m_holds;
+        m_pausing = true;
+        return;
+    }
+    if (m_holds == 0 || --m_holds > 0) return;
+    m_pausing = false;
+    DispatchHeldInput();
+}
+
+void TSerialPort::DispatchHeldInput()
+{
     // Input that came during the pause is dispatched once the caller has returned.
     if (!m_pausing && m_comm.Opened() && m_comm.InQueue() > 0 && !m_redispatchQueued) {
         m_redispatchQueued = true;
@@ -372,8 +443,12 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
         const TFlag guard(m_dispatching);
         QByteArray buf(count, '\0');
         const std::int32_t got = m_comm.Read(reinterpret_cast<std::uint8_t *>(buf.data()), count);
-        if (got > 0) buf.truncate(got);
-        else buf.clear();
+        if (got > 0) {
+            buf.truncate(got);
+            m_lineBusyUntilNs = std::max(m_lineBusyUntilNs, m_clock.nsecsElapsed());
+        } else {
+            buf.clear();
+        }
         Append(reinterpret_cast<const std::uint8_t *>(buf.constData()), static_cast<int>(buf.size()));
         m_batch = buf;
 
@@ -408,6 +483,15 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
                 static const std::uint8_t bang = '!';
                 Send(&bang, 1);
             }
+        }
+        const TCarrierWatch &carrier = CarrierWatch();
+        if (route7 && carrier.Active && carrier.Lost && carrier.Active() &&
+            FindPatternOffset(QByteArrayLiteral("NO CARRIER")) >= 0) {
+            // The modem lost the line: the session ends now, not after its time-outs.
+            LogLine(QStringLiteral("RX NO CARRIER"));
+            const auto lost = carrier.Lost;
+            lost();
+            route7 = false;
         }
         if (route7) {
             if (CommState != modem_) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -40,6 +41,9 @@ public:
     // ---- link operations ----
     void Send(const std::uint8_t *bytes, int count);
     void Send(const QByteArray &bytes);
+    // As Send, but the writer pause is the quiet time on the line before the
+    // write: counted from the last byte received or sent, not from now.
+    void SendAfterQuiet(const QByteArray &bytes);
     // Queues a frame behind the one pending instead of replacing it: each gets
     // its own writer pause and response-timer start. A later Send replaces the
     // last frame not yet taken.
@@ -55,6 +59,9 @@ public:
     // out first, then a local event loop runs for ms, in which no receive
     // handler runs (input waits in the port and is dispatched afterwards).
     void Pause(int ms);
+    // On: no handler runs, as in a pause, until it is off again; input that
+    // came meanwhile is dispatched then.
+    void Hold(bool on);
     bool Pausing() const { return m_pausing; }
     void SetParity(int index);
     void SetBaud(int index);
@@ -84,6 +91,10 @@ public:
 
     static constexpr int TxBufferSize = 32767;
 
+signals:
+    // Bytes handed over by Send have been written out through the port.
+    void Written(const QByteArray &bytes);
+
 private:
     void WriterWake();
     void WriterWrite();
@@ -93,6 +104,7 @@ private:
     bool RunRoute(TLinkRoute r);
     int FindByte(std::uint8_t b) const;  // offset from the tail, -1 when absent
     void SkipTo(int offset);              // tail forward by offset (or to the head when -1)
+    void NoteWritten(const QByteArray &bytes);
 
     TComm64 m_comm;
     TLinkHost m_host;
@@ -101,6 +113,9 @@ private:
 
     // transmit side
     QByteArray m_pending;      // the transmit buffer; empty = nothing pending
+    bool m_pendingQuiet = false;  // its pause counts from the last byte on the line
+    QElapsedTimer m_clock;
+    qint64 m_lineBusyUntilNs = 0;  // last byte received, or end of our last write on the line
     QList<QByteArray> m_queued;  // frames queued behind m_pending
     bool m_signalled = false;  // the transmit event
     bool m_wakeQueued = false;
@@ -118,6 +133,8 @@ private:
     bool m_dispatching = false;
     bool m_pausing = false;
     bool m_redispatchQueued = false;
+    int m_holds = 0;
+    void DispatchHeldInput();
     QByteArray m_batch;
     QString m_lastPortPanel;
 };

@@ -11,6 +11,7 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 
 TFormIdList *FormIdList = nullptr;
 
@@ -45,6 +46,7 @@ int TFormIdList::ListMatchingFiles(int deviceType, const QString &panelId, const
     ListBox1->clear();
     IndexPositions.clear();
     if (deviceType < 0 || deviceType > 255) return 0;
+    WaitDataFileIndex();
     const QString type = IntToHexEven(static_cast<std::uint32_t>(deviceType));
     QList<std::pair<QString, int>> found;
     for (int i = 0; i < DataFileIndex.size(); ++i) {

@@ -13,6 +13,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
+#include "platform/WindowHelpers.h"
 
 TFormkeypad6 *FormKeypad6 = nullptr;
 
@@ -107,6 +108,14 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : TKeypadWindow(owner, QStringLiteral
         SW[n - 1]->setMinimumWidth(80);
         SW[n - 1]->setAutoFillBackground(true);
     }
+    // Every legend fits its longest text; the output board and the window grow by what they lack.
+    const QStringList legends{Tekst(txt::kpWlaczone), Tekst(txt::kpWylaczone), Tekst(txt::kpPrzeciazone),
+                              Tekst(txt::kpBrakObc)};
+    for (TLabel *l : SW) WidenLabelFor(l, legends);
+    const int grow = std::max(0, SW[0]->x() + SW[0]->width() + 3 - PanelWy->width());
+    PanelWy->resize(PanelWy->width() + grow, PanelWy->height());
+    FullWidth += grow;
+    resize(FullWidth, height());
 
     MakeDetailsGrid(4, QRect(4, 344, 511, 230), 13);
     StartWiring();
@@ -208,6 +217,6 @@ bool TFormkeypad6::FormKeyDown(int qtKey)
     return true;
 }
 
-void TFormkeypad6::Button2Click(QObject *) { resize(width() <= 200 ? 519 : 200, height()); }
+void TFormkeypad6::Button2Click(QObject *) { resize(width() <= 200 ? FullWidth : 200, height()); }
 
 void TFormkeypad6::FillDetails(const std::uint8_t *r) { FillModemDetailsGrid(SG1, r); }

@@ -33,6 +33,8 @@ public:
     std::array<std::array<TZShape *, 9>, 2> PartitionLamps{};
     std::array<TZShape *, 5> OutputLamps{};
     TKv6Leds Patterns;
+    // The full width: 519, more where our font makes the output legends wider.
+    int FullWidth = 519;
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -1,7 +1,11 @@
 #include "comm/UnitKonf.h"
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +36,14 @@ bool SameFolder(const QString &a, const QString &b)
 }
 
 QString PosKey() { return RegistryKey + QStringLiteral("\\pos"); }
+
+// True when files can be made in the folder; else why holds the system's reason.
+bool FolderWritable(const QString &dir, QString *why)
+{
+    if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0) return true;
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
 }  // namespace
 
 QString DefaultDataFolder()
@@ -425,16 +437,24 @@ bool TFormKonf::ApplyDataFolder()
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     Edit1->SetText(dir);
     bool ok = QFileInfo(dir).isDir();
+    // A folder the program cannot write would lose every save and event file.
+    QString why;
+    if (ok && !SameFolder(dir, DataDir) && !FolderWritable(dir, &why)) {
+        ok = false;
+        why = Tekst(txt::kfKatalogBezZapisu).arg(dir, why);
+    } else if (!ok) {
+        why = Tekst(txt::kfNiepoprawnyKatalog) + dir;
+    }
     if (ok) {
         if (!SameFolder(dir, DataDir)) {
             DataDir = dir;
-            BuildDataFileIndex(DataFileIndex);
+            StartDataFileIndex();
         }
     } else {
         PageControl1->SetActivePage(TabSheet3);
         Edit1->SetFocus();
         PlayWave(QStringLiteral("Ding"));
-        T10Dlg::Message(Tekst(txt::kfNiepoprawnyKatalog) + dir, T10Dlg::Error, false);
+        T10Dlg::Message(why, T10Dlg::Error, false);
     }
     m_applying = false;
     return ok;

@@ -125,6 +125,7 @@ void SendKv5Read(int b)
 {
     if (CommState != modem_odczyt_ && CommState != modem_online_) return;
     if (b == 0) {
+        KeepImagesBeforeRead();
         Rd5NewestEvent = -1;
         Rd5Block = 0;
         SerialPort->G1.Tag = 0;

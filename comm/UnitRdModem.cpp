@@ -26,6 +26,18 @@ std::int32_t RdNewestEvent = -1;
 std::uint8_t RdFirstData[128] = {};
 TEventReadBuffer RdEventArea{};
 
+namespace {
+// The working data when the last image read began (a read stores as it goes).
+TPanelImage ImageBeforeRead{}, ImageRefBeforeRead{};
+}
+namespace modemxfer {
+void KeepImagesBeforeRead()
+{
+    ImageBeforeRead = PanelImage;
+    ImageRefBeforeRead = PanelImageRef;
+}
+}  // namespace modemxfer
+
 TModemXferHooks &ModemXferHooks()
 {
     static TModemXferHooks hooks;
@@ -206,6 +218,7 @@ bool StopReached(int size)
 void SendModemRead(int nbRequest, int wbRequest)
 {
     if (nbRequest == 0) {
+        KeepImagesBeforeRead();
         LastImageBlock = static_cast<std::uint16_t>(LastImageBlockOf(DeviceType));
         RdBlock = 0;
         RdSizeDefault = 3;
@@ -355,4 +368,12 @@ void RegisterModemTransfers()
     h.Kv5ReadRetry = [] { RetryKv5Read(); };
     h.Kv5WriteReply = [] { HandleKv5WriteReply(); };
     h.Kv5WriteRetry = [] { RetryKv5Write(); };
+    h.TransferLost = [] {
+        // Only an image read has changed the data (the read of block 15 before a write stores at its end).
+        const bool imageRead = DeviceType == 80 ? Rd5Block < 32 : RdBlock < 64 && !WritePending;
+        if (CommState != modem_odczyt_ || !imageRead) return;
+        PanelImage = ImageBeforeRead;
+        PanelImageRef = ImageRefBeforeRead;
+        LogLine(QStringLiteral("ODCZYT przerwany - dane jak przed odczytem"));
+    };
 }

@@ -44,6 +44,8 @@ TModemXferHooks &ModemXferHooks();
 void RegisterModemTransfers();
 
 namespace modemxfer {
+// The working data as they are when an image read begins (restored when the line is lost).
+void KeepImagesBeforeRead();
 // Shared by the read and the write units.
 void MemoLine(const QString &line);
 void MemoAppend(const QString &text);

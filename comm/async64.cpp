@@ -1,5 +1,7 @@
 #include "comm/async64.h"
+#include "comm/LineWatch.h"
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -57,7 +59,7 @@ QString TComm64::DevicePath(const QString &name)
         QString p = ports.ReadString(n);
         if (p.isEmpty()) {
             // Port names are not case sensitive ("Com2" and "COM2").
-            const QStringList keys = ports.Raw().childKeys();
+            const QStringList keys = ports.ChildKeys();
             for (const QString &k : keys)
                 if (k.compare(n, Qt::CaseInsensitive) == 0) p = ports.ReadString(k);
         }
@@ -86,12 +88,11 @@ void TComm64::SetPortsSetting(const QString &name, const QString &path)
 {
     TRegistry ports(QStringLiteral("Software\\Velmo\\Tovra10\\Ports"));
     // Any spelling of the name is replaced by this one.
-    const QStringList keys = ports.Raw().childKeys();
+    const QStringList keys = ports.ChildKeys();
     for (const QString &k : keys)
         if (k.compare(name, Qt::CaseInsensitive) == 0) ports.Remove(k);
     const QString p = path.trimmed();
     if (!p.isEmpty() && p != RulePath(name)) ports.Write(name, p);
-    ports.Sync();
 }
 
 bool TComm64::Opened() const { return m_port.isOpen(); }
@@ -239,6 +240,25 @@ void TComm64::Close()
 std::int32_t TComm64::InQueue() const
 {
     return m_port.isOpen() ? Narrow<std::int32_t>(m_port.bytesAvailable()) : 0;
+}
+
+int LineMs(const TComm64 &port, std::int32_t bytes)
+{
+    // Start bit, data bits, parity bit and stop bits, in half bits.
+    const TStopbits stop = port.Stopbits();
+    const int halfBits = 2 * (1 + 4 + int(port.Databits()) + (port.Parity() == paNone ? 0 : 1)) +
+                         (stop == sb1_0 ? 2 : stop == sb1_5 ? 3 : 4);
+    const qint64 baud = BaudValues[port.BaudRate()];
+    return int((qint64(bytes) * halfBits * 1000 + 2 * baud - 1) / (2 * baud));
+}
+
+std::int32_t TComm64::InQueueWithDriver() const
+{
+    if (!m_port.isOpen()) return 0;
+    int driver = 0;
+    const int fd = static_cast<int>(m_port.handle());
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &driver) != 0) driver = 0;
+    return Narrow<std::int32_t>(m_port.bytesAvailable()) + driver;
 }
 
 std::int32_t TComm64::Read(std::uint8_t *buffer, std::int32_t n)

@@ -88,6 +88,8 @@ public:
     void PurgeRx();
     // Bytes waiting in the input queue.
     std::int32_t InQueue() const;
+    // Those and the bytes the driver holds that the port has not taken yet.
+    std::int32_t InQueueWithDriver() const;
 
     // The device path a port name stands for: a setting in group "Ports" of the
     // program's settings (key = name) first, then COMn -> /dev/ttyS(n-1),

@@ -2,6 +2,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include "core/MyTools.h"
+#include "core/UnitIO.h"
 
 namespace {
 QString Chars(std::initializer_list<QChar> l)
@@ -74,6 +75,7 @@ bool IdentifierAllowed(const QString &identifier, const QString &kind)
     const QString first6 = identifier.left(6).toUpper();
     if (kind != QStringLiteral("KV")) return !kReservedPc.contains(first6);
     if (kReservedKv.contains(first6)) return false;
+    WaitDataFileIndex();
     for (const QString &line : DataFileIndex) {
         if (line.mid(2, 6).compare(first6, Qt::CaseInsensitive) != 0) continue;
         if (line.mid(34).compare(DataFileName, Qt::CaseInsensitive) != 0) return false;

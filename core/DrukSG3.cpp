@@ -178,7 +178,9 @@ void TFormDrukSG::hideEvent(QHideEvent *e)
 
 void TFormDrukSG::PrintWithSetup()
 {
-    if (!Printer().SetupDialog(this)) return;
+    // The report's own title names the file (the model stands before it).
+    const int cut = PageTitle.indexOf(QStringLiteral(":  "));
+    if (!Printer().SetupDialog(this, cut < 0 ? PageTitle : PageTitle.mid(cut + 3))) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = PrintDocument();
     QApplication::restoreOverrideCursor();

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include "core/CommLog.h"
 #include "core/Teksty.h"
+#include "core/FileNames.h"
+#include "core/UnitConst.h"
 #include "platform/T10Dlg.h"
 
 namespace {
@@ -35,7 +37,21 @@ TPrintCanvas::TPrintCanvas() : m_printer(std::make_unique<QPrinter>(QPrinter::Hi
     m_printer->setPageOrientation(QPageLayout::Portrait);
     m_printer->setFullPage(true);
     m_printer->setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) m_printer->setOutputFormat(QPrinter::PdfFormat);
+    if (!SystemHasPrinter()) m_printer->setOutputFormat(QPrinter::PdfFormat);
+}
+
+bool TPrintCanvas::SystemHasPrinter()
+{
+    static const bool has = !QPrinterInfo::availablePrinterNames().isEmpty();
+    return has;
+}
+
+QString TPrintCanvas::PdfFileNameFor(const QString &document)
+{
+    const QString data = QFileInfo(DataFileName).completeBaseName();
+    QString base = SafeFileBase(data.isEmpty() || document.isEmpty() ? data + document : data + QStringLiteral(" ") + document);
+    if (base.isEmpty()) base = QStringLiteral("Tovra10");
+    return base + QStringLiteral(".pdf");
 }
 
 TPrintCanvas::~TPrintCanvas()
@@ -51,23 +67,21 @@ void TPrintCanvas::SetPdfFile(const QString &path)
     m_printer->setOutputFileName(path);
 }
 
-bool TPrintCanvas::SetupDialog(QWidget *parent)
+bool TPrintCanvas::SetupDialog(QWidget *parent, const QString &document)
 {
     if (!g_pdfOverride.isEmpty()) return true;
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (SystemHasPrinter()) {
         QPrintDialog dlg(m_printer.get(), parent);
         return dlg.exec() == QDialog::Accepted;
     }
     T10Dlg::Message(Tekst(txt::PgNoPrinter), T10Dlg::Information, false);
     T10Dlg::TFileQuery q;
     q.Save = true;
+    q.Title = Tekst(txt::PgPdfSaveTitle);
     q.Filter = Tekst(txt::PgPdfFilter);
     q.DefaultExt = QStringLiteral("pdf");
-    if (!m_printer->outputFileName().isEmpty()) {
-        const QFileInfo last(m_printer->outputFileName());
-        q.Folder = last.path();
-        q.Name = last.fileName();
-    }
+    q.Folder = m_printer->outputFileName().isEmpty() ? DataDir : QFileInfo(m_printer->outputFileName()).path();
+    q.Name = PdfFileNameFor(document);
     const QString f = T10Dlg::AskFileName(q);
     if (f.isEmpty()) return false;
     SetPdfFile(f);
@@ -128,10 +142,8 @@ void TPrintCanvas::NewPage()
 bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body)
 {
     if (m_painter.isActive()) return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);
-    QPrintPreviewDialog dlg(&printer, parent);
+    // The one printer of the process: its set-up is what the preview shows and prints.
+    QPrintPreviewDialog dlg(m_printer.get(), parent);
     dlg.setWindowTitle(Tekst(txt::PgPreviewCaption) + " - " + title);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) {
         if (!BeginDocOn(p, title)) return;

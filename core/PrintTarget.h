@@ -25,8 +25,14 @@ public:
     void SetPdfFile(const QString &path);
 
     // Printer choice: the system's print dialog when printers exist (it also
-    // offers a PDF file), else a PDF file dialog. False when cancelled.
-    bool SetupDialog(QWidget *parent);
+    // offers a PDF file), else a PDF file dialog that proposes a file named
+    // after the data file and the document, in the data folder (then in the
+    // folder chosen last). False when cancelled.
+    bool SetupDialog(QWidget *parent, const QString &document = QString());
+    // The PDF file proposed for a document: data file name and document, in the form of a file name.
+    static QString PdfFileNameFor(const QString &document);
+    // Whether the system has a printer; asked once per run, since asking may take seconds.
+    static bool SystemHasPrinter();
     // False while there is no printer and no PDF file has been chosen yet.
     bool HasTarget() const;
     // Name shown for the current printer.

@@ -1,4 +1,5 @@
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 
 TPanelImage PanelImage{};
 TPanelImage PanelImageRef{};
@@ -87,6 +88,7 @@ void ResetSharedData()
     EventFileName = QStringLiteral("tmp.ev");
     PanelPhone.clear();
     FilePassword.clear();
+    DropDataFileIndexBuild();
     DataFileIndex.clear();
     RecentFiles.clear();
     SessionComputerPassword.clear();

@@ -4,7 +4,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <memory>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <QApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +18,7 @@
 #include <QRandomGenerator>
 #include "core/CommLog.h"
 #include "core/MyTools.h"
+#include "core/SaveTemps.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/Codepages.h"
@@ -144,7 +151,7 @@ QStringList ProtectedFiles(bool withBackups)
 }  // namespace
 
 TIoUi IoUi{DefaultErrorBox, DefaultSaveQuestion, [] { PlayWave(QStringLiteral("DING")); }, DefaultBusyCursor,
-           nullptr, nullptr};
+           nullptr, nullptr, nullptr};
 
 QString DefaultFilePassword()
 {
@@ -251,7 +258,21 @@ void InfoLinesToFreeText(TDataFileRecord &rec)
     std::memcpy(rec.data() + DfOfs::Info + 1, text.constData(), size_t(text.size()));
 }
 
+namespace {
+struct TFilePasswords {
+    QString given, first, second;  // the caller's, the default and the second file password
+};
+
+bool ReadDataFileWith(const QString &path, TDataFileRecord &rec, const TFilePasswords &pw, bool showErrors);
+}  // namespace
+
 bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &password, bool showErrors)
+{
+    return ReadDataFileWith(path, rec, {password, DefaultFilePassword(), SecondFilePassword()}, showErrors);
+}
+
+namespace {
+bool ReadDataFileWith(const QString &path, TDataFileRecord &rec, const TFilePasswords &pw, bool showErrors)
 {
     const auto fail = [&](int textId, bool quoted) {
         if (showErrors) {
@@ -280,7 +301,7 @@ bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &pass
         }
         return false;
     };
-    const QStringList older{password, DefaultFilePassword()};
+    const QStringList older{pw.given, pw.first};
     auto result = std::make_unique<TDataFileRecord>();
     QByteArray plain;
     switch (size) {
@@ -318,7 +339,7 @@ bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &pass
         break;
     }
     default:
-        if (!unpacked({password, DefaultFilePassword(), SecondFilePassword()}, plain))
+        if (!unpacked({pw.given, pw.first, pw.second}, plain))
             return fail(txt::txNieMoznaOdczytacDanych, false);
         std::memcpy(result->data(), plain.constData(), DataFileRecordSize);
         break;
@@ -326,6 +347,7 @@ bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &pass
     rec = *result;
     return true;
 }
+}  // namespace
 
 // ---- writing -------------------------------------------------------------
 
@@ -336,13 +358,14 @@ QString SysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 // Writes bytes as a new file beside path, complete on disk; tmp names it.
 bool WriteTempBeside(const QString &path, const QByteArray &bytes, QString &tmp, QString &why)
 {
-    tmp = path + QStringLiteral(".tmp") + QString::number(QRandomGenerator::system()->generate(), 16);
+    tmp = SaveTempName(path);
     QFile f(tmp);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         why = f.errorString();
         tmp.clear();
         return false;
     }
+    HoldSaveTemp(f.handle());
     // Written unbuffered, so that the reason is the system's own.
     int err = 0;
     for (qsizetype done = 0; done < bytes.size() && err == 0;) {
@@ -387,7 +410,7 @@ bool PutInPlace(const QString &tmp, const QString &path, QString &why)
 bool RenewBackup(const QString &path, QString &why)
 {
     const QString bak = path + QStringLiteral(".BAK");
-    const QString bakTmp = bak + QStringLiteral(".tmp") + QString::number(QRandomGenerator::system()->generate(), 16);
+    const QString bakTmp = SaveTempName(bak);
     const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(bakTmp);
     if (::link(from.constData(), to.constData()) != 0) {
         const int linkErr = errno;
@@ -411,10 +434,41 @@ bool RenewBackup(const QString &path, QString &why)
 
 }  // namespace
 
+namespace {
+bool g_waitingForDisk = false;
+}
+
+bool WaitingForDisk() { return g_waitingForDisk; }
+
+void RunWhileResponsive(const std::function<void()> &job)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || g_waitingForDisk) {
+        job();
+        return;
+    }
+    g_waitingForDisk = true;
+    if (IoUi.HoldLink) IoUi.HoldLink(true);
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        job();
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // An end of the program ends the loop early: the job is then waited for.
+    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (IoUi.HoldLink) IoUi.HoldLink(false);
+    g_waitingForDisk = false;
+}
+
 bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *errorText)
 {
     QString tmp, why;
-    if (WriteTempBeside(path, bytes, tmp, why) && PutInPlace(tmp, path, why)) return true;
+    bool ok = false;
+    RunWhileResponsive([&] { ok = WriteTempBeside(path, bytes, tmp, why) && PutInPlace(tmp, path, why); });
+    if (ok) return true;
     if (errorText) *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path) + QStringLiteral("\r") + why;
     return false;
 }
@@ -436,12 +490,15 @@ bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QStrin
     // The new file is complete before the backup changes; the old file stays
     // in place until the new one replaces it.
     QString tmp, why;
-    bool ok = WriteTempBeside(path, bytes, tmp, why);
-    if (ok && QFileInfo::exists(path) && !RenewBackup(path, why)) {
-        QFile::remove(tmp);
-        ok = false;
-    }
-    ok = ok && PutInPlace(tmp, path, why);
+    bool ok = false;
+    RunWhileResponsive([&] {
+        ok = WriteTempBeside(path, bytes, tmp, why);
+        if (ok && QFileInfo::exists(path) && !RenewBackup(path, why)) {
+            QFile::remove(tmp);
+            ok = false;
+        }
+        ok = ok && PutInPlace(tmp, path, why);
+    });
     if (!ok && errorText) *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path) + QStringLiteral("\r") + why;
     return ok;
 }
@@ -485,22 +542,110 @@ QString DataFileIndexEntry(const TDataFileRecord &rec, const QString &fileName, 
     return e + fileName;
 }
 
-void AddDataFileIndexEntry(QStringList &index, const QString &path)
+namespace {
+void AddIndexEntry(QStringList &index, const QString &path, const TFilePasswords &pw)
 {
     auto rec = std::make_unique<TDataFileRecord>();
-    if (!ReadDataFile(path, *rec, FilePassword, false)) return;
+    if (!ReadDataFileWith(path, *rec, pw, false)) return;
     bool ok = false;
     const QString e = DataFileIndexEntry(*rec, QFileInfo(path).fileName(), &ok);
     if (ok) index.append(e);
 }
 
+QStringList IndexOfFolder(const QString &dir, const TFilePasswords &pw)
+{
+    QStringList index;
+    for (const QString &name : FilesMatching(dir, {QStringLiteral("*.K??")}))
+        AddIndexEntry(index, QDir(dir).filePath(name), pw);
+    return index;
+}
+
+TFilePasswords CurrentFilePasswords() { return {FilePassword, DefaultFilePassword(), SecondFilePassword()}; }
+
+// The index built in the background: its result goes into DataFileIndex
+// unless the index was set otherwise meanwhile. UI thread only.
+struct TIndexJob {
+    std::thread worker;
+    std::shared_ptr<QStringList> result;
+    std::shared_ptr<std::atomic<bool>> done;
+    QStringList before;  // DataFileIndex when the job started
+    bool pending = false;
+};
+TIndexJob g_index;
+std::vector<TIndexJob> g_superseded;  // still running, their results unwanted
+
+void ReapSuperseded(bool all)
+{
+    for (auto it = g_superseded.begin(); it != g_superseded.end();) {
+        if (all || *it->done) {
+            it->worker.join();
+            it = g_superseded.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void JoinAllIndexJobs()
+{
+    DropDataFileIndexBuild();
+    ReapSuperseded(true);
+}
+
+bool g_endHookSet = false;
+}  // namespace
+
+void AddDataFileIndexEntry(QStringList &index, const QString &path)
+{
+    AddIndexEntry(index, path, CurrentFilePasswords());
+}
+
 void BuildDataFileIndex(QStringList &index)
 {
+    if (&index == &DataFileIndex) DropDataFileIndexBuild();
     Busy(true);
-    index.clear();
-    for (const QString &name : FilesMatching(DataDir, {QStringLiteral("*.K??")}))
-        AddDataFileIndexEntry(index, QDir(DataDir).filePath(name));
+    index = IndexOfFolder(DataDir, CurrentFilePasswords());
     Busy(false);
+}
+
+void StartDataFileIndex()
+{
+    DropDataFileIndexBuild();
+    g_index.result = std::make_shared<QStringList>();
+    g_index.done = std::make_shared<std::atomic<bool>>(false);
+    g_index.before = DataFileIndex;
+    g_index.pending = true;
+    if (!g_endHookSet && QCoreApplication::instance()) {
+        g_endHookSet = true;
+        qAddPostRoutine(JoinAllIndexJobs);
+    }
+    QCoreApplication *app = QCoreApplication::instance();  // outlives the worker (joined at its end)
+    g_index.worker = std::thread([dir = DataDir, pw = CurrentFilePasswords(), out = g_index.result, done = g_index.done, app] {
+        *out = IndexOfFolder(dir, pw);
+        *done = true;
+        // Taken at the next turn of the event loop, unless someone waits for it first.
+        if (app) QMetaObject::invokeMethod(app, [out] { if (out == g_index.result) WaitDataFileIndex(); }, Qt::QueuedConnection);
+    });
+}
+
+bool DataFileIndexBuilding() { return g_index.pending; }
+
+void WaitDataFileIndex()
+{
+    ReapSuperseded(false);
+    if (!g_index.pending) return;
+    g_index.worker.join();
+    g_index.pending = false;
+    if (DataFileIndex == g_index.before) DataFileIndex = *g_index.result;
+    g_index = TIndexJob{};
+}
+
+void DropDataFileIndexBuild()
+{
+    ReapSuperseded(false);
+    // A build still running goes on unwanted; nothing waits for it here.
+    if (g_index.worker.joinable()) g_superseded.push_back(std::move(g_index));
+    g_index = TIndexJob{};
 }
 
 // ---- the change test and the save question --------------------------------

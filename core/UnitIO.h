@@ -28,8 +28,15 @@ struct TIoUi {
     std::function<void(bool)> BusyCursor;                    // hourglass on/off
     std::function<void()> CommitEditorInfo;  // open editor's info text into DataFileRecord
     std::function<bool()> SaveCurrent;       // Save (or Save As for unnamed data); true when saved
+    std::function<void(bool)> HoldLink;      // the link's handlers wait (on) or go on (off)
 };
 extern TIoUi IoUi;
+
+// Runs job on a thread of its own while the calling (UI) thread paints in a
+// loop that takes no user input and, through IoUi.HoldLink, runs no handler of
+// the link; returns when the job is done.
+void RunWhileResponsive(const std::function<void()> &job);
+bool WaitingForDisk();  // true inside RunWhileResponsive
 
 // Settings: the reader's fall-back passwords.
 QString DefaultFilePassword();
@@ -61,7 +68,14 @@ void InfoLinesToFreeText(TDataFileRecord &rec);
 // The data-file index.
 QString DataFileIndexEntry(const TDataFileRecord &rec, const QString &fileName, bool *qualifies);
 int DataFileTypeOf(const TDataFileRecord &rec);  // device type from marker/device string, -1 none
-void BuildDataFileIndex(QStringList &index);
+void BuildDataFileIndex(QStringList &index);  // at once; on DataFileIndex it drops a background build
+// Builds DataFileIndex from the data folder in the background; what needs the
+// index calls WaitDataFileIndex() first. The result is dropped when the index
+// was set otherwise meanwhile. UI thread only.
+void StartDataFileIndex();
+void WaitDataFileIndex();
+bool DataFileIndexBuilding();
+void DropDataFileIndexBuild();  // a build in progress goes on, its result unwanted
 void AddDataFileIndexEntry(QStringList &index, const QString &path);
 
 // The change test and the save question.

@@ -175,14 +175,13 @@ bool TFormPrn::BitBtn2Click()
         T10Dlg::Message(Tekst(ticked ? txt::PsNoReport : txt::PsNothingTicked), T10Dlg::Information, false);
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     BitBtn2->setEnabled(false);
     TPrintCanvas &c = Printer();
-    if (!c.SetupDialog(this)) {
-        QApplication::restoreOverrideCursor();
+    if (!c.SetupDialog(this, Tekst(txt::PsCaption))) {
         BitBtn2->setEnabled(true);
         return false;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!c.BeginDoc(Tekst(txt::PsCaption))) {
         QApplication::restoreOverrideCursor();
         BitBtn2->setEnabled(true);

@@ -206,21 +206,19 @@ bool StorePagerMessage(int row, int messages, const QString &text, bool asText)
     return true;
 }
 
-bool PagerKeyAccepted(TKeyChar &k, const QString &cell, bool asText)
+bool PagerCharValid(TKeyChar &k, bool asText)
 {
     const char16_t u = k.unicode();
-    if (u <= 31) return true;
-    if (asText) {
-        const bool ok = u == ' ' || u == '-' || u == '.' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ||
-                        (u >= 'a' && u <= 'z');
-        if (!ok || cell.size() >= PagerMessageKeys) return false;
-        k = k.toUpper();
-        return TextToPagerKeys(cell + QChar(k)).size() <= PagerMessageKeys;
-    }
-    const bool ok = u == '#' || u == '*' || (u >= '0' && u <= '9') || u == 'E' || u == 'e';
-    if (!ok || cell.size() >= PagerMessageKeys) return false;
-    k = k.toUpper();
-    return true;
+    const bool ok = asText ? u == ' ' || u == '-' || u == '.' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ||
+                                 (u >= 'a' && u <= 'z')
+                           : u == '#' || u == '*' || (u >= '0' && u <= '9') || u == 'E' || u == 'e';
+    if (ok) k = k.toUpper();
+    return ok;
+}
+
+bool PagerMessageFits(const QString &message, bool asText)
+{
+    return (asText ? TextToPagerKeys(message).size() : message.size()) <= PagerMessageKeys;
 }
 
 void ShowPagerMessages(TStringGrid *g, int messages, bool asText)
@@ -229,12 +227,57 @@ void ShowPagerMessages(TStringGrid *g, int messages, bool asText)
     g->Invalidate();
 }
 
+namespace {
+// The text the message cell holds once `s` is typed or pasted at the editor's cursor; a first key
+// typed on the grid replaces the whole text.
+QString PagerTextWith(TStringGrid *g, const QString &s)
+{
+    if (!g->EditorMode()) return s;
+    const TInplaceEdit *e = g->InplaceEditor();
+    QString t = e->Text();
+    int at = e->cursorPosition();
+    if (e->hasSelectedText()) {
+        at = e->selectionStart();
+        t.remove(at, e->selectedText().size());
+    }
+    return t.insert(at, s);
+}
+}
+
 void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messages)
 {
     g->SetOptions(g->Options() | goEditing);
-    g->OnKeyPress = [g, asText](TObject *, TKeyChar &k) {
-        // The cell follows the editor at every keystroke; a hidden editor still holds its last row.
-        if (!PagerKeyAccepted(k, g->Cells(1, g->Row()), asText->Checked())) k = 0;
+    // Once a key does not fit, typing stops there: later keys, shorter ones too, are refused
+    // while the message stays as it was (a deletion or another row types again).
+    struct TFull {
+        int Row = -1;
+        QString Text;
+    };
+    auto full = std::make_shared<TFull>();
+    g->OnKeyPress = [g, asText, full](TObject *, TKeyChar &k) {
+        if (k.unicode() < 32) return;
+        if (!PagerCharValid(k, asText->Checked())) {
+            k = 0;
+            return;
+        }
+        const QString now = g->EditorMode() ? g->InplaceEditor()->Text() : g->Cells(1, g->Row());
+        const bool stopped = g->EditorMode() && full->Row == g->Row() && full->Text == now;
+        if (stopped || !PagerMessageFits(PagerTextWith(g, QString(QChar(k))), asText->Checked())) {
+            *full = TFull{g->Row(), now};
+            k = 0;
+            vcl::RefusedKey();
+        }
+    };
+    // A paste that does not fit is refused whole, with the beep of a refused key.
+    g->InplaceEditor()->OnPaste = [g, asText](TObject *, QString &s) {
+        QString taken;
+        for (QChar c : s) {
+            TKeyChar k = c;
+            if (c.unicode() >= 32 && PagerCharValid(k, asText->Checked())) taken += QChar(k);
+        }
+        if (PagerMessageFits(PagerTextWith(g, taken), asText->Checked())) return;
+        s.clear();
+        vcl::RefusedKey();
     };
     g->OnSetEditText = [g, asText, messages](TObject *, int, int row, const QString &v) {
         if (!StorePagerMessage(row, messages, v, asText->Checked()))

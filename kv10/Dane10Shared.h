@@ -109,8 +109,10 @@ TStringGrid *BuildPagerGrid(QWidget *parent, int messages);
 QString PagerMessageText(const TPanelImage &img, int row, int messages, bool asText);
 // Keys mode takes up to 80 keys; a text needing more than 80 keys is refused whole. True when stored.
 bool StorePagerMessage(int row, int messages, const QString &text, bool asText);
-// The key filter of a pager message cell holding `cell`; false drops the key.
-bool PagerKeyAccepted(TKeyChar &k, const QString &cell, bool asText);
+// A character a pager message takes, turned to the case it is stored in; false for any other.
+bool PagerCharValid(TKeyChar &k, bool asText);
+// Whether a message (text, or keys when !asText) fits the 80 key places.
+bool PagerMessageFits(const QString &message, bool asText);
 void ShowPagerMessages(TStringGrid *g, int messages, bool asText);
 void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messages);
 // ee_kol bits 0-2 (queues; bit 3 cleared) and 4-7 (repetitions); nothing stored while showing.

@@ -13,6 +13,7 @@
 #include "platform/FieldBinding.h"
 #include "platform/HelpContext.h"
 #include "core/EditorInfo.h"
+#include "platform/WindowHelpers.h"
 
 TFormDn *FormDn = nullptr;
 
@@ -86,6 +87,7 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     SetHelpContext(BitBtn7, 101);
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
+    ScrollEveryPage(PC1);
     WireEditorEvents(this, FormDn);
     FormCreate();
     RegisterReports();

@@ -12,6 +12,7 @@
 #include "platform/HelpContext.h"
 #include "core/EditorInfo.h"
 #include "platform/MaskEdit.h"
+#include "platform/WindowHelpers.h"
 
 TFormKV5 *FormKV5 = nullptr;
 
@@ -89,6 +90,7 @@ TFormKV5::TFormKV5(QWidget *owner) : TForm(owner)
     SetHelpContext(BitBtn7, 101);
 
     PageControl1->OnChange = [this](TObject *s) { PageControl1Change(s); };
+    ScrollEveryPage(PageControl1);
     WireEditorEvents(this, FormKV5);
     FormCreate();
     RegisterReports();

@@ -16,6 +16,7 @@
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane5.h"
 #include "platform/FieldBinding.h"
+#include "platform/WindowHelpers.h"
 
 namespace {
 int At(int a) { return a < 0 ? AbsentAddress : a; }
@@ -81,6 +82,20 @@ void TFormKV5::BuildInputsPage()
         SG_We5->SetColWidths(c, widths[c]);
         SG_We5->SetCells(c, 0, TekstLine(txt::k5InHeads, c));
     }
+    // Each column as wide as the texts it shows in our font: headings, line types, sensitivities,
+    // reactions and times of every stored value.
+    WidenColumnsForCells(SG_We5);
+    QStringList wiring, reactions, sensitivities, times;
+    for (int v = 0; v <= 7; ++v) wiring << InputWiringName(v, true);
+    for (int v = 0; v <= 15; ++v) reactions << InputTypeNameKV5(v, true);
+    for (int b = 0; b <= 255; ++b) {
+        sensitivities << QString::number(ReadSensitivityMs(std::uint8_t(b))) + Unit(OutText(11));
+        times << QString::number(b) + Unit(Tekst(txt::dnSec));
+    }
+    WidenColumnFor(SG_We5, 2, wiring);
+    WidenColumnFor(SG_We5, 3, sensitivities);
+    WidenColumnFor(SG_We5, 4, reactions);
+    WidenColumnFor(SG_We5, 5, times);
     SG_We5->SetDefaultRowHeight(19);
     SG_We5->SetOptions(SG_We5->Options() | goColSizing);
     SG_We5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

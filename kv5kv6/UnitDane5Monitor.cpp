@@ -219,6 +219,7 @@ void TFormKV5::BuildMonitoringPage()
     for (int r = 1; r <= 15; ++r) SG_KodySys->SetCells(0, r, TekstLine(txt::k5CodesSys, r + 2));
     for (TStringGrid *g : {SG_KodyWe, SG_KodySTR, SG_KodySys}) {
         WireCodeGrid(g, g->Tag);
+        WidenColumnsForCells(g);
         kv10::FitGrid(g);
     }
 

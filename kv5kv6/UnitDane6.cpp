@@ -10,6 +10,7 @@
 #include "kv10/Kv10Fields.h"
 #include "platform/HelpContext.h"
 #include "core/EditorInfo.h"
+#include "platform/WindowHelpers.h"
 
 TFormKV6 *FormKV6 = nullptr;
 
@@ -70,6 +71,7 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
 
     PC1->OnChange = [this](TObject *s) { PC1Change(s); };
     PageControl2->OnChange = [this](TObject *s) { PageControl2Change(s); };
+    ScrollEveryPage(PC1);
     WireEditorEvents(this, FormKV6);
     FormCreate();
     RegisterReports();

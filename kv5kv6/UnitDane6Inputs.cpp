@@ -261,7 +261,7 @@ void TFormKV6::BuildZonesPage()
             cv->MoveTo(r.Left, r.Bottom - 2);
             cv->LineTo(r.Right, r.Bottom - 2);
             cv->Brush().SetColor(clBtnFace);
-            cv->FillRect(TRect(r.Left, r.Bottom - 1, r.Right + 1, r.Bottom + 1));
+            cv->FillRect(TRect{r.Left, r.Bottom - 1, r.Right + 1, r.Bottom + 1});
         } else if (row == 4) {
             cv->Pen().SetColor(clBtnShadow);
             cv->MoveTo(r.Left, r.Top);

@@ -320,6 +320,7 @@ void TFormKV6::ShowOptions()
     const bool wide = DeviceType > 99;
     SE_dz->SetMinValue(wide ? 1 : 0);
     SE_dz->SetMaxValue(wide ? 15 : 7);
+    SE_dz->SetMaxLength(wide ? 2 : 1);
     SE_dz->SetEnabled(ring >= 0);
     if (ring >= 0) SE_dz->SetValue(PanelImage[ring] & (wide ? 0x0F : 0x07));  // clamped into the range
     SE_dzChange();

@@ -9,9 +9,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Form2 = new TForm2(QCoreApplication::applicationDirPath());
-    Form3 = new TForm3();
-    FormLicencja = new TFormLicencja();
-    FormLicencjaE = new TFormLicencjaE();
+    // The dialogs belong to the setup window (transient for it).
+    Form3 = new TForm3(Form2);
+    FormLicencja = new TFormLicencja(Form2);
+    FormLicencjaE = new TFormLicencjaE(Form2);
     Form2->Show();
     const int rc = QCoreApplication::exec();
     delete FormLicencjaE;

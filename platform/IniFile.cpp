@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include "platform/Codepages.h"
 
 namespace {
@@ -11,6 +12,22 @@ QByteArray Trimmed(const QByteArray &b)
     while (a < e && (b[a] == ' ' || b[a] == '\t')) ++a;
     while (e > a && (b[e - 1] == ' ' || b[e - 1] == '\t')) --e;
     return b.mid(a, e - a);
+}
+
+// Text beyond ASCII that decodes as UTF-8 without a fault: a file written
+// by a Linux editor. Windows-1250 letters are no valid UTF-8 sequence.
+bool IsUtf8Text(const QByteArray &b)
+{
+    bool wide = false;
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            wide = true;
+            break;
+        }
+    if (!wide) return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString s = utf8.decode(b);
+    return !utf8.hasError();
 }
 
 bool IsComment(const QByteArray &t) { return t.startsWith(';') || t.startsWith('#'); }
@@ -49,8 +66,10 @@ TIniFile::TIniFile(const QString &fileName, bool autoSave) : m_fileName(fileName
     QByteArray data = f.readAll();
     m_loaded = true;
     if (data.startsWith("\xEF\xBB\xBF")) {
-        m_utf8 = true;
+        m_utf8 = m_mark = true;
         data.remove(0, 3);
+    } else {
+        m_utf8 = IsUtf8Text(data);
     }
     if (data.isEmpty()) return;
     m_eol = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
@@ -226,7 +245,7 @@ bool TIniFile::Changed() { return m_autoSave ? UpdateFile() : true; }
 QByteArray TIniFile::Content() const
 {
     QByteArray out;
-    if (m_utf8) out += "\xEF\xBB\xBF";
+    if (m_mark) out += "\xEF\xBB\xBF";
     for (int i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i].raw;
         if (i + 1 < m_lines.size() || m_finalNewline) out += m_eol;

@@ -2,7 +2,8 @@
 // code so that every line, its order and its text stay as they were. Only the
 // lines that a write changes are rewritten. Section and key names compare
 // without regard to case; ';' and '#' lines are comments. Texts are
-// Windows-1250 (UTF-8 when the file starts with a UTF-8 mark).
+// UTF-8 when the file starts with a UTF-8 mark or its text beyond ASCII is
+// valid UTF-8, else Windows-1250; a write keeps the file's encoding.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -53,6 +54,7 @@ private:
     bool m_autoSave;
     bool m_loaded = false;
     bool m_utf8 = false;
+    bool m_mark = false;  // the file starts with a UTF-8 mark
     bool m_finalNewline = true;
     QByteArray m_eol = "\r\n";
     QList<Line> m_lines;

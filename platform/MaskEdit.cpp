@@ -302,6 +302,24 @@ void TMaskEdit::BlankSelection(int &cursor)
     Put(e, start);
 }
 
+namespace vcl {
+namespace {
+std::function<void()> &RefusedKeyObserver()
+{
+    static std::function<void()> f;
+    return f;
+}
+}  // namespace
+
+void RefusedKey()
+{
+    if (RefusedKeyObserver()) RefusedKeyObserver()();
+    QApplication::beep();
+}
+
+void SetRefusedKeyObserver(std::function<void()> observer) { RefusedKeyObserver() = std::move(observer); }
+}  // namespace vcl
+
 void TMaskEdit::TypeChar(QChar c)
 {
     if (isReadOnly()) return;
@@ -343,7 +361,7 @@ void TMaskEdit::TypeChar(QChar c)
         setCursorPosition(next < 0 ? m_mask.Length() : next);
         return;
     }
-    QApplication::beep();
+    vcl::RefusedKey();
 }
 
 void TMaskEdit::Backspace()
@@ -377,7 +395,8 @@ void TMaskEdit::DeleteForward()
 void TMaskEdit::Paste()
 {
     // Pasted characters pass the key filter like typed ones.
-    const QString s = QApplication::clipboard()->text();
+    QString s = QApplication::clipboard()->text();
+    if (OnPaste) OnPaste(this, s);
     for (QChar c : s) {
         if (c.unicode() < 32) continue;
         TKeyChar k = c;

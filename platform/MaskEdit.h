@@ -67,6 +67,12 @@ private:
     bool m_reverse = false;
 };
 
+namespace vcl {
+// The beep that tells the user a typed key was refused; tests may watch it (nullptr: none).
+void RefusedKey();
+void SetRefusedKeyObserver(std::function<void()> observer);
+}
+
 class TMaskEdit : public TControlT<QLineEdit> {
 public:
     explicit TMaskEdit(QWidget *parent = nullptr);
@@ -101,6 +107,8 @@ public:
 
     TNotifyEvent OnChange;
     TNotifyEvent OnClick;
+    // Before a paste: the handler may change the text, or clear it to refuse the paste.
+    std::function<void(TObject *Sender, QString &Text)> OnPaste;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

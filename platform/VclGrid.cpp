@@ -104,7 +104,10 @@ void TStringGrid::SetColCount(int n)
     for (auto it = m_cells.begin(); it != m_cells.end();)
         it = static_cast<int>(it.key() >> 32) >= n ? m_cells.erase(it) : std::next(it);
     m_colCount = n;
-    if (m_col >= n) m_col = std::max(m_fixedCols, n - 1);
+    if (m_col >= n) {
+        m_col = std::max(m_fixedCols, n - 1);
+        m_currentEntered = false;
+    }
     m_sel = TGridRect{m_col, m_row, m_col, m_row};
     UpdateScrollBars();
     viewport()->update();
@@ -118,7 +121,10 @@ void TStringGrid::SetRowCount(int n)
     for (auto it = m_cells.begin(); it != m_cells.end();)
         it = static_cast<int>(it.key() & 0xFFFFFFFFu) >= n ? m_cells.erase(it) : std::next(it);
     m_rowCount = n;
-    if (m_row >= n) m_row = std::max(m_fixedRows, n - 1);
+    if (m_row >= n) {
+        m_row = std::max(m_fixedRows, n - 1);
+        m_currentEntered = false;
+    }
     m_sel = TGridRect{m_col, m_row, m_col, m_row};
     UpdateScrollBars();
     viewport()->update();
@@ -127,7 +133,10 @@ void TStringGrid::SetRowCount(int n)
 void TStringGrid::SetFixedCols(int n)
 {
     m_fixedCols = std::max(0, n);
-    if (m_col < m_fixedCols) m_col = m_fixedCols;
+    if (m_col < m_fixedCols) {
+        m_col = m_fixedCols;
+        m_currentEntered = false;
+    }
     if (m_leftCol < m_fixedCols) m_leftCol = m_fixedCols;
     m_sel = TGridRect{m_col, m_row, m_col, m_row};
     UpdateScrollBars();
@@ -137,7 +146,10 @@ void TStringGrid::SetFixedCols(int n)
 void TStringGrid::SetFixedRows(int n)
 {
     m_fixedRows = std::max(0, n);
-    if (m_row < m_fixedRows) m_row = m_fixedRows;
+    if (m_row < m_fixedRows) {
+        m_row = m_fixedRows;
+        m_currentEntered = false;
+    }
     if (m_topRow < m_fixedRows) m_topRow = m_fixedRows;
     m_sel = TGridRect{m_col, m_row, m_col, m_row};
     UpdateScrollBars();
@@ -463,6 +475,7 @@ void TStringGrid::SetSelection(const TGridRect &r)
     CheckCell(r.Right, r.Bottom);
     m_sel = TGridRect{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
                       std::max(r.Top, r.Bottom)};
+    if (m_col != r.Left || m_row != r.Top) m_currentEntered = false;
     m_col = r.Left;
     m_row = r.Top;
     m_anchorCol = m_col;
@@ -483,6 +496,7 @@ void TStringGrid::MoveTo(int col, int row, bool extend)
         HideEditor();
         m_col = col;
         m_row = row;
+        m_currentEntered = true;
     }
     if (extend && (m_options & goRangeSelect)) {
         m_sel = TGridRect{std::min(m_anchorCol, col), std::min(m_anchorRow, row), std::max(m_anchorCol, col),
@@ -499,6 +513,17 @@ void TStringGrid::MoveTo(int col, int row, bool extend)
     MakeVisible(col, row);
     viewport()->update();
     if (moved && OnClick) OnClick(this);
+}
+
+// The cell the grid starts on (or one placed by code) has passed no OnSelectCell; a user's
+// first key or click on it asks it now, so that its rules (editing on or off) hold there too.
+void TStringGrid::EnterCurrentCell()
+{
+    if (m_currentEntered) return;
+    m_currentEntered = true;
+    if (m_col < m_fixedCols || m_row < m_fixedRows || m_col >= m_colCount || m_row >= m_rowCount) return;
+    bool can = true;
+    if (OnSelectCell) OnSelectCell(this, m_col, m_row, can);
 }
 
 void TStringGrid::MoveBy(int dc, int dr, bool extend) { MoveTo(m_col + dc, m_row + dr, extend); }
@@ -617,6 +642,7 @@ void TStringGrid::EditorKey(QKeyEvent *e)
 // ---- input ------------------------------------------------------------------------------------------------
 void TStringGrid::keyPressEvent(QKeyEvent *e)
 {
+    EnterCurrentCell();
     std::unique_ptr<QKeyEvent> repl;
     if (!vcl::FilterKey(this, e, OnKeyDown, OnKeyPress, &repl)) {
         e->accept();
@@ -677,6 +703,7 @@ void TStringGrid::mousePressEvent(QMouseEvent *e)
     const QPoint pt = e->position().toPoint();
     int c, r;
     if (e->button() == Qt::LeftButton && MouseToCell(pt.x(), pt.y(), c, r) && c >= m_fixedCols && r >= m_fixedRows) {
+        if (c == m_col && r == m_row) EnterCurrentCell();
         if (c == m_col && r == m_row && (m_options & goEditing) && !(e->modifiers() & Qt::ShiftModifier)) {
             ShowEditor();
         } else {

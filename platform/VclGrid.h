@@ -144,6 +144,7 @@ private:
     void EditorKey(QKeyEvent *e);
     void MoveBy(int dc, int dr, bool extend);
     void MoveTo(int col, int row, bool extend);
+    void EnterCurrentCell();
     void MakeVisible(int col, int row);
     void UpdateScrollBars();
     void PlaceEditor();
@@ -160,6 +161,7 @@ private:
     TGridOptions m_options = DefaultGridOptions;
     TColor m_fixedColor = clBtnFace;
     int m_col = 1, m_row = 1;
+    bool m_currentEntered = false;  // OnSelectCell has run for the current cell
     int m_anchorCol = 1, m_anchorRow = 1;
     TGridRect m_sel{1, 1, 1, 1};
     int m_topRow = 1, m_leftCol = 1;

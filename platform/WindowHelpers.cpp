@@ -1,7 +1,10 @@
 #include "platform/WindowHelpers.h"
+#include <QFontMetrics>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include "platform/MaskEdit.h"
+#include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
 QWidget *ScrollingPage(QWidget *page, const QString &scrollName, bool noMargins)
@@ -15,6 +18,59 @@ QWidget *ScrollingPage(QWidget *page, const QString &scrollName, bool noMargins)
     auto *box = new QWidget;
     scroll->setWidget(box);
     return box;
+}
+
+namespace {
+// The one widget a page's layout holds, when it holds exactly one and nothing else.
+QWidget *SoleWidget(QWidget *page)
+{
+    QLayout *l = page->layout();
+    if (!l || l->count() != 1) return nullptr;
+    return l->itemAt(0)->widget();
+}
+}
+
+void ScrollPageContent(QWidget *page)
+{
+    if (!page || (!page->layout() && page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())) return;
+    QWidget *sole = SoleWidget(page);
+    if (qobject_cast<QAbstractScrollArea *>(sole) || qobject_cast<QTabWidget *>(sole)) return;
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *box = new QWidget;
+    // The layout moves with the controls it holds; the controls placed by hand follow at their places.
+    if (QLayout *l = page->layout()) box->setLayout(l);
+    for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        const QPoint at = w->pos();
+        w->setParent(box);
+        w->move(at);
+        if (!hidden) w->show();
+    }
+    box->setAutoFillBackground(false);
+    scroll->setWidget(box);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+}
+
+void ScrollEveryPage(TPageControl *pc)
+{
+    if (!pc) return;
+    for (int i = 0; i < pc->PageCount(); ++i) {
+        TTabSheet *page = pc->Pages(i);
+        for (QTabWidget *tabs : page->findChildren<QTabWidget *>())
+            if (auto *inner = dynamic_cast<TPageControl *>(tabs)) ScrollEveryPage(inner);
+        ScrollPageContent(page);
+    }
+}
+
+void KeepPlaceWhenHidden(QWidget *w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
 }
 
 namespace {
@@ -92,6 +148,42 @@ void AutoSizeColumn(TStringGrid *grid, int col)
     }
     if (widest.isEmpty()) return;
     grid->SetColWidths(col, best + 5);
+}
+
+namespace {
+// A cell's text starts 2 pixels in; as much again stays free after it.
+constexpr int CellTextRoom = 5;
+int TextWidthIn(const QFont &font, QString t)
+{
+    while (!t.isEmpty() && t.back() == ' ') t.chop(1);
+    return QFontMetrics(font).horizontalAdvance(t);
+}
+}
+
+void WidenColumnFor(TStringGrid *grid, int col, const QStringList &texts)
+{
+    if (col < 0 || col >= grid->ColCount()) return;
+    int w = grid->ColWidths(col);
+    for (const QString &t : texts) w = std::max(w, TextWidthIn(grid->font(), t) + CellTextRoom);
+    if (w != grid->ColWidths(col)) grid->SetColWidths(col, w);
+}
+
+void WidenColumnsForCells(TStringGrid *grid)
+{
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        QStringList texts;
+        for (int r = 0; r < grid->RowCount(); ++r) texts << grid->Cells(c, r);
+        WidenColumnFor(grid, c, texts);
+    }
+}
+
+void WidenLabelFor(QWidget *label, const QStringList &texts)
+{
+    int w = 0;
+    for (const QString &t : texts) w = std::max(w, QFontMetrics(label->font()).horizontalAdvance(t));
+    const int frame = label->width() - label->contentsRect().width();
+    label->setMinimumWidth(std::max(label->minimumWidth(), w + frame + 2));
+    if (label->width() < label->minimumWidth()) label->resize(label->minimumWidth(), label->height());
 }
 
 QString PadToTextWidth(const TCanvas &canvas, const QString &text, const QString &reference)

@@ -5,14 +5,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class TStringGrid;
+class TPageControl;
 class TCanvas;
 
 // A page whose controls scroll: the page holds a scroll area (named scrollName unless empty; the
 // page's own margins kept unless noMargins) over the returned widget, which takes the controls.
 QWidget *ScrollingPage(QWidget *page, const QString &scrollName, bool noMargins);
+// What a built page holds (its layout and every control on it) moves into a frameless scroll
+// area that fills the page: the page scrolls when its window is smaller than it. A page that
+// already is a scroll area or a page control of its own, or holds nothing, is left as it is.
+void ScrollPageContent(QWidget *page);
+// ScrollPageContent for every page of the page control, and of the page controls on its pages.
+void ScrollEveryPage(TPageControl *pc);
+// The widget keeps its place in its layout while hidden, so showing or hiding it moves nothing.
+void KeepPlaceWhenHidden(QWidget *w);
 
 // Edit boxes also lose/get ReadOnly; edits, combo boxes and grids get
 // clWindow/clWindowText or clBtnFace/clBtnShadow. Others only change state.
@@ -25,6 +35,13 @@ void HighlightSelectedCell(int col, int row, TStringGrid *grid);
 // Widest text of rows 1.. (trailing blanks removed) + 5 pixels; an all-empty
 // column or a column outside the grid is left alone.
 void AutoSizeColumn(TStringGrid *grid, int col);
+// A column at least as wide as each of the texts in the grid's font, with the room a cell keeps
+// beside its text; a column is never narrowed.
+void WidenColumnFor(TStringGrid *grid, int col, const QStringList &texts);
+// WidenColumnFor every column and the texts its cells hold now (captions, headings).
+void WidenColumnsForCells(TStringGrid *grid);
+// A label as wide as the widest of the texts it shows in its font.
+void WidenLabelFor(QWidget *label, const QStringList &texts);
 // The text with blanks appended until it is at least as wide as reference.
 QString PadToTextWidth(const TCanvas &canvas, const QString &text, const QString &reference);
 

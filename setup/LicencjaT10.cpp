@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include "setup/SetupTools.h"
 
 TFormLicencja *FormLicencja = nullptr;
 TFormLicencjaE *FormLicencjaE = nullptr;
@@ -17,6 +18,7 @@ TFormLicencjaBase::TFormLicencjaBase(bool english, QWidget *parent) : TForm(pare
 {
     setObjectName(english ? QStringLiteral("FormLicencjaE") : QStringLiteral("FormLicencja"));
     SetCaption(english ? QStringLiteral("License agreement") : QStringLiteral("Umowa licencyjna"));
+    if (parent) setWindowFlags(Qt::Dialog);
     SetBorderStyle(bsDialog);
     auto *lay = new QVBoxLayout(this);
     auto *head = new TLabel(this, english ? QStringLiteral("Please read the following license agreement carefully.")
@@ -55,5 +57,20 @@ TFormLicencjaBase::TFormLicencjaBase(bool english, QWidget *parent) : TForm(pare
     resize(520, 420);
 }
 
-bool ShowAgreement() { return FormLicencja && FormLicencja->ShowModal() == mrOk; }
-bool ShowAgreementE() { return FormLicencjaE && FormLicencjaE->ShowModal() == mrOk; }
+TFormLicencjaBase::~TFormLicencjaBase()
+{
+    if (FormLicencja == this) FormLicencja = nullptr;
+    if (FormLicencjaE == this) FormLicencjaE = nullptr;
+}
+
+namespace {
+bool ShowPage(TFormLicencjaBase *page)
+{
+    if (!page) return false;
+    T10setup::PlaceOverOwner(page);
+    return page->ShowModal() == mrOk;
+}
+}  // namespace
+
+bool ShowAgreement() { return ShowPage(FormLicencja); }
+bool ShowAgreementE() { return ShowPage(FormLicencjaE); }

@@ -5,7 +5,9 @@
 
 class TFormLicencjaBase : public TForm {
 public:
+    // parent: the setup window, for which the page is transient.
     TFormLicencjaBase(bool english, QWidget *parent);
+    ~TFormLicencjaBase() override;
     TMemo *Memo1;
     TRadioGroup *RadioGroup1;  // 0 accept, 1 do not accept
     TButton *BtnDalej, *BtnAnuluj;

@@ -1,10 +1,12 @@
 #include "setup/SetupTools.h"
+#include <algorithm>
 #include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -83,9 +85,27 @@ bool ExtractResourceFile(const QString &folder, const QString &resourceName, con
     return out.commit();
 }
 
-bool ExtractFiles(const QString &target, TGauge *gauge)
+namespace {
+const QString kPayloadDataFolder = QStringLiteral("Dane");
+
+QString WithSlash(const QString &folder) { return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'); }
+}
+
+QString EditionDataFolderName(int language)
 {
-    const QString folder = target.endsWith(QLatin1Char('/')) ? target : target + QLatin1Char('/');
+    return language == LangEnglish ? QStringLiteral("Data") : kPayloadDataFolder;
+}
+
+QString InstallDataFolder(const QString &target, int language)
+{
+    const QString stored = TRegistry(ProgramKey).ReadString(QStringLiteral("DataPath")).trimmed();
+    if (!stored.isEmpty() && QDir::isAbsolutePath(stored) && !HasControlChar(stored)) return QDir::cleanPath(stored);
+    return QDir(target).filePath(EditionDataFolderName(language));
+}
+
+bool ExtractFiles(const QString &target, const QString &dataFolder, TGauge *gauge)
+{
+    const QString folder = WithSlash(target);
     const QStringList list = LoadFileList(ListResource);
     if (gauge) {
         gauge->SetProgress(0);
@@ -93,8 +113,15 @@ bool ExtractFiles(const QString &target, TGauge *gauge)
     }
     bool ok = !list.isEmpty();
     for (int i = 0; ok && i + 1 < list.size(); ++i) {
-        ok = ExtractResourceFile(folder, ResourceName(list[i]), list[i]);
-        if (!ok) Complain(QStringLiteral("could not write %1").arg(folder + list[i]));
+        QString to = folder, entry = list[i];
+        entry.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (entry.section(QLatin1Char('/'), 0, 0).compare(kPayloadDataFolder, Qt::CaseInsensitive) == 0 &&
+            entry.contains(QLatin1Char('/'))) {
+            to = WithSlash(dataFolder);
+            entry = entry.section(QLatin1Char('/'), 1);
+        }
+        ok = ExtractResourceFile(to, ResourceName(list[i]), entry);
+        if (!ok) Complain(QStringLiteral("could not write %1").arg(to + entry));
         else if (gauge) {
             gauge->AddProgress(1);
             gauge->Repaint();
@@ -355,6 +382,22 @@ QStringList StatusLines(int status, int language)
     else if (status == StatusRegistryFailed) l << QStringLiteral("Errors encountered during creating registry keys.");
     l << QStringLiteral("Setup failed.");
     return l;
+}
+
+void PlaceOverOwner(QWidget *dialog)
+{
+    QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    QScreen *screen = owner ? owner->screen() : dialog->screen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    // Room for the frame a window manager adds.
+    const QSize room = avail.size() - QSize(16, 48);
+    QRect r(QPoint(0, 0), dialog->size().boundedTo(room).expandedTo(dialog->minimumSize().boundedTo(room)));
+    dialog->resize(r.size());
+    r.moveCenter(owner ? owner->frameGeometry().center() : avail.center());
+    r.moveLeft(std::clamp(r.left(), avail.left(), avail.left() + room.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), avail.top(), avail.top() + room.height() - r.height()));
+    dialog->move(r.topLeft());
 }
 
 void SetMessageAnswerer(std::function<void(const QString &)> answerer) { g_message = std::move(answerer); }

@@ -34,9 +34,19 @@ QStringList LoadFileList(const QString &resourceName);
 // the old one, so a failure keeps an existing file. The program entry is made
 // executable.
 bool ExtractResourceFile(const QString &folder, const QString &resourceName, const QString &entry);
-// Every entry of the list but the last (the version) into target; the gauge
-// (may be null) runs from 0 to the number of entries. file.lst is removed at the end.
-bool ExtractFiles(const QString &target, TGauge *gauge);
+// Every entry of the list but the last (the version) into target; entries in
+// the payload's data folder ("Dane/...", any case) go into dataFolder instead.
+// The gauge (may be null) runs from 0 to the number of entries. file.lst is
+// removed at the end.
+bool ExtractFiles(const QString &target, const QString &dataFolder, TGauge *gauge);
+
+// The data folder's name beside the program in each edition, as the program's
+// texts give it ("Dane", translated "Data" by the English module).
+QString EditionDataFolderName(int language);
+// The folder the installed program will take its data files from: the data
+// folder its settings already hold (an earlier run's, or the user's choice),
+// else target + the edition's folder name. No trailing "/".
+QString InstallDataFolder(const QString &target, int language);
 
 // A file of folder whose name equals name without regard to case; empty when none.
 QString FindNoCase(const QString &folder, const QString &name);
@@ -82,6 +92,10 @@ bool ImportRegFile(const QString &installerDir, const QString &name);
 // Texts of the window: the welcome lines and the lines the memo gets for a status.
 QStringList WelcomeLines(int language, const QString &version);
 QStringList StatusLines(int status, int language);
+
+// Before a dialog of the setup window shows: it is made to fit the screen of
+// its owner (the window it is transient for) and centred over the owner.
+void PlaceOverOwner(QWidget *dialog);
 
 // Dialog answerers for tests: a message box and the folder chooser.
 void SetMessageAnswerer(std::function<void(const QString &text)> answerer);

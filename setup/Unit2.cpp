@@ -1,4 +1,5 @@
 #include "setup/Unit2.h"
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -6,6 +7,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include "platform/IniFile.h"
+#include "platform/QtTranslation.h"
 #include "setup/LicencjaT10.h"
 #include "setup/SetupTools.h"
 #include "setup/Unit3.h"
@@ -134,6 +136,8 @@ void TForm2::FormShow()
 void TForm2::RG1Click()
 {
     const bool pl = InstallLanguage() == LangPolish;
+    // Qt's own dialogs (the folder chooser, message boxes) speak the installation's language.
+    if (!LoadQtTranslation(!pl)) std::fprintf(stderr, "setup: Qt's Polish translation is missing (package qt6-translations-l10n)\n");
     M1->Lines().SetList(WelcomeLines(InstallLanguage(), Version));
     RG1->SetCaption(pl ? QStringLiteral("Wersja językowa:") : QStringLiteral("Language version:"));
     RG1->Buttons(0)->setText(pl ? QStringLiteral("polska") : QStringLiteral("Polish"));
@@ -184,7 +188,7 @@ void TForm2::BtnDalejClick()
                             : QStringLiteral("Copy files to target folder...")});
     G1->SetVisible(true);
     QCoreApplication::processEvents();
-    if (ExtractFiles(target, G1)) Status = StatusOk;
+    if (ExtractFiles(target, InstallDataFolder(target, InstallLanguage()), G1)) Status = StatusOk;
     // After a failed extraction the language step would strip a working installation.
     if (Status == StatusOk) Status = ApplyLanguage(target, InstallLanguage(), Status);
     if (Status == StatusOk) {
@@ -193,6 +197,7 @@ void TForm2::BtnDalejClick()
                              StatusLines(Status, InstallLanguage()).first()});
         if (Form3) {
             Form3->Target = target;
+            PlaceOverOwner(Form3);
             Form3->ShowModal();
         }
         BtnDalej->SetEnabled(false);

@@ -9,6 +9,7 @@ TForm3 *Form3 = nullptr;
 TForm3::TForm3(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("Form3"));
+    if (parent) setWindowFlags(Qt::Dialog);
     SetBorderStyle(bsDialog);
     auto *lay = new QVBoxLayout(this);
     GroupBox1 = new TGroupBox(this);
@@ -35,6 +36,11 @@ TForm3::TForm3(QWidget *parent) : TForm(parent)
     row->addWidget(Button2);
     lay->addLayout(row);
     resize(280, 150);
+}
+
+TForm3::~TForm3()
+{
+    if (Form3 == this) Form3 = nullptr;
 }
 
 void TForm3::Button1Click()

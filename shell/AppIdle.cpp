@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 
 namespace {
 const QEvent::Type IdleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -18,6 +19,7 @@ public:
     ~TIdleDriver() override { qApp->removeEventFilter(this); }
 
     bool running = false;
+    unsigned long passes = 0;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -27,6 +29,11 @@ protected:
         case QEvent::UpdateRequest:
         case QEvent::UpdateLater:
         case QEvent::LayoutRequest:
+            break;
+        case QEvent::Timer:
+            // Only timers that run our code count; Qt's own (a caret's blink, an
+            // animation) change nothing the handler looks at.
+            if (qobject_cast<QTimer *>(o) || o->inherits("QSingleShotTimer")) m_dirty = true;
             break;
         default:
             if (e->type() != IdleEvent) m_dirty = true;
@@ -41,6 +48,7 @@ protected:
         if (running) return true;
         m_dirty = false;
         running = true;
+        ++passes;
         try {
             m_handler();
         } catch (...) {
@@ -80,4 +88,5 @@ void Remove()
     g_driver = nullptr;
 }
 bool Running() { return g_driver && g_driver->running; }
+unsigned long Passes() { return g_driver ? g_driver->passes : 0; }
 }

@@ -7,4 +7,6 @@ namespace AppIdle {
 void Install(std::function<void()> handler);
 void Remove();
 bool Running();
+// How many times the handler has run since it was installed.
+unsigned long Passes();
 }

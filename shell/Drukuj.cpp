@@ -236,7 +236,7 @@ void TFormDrukuj::SpinEditDOChange()
 
 void TFormDrukuj::BitBtn1Click()
 {
-    if (Printer().SetupDialog(this)) FormShow();
+    if (Printer().SetupDialog(this, m_listTitle)) FormShow();
 }
 
 int TFormDrukuj::RangeFirst() const { return RB_Sel->isChecked() ? m_selFirst : 0; }
@@ -334,7 +334,7 @@ void TFormDrukuj::BitBtn2Click()
         return;
     }
     // No printer and no PDF file yet: the file is asked for first.
-    if (!Printer().HasTarget() && !Printer().SetupDialog(this)) return;
+    if (!Printer().HasTarget() && !Printer().SetupDialog(this, m_listTitle)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = PrintEvents(now);
     QApplication::restoreOverrideCursor();

@@ -28,6 +28,7 @@ void InstallHosts()
     s.StopTimeout = [] { if (Form1) Form1->StopTimeout(); };
     s.RestartTimeout = [] { if (Form1) Form1->RestartTimeout(); };
     s.SetTimeoutInterval = [](int ms) { if (Form1 && Form1->TmrRsTout) Form1->TmrRsTout->setInterval(ms); };
+    s.TimeoutInterval = [] { return Form1 && Form1->TmrRsTout ? Form1->TmrRsTout->interval() : -1; };
     s.ParityEven = [] { if (Form1) Form1->ParityEven(); };
     s.ParityNone = [] { if (Form1) Form1->ParityNone(); };
     s.Line1200None = [] { if (Form1) Form1->Line1200None(); };
@@ -36,6 +37,7 @@ void InstallHosts()
     s.ModemRS = []() -> TPortRecord * { return Form1 ? &Form1->ModemRS : nullptr; };
     s.OpenPort = [](TPortRecord &r, bool showError) { return Form1->OpenPort(r, showError); };
     s.WriteToPanel = [] { if (Form1) Form1->ToolButtonWRClick(); };
+    s.PortRSReadyOrSay = [] { return Form1 && Form1->PortRSReadyOrSay(); };
 
     TEventsHost &e = EventsHost();
     e.StoreAndShow = [](const QString &path, const TEventReadBuffer &buf, QString *message) {

@@ -2,9 +2,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 #include <QWidget>
 #include "core/MyTools.h"
 #include "core/SystemHelpers.h"
@@ -44,7 +42,6 @@
 
 namespace {
 QList<QWidget **> g_created;
-QTranslator *g_qtTranslation = nullptr;
 
 template <class T>
 void Create(T *&instance, const char *name, QStringList &order)
@@ -106,23 +103,6 @@ void InstallEndSignals()
     SetTermSignalHandler([](int) {
         if (Form1) Form1->EndBySignal();
     });
-}
-
-bool LoadQtTranslation(bool english)
-{
-    auto *t = new QTranslator(QCoreApplication::instance());
-    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!t->load(english ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_pl"), dir)) {
-        delete t;
-        return false;
-    }
-    if (g_qtTranslation) {
-        QCoreApplication::removeTranslator(g_qtTranslation);
-        delete g_qtTranslation;
-    }
-    g_qtTranslation = t;
-    QCoreApplication::installTranslator(t);
-    return true;
 }
 
 QString SelectedLanguageModule(const QString &programPath)

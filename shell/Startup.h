@@ -2,6 +2,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include "platform/QtTranslation.h"
 
 // Creates the main window and then every window of the run, in their order;
 // returns their instance names in the order they were created.
@@ -20,8 +21,6 @@ QString SelectedLanguageModule(const QString &programPath);
 // language: English when the module is in use, Polish otherwise. True when the
 // English module is in use. Runs before the first text is fetched.
 bool LoadProgramTranslations();
-// Qt's own texts in English or Polish; false when the translation is missing.
-bool LoadQtTranslation(bool english);
 
 // The main block after the application object: checks, splash, the windows,
 // the message loop. Returns the exit code; ends at once when the checks refuse.

@@ -33,6 +33,7 @@
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitNewPswd.h"
 #include "comm/UnitOnLnOff.h"
+#include "core/SaveTemps.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "platform/HelpContext.h"
@@ -159,7 +160,7 @@ void TForm1::BuildMenus()
         a->setParent(this);
         return a;
     };
-    auto submenu = [this](QMenu *parent, const char *name, QAction **itemOut) {
+    auto submenu = [](QMenu *parent, const char *name, QAction **itemOut) {
         auto *m = new QMenu(parent);
         m->setObjectName(QLatin1String(name));
         QAction *a = parent->addMenu(m);
@@ -496,7 +497,8 @@ void TForm1::FormCreate()
     // A re-packing of the data files cut short by a crash is finished now, but
     // never under the default password that a damaged users block leaves.
     if (!ProgUsersBlockDamaged()) ResumeRecodeDataFiles();
-    BuildDataFileIndex(DataFileIndex);
+    // The window is up before the index: what needs it waits for it.
+    StartDataFileIndex();
 
     // Captions and hints from the text table.
     Plik1->setTitle(Tekst(txt::mnPlik));
@@ -685,6 +687,15 @@ void TForm1::ReadSettings()
     if (DataDir.isEmpty()) DataDir = DefaultDataFolder();
     if (!DataDir.endsWith(QLatin1Char('/'))) DataDir += QLatin1Char('/');
     QDir().mkpath(DataDir);
+    // What a save killed half way left in the data folder.
+    RemoveStaleSaveTemps(DataDir);
+}
+
+void TForm1::TellSettingsWriteFailure()
+{
+    QString file, reason;
+    if (!T10Settings::TakeWriteFailure(file, reason)) return;
+    T10Dlg::Message(Tekst(txt::hsNieZapisanoUst) + file + QStringLiteral(".\r") + reason, T10Dlg::Error, false);
 }
 
 void TForm1::WriteSettings()
@@ -827,6 +838,10 @@ bool TForm1::FormClose(bool ask)
     setWindowTitle(ProgramName());
     SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     WriteSettings();
+    // The settings reach the disk before the program ends; a failure is told
+    // once (not at an end by a signal, where nobody answers a box).
+    T10Settings::WriteNow();
+    if (ask) TellSettingsWriteFailure();
     try {
         SetWindowAnimation(SavedWindowAnimation);
     } catch (...) {

@@ -84,6 +84,8 @@ public:
     // ---- this window's operations ----------------------------------------
     void ReadSettings();
     void WriteSettings();
+    // A background settings write that failed this session, told once.
+    void TellSettingsWriteFailure();
     void AppHint();
     void AppIdle();
     void ApplyUserRights();
@@ -172,6 +174,9 @@ public:
     // Session control (filled in by the session unit).
     bool OpenPort(TPortRecord &rec, bool showError);
     void ClosePort(TPortRecord &rec);
+    // Before a device window's command: the RS-232 port is open, or opened
+    // again now; otherwise the user is told and false comes back.
+    bool PortRSReadyOrSay();
     void StartTimeout();
     void StopTimeout();
     void RestartTimeout();

@@ -212,6 +212,15 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
     return rec.Open != 0;
 }
 
+bool TForm1::PortRSReadyOrSay()
+{
+    TPortRecord &rs = PortRS;
+    if (rs.Open && LinkOn(rs)) return true;
+    // A port that went away (or was never opened) is tried once more.
+    if (!ModemRS.Open && OpenPort(rs, false)) return true;
+    return RsPortOpenOrSay(rs);
+}
+
 void TForm1::ClosePort(TPortRecord &rec)
 {
     ClearOnlineRequests();
@@ -291,7 +300,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (FormShowing(FormNewPlt)) return;
     if (FormRadio && FormRadio->isVisible()) {
         // -1: the next record not yet read (the receiver editor keeps the count).
-        if (!FormRadio->PassDone) FormRadio->RequestRecord(-1);
+        if (!FormRadio->PassDone) FormRadio->ResponseTimeout();
         return;
     }
     if (IsWirelessCtl(DeviceType) || DeviceType == 244) return;
@@ -556,6 +565,13 @@ void TForm1::ToolButtonOnLnClick(QObject *)
                                      : static_cast<QWidget *>(FormKeypad);
     // The KV-10 keypad outside a session polls over RS-232: a closed port is told at once.
     if (w && w == FormKeypad && CommState == stop_ && !RsPortOpenOrSay(PortRS)) return;
+    // The KV-5 and KV-6 keypads poll only over a panel session (modem or local connection):
+    // without one, say what is missing instead of opening a keypad that nothing fills.
+    if (w && w != FormKeypad && !PortOpen(ModemRS) && !LocalLink && !InModemStates(CommState)) {
+        PlayWaveOrBeep(QStringLiteral("Ding"));
+        T10Dlg::Message(Tekst(txt::kpOnLineBezSesji), T10Dlg::Error, false);
+        return;
+    }
     if (w) {
         w->show();
         w->raise();

@@ -13,12 +13,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include "cmx/UnitGSM.h"
+#include "core/FileNames.h"
 #include "core/Konwersje.h"
 #include "core/MyTools.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
+#include "comm/SerialLink.h"
 #include "core/UnitVAR.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
@@ -82,24 +84,6 @@ QString FindNoCase(const QString &dir, const QString &name)
     return QString();
 }
 
-// A file name built from outside text: only printable characters, no folder
-// separators, no leading dots or blanks.
-QString SafeFileBase(const QString &text)
-{
-    QString s;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 32 || u == 127 || (u >= 0x80 && u < 0xA0) || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
-            QStringLiteral("*,:<>?|\"").contains(c))
-            s += QLatin1Char('_');
-        else
-            s += c;
-    }
-    s = s.trimmed();
-    while (s.startsWith(QLatin1Char('.')) || s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
-    return s.left(64).trimmed();
-}
-
 void ClearEditorMemos()
 {
     if (FormDn && FormDn->Memo1) FormDn->Memo1->clear();
@@ -158,6 +142,9 @@ void TForm1::InstallFileUi()
         return a == T10Dlg::Yes ? TSaveAnswer::Yes : a == T10Dlg::No ? TSaveAnswer::No : TSaveAnswer::Cancel;
     };
     IoUi.CommitEditorInfo = [] { CommitEditorMemos(); };
+    IoUi.HoldLink = [](bool on) {
+        if (SerialPort) SerialPort->Hold(on);
+    };
     IoUi.SaveCurrent = [] {
         if (!Form1) return false;
         return DataFileName.isEmpty() ? Form1->SaveDataAs() : Form1->SaveData();
@@ -316,7 +303,7 @@ bool TForm1::SaveData()
         return false;
     }
     NoteDataUnchanged();
-    BuildDataFileIndex(DataFileIndex);
+    StartDataFileIndex();
     return true;
 }
 
@@ -557,7 +544,7 @@ void TForm1::ImportujdaneDOS1Click(QObject *)
         PutStringField(rec->data() + DfOfs::DeviceString, QByteArray(), 7);
         if (WriteDataFile(QDir(DataDir).filePath(target), *rec, FilePassword)) ++count;
     }
-    if (count > 0) BuildDataFileIndex(DataFileIndex);
+    if (count > 0) StartDataFileIndex();
     T10Dlg::Message(Tekst(txt::fcPrzepisano) + QString::number(count) + Tekst(txt::fcPlikow), T10Dlg::Information,
                     false);
 }

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include "cmx/UnitGSM.h"
@@ -25,6 +27,7 @@
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
 #include "core/EditorInfo.h"
+#include "platform/T10Settings.h"
 #include "shell/UnitEV.h"
 #include "shell/Kv5LinkVersion.h"
 #include "shell/Splash.h"
@@ -42,14 +45,42 @@ bool ServiceSwitchGiven()
     return args.size() > 1 && args.at(1) == QLatin1String("/serw");
 }
 
-void SetEnabled(QAction *a, bool on)
+void SetEnabledNow(QAction *a, bool on)
 {
     if (a && a->isEnabled() != on) a->setEnabled(on);
+}
+
+// The commands the receiver editor turns off while it shows.
+QList<QAction *> RadioEditorActions(const TForm1 &f)
+{
+    return {f.System1->menuAction(), f.RS2321, f.Modem1, f.Polacz_z->menuAction(), f.Odczyt1, f.Zapis1,
+            f.Odczytzdarze1, f.OnLine1, f.ToolButton1, f.TB_events, f.ToolButtonRd, f.ToolButtonWR,
+            f.ToolButtonRdEv, f.ToolButtonOnLn, f.ToolButtonModem, f.ToolButton7};
+}
+
+// An idle rule never enables what the shown receiver editor holds off: each
+// command is set once per pass to its final state, not on and off again.
+void SetEnabled(QAction *a, bool on)
+{
+    if (on && Form1 && FormShowing(FormRadio) && RadioEditorActions(*Form1).contains(a)) on = false;
+    SetEnabledNow(a, on);
 }
 
 void SetEnabled(QWidget *w, bool on)
 {
     if (w && w->isEnabled() != on) w->setEnabled(on);
+}
+
+// The caption the window shows for its own caption: while an MDI child is
+// maximised the area appends the child's title ("name - [child]") and does so
+// again whenever the caption is set.
+QString ShownCaption(const QString &own, const QMdiArea *area)
+{
+    const QMdiSubWindow *sub = area ? area->activeSubWindow() : nullptr;
+    if (!sub || !sub->isMaximized() || !sub->isVisible()) return own;
+    const QString child = sub->windowTitle();
+    if (child.isEmpty() || own.contains(QMdiSubWindow::tr("- [%1]").arg(child))) return own;
+    return QMdiSubWindow::tr("%1 - [%2]").arg(own, child);
 }
 
 bool KeypadShowing()
@@ -63,7 +94,8 @@ void TForm1::AppIdle()
 {
     // A link pause (hang-up, shut-down) waits in a loop of its own: no command, poll or login then,
     // and none once the program is closing.
-    if (m_closing || (SerialPort && SerialPort->Pausing())) return;
+    if (m_closing || (SerialPort && SerialPort->Pausing()) || WaitingForDisk()) return;
+    if (!(SerialPort && SerialPort->Dispatching())) TellSettingsWriteFailure();
     if (CurrentUser < 0) {
         if (FormSplash) FormSplash->hide();
         // A damaged users block is told before the login (which then knows only user 1).
@@ -138,7 +170,8 @@ void TForm1::AppIdle()
 
     QString caption = ProgramName();
     if (!DataFileName.isEmpty()) caption += QStringLiteral(" - ") + QFileInfo(DataFileName).completeBaseName();
-    if (windowTitle() != caption) setWindowTitle(caption);
+    // Compared as shown: the MDI area adds a maximised child's title to ours.
+    if (windowTitle() != ShownCaption(caption, MdiArea)) setWindowTitle(caption);
 
     UpdateStatus();
 
@@ -190,16 +223,11 @@ void TForm1::ApplyUserRights()
     SetEnabled(Konfiguracja2, konf);
     SetEnabled(ToolButton7, print);
     LocalConnectEnable();
-    // The receiver editor's Show turned these off; the rights rule keeps them so.
-    if (FormShowing(FormRadio)) RadioEditorItems(false);
 }
 
 void TForm1::RadioEditorItems(bool on)
 {
-    for (QAction *a : {System1->menuAction(), RS2321, Modem1, Polacz_z->menuAction(), Odczyt1, Zapis1, Odczytzdarze1,
-                       OnLine1, ToolButton1, TB_events, ToolButtonRd, ToolButtonWR, ToolButtonRdEv, ToolButtonOnLn,
-                       ToolButtonModem, ToolButton7})
-        SetEnabled(a, on);
+    for (QAction *a : RadioEditorActions(*this)) SetEnabledNow(a, on);
 }
 
 // ---------------------------------------------------------------------------

@@ -190,7 +190,7 @@ void TForm1::Zmianahasa1Click(QObject *)
         // Files that could not be rewritten now are finished at a later start.
         ResumeRecodeDataFiles();
     }
-    BuildDataFileIndex(DataFileIndex);
+    StartDataFileIndex();
     QApplication::restoreOverrideCursor();
     T10Dlg::Message(Tekst(txt::hsZmieniono) + QLatin1Char('\r') + Tekst(txt::hsUzytkownik) + ProgUserName(CurrentUser),
                     T10Dlg::Information, false);

@@ -395,13 +395,16 @@ bool TFormLVLST::SaveLevelLog(const QString &fileName) const
 {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    for (const TLevelList &l : LevelLists) {
-        if (!l.HasHead) continue;
-        TLevelHead h = l.Head;
-        h.Count = std::int32_t(l.Samples.size());
-        if (f.write(reinterpret_cast<const char *>(&h), sizeof h) != qint64(sizeof h)) return false;
-        if (f.write(l.Samples) != l.Samples.size()) return false;
-    }
+    // Lists with samples first, in index order, heads without samples after them: a reader that
+    // stops at a count-0 head still finds every sample.
+    for (const bool withSamples : {true, false})
+        for (const TLevelList &l : LevelLists) {
+            if (!l.HasHead || l.Samples.isEmpty() == withSamples) continue;
+            TLevelHead h = l.Head;
+            h.Count = std::int32_t(l.Samples.size());
+            if (f.write(reinterpret_cast<const char *>(&h), sizeof h) != qint64(sizeof h)) return false;
+            if (f.write(l.Samples) != l.Samples.size()) return false;
+        }
     return f.commit();
 }
 
@@ -418,7 +421,8 @@ bool TFormLVLST::LoadLevelLog(const QString &fileName)
         TLevelHead h;
         std::memcpy(&h, data.constData() + pos, sizeof h);
         pos += sizeof h;
-        // A count out of range or a second head for one list ends the load.
+        // A count out of range or a second head for one list ends the load; a count-0 head does
+        // not (logs written before hold lists after one).
         if (h.Index >= LevelListCount || h.Count < 0 || h.Count > MaxLevelSamples) break;
         TLevelList &l = lists[h.Index];
         if (l.HasHead) break;
@@ -428,7 +432,7 @@ bool TFormLVLST::LoadLevelLog(const QString &fileName)
         const qsizetype n = std::min<qsizetype>(h.Count, data.size() - pos);
         l.Samples = data.mid(pos, n);
         pos += n;
-        if (n < h.Count || h.Count == 0) break;
+        if (n < h.Count) break;
     }
     LevelLists = lists;
     // A head's interval (tenths, clamped to 1-360) becomes the controller's sampling interval.

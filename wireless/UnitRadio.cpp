@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "comm/LineWatch.h"
 #include "comm/SerialLink.h"
 #include "core/Teksty.h"
 #include "core/MyTools.h"
@@ -21,6 +22,7 @@
 #include "wireless/WirelessHost.h"
 #include "wireless/UnitNewPlt.h"
 #include "platform/WindowHelpers.h"
+#include "platform/T10Settings.h"
 #include <QCursor>
 
 TFormRadio *FormRadio = nullptr;
@@ -194,6 +196,7 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
     for (auto &r : RemoteTable) r.fill(0);
     for (int n = 0; n <= RemoteLastRecord; ++n) RemoteRec(n)[rr::InSync] = 1;
 
+    ScrollPageContent(this);
     LoadNameList();
     if (SerialPort) {
         TLinkRouteHandler h;
@@ -268,6 +271,7 @@ void TFormRadio::RequestRecord(int n)
     }
     if (!SerialPort) return;
     SerialPort->DropAll();
+    m_answerAwaited = false;
     // In a write pass the read-back goes behind the write just sent.
     if (WritePass) SerialPort->SendQueued(RadioReadRequest(n));
     else SerialPort->Send(RadioReadRequest(n));
@@ -302,7 +306,17 @@ void TFormRadio::HandleAnswer()
         if (SerialPort->Available() > 0) SerialPort->SetTail(SerialPort->Tail() + 1);
         return;
     }
+    if ((a[0] == raRecord2 || a[0] == raRecord4) && !WritePass && !PassDone && !TimesPass()) {
+        const int k = RadioRecordNumber(std::uint16_t(a[1] << 8 | a[2]));
+        if (k >= 0 && k <= RemoteLastRecord && RemoteRec(k)[rr::Read] != 0) {
+            // The twin of a record already read (a late answer to a repeated request):
+            // the request for the next record and its response timer are under way.
+            T1->SetEnabled(true);
+            return;
+        }
+    }
     CallHost(SessionHost().StopTimeout);
+    if (m_retryWait) m_retryWait->stop();
     const std::uint8_t kind = a[0] & 0xF0;
     if ((kind == 0xA0 || kind == 0xB0 || kind == 0xC0) && ((a[0] & 0x0F) == 2 || (a[0] & 0x0F) == 4))
         FourChannel = (a[0] & 0x0F) == 4;  // the code's second digit: 4 or 2 channels
@@ -316,6 +330,31 @@ void TFormRadio::HandleAnswer()
         break;
     }
     T1->SetEnabled(true);
+}
+
+void TFormRadio::ResponseTimeout()
+{
+    if (PassDone || !SerialPort) return;
+    const int interval = SessionHost().TimeoutInterval ? SessionHost().TimeoutInterval() : -1;
+    if (interval < 0) return;
+    qint64 wait = interval - MsSinceFrameOnLine();
+    // An answer that has begun to arrive gets the line time of a whole answer, once.
+    const bool arriving = SerialPort->Available() > 0 || SerialPort->Comm().InQueue() > 0;
+    if (arriving && !m_answerAwaited) {
+        m_answerAwaited = true;
+        wait = std::max<qint64>(wait, LineMs(SerialPort->Comm(), RadioAnswerLen) + 20);
+    }
+    if (wait > 0) {
+        if (!m_retryWait) {
+            m_retryWait = new QTimer(this);
+            m_retryWait->setSingleShot(true);
+            m_retryWait->setTimerType(Qt::PreciseTimer);
+            connect(m_retryWait, &QTimer::timeout, this, [this] { ResponseTimeout(); });
+        }
+        m_retryWait->start(int(wait));
+        return;
+    }
+    RequestRecord(-1);
 }
 
 void TFormRadio::AdvanceGauge()
@@ -374,7 +413,8 @@ void TFormRadio::RecordAnswer(const std::uint8_t *a)
     if (!PassDone) {
         RequestRecord(-1);
         ShowRemoteList();
-    } else if (k != 0) {
+    } else if (k != 0 && !m_endReported) {
+        m_endReported = true;
         if (SerialPort) SerialPort->G1.Tag = SerialPort->G1.Position = SerialPort->G1.Max;
         QTimer::singleShot(EndPauseMs, this, [this] {
             ShowRemoteList();
@@ -396,8 +436,17 @@ void TFormRadio::T1Timer()
 // ---------------------------------------------------------------------------
 // passes
 
+void TFormRadio::StartPass()
+{
+    m_endReported = false;
+    m_answerAwaited = false;
+    if (m_retryWait) m_retryWait->stop();
+}
+
 void TFormRadio::BitBtnOdczytClick()
 {
+    if (!PortRSReadyOrSay()) return;
+    StartPass();
     CallHost(SessionHost().Line1200None);
     WritePass = false;
     PassDone = false;
@@ -425,6 +474,9 @@ void TFormRadio::BitBtnZapisClick()
             RemoteRec(n)[rr::InSync] = 0;
         }
     }
+    if (!PortRSReadyOrSay()) return;
+    StartPass();
+    CallHost(SessionHost().Line1200None);
     BitBtnZapis->SetEnabled(false);
     WritePass = true;
     PassDone = false;
@@ -440,6 +492,9 @@ void TFormRadio::BitBtnZapisClick()
 
 void TFormRadio::BitBtnOdswClick()
 {
+    if (!PortRSReadyOrSay()) return;
+    StartPass();
+    CallHost(SessionHost().Line1200None);
     SetTimesPass(true);
     RemoteRec(0)[rr::Read] = 0;
     PassDone = false;
@@ -448,6 +503,9 @@ void TFormRadio::BitBtnOdswClick()
 
 void TFormRadio::BitBtnTzapClick()
 {
+    if (!PortRSReadyOrSay()) return;
+    StartPass();
+    CallHost(SessionHost().Line1200None);
     WritePass = true;
     TRemoteRecord &r = RemoteRec(0);
     for (int c = 1; c <= 4; ++c) {
@@ -665,6 +723,7 @@ QString TFormRadio::NameListPath()
 void TFormRadio::LoadNameList()
 {
     NameList.clear();
+    T10Settings::WaitIdle();  // a list still being written is read whole
     QFile f(NameListPath());
     if (!f.open(QIODevice::ReadOnly)) return;
     for (;;) {
@@ -676,19 +735,19 @@ void TFormRadio::LoadNameList()
     }
 }
 
+// Written off the user-interface thread, as the settings are.
 void TFormRadio::SaveNameList()
 {
-    QSaveFile f(NameListPath());
-    if (!f.open(QIODevice::WriteOnly)) return;
+    QByteArray f;
     for (auto it = NameList.cbegin(); it != NameList.cend(); ++it) {
         TRemoteRecord r{};
         r.fill(0);
         const std::uint32_t serial = std::uint32_t(StrToIntDef0(it.key()));
         for (int i = 0; i < 4; ++i) r[rr::Serial + i] = std::uint8_t(serial >> (8 * i));
         SetRemoteRecordName(r, it->isNull() ? DefaultRemoteName(serial) : *it);
-        f.write(reinterpret_cast<const char *>(r.data()), RemoteRecordSize);
+        f.append(reinterpret_cast<const char *>(r.data()), RemoteRecordSize);
     }
-    f.commit();
+    T10Settings::WriteFileLater(NameListPath(), f);
 }
 
 // ---------------------------------------------------------------------------

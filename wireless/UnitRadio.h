@@ -37,6 +37,10 @@ public:
     void RequestRecord(int n);
     void WriteRecord(int n);
     void HandleAnswer();
+    // The main window's response timer expired while a pass runs: the pending
+    // read request goes out again once the interval has passed since the
+    // request left the line and no answer is arriving.
+    void ResponseTimeout();
     // The learning dialog's part of the answers (codes A2/A4, B2/B4).
     std::function<void(const std::uint8_t *answer)> OnLearningAnswer;
 
@@ -95,6 +99,10 @@ protected:
 
 private:
     void RecordAnswer(const std::uint8_t *a);
+    void StartPass();
+    QTimer *m_retryWait = nullptr;   // the rest of a response time-out
+    bool m_answerAwaited = false;    // the arriving answer of this request was waited for
+    bool m_endReported = false;      // the pass's end has been reported
     void AdvanceGauge();
     int m_ledStep = 0;
     QMdiSubWindow *m_mdiFrame = nullptr;

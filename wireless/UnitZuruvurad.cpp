@@ -17,6 +17,7 @@
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "platform/FormPos.h"
+#include "comm/CommHost.h"
 #include "core/EditorInfo.h"
 #include "core/WindowHost.h"
 #include "platform/T10Dlg.h"
@@ -24,6 +25,7 @@
 #include "wireless/RbzLink.h"
 #include "wireless/UnitLVLST.h"
 #include "wireless/UnitNowaCz.h"
+#include "platform/WindowHelpers.h"
 
 TFormRbz *FormRbz = nullptr;
 std::function<QDateTime()> RbzClock = [] { return QDateTime::currentDateTime(); };
@@ -222,6 +224,10 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     cmds->addWidget(BitBtn6, 1, 2);
     cmds->addWidget(BitBtn7, 0, 3);
     row3->addLayout(cmds, 0, 3, 2, 1);
+    // Shown by the controller's version and status: their room is kept, so that no command moves.
+    for (QWidget *w : {static_cast<QWidget *>(RB_NO), static_cast<QWidget *>(RB_NC), static_cast<QWidget *>(Image2),
+                       static_cast<QWidget *>(Label15)})
+        KeepPlaceWhenHidden(w);
     row3->setColumnStretch(4, 1);
     root->addLayout(row3);
 
@@ -339,6 +345,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
         };
         SerialPort->SetRoute(TLinkRoute::LiveLevels, live);
     }
+    ScrollPageContent(this);
     FormCreate();
 }
 
@@ -872,6 +879,12 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
         LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
         return;
     }
+    if (n < RbzReadBlockNo) {
+        // The twin of a block already taken (a late reply to a repeated request):
+        // the request for the next block is on its way, nothing more is sent.
+        LogLine(QStringLiteral("Twin: ") + QString::number(n));
+        return;
+    }
     if (n == 28) {
         RbzStoreBlock(n, data, false);
         IdentifierRead = ReadIdentifier(PanelImageRef, kTru);
@@ -958,6 +971,7 @@ void TFormRbz::Button1Click(QObject *)
 {
     if (ReadRunning()) return;
     if (WriteRunning()) return;  // a read inside a write would lose what the write has not sent
+    if (!PortRSReadyOrSay()) return;
     ImageBackup = PanelImage;
     ImageBackupRef = PanelImageRef;
     CommState = odczyt_;
@@ -985,6 +999,7 @@ void TFormRbz::Button3Click(QObject *sender)
         return;
     }
     if (WriteRunning() || ReadRunning()) return;
+    if (!PortRSReadyOrSay()) return;
     CB6->SetChecked(true);
     RbzLastBlock = 176;
     bool any = false;
@@ -1011,6 +1026,11 @@ void TFormRbz::Button3Click(QObject *sender)
 
 void TFormRbz::WriteAck(int a)
 {
+    if (a < RbzWriteBlockNo) {
+        // A block already acknowledged (a late reply to a repeated write): dropped.
+        LogLine(QStringLiteral("Twin: ") + QString::number(a));
+        return;
+    }
     const bool matched = a == RbzWriteBlockNo;
     if (matched) {
         if (a == 28) {
@@ -1064,7 +1084,7 @@ void TFormRbz::Timer2Timer()
         const u8 sample = (LevelStreaming || ControllerVersion.isEmpty()) ? u8(127) : SignalPercent(RbzLevels[std::size_t(i)]);
         FormLVLST->AddSample(i, sample, true, mark);
     }
-    if (!LevelStreaming && FormLVLST->isVisible()) FormLVLST->update();
+    if (!LevelStreaming && FormLVLST->isVisible()) FormLVLST->RenderChart();  // the shown chart follows
     if (FormLVLST->LastDailySave == 0) FormLVLST->LastDailySave = DateTimeValue(now);
     if (mark && DateTimeValue(now) - FormLVLST->LastDailySave > 86399.0 / 86400.0) {
         FormLVLST->LastDailySave = DateTimeValue(now);

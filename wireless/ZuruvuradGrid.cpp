@@ -217,7 +217,7 @@ void TFormRbz::BitBtn6Click()
 {
     const int p = SG_cz->Row();
     if (p < 1 || p > rbz::Positions || SG_cz->Cells(0, p).isEmpty()) return;
-    const QString q = Tekst(txt::rbUsunac) + QLatin1Char(' ') + QString::number(p) + QStringLiteral(": \"") + RbzName(p) + QStringLiteral("\"?");
+    const QString q = Tekst(txt::rbUsunac) + QString::number(p) + QStringLiteral(": \"") + RbzName(p) + QStringLiteral("\"?");
     if (T10Dlg::Message(q, T10Dlg::Confirmation, true) != T10Dlg::Yes) return;
     auto clear = [](int pos) {
         const int a = RbzRecordAddr(pos);

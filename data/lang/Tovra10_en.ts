@@ -513,6 +513,12 @@ No.</translation>
         <translation>Password length is not greater than 2 !</translation>
     </message>
     <message>
+        <source>Nie można zapisywać plików w katalogu danych: %1&#13;%2&#13;Katalog danych nie został zmieniony.</source>
+        <comment>64116</comment>
+        <translation type="unfinished">Files cannot be written in the data folder: %1
+The data folder has not been changed.</translation>
+    </message>
+    <message>
         <source>KodToSG - błąd, zła wartość btcnt</source>
         <comment>64120</comment>
         <translation>KodToSG - error, bad btcnt value</translation>
@@ -1908,6 +1914,11 @@ TLoad restored keypad power     - (S)</translation>
         <translation>&amp;C</translation>
     </message>
     <message>
+        <source>Tryb On-Line tej centrali działa przez jej własne połączenie: modem albo połączenie lokalne (Komunikacja - Połącz lokalnie z...). Nie ma teraz takiego połączenia - najpierw połącz się z centralą.</source>
+        <comment>64399</comment>
+        <translation>The On-Line mode of this panel works over its own connection: the modem or the local connection (Communication - Connect locally to...). There is no such connection now - connect to the panel first.</translation>
+    </message>
+    <message>
         <source>&amp;Plik</source>
         <comment>64400</comment>
         <translation>&amp;File</translation>
@@ -2681,6 +2692,11 @@ TLoad restored keypad power     - (S)</translation>
         <source>Do pliku PDF...</source>
         <comment>64594</comment>
         <translation>To PDF file...</translation>
+    </message>
+    <message>
+        <source>Zapisz wydruk do pliku PDF</source>
+        <comment>64599</comment>
+        <translation>Save the printout to a PDF file</translation>
     </message>
     <message>
         <source>Drukuj</source>

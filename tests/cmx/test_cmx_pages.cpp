@@ -487,6 +487,28 @@ struct ControlPage : CmxPages {
 };
 }
 
+// The first cell a user edits on a freshly opened page stores like any other: output 1's on-time,
+// the cell the outputs grid starts on, clicked and typed into at once.
+TEST_F(ControlPage, OnTimeOfOutputOneTakesTheFirstEditOfAFreshPage)
+{
+    for (const char *v : {"4.03", "4.09"}) {
+        SCOPED_TRACE(v);
+        delete form;
+        form = new TFormCMX4;
+        form->resize(1100, 700);
+        PanelImage.fill(0);
+        Show(v);
+        TStringGrid *g = form->SG_wy;
+        ASSERT_EQ(g->Cells(1, 1), "0 sek.");
+        g->setFocus();
+        ui::Click(g->viewport(), g->CellRect(1, 1).ToQRect().center());
+        ASSERT_TRUE(g->EditorMode());
+        ui::Type(g->InplaceEditor(), "300");
+        ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(PanelImage[CmxOutputTimes[1]], 0xFF);
+    }
+}
+
 TEST_F(ControlPage, ShowsTheImageAndWritesNothing)
 {
     std::mt19937 rnd(22);

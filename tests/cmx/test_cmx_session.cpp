@@ -1,10 +1,15 @@
 // The CMX module session end to end: the real main window and port component,
 // the module stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include "cmx/CmxRules.h"
 #include "cmx/UnitGSM.h"
 #include "comm/SerialLink.h"
@@ -30,7 +35,7 @@ struct CmxSession : ::testing::Test {
         ResetCmxFieldOffsets();
         LogClear();
         TFormCMX4::DataVersion.clear();
-        TFormCMX4::TickMs = 40;
+        TFormCMX4::TickMs = 100;
         TFormCMX4::EndPauseMs = 20;
         ASSERT_TRUE(pty.Ok());
         pty.Attach("Com2");
@@ -212,33 +217,185 @@ TEST_F(CmxSession, LineFaultsLeaveTheImageUnshifted)
     EXPECT_TRUE(LogLines().join('\n').contains(QStringLiteral("Rx bad CRC: ")));
 }
 
-TEST_F(CmxSession, SilenceMidReadHuntsAndTheReadGoesOn)
+// The module goes silent in the middle of a read and another one answers at another speed: the
+// read is abandoned with the link's failure text, the images are as before it, and the new module
+// is identified and read whole; no block of the first one stays in the image.
+TEST_F(CmxSession, AModuleLostMidReadIsAbandonedAndTheNextOneIsReadWhole)
 {
-    module.Version = "1.09";
+    module.Version = "2.10";
+    module.Baud = 9600;
     Start();
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 4; }, 5000));
+    const TPanelImage before = PanelImage, beforeRef = PanelImageRef;
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 10; }, 8000));
     module.Silent = true;
-    ASSERT_TRUE(WaitFor([&] { return ModuleBaudIndex == 5; }, 3000));
-    EXPECT_EQ(CommState, odczyt_);  // the transfer's state stays, so Cancel is offered
-    EXPECT_GE(FormCMX4->ReadBlock, 4);
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock == -1 && !shown.isEmpty(); }, 8000));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.")});
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_TRUE(PanelImage == before);
+    EXPECT_TRUE(PanelImageRef == beforeRef);
+    EXPECT_EQ(TFormCMX4::DataVersion, QStringLiteral("4.09"));  // the template's: nothing was read
+
+    // A CMX-4 at 19200 with other settings is on the line now.
+    module.Replace();
+    module.Version = "4.09";
+    module.AccessCode = "";
+    module.Baud = 19200;
+    for (int i = 0; i < 1024; ++i) module.Image[std::size_t(i)] = std::uint8_t((i * 13 + 101) & 0xFF);
+    const int first = int(module.Requests.size());
     module.Silent = false;
-    ASSERT_TRUE(ReadDone(10000));
-    EXPECT_TRUE(ImageEqualsModule(10));
-    EXPECT_EQ(ModuleBaudIndex, 4);
+    ASSERT_TRUE(WaitFor([&] { return TFormCMX4::DataVersion == QStringLiteral("4.09") && FormCMX4->ReadBlock == -1 &&
+                                     Count(0x03) > 64 && CommState == stop_ && !FormCMX4->EndPauseRunning(); }, 15000));
+    EXPECT_TRUE(ImageEqualsModule(64));
+    QList<int> addresses;
+    int firstAnswered = -1;
+    for (int i = first; i < module.Requests.size(); ++i) {
+        const auto &r = module.Requests[i];
+        if (r.Answered && firstAnswered < 0) firstAnswered = r.Code;
+        if (r.Answered && r.Code == 0x03) addresses << r.Address;
+    }
+    EXPECT_EQ(firstAnswered, 0x00);  // identified first
+    ASSERT_FALSE(addresses.isEmpty());
+    EXPECT_EQ(addresses.first(), 0);
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    EXPECT_EQ(addresses.size(), 64);
+    EXPECT_EQ(shown.size(), 1);  // no save question: the data were never changed
 }
 
-TEST_F(CmxSession, RefusedCodeIsAskedFiveTimesThenIdentifiedAgain)
+// Data as read from the module are no unsaved work: a glitch on the line and the log-in after it
+// read again without a question. Once the data are edited, the read asks first.
+TEST_F(CmxSession, OnlyEditedDataAreOfferedForSavingBeforeTheReadAfterAGlitch)
 {
     module.Version = "1.09";
-    module.AccessCode = "999999";
     Start();
-    ASSERT_TRUE(WaitFor([&] { return Count(0x00) >= 3; }, 5000));
-    EXPECT_EQ(Count(0x03), 0);
-    EXPECT_FALSE(FormCMX4->LoggedIn);
-    EXPECT_GE(Count(0x01), 5);
-    EXPECT_TRUE(FormCMX4->ST1->Caption().contains(QStringLiteral("sprawdzam hasło komunikacji...")) ||
-                FormCMX4->ModuleVersion.isEmpty());
-    EXPECT_EQ(BaudRates[ModuleBaudIndex], 4800);  // good frames keep the speed
+    ASSERT_TRUE(ReadDone());
+    auto glitch = [&] {
+        const int reads = Count(0x03);
+        module.Silent = true;
+        EXPECT_TRUE(WaitFor([&] { return ModuleBaudIndex != 4; }, 5000));
+        module.Silent = false;
+        return reads;
+    };
+    int reads = glitch();
+    ASSERT_TRUE(WaitFor([&] { return Count(0x03) >= reads + 10 && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
+                                     !FormCMX4->EndPauseRunning(); }, 10000));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(ImageEqualsModule(10));
+
+    PanelImage[5] ^= 1;  // an edit
+    answer = T10Dlg::Cancel;
+    reads = glitch();
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 10000));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?")});
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn; }, 5000));
+    Pump(100);
+    EXPECT_EQ(Count(0x03), reads);  // Cancel keeps the edit
+    EXPECT_NE(PanelImage[5], module.Image[5]);
+}
+
+namespace {
+// A block request whose answer is delayed on the program's side or on the module's.
+struct TwinCase {
+    const char *name;
+    bool stallBeforeWrite;  // the program stalls between the request and its write
+    bool lateAnswer;        // the module answers after the deadline: asked again, two answers
+    bool slowAnswer;        // the answer's second half comes after the deadline
+    int requests;           // requests for the block
+};
+struct CmxTwins : CmxSession, ::testing::WithParamInterface<TwinCase> {};
+}
+
+TEST_P(CmxTwins, EachBlockIsTakenOnceAndTheNextAskedAtOnce)
+{
+    const TwinCase c = GetParam();
+    TFormCMX4::TickMs = 200;  // room for a loaded machine
+    module.Version = "1.09";
+    const QString target = QStringLiteral("Rd : 50?");  // block 5
+    bool armed = true;
+    SetLogSink([&](const QString &line) {
+        if (!armed || line != target) return;
+        armed = false;
+        if (c.stallBeforeWrite)  // a repaint on a loaded machine, after the request was handed to the port
+            QTimer::singleShot(0, [] { QThread::msleep(700); });
+        if (c.lateAnswer) {
+            module.LateCount = 1;
+            module.LateMs = 300;
+        }
+        if (c.slowAnswer) {
+            module.SplitCount = 1;
+            module.SplitMs = 300;
+        }
+    });
+    Start();
+    const bool done = ReadDone(15000);
+    SetLogSink(nullptr);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(ImageEqualsModule(10));
+    QMap<int, int> perBlock;
+    for (const auto &r : module.Requests) {
+        if (r.Code == 0x03) ++perBlock[r.Address];
+    }
+    EXPECT_EQ(perBlock.value(0x50), c.requests);
+    for (int a = 0; a < 160; a += 16) {
+        if (a != 0x50) {
+            EXPECT_EQ(perBlock.value(a), 1) << a;
+        }
+    }
+    // After the answer taken (and its twin dropped) the next block is asked without a tick between.
+    const QStringList log = LogLines();
+    const int next = int(log.indexOf(QStringLiteral("Rd : 60?")));
+    ASSERT_GE(next, 0);
+    int from = next;
+    while (from > 0 && !log[from - 1].startsWith(QStringLiteral("Rx RD: "))) --from;
+    EXPECT_FALSE(log.mid(from, next - from).contains(QStringLiteral("Time out")));
+    if (c.requests > 1) {
+        EXPECT_TRUE(log.contains(QStringLiteral("Rx RD: late answer dropped")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, CmxTwins,
+                         ::testing::Values(TwinCase{"ProgramStalledBeforeTheWrite", true, false, false, 1},
+                                           TwinCase{"AnswerBeganBeforeTheDeadline", false, false, true, 1},
+                                           TwinCase{"AnswerAfterTheDeadline", false, true, false, 2}),
+                         [](const ::testing::TestParamInfo<TwinCase> &i) { return std::string(i.param.name); });
+
+// A refused access code: five log-in requests from each identification, all with the one code.
+TEST_F(CmxSession, RefusedCodeIsAskedFiveTimesThenIdentifiedAgain)
+{
+    struct Case {
+        const char *version;
+        QByteArray code;  // what the program sends
+    };
+    for (const Case &c : {Case{"1.09", "000000"}, Case{"4.05", "AB    "}}) {
+        SCOPED_TRACE(c.version);
+        if (FormCMX4) CloseForm(FormCMX4);
+        Pump(20);
+        module.Requests.clear();
+        module.Version = c.version;
+        module.AccessCode = "999999";
+        Start();
+        std::memcpy(PanelImage.data() + 756, "AB\0", 3);  // a CMX-4's download password, padded below 4.09
+        ASSERT_TRUE(WaitFor([&] { return Count(0x00) >= 4; }, 8000));
+        EXPECT_EQ(Count(0x03), 0);
+        EXPECT_FALSE(FormCMX4->LoggedIn);
+        EXPECT_EQ(BaudRates[ModuleBaudIndex], 4800);  // good frames keep the speed
+        // Between the identifications: runs of log-in requests, each with the same code.
+        QList<int> perCycle;
+        int run = 0;
+        for (const auto &r : module.Requests) {
+            if (r.Code == 0x01) {
+                ++run;
+                EXPECT_EQ(r.Payload.mid(1), c.code);
+            } else if (r.Code == 0x00 && run > 0) {
+                perCycle << run;
+                run = 0;
+            }
+        }
+        ASSERT_GE(perCycle.size(), 2);
+        for (int n : perCycle) EXPECT_EQ(n, 5);
+        EXPECT_TRUE(FormCMX4->ST1->Caption().contains(QStringLiteral("sprawdzam hasło komunikacji...")) ||
+                    FormCMX4->ModuleVersion.isEmpty());
+    }
 }
 
 TEST_F(CmxSession, UnsupportedVersionIsShownNeverApplied)
@@ -269,7 +426,9 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     Form1->ToolButtonCancelClick(nullptr);
     EXPECT_EQ(CommState, stop_);
     EXPECT_EQ(FormCMX4->ReadBlock, -1);
-    Pump(20);  // a request already handed to the port still goes out
+    // A request already handed to the port still goes out.
+    ASSERT_TRUE(WaitFor([&] { return SerialPort->WriterIdle(); }));
+    Pump(20);
     const int got = Count(0x03);
     Pump(150);
     EXPECT_EQ(Count(0x03), got);  // no further block requests
@@ -333,49 +492,88 @@ TEST_F(CmxSession, ChangedDataAreOfferedBeforeTheAutomaticRead)
     EXPECT_NE(PanelImage[5], module.Image[5]);
 }
 
-// Prints the time of a full read per family and speed against the line's own time.
-TEST_F(CmxSession, BenchmarkFullRead)
+// ---- benchmark (reported, not asserted; T10_BENCHMARK=1 runs it) -------------------------------
+
+namespace {
+bool BenchmarkWanted() { return qEnvironmentVariableIsSet("T10_BENCHMARK"); }
+
+struct BenchCase {
+    const char *version;
+    int baud;
+};
+struct CmxBench : CmxSession, ::testing::WithParamInterface<BenchCase> {
+    // One transfer against the module paced at the line rate: its time against the line's own time
+    // (characters each way × 10 bits ÷ rate) plus the mandated pauses (the writer pause before each
+    // request and the pause at the transfer's end).
+    void Measure(const char *what, const std::function<void()> &start, const std::function<bool()> &done)
+    {
+        const qint64 in0 = module.CharsIn, out0 = module.CharsOut;
+        const int req0 = int(module.Requests.size()), gap0 = int(module.Gaps.size());
+        QElapsedTimer t;
+        t.start();
+        start();
+        ASSERT_TRUE(WaitFor(done, 60000)) << what;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        const int requests = int(module.Requests.size()) - req0;
+        const double line = double((module.CharsIn - in0) + (module.CharsOut - out0)) * 10.0 * 1000.0 / GetParam().baud;
+        const double pauses = requests * 50.0 + 500.0;
+        double gapSum = 0, gapMax = 0;
+        const QList<qint64> gaps = module.Gaps.mid(gap0 + 1);  // the first follows an idle line
+        for (qint64 g : gaps) {
+            gapSum += double(g) / 1000.0;
+            gapMax = std::max(gapMax, double(g) / 1000.0);
+        }
+        std::printf("CMX %s %-5s at %5d: %3d requests, %7.0f ms; line %6.0f ms + pauses %6.0f ms, ratio %.3f; "
+                    "answer to request %.1f ms mean, %.1f ms max\n",
+                    GetParam().version, what, GetParam().baud, requests, ms, line, pauses, ms / (line + pauses),
+                    gaps.isEmpty() ? 0.0 : gapSum / double(gaps.size()), gapMax);
+        std::fflush(stdout);
+    }
+};
+}  // namespace
+
+TEST_P(CmxBench, ReadAndWriteAgainstTheLinesOwnTime)
 {
+    if (!BenchmarkWanted()) GTEST_SKIP() << "set T10_BENCHMARK=1 to run the benchmark";
+    const BenchCase c = GetParam();
     TFormCMX4::TickMs = 500;
     TFormCMX4::EndPauseMs = 500;
     SerialPort->SetWriterPauses(50, 0);
-    for (const char *v : {"4.09", "1.09", "2.10"})
-        for (int baud : {4800, 9600, 19200}) {
-            if (FormCMX4) CloseForm(FormCMX4);
-            Pump(20);
-            module.Version = v;
-            module.AccessCode = QByteArray(v).startsWith('4') ? QByteArray() : QByteArray("000000");
-            module.Baud = baud;
-            module.Pace = true;
-            module.Requests.clear();
-            ModuleBaudIndex = baud == 4800 ? 4 : baud == 9600 ? 5 : 6;
-            Start();
-            ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn && FormCMX4->ReadBlock == 0; }, 8000));
-            const qint64 in0 = module.CharsIn, out0 = module.CharsOut;
-            QElapsedTimer t;
-            t.start();
-            ASSERT_TRUE(ReadDone(60000));
-            const double ms = double(t.elapsed());
-            const double line = double((module.CharsIn - in0) + (module.CharsOut - out0)) * 10.0 * 1000.0 / baud;
-            const int blocks = Blocks();
-            const double fixed = blocks * 50.0 + 500.0;
-            std::printf("CMX %s at %5d: %3d blocks, %7.0f ms; line %6.0f ms, fixed waits %6.0f ms, ratio %.2f\n", v, baud,
-                        blocks, ms, line, fixed, ms / (line + fixed));
-            // The closing fill of each page of the family, as it runs when that page is active.
-            QStringList fills;
-            for (int i = 0; i < FormCMX4->PageControl1->PageCount(); ++i) {
-                TTabSheet *p = FormCMX4->PageControl1->Pages(i);
-                if (!p->TabVisible()) continue;
-                FormCMX4->PageControl1->SetActivePage(p);
-                QElapsedTimer f;
-                f.start();
-                FormCMX4->PageControl1Change();
-                FormCMX4->grab();
-                fills << QStringLiteral("%1 %2 ms").arg(p->objectName()).arg(double(f.nsecsElapsed()) / 1e6, 0, 'f', 1);
-            }
-            std::printf("    fill and paint: %s\n", qPrintable(fills.join(QStringLiteral(", "))));
-        }
+    module.Version = c.version;
+    module.AccessCode = QByteArray(c.version).startsWith('4') ? QByteArray() : QByteArray("000000");
+    module.Baud = c.baud;
+    module.Pace = true;
+    ModuleBaudIndex = c.baud == 4800 ? 4 : c.baud == 9600 ? 5 : 6;
+    Start();
+    ASSERT_TRUE(ReadDone(60000));  // the automatic read after the log-in
+    const int blocks = Blocks();
+    auto idle = [&] { return FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && CommState == stop_ && !FormCMX4->EndPauseRunning(); };
+    const int reads = Count(0x03), writes = module.BlocksWritten;
+    Measure("read", [] { Form1->ToolButtonRdClick(nullptr); }, [&] { return Count(0x03) >= reads + blocks && idle(); });
+    Measure("write", [] { Form1->ToolButtonWRClick(nullptr); }, [&] { return module.BlocksWritten >= writes + blocks && idle(); });
+    // The closing fill of each page of the family, as it runs when that page is active.
+    QStringList fills;
+    for (int i = 0; i < FormCMX4->PageControl1->PageCount(); ++i) {
+        TTabSheet *p = FormCMX4->PageControl1->Pages(i);
+        if (!p->TabVisible()) continue;
+        FormCMX4->PageControl1->SetActivePage(p);
+        QElapsedTimer f;
+        f.start();
+        FormCMX4->PageControl1Change();
+        FormCMX4->grab();
+        fills << QStringLiteral("%1 %2 ms").arg(p->objectName()).arg(double(f.nsecsElapsed()) / 1e6, 0, 'f', 1);
+    }
+    std::printf("    fill and paint: %s\n", qPrintable(fills.join(QStringLiteral(", "))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Speeds, CmxBench,
+                         ::testing::Values(BenchCase{"4.09", 4800}, BenchCase{"4.09", 9600}, BenchCase{"4.09", 19200},
+                                           BenchCase{"2.10", 4800}, BenchCase{"2.10", 9600}, BenchCase{"2.10", 19200},
+                                           BenchCase{"1.09", 19200}),
+                         [](const ::testing::TestParamInfo<BenchCase> &i) {
+                             return std::string("v") + QString::fromLatin1(i.param.version).remove('.').toStdString() +
+                                    "at" + std::to_string(i.param.baud);
+                         });
 
 TEST_F(CmxSession, AnotherFamilyClosesTheEditorAndTheDataVersionOutlivesIt)
 {

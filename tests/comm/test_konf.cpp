@@ -3,7 +3,11 @@
 // the data folder and the first-start records.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +21,7 @@
 #include "comm/async64.h"
 #include "core/SystemHelpers.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "platform/IniFile.h"
 #include "platform/T10Settings.h"
 #include "shell/Startup.h"
@@ -287,6 +292,7 @@ TEST_F(KonfTest, DataFolderIsCompletedAndRebuildsTheIndexOnlyWhenItChanges)
         EXPECT_EQ(FormKonf->Edit1->Text(), other);
         EXPECT_TRUE(FormKonf->ApplyDataFolder());
         EXPECT_EQ(DataDir, other + "/");
+        WaitDataFileIndex();
         EXPECT_TRUE(DataFileIndex.isEmpty());  // rebuilt from the empty folder
         FormKonf->Edit1->SetText(other);
     });
@@ -332,13 +338,75 @@ TEST_F(KonfTest, MissingFolderKeepsTheDialogOpenOnOkAndOnEsc)
     }
 }
 
+namespace {
+// A folder nothing can be written into for the scope: immutable as root (where
+// the file system allows it), read-only for any other user.
+struct UnwritableFolder {
+    explicit UnwritableFolder(const QString &path) : path(path)
+    {
+        QDir().mkpath(path);
+        if (::geteuid() == 0) ok = immutable = SetImmutable(true);
+        else ok = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~UnwritableFolder()
+    {
+        if (immutable) SetImmutable(false);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool SetImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+    QString path;
+    bool immutable = false, ok = false;
+};
+}  // namespace
+
+// A folder that exists but takes no files is refused with the system's reason;
+// the data folder stays, and the dialog stays open until a usable folder is given.
+TEST_F(KonfTest, FolderThatCannotBeWrittenIsRefusedAndTheDataFolderStays)
+{
+    const QString locked = dir.path() + "/tylko do odczytu";
+    UnwritableFolder guard(locked);
+    if (!guard.ok) GTEST_SKIP() << "no folder can be made unwritable here";
+    QFile probe(locked + "/probe");
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly));
+    DataFileIndex = QStringList{"sentinel"};
+    bool open = false;
+    QTimer::singleShot(0, [&] {
+        FormKonf->PageControl1->SetActivePage(FormKonf->TabSheet1);
+        FormKonf->Edit1->SetText(locked);
+        FormKonf->BitBtn1->click();
+        open = FormKonf->isVisible();
+        EXPECT_EQ(FormKonf->PageControl1->ActivePage(), FormKonf->TabSheet3);
+        FormKonf->Edit1->SetText(dir.path());
+        FormKonf->BitBtn1->click();
+    });
+    FormKonf->exec();
+    EXPECT_TRUE(open);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Nie można zapisywać plików w katalogu danych: " + locked + "/\r")) << qPrintable(shown[0]);
+    EXPECT_TRUE(shown[0].endsWith("\rKatalog danych nie został zmieniony.")) << qPrintable(shown[0]);
+    const QString reason = shown[0].section('\r', 1, 1);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(DataDir, dir.path() + "/");
+    EXPECT_EQ(DataFileIndex, QStringList{"sentinel"});
+}
+
 // ---- first start and the profile dialog ------------------------------------------------
 
 TEST_F(KonfTest, FirstStartGivesEachRecordItsOwnDefaults)
 {
     {
         TRegistry r(RegistryKey);
-        r.Raw().clear();
+        r.Remove(QString());
     }
     Form1->ReadSettings();
     EXPECT_EQ(Form1->PortRS.Name(), QStringLiteral("Com2"));

@@ -168,7 +168,7 @@ TEST_F(ModemSession, PlainCallStartsTheSessionWithTheLoadedDataAndEndsIt)
     EXPECT_EQ(ModemPhase, 2);
     EXPECT_EQ(FormModProc->SessionStep, 6);
     EXPECT_FALSE(EndCommandSent);
-    EXPECT_FALSE(modem.DataMode());  // hung up
+    EXPECT_TRUE(WaitFor([&] { return !modem.DataMode(); }));  // hung up
     ExpectNoSecrets();
 }
 
@@ -895,7 +895,7 @@ TEST_F(ModemSession, EndIsRepeatedUntilConfirmedAndHungUpWhenNeverConfirmed)
     EXPECT_EQ(ModemPhase, 2);
     EXPECT_EQ(FormModProc->SessionStep, 6);
     EXPECT_FALSE(EndCommandSent);
-    EXPECT_FALSE(modem.DataMode());  // hung up
+    EXPECT_TRUE(WaitFor([&] { return !modem.DataMode(); }));  // hung up
     EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
     EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
 }

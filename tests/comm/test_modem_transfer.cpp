@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTabWidget>
+#include "tests/common/Benchmark.h"
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
 #include "tests/comm/SessionFixture.h"
@@ -1095,10 +1096,91 @@ TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
     EXPECT_EQ(panel.Commands.count("WR"), 2);
 }
 
+// ---- the carrier lost during a transfer ------------------------------------------------------------
+
+namespace {
+struct CarrierCase {
+    const char *name;
+    int type;
+    bool write;
+    int lostAt;  // the transfer frame whose reply never comes
+};
+class CarrierLost : public ModemTransfer, public ::testing::WithParamInterface<CarrierCase> {};
+}  // namespace
+
+TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
+{
+    const CarrierCase c = GetParam();
+    if (c.type == 80) PrepareKv5();
+    else Prepare(c.type);
+    Connected();
+    DataReadDone = true;  // a KV-5 write asks nothing
+    if (c.write) {
+        PanelImage[16 * 20 + 1] ^= 0x04;
+        // The write's first read takes the panel's adr_man bytes: the same as ours here.
+        for (int k = 0; k < 2; ++k) panel.Image[pv::adr_man.a + k] = char(PanelImage[pv::adr_man.a + k]);
+    }
+    const TPanelImage image = PanelImage, ref = PanelImageRef;
+    // The time-outs alone would take minutes: the loss must be seen from the modem's text.
+    ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = 60000;
+    ModemXferHooks().kv5ReadTimeoutMs = ModemXferHooks().kv5WriteTimeoutMs = 60000;
+    modem.NoCarrierAtRun = c.lostAt;
+    QElapsedTimer t;
+    t.start();
+    if (c.write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000)) << Log().toStdString();
+    EXPECT_LT(t.elapsed(), 20000);
+    EXPECT_EQ(shown, QStringList{"Centrala alarmowa nie odpowiada."});
+    EXPECT_EQ(int(panel.Runs.size() + panel.Kv5Reads.size()), c.lostAt + 1);  // nothing repeated into the dead line
+    const QStringList memo = FormModProc->Memo1->Lines().List();
+    EXPECT_FALSE(memo.contains("Brak odpowiedzi.")) << memo.join('|').toStdString();
+    EXPECT_EQ(memo.last(), QStringLiteral("Rozłączono."));
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("&Zamknij"));
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    EXPECT_FALSE(FormModProc->BitBtnSusp->Visible());
+    EXPECT_EQ(CommState, modem_);
+    EXPECT_EQ(ModemPhase, 2);
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_TRUE(PanelImage == image);
+    if (!c.write) {
+        EXPECT_TRUE(PanelImageRef == ref);
+    }
+    EXPECT_TRUE(WaitFor([&] { return modem.Hangups > 0; }));
+
+    // "Połącz" calls again.
+    modem.NoCarrierAtRun = -1;
+    shown.clear();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 5000)) << Log().toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_TRUE(FormModProc->Caption().startsWith("Połączenie"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, CarrierLost,
+                         ::testing::Values(CarrierCase{"Kv10Read", 4, false, 5}, CarrierCase{"Kv6Read", 102, false, 3},
+                                           CarrierCase{"Kv10Write", 4, true, 3}, CarrierCase{"Kv5Read", 80, false, 4}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(ModemTransfer, CarrierLostInAnIdleSessionHangsUpAndTheModemIsReady)
+{
+    Prepare(4);
+    Connected();
+    const TPanelImage image = PanelImage;
+    modem.DropCarrier();
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ && ModemPhase == 2; })) << Log().toStdString();
+    EXPECT_EQ(FormModProc->Memo1->Lines().List().last(), QStringLiteral("Rozłączono."));
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(PanelImage == image);
+}
+
 // ---- benchmark (reported, not asserted) ---------------------------------------------------------
 
 namespace {
-bool BenchmarkWanted() { return qEnvironmentVariableIsSet("T10_BENCHMARK"); }
 
 // Runs one transfer against a paced stand-in and prints its time against the line's own time
 // (bytes each way × bits per byte ÷ rate) plus the mandated pauses (the pause before each send
@@ -1117,11 +1199,7 @@ void Measure(const char *what, const char *line, TPanelSession &p, int pauseMs, 
     const int sends = int(p.Commands.size()) - sends0;
     const double lineMs = double(sent + received) * p.BitsPerByte * 1000.0 / p.BitRate;
     const double pauses = double(sends) * pauseMs + ModemXferHooks().settleMs;
-    std::printf("%-22s %-18s %3d sends, %5lld B out, %5lld B in: %7.0f ms; line %6.0f ms + pauses %6.0f ms = %6.0f ms, "
-                "ratio %.2f\n",
-                what, line, sends, static_cast<long long>(sent), static_cast<long long>(received), ms, lineMs, pauses,
-                lineMs + pauses, ms / (lineMs + pauses));
-    std::fflush(stdout);
+    PrintLineRatio(what, line, sends, sent, received, ms, lineMs, pauses);
 }
 
 struct BenchCase {

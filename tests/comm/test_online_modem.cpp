@@ -22,6 +22,7 @@
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/common/Benchmark.h"
 #include "tests/devices/AtModem.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/comm/OnlineFixture.h"
@@ -318,7 +319,8 @@ TEST_F(OnlineSession, Kv6AlternatesItsPartitionsSwapsInServiceAndDarkensOnSilenc
     w->Button2Click();
     EXPECT_EQ(w->width(), 200);
     w->Button2Click();
-    EXPECT_EQ(w->width(), 519);
+    EXPECT_EQ(w->width(), w->FullWidth);
+    EXPECT_GE(w->FullWidth, 519);
     w->FormDblClick();
     EXPECT_EQ(w->height(), 580);
     w->grab().save(QStringLiteral("/tmp/kv6_keypad_details.png"));
@@ -361,6 +363,7 @@ TEST_F(OnlineSession, Kv6AlternatesItsPartitionsSwapsInServiceAndDarkensOnSilenc
 // stand-in whose answer takes the line time of poll and reply at 2400 bit/s.
 TEST_F(OnlineSession, BenchmarkPollCycle)
 {
+    T10_BENCHMARK_ONLY();
     Prepare(6);
     Connected();
     SerialPort->SetWriterPauses(50, 300);

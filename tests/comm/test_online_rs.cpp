@@ -19,6 +19,7 @@
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/common/Benchmark.h"
 #include "tests/comm/OnlineFixture.h"
 #include "tests/devices/Kv10Panel.h"
 #include "tests/devices/Pty.h"
@@ -323,6 +324,7 @@ TEST_F(OnlineRs, SplitRepliesAreAssembled)
 // of poll and reply.
 TEST_F(OnlineRs, BenchmarkPollCycle)
 {
+    T10_BENCHMARK_ONLY();
     SerialPort->SetWriterPauses(50, 350);
     Form1->RsTimeoutMs = 5000;
     Form1->TmrRsTout->setInterval(5000);  // no poll goes by the timer

@@ -38,7 +38,7 @@ TEST_F(LinkTest, OpenOnPseudoTerminalSetsFlagAndLogsWhatCannotBeSet)
 
 TEST(LinkPorts, PortNamesMapToDevicesAndTheSettingOverrides)
 {
-    TRegistry("Software\\Velmo\\Tovra10\\Ports").Raw().remove(QString());  // no pty of another test
+    TRegistry("Software\\Velmo\\Tovra10\\Ports").Remove(QString());  // no pty of another test
     const struct { const char *name; const char *path; } cases[] = {
         {"COM1", "/dev/ttyS0"}, {"Com2", "/dev/ttyS1"}, {"USB0", "/dev/ttyUSB0"},
         {"ACM1", "/dev/ttyACM1"}, {"\\\\.\\COM3", "/dev/ttyS2"}, {"COM0", ""}, {"LPT1", ""},
@@ -89,6 +89,42 @@ TEST_F(LinkTest, WriterPausesThenWritesAndANewSendReplacesThePendingFrame)
     EXPECT_TRUE(pty.Received().isEmpty());
     EXPECT_THROW(link.Send(nullptr, 0), ERangeError);
     EXPECT_THROW(link.Send(QByteArray(32768, 'x')), ERangeError);
+}
+
+// A quiet send's pause is the quiet time on the line: counted from the last byte received, or from
+// the end of our own last write, never from the send itself.
+TEST_F(LinkTest, QuietSendCountsThePauseFromTheLastByteOnTheLine)
+{
+    link.SetWriterPauses(600, 0);
+    const int head = link.Head();
+    pty.Write(QByteArray("\x05"));
+    ASSERT_TRUE(WaitFor([&] { return link.Head() != head; }));
+    const qint64 rx = clock.elapsed();
+    ASSERT_TRUE(WaitFor([&] { return clock.elapsed() - rx >= 400; }));
+    const qint64 t0 = clock.elapsed();
+    link.SendAfterQuiet(QByteArray("Q"));
+    ASSERT_TRUE(WaitFor([&] { return pty.Received() == "Q"; }));
+    const qint64 written = clock.elapsed();
+    EXPECT_GE(written - rx, 595);  // the whole pause after the last byte received
+    EXPECT_LT(written - t0, 500);  // of which the line had been quiet for 400 ms already
+
+    // Right after our own write the whole pause runs again; a plain send always waits it.
+    pty.ClearReceived();
+    qint64 t1 = -1;
+    const auto c = QObject::connect(&link, &TSerialPort::Written, [&](const QByteArray &b) {
+        if (b != "S" || t1 >= 0) return;
+        t1 = clock.elapsed();
+        link.SendAfterQuiet(QByteArray("T"));
+    });
+    link.Send(QByteArray("S"));
+    ASSERT_TRUE(WaitFor([&] { return pty.Received() == "ST"; }, 5000));
+    QObject::disconnect(c);
+    EXPECT_GE(clock.elapsed() - t1, 595);
+    pty.ClearReceived();
+    const qint64 t2 = clock.elapsed();
+    link.Send(QByteArray("U"));
+    ASSERT_TRUE(WaitFor([&] { return pty.Received() == "U"; }));
+    EXPECT_GE(clock.elapsed() - t2, 595);
 }
 
 TEST_F(LinkTest, ModemStatesOverAModemWaitLonger)

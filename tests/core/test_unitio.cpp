@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include "core/AccessId.h"
 #include "core/CommLog.h"
 #include "core/UnitIO.h"
 #include "platform/Codepages.h"
@@ -367,6 +375,112 @@ TEST_F(DataFiles, IndexEntries)
     EXPECT_EQ(index.filter("radio.KE1").value(0).left(2), "E1");
     EXPECT_EQ(index.filter("piec.k50").value(0).left(2), "50");
     EXPECT_EQ(kv6Entry.mid(34), "szesc.K64");
+}
+
+// The index built in the background holds what the index built at once
+// holds; the caller goes on meanwhile, and whatever uses the index waits.
+TEST_F(DataFiles, TheIndexBuiltInTheBackgroundIsTheIndexBuiltAtOnce)
+{
+    struct File { const char *name, *marker, *device; };
+    const File files[] = {
+        {"szesc.K64", "VER.64", nullptr}, {"gsm.KF4", "xxxxxx", "\x07" "CMX4.09"}, {"radio.KE1", "xxxxxx", "\x07" "RBZ1.01"},
+        {"piec.k50", "Kv5v00", nullptr},  {"dziesiec.K04", "VER.04", nullptr},  {"inny.K11", "VER.11", nullptr},
+    };
+    for (const File &f : files) {
+        auto r = SampleRecord(f.marker);
+        for (int i = 0; i < 8; ++i) (*r)[DfOfs::Image + 120 + i] = u8(0x10 + i);
+        if (f.device) std::memcpy(r->data() + DfOfs::DeviceString, f.device, 8);
+        ASSERT_TRUE(WriteDataFile(Path(f.name), *r, FilePassword));
+    }
+    ASSERT_TRUE(WriteDataFile(Path("obcy.K04"), *SampleRecord("VER.04"), "elsewise"));
+    Put(Path("zepsuty.K04"), QByteArray(100, 'x'));
+    QStringList atOnce;
+    BuildDataFileIndex(atOnce);
+    ASSERT_EQ(atOnce.size(), 4) << atOnce.join(",").toStdString();
+
+    DataFileIndex.clear();
+    StartDataFileIndex();
+    EXPECT_TRUE(DataFileIndexBuilding());
+    EXPECT_TRUE(DataFileIndex.isEmpty());
+    WaitDataFileIndex();
+    EXPECT_FALSE(DataFileIndexBuilding());
+    EXPECT_EQ(DataFileIndex, atOnce);
+
+    // Taken at a later turn of the event loop without anyone waiting.
+    DataFileIndex.clear();
+    StartDataFileIndex();
+    QElapsedTimer t;
+    t.start();
+    while (DataFileIndexBuilding() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(DataFileIndex, atOnce);
+
+    // A user of the index waits for it: the KV-6 file's identifier is taken.
+    DataFileIndex.clear();
+    DataFileName.clear();
+    StartDataFileIndex();
+    EXPECT_FALSE(IdentifierAllowed(QStringLiteral("101112"), QStringLiteral("KV")));
+
+    // An index set otherwise meanwhile (a build at once included) is kept.
+    StartDataFileIndex();
+    DataFileIndex = QStringList{"set meanwhile"};
+    WaitDataFileIndex();
+    EXPECT_EQ(DataFileIndex, QStringList{"set meanwhile"});
+    StartDataFileIndex();
+    QFile::remove(Path("szesc.K64"));
+    BuildDataFileIndex(DataFileIndex);
+    const QStringList rebuilt = DataFileIndex;
+    WaitDataFileIndex();
+    EXPECT_EQ(DataFileIndex, rebuilt);
+    EXPECT_EQ(rebuilt.size(), 3);
+}
+
+// The disk work of a save runs on another thread while the calling thread's
+// event loop goes on (painting, timers), with the link held for the time.
+TEST_F(DataFiles, TheDiskWorkRunsOffTheCallingThreadWhileItsLoopGoesOn)
+{
+    QStringList holds;
+    IoUi.HoldLink = [&](bool on) { holds << (on ? "on" : "off"); };
+    std::promise<void> turned;
+    QTimer::singleShot(0, [&] { turned.set_value(); });
+    QThread *ran = nullptr;
+    RunWhileResponsive([&] {
+        ran = QThread::currentThread();
+        EXPECT_TRUE(WaitingForDisk());
+        // Done only once the caller's loop has turned.
+        turned.get_future().wait();
+    });
+    EXPECT_NE(ran, QThread::currentThread());
+    EXPECT_FALSE(WaitingForDisk());
+    EXPECT_EQ(holds, (QStringList{"on", "off"}));
+
+    // A save goes the same way.
+    holds.clear();
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *SampleRecord("VER.04"), FilePassword));
+    EXPECT_EQ(holds, (QStringList{"on", "off"}));
+    IoUi.HoldLink = nullptr;
+}
+
+// A save that fails after its new file was written leaves the old file and
+// its backup as they were, no temporary beside them, and gives the reason.
+TEST_F(DataFiles, ASaveThatFailsLeavesTheFileAndItsBackupAsTheyWere)
+{
+    auto first = SampleRecord("VER.04"), second = SampleRecord("VER.04"), third = SampleRecord("VER.04");
+    (*second)[DfOfs::Image + 100] = 0x42;
+    (*third)[DfOfs::Image + 100] = 0x43;
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *first, FilePassword));
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *second, FilePassword));
+    const QByteArray file = Get(Path("x.K04")), backup = Get(Path("x.K04.BAK"));
+    // The backup cannot be renewed: its place is taken by a folder that is not empty.
+    ASSERT_TRUE(QFile::rename(Path("x.K04.BAK"), Path("keep.BAK")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("x.K04.BAK/inside"));
+    QString why;
+    EXPECT_FALSE(WriteDataFile(Path("x.K04"), *third, FilePassword, &why));
+    EXPECT_EQ(why, QStringLiteral("Nie zapisano pliku \"") + Path("x.K04") + QStringLiteral("\".\r") +
+                       QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_EQ(Get(Path("x.K04")), file);
+    EXPECT_TRUE(QFileInfo(Path("x.K04.BAK/inside")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"keep.BAK", "x.K04"}));
+    EXPECT_EQ(Get(Path("keep.BAK")), backup);
 }
 
 TEST_F(DataFiles, RecodeCoversEveryLayoutAndSurvivesACrash)

@@ -7,7 +7,12 @@ TAtModem::TAtModem(TPty &pty, TPanelSession *panel) : m_pty(pty), m_panel(panel)
     m_pty.OnData = [this](const QByteArray &b) { Input(b); };
     if (m_panel)
         m_panel->Output = [this](const QList<QByteArray> &pieces) {
-            if (m_data) m_pty.WriteChunks(pieces, 40);
+            if (!m_data) return;
+            if (NoCarrierAtRun >= 0 && m_panel->Runs.size() + m_panel->Kv5Reads.size() > NoCarrierAtRun) {
+                DropCarrier();
+                return;
+            }
+            m_pty.WriteChunks(pieces, 40);
         };
 }
 
@@ -16,6 +21,15 @@ void TAtModem::Ring(int n, int gapMs)
     QList<QByteArray> rings;
     for (int i = 0; i < n; ++i) rings << QByteArray("\r\nRING\r\n");
     m_pty.WriteChunks(rings, gapMs);
+}
+
+void TAtModem::DropCarrier()
+{
+    if (!m_data) return;
+    m_data = false;
+    if (m_panel) m_panel->Reset();
+    m_line.clear();
+    m_pty.Write("\r\nNO CARRIER\r\n");
 }
 
 void TAtModem::Input(const QByteArray &bytes)

@@ -3,7 +3,8 @@
 // far end rings), ATA and ATDR giving "CONNECT <speed>" and data mode bridged
 // to a panel, incoming calls as RING bursts, ATH in data mode too. Faults:
 // ERROR at a command, silence, a dial-failure text, CONNECT split before its
-// CR, CONNECT and the hello in one write, RING while we dial, no hello.
+// CR, CONNECT and the hello in one write, RING while we dial, no hello, the
+// carrier lost in data mode ("NO CARRIER", back to command mode).
 #pragma once
 #include <QElapsedTimer>
 #include <QObject>
@@ -25,6 +26,9 @@ public:
     int HelloDelayMs = 40;     // when not with CONNECT
     bool RingWhileDialing = false;
     int ConnectDelayMs = 30;
+    // The carrier drops instead of the panel's reply to its n-th transfer frame
+    // (0-based, KV-10/KV-6 runs and KV-5 block reads counted together).
+    int NoCarrierAtRun = -1;
 
     QStringList Commands;      // every command line, e.g. "ATZ"
     QList<qint64> Times;       // ms since creation at each command
@@ -32,6 +36,8 @@ public:
     bool DataMode() const { return m_data; }
     void Ring(int n, int gapMs = 30);   // the panel calls in
     int Hangups = 0;
+    // The far end is gone: "NO CARRIER" and command mode.
+    void DropCarrier();
 
 private:
     void Input(const QByteArray &bytes);

@@ -1,10 +1,26 @@
 #include "tests/devices/CmxModule.h"
+#include <algorithm>
 #include <QPointer>
 #include <QTimer>
 
 TCmxModule::TCmxModule(TPty &pty) : m_pty(pty)
 {
     m_pty.OnData = [this](const QByteArray &b) { Input(b); };
+    m_clock.start();
+    m_txTimer.setSingleShot(true);
+    m_txTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_txTimer, &QTimer::timeout, this, [this] { Transmit(); });
+}
+
+void TCmxModule::Replace()
+{
+    m_loggedIn = false;
+    m_in.clear();
+    m_held.clear();
+    m_out.clear();
+    m_txTimer.stop();
+    m_lineFreeUs = 0;
+    m_lastAnswerEndUs = -1;
 }
 
 QByteArray TCmxModule::Frame(const QByteArray &payload, bool lower)
@@ -25,7 +41,13 @@ QByteArray TCmxModule::Frame(const QByteArray &payload, bool lower)
 
 void TCmxModule::Input(const QByteArray &bytes)
 {
+    const qint64 now = NowUs();
     CharsIn += bytes.size();
+    if (m_lastAnswerEndUs >= 0 && bytes.contains('$')) {
+        Gaps << now - m_lastAnswerEndUs;
+        m_lastAnswerEndUs = -1;
+    }
+    if (m_in.isEmpty()) m_inStartUs = now;
     m_in += bytes;
     for (;;) {
         const int s = int(m_in.indexOf('$'));
@@ -40,22 +62,27 @@ void TCmxModule::Input(const QByteArray &bytes)
         }
         const QByteArray f = m_in.mid(s + 1, e - s - 1);
         m_in = m_in.mid(e + 2);
+        // Paced: heard when its last byte would have come over the line.
+        const qint64 startUs = m_inStartUs;
+        const qint64 heardUs = Pace ? std::max(now, m_inStartUs + (e + 2) * CharUs()) : now;
+        m_inStartUs = heardUs;
         if (f.size() < 4 || f.size() % 2) continue;
         int sum = 0;
         for (int i = 0; i < f.size() - 2; ++i) sum += std::uint8_t(f[i]);
         if (((sum & 0xFF) + f.right(2).toInt(nullptr, 16)) != 255) continue;
-        Request(QByteArray::fromHex(f.left(f.size() - 2)));
+        Request(QByteArray::fromHex(f.left(f.size() - 2)), heardUs);
+        Requests.last().AtUs = startUs;
     }
 }
 
-void TCmxModule::Request(const QByteArray &p)
+void TCmxModule::Request(const QByteArray &p, qint64 heardUs)
 {
     const std::uint8_t code = std::uint8_t(p[0]);
     const int addr = (code == 3 || code == 4) && p.size() >= 3 ? (std::uint8_t(p[1]) << 8 | std::uint8_t(p[2])) : -1;
     const int lineBaud = m_pty.SlaveBaud();
     // A request at another speed reaches the module as garbage.
     const bool heard = lineBaud == Baud && !Silent;
-    Requests << TRequest{code, addr, lineBaud, false};
+    Requests << TRequest{code, addr, lineBaud, false, p, 0};
     if (!heard) return;
     if (DropCount > 0) {
         --DropCount;
@@ -106,16 +133,13 @@ void TCmxModule::Request(const QByteArray &p)
     }
     if (LateCount > 0) {
         --LateCount;
-        QPointer<TCmxModule> self(this);
-        QTimer::singleShot(LateMs, this, [self, a] {
-            if (self) self->Answer(a);
-        });
+        Answer(a, heardUs + qint64(LateMs) * 1000);
         return;
     }
-    Answer(a);
+    Answer(a, heardUs);
 }
 
-void TCmxModule::Answer(QByteArray payload)
+void TCmxModule::Answer(QByteArray payload, qint64 startUs)
 {
     bool lower = false;
     if (LowerCaseCount > 0) {
@@ -139,18 +163,71 @@ void TCmxModule::Answer(QByteArray payload)
     f.prepend(m_held);
     m_held.clear();
     CharsOut += f.size();
-    QList<QByteArray> parts{f};
-    if (SplitCount > 0) {
-        --SplitCount;
-        parts = {f.left(f.size() / 2), f.mid(f.size() / 2)};
-    }
-    const int delay = Pace ? int(f.size() * 10 * 1000 / Baud) : 0;
-    if (delay == 0 && parts.size() == 1) {
-        m_pty.Write(f);
+    if (Pace) {
+        // Each byte leaves at the line speed, after what the module is still sending.
+        qint64 due = std::max(startUs, m_lineFreeUs);
+        for (int i = 0; i < f.size(); ++i) {
+            due += CharUs();
+            m_out.push_back(TOut{f[i], due, i == f.size() - 1, i == f.size() - 1 ? payload : QByteArray()});
+        }
+        m_lineFreeUs = due;
+        if (!m_txTimer.isActive()) Transmit();
         return;
     }
-    QPointer<TCmxModule> self(this);
-    QTimer::singleShot(delay, this, [self, parts] {
-        if (self) self->m_pty.WriteChunks(parts, 30);
-    });
+    if (!m_out.empty() || startUs > NowUs()) {
+        // Late, or behind a late one: the module answers in the order of the requests.
+        const qint64 due = std::max(startUs, m_lineFreeUs);
+        for (int i = 0; i < f.size(); ++i)
+            m_out.push_back(TOut{f[i], due, i == f.size() - 1, i == f.size() - 1 ? payload : QByteArray()});
+        m_lineFreeUs = due;
+        if (!m_txTimer.isActive()) Transmit();
+        return;
+    }
+    if (SplitCount > 0) {
+        --SplitCount;
+        m_pty.WriteChunks({f.left(f.size() / 2), f.mid(f.size() / 2)}, SplitMs);
+        QPointer<TCmxModule> self(this);
+        QTimer::singleShot(SplitMs, this, [self, payload] {
+            if (!self) return;
+            self->m_lastAnswerEndUs = self->NowUs();
+            if (self->OnAnswerSent) self->OnAnswerSent(payload);
+        });
+        return;
+    }
+    m_pty.Write(f);
+    m_lastAnswerEndUs = NowUs();
+    if (OnAnswerSent) OnAnswerSent(payload);
+}
+
+void TCmxModule::Transmit()
+{
+    for (;;) {
+        if (m_out.empty()) return;
+        const qint64 now = NowUs();
+        const TOut &next = m_out.front();
+        if (next.DueUs > now) {
+            const qint64 wait = next.DueUs - now;
+            // The last byte of an answer leaves on time: the last part of a millisecond is waited out here.
+            if (next.Last && wait < 1500) {
+                while (NowUs() < next.DueUs) {
+                }
+                continue;
+            }
+            m_txTimer.start(int(std::max<qint64>(1, wait / 1000)));
+            return;
+        }
+        QByteArray chunk;
+        QList<QByteArray> ended;
+        while (!m_out.empty() && m_out.front().DueUs <= now) {
+            chunk += m_out.front().Byte;
+            if (m_out.front().Last) ended << m_out.front().Payload;
+            m_out.pop_front();
+        }
+        m_pty.Write(chunk);
+        if (!ended.isEmpty()) {
+            m_lastAnswerEndUs = NowUs();
+            for (const QByteArray &p : ended)
+                if (OnAnswerSent) OnAnswerSent(p);
+        }
+    }
 }

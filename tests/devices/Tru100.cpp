@@ -61,6 +61,7 @@ void TTru100::Input(const QByteArray &bytes)
         }
         m_in.remove(0, len + 3);
         Requests << f;
+        BytesIn += f.size();
         if (OnRequest) OnRequest(f);
         Answer(f);
     }
@@ -164,6 +165,7 @@ void TTru100::Answer(const QByteArray &f)
 void TTru100::Send(QByteArray bytes, int delayMs)
 {
     auto go = [this, bytes] {
+        BytesOut += bytes.size();
         if (SplitParts <= 1 || bytes.size() < SplitParts) {
             m_pty.Write(bytes);
             return;

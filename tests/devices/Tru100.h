@@ -46,6 +46,7 @@ public:
     bool Streaming = false;
 
     QList<QByteArray> Requests;   // every frame taken
+    qint64 BytesIn = 0, BytesOut = 0;  // bytes of the frames taken and of the replies written
     QList<int> Written;           // blocks written, in order
     int SyncCount = 0;
     int BadFrames = 0;            // frames refused for their sum

@@ -84,6 +84,7 @@ void TWrReceiver::Input(const QByteArray &bytes)
         }
         m_in.remove(0, len);
         Requests << f;
+        BytesIn += f.size();
         Take(f);
     }
 }
@@ -97,7 +98,7 @@ int TWrReceiver::Paced(int answerBytes)
     if (!m_line.isValid()) m_line.start();
     const double now = double(m_line.nsecsElapsed()) / 1e6;
     const double heard = std::max(now, m_lineFree) + m_frameBytes * byteMs;
-    m_lineFree = heard + answerBytes * byteMs;
+    m_lineFree = heard + (answerBytes > 0 ? TurnaroundMs : 0) + answerBytes * byteMs;
     return int(m_lineFree - now + 0.5);
 }
 
@@ -152,6 +153,16 @@ void TWrReceiver::Take(const QByteArray &f)
         --LateCount;
         delay = LateMs;
     }
+    if (PaceBaud > 0 && ByteByByte) {
+        // The first byte once the request has been heard and the turnaround passed, then one per byte time.
+        const int byteMs = int(10 * 1000 / PaceBaud);
+        delay += Paced(int(answer.size())) - int(answer.size()) * byteMs;
+        QList<QByteArray> pieces;
+        for (char c : answer) pieces << QByteArray(1, c);
+        BytesOut += answer.size();
+        QTimer::singleShot(std::max(delay, 0), this, [this, pieces, byteMs] { m_pty.WriteChunks(pieces, byteMs); });
+        return;
+    }
     if (PaceBaud > 0) delay += Paced(int(answer.size()));
     Send(answer, delay);
 }
@@ -159,6 +170,7 @@ void TWrReceiver::Take(const QByteArray &f)
 void TWrReceiver::Send(const QByteArray &bytes, int delayMs)
 {
     auto go = [this, bytes] {
+        BytesOut += bytes.size();
         if (SplitParts <= 1 || bytes.size() < SplitParts) {
             m_pty.Write(bytes);
             return;

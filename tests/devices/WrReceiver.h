@@ -41,10 +41,13 @@ public:
     bool NoCode = false;      // with no press the learning poll answers 00 (no code), else nothing
     int CodeDelayMs = 40;     // the press's code after its status answer
     int PaceBaud = 0;         // requests and answers take their line time at this speed (0: at once)
+    int TurnaroundMs = 0;     // with PaceBaud: from hearing a request to the answer's first byte
+    bool ByteByByte = false;  // with PaceBaud: the answer's bytes come one by one at the line's rate
 
     struct TOp { char Kind; int Record; };  // 'R' read, 'W' write, 'P' learning poll
     QList<TOp> Ops;
     QList<QByteArray> Requests;
+    qint64 BytesIn = 0, BytesOut = 0;  // bytes of the requests taken and of the answers written
     int BadFrames = 0;
 
     static std::uint8_t Sum(const QByteArray &bytes);

@@ -1,11 +1,15 @@
 // Notification tab, pager dialog, password handlers and the monitoring import.
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <vector>
 #include "core/Encodings.h"
 #include "core/PagerKeys.h"
 #include "kv10/Dane10Import.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitPager.h"
+#include "platform/MaskEdit.h"
 #include "shell/Unit1.h"
 #include "tests/kv10/Dane10Fixture.h"
 
@@ -282,6 +286,77 @@ TEST_F(Dane10Test, PagerMessagesTakeEightyKeys)
     EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, A(pv::kom1)).size(), 80);
     TypeInCell(form->SG_KomPg, 1, 3, QStringLiteral("12#"));
     EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, A(pv::kom3)), QStringLiteral("12#"));
+}
+
+// Typing a message stops at the first key that no longer fits (with a beep for every refused key),
+// so no later, shorter letter makes another word; a paste that does not fit is refused whole.
+TEST_F(Dane10Test, PagerMessageTypingStopsAtTheFirstKeyThatDoesNotFit)
+{
+    Open(6);
+    Page(form->TabSheetTel);
+    AnswerAll(1);
+    int beeps = 0;
+    vcl::SetRefusedKeyObserver([&beeps] { ++beeps; });
+    struct Case {
+        bool asText;
+        QString typed;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("ALARM 12 W BUDYNKU 3 PROSZE DZWONIC NATYCHMIAST 0601")},
+        {false, QString(78, QLatin1Char('1')) + QStringLiteral("##*E0")},
+    };
+    TStringGrid *g = form->SG_KomPg;
+    const int a = A(pv::kom1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        form->CB_txt->SetChecked(c.asText);
+        form->StorePagerMessage(1, QString());
+        form->SG_KomPgExit();
+        int n = 0;  // the typed keys that fit one after another
+        while (n < c.typed.size() && kv10::PagerMessageFits(c.typed.left(n + 1), c.asText)) ++n;
+        const QString kept = c.typed.left(n);
+        ASSERT_LT(n, c.typed.size());
+        if (c.asText) {  // the case of the fault: a later, shorter letter would still fit
+            bool laterFits = false;
+            for (QChar ch : c.typed.mid(n + 1)) laterFits |= kv10::PagerMessageFits(kept + ch, true);
+            ASSERT_TRUE(laterFits);
+        }
+        beeps = 0;
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(g, 1, 1, c.typed));
+        const PagerKeys stored = ReadPagerKeys(PanelImage, 255, PagerMessageBytes, a);
+        EXPECT_EQ(stored, c.asText ? TextToPagerKeys(kept) : kept);
+        EXPECT_EQ(beeps, c.typed.size() - n);
+        // A deletion types again.
+        ASSERT_TRUE(g->FocusCell(1, 1));
+        ui::Key(g, Qt::Key_F2);
+        ASSERT_TRUE(g->EditorMode());
+        ui::Type(g->InplaceEditor(), QStringLiteral("\b"));
+        const QChar last = kept.back();
+        ui::Type(g->InplaceEditor(), QString(last));
+        ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, a), stored);
+    }
+
+    // Paste: too long is refused whole (told by the beep); one that fits is taken.
+    form->CB_txt->SetChecked(true);
+    form->StorePagerMessage(1, QStringLiteral("ALARM"));
+    form->SG_KomPgExit();
+    const TPanelImage before = PanelImage;
+    beeps = 0;
+    QApplication::clipboard()->setText(QString(60, QLatin1Char('W')));
+    ASSERT_TRUE(g->FocusCell(1, 1));
+    ui::Key(g, Qt::Key_F2);
+    ASSERT_TRUE(g->EditorMode());
+    ui::Key(g->InplaceEditor(), Qt::Key_V, QString(), Qt::ControlModifier);
+    EXPECT_TRUE(PanelImage == before);
+    EXPECT_EQ(g->InplaceEditor()->Text(), QStringLiteral("ALARM"));
+    EXPECT_EQ(beeps, 1);
+    QApplication::clipboard()->setText(QStringLiteral(" w 12"));
+    ui::Key(g->InplaceEditor(), Qt::Key_V, QString(), Qt::ControlModifier);
+    ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, a), TextToPagerKeys(QStringLiteral("ALARM W 12")));
+    EXPECT_EQ(beeps, 1);
+    vcl::SetRefusedKeyObserver(nullptr);
 }
 
 TEST_F(Dane10Test, PagerDialogTypesAndStore)

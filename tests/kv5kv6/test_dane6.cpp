@@ -69,6 +69,37 @@ TEST_F(Dane6Test, OptionsGatesByDeviceType)
     EXPECT_EQ(PanelImage[A(pv::ee_ilrng)], 0);
 }
 
+// The rings count takes the range and the width of the type: from type 100 two digits, 1 to 15.
+TEST_F(Dane6Test, RingsCountShowsAndTakesEveryValueOfTheType)
+{
+    struct Case {
+        int type;
+        QString shown;  // of a stored 0x1C
+        std::uint8_t afterUps, afterTyping15;
+    };
+    const Case cases[] = {{98, "4", 0x07, 0x01}, {100, "12", 0x0C, 0x0F}, {102, "12", 0x0C, 0x0F}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_NO_FATAL_FAILURE(Open(c.type));
+        const int a = A(pv::ee_ilrng);
+        PanelImage[a] = 0x1C;
+        Page(form->TabSheetOpc);
+        EXPECT_EQ(form->SE_dz->Text(), c.shown);
+        EXPECT_EQ(PanelImage[a], 0x1C);
+        PanelImage[a] = 0x01;
+        Page(form->TabSheetOpc);
+        for (int i = 0; i < 11; ++i) ui::Key(form->SE_dz, Qt::Key_Up);
+        EXPECT_EQ(PanelImage[a], c.afterUps);
+        form->SE_dz->selectAll();
+        ui::Type(form->SE_dz, "15");
+        EXPECT_EQ(PanelImage[a], c.afterTyping15);
+        Page(form->TabSheetOpc);
+        EXPECT_EQ(form->SE_dz->Value(), c.afterTyping15);
+        delete form;
+        form = nullptr;
+    }
+}
+
 TEST_F(Dane6Test, OptionsControlsStoreTheirEncodings)
 {
     ASSERT_NO_FATAL_FAILURE(Open(102));

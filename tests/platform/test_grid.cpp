@@ -151,3 +151,52 @@ TEST_F(GridFixture, FocusBetweenGridAndItsEditorNeitherLeavesNorEnters)
     EXPECT_EQ(exits, 1);
     EXPECT_FALSE(grid->EditorMode());
 }
+
+// A grid that switches editing on in OnSelectCell: the cell it starts on (or one placed by code)
+// takes the first click and the first typed key like any cell the user moved to.
+TEST(GridStartCell, FirstClickOrKeyOnTheStartCellRunsItsSelectRule)
+{
+    enum How { Click, Keys, AfterSelection };
+    for (How how : {Click, Keys, AfterSelection}) {
+        SCOPED_TRACE(int(how));
+        TForm form;
+        form.resize(400, 200);
+        auto *g = new TStringGrid(&form, 4, 3);
+        g->setGeometry(0, 0, 400, 200);
+        std::vector<QPoint> asked;
+        g->OnSelectCell = [g, &asked](TObject *, int c, int r, bool &) {
+            asked.push_back(QPoint(c, r));
+            g->SetOptions(c == 1 ? g->Options() | goEditing : g->Options() & ~goEditing);
+        };
+        QString stored;
+        g->OnSetEditText = [&stored](TObject *, int, int, const QString &v) { stored = v; };
+        form.show();
+        g->setFocus();
+        if (how == AfterSelection) {
+            ASSERT_TRUE(g->FocusCell(2, 2));
+            g->SetSelection(TGridRect{1, 1, 1, 1});
+            asked.clear();
+        }
+        ASSERT_FALSE(g->Options() & goEditing);
+        if (how == Click) {
+            ui::Click(g->viewport(), g->CellRect(1, 1).ToQRect().center());
+            ASSERT_TRUE(g->EditorMode());
+            ui::Type(g->InplaceEditor(), "300");
+        } else {
+            ui::Type(g, "3");
+            ASSERT_TRUE(g->EditorMode());
+            ui::Type(g->InplaceEditor(), "00");
+        }
+        ui::Key(g->InplaceEditor(), Qt::Key_Return, QString(QChar(13)));
+        EXPECT_EQ(stored, "300");
+        EXPECT_EQ(g->Cells(1, 1), "300");
+        EXPECT_EQ(asked, (std::vector<QPoint>{QPoint(1, 1)}));  // once, not at every key
+        // A start cell whose rule says "no editing" stays without an editor.
+        g->SetOptions(g->Options() | goEditing);
+        ASSERT_TRUE(g->FocusCell(2, 1));
+        g->SetSelection(TGridRect{2, 2, 2, 2});
+        g->SetOptions(g->Options() | goEditing);
+        ui::Type(g, "7");
+        EXPECT_FALSE(g->EditorMode());
+    }
+}

@@ -134,6 +134,34 @@ TEST_F(IniFileTest, LineEndsCodePageAndMissingFile)
     EXPECT_EQ(TIniFile(fresh).ReadSections(), QStringList{"T10setup"});
 }
 
+// Without a UTF-8 mark: text that is valid UTF-8 reads (and is written back)
+// as UTF-8, anything else as Windows-1250; a pure ASCII file writes Windows-1250.
+TEST_F(IniFileTest, EncodingFollowsTheText)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+        const char *path;        // what "path" reads (UTF-8 here)
+        QByteArray writtenLine;  // the line a write of "Żółw.reg" gives
+    } cases[] = {
+        {"utf-8", "[T10setup]\npath=/home/jan/Programy Łódź\nregfile=\n", "/home/jan/Programy Łódź",
+         "regfile=\xc5\xbb\xc3\xb3\xc5\x82w.reg"},
+        {"windows-1250", "[T10setup]\npath=/home/jan/Programy \xa3\xf3\x64\x9f\nregfile=\n", "/home/jan/Programy Łódź",
+         "regfile=\xaf\xf3\xb3w.reg"},
+        {"ascii", "[T10setup]\npath=/opt/T10\nregfile=\n", "/opt/T10", "regfile=\xaf\xf3\xb3w.reg"},
+        // One byte that cannot be UTF-8 makes the whole file Windows-1250.
+        {"mixed", "[T10setup]\npath=/x/\xc5\x82\xb3\nregfile=\n", "/x/Ĺ‚ł", "regfile=\xaf\xf3\xb3w.reg"},
+    };
+    for (const auto &c : cases) {
+        WriteAll(path, c.file);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("T10setup", "path"), QString::fromUtf8(c.path)) << c.name;
+        EXPECT_EQ(ini.Content(), c.file) << c.name;
+        EXPECT_TRUE(ini.WriteString("T10setup", "regfile", QString::fromUtf8("Żółw.reg")));
+        EXPECT_TRUE(ReadAll(path).split('\n').contains(c.writtenLine)) << c.name << ": " << ReadAll(path).toHex().constData();
+    }
+}
+
 TEST_F(IniFileTest, DeferredSaveAndUnwritableFile)
 {
     TIniFile ini(path, false);

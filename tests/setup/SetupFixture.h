@@ -67,14 +67,8 @@ protected:
 
     void TearDown() override
     {
-        delete Form2;
-        delete Form3;
-        delete FormLicencja;
-        delete FormLicencjaE;
+        delete Form2;  // and the dialogs it owns
         Form2 = nullptr;
-        Form3 = nullptr;
-        FormLicencja = nullptr;
-        FormLicencjaE = nullptr;
         T10setup::SetMessageAnswerer(nullptr);
         T10setup::SetFolderAnswerer(nullptr);
         T10setup::SetPayloadRoot(QStringLiteral(":/payload"));
@@ -111,9 +105,9 @@ protected:
     void OpenInstaller()
     {
         Form2 = new TForm2(installerDir);
-        Form3 = new TForm3();
-        FormLicencja = new TFormLicencja();
-        FormLicencjaE = new TFormLicencjaE();
+        Form3 = new TForm3(Form2);
+        FormLicencja = new TFormLicencja(Form2);
+        FormLicencjaE = new TFormLicencjaE(Form2);
         Form2->Show();
     }
 

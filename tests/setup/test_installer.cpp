@@ -6,7 +6,14 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QStandardPaths>
+#include <csignal>
+#include <QScreen>
+#include <QTranslator>
+#include <QWindow>
 #include "SetupFixture.h"
+#include "tests/common/Benchmark.h"
+#include "core/Teksty.h"
+#include "tests/devices/Pty.h"
 #include "core/SystemHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/T10Settings.h"
@@ -164,6 +171,35 @@ TEST_F(SetupTest, TargetFolderRule)
     EXPECT_EQ(Form2->Edit1->Text(), tmp.filePath(QStringLiteral("chosen")));
 }
 
+// t10.ini as a Linux editor writes it (UTF-8) or as Windows does (Windows-1250):
+// the folder, the desktop entries and the module's settings value all carry the
+// same, correctly spelt name.
+TEST_F(SetupTest, IniPathWithPolishLettersInBothEncodings)
+{
+    UseFakePayload(BilingualPayload());
+    const QString base = tmp.filePath(QStringLiteral("Programy Łódź"));
+    const QByteArray utf8 = base.toUtf8();
+    QByteArray cp1250 = base.toUtf8();
+    cp1250.replace("\xc5\x81", "\xa3").replace("\xc3\xb3", "\xf3").replace("\xc5\xba", "\x9f");
+    int n = 0;
+    for (const QByteArray &path : {utf8, cp1250}) {
+        const QString target = base + QStringLiteral("/T%1").arg(++n);
+        ASSERT_TRUE(WriteAll(installerDir + QStringLiteral("/t10.ini"), "[T10setup]\r\npath=" + path + "/T" + QByteArray::number(n) + "\r\n"));
+        delete Form2;
+        Form2 = nullptr;
+        OpenInstaller();
+        EXPECT_EQ(Form2->Edit1->Text(), target) << n;
+        Install(LangEnglish, Form2->Edit1->Text());
+        ASSERT_EQ(Form2->Status, StatusOk) << n;
+        EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Tovra10")).isFile()) << n;
+        EXPECT_EQ(LocalesValue(QFileInfo(target + QStringLiteral("/Tovra10")).canonicalFilePath()), QStringLiteral("qm")) << n;
+        const QString menu = home + QStringLiteral("/.local/share/applications/Velmo-Tovra10.desktop");
+        EXPECT_TRUE(QString::fromUtf8(ReadAll(menu)).split(QLatin1Char('\n')).contains(QStringLiteral("Path=") + DesktopString(target)))
+            << n;
+    }
+    EXPECT_EQ(QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
+}
+
 // ---- the build's payload ---------------------------------------------------------------
 
 TEST(SetupPayload, ListComesFromTheBuildAndEndsWithTheVersion)
@@ -270,7 +306,7 @@ TEST_F(SetupTest, EnglishInstallThenPolishOverIt)
     }
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10.html")));
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/Tovra10e.html")));
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/Dane/KV10 - kody monitorowania.prd")), QByteArray("monitoring codes"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Data/KV10 - kody monitorowania.prd")), QByteArray("monitoring codes"));
     const QString program = QFileInfo(target + QStringLiteral("/Tovra10")).canonicalFilePath();
     EXPECT_EQ(LocalesValue(program), QStringLiteral("qm"));
     // No shortcuts were asked for.
@@ -286,6 +322,67 @@ TEST_F(SetupTest, EnglishInstallThenPolishOverIt)
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10e.html")));
     EXPECT_EQ(ReadAll(target + QStringLiteral("/Kv5v1.wzr")), QByteArray("PL template Kv5v1"));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Kv5v1.wze")));
+}
+
+namespace {
+// The installed program run until it rests at its login, then ended as a
+// log-out ends it; returns its settings file's text (DataPath: its data folder).
+QByteArray RunInstalledProgram(const QString &target, const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString run = home + QStringLiteral("/run");
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home);
+    p.start(target + QStringLiteral("/Tovra10"), {});
+    if (!p.waitForStarted(10000)) return QByteArray();
+    // Its end-signal handler is in place (the process catches SIGTERM).
+    const QString status = QStringLiteral("/proc/%1/status").arg(p.processId());
+    const bool ready = WaitFor(
+        [&] {
+            for (const QByteArray &l : ReadAll(status).split('\n'))
+                if (l.startsWith("SigCgt:")) return ((l.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+            return false;
+        },
+        30000);
+    if (!ready) p.kill();
+    else ::kill(pid_t(p.processId()), SIGTERM);
+    p.waitForFinished(30000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QByteArray();
+    return ReadAll(home + QStringLiteral("/.config/Velmo/Tovra10.conf"));
+}
+
+QString ConfValue(const QByteArray &conf, const char *key)
+{
+    for (const QByteArray &l : conf.split('\n'))
+        if (l.startsWith(QByteArray(key) + '=')) return QString::fromUtf8(l.mid(qstrlen(key) + 1)).trimmed();
+    return QString();
+}
+}  // namespace
+
+// An English installation of the build's payload: the installed program's
+// data folder (where File > Open starts) holds the shipped monitoring-code files.
+TEST_F(SetupTest, EnglishProgramFindsTheShippedMonitoringCodes)
+{
+    const QStringList entries = RealEntries();
+    if (!entries.contains(QStringLiteral("Tovra10.e"))) GTEST_SKIP() << "the build has no English module";
+    QStringList shipped;
+    for (const QString &e : entries)
+        if (e.startsWith(QStringLiteral("Dane/"))) shipped << e.mid(5);
+    ASSERT_FALSE(shipped.isEmpty());
+    const QString target = tmp.filePath(QStringLiteral("T10"));
+    Install(LangEnglish, target, false);
+    ASSERT_EQ(Form2->Status, StatusOk) << qPrintable(Memo());
+    const QByteArray conf = RunInstalledProgram(target, home);
+    ASSERT_FALSE(conf.isEmpty()) << "the installed program did not run and end";
+    const QString dataDir = ConfValue(conf, "DataPath");
+    EXPECT_EQ(QDir::cleanPath(dataDir), QDir::cleanPath(QFileInfo(target).canonicalFilePath() + QStringLiteral("/Data")));
+    for (const QString &f : shipped)
+        EXPECT_EQ(ReadAll(QDir(dataDir).filePath(f)), ReadAll(BuildFile(QStringLiteral("Dane/") + f))) << qPrintable(f);
 }
 
 // Once the build puts the English module and templates in bin, the same through its own payload.
@@ -305,6 +402,63 @@ TEST_F(SetupTest, EnglishInstallOfTheBuildsPayload)
         }
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Tovra10.html")));
     EXPECT_EQ(LocalesValue(QFileInfo(target + QStringLiteral("/Tovra10")).canonicalFilePath()), QStringLiteral("qm"));
+}
+
+// The monitoring-code files land in the folder the installed edition takes its
+// data from: the edition's own folder beside it on a first installation, the
+// data folder its settings already hold over an earlier one (the user's files
+// stay found); the other edition's folder is left as it is.
+TEST_F(SetupTest, DataFilesGoWhereTheInstalledProgramLooks)
+{
+    UseFakePayload(BilingualPayload());
+    const QString prd = QStringLiteral("KV10 - kody monitorowania.prd");
+    const struct {
+        int language;
+        const char *stored;  // DataPath in the program's settings, below the target; null: none
+        const char *folder;  // where the shipped files must be
+        const char *other;   // a folder with a user's file that nothing may touch
+    } cases[] = {
+        {LangEnglish, nullptr, "Data", "Dane"},
+        {LangPolish, nullptr, "Dane", "Data"},
+        {LangEnglish, "Dane/", "Dane", "Data"},  // English over a Polish run
+        {LangPolish, "Data/", "Data", "Dane"},   // Polish over an English run
+        {LangPolish, "moje dane/", "moje dane", "Dane"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString target = tmp.filePath(QStringLiteral("T10_%1").arg(++n));
+        TRegistry settings(ProgramKey);
+        if (c.stored) settings.Write(QStringLiteral("DataPath"), target + QLatin1Char('/') + QString::fromUtf8(c.stored));
+        else settings.Remove(QStringLiteral("DataPath"));
+        ASSERT_TRUE(settings.Sync());
+        const QString folder = target + QLatin1Char('/') + QString::fromUtf8(c.folder);
+        const QString other = target + QLatin1Char('/') + QString::fromUtf8(c.other);
+        ASSERT_TRUE(WriteAll(folder + QStringLiteral("/moje.K04"), "user's own"));
+        ASSERT_TRUE(WriteAll(other + QStringLiteral("/inne.K04"), "user's other"));
+        delete Form2;
+        Form2 = nullptr;
+        Install(c.language, target, false);
+        ASSERT_EQ(Form2->Status, StatusOk) << n;
+        EXPECT_EQ(InstallDataFolder(target, c.language), folder) << n;
+        EXPECT_EQ(ReadAll(folder + QLatin1Char('/') + prd), QByteArray("monitoring codes")) << n;
+        EXPECT_FALSE(QFileInfo::exists(other + QLatin1Char('/') + prd)) << n;
+        EXPECT_EQ(QDir(other).entryList(QDir::Files), QStringList{QStringLiteral("inne.K04")}) << n;
+        EXPECT_EQ(ReadAll(folder + QStringLiteral("/moje.K04")), QByteArray("user's own")) << n;
+    }
+}
+
+// The two editions' folder names are the program's own text for the data
+// folder, untranslated and translated by the English module the build ships.
+TEST(SetupRules, EditionDataFolderNamesAreTheProgramsTexts)
+{
+    EXPECT_EQ(EditionDataFolderName(LangPolish), TekstSource(txt::txDane));
+    QTranslator module;
+    const QString qm = BinDir() + QStringLiteral("/Tovra10.e");
+    if (!QFileInfo::exists(qm)) GTEST_SKIP() << "the build has no English module";
+    ASSERT_TRUE(module.load(qm, QString(), QStringLiteral(""), QStringLiteral("")));
+    const QString pl = TekstSource(txt::txDane);
+    EXPECT_EQ(EditionDataFolderName(LangEnglish),
+              module.translate("Teksty", pl.toUtf8().constData(), QByteArray::number(txt::txDane).constData()));
 }
 
 TEST_F(SetupTest, AgreementGatesNextAndKeepsItsChoice)
@@ -444,10 +598,11 @@ TEST_F(SetupTest, RegFileIsMergedIntoTheProgramsSettingsOnly)
 
 TEST_F(SetupTest, BenchmarkAgainstAPlainCopy)
 {
+    T10_BENCHMARK_ONLY();
     const QStringList entries = RealEntries();
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(ExtractFiles(tmp.filePath(QStringLiteral("inst")), nullptr));
+    ASSERT_TRUE(ExtractFiles(tmp.filePath(QStringLiteral("inst")), tmp.filePath(QStringLiteral("inst/Dane")), nullptr));
     const qint64 install = t.nsecsElapsed();
     qint64 bytes = 0;
     t.restart();
@@ -507,6 +662,42 @@ TEST_F(SetupTest, LanguageTextsOfTheWindowAndTheShortcutDialog)
                                        Form3->Button2->Caption()};
             EXPECT_EQ(shown, c.captions) << c.language;
         }
+}
+
+// The agreement pages and the shortcut dialog belong to the setup window: transient
+// for it, centred over it and inside the screen.
+TEST_F(SetupTest, DialogsAreTransientForTheSetupWindowAndFitTheScreen)
+{
+    OpenInstaller();
+    for (TForm *d : {static_cast<TForm *>(Form3), static_cast<TForm *>(FormLicencja), static_cast<TForm *>(FormLicencjaE)}) {
+        EXPECT_EQ(d->parentWidget(), Form2) << qPrintable(d->objectName());
+        EXPECT_TRUE(d->isWindow()) << qPrintable(d->objectName());
+        d->resize(4000, 3000);  // larger than any screen
+        PlaceOverOwner(d);
+        d->show();
+        ASSERT_TRUE(d->windowHandle());
+        EXPECT_EQ(d->windowHandle()->transientParent(), Form2->windowHandle()) << qPrintable(d->objectName());
+        const QRect avail = Form2->screen()->availableGeometry();
+        EXPECT_TRUE(avail.contains(d->frameGeometry())) << qPrintable(d->objectName());
+        d->hide();
+        d->resize(300, 200);
+        PlaceOverOwner(d);
+        EXPECT_EQ(d->geometry().center(), Form2->frameGeometry().center()) << qPrintable(d->objectName());
+    }
+}
+
+// Qt's own dialogs (the folder chooser of "Przeglądaj...") speak the language of the installation.
+TEST_F(SetupTest, QtTextsFollowTheInstallationLanguage)
+{
+    const QString title = QStringLiteral("Find Directory");
+    const auto shown = [&] { return QCoreApplication::translate("QFileDialog", "Find Directory"); };
+    OpenInstaller();  // LC_ALL is Polish
+    ASSERT_EQ(Form2->InstallLanguage(), LangPolish);
+    EXPECT_NE(shown(), title);
+    Form2->RG1->SetItemIndex(LangEnglish);
+    EXPECT_EQ(shown(), title);
+    Form2->RG1->SetItemIndex(LangPolish);
+    EXPECT_NE(shown(), title);
 }
 
 TEST_F(SetupTest, Screenshots)

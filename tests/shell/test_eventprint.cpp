@@ -181,14 +181,18 @@ TEST_F(EventPrintTest, PageFrameRectangleAndListTitlePlace)
     EXPECT_EQ(x, (W - 10 - tw) / 2);
 }
 
-// Without a printer the PDF file is asked for before the first print.
+// Without a printer the PDF file is asked for before the first print: the dialog has its own
+// title and proposes a file named after the data file and the list, in the data folder first and
+// in the folder chosen last afterwards.
 TEST_F(EventPrintTest, PrintWithoutPrinterAsksForThePdfFile)
 {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
     TPrintCanvas::SetPdfOverride(QString());
     Printer().SetPdfFile(QString());
     EXPECT_FALSE(Printer().HasTarget());
-    d->SetList(List(5), 0, 0, "OBIEKT", "x");
+    DataDir = dir.path() + "/Dane/";
+    DataFileName = "Sklep: Rynek 5.K06";
+    d->SetList(List(5), 0, 0, "OBIEKT", "Lista zdarzeń : wszystkie zdarzenia");
     d->FormShow();
 
     fileAnswer.clear();  // cancelled: nothing printed, no error
@@ -198,6 +202,9 @@ TEST_F(EventPrintTest, PrintWithoutPrinterAsksForThePdfFile)
     ASSERT_EQ(queries.size(), 1);
     EXPECT_TRUE(queries[0].Save);
     EXPECT_EQ(queries[0].Filter, "Dokument PDF|*.pdf");
+    EXPECT_EQ(queries[0].Title, "Zapisz wydruk do pliku PDF");
+    EXPECT_EQ(queries[0].Folder, DataDir);
+    EXPECT_EQ(queries[0].Name, "Sklep_ Rynek 5 Lista zdarzeń _ wszystkie zdarzenia.pdf");
     EXPECT_FALSE(Printer().HasTarget());
 
     fileAnswer = dir.filePath("zdarzenia");
@@ -206,6 +213,12 @@ TEST_F(EventPrintTest, PrintWithoutPrinterAsksForThePdfFile)
     EXPECT_EQ(PdfPages(dir.filePath("zdarzenia.pdf")), 1);
     EXPECT_TRUE(PdfText(dir.filePath("zdarzenia.pdf")).contains("- KONIEC WYDRUKU -"));
     EXPECT_TRUE(Printer().HasTarget());
+
+    // The choice again (the event print's printer button): the folder chosen last.
+    d->BitBtn1Click();
+    ASSERT_EQ(queries.size(), 3);
+    EXPECT_EQ(queries[2].Folder, dir.path());
+    EXPECT_EQ(queries[2].Name, queries[0].Name);
     Printer().SetPdfFile(QString());
 }
 

@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, WrongTypeOrSizeFallsBackToTheDefaultRecords)
     for (const Case &c : cases) {
         {
             TRegistry r(RegistryKey);
-            r.Raw().clear();
+            r.Remove(QString());
             r.Write(QString::fromLatin1(c.value), c.stored);
         }
         Form1->PortRS = TPortRecord{};
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, RecentFileOfAnotherTypeIsSkipped)
 {
     {
         TRegistry r(RegistryKey);
-        r.Raw().clear();
+        r.Remove(QString());
         r.Write(QStringLiteral("f1"), QStringLiteral("/a/1.K04"));
         r.Write(QStringLiteral("f2"), QVariant(QByteArray(4, 'x')));
         r.Write(QStringLiteral("f3"), QStringLiteral("/a/3.K04"));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "core/SaveTemps.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "platform/T10Settings.h"
@@ -160,4 +161,34 @@ TEST(Startup, ReadsNothingOfTheCurrentFolder)
     ::close(fd);
     DestroyStartupWindows();
     QDir::setCurrent(old);
+}
+
+// A save killed after its temporary was complete left it in the data folder:
+// the next start removes it and nothing else of the folder.
+TEST(Startup, RemovesWhatAKilledSaveLeftInTheDataFolder)
+{
+    ResetSharedData();
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString file = data.filePath(QStringLiteral("Obiekt.K04"));
+    const QString left = SaveTempName(file), leftBak = SaveTempName(file + QStringLiteral(".BAK"));
+    const QStringList kept = {QStringLiteral("Obiekt.K04"), QStringLiteral("Obiekt.K04.tmp5"), QStringLiteral("Obiekt.tmp")};
+    for (const QString &name : QStringList(kept) << QFileInfo(left).fileName() << QFileInfo(leftBak).fileName()) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    {
+        TRegistry r(QStringLiteral("Software\\Velmo\\") + TForm1::ProgramName());
+        r.Write(QStringLiteral("DataPath"), data.path() + QLatin1Char('/'));
+        ASSERT_TRUE(r.Sync());
+    }
+    CreateStartupWindows();
+    EXPECT_EQ(DataDir, data.path() + QLatin1Char('/'));
+    QStringList now = QDir(data.path()).entryList(QDir::Files);
+    QStringList want = kept;
+    now.sort();
+    want.sort();
+    EXPECT_EQ(now, want);
+    DestroyStartupWindows();
 }

@@ -1,5 +1,6 @@
 // Level logs saved and loaded, the level colours and the chart's time labels.
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -104,6 +105,52 @@ TEST_F(RbzTest, DamagedLevelLogsLoadWhatCameBefore)
     }
 }
 
+// A log with an empty list, opened and saved again (and again), holds every list it held; the
+// lists with samples come first, so a reader that stops at an empty head still finds them all.
+TEST_F(RbzTest, LevelLogWithAnEmptyListKeepsEveryListThroughSaves)
+{
+    dev.Silent = true;
+    Form1->Zuruvurad1Click(nullptr);
+    TFormLVLST *w = FormLVLST;
+    auto list = [](QByteArray &b, int index, const QByteArray &samples) {
+        AppendHead(b, index, int(samples.size()), 120);
+        b += samples;
+    };
+    const QByteArray s10("\x14\x15\x96\x17\x18", 5), s48("\x30\x31\x32\x33", 4), s49("\x05\x06\x07\x08", 4);
+    const struct { const char *what; QByteArray bytes; } cases[] = {
+        {"empty list last", [&] { QByteArray b; list(b, 10, s10); list(b, 48, s48); list(b, 49, s49); list(b, 3, {}); return b; }()},
+        {"empty list first (written before)",
+         [&] { QByteArray b; list(b, 3, {}); list(b, 10, s10); list(b, 48, s48); list(b, 49, s49); return b; }()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(Path("pusta.log"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            w->ClearSamples();
+            ASSERT_TRUE(w->LoadLevelLog(Path("pusta.log")));
+            EXPECT_EQ(w->LevelLists[10].Samples, s10);
+            EXPECT_EQ(w->LevelLists[48].Samples, s48);
+            EXPECT_EQ(w->LevelLists[49].Samples, s49);
+            EXPECT_TRUE(w->LevelLists[3].HasHead);
+            EXPECT_TRUE(w->LevelLists[3].Samples.isEmpty());
+            ASSERT_TRUE(w->SaveLevelLog(Path("pusta.log")));
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        f.close();
+        QByteArray expected;
+        list(expected, 10, s10);
+        list(expected, 48, s48);
+        list(expected, 49, s49);
+        list(expected, 3, {});
+        EXPECT_EQ(saved, expected);
+    }
+}
+
 TEST_F(RbzTest, SaveButtonNamesTheLogAfterTheDataFile)
 {
     dev.Silent = true;
@@ -164,6 +211,36 @@ TEST_F(RbzTest, ChartDrawsLineBarAndTheLiveStream)
     w->close();
     EXPECT_FALSE(FormRbz->LevelStreaming);
     EXPECT_TRUE(FormRbz->Timer1->Enabled());
+}
+
+// While shown, the chart follows every sample of the sampling timer, not only a tab change.
+TEST_F(RbzTest, ShownChartFollowsEverySample)
+{
+    dev.Silent = true;
+    Form1->Zuruvurad1Click(nullptr);
+    TFormLVLST *w = FormLVLST;
+    w->ClearSamples();
+    PanelImage[256] = 0x10;  // position 1 has a device
+    RbzSetName(1, QStringLiteral("Salon"));
+    FormRbz->ShowDevices();
+    FormRbz->ControllerVersion = QStringLiteral("1.06");
+    for (int i = 0; i < 20; ++i) w->AddSample(0, std::uint8_t(20 + i), true, false);
+    w->resize(900, 420);
+    w->show();
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->ChartList(), 0);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const QImage before = w->Picture;
+        const int entries = w->LevelLists[0].Entries();
+        RbzLevels[0] = std::uint8_t(40 + 5 * k);
+        FormRbz->Timer2Timer();
+        ASSERT_EQ(w->LevelLists[0].Entries(), entries + 1);
+        EXPECT_EQ(w->SC1->maximum(), entries + 1);  // the view moves on with the list
+        EXPECT_NE(w->Picture, before);
+    }
+    w->close();
 }
 
 TEST_F(RbzTest, ChartWindowKeepsItsPlace)

@@ -2,6 +2,7 @@
 // Save As, and the name list Plt.lst across closing and reopening the editor.
 #include <QFile>
 #include "tests/wireless/RadioFixture.h"
+#include "platform/T10Settings.h"
 
 TEST_F(RadioTest, SaveAsCutsAtTheFirstDotAndReopensByteForByte)
 {
@@ -55,6 +56,7 @@ TEST_F(RadioTest, NameListOutlivesTheEditor)
     FormRadio->NameList[QStringLiteral("12")] = QStringLiteral("Furtka");
     FormRadio->close();
     QApplication::processEvents();
+    T10Settings::WaitIdle();  // written in the background
     QFile f(Path("Plt.lst"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.size(), 2 * 52);

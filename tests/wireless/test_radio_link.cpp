@@ -1,11 +1,13 @@
 // The receiver editor against the stand-in over the real port: read passes,
 // the write pass with its read-backs, channel times and the idle poll.
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <cstdio>
 #include "core/MyTools.h"
 #include "core/EditorInfo.h"
+#include "tests/common/Benchmark.h"
 #include "tests/common/UiInput.h"
 #include "tests/wireless/RadioFixture.h"
 #include "wireless/UnitZuruvurad.h"
@@ -69,6 +71,81 @@ TEST_F(RadioTest, FullReceiverReadsEveryRecordThroughFaults)
     EXPECT_FALSE(FormRadio->BitBtnOdczyt->isEnabled());
     FormRadio->BitBtnCancelClick();
     EXPECT_TRUE(FormRadio->BitBtnOdczyt->isEnabled());
+}
+
+// Answers that take their time on a 1200-baud line: the response time-out runs from the end
+// of the request on the line, an answer already arriving is awaited, and the late twin of a
+// repeated request is dropped. Each record is asked for once (or once more after a lost
+// answer), and the end is reported once.
+namespace {
+struct PacedCase {
+    const char *name;
+    int turnaroundMs;  // the receiver's pause before the answer's first byte
+    int lateMs;        // one answer (record 3's) this much later, in one piece; 0: none
+};
+class RadioPaced : public RadioTest, public ::testing::WithParamInterface<PacedCase> {};
+}  // namespace
+
+TEST_P(RadioPaced, EachRecordIsAskedForOnceAndTheEndReportedOnce)
+{
+    const PacedCase c = GetParam();
+    Fill(20);
+    dev.PaceBaud = 1200;
+    dev.ByteByByte = c.lateMs == 0;  // a late answer and the next one never share the line
+    dev.TurnaroundMs = c.turnaroundMs;
+    Open();
+    FormRadio->BitBtnOdczytClick();
+    if (c.lateMs > 0) {
+        ASSERT_TRUE(WaitFor([&] { return dev.Ops.size() >= 3; }));
+        dev.LateCount = 1;  // the answer to the next request (record 3)
+        dev.LateMs = c.lateMs;
+    }
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"))) << shown.join('|').toStdString();
+    Pump(600);  // a late twin of the last record would report the end again
+    EXPECT_EQ(shown.count(QStringLiteral("Koniec zapisu/odczytu")), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(TableEqualsDevice(20));
+    QList<int> asked;
+    for (const auto &op : dev.Ops) asked << op.Record;
+    // Records 0-21 in order; a stalled moment on a loaded machine may repeat a few, but the
+    // list is never asked for twice from some record on.
+    EXPECT_LE(asked.size(), 30) << QDebug::toString(asked).toStdString();
+    EXPECT_EQ(asked.first(), 0);
+    EXPECT_EQ(asked.last(), 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RadioPaced,
+                         ::testing::Values(PacedCase{"AnswerEndingAtTheInterval", 90, 0},
+                                           PacedCase{"AnswerArrivingAtTheInterval", 150, 0},
+                                           PacedCase{"LateAnswerAfterItsRepeat", 20, 450}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(RadioTest, ReadWithThePortClosedOpensItOrSaysSo)
+{
+    Fill(3);
+    Open();
+    Form1->ClosePort(Form1->PortRS);
+    ASSERT_FALSE(SerialPort->Comm().Opened());
+    // The port can be opened: the read goes on.
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"))) << shown.join('|').toStdString();
+    EXPECT_TRUE(TableEqualsDevice(3));
+    EXPECT_EQ(pty.SlaveBaud(), 1200);
+
+    // The port cannot be opened: the user is told, nothing starts.
+    Form1->ClosePort(Form1->PortRS);
+    Form1->PortRS.SetName("Com9");
+    TComm64::SetPortsSetting("Com9", "/nonexistent/tty");
+    shown.clear();
+    const int ops = int(dev.Ops.size());
+    FormRadio->BitBtnCancelClick();
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Port Com9"))) << shown[0].toStdString();
+    EXPECT_TRUE(FormRadio->PassDone);
+    EXPECT_TRUE(FormRadio->BitBtnOdczyt->isEnabled());
+    Pump(100);
+    EXPECT_EQ(int(dev.Ops.size()), ops);
+    TComm64::SetPortsSetting("Com9", QString());
 }
 
 TEST_F(RadioTest, WriteCompactsWritesBeforeEachReadBackAndRetriesASpoiltRecord)
@@ -257,33 +334,39 @@ TEST_F(RadioTest, ChannelTimesTypedInTheGrid)
     FormRadio->grab().save(QStringLiteral("/tmp/radio_editor_times.png"));
 }
 
-// Against the receiver paced at 1200 baud with the program's own writer pause
-// (a report, not a timed test; run with --gtest_also_run_disabled_tests).
-TEST_F(RadioTest, DISABLED_BenchmarkAt1200Baud)
+// Against the receiver paced at its 1200 baud, with the program's own writer pause before each
+// send and the pause before a pass's end is reported.
+TEST_F(RadioTest, BenchmarkAt1200Baud)
 {
+    T10_BENCHMARK_ONLY();
     SerialPort->SetWriterPauses(50, 0);
     Fill(340);
     dev.PaceBaud = 1200;
     Open();
-    QElapsedTimer t;
-    t.start();
-    FormRadio->BitBtnOdczytClick();
-    ASSERT_TRUE(WaitShown(QStringLiteral("Odczytano dane"), 180000));
-    const double read = double(t.elapsed());
-    const double readLine = 341 * 15 * 10 * 1000.0 / 1200 + 341 * 50.0;
+    FormRadio->EndPauseMs = 100;
+    const auto measure = [&](const char *what, const QString &end, int endPauseMs, const std::function<void()> &start) {
+        const qint64 in0 = dev.BytesIn, out0 = dev.BytesOut;
+        const int sends0 = int(dev.Requests.size());
+        shown.clear();
+        QElapsedTimer t;
+        t.start();
+        start();
+        ASSERT_TRUE(WaitShown(end, 180000)) << shown.join('|').toStdString();
+        const double ms = double(t.elapsed());
+        const int sends = int(dev.Requests.size()) - sends0;
+        const qint64 in = dev.BytesIn - in0, out = dev.BytesOut - out0;
+        PrintLineRatio(what, "WR 1200 bit/s", sends, in, out, ms, double(in + out) * 10 * 1000 / 1200,
+                       50.0 * sends + endPauseMs);
+    };
+    measure("WR full read", QStringLiteral("Odczytano dane"), 0, [] { FormRadio->BitBtnOdczytClick(); });
+    EXPECT_TRUE(TableEqualsDevice(340));
+    FormRadio->BitBtnCancelClick();
     // A write pass of 40 remotes: each written and read back.
     for (int n = 1; n <= 340; ++n) {
         if (n > 40) RemoteTable[n] = TRemoteRecord{}, RemoteTable[n][rr::Read] = 1, RemoteTable[n][rr::InSync] = 1;
         else RemoteTable[n][rr::InSync] = 0, RemoteTable[n][0] ^= 0x10;
         UpdateSerial(RemoteTable[n]);
     }
-    shown.clear();
-    t.restart();
-    FormRadio->BitBtnZapisClick();
-    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 180000)) << shown.join('|').toStdString();
-    const double write = double(t.elapsed());
-    const double writeLine = 40 * (26 * 10 * 1000.0 / 1200 + 2 * 50.0) + 600.0;
-    std::printf("receiver at 1200 baud: full read %.0f ms (line %.0f ms, ratio %.2f); write of 40 remotes %.0f ms "
-                "(line %.0f ms, ratio %.2f)\n",
-                read, readLine, read / readLine, write, writeLine, write / writeLine);
+    measure("WR write of 40", QStringLiteral("Koniec zapisu/odczytu"), FormRadio->EndPauseMs,
+            [] { FormRadio->BitBtnZapisClick(); });
 }

@@ -1,7 +1,9 @@
 // End to end through the main window, the real port component and the
 // TRU-100 stand-in: connect, read, edit, write, save and reopen; the
 // identifier check; faults on the line; registration and delete.
+#include <QDebug>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 #include "comm/UnitIdList.h"
 #include "core/AccessId.h"
@@ -249,7 +251,8 @@ TEST_F(RbzTest, RegisterATrx200ThroughTheDialogThenDeleteIt)
     shown.clear();
     FormRbz->BitBtn6Click();
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown[0], QStringLiteral("Usunąć urządzenie 6: \"Urządzenie    6 \"?"));
+    // No blank between the text and the number.
+    EXPECT_EQ(shown[0], QStringLiteral("Usunąć urządzenie6: \"Urządzenie    6 \"?"));
     for (int p = 4; p <= 7; ++p) EXPECT_FALSE(DevicePositionUsed(p)) << p;
     ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
     ASSERT_TRUE(WaitIdle());
@@ -267,4 +270,87 @@ TEST_F(RbzTest, SilenceDuringAReadReportsIt)
     EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych"));
     EXPECT_EQ(CommState, stop_);
     EXPECT_EQ(RbzReadBlockNo, RbzNoPass);
+}
+
+// One slow moment in the middle of a read: the block is sent again by the poll tick, the late
+// reply and its twin are taken once, and the read goes back to one request per block at once.
+namespace {
+struct StallCase {
+    const char *name;
+    bool lateReply;  // the controller answers block 50 late; else the program stalls after asking
+};
+class RbzStall : public RbzTest, public ::testing::WithParamInterface<StallCase> {};
+}  // namespace
+
+TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
+{
+    const StallCase c = GetParam();
+    OpenAndRead();
+    dev.Memory[50 * 8 + 3] = 0x5C;
+    QList<int> asked;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) != 0 || CommState != odczyt_) return;
+        const int n = std::uint8_t(f[4]);
+        if (n == 50 && !asked.contains(50)) {
+            if (c.lateReply) {
+                dev.LateCount = 1;
+                dev.LateMs = 330;
+            } else {
+                // The reply is written at once; the program then does not run for 330 ms.
+                QTimer::singleShot(0, [] { QThread::msleep(330); });
+            }
+        }
+        asked << n;
+    };
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
+    ASSERT_TRUE(WaitIdle(30000));
+    dev.OnRequest = nullptr;
+    EXPECT_EQ(PanelImage[50 * 8 + 3], 0x5C);
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+    if (c.lateReply) {
+        EXPECT_GE(asked.count(50), 2);
+    }
+    // 177 blocks; a loaded machine may repeat one or two more, never every block from there on.
+    EXPECT_LE(asked.size(), 177 + 3) << QDebug::toString(asked).toStdString();
+    int twice = 0;
+    for (int n = 51; n < 177; ++n) twice += asked.count(n) > 1;
+    EXPECT_LE(twice, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbzStall,
+                         ::testing::Values(StallCase{"LateReply", true}, StallCase{"ProgramStall", false}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(RbzTest, ALostPortIsOpenedAgainByTheNextCommandAndTheDataStay)
+{
+    OpenAndRead();
+    TypeInto(FormRbz->SG_cz, 7, 1, QStringLiteral("33"));
+    const TPanelImage work = PanelImage;
+    pty.CloseMaster();  // the adapter is pulled out
+    ASSERT_TRUE(WaitFor([&] { return !SerialPort->Comm().Opened() && !shown.isEmpty(); }, 5000));
+    shown.clear();
+
+    // Not back yet: the read says so and changes nothing.
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Port Com2"))) << shown[0].toStdString();
+    EXPECT_EQ(PanelImage, work);
+    EXPECT_EQ(RbzReadBlockNo, RbzNoPass);
+    EXPECT_EQ(FormRbz->SG_cz->Cells(7, 1), QStringLiteral("33"));
+
+    // Plugged in again (a new device node): the next read opens the port and reads.
+    TPty back;
+    ASSERT_TRUE(back.Ok());
+    TTru100 again{back};
+    again.Memory = dev.Memory;
+    again.Memory[40] = 7;
+    back.Attach("Com2");
+    shown.clear();
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !again.Requests.isEmpty(); }, 3000)) << shown.join('|').toStdString();
+    ASSERT_TRUE(WaitRead()) << LogLines().mid(std::max(0, int(LogLines().size()) - 30)).join("\n").toStdString();
+    EXPECT_EQ(PanelImage[40], 7);
+    EXPECT_EQ(std::memcmp(PanelImage.data(), again.Memory.data(), 648), 0);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }

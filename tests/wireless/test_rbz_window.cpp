@@ -6,6 +6,7 @@
 #include <cstdio>
 #include "core/AccessId.h"
 #include "core/EditorInfo.h"
+#include "tests/common/Benchmark.h"
 #include "tests/wireless/RbzFixture.h"
 #include "core/Teksty.h"
 #include "platform/MaskEdit.h"
@@ -285,25 +286,32 @@ TEST(RbzDeviceLog, FileNamesHoldSafeCharactersOnly)
     EXPECT_EQ(TFormRbz::DeviceLogName(4), QStringLiteral("4._ukryty         .log"));
 }
 
-// Full read and write against the stand-in paced at 9600 baud with the
-// program's own writer pause (run with --gtest_also_run_disabled_tests).
-TEST_F(RbzTest, DISABLED_BenchmarkFullReadAndWrite)
+// Full read and write against the stand-in paced at the controller's 9600 baud, with the
+// program's own writer pause before each send and the pause at a pass's end.
+TEST_F(RbzTest, BenchmarkFullReadAndWrite)
 {
+    T10_BENCHMARK_ONLY();
+    OpenAndRead();
     SerialPort->SetWriterPauses(50, 300);
+    FormRbz->EndPauseMs = 500;
     dev.PaceBaud = 9600;
-    Form1->Zuruvurad1Click(nullptr);
-    QElapsedTimer t;
-    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 5000));
-    t.start();
-    ASSERT_TRUE(WaitRead(60000));
-    const qint64 read = t.elapsed();
-    answer = T10Dlg::Yes;
-    Form1->ToolButtonWRClick(nullptr);
-    t.restart();
-    ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
-    ASSERT_TRUE(WaitIdle(60000));
-    const qint64 write = t.elapsed();
-    std::printf("full read %lld ms, full write %lld ms (line time 13040 ms)\n", (long long)read, (long long)write);
+    const auto measure = [&](const char *what, const std::function<void()> &start) {
+        const qint64 in0 = dev.BytesIn, out0 = dev.BytesOut;
+        const int sends0 = int(dev.Requests.size());
+        QElapsedTimer t;
+        t.start();
+        start();
+        ASSERT_TRUE(WaitFor([] { return CommState != stop_; }, 2000));
+        ASSERT_TRUE(WaitIdle(120000));
+        const double ms = double(t.elapsed());
+        const int sends = int(dev.Requests.size()) - sends0;
+        const qint64 in = dev.BytesIn - in0, out = dev.BytesOut - out0;
+        PrintLineRatio(what, "TRU-100 9600 bit/s", sends, in, out, ms, double(in + out) * 10 * 1000 / 9600,
+                       50.0 * sends + FormRbz->EndPauseMs);
+    };
+    measure("TRU-100 full read", [] { Form1->ToolButtonRdClick(nullptr); });
+    answer = T10Dlg::Yes;  // nothing changed: every block is written
+    measure("TRU-100 full write", [] { Form1->ToolButtonWRClick(nullptr); });
 }
 
 TEST_F(RbzTest, ReadIsRefusedWhileAWriteRunsAndCancelEndsThePass)

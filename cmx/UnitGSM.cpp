@@ -1,4 +1,5 @@
 #include "cmx/UnitGSM.h"
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -484,9 +485,19 @@ void TFormCMX4::ApplyModuleVersion(const QString &V)
         SetEnabledByName("CheckBox9", old);
         SetShown("CheckBox33", !old);
         SetEnabledByName("CheckBox6", old);
-        if (auto *b = findChild<QWidget *>(QStringLiteral("Bevel2"))) b->move(b->x(), old ? 51 : 29);
-        if (auto *c = findChild<TCheckBox *>(QStringLiteral("CheckBox11")))
+        if (auto *c = findChild<TCheckBox *>(QStringLiteral("CheckBox11"))) {
             c->SetCaption(old ? Tekst(txt::cxSimWymagaPin) : Tekst(txt::cxPelenNumer));
+            // The separator lies below the PIN option in the old versions and above the
+            // full-number option (which belongs to the SMS centre) in the new ones.
+            auto *b = findChild<QWidget *>(QStringLiteral("Bevel2"));
+            auto *g = c->parentWidget() ? qobject_cast<QGridLayout *>(c->parentWidget()->layout()) : nullptr;
+            if (b && g) {
+                g->removeWidget(c);
+                g->removeWidget(b);
+                g->addWidget(old ? c : b, 1, 0, 1, 3);
+                g->addWidget(old ? b : c, 2, 0, 1, 3);
+            }
+        }
         SetShown("MaskEdit4", old);
         SetShown("MaskEdit17", !old);
         SetEnabledByName("CheckBox32", !old);

@@ -515,8 +515,7 @@ No.</translation>
     <message>
         <source>Nie można zapisywać plików w katalogu danych: %1&#13;%2&#13;Katalog danych nie został zmieniony.</source>
         <comment>64116</comment>
-        <translation type="unfinished">Files cannot be written in the data folder: %1
-The data folder has not been changed.</translation>
+        <translation>Files cannot be written in the data folder: %1&#13;%2&#13;The data folder has not been changed.</translation>
     </message>
     <message>
         <source>KodToSG - błąd, zła wartość btcnt</source>

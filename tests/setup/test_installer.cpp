@@ -682,7 +682,9 @@ TEST_F(SetupTest, DialogsAreTransientForTheSetupWindowAndFitTheScreen)
         d->hide();
         d->resize(300, 200);
         PlaceOverOwner(d);
-        EXPECT_EQ(d->geometry().center(), Form2->frameGeometry().center()) << qPrintable(d->objectName());
+        // Centred on the owner, give or take the frame the platform adds.
+        EXPECT_LE((d->geometry().center() - Form2->frameGeometry().center()).manhattanLength(), 8)
+            << qPrintable(d->objectName());
     }
 }
 

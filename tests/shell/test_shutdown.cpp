@@ -173,7 +173,8 @@ TEST(Startup, RemovesWhatAKilledSaveLeftInTheDataFolder)
     const QString file = data.filePath(QStringLiteral("Obiekt.K04"));
     const QString left = SaveTempName(file), leftBak = SaveTempName(file + QStringLiteral(".BAK"));
     const QStringList kept = {QStringLiteral("Obiekt.K04"), QStringLiteral("Obiekt.K04.tmp5"), QStringLiteral("Obiekt.tmp")};
-    for (const QString &name : QStringList(kept) << QFileInfo(left).fileName() << QFileInfo(leftBak).fileName()) {
+    const QStringList made = QStringList(kept) << QFileInfo(left).fileName() << QFileInfo(leftBak).fileName();
+    for (const QString &name : made) {
         QFile f(data.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");

@@ -90,6 +90,13 @@ TEST_F(RadioLearnTest, NoCodeFullTableAndARemoteFoundAgain)
     FormNewPlt->show();
     ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 3000));
     EXPECT_EQ(LastLine(), QStringLiteral("Brak kodu pilota, spróbuj jeszcze raz."));
+    // Polls sent before the "no code" (ticks outrun answers on a loaded machine) are
+    // answered and read before the next start, so no late "no code" meets it.
+    auto quiet = [] {
+        return SerialPort->WriterIdle() && SerialPort->Available() == 0 && SerialPort->Comm().InQueueWithDriver() == 0;
+    };
+    ASSERT_TRUE(WaitFor(quiet, 3000));
+    ASSERT_TRUE(WaitFor(quiet, 3000));
     dev.NoCode = false;
     // Found again: record 17 holds the serial with option 3; refreshed, name kept.
     TRemoteRecord &r17 = RemoteTable[17];

@@ -3,9 +3,9 @@
 #include "cmx/UnitGSM.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "core/crcpack.h"
 #include "platform/T10Settings.h"
-#include "shell/UnitProgUser.h"
 
 TCmxCharSet CmxTextChars;
 TCmxCharSet CmxNumberKeys = CmxCharRange('0', '9');

@@ -19,8 +19,10 @@
 #include "platform/VclGrid.h"
 #include "platform/HelpContext.h"
 #include "platform/WindowHelpers.h"
-#include "shell/EditorInfo.h"
-#include "shell/Unit1.h"
+#include "core/EditorInfo.h"
+#include "comm/CommHost.h"
+#include "platform/T10Dlg.h"
+#include "core/WindowHost.h"
 
 TFormCMX4 *FormCMX4 = nullptr;
 
@@ -296,7 +298,7 @@ void TFormCMX4::FormCreate()
 void TFormCMX4::FormActivate(TObject *)
 {
     SetWindowState(wsMaximized);
-    if (Form1) Form1->StatusText(1, QStringLiteral("CMX-4"));
+    CallHost(WindowHost().StatusText, 1, QStringLiteral("CMX-4"));
 }
 
 // ---------------------------------------------------------------------------
@@ -922,12 +924,13 @@ void TFormCMX4::Timer1Timer(TObject *)
     // An answer that has begun to arrive is awaited, not asked for again.
     if (AnswerArriving()) return;
 
-    if (Form1 && Form1->PortRS.Open) {
+    TPortRecord *rs = SessionHost().PortRS ? SessionHost().PortRS() : nullptr;
+    if (rs && rs->Open) {
         if (SilentTicks > 2) {
             if (ModuleBaudIndex == 4) ModuleBaudIndex = 5;
             else if (ModuleBaudIndex == 5) ModuleBaudIndex = 6;
             else if (ModuleBaudIndex == 6) ModuleBaudIndex = 4;
-            Form1->OpenPort(Form1->PortRS, false);
+            SessionHost().OpenPort(*rs, false);
             SilentTicks = 0;
         }
         ++SilentTicks;
@@ -1040,7 +1043,7 @@ void TFormCMX4::AbandonTransfer()
     CommState = stop_;
     if (SerialPort) SerialPort->UpdateStatus();
     ErrorMessage = Tekst(txt::txNieOdpowiada);
-    if (Form1) Form1->ShowDeferredMessage();
+    CallHost(WindowHost().ShowDeferredMessage);
     PageControl1Change();
 }
 

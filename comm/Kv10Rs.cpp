@@ -12,8 +12,8 @@
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
-#include "shell/Unit1.h"
-#include "shell/UnitEV.h"
+#include "comm/CommHost.h"
+#include "core/WindowHost.h"
 
 std::uint8_t RsReadBlock = 0;
 std::uint8_t RsReadRetries = 0;
@@ -36,7 +36,7 @@ const QByteArray NgPattern("\x01NG.", 4);
 
 void Deferred()
 {
-    if (Form1) Form1->ShowDeferredMessage();
+    CallHost(WindowHost().ShowDeferredMessage);
 }
 
 void Fail(int textId)
@@ -59,7 +59,7 @@ void SendCommand(const char *letters, char last)
 void GaugeFull()
 {
     SerialPort->G1.Position = SerialPort->G1.Max;
-    if (Form1) Form1->UpdateStatus();
+    CallHost(SessionHost().UpdateStatus);
 }
 
 void Settle()
@@ -117,7 +117,7 @@ void IdentifyPanel()
             PanelImage = kept;
             PanelRevDate = keptRevDate;
             DataReadDone = true;  // the data in the images are the panel's
-            if (Form1) Form1->PanelChanged();
+            CallHost(WindowHost().PanelChanged);
         } else {
             SetDataFileName(QString());
         }
@@ -186,10 +186,8 @@ void SettingsBlock(int block, const std::uint8_t *data)
         PanelImageRef[a] = data[j];
         if (!InField(a, komp, 3) && !InField(a, cent, 3)) PanelImage[a] = data[j];
     }
-    if (Form1) {
-        Form1->PanelChanged();
-        Form1->RestartTimeout();
-    }
+    CallHost(WindowHost().PanelChanged);
+    CallHost(SessionHost().RestartTimeout);
     if (block == 0) {
         const int type = static_cast<int>(HexToInt(QString(QChar(data[4])) + QChar(data[5])));
         if (type != DeviceType) SetDataFileName(QString());
@@ -225,7 +223,7 @@ void EventBlock(int block, const std::uint8_t *data)
         EventRingImage[1024 + 2 * p] = static_cast<std::uint8_t>(p & 0xFF);
         EventRingImage[1024 + 2 * p + 1] = static_cast<std::uint8_t>(p >> 8);
     }
-    if (Form1) Form1->RestartTimeout();
+    CallHost(SessionHost().RestartTimeout);
     if (block < 7) {
         SendRsRead(block + 1);
         SerialPort->G1.Tag = (block - 3) * BlockReplySize;
@@ -240,11 +238,8 @@ void EventBlock(int block, const std::uint8_t *data)
         Deferred();
         return;
     }
-    TFormEV *ev = EnsureFormEV();
     QString message;
-    const TStoreResult r = ev->StoreEvents(EventFileName, EventReadBuffer, &message);
-    ev->LoadEventFile(EventFileName);
-    ev->SGEVTopLeftChanged();
+    const TStoreResult r = EventsHost().StoreAndShow(EventFileName, EventReadBuffer, &message);
     if (r == TStoreResult::Stored)
         ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
     else
@@ -376,7 +371,7 @@ void HandleRsWriteReply()
         return;
     }
     if (!RsBlockSent) {
-        if (Form1) Form1->StopTimeout();
+        CallHost(SessionHost().StopTimeout);
         QByteArray b(257, '\0');
         std::uint8_t x = 0;
         for (int j = 0; j < 256; ++j) {
@@ -401,10 +396,10 @@ void HandleRsWriteReply()
         return;
     }
     for (int j = 0; j < 256; ++j) PanelImageRef[RsWriteBlock * 256 + j] = PanelImage[RsWriteBlock * 256 + j];
-    if (Form1) Form1->PanelChanged();
+    CallHost(WindowHost().PanelChanged);
     const int last = DeviceType < 6 ? 2 : 3;
     SendRsWrite(RsWriteBlock >= last ? RsWriteEndStep : RsWriteBlock + 1);
-    if (Form1) Form1->RestartTimeout();
+    CallHost(SessionHost().RestartTimeout);
 }
 
 void RegisterKv10RsRoutes(TSerialPort &link)

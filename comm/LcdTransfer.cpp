@@ -4,7 +4,8 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "shell/Unit1.h"
+#include "comm/CommHost.h"
+#include "core/WindowHost.h"
 
 std::uint16_t LcdAddress = 0;
 std::uint16_t LcdKeypadNo = 1;
@@ -38,12 +39,12 @@ void SendFrame(const QByteArray &frame)
 void Progress()
 {
     SerialPort->G1.Position = LcdAddress;
-    if (Form1) Form1->UpdateStatus();
+    CallHost(SessionHost().UpdateStatus);
 }
 
 void StopTimeout()
 {
-    if (Form1) Form1->StopTimeout();
+    CallHost(SessionHost().StopTimeout);
 }
 
 void Finish(const QString &message)
@@ -53,10 +54,8 @@ void Finish(const QString &message)
     CommState = stop_;
     ResultMessage = message;
     LogLine(message);
-    if (Form1) {
-        Form1->ShowDeferredMessage();
-        Form1->ParityEven();
-    }
+    CallHost(WindowHost().ShowDeferredMessage);
+    CallHost(SessionHost().ParityEven);
 }
 
 void DropOldest()
@@ -222,7 +221,7 @@ void RegisterLcdRoutes(TSerialPort &link)
 bool StartLcdTransfer(bool write, int keypad)
 {
     if (CommState != stop_ || !SerialPort) return false;
-    if (Form1) Form1->ParityNone();
+    CallHost(SessionHost().ParityNone);
     CommState = write ? LCDwr_ : LCDrd_;
     SerialPort->G1.Tag = -1;
     SerialPort->G1.ShowText = true;
@@ -231,7 +230,7 @@ bool StartLcdTransfer(bool write, int keypad)
     LcdAddress = 0;
     if (keypad >= 1 && keypad <= 4) LcdKeypadNo = std::uint16_t(keypad);
     LogLine(QStringLiteral("LCD %1, keypad %2").arg(write ? QStringLiteral("write") : QStringLiteral("read")).arg(LcdKeypadNo));
-    if (Form1) Form1->UpdateStatus();
+    CallHost(SessionHost().UpdateStatus);
     if (write)
         SendLcdWrite(LcdAddress);
     else

@@ -19,7 +19,7 @@
 #include "core/UnitVAR.h"
 #include "platform/FormPos.h"
 #include "platform/T10Settings.h"
-#include "shell/Unit1.h"
+#include "platform/T10Dlg.h"
 
 TFormModProc *FormModProc = nullptr;
 

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
+#include "comm/CommHost.h"
+#include "platform/T10Dlg.h"
 #include "comm/UnitModem.h"
 #include "comm/async64.h"
 #include "core/SystemHelpers.h"
@@ -20,7 +22,6 @@
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "platform/FormPos.h"
-#include "shell/Unit1.h"
 
 TFormKonf *FormKonf = nullptr;
 
@@ -234,8 +235,8 @@ TFormKonf::~TFormKonf()
     if (FormKonf == this) FormKonf = nullptr;
 }
 
-TPortRecord &TFormKonf::Rs() { return Form1->PortRS; }
-TPortRecord &TFormKonf::Modem() { return Form1->ModemRS; }
+TPortRecord &TFormKonf::Rs() { return *SessionHost().PortRS(); }
+TPortRecord &TFormKonf::Modem() { return *SessionHost().ModemRS(); }
 
 void TFormKonf::showEvent(QShowEvent *e)
 {
@@ -246,7 +247,7 @@ void TFormKonf::showEvent(QShowEvent *e)
 // Fills the visible page from the records; nothing is written while it runs.
 void TFormKonf::PageControl1Change(QObject *)
 {
-    if (!Form1) return;
+    if (!SessionHost().PortRS || !SessionHost().PortRS()) return;
     m_filling = true;
     const TPortRecord &rs = Rs();
     const TPortRecord &m = Modem();

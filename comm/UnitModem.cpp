@@ -7,7 +7,7 @@
 #include "core/UnitConst.h"
 #include "platform/FormPos.h"
 #include "platform/IniFile.h"
-#include "shell/Unit1.h"
+#include "platform/T10Dlg.h"
 
 TFormModem *FormModem = nullptr;
 

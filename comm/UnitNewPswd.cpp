@@ -12,7 +12,8 @@
 #include "core/AccessId.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "shell/Unit1.h"
+#include "comm/CommHost.h"
+#include "core/WindowHost.h"
 
 TFormNewPswd *FormNewPswd = nullptr;
 
@@ -112,10 +113,8 @@ void TFormNewPswd::BitBtn1Click()
     const QString pc = Edit3->text();
     if (IsIdentifierText(kv, n)) WriteIdentifier(QStringLiteral("KV"), n == 6 ? IdentifierDisplayOrder(kv) : kv);
     if (IsIdentifierText(pc, n)) WriteIdentifier(QStringLiteral("PC"), n == 6 ? IdentifierDisplayOrder(pc) : pc);
-    if (Form1) {
-        Form1->PanelChanged();
-        Form1->ToolButtonWRClick(this);
-    }
+    CallHost(WindowHost().PanelChanged);
+    CallHost(SessionHost().WriteToPanel);
     accept();
 }
 

@@ -12,8 +12,8 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
-#include "shell/Unit1.h"
-#include "shell/UnitEV.h"
+#include "comm/CommHost.h"
+#include "platform/T10Dlg.h"
 
 std::uint16_t Rd5Block = 0;
 std::uint16_t Rd5StopBlock = 255;
@@ -135,7 +135,7 @@ void SendKv5Read(int b)
     } else if (b == 32) {
         Rd5EventArea.fill(0xFF);
         Rd5StopBlock = 64;
-        int a = EnsureFormEV()->NewestEventAddress();
+        int a = EventsHost().NewestEventAddress();
         if (a > 1023) a = -1;
         Rd5NewestEvent = a;
         if (a >= 0) {

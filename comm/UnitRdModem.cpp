@@ -13,8 +13,8 @@
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
-#include "shell/Unit1.h"
-#include "shell/UnitEV.h"
+#include "comm/CommHost.h"
+#include "platform/T10Dlg.h"
 
 std::uint16_t RdBlock = 0;
 std::uint16_t RdSizeDefault = 3;
@@ -81,7 +81,7 @@ void MemoReset(const QString &line)
 void GaugeFull()
 {
     SerialPort->G1.Position = SerialPort->G1.Max;
-    if (Form1) Form1->UpdateStatus();
+    CallHost(SessionHost().UpdateStatus);
 }
 void Settle()
 {
@@ -142,7 +142,7 @@ void PutEventBytes(TEventReadBuffer &area, int base, const std::uint8_t *data, i
         if (a == newest && i + 3 < n) {
             // The four bytes read as the same signed little-endian value the event file keeps.
             const std::uint32_t u = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16) | (std::uint32_t(data[i + 3]) << 24);
-            if (static_cast<double>(static_cast<std::int32_t>(u)) != EnsureFormEV()->StoredEventValue(0)) {
+            if (static_cast<double>(static_cast<std::int32_t>(u)) != EventsHost().StoredEventValue(0)) {
                 LogLine(QStringLiteral("ZDARZENIA - brak ciągłości"));
                 newest = -1;
             }
@@ -159,11 +159,8 @@ void StoreEventArea(const TEventReadBuffer &area)
         Deferred();
         return;
     }
-    TFormEV *ev = EnsureFormEV();
     QString message;
-    const TStoreResult r = ev->StoreEvents(EventFileName, EventReadBuffer, &message);
-    ev->LoadEventFile(EventFileName);
-    ev->SGEVTopLeftChanged();
+    const TStoreResult r = EventsHost().StoreAndShow(EventFileName, EventReadBuffer, &message);
     if (r == TStoreResult::Stored) {
         ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
         MemoReset(ResultMessage);
@@ -237,7 +234,7 @@ void SendModemRead(int nbRequest, int wbRequest)
         RdEventArea.fill(0xFF);
         RdFirstPass = true;
         RdStopBlock = 128;
-        int a = EnsureFormEV()->NewestEventAddress();
+        int a = EventsHost().NewestEventAddress();
         if (a > 1023) a = -1;  // a stored address outside the memory: read it all
         RdNewestEvent = a;
         if (a >= 0) {

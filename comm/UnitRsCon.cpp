@@ -7,7 +7,8 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "shell/Unit1.h"
+#include "comm/CommHost.h"
+#include "core/WindowHost.h"
 
 TFormRsCon *FormRsCon = nullptr;
 
@@ -73,7 +74,7 @@ void TFormRsCon::FormShow()
 {
     m_ngCount = 0;
     BitBtnCancel->SetCaption(Tekst(txt::rcCancel));
-    StaticText1->SetCaption(Tekst(txt::rcPort) + (Form1 ? Form1->PortRS.Name() : QString()));
+    StaticText1->SetCaption(Tekst(txt::rcPort) + (SessionHost().PortRS && SessionHost().PortRS() ? SessionHost().PortRS()->Name() : QString()));
     if (!Kv6Data()) {
         Tag = 0;
         setWindowTitle(Tekst(txt::rcCaptionKv10));
@@ -170,7 +171,7 @@ void TFormRsCon::HandleReply()
                 // Reported once per run of refusals; the calls go on.
                 m_ngCount = 0;
                 ErrorMessage = Tekst(txt::txBladZapis);
-                if (Form1) Form1->ShowDeferredMessage();
+                CallHost(WindowHost().ShowDeferredMessage);
             }
             return;
         }

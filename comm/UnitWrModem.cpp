@@ -9,7 +9,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
-#include "shell/Unit1.h"
+#include "platform/T10Dlg.h"
 
 std::uint8_t ChangedBlocks[64] = {};
 std::uint16_t WrBlock = 0;

@@ -1,10 +1,13 @@
 #include "core/CommLog.h"
 #include "core/Teksty.h"
+#include "platform/TApplication.h"
 
 namespace {
 QStringList g_lines;
 qint64 g_dropped = 0;
 std::function<void(const QString &)> g_sink;
+// Errors caught by the application object are logged too.
+[[maybe_unused]] const bool g_errorLog = (TApplication::ErrorLog = &LogLine, true);
 }
 
 void LogLine(const QString &line)

@@ -1,7 +1,7 @@
 // The table of texts: every user-visible text by its identifier (64000..65279),
 // fetched when it is used so that a language module can replace it.
 //
-// Each subsystem keeps its texts in its own list file, <folder>/Teksty_<folder>.inc,
+// Each subsystem's texts are in a list file of their own, core/Teksty_<folder>.inc,
 // one line per text:   T10TXT(name, id, "Polish text")
 // Identifier ranges: see core/Teksty_all.inc.
 #pragma once

@@ -3,6 +3,10 @@
 
 TPanelImage PanelImage{};
 TPanelImage PanelImageRef{};
+namespace {
+// The field bindings' default images (a page that names none binds these).
+[[maybe_unused]] const bool g_programImages = (ProgramImages = {&PanelImage, &PanelImageRef}, true);
+}
 TEventReadBuffer EventReadBuffer{};
 TLcdImages LcdImages{};
 TDataFileRecord DataFileRecord{};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <QString>
 #include <QStringList>
+#include "platform/PanelImage.h"
 #include "platform/T10Error.h"
 
 // ---- device types -------------------------------------------------------
@@ -39,7 +40,6 @@ enum : TCommState {
 inline bool InModemStates(int s) { return s >= 9 && s <= 13; }  // ModemStates
 
 // ---- images and buffers -------------------------------------------------
-using TPanelImage = CheckedArray<std::uint8_t, 1024>;
 using TLcdKeypadImage = CheckedArray<std::uint8_t, 2048>;
 using TLcdImages = CheckedArray<TLcdKeypadImage, 4>;
 using TEventReadBuffer = CheckedArray<std::uint8_t, 3072>;

@@ -163,6 +163,13 @@ QString SecondFilePassword()
     return TRegistry(RegistryKey).ReadString(QStringLiteral("SecondFilePassword"), QStringLiteral("8062"));
 }
 
+QString UsersBlockKey()
+{
+    TRegistry r(RegistryKey);
+    const QString k = r.ReadString(QStringLiteral("UsersBlockKey"));
+    return k.isEmpty() ? QStringLiteral("keep:Wander") : k;
+}
+
 void SetDataFileName(const QString &name)
 {
     DataFileName = name;

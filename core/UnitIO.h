@@ -41,6 +41,8 @@ bool WaitingForDisk();  // true inside RunWhileResponsive
 // Settings: the reader's fall-back passwords.
 QString DefaultFilePassword();
 QString SecondFilePassword();
+// Key of the users block (a setting; delivered value "keep:Wander").
+QString UsersBlockKey();
 
 // Reads a file of any stored layout into rec; rec is written only on success.
 bool ReadDataFile(const QString &path, TDataFileRecord &rec, const QString &password, bool showErrors);

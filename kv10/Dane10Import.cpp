@@ -13,7 +13,8 @@
 #include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
-#include "shell/Unit1.h"
+#include "core/WindowHost.h"
+#include "platform/T10Dlg.h"
 
 namespace {
 bool Printable(TKeyChar k) { return k.unicode() >= 32; }
@@ -141,7 +142,7 @@ void ImportMonitoringData()
     case TImportResult::Copied: break;
     }
     T10Dlg::Message(TekstLine(txt::imTexts, imDone), T10Dlg::Information, false);
-    if (Form1) Form1->PanelChanged();
+    CallHost(WindowHost().PanelChanged);
 }
 
 // ---- options-tab handlers --------------------------------------------------------

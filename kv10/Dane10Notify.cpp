@@ -15,7 +15,7 @@
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitPager.h"
-#include "shell/Unit1.h"
+#include "platform/T10Dlg.h"
 
 namespace {
 bool Printable(TKeyChar k) { return k.unicode() >= 32; }

@@ -9,10 +9,10 @@
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv10/UnitPager.h"
-#include "shell/DrukSG3.h"
-#include "shell/ReportCells.h"
-#include "shell/PrintTarget.h"
-#include "shell/UnitPrn.h"
+#include "core/DrukSG3.h"
+#include "core/ReportCells.h"
+#include "core/PrintTarget.h"
+#include "core/UnitPrn.h"
 
 namespace {
 using namespace report;

@@ -12,7 +12,7 @@
 #include "kv10/UnitDane10Lcd.h"
 #include "platform/FieldBinding.h"
 #include "platform/HelpContext.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "platform/WindowHelpers.h"
 
 TFormDn *FormDn = nullptr;

@@ -10,7 +10,7 @@
 #include "kv10/UnitDane10Lcd.h"
 #include "platform/FieldBinding.h"
 #include "platform/HelpContext.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "platform/MaskEdit.h"
 #include "platform/WindowHelpers.h"
 

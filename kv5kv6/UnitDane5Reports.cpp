@@ -4,9 +4,9 @@
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane5.h"
-#include "shell/DrukSG3.h"
-#include "shell/ReportCells.h"
-#include "shell/UnitPrn.h"
+#include "core/DrukSG3.h"
+#include "core/ReportCells.h"
+#include "core/UnitPrn.h"
 
 using namespace report;
 

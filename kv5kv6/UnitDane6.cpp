@@ -9,7 +9,7 @@
 #include "core/Teksty.h"
 #include "kv10/Kv10Fields.h"
 #include "platform/HelpContext.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "platform/WindowHelpers.h"
 
 TFormKV6 *FormKV6 = nullptr;

@@ -7,9 +7,9 @@
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane6.h"
-#include "shell/DrukSG3.h"
-#include "shell/ReportCells.h"
-#include "shell/UnitPrn.h"
+#include "core/DrukSG3.h"
+#include "core/ReportCells.h"
+#include "core/UnitPrn.h"
 
 using namespace report;
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <QPointer>
 #include <vector>
-#include "core/UnitConst.h"
 #include "platform/MaskEdit.h"
+#include "platform/PanelImage.h"
 #include "platform/VclGrid.h"
 
 // Address 1023: the current panel has no such variable.
@@ -87,9 +87,9 @@ private:
 
 class TFieldBindings {
 public:
-    // The images default to PanelImage and PanelImageRef; ref may be null
+    // The images default to PanelImage and PanelImageRef (ProgramImages); ref may be null
     // (images without a reference copy are never highlighted).
-    explicit TFieldBindings(TPanelImage *image = &PanelImage, TPanelImage *ref = &PanelImageRef);
+    explicit TFieldBindings(TPanelImage *image = ProgramImages.Image, TPanelImage *ref = ProgramImages.Ref);
     TFieldBindings(const TFieldBindings &) = delete;
     TFieldBindings &operator=(const TFieldBindings &) = delete;
 

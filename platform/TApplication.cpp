@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
-#include "core/CommLog.h"
 #include "platform/T10Error.h"
 
 namespace {
@@ -34,7 +33,7 @@ void TApplication::SetErrorReporter(std::function<void(const QString &)> reporte
 
 void TApplication::ReportError(const QString &text)
 {
-    LogLine(QStringLiteral("Error: ") + text);
+    if (ErrorLog) ErrorLog(QStringLiteral("Error: ") + text);
     if (g_reporter)
         g_reporter(text);
     else

@@ -13,4 +13,7 @@ public:
     // How a caught error is shown; the default is an error box with the error sound.
     static void SetErrorReporter(std::function<void(const QString &)> reporter);
     static void ReportError(const QString &text);
+    // Where a caught error is also logged ("Error: " and the text); the log sets it.
+    using TErrorLog = void (*)(const QString &line);
+    static inline constinit TErrorLog ErrorLog = nullptr;
 };

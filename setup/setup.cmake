@@ -44,4 +44,4 @@ add_custom_command(OUTPUT ${T10_PAYLOAD_OBJECT}
 set_source_files_properties(${T10_PAYLOAD_OBJECT} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
 
 add_executable(setup main/setup.cpp ${T10_PAYLOAD_OBJECT})
-target_link_libraries(setup PRIVATE "$<LINK_GROUP:RESCAN,t10_setup,t10_platform>")
+target_link_libraries(setup PRIVATE t10_setup)

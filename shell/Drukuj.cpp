@@ -10,7 +10,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "platform/Codepages.h"
-#include "shell/PrintTarget.h"
+#include "core/PrintTarget.h"
 #include "shell/Unit1.h"
 
 TFormDrukuj *FormDrukuj = nullptr;

@@ -27,12 +27,13 @@
 #include "comm/UnitZegar.h"
 #include "kv10/UnitLcdWe.h"
 #include "kv10/UnitPager.h"
-#include "shell/DrukSG3.h"
+#include "core/DrukSG3.h"
 #include "shell/Drukuj.h"
+#include "shell/Hosts.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEventSort.h"
 #include "shell/UnitHaslo.h"
-#include "shell/UnitPrn.h"
+#include "core/UnitPrn.h"
 #include "shell/UnitProgUser.h"
 #include "shell/UnitTesty.h"
 #include "wireless/UnitLVLST.h"
@@ -126,6 +127,7 @@ bool LoadProgramTranslations()
 
 int RunProgram()
 {
+    InstallHosts();
     LoadProgramTranslations();
     QApplication::setWindowIcon(ProgramIcon());
     if (!StartupCheck(EditionCode())) return 0;

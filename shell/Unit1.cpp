@@ -1,4 +1,5 @@
 #include "shell/Unit1.h"
+#include "shell/Hosts.h"
 #include "shell/UnitHelp.h"
 #include <cstring>
 #include <QAction>
@@ -49,9 +50,9 @@
 #include "platform/T10Settings.h"
 #include "platform/VclGauge.h"
 #include "shell/AppIdle.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "platform/FormPos.h"
-#include "shell/PrintTarget.h"
+#include "core/PrintTarget.h"
 #include "shell/Splash.h"
 #include "shell/UnitHaslo.h"
 #include "shell/UnitProgUser.h"
@@ -73,51 +74,6 @@ QString ServiceSwitch()
     return args.size() > 1 ? args.at(1) : QString();
 }
 
-}
-
-// ---------------------------------------------------------------------------
-// message boxes
-
-namespace T10Dlg {
-namespace {
-std::function<int(const QString &, Kind)> g_answerer;
-}
-void SetAnswerer(std::function<int(const QString &, Kind)> answerer) { g_answerer = std::move(answerer); }
-
-int Message(const QString &text, Kind kind, bool yesNo)
-{
-    if (g_answerer) return g_answerer(text, kind);
-    QMessageBox box(Form1);
-    box.setText(QString(text).replace('\r', '\n'));
-    box.setWindowTitle(TForm1::ProgramName());
-    box.setIcon(kind == Error ? QMessageBox::Critical
-                : kind == Warning ? QMessageBox::Warning
-                : kind == Confirmation ? QMessageBox::Question
-                                       : QMessageBox::Information);
-    if (yesNo)
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    else
-        box.setStandardButtons(QMessageBox::Ok);
-    const int r = box.exec();
-    if (!yesNo) return Ok;
-    return r == QMessageBox::Yes ? Yes : No;
-}
-
-int MessageYesNoCancel(const QString &text, Kind kind)
-{
-    if (g_answerer) return g_answerer(text, kind);
-    const auto b = QMessageBox::warning(Form1, TForm1::ProgramName(), QString(text).replace('\r', '\n'),
-                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    return b == QMessageBox::Yes ? Yes : b == QMessageBox::No ? No : Cancel;
-}
-
-int MessageOkCancel(const QString &text, Kind kind)
-{
-    if (g_answerer) return g_answerer(text, kind);
-    const auto b = QMessageBox::question(Form1, TForm1::ProgramName(), QString(text).replace('\r', '\n'),
-                                         QMessageBox::Ok | QMessageBox::Cancel);
-    return b == QMessageBox::Ok ? Ok : Cancel;
-}
 }
 
 // ---------------------------------------------------------------------------
@@ -145,6 +101,7 @@ TForm1::TForm1(QWidget *owner) : QMainWindow(owner)
 {
     setObjectName(QStringLiteral("Form1"));
     Form1 = this;
+    InstallHosts();
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     BuildMenus();

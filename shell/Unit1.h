@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 #include "comm/UnitKonf.h"
+#include "platform/T10Dlg.h"
 
 class QAction;
 class QLabel;
@@ -173,6 +174,9 @@ public:
     // Session control (filled in by the session unit).
     bool OpenPort(TPortRecord &rec, bool showError);
     void ClosePort(TPortRecord &rec);
+    // Before a device window's command: the RS-232 port is open, or opened
+    // again now; otherwise the user is told and false comes back.
+    bool PortRSReadyOrSay();
     void StartTimeout();
     void StopTimeout();
     void RestartTimeout();
@@ -222,32 +226,3 @@ extern TForm1 *Form1;
 
 // Names of the menu captions and shortcuts for tests and the enabling table.
 QAction *FindAction(const QString &name);
-
-// Message boxes of the main window's Parts; tests may answer them.
-namespace T10Dlg {
-enum Answer { Yes = 1, No = 0, Cancel = -1, Ok = 2 };
-enum Kind { Information, Warning, Error, Confirmation };
-// Shows a message; returns the button pressed.
-int Message(const QString &text, Kind kind, bool yesNo);
-// Test hook: when set, answers every message (text, kind) without showing it.
-void SetAnswerer(std::function<int(const QString &, Kind)> answerer);
-// Yes/No/Cancel question; returns Yes, No or Cancel (the answerer answers it too).
-int MessageYesNoCancel(const QString &text, Kind kind);
-// OK/Cancel question; returns Ok or Cancel.
-int MessageOkCancel(const QString &text, Kind kind);
-// File-name dialogs of the file commands; tests may answer them.
-struct TFileQuery {
-    bool Save = false;
-    QString Title;
-    QString Filter;   // "text|patterns|text|patterns", patterns joined by ';'
-    QString Folder;   // start folder
-    QString Name;     // proposed name
-    QString DefaultExt;  // added (after a dot) to a chosen name that has no extension
-};
-// The chosen path, or an empty text on Cancel.
-QString AskFileName(const TFileQuery &q);
-void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer);
-// Input box (title, prompt, text in and out); false on Cancel. Tests may answer it.
-bool InputQuery(const QString &title, const QString &prompt, QString &value);
-void SetInputAnswerer(std::function<bool(const QString &title, const QString &prompt, QString &value)> answerer);
-}

@@ -37,8 +37,7 @@
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
 #include "platform/VclGauge.h"
-#include "shell/EditorInfo.h"
-#include "shell/PortCheck.h"
+#include "core/EditorInfo.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "shell/UnitTesty.h"
@@ -213,13 +212,12 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
     return rec.Open != 0;
 }
 
-bool PortRSReadyOrSay()
+bool TForm1::PortRSReadyOrSay()
 {
-    if (!Form1) return false;
-    TPortRecord &rs = Form1->PortRS;
+    TPortRecord &rs = PortRS;
     if (rs.Open && LinkOn(rs)) return true;
     // A port that went away (or was never opened) is tried once more.
-    if (!Form1->ModemRS.Open && Form1->OpenPort(rs, false)) return true;
+    if (!ModemRS.Open && OpenPort(rs, false)) return true;
     return RsPortOpenOrSay(rs);
 }
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include "cmx/UnitGSM.h"
+#include "core/FileNames.h"
 #include "core/Konwersje.h"
 #include "core/MyTools.h"
 #include "core/SystemHelpers.h"
@@ -25,8 +26,7 @@
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
 #include "platform/Codepages.h"
-#include "shell/EditorInfo.h"
-#include "shell/FileNames.h"
+#include "core/EditorInfo.h"
 #include "shell/Kv5LinkVersion.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
@@ -34,61 +34,6 @@
 #include "wireless/UnitZuruvurad.h"
 
 using u8 = std::uint8_t;
-
-// ---------------------------------------------------------------------------
-// file-name dialogs
-
-namespace T10Dlg {
-namespace {
-std::function<QString(const TFileQuery &)> g_fileAnswerer;
-
-// "text|a;b|text2|c" as the dialog's filters "text (a b A B)".
-QStringList QtFilters(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList pats;
-        for (const QString &p : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            for (const QString &v : {p, p.toLower(), p.toUpper()})
-                if (!pats.contains(v)) pats << v;
-        }
-        out << parts.at(i) + QStringLiteral(" (") + pats.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
-    return out;
-}
-
-QString ShowFileDialog(const TFileQuery &q)
-{
-    QFileDialog *d = Form1 ? Form1->FileDialog(q.Save) : nullptr;
-    std::unique_ptr<QFileDialog> own;
-    if (!d) {
-        own = std::make_unique<QFileDialog>();
-        d = own.get();
-    }
-    d->setAcceptMode(q.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d->setFileMode(q.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    d->setWindowTitle(q.Title);
-    d->setNameFilters(QtFilters(q.Filter));
-    d->setDirectory(q.Folder);
-    d->setDefaultSuffix(q.DefaultExt);
-    if (!q.Name.isEmpty()) d->selectFile(q.Name);
-    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return QString();
-    return d->selectedFiles().first();
-}
-}
-
-void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer) { g_fileAnswerer = std::move(answerer); }
-
-QString AskFileName(const TFileQuery &q)
-{
-    QString name = g_fileAnswerer ? g_fileAnswerer(q) : ShowFileDialog(q);
-    if (!name.isEmpty() && !q.DefaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty())
-        name += QLatin1Char('.') + q.DefaultExt;
-    return name;
-}
-
-}
 
 // ---------------------------------------------------------------------------
 // helpers
@@ -138,26 +83,6 @@ QString FindNoCase(const QString &dir, const QString &name)
         if (n.compare(name, Qt::CaseInsensitive) == 0) return n;
     return QString();
 }
-
-}  // namespace
-
-QString SafeFileBase(const QString &text)
-{
-    QString s;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 32 || u == 127 || (u >= 0x80 && u < 0xA0) || c == QLatin1Char('/') || c == QLatin1Char('\\') ||
-            QStringLiteral("*,:<>?|\"").contains(c))
-            s += QLatin1Char('_');
-        else
-            s += c;
-    }
-    s = s.trimmed();
-    while (s.startsWith(QLatin1Char('.')) || s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
-    return s.left(64).trimmed();
-}
-
-namespace {
 
 void ClearEditorMemos()
 {

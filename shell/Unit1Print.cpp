@@ -7,7 +7,7 @@
 #include "kv5kv6/UnitDane5.h"
 #include "kv5kv6/UnitDane6.h"
 #include "shell/Unit1.h"
-#include "shell/UnitPrn.h"
+#include "core/UnitPrn.h"
 #include "shell/UnitTbl.h"
 
 void TForm1::ToolButton2Click(QObject *)

@@ -5,6 +5,7 @@
 #include "platform/VclGrid.h"
 #include <QPushButton>
 #include <QWidget>
+#include "comm/CommHost.h"
 #include "core/UnitConst.h"
 #include "shell/EventLines.h"
 
@@ -16,11 +17,6 @@ QString EventFilePath(const QString &name);
 // Reads every whole record, oldest first; false when the file cannot be read.
 bool ReadEventFile(const QString &path, TEventList &oldestFirst);
 
-enum class TStoreResult {
-    Stored,   // the new events were merged into the file
-    NoEvents, // the buffer's newest entry is empty or erased: nothing stored
-    Failed    // the file could not be read or written: nothing changed
-};
 // Merges a newest-first read buffer into the event file at path. The file is
 // replaced as a whole (new file, then rename). newCount gets p + 1, the number
 // of entries taken from the buffer.

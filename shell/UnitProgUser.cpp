@@ -62,13 +62,6 @@ void ResetUsers()
 }
 }
 
-QString UsersBlockKey()
-{
-    TRegistry r(RegistryKey);
-    const QString k = r.ReadString(QStringLiteral("UsersBlockKey"));
-    return k.isEmpty() ? QStringLiteral("keep:Wander") : k;
-}
-
 QString ProgUserPassword(int n) { return FromShort(ProgUsers[n].Password, PasswordMax); }
 QString ProgUserName(int n) { return FromShort(ProgUsers[n].Name, NameMax); }
 void SetProgUserPassword(int n, const QString &p) { ToShort(ProgUsers[n].Password, PasswordMax, p); }

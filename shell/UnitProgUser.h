@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include "core/UnitIO.h"
 
 class QTableWidget;
 class QLineEdit;
@@ -22,8 +23,6 @@ void SetProgUserPassword(int n, const QString &password);  // at most 16 charact
 void SetProgUserName(int n, const QString &name);          // at most 24 characters
 // The text of a rights bit (" " for the bits without a right).
 QString UserRightText(int bit);
-// Key of the users block (a setting; delivered value "keep:Wander").
-QString UsersBlockKey();
 
 // The 720-byte block of users 1 to 16, packed; and back (false: not verified).
 QByteArray PackProgUsersBlock(double savedAt);

@@ -3,7 +3,8 @@
 #include "comm/SerialLink.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
-#include "shell/UnitTesty.h"
+#include "core/WindowHost.h"
+#include "wireless/WirelessHost.h"
 #include "wireless/RbzImage.h"
 #include "wireless/UnitZuruvurad.h"
 
@@ -115,9 +116,7 @@ void RbzSetTestMode(bool toggle)
 
 void RbzM2Line(const QString &line)
 {
-    if (!FormTesty || !FormTesty->M2) return;
-    if (FormTesty->M2->maximumBlockCount() == 0) FormTesty->M2->setMaximumBlockCount(20000);
-    FormTesty->M2->appendPlainText(line);
+    CallHost(WirelessHost().TestLog, line);
 }
 
 void RbzReadLevels(int g)

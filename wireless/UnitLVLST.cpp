@@ -16,7 +16,7 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "shell/Unit1.h"
+#include "platform/T10Dlg.h"
 #include "wireless/RbzImage.h"
 #include "platform/FormPos.h"
 #include "wireless/RbzLink.h"

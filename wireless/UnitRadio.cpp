@@ -14,10 +14,12 @@
 #include "core/Teksty.h"
 #include "core/MyTools.h"
 #include "core/UnitConst.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "platform/MaskEdit.h"
-#include "shell/PortCheck.h"
-#include "shell/Unit1.h"
+#include "comm/CommHost.h"
+#include "platform/T10Dlg.h"
+#include "core/WindowHost.h"
+#include "wireless/WirelessHost.h"
 #include "wireless/UnitNewPlt.h"
 #include "platform/WindowHelpers.h"
 #include "platform/T10Settings.h"
@@ -32,7 +34,7 @@ QString PadLeft(const QString &s, int n) { return s.rightJustified(n, QLatin1Cha
 
 void SetResponseInterval(int ms)
 {
-    if (Form1 && Form1->TmrRsTout) Form1->TmrRsTout->setInterval(ms);
+    CallHost(SessionHost().SetTimeoutInterval, ms);
 }
 enum { rNazwa, rKanaly, rNrSeryjny, rUwagi, rNr, rCzas, rTryb, rPilotNr, rKanalWord, rKanalyWord, r3i4, r1i2 };
 QString R(int n) { return TekstLine(txt::wrTexts, n); }
@@ -212,11 +214,9 @@ TFormRadio::~TFormRadio()
 void TFormRadio::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (Form1) {
-        Form1->Line1200None();
-        Form1->StatusText(1, QStringLiteral("WR/WQ"));
-        Form1->RadioEditorItems(false);
-    }
+    CallHost(SessionHost().Line1200None);
+    CallHost(WindowHost().StatusText, 1, QStringLiteral("WR/WQ"));
+    CallHost(WirelessHost().RadioEditorItems, false);
     PassDone = true;
 }
 
@@ -240,10 +240,8 @@ void TFormRadio::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
     if (!e->isAccepted()) return;
     T1->SetEnabled(false);
-    if (Form1) {
-        Form1->Line4800Even();
-        Form1->RadioEditorItems(true);
-    }
+    CallHost(SessionHost().Line4800Even);
+    CallHost(WirelessHost().RadioEditorItems, true);
     SaveNameList();
     if (SerialPort) SerialPort->ClearRoute(TLinkRoute::RadioWindow);
     CommState = stop_;
@@ -266,7 +264,7 @@ void TFormRadio::RequestRecord(int n)
                 ShowRemoteList();
                 ShowChannels();
                 ResultMessage = Tekst(txt::wrOdczytanoDane);
-                if (Form1) Form1->ShowDeferredMessage();
+                CallHost(WindowHost().ShowDeferredMessage);
             }
             return;
         }
@@ -317,7 +315,7 @@ void TFormRadio::HandleAnswer()
             return;
         }
     }
-    if (Form1) Form1->StopTimeout();
+    CallHost(SessionHost().StopTimeout);
     if (m_retryWait) m_retryWait->stop();
     const std::uint8_t kind = a[0] & 0xF0;
     if ((kind == 0xA0 || kind == 0xB0 || kind == 0xC0) && ((a[0] & 0x0F) == 2 || (a[0] & 0x0F) == 4))
@@ -336,8 +334,9 @@ void TFormRadio::HandleAnswer()
 
 void TFormRadio::ResponseTimeout()
 {
-    if (PassDone || !SerialPort || !Form1) return;
-    const int interval = Form1->TmrRsTout->interval();
+    if (PassDone || !SerialPort) return;
+    const int interval = SessionHost().TimeoutInterval ? SessionHost().TimeoutInterval() : -1;
+    if (interval < 0) return;
     qint64 wait = interval - MsSinceFrameOnLine();
     // An answer that has begun to arrive gets the line time of a whole answer, once.
     const bool arriving = SerialPort->Available() > 0 || SerialPort->Comm().InQueue() > 0;
@@ -421,7 +420,7 @@ void TFormRadio::RecordAnswer(const std::uint8_t *a)
             ShowRemoteList();
             ResultMessage = Tekst(txt::wrKoniec);
             ShowChannels();
-            if (Form1) Form1->ShowDeferredMessage();
+            CallHost(WindowHost().ShowDeferredMessage);
             CommState = stop_;
         });
     }
@@ -448,7 +447,7 @@ void TFormRadio::BitBtnOdczytClick()
 {
     if (!PortRSReadyOrSay()) return;
     StartPass();
-    if (Form1) Form1->Line1200None();
+    CallHost(SessionHost().Line1200None);
     WritePass = false;
     PassDone = false;
     BitBtnOdczyt->SetEnabled(false);
@@ -477,7 +476,7 @@ void TFormRadio::BitBtnZapisClick()
     }
     if (!PortRSReadyOrSay()) return;
     StartPass();
-    if (Form1) Form1->Line1200None();
+    CallHost(SessionHost().Line1200None);
     BitBtnZapis->SetEnabled(false);
     WritePass = true;
     PassDone = false;
@@ -495,7 +494,7 @@ void TFormRadio::BitBtnOdswClick()
 {
     if (!PortRSReadyOrSay()) return;
     StartPass();
-    if (Form1) Form1->Line1200None();
+    CallHost(SessionHost().Line1200None);
     SetTimesPass(true);
     RemoteRec(0)[rr::Read] = 0;
     PassDone = false;
@@ -506,7 +505,7 @@ void TFormRadio::BitBtnTzapClick()
 {
     if (!PortRSReadyOrSay()) return;
     StartPass();
-    if (Form1) Form1->Line1200None();
+    CallHost(SessionHost().Line1200None);
     WritePass = true;
     TRemoteRecord &r = RemoteRec(0);
     for (int c = 1; c <= 4; ++c) {

@@ -17,10 +17,10 @@
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
 #include "platform/FormPos.h"
-#include "shell/EditorInfo.h"
-#include "shell/PortCheck.h"
-#include "shell/Unit1.h"
-#include "shell/UnitTesty.h"
+#include "comm/CommHost.h"
+#include "core/EditorInfo.h"
+#include "core/WindowHost.h"
+#include "platform/T10Dlg.h"
 #include "wireless/RbzImage.h"
 #include "wireless/RbzLink.h"
 #include "wireless/UnitLVLST.h"
@@ -44,7 +44,7 @@ void Highlight(C *c, bool changed, TColor normal = clBtnFace)
 
 void Deferred()
 {
-    if (Form1) Form1->ShowDeferredMessage();
+    CallHost(WindowHost().ShowDeferredMessage);
 }
 
 // "Rx: " of the controller's replies; the identifier in a block-28 reply is masked.
@@ -382,7 +382,7 @@ void TFormRbz::FormActivate()
 {
     SetCaption(QString());
     SetWindowState(wsMaximized);
-    if (Form1) Form1->StatusText(1, QStringLiteral("TRU-100"));
+    CallHost(WindowHost().StatusText, 1, QStringLiteral("TRU-100"));
 }
 
 void TFormRbz::FormShow()
@@ -959,7 +959,7 @@ bool TFormRbz::RbzCheckIdentifier()
     QString path = dir.filePath(wanted);
     for (const QString &n : dir.entryList(QDir::Files))
         if (n.compare(wanted, Qt::CaseInsensitive) == 0) path = dir.filePath(n);
-    if (Form1 && Form1->LoadDataFile(path) == 1) AddRecentFile(RecentFiles, path);
+    if (WindowHost().LoadDataFile && WindowHost().LoadDataFile(path) == 1) AddRecentFile(RecentFiles, path);
     std::memcpy(PanelImageRef.data(), kept, 232);
     std::memcpy(PanelImage.data(), kept, 232);
     return true;

@@ -4,7 +4,7 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "platform/WindowHelpers.h"
-#include "shell/Unit1.h"
+#include "platform/T10Dlg.h"
 #include "wireless/RbzImage.h"
 #include "wireless/RbzLink.h"
 #include "wireless/UnitZuruvurad.h"

@@ -18,7 +18,7 @@
 #include "core/CommLog.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "shell/UnitTbl.h"

@@ -28,7 +28,7 @@
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "shell/UnitTesty.h"

@@ -5,7 +5,7 @@
 #include "core/Encodings.h"
 #include "kv10/Dane10Import.h"
 #include "shell/Unit1.h"
-#include "shell/UnitPrn.h"
+#include "core/UnitPrn.h"
 
 namespace {
 // An image with values that a refresh would normalise, had it stored them.

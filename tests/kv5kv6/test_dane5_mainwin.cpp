@@ -10,7 +10,7 @@
 #include "kv5kv6/UnitDane5.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
-#include "shell/UnitPrn.h"
+#include "core/UnitPrn.h"
 #include "tests/common/UiInput.h"
 
 TEST(Dane5MainWindow, NewEditSaveOpenKeepsTheByteAndItsHighlight)

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <utility>
 #include <vector>
-#include "shell/DrukSG3.h"
-#include "shell/PrintTarget.h"
-#include "shell/UnitPrn.h"
+#include "core/DrukSG3.h"
+#include "core/PrintTarget.h"
+#include "core/UnitPrn.h"
 #include "tests/shell/PdfTools.h"
 
 struct Cell {

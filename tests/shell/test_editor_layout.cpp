@@ -26,7 +26,7 @@
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 #include "shell/AppIdle.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "tests/shell/ShellTestUtil.h"

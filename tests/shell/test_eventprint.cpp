@@ -4,7 +4,7 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include "shell/Drukuj.h"
-#include "shell/PrintTarget.h"
+#include "core/PrintTarget.h"
 #include "shell/Unit1.h"
 #include "EventFixture.h"
 #include "PdfTools.h"

@@ -8,8 +8,8 @@
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include "shell/DrukSG3.h"
-#include "shell/PrintTarget.h"
+#include "core/DrukSG3.h"
+#include "core/PrintTarget.h"
 #include "PdfTools.h"
 
 namespace {

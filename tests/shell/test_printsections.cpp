@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include "core/UnitConst.h"
-#include "shell/DrukSG3.h"
-#include "shell/PrintTarget.h"
+#include "core/DrukSG3.h"
+#include "core/PrintTarget.h"
 #include "shell/Unit1.h"
-#include "shell/UnitPrn.h"
+#include "core/UnitPrn.h"
 #include "PdfTools.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include "core/MyTools.h"
 #include "platform/FormPos.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "tests/wireless/RbzFixture.h"
 #include "wireless/UnitLVLST.h"
 

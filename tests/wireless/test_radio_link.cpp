@@ -6,7 +6,7 @@
 #include <QMdiSubWindow>
 #include <cstdio>
 #include "core/MyTools.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "tests/common/Benchmark.h"
 #include "tests/common/UiInput.h"
 #include "tests/wireless/RadioFixture.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <cstdio>
 #include "core/AccessId.h"
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include "tests/common/Benchmark.h"
 #include "tests/wireless/RbzFixture.h"
 #include "core/Teksty.h"

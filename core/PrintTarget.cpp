@@ -1,4 +1,4 @@
-#include "shell/PrintTarget.h"
+#include "core/PrintTarget.h"
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -9,9 +9,9 @@
 #include <QScreen>
 #include "core/CommLog.h"
 #include "core/Teksty.h"
+#include "core/FileNames.h"
 #include "core/UnitConst.h"
-#include "shell/FileNames.h"
-#include "shell/Unit1.h"
+#include "platform/T10Dlg.h"
 
 namespace {
 QString g_pdfOverride;

@@ -1,4 +1,4 @@
-#include "shell/EditorInfo.h"
+#include "core/EditorInfo.h"
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -6,8 +6,8 @@
 #include "core/Codepages.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/WindowHost.h"
 #include "platform/VclControls.h"
-#include "shell/Unit1.h"
 
 namespace {
 constexpr int InfoLines = 10;
@@ -93,8 +93,8 @@ QMdiSubWindow *ShowMdiChild(QWidget *w, bool freeOnClose)
         if (existing->mdiArea()) existing->mdiArea()->setActiveSubWindow(existing);
         return existing;
     }
-    if (Form1 && Form1->MdiArea) {
-        QMdiSubWindow *sub = Form1->MdiArea->addSubWindow(w);
+    if (QMdiArea *area = WindowHost().MdiArea ? WindowHost().MdiArea() : nullptr) {
+        QMdiSubWindow *sub = area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose, freeOnClose);
         sub->show();
         w->show();

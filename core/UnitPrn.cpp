@@ -1,4 +1,4 @@
-#include "shell/UnitPrn.h"
+#include "core/UnitPrn.h"
 #include <map>
 #include <QApplication>
 #include <QVBoxLayout>
@@ -6,9 +6,9 @@
 #include "core/CommLog.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "shell/DrukSG3.h"
-#include "shell/PrintTarget.h"
-#include "shell/Unit1.h"
+#include "core/DrukSG3.h"
+#include "core/PrintTarget.h"
+#include "platform/T10Dlg.h"
 
 TFormPrn *FormPrn = nullptr;
 

@@ -1,4 +1,4 @@
-#include "shell/DrukSG3.h"
+#include "core/DrukSG3.h"
 #include <cmath>
 #include <QApplication>
 #include <QDateTime>
@@ -12,8 +12,8 @@
 #include "core/UnitConst.h"
 #include "platform/FormPos.h"
 #include "core/Teksty.h"
-#include "shell/PrintTarget.h"
-#include "shell/Unit1.h"
+#include "core/PrintTarget.h"
+#include "platform/T10Dlg.h"
 
 TFormDrukSG *FormDrukSG = nullptr;
 

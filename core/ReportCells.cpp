@@ -1,10 +1,10 @@
-#include "shell/ReportCells.h"
+#include "core/ReportCells.h"
 #include <algorithm>
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "shell/DrukSG3.h"
-#include "shell/PrintTarget.h"
+#include "core/DrukSG3.h"
+#include "core/PrintTarget.h"
 
 namespace report {
 TFormDrukSG *StartReport(const QString &caption, const QString &title)

@@ -1,0 +1,7 @@
+#include "core/WindowHost.h"
+
+TWindowHost &WindowHost()
+{
+    static TWindowHost h;
+    return h;
+}

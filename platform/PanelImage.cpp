@@ -1,0 +1,3 @@
+#include "platform/PanelImage.h"
+
+constinit TProgramImages ProgramImages;

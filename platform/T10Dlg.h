@@ -1,0 +1,44 @@
+// The program's message boxes, file-name dialogs and input box; tests may answer them.
+// The boxes' owner, caption and file dialogs are the main window's (DlgHost, set by the shell).
+#pragma once
+#include <functional>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace T10Dlg {
+// What the boxes take of the main window; empty members: no owner, no caption, a dialog of their own.
+struct TDlgHost {
+    std::function<QWidget *()> Owner;
+    std::function<QString()> Title;
+    std::function<QFileDialog *(bool save)> FileDialog;  // the open or save dialog of the window
+};
+TDlgHost &DlgHost();
+
+enum Answer { Yes = 1, No = 0, Cancel = -1, Ok = 2 };
+enum Kind { Information, Warning, Error, Confirmation };
+// Shows a message; returns the button pressed.
+int Message(const QString &text, Kind kind, bool yesNo);
+// Test hook: when set, answers every message (text, kind) without showing it.
+void SetAnswerer(std::function<int(const QString &, Kind)> answerer);
+// Yes/No/Cancel question; returns Yes, No or Cancel (the answerer answers it too).
+int MessageYesNoCancel(const QString &text, Kind kind);
+// OK/Cancel question; returns Ok or Cancel.
+int MessageOkCancel(const QString &text, Kind kind);
+// File-name dialogs of the file commands; tests may answer them.
+struct TFileQuery {
+    bool Save = false;
+    QString Title;
+    QString Filter;   // "text|patterns|text|patterns", patterns joined by ';'
+    QString Folder;   // start folder
+    QString Name;     // proposed name
+    QString DefaultExt;  // added (after a dot) to a chosen name that has no extension
+};
+// The chosen path, or an empty text on Cancel.
+QString AskFileName(const TFileQuery &q);
+void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer);
+// Input box (title, prompt, text in and out); false on Cancel. Tests may answer it.
+bool InputQuery(const QString &title, const QString &prompt, QString &value);
+void SetInputAnswerer(std::function<bool(const QString &title, const QString &prompt, QString &value)> answerer);
+}

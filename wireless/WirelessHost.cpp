@@ -1,0 +1,7 @@
+#include "wireless/WirelessHost.h"
+
+TWirelessHost &WirelessHost()
+{
+    static TWirelessHost h;
+    return h;
+}

@@ -657,7 +657,7 @@ bool TFormCMX4::AnswerArriving()
     // Bytes of an answer in the ring or waiting in the port, more of them than at the last tick.
     if (!SerialPort) return false;
     const std::pair<int, int> mark{SerialPort->Head(), SerialPort->Comm().InQueueWithDriver()};
-    const bool waiting = SerialPort->Available() > 0 || mark.second > 0;
+    const bool waiting = SerialPort->InputWaiting();
     const bool grew = mark != m_inputMark;
     m_inputMark = mark;
     return waiting && grew;

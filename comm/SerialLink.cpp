@@ -243,6 +243,11 @@ void TSerialPort::WriterWrite()
     if (m_signalled && !m_wakeQueued) WriterWake();
 }
 
+bool TSerialPort::InputWaiting() const
+{
+    return Available() > 0 || m_comm.InQueueWithDriver() > 0;
+}
+
 qint64 MsSinceFrameOnLine()
 {
     if (!LastWrite.isValid()) return std::numeric_limits<qint32>::max();

@@ -23,6 +23,8 @@ public:
 
     // ---- receive ring (unread bytes run from Tail up to Head) ----
     std::uint16_t Available() const;
+    // Input not yet handled: in the ring, or still in the port and its driver.
+    bool InputWaiting() const;
     static std::uint16_t RingAdd(int index, int n);
     bool ReadBytes(std::uint8_t *destination, int n);
     bool PeekBytes(std::uint8_t *destination, int n) const;

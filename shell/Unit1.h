@@ -194,6 +194,7 @@ public:
     void ShStanMouseUp();
     void ApplyLinkStatus(const struct TLinkStatus &st);
     int TmrRsToutTag = 0;         // the response timer's retry count
+    bool m_answerAwaited = false;  // the timer ran once more for an answer arriving
     int RsTimeoutMs = 2000;       // interval of the KV-10 RS-232 steps (tests shorten it)
     // ---- end of session control -------------------------------------------
 

@@ -278,6 +278,7 @@ void TForm1::StartTimeout()
 {
     // Run after every write: the device gets the whole interval from the end
     // of the write, also when the interval of an earlier step still runs.
+    m_answerAwaited = false;
     TmrRsTout->start();
 }
 
@@ -307,6 +308,14 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (fromTimer) LastPanelError = 0;
     if (CommState == stop_ || CommState == modem_ready_ || CommState == start_rs_kv6_) {
         StopTimeout();
+        return;
+    }
+    // An answer that has begun to arrive (or waits in the port behind this timer's event) is
+    // awaited for one more interval, not asked for again.
+    if (fromTimer && !m_answerAwaited && SerialPort && SerialPort->InputWaiting()) {
+        m_answerAwaited = true;
+        LogLine(QStringLiteral("Rs Timeout: answer arriving, ") + TransferStateName(CommState));
+        TmrRsTout->start();
         return;
     }
     if (SerialPort && (PortOpen(PortRS) || PortOpen(ModemRS))) SerialPort->RefreshCts();

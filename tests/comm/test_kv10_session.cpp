@@ -573,18 +573,23 @@ TEST_F(Kv10Session, ASilentStepGetsTheWholeIntervalAfterEachWrite)
     EXPECT_EQ(Form1->TimerMSG->timerType(), Qt::PreciseTimer);
     QElapsedTimer clock;
     clock.start();
+    int heard = 0;
+    panel.OnCommand = [&](const QString &) { ++heard; };
+    // Measured where our writes end (the stand-in hears them when its event loop gets to them,
+    // tens of milliseconds late on a loaded machine, which would shorten the next gap).
     QList<qint64> at;
-    panel.OnCommand = [&](const QString &) { at << clock.elapsed(); };
+    const auto c = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &) { at << clock.elapsed(); });
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(WaitShown(1, 10000));
+    QObject::disconnect(c);
     EXPECT_EQ(shown[0].text, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    EXPECT_EQ(heard, 6);
     ASSERT_EQ(at.size(), 6);  // the first and five resends
     for (int i = 1; i < at.size(); ++i) {
         const qint64 gap = at[i] - at[i - 1];
-        // The stand-in sees each frame when the event loop gets to it: a few
-        // milliseconds after it left, tens on a loaded machine.
-        EXPECT_GE(gap, interval + pause - 30) << "resend " << i;
-        EXPECT_LT(gap, interval + pause + 150) << "resend " << i;
+        EXPECT_GE(gap, interval + pause - 2) << "resend " << i;
+        // Late on a loaded machine, but never a second interval.
+        EXPECT_LT(gap, 2 * interval + pause) << "resend " << i;
     }
 }
 

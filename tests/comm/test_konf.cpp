@@ -3,11 +3,7 @@
 // the data folder and the first-start records.
 #include <gtest/gtest.h>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +22,7 @@
 #include "platform/T10Settings.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/common/ReadOnlyPath.h"
 #include "tests/devices/Pty.h"
 #include "tests/shell/ShellTestUtil.h"
 
@@ -339,33 +336,12 @@ TEST_F(KonfTest, MissingFolderKeepsTheDialogOpenOnOkAndOnEsc)
 }
 
 namespace {
-// A folder nothing can be written into for the scope: immutable as root (where
-// the file system allows it), read-only for any other user.
+// A folder nothing can be written into for the scope.
 struct UnwritableFolder {
-    explicit UnwritableFolder(const QString &path) : path(path)
-    {
-        QDir().mkpath(path);
-        if (::geteuid() == 0) ok = immutable = SetImmutable(true);
-        else ok = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    ~UnwritableFolder()
-    {
-        if (immutable) SetImmutable(false);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    bool SetImmutable(bool on) const
-    {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-    QString path;
-    bool immutable = false, ok = false;
+    explicit UnwritableFolder(const QString &path) : made(QDir().mkpath(path)), guard(path), ok(made && guard.ok) {}
+    bool made;
+    TReadOnlyPath guard;
+    bool ok;
 };
 }  // namespace
 

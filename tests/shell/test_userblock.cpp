@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,41 +19,22 @@
 #include "shell/Unit1.h"
 #include "shell/UnitHaslo.h"
 #include "shell/UnitProgUser.h"
+#include "tests/common/ReadOnlyPath.h"
 #include "tests/shell/ShellTestUtil.h"
 
 namespace {
-// The settings file cannot be written for the scope: immutable (as root,
-// where the file system allows it) or read-only (as any other user).
+// The settings file, on disk, cannot be written for the scope.
+QString SyncedSettingsFile()
+{
+    TRegistry r(RegistryKey);
+    r.Sync();  // the file exists
+    return r.FileName();
+}
+
 struct ReadOnlySettings {
-    ReadOnlySettings() : file(TRegistry(RegistryKey).FileName())
-    {
-        TRegistry(RegistryKey).Sync();  // the file exists
-        if (::geteuid() == 0) {
-            immutable = SetImmutable(true);
-            ok = immutable;
-        } else {
-            ok = QFile::setPermissions(file, QFileDevice::ReadOwner);
-        }
-    }
-    ~ReadOnlySettings()
-    {
-        if (immutable) SetImmutable(false);
-        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    bool SetImmutable(bool on) const
-    {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-    QString file;
-    bool immutable = false;
-    bool ok = false;
+    ReadOnlySettings() : guard(SyncedSettingsFile()), ok(guard.ok) {}
+    TReadOnlyPath guard;
+    bool ok;
 };
 
 struct UserBlockTest : ::testing::Test {

@@ -821,6 +821,8 @@ bool TForm1::CloseQuestions()
 bool TForm1::FormClose(bool ask)
 {
     if (ask && !CloseQuestions()) return false;
+    // A close met while the ports close and the settings are written is this one.
+    m_closing = true;
     try {
         if (PortOpen(PortRS)) {
             if (FormOnLnOff) FormOnLnOff->BitBtn1Click(this);
@@ -838,9 +840,10 @@ bool TForm1::FormClose(bool ask)
     setWindowTitle(ProgramName());
     SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     WriteSettings();
-    // The settings reach the disk before the program ends; a failure is told
-    // once (not at an end by a signal, where nobody answers a box).
-    T10Settings::WriteNow();
+    // The settings reach the disk before the program ends, written while the
+    // windows go on drawing; a failure is told once (not at an end by a
+    // signal, where nobody answers a box).
+    T10Settings::WriteNowTurning();
     if (ask) TellSettingsWriteFailure();
     try {
         SetWindowAnimation(SavedWindowAnimation);

@@ -1,6 +1,7 @@
 #include "core/PrintTarget.h"
 #include <future>
 #include <mutex>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -23,6 +24,18 @@ constexpr double PageMarginMm = 100.0 * 25.4 / TPrintCanvas::Dpi;
 std::mutex g_askMutex;
 std::shared_future<bool> g_hasPrinter;
 std::function<bool()> g_printerQuery;
+
+// The application does not end while the question runs: the printing
+// support it loads needs the application and Qt's own state.
+void WaitForTheAnswer()
+{
+    std::shared_future<bool> asked;
+    {
+        std::lock_guard lock(g_askMutex);
+        asked = g_hasPrinter;
+    }
+    if (asked.valid()) asked.wait();
+}
 
 // The one printer, made after the system's printers are known: the printing
 // support is then loaded, and by one thread only.
@@ -60,6 +73,11 @@ void TPrintCanvas::AskSystemInBackground()
     if (g_hasPrinter.valid()) return;
     std::function<bool()> query = g_printerQuery;
     if (!query) query = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
+    static bool waitAtEnd = false;
+    if (!waitAtEnd && QCoreApplication::instance()) {
+        qAddPostRoutine(WaitForTheAnswer);
+        waitAtEnd = true;
+    }
     g_hasPrinter = std::async(std::launch::async, std::move(query)).share();
 }
 

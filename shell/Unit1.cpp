@@ -33,7 +33,6 @@
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitNewPswd.h"
 #include "comm/UnitOnLnOff.h"
-#include "core/SaveTemps.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "platform/HelpContext.h"
@@ -687,8 +686,8 @@ void TForm1::ReadSettings()
     if (DataDir.isEmpty()) DataDir = DefaultDataFolder();
     if (!DataDir.endsWith(QLatin1Char('/'))) DataDir += QLatin1Char('/');
     QDir().mkpath(DataDir);
-    // What a save killed half way left in the data folder.
-    RemoveStaleSaveTemps(DataDir);
+    // What a save killed half way left in the data folder goes with the
+    // index's build, off this thread.
 }
 
 void TForm1::TellSettingsWriteFailure()

@@ -1,4 +1,7 @@
 #include "core/PrintTarget.h"
+#include <future>
+#include <mutex>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -17,6 +20,30 @@ namespace {
 QString g_pdfOverride;
 std::function<QString()> g_modelText;
 constexpr double PageMarginMm = 100.0 * 25.4 / TPrintCanvas::Dpi;
+
+std::mutex g_askMutex;
+std::shared_future<bool> g_hasPrinter;
+std::function<bool()> g_printerQuery;
+
+// The application does not end while the question runs: the printing
+// support it loads needs the application and Qt's own state.
+void WaitForTheAnswer()
+{
+    std::shared_future<bool> asked;
+    {
+        std::lock_guard lock(g_askMutex);
+        asked = g_hasPrinter;
+    }
+    if (asked.valid()) asked.wait();
+}
+
+// The one printer, made after the system's printers are known: the printing
+// support is then loaded, and by one thread only.
+std::unique_ptr<QPrinter> MakePrinter()
+{
+    TPrintCanvas::SystemHasPrinter();
+    return std::make_unique<QPrinter>(QPrinter::HighResolution);
+}
 }
 
 void SetStatusModelTextSource(std::function<QString()> source) { g_modelText = std::move(source); }
@@ -31,7 +58,7 @@ TPrintCanvas &Printer()
     return canvas;
 }
 
-TPrintCanvas::TPrintCanvas() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+TPrintCanvas::TPrintCanvas() : m_printer(MakePrinter())
 {
     m_printer->setPageSize(QPageSize(QPageSize::A4));
     m_printer->setPageOrientation(QPageLayout::Portrait);
@@ -40,10 +67,40 @@ TPrintCanvas::TPrintCanvas() : m_printer(std::make_unique<QPrinter>(QPrinter::Hi
     if (!SystemHasPrinter()) m_printer->setOutputFormat(QPrinter::PdfFormat);
 }
 
+void TPrintCanvas::AskSystemInBackground()
+{
+    std::lock_guard lock(g_askMutex);
+    if (g_hasPrinter.valid()) return;
+    std::function<bool()> query = g_printerQuery;
+    if (!query) query = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
+    static bool waitAtEnd = false;
+    if (!waitAtEnd && QCoreApplication::instance()) {
+        qAddPostRoutine(WaitForTheAnswer);
+        waitAtEnd = true;
+    }
+    g_hasPrinter = std::async(std::launch::async, std::move(query)).share();
+}
+
 bool TPrintCanvas::SystemHasPrinter()
 {
-    static const bool has = !QPrinterInfo::availablePrinterNames().isEmpty();
-    return has;
+    AskSystemInBackground();
+    std::shared_future<bool> has;
+    {
+        std::lock_guard lock(g_askMutex);
+        has = g_hasPrinter;
+    }
+    return has.get();
+}
+
+void TPrintCanvas::SetPrinterQuery(std::function<bool()> query)
+{
+    std::shared_future<bool> asked;
+    {
+        std::lock_guard lock(g_askMutex);
+        asked = std::exchange(g_hasPrinter, {});
+        g_printerQuery = std::move(query);
+    }
+    if (asked.valid()) asked.wait();
 }
 
 QString TPrintCanvas::PdfFileNameFor(const QString &document)

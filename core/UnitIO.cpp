@@ -621,6 +621,8 @@ void StartDataFileIndex()
     }
     QCoreApplication *app = QCoreApplication::instance();  // outlives the worker (joined at its end)
     g_index.worker = std::thread([dir = DataDir, pw = CurrentFilePasswords(), out = g_index.result, done = g_index.done, app] {
+        // What a killed save left goes first (a save in progress holds its own).
+        RemoveStaleSaveTemps(dir);
         *out = IndexOfFolder(dir, pw);
         *done = true;
         // Taken at the next turn of the event loop, unless someone waits for it first.

@@ -69,8 +69,8 @@ void InfoLinesToFreeText(TDataFileRecord &rec);
 QString DataFileIndexEntry(const TDataFileRecord &rec, const QString &fileName, bool *qualifies);
 int DataFileTypeOf(const TDataFileRecord &rec);  // device type from marker/device string, -1 none
 void BuildDataFileIndex(QStringList &index);  // at once; on DataFileIndex it drops a background build
-// Builds DataFileIndex from the data folder in the background; what needs the
-// index calls WaitDataFileIndex() first. The result is dropped when the index
+// Builds DataFileIndex from the data folder in the background, after removing
+// what killed saves left there; what needs the index calls WaitDataFileIndex() first. The result is dropped when the index
 // was set otherwise meanwhile. UI thread only.
 void StartDataFileIndex();
 void WaitDataFileIndex();

@@ -1,4 +1,5 @@
 #include "platform/T10Settings.h"
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -94,6 +96,18 @@ struct TOp {
 };
 
 int g_delayMs = 150;
+std::mutex g_observerMutex;
+std::function<void()> g_writeObserver;
+
+void ObserveWrite()
+{
+    std::function<void()> observer;
+    {
+        std::lock_guard lock(g_observerMutex);
+        observer = g_writeObserver;
+    }
+    if (observer) observer();
+}
 }  // namespace
 
 // One settings file of the process. Every member is guarded by m_mutex; the
@@ -254,6 +268,7 @@ private:
 
     bool WriteOps(const std::vector<TOp> &ops, QString &why) const
     {
+        ObserveWrite();
         CreatePrivate(m_file);
         bool ok = true;
         {
@@ -379,6 +394,27 @@ bool WriteNow()
         }
     }
     return ok;
+}
+
+bool WriteNowTurning()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return WriteNow();
+    std::atomic<bool> ok = true;
+    QEventLoop loop;
+    std::thread writer([&] {
+        ok = WriteNow();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    writer.join();
+    return ok;
+}
+
+void SetWriteObserver(std::function<void()> observer)
+{
+    std::lock_guard lock(g_observerMutex);
+    g_writeObserver = std::move(observer);
 }
 
 void WaitIdle()

@@ -7,6 +7,7 @@
 // delay after the first change, and at the application's end); Sync() puts
 // them on disk at once for what must be there before the program goes on.
 #pragma once
+#include <functional>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -54,6 +55,13 @@ void WriteSoon();
 // Writes every pending change on the calling thread and waits for writes in
 // progress (the application's end). False when a file could not be written.
 bool WriteNow();
+// WriteNow on a thread of its own while the calling thread's event loop turns
+// (user input held back): a window's close sees the settings on disk and told
+// a failure without the thread waiting on the disk. Off the application's
+// thread, or without an application, it is WriteNow.
+bool WriteNowTurning();
+// Runs on the writing thread before each settings file is written (tests).
+void SetWriteObserver(std::function<void()> observer);
 // Waits until no background write runs or waits.
 void WaitIdle();
 // A small file of the settings' kind (a name list) written whole, safely, on

@@ -35,21 +35,25 @@ void ScrollPageContent(QWidget *page)
     if (!page || (!page->layout() && page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())) return;
     QWidget *sole = SoleWidget(page);
     if (qobject_cast<QAbstractScrollArea *>(sole) || qobject_cast<QTabWidget *>(sole)) return;
-    auto *scroll = new QScrollArea;
+    const QList<QWidget *> controls = page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    // The scroll area and its box stand in their places first, so that every
+    // control moves once (a move passes fonts and palettes down the tree).
+    auto *scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *box = new QWidget;
+    box->setAutoFillBackground(false);
+    scroll->setWidget(box);
     // The layout moves with the controls it holds; the controls placed by hand follow at their places.
     if (QLayout *l = page->layout()) box->setLayout(l);
-    for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget *w : controls) {
+        if (w->parentWidget() != page) continue;  // moved with the layout
         const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
         const QPoint at = w->pos();
         w->setParent(box);
         w->move(at);
         if (!hidden) w->show();
     }
-    box->setAutoFillBackground(false);
-    scroll->setWidget(box);
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

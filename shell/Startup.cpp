@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QWidget>
 #include "core/MyTools.h"
+#include "core/PrintTarget.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/Icons.h"
@@ -83,6 +84,7 @@ QStringList CreateStartupWindows()
     Create(FormNowaCz, "FormNowaCz", order);
     Create(FormLVLST, "FormLVLST", order);
     Create(FormCID, "FormCID", order);
+    TPrintCanvas::AskSystemInBackground();
     return order;
 }
 

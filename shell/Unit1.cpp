@@ -33,7 +33,6 @@
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitNewPswd.h"
 #include "comm/UnitOnLnOff.h"
-#include "core/SaveTemps.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "platform/HelpContext.h"
@@ -687,8 +686,8 @@ void TForm1::ReadSettings()
     if (DataDir.isEmpty()) DataDir = DefaultDataFolder();
     if (!DataDir.endsWith(QLatin1Char('/'))) DataDir += QLatin1Char('/');
     QDir().mkpath(DataDir);
-    // What a save killed half way left in the data folder.
-    RemoveStaleSaveTemps(DataDir);
+    // What a save killed half way left in the data folder goes with the
+    // index's build, off this thread.
 }
 
 void TForm1::TellSettingsWriteFailure()
@@ -821,6 +820,8 @@ bool TForm1::CloseQuestions()
 bool TForm1::FormClose(bool ask)
 {
     if (ask && !CloseQuestions()) return false;
+    // A close met while the ports close and the settings are written is this one.
+    m_closing = true;
     try {
         if (PortOpen(PortRS)) {
             if (FormOnLnOff) FormOnLnOff->BitBtn1Click(this);
@@ -838,9 +839,10 @@ bool TForm1::FormClose(bool ask)
     setWindowTitle(ProgramName());
     SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     WriteSettings();
-    // The settings reach the disk before the program ends; a failure is told
-    // once (not at an end by a signal, where nobody answers a box).
-    T10Settings::WriteNow();
+    // The settings reach the disk before the program ends, written while the
+    // windows go on drawing; a failure is told once (not at an end by a
+    // signal, where nobody answers a box).
+    T10Settings::WriteNowTurning();
     if (ask) TellSettingsWriteFailure();
     try {
         SetWindowAnimation(SavedWindowAnimation);

@@ -127,9 +127,9 @@ TFormTesty::TFormTesty(QWidget *owner) : QDialog(owner)
         Memo1->appendPlainText(line);
         if (LogDroppedLines() > 0) TrimMemoTop();
     });
-    VarTableHooks().dumpSink = [this](const QStringList &lines) {
-        M2->clear();
-        for (const QString &l : lines) M2->appendPlainText(l);
+    VarTableHooks().dumpSink = [this](const QStringList &) {
+        m_dumpPending = true;
+        if (isVisible()) ShowVarTableDump();
     };
     resize(520, 420);
     RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
@@ -158,7 +158,14 @@ void TFormTesty::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     Memo1->setPlainText(LogLines().join(QLatin1Char('\n')));
     Memo1->moveCursor(QTextCursor::End);
+    if (m_dumpPending) ShowVarTableDump();
     FormShow();
+}
+
+void TFormTesty::ShowVarTableDump()
+{
+    m_dumpPending = false;
+    M2->setPlainText(VarTableDumpLines().join(QLatin1Char('\n')));
 }
 
 void TFormTesty::hideEvent(QHideEvent *e)
@@ -222,7 +229,9 @@ void TFormTesty::Memo1KeyPress(QChar c)
 
 void TFormTesty::M2KeyPress(QChar c)
 {
-    if (c == QLatin1Char('`')) DumpVarTable();
+    if (c != QLatin1Char('`')) return;
+    DumpVarTable();
+    if (m_dumpPending) ShowVarTableDump();
 }
 
 void TFormTesty::BitBtn5Click()

@@ -55,6 +55,10 @@ public:
 
 private:
     void TrimMemoTop();
+    // The last variable table listed into M2; while the window is hidden the
+    // listing waits for its show.
+    void ShowVarTableDump();
+    bool m_dumpPending = false;
 
 protected:
     void showEvent(QShowEvent *e) override;

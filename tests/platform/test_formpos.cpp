@@ -2,6 +2,11 @@
 // and grid helpers.
 #include <gtest/gtest.h>
 #include <limits>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include "platform/FormPos.h"
 #include "platform/T10Settings.h"
 #include "platform/VclForm.h"
@@ -209,4 +214,30 @@ TEST(GridHelpers, EnableAndDisableSetReadOnlyAndColours)
     EXPECT_FALSE(e.ReadOnly());
     EXPECT_EQ(e.Color(), clWindow);
     EXPECT_EQ(e.FontColor(), clWindowText);
+}
+
+// A page's content goes into a scroll area: the laid-out controls with their
+// layout, the controls placed by hand at their places, hidden ones hidden.
+TEST(ScrollPage, TheControlsKeepTheirLayoutPlacesAndVisibility)
+{
+    QWidget page;
+    auto *lay = new QVBoxLayout(&page);
+    auto *group = new QGroupBox(&page);
+    lay->addWidget(group);
+    auto *inner = new QComboBox(group);
+    auto *byHand = new QLabel(QStringLiteral("x"), &page);
+    byHand->move(30, 40);
+    auto *hidden = new QLabel(QStringLiteral("y"), &page);
+    hidden->hide();
+    ScrollPageContent(&page);
+    auto *scroll = qobject_cast<QScrollArea *>(page.layout()->itemAt(0)->widget());
+    ASSERT_NE(scroll, nullptr);
+    QWidget *box = scroll->widget();
+    EXPECT_EQ(group->parentWidget(), box);
+    EXPECT_EQ(inner->parentWidget(), group);
+    EXPECT_EQ(box->layout(), lay);
+    EXPECT_EQ(byHand->parentWidget(), box);
+    EXPECT_EQ(byHand->pos(), QPoint(30, 40));
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_FALSE(byHand->isHidden());
 }

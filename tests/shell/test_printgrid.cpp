@@ -1,15 +1,21 @@
 // The print grid: font, right edge, page breaks, rules, hidden columns, PDF.
 #include <gtest/gtest.h>
 #include <QScreen>
+#include <atomic>
+#include <future>
 #include <cmath>
 #include <set>
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include "core/DrukSG3.h"
 #include "core/PrintTarget.h"
+#include "core/UnitConst.h"
+#include "shell/Startup.h"
+#include "tests/devices/Pty.h"
 #include "PdfTools.h"
 
 namespace {
@@ -288,4 +294,28 @@ TEST_F(PrintGridTest, PagePreviewFitsOnTheScreen)
     ASSERT_TRUE(shown.isValid());
     EXPECT_LE(shown.width(), screen.width());
     EXPECT_LE(shown.height(), screen.height());
+}
+
+// The system's printers (a question that may take seconds) are asked on a
+// thread of their own from the start-up on: the start-up does not wait for
+// the answer, and the first print gets it.
+TEST(PrinterQuestion, IsAskedOffTheUserInterfaceThreadAndTheStartUpGoesOn)
+{
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<bool> asked = false, onUiThread = false;
+    TPrintCanvas::SetPrinterQuery([&] {
+        onUiThread = QThread::currentThread() == qApp->thread();
+        asked = true;
+        answered.wait();
+        return false;
+    });
+    ResetSharedData();
+    CreateStartupWindows();
+    EXPECT_TRUE(WaitFor([&] { return asked.load(); }, 10000));  // still unanswered
+    EXPECT_FALSE(onUiThread);
+    answer.set_value();
+    EXPECT_FALSE(TPrintCanvas::SystemHasPrinter());
+    DestroyStartupWindows();
+    TPrintCanvas::SetPrinterQuery(nullptr);
 }

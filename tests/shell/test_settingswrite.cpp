@@ -1,9 +1,11 @@
 // The settings through the real main window: on disk when the window closes,
 // and a write that fails told once, in the system's language, with its reason.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include "core/UnitConst.h"
 #include "platform/T10Settings.h"
 #include "shell/AppIdle.h"
@@ -71,6 +73,25 @@ TEST_F(SettingsWriteTest, TheSessionsSettingsAreOnDiskWhenTheWindowCloses)
     EXPECT_TRUE(OnDisk(file).contains("DataPath=" + QFile::encodeName(data.path()) + "/")) << OnDisk(file).toStdString();
     EXPECT_TRUE(OnDisk(file).contains("PortRS=@ByteArray("));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// The close waits for its settings write without the user-interface thread
+// writing: the disk work runs on another thread while the windows go on.
+TEST_F(SettingsWriteTest, TheCloseWritesTheSettingsOffTheUserInterfaceThread)
+{
+    DataDir = data.path() + QLatin1Char('/');
+    Form1->show();
+    std::atomic<int> writes = 0, onUiThread = 0;
+    T10Settings::SetWriteObserver([&] {
+        ++writes;
+        if (QThread::currentThread() == qApp->thread()) ++onUiThread;
+    });
+    const bool closed = Form1->close();
+    T10Settings::SetWriteObserver(nullptr);
+    ASSERT_TRUE(closed);
+    EXPECT_GT(writes, 0);
+    EXPECT_EQ(onUiThread, 0);
+    EXPECT_TRUE(OnDisk(file).contains("DataPath=" + QFile::encodeName(data.path()) + "/"));
 }
 
 // The settings file cannot be written: told once at an idle turn, with the

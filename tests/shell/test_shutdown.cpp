@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "core/SaveTemps.h"
+#include "core/UnitIO.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "platform/T10Settings.h"
@@ -186,6 +187,7 @@ TEST(Startup, RemovesWhatAKilledSaveLeftInTheDataFolder)
     }
     CreateStartupWindows();
     EXPECT_EQ(DataDir, data.path() + QLatin1Char('/'));
+    WaitDataFileIndex();  // the removal goes with the index's build
     QStringList now = QDir(data.path()).entryList(QDir::Files);
     QStringList want = kept;
     now.sort();

@@ -17,6 +17,7 @@
 #include "comm/Kv10Rs.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitKPD.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/crcpack.h"
@@ -167,7 +168,8 @@ TEST(Stalls, LongestStallOfTheUserInterfaceThreadInEachAction)
     PutDataFile(first, QStringLiteral("7395"), 0x21);
     for (int i = 1; i < kFiles; ++i)
         ASSERT_TRUE(QFile::copy(first, QDir(data.path()).filePath(QStringLiteral("plik%1.K06").arg(i, 4, 10, QLatin1Char('0')))));
-    TRegistry(QStringLiteral("Software\\Velmo\\Tovra10")).Write(QStringLiteral("DataPath"), data.path() + QLatin1Char('/'));
+    // The key the main window reads: the program's own name under its maker.
+    TRegistry(TForm1::ProgramRegistryKey(EditionCode())).Write(QStringLiteral("DataPath"), data.path() + QLatin1Char('/'));
     ASSERT_TRUE(T10Settings::WriteNow());
 
     QStringList shown;
@@ -199,6 +201,7 @@ TEST(Stalls, LongestStallOfTheUserInterfaceThreadInEachAction)
     Form1->show();
     QCoreApplication::processEvents();
     const double upMs = double(t.nsecsElapsed()) / 1e6;
+    ASSERT_EQ(DataDir, data.path() + QLatin1Char('/'));  // started on the full folder
     std::printf("[start] %-52s %8.1f ms   (goal 300 ms)\n",
                 qPrintable(QStringLiteral("main window up, %1 data files").arg(kFiles)), upMs);
     AppIdle::Remove();

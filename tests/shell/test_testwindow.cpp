@@ -109,6 +109,23 @@ TEST(TestWindow, GraveAccentListsTheVariableTableIntoTheSecondMemo)
     EXPECT_TRUE(lines.contains("has_komp     : $DB"));
 }
 
+// A definition file loaded while the window is hidden (every new KV-5 or
+// KV-6 data) lays out no listing there; the window shows the last one.
+TEST(TestWindow, TheVariableTableListingWaitsForTheWindowsShow)
+{
+    TFormTesty w;
+    w.M2->setPlainText("old");
+    BuildKv10VarTable();
+    DumpVarTable();
+    EXPECT_EQ(w.M2->toPlainText(), "old");
+    w.show();
+    EXPECT_EQ(w.M2->toPlainText(), VarTableDumpLines().join('\n'));
+    BuildKv5VarTable();
+    DumpVarTable();  // shown: at once
+    EXPECT_EQ(w.M2->toPlainText(), VarTableDumpLines().join('\n'));
+    w.hide();
+}
+
 TEST(TestWindow, FileTools)
 {
     QTemporaryDir tmp;

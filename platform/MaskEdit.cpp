@@ -1,6 +1,9 @@
 #include "platform/MaskEdit.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
 
 // ---- TEditMask ----------------------------------------------------------------------------
 namespace {
@@ -392,17 +395,47 @@ void TMaskEdit::DeleteForward()
     Put(e, cursor);
 }
 
-void TMaskEdit::Paste()
+void TMaskEdit::Paste(const QString &text)
 {
     // Pasted characters pass the key filter like typed ones.
-    QString s = QApplication::clipboard()->text();
+    if (isReadOnly()) return;
+    QString s = text;
     if (OnPaste) OnPaste(this, s);
-    for (QChar c : s) {
-        if (c.unicode() < 32) continue;
-        TKeyChar k = c;
-        if (OnKeyPress) OnKeyPress(this, k);
-        if (k.unicode() >= 32) TypeChar(k);
+    for (QChar c : vcl::TypedText(this, s, OnKeyPress)) TypeChar(c);
+}
+
+void TMaskEdit::Cut()
+{
+    if (!hasSelectedText()) return;
+    QApplication::clipboard()->setText(selectedText());
+    int c = 0;
+    if (!isReadOnly()) BlankSelection(c);
+}
+
+void TMaskEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    vcl::TEditMenu m;
+    m.Paste = [this] { Paste(QApplication::clipboard()->text()); };
+    if (m_mask.IsMasked()) {
+        m.Cut = [this] { Cut(); };
+        m.Delete = [this] {
+            int c = cursorPosition();
+            if (!isReadOnly() && hasSelectedText()) BlankSelection(c);
+        };
+        m.Undo = false;
     }
+    vcl::PopupEditMenu(this, e->globalPos(), m);
+}
+
+void TMaskEdit::dropEvent(QDropEvent *e)
+{
+    if (!e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    Paste(e->mimeData()->text());
 }
 
 void TMaskEdit::Reset()
@@ -456,7 +489,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (k->matches(QKeySequence::Paste)) {
-        if (!isReadOnly()) Paste();
+        Paste(QApplication::clipboard()->text());
         return;
     }
     if (!m_mask.IsMasked()) {
@@ -464,11 +497,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (k->matches(QKeySequence::Cut)) {
-        if (hasSelectedText()) {
-            QApplication::clipboard()->setText(selectedText());
-            int c = 0;
-            if (!isReadOnly()) BlankSelection(c);
-        }
+        Cut();
         return;
     }
     if (k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)) return;

@@ -115,6 +115,9 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+    // The menu's and a drop's editing go the way the keys go (key filter, mask).
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     // Keys the grid's in-place editor hands to its grid; true when taken.
     virtual bool ForwardKey(QKeyEvent *) { return false; }
 
@@ -123,7 +126,8 @@ private:
     void BlankSelection(int &cursor);
     void Backspace();
     void DeleteForward();
-    void Paste();
+    void Paste(const QString &text);
+    void Cut();
     void Changed();
     TEditMask m_mask;
     int m_maxLength = 0;

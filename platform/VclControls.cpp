@@ -1,4 +1,10 @@
 #include "platform/VclControls.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 #include <QPainter>
@@ -220,6 +226,96 @@ void TEdit::mouseReleaseEvent(QMouseEvent *e)
 {
     TControlT<QLineEdit>::mouseReleaseEvent(e);
     if (OnClick && rect().contains(e->position().toPoint())) OnClick(this);
+}
+
+void TEdit::InsertTyped(const QString &t)
+{
+    if (isReadOnly()) return;
+    const QString typed = vcl::TypedText(this, t, OnKeyPress);
+    if (!typed.isEmpty()) insert(typed);
+}
+
+void TEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (!OnKeyPress || !e->matches(QKeySequence::Paste)) {
+        TControlT<QLineEdit>::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (OnKeyDown) {
+        int k = e->key();
+        OnKeyDown(this, k, ShiftFromModifiers(e->modifiers()));
+        if (k == 0) return;
+    }
+    InsertTyped(QApplication::clipboard()->text());
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (!OnKeyPress) {
+        TControlT<QLineEdit>::contextMenuEvent(e);
+        return;
+    }
+    vcl::TEditMenu m;
+    m.Paste = [this] { InsertTyped(QApplication::clipboard()->text()); };
+    vcl::PopupEditMenu(this, e->globalPos(), m);
+}
+
+void TEdit::dropEvent(QDropEvent *e)
+{
+    if (!OnKeyPress || !e->mimeData()->hasText()) {
+        TControlT<QLineEdit>::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    InsertTyped(e->mimeData()->text());
+}
+
+QString vcl::TypedText(QObject *sender, const QString &text, const TKeyPressEvent &onKeyPress)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c.unicode() < 32) continue;
+        TKeyChar k = c;
+        if (onKeyPress) onKeyPress(sender, k);
+        if (k.unicode() >= 32) out += QChar(k);
+    }
+    return out;
+}
+
+void vcl::PopupEditMenu(QLineEdit *e, const QPoint &pos, const TEditMenu &commands)
+{
+    const auto text = [](const char *s, QKeySequence::StandardKey k) {
+        QString t = QCoreApplication::translate("QLineEdit", s);
+        const QString keys = QKeySequence(k).toString(QKeySequence::NativeText);
+        if (!keys.isEmpty()) t += QLatin1Char('\t') + keys;
+        return t;
+    };
+    auto *menu = new QMenu(e);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool writable = !e->isReadOnly();
+    const bool selected = e->hasSelectedText();
+    const bool shown = e->echoMode() == QLineEdit::Normal;
+    const auto add = [&](const QString &t, bool on, const std::function<void()> &own, const std::function<void()> &qt) {
+        QAction *a = menu->addAction(t);
+        a->setEnabled(on);
+        QObject::connect(a, &QAction::triggered, e, own ? own : qt);
+    };
+    if (commands.Undo) {
+        add(text("&Undo", QKeySequence::Undo), writable && e->isUndoAvailable(), {}, [e] { e->undo(); });
+        add(text("&Redo", QKeySequence::Redo), writable && e->isRedoAvailable(), {}, [e] { e->redo(); });
+        menu->addSeparator();
+    }
+    add(text("Cu&t", QKeySequence::Cut), writable && selected && shown, commands.Cut, [e] { e->cut(); });
+    add(text("&Copy", QKeySequence::Copy), selected && shown, {}, [e] { e->copy(); });
+    add(text("&Paste", QKeySequence::Paste), writable && !QApplication::clipboard()->text().isEmpty(), commands.Paste,
+        [e] { e->paste(); });
+    add(QCoreApplication::translate("QLineEdit", "Delete"), writable && selected, commands.Delete, [e] { e->del(); });
+    menu->addSeparator();
+    add(text("Select All", QKeySequence::SelectAll), !e->text().isEmpty() && e->selectedText() != e->text(), {},
+        [e] { e->selectAll(); });
+    menu->popup(pos);
 }
 
 // ---- TSpinEdit ------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +43,16 @@ QChar KeyChar(const QKeyEvent *e);
 void ApplyPaletteColor(QWidget *w, QPalette::ColorRole role, TColor c, bool fill);
 // Shows each character of a line edit as c, or plainly when c is null.
 void ApplyPasswordChar(QLineEdit *e, QChar c);
+// Text pasted or dropped into an edit as typing it leaves it: each character through
+// onKeyPress; control characters and refused ones are left out.
+QString TypedText(QObject *sender, const QString &text, const TKeyPressEvent &onKeyPress);
+// A line edit's context menu (Qt's commands and texts) whose paste, cut and delete may run
+// the edit's own handlers (empty: Qt's own); without Undo, undo and redo are not offered.
+struct TEditMenu {
+    std::function<void()> Paste, Cut, Delete;
+    bool Undo = true;
+};
+void PopupEditMenu(QLineEdit *e, const QPoint &pos, const TEditMenu &commands);
 }
 
 // Common part of every control.
@@ -260,8 +271,13 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
+    // With a key filter, pasted and dropped text passes it as typed text would.
+    void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
+    void InsertTyped(const QString &t);
     int m_maxLength = 0;
     QChar m_passwordChar;
     QString m_last;

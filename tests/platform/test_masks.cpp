@@ -1,7 +1,16 @@
 // Edit masks: what the edit shows and what its Text gives after typed keys,
 // for every mask the editors use.
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 #include "platform/MaskEdit.h"
+#include "platform/VclControls.h"
 #include "tests/common/UiInput.h"
 
 namespace {
@@ -150,4 +159,66 @@ TEST(EditMasks, UnmaskedEditKeepsMaxLength)
     EXPECT_EQ(ed.Text(), "abc");
     ed.SetEditMask("00");
     EXPECT_EQ(ed.EditText(), "__");  // letters do not fit the digits
+}
+
+// Pasted or dropped text passes the key filter as typed text does, by every way in: the paste
+// key, the context menu's "paste" and a drop; the menu's delete blanks a masked edit's selection.
+TEST(EditMasks, PastedAndDroppedTextPassesTheKeyFilter)
+{
+    const auto hexOnly = [](TObject *, TKeyChar &k) {  // control keys pass (Ctrl+V among them)
+        const QChar c = QChar(k).toUpper();
+        if (c.unicode() >= 32 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) k = 0;
+    };
+    const auto viaKey = [](QLineEdit *e) { ui::Key(e, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier); };
+    const auto viaMenu = [](QLineEdit *e) {
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, e->rect().center(), e->mapToGlobal(e->rect().center()));
+        QApplication::sendEvent(e, &ev);
+        QMenu *menu = nullptr;
+        for (QMenu *m : e->findChildren<QMenu *>()) menu = m;
+        ASSERT_TRUE(menu);
+        for (QAction *a : menu->actions()) {
+            if (a->text().startsWith(QLatin1String("&Paste"))) a->trigger();
+        }
+        menu->close();
+    };
+    const auto viaDrop = [](QLineEdit *e) {
+        QMimeData data;
+        data.setText(QGuiApplication::clipboard()->text());
+        QDropEvent ev(QPointF(1, e->height() / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject *>(e)->event(&ev);  // as the window's drag and drop hands it over
+    };
+    const std::pair<const char *, std::function<void(QLineEdit *)>> ways[] = {
+        {"key", viaKey}, {"menu", viaMenu}, {"drop", viaDrop}};
+    for (const auto &[way, paste] : ways) {
+        SCOPED_TRACE(way);
+        QGuiApplication::clipboard()->setText(QStringLiteral("g9x f\r\n"));
+        TMaskEdit masked;
+        masked.SetEditMask(">AA\\-AA;0;_");
+        masked.OnKeyPress = hexOnly;
+        masked.selectAll();
+        paste(&masked);
+        EXPECT_EQ(masked.EditText(), "9F-__");
+        TMaskEdit plain;
+        plain.OnKeyPress = hexOnly;
+        paste(&plain);
+        EXPECT_EQ(plain.Text(), "9f");
+        TEdit edit;
+        edit.OnKeyPress = hexOnly;
+        paste(&edit);
+        EXPECT_EQ(edit.Text(), "9f");
+    }
+    TMaskEdit masked;
+    masked.SetEditMask("!99:99;1;_");
+    masked.SetText("12:34");
+    masked.setSelection(0, 2);
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, masked.rect().center(), masked.mapToGlobal(masked.rect().center()));
+    QApplication::sendEvent(&masked, &ev);
+    QMenu *menu = masked.findChildren<QMenu *>().value(0);
+    ASSERT_TRUE(menu);
+    for (QAction *a : menu->actions()) {
+        if (a->text() == QLatin1String("Delete")) a->trigger();
+        EXPECT_FALSE(a->text().startsWith(QLatin1String("&Undo")));
+    }
+    menu->close();
+    EXPECT_EQ(masked.EditText(), "__:34");
 }

@@ -106,7 +106,7 @@ void TStringGrid::SetColCount(int n)
     m_colCount = n;
     if (m_col >= n) {
         m_col = std::max(m_fixedCols, n - 1);
-        m_currentEntered = false;
+        m_currentEntered = m_currentRefused = false;
     }
     m_sel = TGridRect{m_col, m_row, m_col, m_row};
     UpdateScrollBars();
@@ -123,7 +123,7 @@ void TStringGrid::SetRowCount(int n)
     m_rowCount = n;
     if (m_row >= n) {
         m_row = std::max(m_fixedRows, n - 1);
-        m_currentEntered = false;
+        m_currentEntered = m_currentRefused = false;
     }
     m_sel = TGridRect{m_col, m_row, m_col, m_row};
     UpdateScrollBars();
@@ -135,7 +135,7 @@ void TStringGrid::SetFixedCols(int n)
     m_fixedCols = std::max(0, n);
     if (m_col < m_fixedCols) {
         m_col = m_fixedCols;
-        m_currentEntered = false;
+        m_currentEntered = m_currentRefused = false;
     }
     if (m_leftCol < m_fixedCols) m_leftCol = m_fixedCols;
     m_sel = TGridRect{m_col, m_row, m_col, m_row};
@@ -148,7 +148,7 @@ void TStringGrid::SetFixedRows(int n)
     m_fixedRows = std::max(0, n);
     if (m_row < m_fixedRows) {
         m_row = m_fixedRows;
-        m_currentEntered = false;
+        m_currentEntered = m_currentRefused = false;
     }
     if (m_topRow < m_fixedRows) m_topRow = m_fixedRows;
     m_sel = TGridRect{m_col, m_row, m_col, m_row};
@@ -475,7 +475,7 @@ void TStringGrid::SetSelection(const TGridRect &r)
     CheckCell(r.Right, r.Bottom);
     m_sel = TGridRect{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
                       std::max(r.Top, r.Bottom)};
-    if (m_col != r.Left || m_row != r.Top) m_currentEntered = false;
+    if (m_col != r.Left || m_row != r.Top) m_currentEntered = m_currentRefused = false;
     m_col = r.Left;
     m_row = r.Top;
     m_anchorCol = m_col;
@@ -497,6 +497,7 @@ void TStringGrid::MoveTo(int col, int row, bool extend)
         m_col = col;
         m_row = row;
         m_currentEntered = true;
+        m_currentRefused = false;
     }
     if (extend && (m_options & goRangeSelect)) {
         m_sel = TGridRect{std::min(m_anchorCol, col), std::min(m_anchorRow, row), std::max(m_anchorCol, col),
@@ -524,6 +525,8 @@ void TStringGrid::EnterCurrentCell()
     if (m_col < m_fixedCols || m_row < m_fixedRows || m_col >= m_colCount || m_row >= m_rowCount) return;
     bool can = true;
     if (OnSelectCell) OnSelectCell(this, m_col, m_row, can);
+    // A cell its rule refuses is not edited, though it stays the current one.
+    m_currentRefused = !can;
 }
 
 void TStringGrid::MoveBy(int dc, int dr, bool extend) { MoveTo(m_col + dc, m_row + dr, extend); }
@@ -541,7 +544,7 @@ void TStringGrid::SetEditorMode(bool on)
 
 void TStringGrid::ShowEditor()
 {
-    if (!(m_options & goEditing) || m_col < m_fixedCols || m_row < m_fixedRows || m_col >= m_colCount ||
+    if (!(m_options & goEditing) || m_currentRefused || m_col < m_fixedCols || m_row < m_fixedRows || m_col >= m_colCount ||
         m_row >= m_rowCount)
         return;
     if (EditorMode() && m_editCol == m_col && m_editRow == m_row) return;

@@ -162,6 +162,7 @@ private:
     TColor m_fixedColor = clBtnFace;
     int m_col = 1, m_row = 1;
     bool m_currentEntered = false;  // OnSelectCell has run for the current cell
+    bool m_currentRefused = false;  // and refused it
     int m_anchorCol = 1, m_anchorRow = 1;
     TGridRect m_sel{1, 1, 1, 1};
     int m_topRow = 1, m_leftCol = 1;

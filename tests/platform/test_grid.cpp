@@ -199,4 +199,25 @@ TEST(GridStartCell, FirstClickOrKeyOnTheStartCellRunsItsSelectRule)
         ui::Type(g, "7");
         EXPECT_FALSE(g->EditorMode());
     }
+    // A start cell its rule refuses (a secret byte without the right) takes no edit, and no
+    // editing option left on by another cell opens it; a cell moved to is asked again.
+    TForm form;
+    auto *g = new TStringGrid(&form, 4, 3);
+    g->setGeometry(0, 0, 400, 200);
+    g->SetOptions(g->Options() | goEditing);
+    g->OnSelectCell = [](TObject *, int c, int, bool &can) { can = c != 1; };
+    QString stored;
+    g->OnSetEditText = [&stored](TObject *, int, int, const QString &v) { stored = v; };
+    form.show();
+    g->setFocus();
+    ASSERT_EQ(g->Col(), 1);
+    ui::Type(g, "7");
+    EXPECT_FALSE(g->EditorMode());
+    ui::Click(g->viewport(), g->CellRect(1, 1).ToQRect().center());
+    EXPECT_FALSE(g->EditorMode());
+    EXPECT_TRUE(stored.isEmpty());
+    ui::Key(g, Qt::Key_Right);
+    ASSERT_EQ(g->Col(), 2);
+    ui::Type(g, "7");
+    EXPECT_TRUE(g->EditorMode());
 }

@@ -147,6 +147,7 @@ void TFormCMX4::BuildNotificationPage()
                                 Tekst(txt::cxIlPow), Tekst(txt::cxPotw), QStringLiteral("SMS")};
     for (int c = 0; c < 7; ++c) ST_telPow->SetCells(c, 0, telHead[c]);
     for (int n = 1; n <= 4; ++n) ST_telPow->SetCells(0, n, QString::number(n));
+    WidenColumnsForCells(ST_telPow);
     CmxFitGrid(ST_telPow);
     gtel->addWidget(ST_telPow);
     right->addWidget(GroupBoxTel);

@@ -261,3 +261,18 @@ TEST_F(EditorLayoutTest, Kv6KeypadOutputLegendsShowTheirLongestText)
     EXPECT_LE(k->PanelWy->geometry().right(), k->FullWidth - 1);
     EXPECT_EQ(k->width(), k->FullWidth);
 }
+
+TEST_F(EditorLayoutTest, CmxPhoneNumberHeadingsAreAsWideAsTheirTexts)
+{
+    for (const char *version : {"4.05", "4.10"}) {
+        SCOPED_TRACE(version);
+        FindAction(QStringLiteral("ModuCMX41"))->trigger();
+        ASSERT_NE(FormCMX4, nullptr);
+        FormCMX4->ApplyModuleVersion(QString::fromLatin1(version));
+        auto *grid = FormCMX4->findChild<TStringGrid *>(QStringLiteral("ST_telPow"));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(CutCells(grid).isEmpty()) << CutCells(grid).join(QLatin1Char('\n')).toStdString();
+        CloseForm(FormCMX4);
+        QApplication::processEvents();
+    }
+}

@@ -13,7 +13,8 @@ int LineMs(const TComm64 &port, std::int32_t bytes);
 // line time counted from the write); negative while it is still going out.
 qint64 MsSinceFrameOnLine();
 
-// While Active says so, "NO CARRIER" from the modem ends the session through Lost.
+// While Active says so, "NO CARRIER" from the modem or its DCD line dropping
+// (where the port reports the line) ends the session through Lost.
 struct TCarrierWatch {
     std::function<bool()> Active;
     std::function<void()> Lost;

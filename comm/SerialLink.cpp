@@ -50,7 +50,8 @@ TSerialPort::TSerialPort(QObject *parent) : QObject(parent), m_comm(this)
     m_comm.OnRxCharSignal = [this](TComm64 *s, std::int32_t n) { RxChar(s, n); };
     m_comm.OnCTSSignal = [this](TComm64 *s, bool on) { CtsChanged(s, on); };
     m_comm.OnPortLost = [this](TComm64 *) { PortLost(); };
-    m_comm.MonitorEvents = EvSet(evCTS) | EvSet(evRxChar) | EvSet(evRxFlag);
+    m_comm.OnRLSDSignal = [this](TComm64 *) { CarrierChanged(); };
+    m_comm.MonitorEvents = EvSet(evCTS) | EvSet(evRlsd) | EvSet(evRxChar) | EvSet(evRxFlag);
     m_comm.ReadBufferSize = 1024;
     m_comm.WriteBufferSize = 1024;
     m_writeTimer.setSingleShot(true);
@@ -287,6 +288,8 @@ bool TSerialPort::OpenComm(TPortRecord &record)
     if (record.DataBits <= da8) m_comm.SetDatabits(static_cast<TDatabits>(record.DataBits));
     m_comm.DeviceName = name;
     if (!m_comm.Opened()) m_comm.Open();
+    m_carrier = m_comm.Carrier();
+    m_carrierDropped = false;
     if (m_comm.Opened()) {
         record.Open = 1;
         m_comm.SetDTR(record.DTR != 0);
@@ -306,16 +309,22 @@ void TSerialPort::HangUp()
 {
     if (!m_comm.Opened()) return;
     FlushPending();
+    const TFlag hanging(m_hangingUp);
     static const std::uint8_t ath[4] = {'A', 'T', 'H', 13};
     m_comm.Write(ath, 4);
     LogLine(QStringLiteral("Tx: ATH"));
     Pause(m_hangAtMs);
-    if (!m_comm.Opened()) return;
-    m_comm.SetDTR(false);
-    Pause(m_hangDtrMs);
-    if (!m_comm.Opened()) return;
-    m_comm.SetDTR(true);
-    m_comm.PurgeRx();
+    if (m_comm.Opened()) {
+        m_comm.SetDTR(false);
+        Pause(m_hangDtrMs);
+    }
+    if (m_comm.Opened()) {
+        m_comm.SetDTR(true);
+        m_comm.PurgeRx();
+    }
+    // The carrier our own hang-up dropped is no loss.
+    m_carrierDropped = false;
+    m_carrier = m_comm.Carrier();
 }
 
 void TSerialPort::FlushPending()
@@ -366,8 +375,42 @@ void TSerialPort::Hold(bool on)
     DispatchHeldInput();
 }
 
+void TSerialPort::CarrierChanged()
+{
+    const bool on = m_comm.Carrier();
+    if (m_carrier && !on) m_carrierDropped = true;
+    m_carrier = on;
+    QueueCarrierCheck();
+}
+
+void TSerialPort::QueueCarrierCheck()
+{
+    if (!m_carrierDropped || m_carrierCheckQueued) return;
+    // Taken once the current handler has returned; a dispatch or a pause that
+    // is still running queues it again when it ends.
+    m_carrierCheckQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_carrierCheckQueued = false;
+        if (!m_carrierDropped || m_dispatching || m_pausing || m_hangingUp) return;
+        m_carrierDropped = false;
+        EndOnCarrierLoss(QStringLiteral("DCD off"));
+    });
+}
+
+bool TSerialPort::EndOnCarrierLoss(const QString &what)
+{
+    const TCarrierWatch &carrier = CarrierWatch();
+    if (!carrier.Active || !carrier.Lost || !carrier.Active()) return false;
+    // The modem lost the line: the session ends now, not after its time-outs.
+    LogLine(what);
+    const auto lost = carrier.Lost;
+    lost();
+    return true;
+}
+
 void TSerialPort::DispatchHeldInput()
 {
+    QueueCarrierCheck();
     // Input that came during the pause is dispatched once the caller has returned.
     if (!m_pausing && m_comm.Opened() && m_comm.InQueue() > 0 && !m_redispatchQueued) {
         m_redispatchQueued = true;
@@ -489,15 +532,9 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
                 Send(&bang, 1);
             }
         }
-        const TCarrierWatch &carrier = CarrierWatch();
-        if (route7 && carrier.Active && carrier.Lost && carrier.Active() &&
-            FindPatternOffset(QByteArrayLiteral("NO CARRIER")) >= 0) {
-            // The modem lost the line: the session ends now, not after its time-outs.
-            LogLine(QStringLiteral("RX NO CARRIER"));
-            const auto lost = carrier.Lost;
-            lost();
+        if (route7 && FindPatternOffset(QByteArrayLiteral("NO CARRIER")) >= 0 &&
+            EndOnCarrierLoss(QStringLiteral("RX NO CARRIER")))
             route7 = false;
-        }
         if (route7) {
             if (CommState != modem_) {
                 int off = 0;
@@ -518,6 +555,7 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
         QTimer::singleShot(0, [what] { TApplication::ReportError(what); });
     }
     UpdateStatus();
+    QueueCarrierCheck();
     // Bytes that came while the handlers ran are dispatched now.
     if (m_comm.Opened() && m_comm.InQueue() > 0 && !m_redispatchQueued) {
         m_redispatchQueued = true;

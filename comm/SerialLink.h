@@ -107,6 +107,10 @@ private:
     int FindByte(std::uint8_t b) const;  // offset from the tail, -1 when absent
     void SkipTo(int offset);              // tail forward by offset (or to the head when -1)
     void NoteWritten(const QByteArray &bytes);
+    // A lost carrier (the modem's text or its DCD line) ends a watched session.
+    bool EndOnCarrierLoss(const QString &what);
+    void CarrierChanged();
+    void QueueCarrierCheck();
 
     TComm64 m_comm;
     TLinkHost m_host;
@@ -127,6 +131,12 @@ private:
     int m_modemExtraMs = 300;
     int m_hangAtMs = 100;
     int m_hangDtrMs = 500;
+    bool m_hangingUp = false;
+
+    // carrier detect: a drop is taken once no handler and no pause runs
+    bool m_carrier = false;
+    bool m_carrierDropped = false;
+    bool m_carrierCheckQueued = false;
 
     // receive side
     CheckedArray<std::uint8_t, RxRingSize> m_ring{};

@@ -207,16 +207,7 @@ bool TComm64::Open()
         m_probing = false;
         m_port.clearError();
         m_events = MonitorEvents;
-        // Modem lines are watched only where they can be read.
-        m_probing = true;
-        m_lines = m_port.pinoutSignals();
-        m_linesReadable = m_port.error() == QSerialPort::NoError;
-        m_probing = false;
-        m_port.clearError();
-        if (!m_linesReadable)
-            LogLine(QStringLiteral("Port %1: modem lines cannot be read, CTS counts as on").arg(DeviceName));
-        const TC32EventType lineEvents = EvSet(evCTS) | EvSet(evDSR) | EvSet(evRing) | EvSet(evRlsd);
-        if (m_linesReadable && (m_events & lineEvents) && m_linePollMs > 0) m_linePoll.start(m_linePollMs);
+        StartLineWatch();
         // Bytes that came before the port was watched still raise an event.
         if (m_port.bytesAvailable() > 0)
             QMetaObject::invokeMethod(this, &TComm64::OnReadyRead, Qt::QueuedConnection);
@@ -227,6 +218,37 @@ bool TComm64::Open()
         if (m_port.isOpen()) m_port.close();
         return false;
     }
+}
+
+void TComm64::StartLineWatch()
+{
+    // Modem lines are watched only where they can be read.
+    m_linePoll.stop();
+    const std::optional<int> lines = ModemStatus();
+    m_linesReadable = lines.has_value();
+    m_lines = lines.value_or(0);
+    if (!m_linesReadable)
+        LogLine(QStringLiteral("Port %1: modem lines cannot be read, CTS counts as on").arg(DeviceName));
+    const TC32EventType lineEvents = EvSet(evCTS) | EvSet(evDSR) | EvSet(evRing) | EvSet(evRlsd);
+    if (m_linesReadable && (m_events & lineEvents) && m_linePollMs > 0) m_linePoll.start(m_linePollMs);
+}
+
+std::optional<int> TComm64::ModemStatus() const
+{
+    if (!m_port.isOpen()) return std::nullopt;
+    if (m_statusSource) return m_statusSource();
+    const int fd = static_cast<int>(m_port.handle());
+    int bits = 0;
+    if (fd < 0 || ::ioctl(fd, TIOCMGET, &bits) != 0) return std::nullopt;
+    return bits;
+}
+
+bool TComm64::Carrier() const { return m_port.isOpen() && m_linesReadable && (m_lines & TIOCM_CAR); }
+
+void TComm64::SetModemStatusSource(TModemStatusSource source)
+{
+    m_statusSource = std::move(source);
+    if (m_port.isOpen()) StartLineWatch();
 }
 
 void TComm64::Close()
@@ -315,12 +337,8 @@ bool TComm64::CTS()
 {
     if (!m_port.isOpen()) return false;
     if (!m_linesReadable) return true;
-    m_probing = true;
-    const auto s = m_port.pinoutSignals();
-    const bool ok = m_port.error() == QSerialPort::NoError;
-    m_probing = false;
-    m_port.clearError();
-    return ok ? bool(s & QSerialPort::ClearToSendSignal) : true;
+    const std::optional<int> lines = ModemStatus();
+    return lines ? bool(*lines & TIOCM_CTS) : true;
 }
 
 void TComm64::PurgeRx()
@@ -341,19 +359,15 @@ void TComm64::OnReadyRead()
 void TComm64::PollLines()
 {
     if (!m_port.isOpen() || !m_linesReadable) return;
-    m_probing = true;
-    const auto s = m_port.pinoutSignals();
-    const bool ok = m_port.error() == QSerialPort::NoError;
-    m_probing = false;
-    m_port.clearError();
-    if (!ok) return;
-    const auto changed = s ^ m_lines;
-    m_lines = s;
+    const std::optional<int> lines = ModemStatus();
+    if (!lines) return;
+    const int changed = *lines ^ m_lines;
+    m_lines = *lines;
     std::uint32_t mask = 0;
-    if (changed & QSerialPort::ClearToSendSignal) mask |= EvMask::Cts;
-    if (changed & QSerialPort::DataSetReadySignal) mask |= EvMask::Dsr;
-    if ((changed & QSerialPort::RingIndicatorSignal) && (s & QSerialPort::RingIndicatorSignal)) mask |= EvMask::Ring;
-    if (changed & QSerialPort::DataCarrierDetectSignal) mask |= EvMask::Rlsd;
+    if (changed & TIOCM_CTS) mask |= EvMask::Cts;
+    if (changed & TIOCM_DSR) mask |= EvMask::Dsr;
+    if ((changed & TIOCM_RNG) && (m_lines & TIOCM_RNG)) mask |= EvMask::Ring;
+    if (changed & TIOCM_CAR) mask |= EvMask::Rlsd;
     if (mask) DoEvent(mask);
 }
 
@@ -402,9 +416,9 @@ void TComm64::DoEvent(std::uint32_t mask, std::int32_t errors)
     if ((mask & EvMask::RxChar) && OnRxCharSignal) OnRxCharSignal(this, InQueue());
     if ((mask & EvMask::RxFlag) && OnRxFlagSignal) OnRxFlagSignal(this);
     if ((mask & EvMask::Cts) && OnCTSSignal && m_linesReadable)
-        OnCTSSignal(this, bool(m_lines & QSerialPort::ClearToSendSignal));
+        OnCTSSignal(this, bool(m_lines & TIOCM_CTS));
     if ((mask & EvMask::Break) && OnBreakSignal) OnBreakSignal(this);
-    if ((mask & EvMask::Dsr) && OnDSRSignal) OnDSRSignal(this, bool(m_lines & QSerialPort::DataSetReadySignal));
+    if ((mask & EvMask::Dsr) && OnDSRSignal) OnDSRSignal(this, bool(m_lines & TIOCM_DSR));
     if ((mask & EvMask::Err) && OnErrorSignal) OnErrorSignal(this, errors);
     if ((mask & EvMask::Ring) && OnRingSignal) OnRingSignal(this);
     if ((mask & EvMask::Rlsd) && OnRLSDSignal) OnRLSDSignal(this);

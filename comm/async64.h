@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -85,6 +86,15 @@ public:
     bool SetRTS(bool on);
     // CTS from the modem lines; a port whose lines cannot be read counts as CTS on.
     bool CTS();
+    // The modem-status lines as TIOCM_* bits (TIOCMGET on the open port, or the
+    // source set below); none when the port is closed or has no such lines.
+    std::optional<int> ModemStatus() const;
+    // Stands in for TIOCMGET (a pseudo-terminal has no modem lines); an empty
+    // source goes back to the driver. Applied at once to an open port.
+    using TModemStatusSource = std::function<std::optional<int>()>;
+    void SetModemStatusSource(TModemStatusSource source);
+    // Carrier detect (DCD) as the line watch last saw it; off where the lines cannot be read.
+    bool Carrier() const;
     void PurgeRx();
     // Bytes waiting in the input queue.
     std::int32_t InQueue() const;
@@ -128,7 +138,9 @@ private:
     TDatabits m_data = da8;
     TC32EventType m_events = 0;   // MonitorEvents taken at open
     bool m_linesReadable = false;
-    QSerialPort::PinoutSignals m_lines;
+    int m_lines = 0;              // TIOCM_* bits of the last watch
+    TModemStatusSource m_statusSource;
+    void StartLineWatch();
     bool m_probing = false;       // errors of a probe are expected, not reported
     bool m_lostReported = false;
 };

@@ -101,3 +101,9 @@ bool LoadLanguageModule(const QString &qmPath)
     g_language = t;
     return true;
 }
+
+void UnloadLanguageModule()
+{
+    delete g_language;
+    g_language = nullptr;
+}

@@ -33,6 +33,8 @@ QString TranslationFault(const QString &source, const QString &translation);
 
 // Loads the English module (a Qt translation file); true when it was loaded.
 bool LoadLanguageModule(const QString &qmPath);
+// Drops a loaded module: the texts are Polish again.
+void UnloadLanguageModule();
 
 // The edition code (entry 65272), fetched each time it is tested.
 inline QString EditionCode() { return Tekst(txt::EditionCodeId); }

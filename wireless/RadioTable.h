@@ -11,6 +11,7 @@ constexpr int RemoteRecordCount = 351;   // 0 channels, 1-340 remotes, 341-342 l
 constexpr int RemoteLastRecord = 340;
 constexpr int RemoteLearn1 = 341, RemoteLearn2 = 342, RemoteSpare = 350;
 constexpr int RadioAnswerLen = 10;
+constexpr int RadioRequestLen = 5;   // a read request
 
 // Byte offsets of a record.
 namespace rr {

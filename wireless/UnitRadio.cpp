@@ -271,7 +271,8 @@ void TFormRadio::RequestRecord(int n)
     }
     if (!SerialPort) return;
     SerialPort->DropAll();
-    m_answerAwaited = false;
+    m_arrivedBytes = 0;
+    m_twinEnd.invalidate();
     // In a write pass the read-back goes behind the write just sent.
     if (WritePass) SerialPort->SendQueued(RadioReadRequest(n));
     else SerialPort->Send(RadioReadRequest(n));
@@ -310,8 +311,12 @@ void TFormRadio::HandleAnswer()
         const int k = RadioRecordNumber(std::uint16_t(a[1] << 8 | a[2]));
         if (k >= 0 && k <= RemoteLastRecord && RemoteRec(k)[rr::Read] != 0) {
             // The twin of a record already read (a late answer to a repeated request):
-            // the request for the next record and its response timer are under way.
+            // the request for the next record is under way; the receiver takes it
+            // once the twin has left the line, so its time-out starts again from here.
             T1->SetEnabled(true);
+            m_twinEnd.start();
+            m_arrivedBytes = 0;
+            ResponseTimeout();
             return;
         }
     }
@@ -337,12 +342,16 @@ void TFormRadio::ResponseTimeout()
     if (PassDone || !SerialPort) return;
     const int interval = SessionHost().TimeoutInterval ? SessionHost().TimeoutInterval() : -1;
     if (interval < 0) return;
-    qint64 wait = interval - MsSinceFrameOnLine();
-    // An answer that has begun to arrive gets the line time of a whole answer, once.
-    const bool arriving = SerialPort->Available() > 0 || SerialPort->Comm().InQueue() > 0;
-    if (arriving && !m_answerAwaited) {
-        m_answerAwaited = true;
-        wait = std::max<qint64>(wait, LineMs(SerialPort->Comm(), RadioAnswerLen) + 20);
+    TComm64 &port = SerialPort->Comm();
+    qint64 since = MsSinceFrameOnLine();
+    if (m_twinEnd.isValid()) since = std::min<qint64>(since, m_twinEnd.elapsed() - LineMs(port, RadioRequestLen));
+    qint64 wait = interval - since;
+    // An answer that is arriving is awaited, an answer's line time at a time, as
+    // long as it grows; one that stopped growing for that long is dead.
+    const int arrived = SerialPort->Available() + port.InQueueWithDriver();
+    if (arrived > m_arrivedBytes) {
+        m_arrivedBytes = arrived;
+        wait = std::max<qint64>(wait, LineMs(port, RadioAnswerLen) + 20);
     }
     if (wait > 0) {
         if (!m_retryWait) {
@@ -439,7 +448,8 @@ void TFormRadio::T1Timer()
 void TFormRadio::StartPass()
 {
     m_endReported = false;
-    m_answerAwaited = false;
+    m_arrivedBytes = 0;
+    m_twinEnd.invalidate();
     if (m_retryWait) m_retryWait->stop();
 }
 

@@ -3,6 +3,7 @@
 // Created on first use as an MDI child; frees itself on close.
 #pragma once
 #include <functional>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -39,7 +40,8 @@ public:
     void HandleAnswer();
     // The main window's response timer expired while a pass runs: the pending
     // read request goes out again once the interval has passed since the
-    // request left the line and no answer is arriving.
+    // request left the line (or since a twin answer that held the line after
+    // it) and no answer is arriving.
     void ResponseTimeout();
     // The learning dialog's part of the answers (codes A2/A4, B2/B4).
     std::function<void(const std::uint8_t *answer)> OnLearningAnswer;
@@ -101,7 +103,8 @@ private:
     void RecordAnswer(const std::uint8_t *a);
     void StartPass();
     QTimer *m_retryWait = nullptr;   // the rest of a response time-out
-    bool m_answerAwaited = false;    // the arriving answer of this request was waited for
+    int m_arrivedBytes = 0;          // bytes arriving at the last time-out check of this request
+    QElapsedTimer m_twinEnd;         // a twin answer taken after this request went out
     bool m_endReported = false;      // the pass's end has been reported
     void AdvanceGauge();
     int m_ledStep = 0;

@@ -572,11 +572,27 @@ void TFormRbz::SG_czDblClick()
 
 // ---- poll tick -----------------------------------------------------------------
 
+// A reply that has begun to arrive since the last tick, or waits whole and not
+// yet handled (the program was held up), is taken before anything is sent again.
+// Bytes that stopped coming since the last tick are no reply in progress.
+bool TFormRbz::ReplyArriving()
+{
+    const int waiting = SerialPort && SerialPort->Comm().Opened()
+                            ? SerialPort->Available() + SerialPort->Comm().InQueueWithDriver()
+                            : 0;
+    const bool arriving = waiting > 0 && waiting != m_tickInput;
+    m_tickInput = waiting;
+    return arriving;
+}
+
 void TFormRbz::Timer1Timer()
 {
     BitBtn7->setEnabled(!ReadRunning() && !WriteRunning());
     if (LevelStreaming) return;
-    if (ControllerVersion.isEmpty()) {
+    if (ReplyArriving()) {
+        // Nothing is sent; the tick still counts towards the lost connection.
+        LogLine(QStringLiteral("Timer: reply waiting"));
+    } else if (ControllerVersion.isEmpty()) {
         RbzReadVersion();
     } else {
         if (FormNowaCz && FormNowaCz->isVisible()) return;

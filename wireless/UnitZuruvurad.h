@@ -122,6 +122,9 @@ private:
     void FillDeviceRow(int p);
     bool m_versionQueryPosted = false;
     bool m_passPause = false;
+    // Reply bytes waiting in the ring and the port at the last poll tick.
+    int m_tickInput = 0;
+    bool ReplyArriving();
 };
 
 extern TFormRbz *FormRbz;

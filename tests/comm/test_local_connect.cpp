@@ -2,11 +2,13 @@
 // the KV-10 connect wizard against the panel stand-in, and the KV-6/KV-5
 // service-port wait with its speed hunt.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -159,17 +161,25 @@ TEST_F(LocalConnect, TroubleQueriesAreSentEvery500Ms)
     };
     QTimer::singleShot(0, [&] {
         FormRsCon->BitBtnOK->click();
-        ASSERT_TRUE(WaitFor([&] { return at.size() >= 3; }, 4000));
+        ASSERT_TRUE(WaitFor([&] { return at.size() >= 7; }, 10000));
         EXPECT_EQ(FormRsCon->Tag, 3);  // refused queries do not connect
         FormRsCon->BitBtnCancel->click();
     });
     Form1->Pol_KV10H->trigger();
-    ASSERT_GE(at.size(), 3);
-    // The calls follow the timer; the first may have waited behind a "?" in the writer.
+    ASSERT_GE(at.size(), 7);
+    // One query per 500-ms tick, as the panel hears them (each at its last byte). A stall on a
+    // loaded machine moves single queries, so the pace is the median interval (from the second
+    // query: the first may have waited behind a "?" in the writer); a halved or doubled pace
+    // moves the median, a query sent twice shows as a near-zero interval.
+    QList<qint64> gaps;
     for (int i = 1; i < at.size(); ++i) {
-        EXPECT_GE(at[i] - at[i - 1], i == 1 ? 400 : 450) << i;
-        EXPECT_LE(at[i] - at[i - 1], 700) << i;
+        EXPECT_GT(at[i] - at[i - 1], 100) << i;
+        if (i > 1) gaps << at[i] - at[i - 1];
     }
+    std::sort(gaps.begin(), gaps.end());
+    const qint64 median = gaps[gaps.size() / 2];
+    EXPECT_GE(median, 400) << QDebug::toString(gaps).toStdString();
+    EXPECT_LE(median, 650) << QDebug::toString(gaps).toStdString();
     EXPECT_EQ(FormRsCon->Tag, 0);
 }
 

@@ -417,11 +417,19 @@ TEST_F(ModemSession, CallBackThenThePanelCallsIn)
 {
     panel.CallBack = true;
     Init();
+    const int hangups = modem.Hangups;
     FormModProc->BitBtnCallClick();
     ASSERT_TRUE(MemoHas("Centrala będzie oddzwaniać.")) << Memo().toStdString();
     EXPECT_EQ(FormModProc->SessionStep, 6);
     EXPECT_EQ(ModemPhase, 2);
-    modem.Ring(2);
+    // The panel calls once the modem has hung up (its OK is in before the rings), and the second
+    // ring follows once the first was seen: the gap between rings is the stand-in's pace on a
+    // loaded machine, not what is tested here.
+    ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
+    FormModProc->Times.RingGap = 20000;
+    modem.Ring(1);
+    ASSERT_TRUE(WaitFor([] { return FormModProc->SessionStep == 1; })) << Memo().toStdString();
+    modem.Ring(1);
     ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
     EXPECT_EQ(panel.Commands, (QStringList{"1", "1"}));
     EXPECT_EQ(CommState, modem_ready_);

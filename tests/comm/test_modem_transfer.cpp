@@ -1099,13 +1099,29 @@ TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
 // ---- the carrier lost during a transfer ------------------------------------------------------------
 
 namespace {
+// How the modem reports the loss: its text alone (no modem lines), its DCD line alone, or both.
+enum class Loss { Text, Line, Both };
 struct CarrierCase {
     const char *name;
     int type;
     bool write;
     int lostAt;  // the transfer frame whose reply never comes
+    Loss loss;
 };
-class CarrierLost : public ModemTransfer, public ::testing::WithParamInterface<CarrierCase> {};
+class CarrierLost : public ModemTransfer, public ::testing::WithParamInterface<CarrierCase> {
+protected:
+    void TearDown() override
+    {
+        if (SerialPort) SerialPort->Comm().SetModemStatusSource(nullptr);
+        ModemTransfer::TearDown();
+    }
+    // The port reads the stand-in's modem lines (a pseudo-terminal has none).
+    void Report(Loss loss)
+    {
+        modem.CarrierText = loss != Loss::Line;
+        if (loss != Loss::Text) SerialPort->Comm().SetModemStatusSource([this] { return modem.Lines(); });
+    }
+};
 }  // namespace
 
 TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
@@ -1113,7 +1129,10 @@ TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
     const CarrierCase c = GetParam();
     if (c.type == 80) PrepareKv5();
     else Prepare(c.type);
+    Report(c.loss);
     Connected();
+    // The line watch has seen the carrier come on.
+    if (c.loss != Loss::Text) ASSERT_TRUE(WaitFor([] { return SerialPort->Comm().Carrier(); }));
     DataReadDone = true;  // a KV-5 write asks nothing
     if (c.write) {
         PanelImage[16 * 20 + 1] ^= 0x04;
@@ -1121,7 +1140,7 @@ TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
         for (int k = 0; k < 2; ++k) panel.Image[pv::adr_man.a + k] = char(PanelImage[pv::adr_man.a + k]);
     }
     const TPanelImage image = PanelImage, ref = PanelImageRef;
-    // The time-outs alone would take minutes: the loss must be seen from the modem's text.
+    // The time-outs alone would take minutes: the loss must be seen from the modem's text or line.
     ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = 60000;
     ModemXferHooks().kv5ReadTimeoutMs = ModemXferHooks().kv5WriteTimeoutMs = 60000;
     modem.NoCarrierAtRun = c.lostAt;
@@ -1136,6 +1155,8 @@ TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
     const QStringList memo = FormModProc->Memo1->Lines().List();
     EXPECT_FALSE(memo.contains("Brak odpowiedzi.")) << memo.join('|').toStdString();
     EXPECT_EQ(memo.last(), QStringLiteral("Rozłączono."));
+    // Text and line together end the session once (the transfer cleared the memo).
+    EXPECT_EQ(memo.count(QStringLiteral("Rozłączono.")), 1) << memo.join('|').toStdString();
     EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
     EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("&Zamknij"));
     EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
@@ -1156,17 +1177,31 @@ TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
     ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 5000)) << Log().toStdString();
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     EXPECT_TRUE(FormModProc->Caption().startsWith("Połączenie"));
+    // The hang-up's own carrier drop ended nothing: the new session stands.
+    Pump(300);
+    EXPECT_EQ(CommState, modem_ready_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, CarrierLost,
-                         ::testing::Values(CarrierCase{"Kv10Read", 4, false, 5}, CarrierCase{"Kv6Read", 102, false, 3},
-                                           CarrierCase{"Kv10Write", 4, true, 3}, CarrierCase{"Kv5Read", 80, false, 4}),
+                         ::testing::Values(CarrierCase{"Kv10Read", 4, false, 5, Loss::Text},
+                                           CarrierCase{"Kv6Read", 102, false, 3, Loss::Text},
+                                           CarrierCase{"Kv10Write", 4, true, 3, Loss::Text},
+                                           CarrierCase{"Kv5Read", 80, false, 4, Loss::Text},
+                                           CarrierCase{"Kv10ReadByDcd", 4, false, 5, Loss::Line},
+                                           CarrierCase{"Kv10WriteByDcd", 4, true, 3, Loss::Line},
+                                           CarrierCase{"Kv5ReadByDcd", 80, false, 4, Loss::Line},
+                                           CarrierCase{"Kv6ReadByDcdAndText", 102, false, 3, Loss::Both}),
                          [](const auto &i) { return std::string(i.param.name); });
 
-TEST_F(ModemTransfer, CarrierLostInAnIdleSessionHangsUpAndTheModemIsReady)
+class CarrierLostIdle : public CarrierLost {};
+
+TEST_P(CarrierLostIdle, HangsUpAndTheModemIsReady)
 {
+    const Loss loss = GetParam().loss;
     Prepare(4);
+    Report(loss);
     Connected();
+    if (loss != Loss::Text) ASSERT_TRUE(WaitFor([] { return SerialPort->Comm().Carrier(); }));
     const TPanelImage image = PanelImage;
     modem.DropCarrier();
     ASSERT_TRUE(WaitFor([] { return CommState == modem_ && ModemPhase == 2; })) << Log().toStdString();
@@ -1177,6 +1212,11 @@ TEST_F(ModemTransfer, CarrierLostInAnIdleSessionHangsUpAndTheModemIsReady)
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(PanelImage == image);
 }
+
+INSTANTIATE_TEST_SUITE_P(Session, CarrierLostIdle,
+                         ::testing::Values(CarrierCase{"ByText", 4, false, 0, Loss::Text},
+                                           CarrierCase{"ByDcd", 4, false, 0, Loss::Line}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 // ---- benchmark (reported, not asserted) ---------------------------------------------------------
 

@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartOnlineProgram(pty, "Com2", shown));
+        OnlineState = TOnlineState();  // what an earlier test left in the shared state
         ASSERT_TRUE(SelectPanelType(6));
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = 0;
         PanelImage[pv::typ_czujnik.a] = 1;  // input 1 in use

@@ -1,4 +1,5 @@
 #include "tests/devices/AtModem.h"
+#include <sys/ioctl.h>
 #include <QTimer>
 
 TAtModem::TAtModem(TPty &pty, TPanelSession *panel) : m_pty(pty), m_panel(panel)
@@ -29,8 +30,10 @@ void TAtModem::DropCarrier()
     m_data = false;
     if (m_panel) m_panel->Reset();
     m_line.clear();
-    m_pty.Write("\r\nNO CARRIER\r\n");
+    if (CarrierText) m_pty.Write("\r\nNO CARRIER\r\n");
 }
+
+std::optional<int> TAtModem::Lines() const { return TIOCM_CTS | TIOCM_DSR | (m_data ? TIOCM_CAR : 0); }
 
 void TAtModem::Input(const QByteArray &bytes)
 {

@@ -4,8 +4,11 @@
 // to a panel, incoming calls as RING bursts, ATH in data mode too. Faults:
 // ERROR at a command, silence, a dial-failure text, CONNECT split before its
 // CR, CONNECT and the hello in one write, RING while we dial, no hello, the
-// carrier lost in data mode ("NO CARRIER", back to command mode).
+// carrier lost in data mode ("NO CARRIER" and/or the DCD line, back to command
+// mode). A pseudo-terminal has no modem lines: Lines() is what the port's status
+// source reports (CTS and DSR on, DCD on while connected).
 #pragma once
+#include <optional>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
@@ -29,6 +32,8 @@ public:
     // The carrier drops instead of the panel's reply to its n-th transfer frame
     // (0-based, KV-10/KV-6 runs and KV-5 block reads counted together).
     int NoCarrierAtRun = -1;
+    // A lost carrier says "NO CARRIER" (false: only the DCD line drops, as with quiet results).
+    bool CarrierText = true;
 
     QStringList Commands;      // every command line, e.g. "ATZ"
     QList<qint64> Times;       // ms since creation at each command
@@ -36,8 +41,10 @@ public:
     bool DataMode() const { return m_data; }
     void Ring(int n, int gapMs = 30);   // the panel calls in
     int Hangups = 0;
-    // The far end is gone: "NO CARRIER" and command mode.
+    // The far end is gone: DCD off, "NO CARRIER" (when CarrierText) and command mode.
     void DropCarrier();
+    // The modem-status lines as TIOCM_* bits.
+    std::optional<int> Lines() const;
 
 private:
     void Input(const QByteArray &bytes);

@@ -91,15 +91,18 @@ void TWrReceiver::Input(const QByteArray &bytes)
 
 // The line at PaceBaud: the request is heard once its own bytes have passed
 // (after whatever occupied the line before it), then the answer's bytes pass.
-// Gives the delay of the answer from now.
-int TWrReceiver::Paced(int answerBytes)
+// Gives the delay of the answer from now; a late answer's delay holds the line
+// only with LateHoldsLine.
+int TWrReceiver::Paced(int answerBytes, int lateMs)
 {
     const double byteMs = 10.0 * 1000.0 / PaceBaud;
     if (!m_line.isValid()) m_line.start();
     const double now = double(m_line.nsecsElapsed()) / 1e6;
     const double heard = std::max(now, m_lineFree) + m_frameBytes * byteMs;
     m_lineFree = heard + (answerBytes > 0 ? TurnaroundMs : 0) + answerBytes * byteMs;
-    return int(m_lineFree - now + 0.5);
+    const int delay = int(m_lineFree - now + 0.5) + lateMs;
+    if (LateHoldsLine) m_lineFree += lateMs;
+    return delay;
 }
 
 void TWrReceiver::Take(const QByteArray &f)
@@ -156,14 +159,14 @@ void TWrReceiver::Take(const QByteArray &f)
     if (PaceBaud > 0 && ByteByByte) {
         // The first byte once the request has been heard and the turnaround passed, then one per byte time.
         const int byteMs = int(10 * 1000 / PaceBaud);
-        delay += Paced(int(answer.size())) - int(answer.size()) * byteMs;
+        delay = Paced(int(answer.size()), delay) - int(answer.size()) * byteMs;
         QList<QByteArray> pieces;
         for (char c : answer) pieces << QByteArray(1, c);
         BytesOut += answer.size();
         QTimer::singleShot(std::max(delay, 0), this, [this, pieces, byteMs] { m_pty.WriteChunks(pieces, byteMs); });
         return;
     }
-    if (PaceBaud > 0) delay += Paced(int(answer.size()));
+    if (PaceBaud > 0) delay = Paced(int(answer.size()), delay);
     Send(answer, delay);
 }
 

@@ -43,6 +43,7 @@ public:
     int PaceBaud = 0;         // requests and answers take their line time at this speed (0: at once)
     int TurnaroundMs = 0;     // with PaceBaud: from hearing a request to the answer's first byte
     bool ByteByByte = false;  // with PaceBaud: the answer's bytes come one by one at the line's rate
+    bool LateHoldsLine = false; // with PaceBaud: a late answer keeps the line; the next request is heard after it
 
     struct TOp { char Kind; int Record; };  // 'R' read, 'W' write, 'P' learning poll
     QList<TOp> Ops;
@@ -58,7 +59,7 @@ private:
     void Input(const QByteArray &bytes);
     void Take(const QByteArray &frame);
     void Send(const QByteArray &bytes, int delayMs = 0);
-    int Paced(int answerBytes);
+    int Paced(int answerBytes, int lateMs = 0);
 
     TPty &m_pty;
     QByteArray m_in;

@@ -17,6 +17,10 @@
 
 namespace {
 QString ModulePath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tovra10.e")); }
+// The tests after one that loads the module read the Polish texts.
+struct TPolishAfter {
+    ~TPolishAfter() { UnloadLanguageModule(); }
+};
 }  // namespace
 
 // Names every identifier whose English text is missing or does not fit, so a
@@ -61,6 +65,7 @@ TEST(EnglishModule, TranslationShapeRule)
 
 TEST(EnglishModule, WithoutTheModuleTheProgramStaysPolish)
 {
+    const TPolishAfter polishAfter;
     const QDir bin(QCoreApplication::applicationDirPath());
     QTemporaryDir tmp;
     const QDir dir(tmp.path());
@@ -77,6 +82,7 @@ TEST(EnglishModule, WithoutTheModuleTheProgramStaysPolish)
 
 TEST(EnglishModule, LoadedModuleMakesTheProgramEnglish)
 {
+    const TPolishAfter polishAfter;
     ASSERT_TRUE(LoadLanguageModule(ModulePath()));
     EXPECT_EQ(EditionCode(), QStringLiteral("EN"));
     ResetSharedData();

@@ -143,6 +143,9 @@ TEST_F(RadioTest, DeleteLearnTwoAndWriteThroughTheEditor)
     EXPECT_EQ(g->Cells(4, 2), QStringLiteral("Skasowany, do zapisania"));
 
     FormNewPlt->Timer1->SetInterval(60);
+    // Each press comes once the dialog has taken the one before (it asks for the second press),
+    // as a user presses when asked: two presses queued at once could be polled before the
+    // first code is in.
     int stage = 0;
     QTimer drive;
     drive.setInterval(20);
@@ -150,28 +153,33 @@ TEST_F(RadioTest, DeleteLearnTwoAndWriteThroughTheEditor)
         if (!FormNewPlt->isVisible()) return;
         if (stage == 0) {
             dev.Press(0x0AB001, 0x0100);
-            dev.Press(0x0AB001, 0x0104);
             stage = 1;
-        } else if (stage == 1 && FormNewPlt->BitBtnNext->isEnabled()) {
+        } else if (stage == 1 && FormNewPlt->LearnStep == 3) {
+            dev.Press(0x0AB001, 0x0104);
+            stage = 2;
+        } else if (stage == 2 && FormNewPlt->BitBtnNext->isEnabled()) {
             FormNewPlt->Edit1->SetText(QStringLiteral("Brama"));
             FormNewPlt->BitBtnNextClick();
             dev.Press(0x0AB002, 0xFFFE);
+            stage = 3;
+        } else if (stage == 3 && FormNewPlt->LearnStep == 3) {
             dev.Press(0x0AB002, 0x0003);  // the counter wrapped
-            stage = 2;
-        } else if (stage == 2 && FormNewPlt->BitBtnNext->isEnabled()) {
+            stage = 4;
+        } else if (stage == 4 && FormNewPlt->BitBtnNext->isEnabled()) {
             FormNewPlt->Edit1->SetText(QStringLiteral("Furtka"));
             FormNewPlt->RadioGroup1->SetItemIndex(3);
             FormNewPlt->BitBtn1Click();
-            stage = 3;
+            stage = 5;
         }
     });
     drive.start();
-    QTimer::singleShot(10000, [] {
+    // Only a safety net: the dialog is modal and would otherwise wait for ever.
+    QTimer::singleShot(60000, [] {
         if (FormNewPlt->isVisible()) FormNewPlt->reject();
     });
     FormRadio->BitBtnNowyClick();  // modal until "Koniec"
     drive.stop();
-    ASSERT_EQ(stage, 3);
+    ASSERT_EQ(stage, 5);
     // The first learned remote takes the deleted slot, the second the first free one.
     EXPECT_EQ(RemoteSerial(RemoteTable[2]), 0x0AB001u);
     EXPECT_EQ(RemoteSerial(RemoteTable[6]), 0x0AB002u);

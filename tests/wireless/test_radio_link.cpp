@@ -81,7 +81,10 @@ namespace {
 struct PacedCase {
     const char *name;
     int turnaroundMs;  // the receiver's pause before the answer's first byte
-    int lateMs;        // one answer (record 3's) this much later, in one piece; 0: none
+    int lateMs;        // one answer (record 3's) this much later; 0: none
+    bool byteByByte;   // answers byte by byte at the line's rate, else in one piece
+    bool holdsLine;    // the late answer keeps the line: the repeat's twin comes after it
+    bool strict;       // after record 3's repeat, one request per record
 };
 class RadioPaced : public RadioTest, public ::testing::WithParamInterface<PacedCase> {};
 }  // namespace
@@ -91,7 +94,8 @@ TEST_P(RadioPaced, EachRecordIsAskedForOnceAndTheEndReportedOnce)
     const PacedCase c = GetParam();
     Fill(20);
     dev.PaceBaud = 1200;
-    dev.ByteByByte = c.lateMs == 0;  // a late answer and the next one never share the line
+    dev.ByteByByte = c.byteByByte;
+    dev.LateHoldsLine = c.holdsLine;
     dev.TurnaroundMs = c.turnaroundMs;
     Open();
     FormRadio->BitBtnOdczytClick();
@@ -111,12 +115,22 @@ TEST_P(RadioPaced, EachRecordIsAskedForOnceAndTheEndReportedOnce)
     EXPECT_LE(asked.size(), 30) << QDebug::toString(asked).toStdString();
     EXPECT_EQ(asked.first(), 0);
     EXPECT_EQ(asked.last(), 21);
+    if (c.strict) {
+        // The twin of the repeat held the line ahead of record 4's answer: record 4 waits for
+        // its answer, and the pass goes on with one request per record (a stall on a loaded
+        // machine may repeat one or two, never every record from there on).
+        int twice = 0;
+        for (int n = 4; n <= 21; ++n) twice += asked.count(n) > 1;
+        EXPECT_LE(twice, 2) << QDebug::toString(asked).toStdString();
+        EXPECT_LE(asked.size(), 22 + 3) << QDebug::toString(asked).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RadioPaced,
-                         ::testing::Values(PacedCase{"AnswerEndingAtTheInterval", 90, 0},
-                                           PacedCase{"AnswerArrivingAtTheInterval", 150, 0},
-                                           PacedCase{"LateAnswerAfterItsRepeat", 20, 450}),
+                         ::testing::Values(PacedCase{"AnswerEndingAtTheInterval", 90, 0, true, false, false},
+                                           PacedCase{"AnswerArrivingAtTheInterval", 150, 0, true, false, false},
+                                           PacedCase{"LateAnswerAfterItsRepeat", 20, 450, false, false, false},
+                                           PacedCase{"TwinAheadOfTheNextAnswer", 150, 200, true, true, true}),
                          [](const auto &i) { return std::string(i.param.name); });
 
 TEST_F(RadioTest, ReadWithThePortClosedOpensItOrSaysSo)

@@ -274,10 +274,13 @@ TEST_F(RbzTest, SilenceDuringAReadReportsIt)
 
 // One slow moment in the middle of a read: the block is sent again by the poll tick, the late
 // reply and its twin are taken once, and the read goes back to one request per block at once.
+// A reply that has begun to arrive, or waits in the port while the program is held up, is
+// taken without the block being asked for again.
 namespace {
+enum class Slow { LateReply, ProgramStall, SlowReply };
 struct StallCase {
     const char *name;
-    bool lateReply;  // the controller answers block 50 late; else the program stalls after asking
+    Slow slow;  // block 50: answered late, the program stalls after asking, or its reply trickles in
 };
 class RbzStall : public RbzTest, public ::testing::WithParamInterface<StallCase> {};
 }  // namespace
@@ -291,13 +294,18 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     dev.OnRequest = [&](const QByteArray &f) {
         if (std::uint8_t(f[3]) != 0 || CommState != odczyt_) return;
         const int n = std::uint8_t(f[4]);
+        dev.SplitParts = 1;
         if (n == 50 && !asked.contains(50)) {
-            if (c.lateReply) {
+            if (c.slow == Slow::LateReply) {
                 dev.LateCount = 1;
                 dev.LateMs = 330;
-            } else {
+            } else if (c.slow == Slow::ProgramStall) {
                 // The reply is written at once; the program then does not run for 330 ms.
                 QTimer::singleShot(0, [] { QThread::msleep(330); });
+            } else {
+                // Byte by byte over 720 ms: several poll ticks pass while it arrives.
+                dev.SplitParts = 13;
+                dev.SplitDelayMs = 60;
             }
         }
         asked << n;
@@ -308,8 +316,11 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     dev.OnRequest = nullptr;
     EXPECT_EQ(PanelImage[50 * 8 + 3], 0x5C);
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
-    if (c.lateReply) {
+    if (c.slow == Slow::LateReply) {
         EXPECT_GE(asked.count(50), 2);
+    } else {
+        // The reply was arriving or waiting when the poll ticked: block 50 is not asked again.
+        EXPECT_EQ(asked.count(50), 1) << QDebug::toString(asked).toStdString();
     }
     // 177 blocks; a loaded machine may repeat one or two more, never every block from there on.
     EXPECT_LE(asked.size(), 177 + 3) << QDebug::toString(asked).toStdString();
@@ -319,7 +330,9 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RbzStall,
-                         ::testing::Values(StallCase{"LateReply", true}, StallCase{"ProgramStall", false}),
+                         ::testing::Values(StallCase{"LateReply", Slow::LateReply},
+                                           StallCase{"ProgramStall", Slow::ProgramStall},
+                                           StallCase{"SlowReply", Slow::SlowReply}),
                          [](const auto &i) { return std::string(i.param.name); });
 
 TEST_F(RbzTest, ALostPortIsOpenedAgainByTheNextCommandAndTheDataStay)

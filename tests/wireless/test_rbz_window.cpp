@@ -217,6 +217,12 @@ protected:
         ASSERT_TRUE(LoadLanguageModule(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tovra10.e"))));
         RbzTest::SetUp();
     }
+    // The tests after this one read the Polish texts.
+    void TearDown() override
+    {
+        RbzTest::TearDown();
+        UnloadLanguageModule();
+    }
 };
 
 TEST_F(RbzEnglishTest, ControllerAndReceiverWindowsShowEnglishCaptions)

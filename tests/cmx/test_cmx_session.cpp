@@ -397,7 +397,9 @@ TEST_F(CmxSession, RefusedCodeIsAskedFiveTimesThenIdentifiedAgain)
         ASSERT_TRUE(WaitFor([&] { return cycles().size() >= 2; }, 15000));
         const QList<int> perCycle = cycles();
         for (const auto &r : module.Requests) {
-            if (r.Code == 0x01) EXPECT_EQ(r.Payload.mid(1), c.code);
+            if (r.Code == 0x01) {
+                EXPECT_EQ(r.Payload.mid(1), c.code);
+            }
         }
         EXPECT_EQ(Count(0x03), 0);
         EXPECT_FALSE(FormCMX4->LoggedIn);

@@ -14,17 +14,8 @@
 #include "platform/VclGrid.h"
 
 namespace {
-QString V() { return CmxModuleVersion(); }
-QStringList Items(int id) { return Tekst(id).split(QLatin1Char('\n')); }
 
-// The bytes of a field at their place, for codecs that read fixed offsets.
-TPanelImage AtPlace(int ofs, const TFieldBytes &b)
-{
-    TPanelImage img{};
-    for (std::size_t i = 0; i < b.size(); ++i) img[ofs + int(i)] = b[i];
-    return img;
-}
-TFieldBytes Back(int ofs, std::size_t n)
+TFieldBytes ImageBytes(int ofs, std::size_t n)
 {
     TFieldBytes b(n);
     for (std::size_t i = 0; i < n; ++i) b[i] = PanelImage[ofs + int(i)];
@@ -36,7 +27,7 @@ QString W(int i) { return CmxClipModeWords.value(i); }
 
 QString OutputUnit(int o)
 {
-    const bool minutes = V() >= QLatin1String("4.09") && (PanelImage[CmxOptionBits3] >> (o - 1) & 1);
+    const bool minutes = CmxModuleVersion() >= QLatin1String("4.09") && (PanelImage[CmxOptionBits3] >> (o - 1) & 1);
     return Tekst(minutes ? txt::dnMin : txt::dnSec);
 }
 }
@@ -66,7 +57,7 @@ void TFormCMX4::BuildControlPage()
     CmxFitGrid(SG_ster);
     auto *left = new QVBoxLayout;
     left->addWidget(SG_ster);
-    const QStringList confirm = Items(txt::cxConfirmTexts);
+    const QStringList confirm = CmxTextLines(txt::cxConfirmTexts);
     auto *gb = new TGroupBox(box, confirm.value(0));
     gb->setObjectName(QStringLiteral("GroupBox5"));
     auto *gl = new QHBoxLayout(gb);
@@ -84,7 +75,7 @@ void TFormCMX4::BuildControlPage()
     SG_we->SetColWidths(0, 165);
     for (int k = 1; k <= 4; ++k) SG_we->SetColWidths(k, 60);
     SG_we->SetCells(0, 0, QString(12, QLatin1Char(' ')) + Tekst(txt::cxWejsciaDw).toUpper());
-    const QStringList inRows = Items(txt::cxInputRows);
+    const QStringList inRows = CmxTextLines(txt::cxInputRows);
     for (int r = 1; r <= 8; ++r) SG_we->SetCells(0, r, inRows.value(r - 1));
     for (int k = 1; k <= 4; ++k) SG_we->SetCells(k, 0, QStringLiteral(" %1 ").arg(k));
     CmxFitGrid(SG_we);
@@ -106,7 +97,7 @@ void TFormCMX4::BuildControlPage()
     for (int o = 1; o <= 3; ++o) SG_wy->SetColWidths(o, 52);
     SG_wy->SetCells(0, 0, QString(21, QLatin1Char(' ')) + Tekst(txt::cxWyjsciaDw).toUpper());
     for (int o = 1; o <= 3; ++o) SG_wy->SetCells(o, 0, QStringLiteral(" %1 ").arg(o));
-    const QStringList outRows = Items(txt::cxOutputRows);
+    const QStringList outRows = CmxTextLines(txt::cxOutputRows);
     SG_wy->SetCells(0, 1, outRows.value(0));
     for (int i = 1; i <= 4; ++i) {
         SG_wy->SetCells(0, 1 + i, outRows.value(1) + outRows.value(2) + outRows.value(3) + QStringLiteral(" %1:").arg(i));
@@ -162,8 +153,8 @@ void TFormCMX4::BuildControlPage()
 
     // ---- inputs grid: keys and double clicks only
     SG_we->OnSelectCell = [this](TObject *, int, int r, bool &can) {
-        if (r == 7) can = V() > QLatin1String("4.08");
-        if (r == 8) can = V() > QLatin1String("4.05");
+        if (r == 7) can = CmxModuleVersion() > QLatin1String("4.08");
+        if (r == 8) can = CmxModuleVersion() > QLatin1String("4.05");
         // From x.10 row 4 takes the auto-block count in an editor.
         const bool edit = can && r == 4 && CmxMinor10OrLater();
         SG_we->SetOptions(edit ? SG_we->Options() | goEditing : SG_we->Options() & ~goEditing);
@@ -179,7 +170,7 @@ void TFormCMX4::BuildControlPage()
     auto prevWe = SG_we->OnDrawCell;
     SG_we->OnDrawCell = [this, prevWe](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
         TCanvas *cv = SG_we->Canvas();
-        if (c >= 1 && ((r == 8 && V() <= QLatin1String("4.05")) || (r == 7 && V() < QLatin1String("4.09")))) {
+        if (c >= 1 && ((r == 8 && CmxModuleVersion() <= QLatin1String("4.05")) || (r == 7 && CmxModuleVersion() < QLatin1String("4.09")))) {
             cv->Brush().SetColor(clBtnFace);
             cv->FillRect(rect);
             return;
@@ -197,7 +188,7 @@ void TFormCMX4::BuildControlPage()
 
     // ---- outputs grid
     SG_wy->OnSelectCell = [this](TObject *, int, int r, bool &can) {
-        if (r >= 6 && V() < QLatin1String("4.04")) {
+        if (r >= 6 && CmxModuleVersion() < QLatin1String("4.04")) {
             can = false;
             return;
         }
@@ -210,8 +201,8 @@ void TFormCMX4::BuildControlPage()
         TKeyChar k(' ');
         SG_wyKeyPress(SG_wy, k);
     });
-    grey(SG_wy, [](int, int r) { return r >= 6 && V() < QLatin1String("4.04"); });
-    grey(SG_CLIP, [](int, int) { return V() < QLatin1String("4.04"); });
+    grey(SG_wy, [](int, int r) { return r >= 6 && CmxModuleVersion() < QLatin1String("4.04"); });
+    grey(SG_CLIP, [](int, int) { return CmxModuleVersion() < QLatin1String("4.04"); });
 }
 
 void TFormCMX4::BindControlPage(TFieldBindings &f)
@@ -243,23 +234,23 @@ void TFormCMX4::BindControlPage(TFieldBindings &f)
                 });
         } else {
             f.BindCell(SG_we, k, 4, {blocks, 1, 1u << (k - 1)})
-                .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(blocks, b), blocks, k); },
-                      [k](const QString &s, TFieldBytes &b) { CmxSetInputBlockFlag(s, k), b = Back(CmxInputBlockFlags, 1); });
+                .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(CmxAtPlace(blocks, b), blocks, k); },
+                      [k](const QString &s, TFieldBytes &b) { CmxSetInputBlockFlag(s, k), b = ImageBytes(CmxInputBlockFlags, 1); });
         }
         f.BindCell(SG_we, k, 5, {blocks, 1, 1u << (k + 3)})
-            .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(blocks, b), blocks, k + 4); },
-                  [k](const QString &s, TFieldBytes &b) { CmxSetInputBlockFlag(s, k + 4), b = Back(CmxInputBlockFlags, 1); });
-        if (V() >= QLatin1String("4.09")) {
+            .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(CmxAtPlace(blocks, b), blocks, k + 4); },
+                  [k](const QString &s, TFieldBytes &b) { CmxSetInputBlockFlag(s, k + 4), b = ImageBytes(CmxInputBlockFlags, 1); });
+        if (CmxModuleVersion() >= QLatin1String("4.09")) {
             const int fl = CmxInputFlags2;
             f.BindCell(SG_we, k, 7, {fl, 1, 1u << (k - 1)})
-                .Text([fl, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(fl, b), fl, k); },
-                      [fl, k](const QString &s, TFieldBytes &b) { CmxSetBitMark(PanelImage, fl, s, k), b = Back(fl, 1); });
+                .Text([fl, k](const TFieldBytes &b) { return CmxBitMark(CmxAtPlace(fl, b), fl, k); },
+                      [fl, k](const QString &s, TFieldBytes &b) { CmxSetBitMark(PanelImage, fl, s, k), b = ImageBytes(fl, 1); });
         }
-        if (V() > QLatin1String("4.05")) {
+        if (CmxModuleVersion() > QLatin1String("4.05")) {
             const int fl = CmxInputFlags;
             f.BindCell(SG_we, k, 8, {fl, 1, 1u << (k + 3)})
-                .Text([fl, k](const TFieldBytes &b) { return CmxBitMark(AtPlace(fl, b), fl, k + 4); },
-                      [fl, k](const QString &s, TFieldBytes &b) { CmxSetBitMark(PanelImage, fl, s, k + 4), b = Back(fl, 1); });
+                .Text([fl, k](const TFieldBytes &b) { return CmxBitMark(CmxAtPlace(fl, b), fl, k + 4); },
+                      [fl, k](const QString &s, TFieldBytes &b) { CmxSetBitMark(PanelImage, fl, s, k + 4), b = ImageBytes(fl, 1); });
         }
     }
 
@@ -273,18 +264,18 @@ void TFormCMX4::BindControlPage(TFieldBindings &f)
                       b[0] = std::uint8_t(std::min(255, t.left(i).toInt()));
                   });
         for (int i = 1; i <= 8; ++i) {
-            if (i > 4 && V() < QLatin1String("4.04")) break;
+            if (i > 4 && CmxModuleVersion() < QLatin1String("4.04")) break;
             const int at = (i <= 4 ? CmxClipOutputModes[o] : CmxClipOutputModes2[o]);
             const int n = i <= 4 ? i : i - 4;
             f.BindCell(SG_wy, o, 1 + i, {at, 1, 3u << (2 * (n - 1))})
-                .Text([at, n](const TFieldBytes &b) { return CmxClipModeText(AtPlace(at, b), at, n); },
+                .Text([at, n](const TFieldBytes &b) { return CmxClipModeText(CmxAtPlace(at, b), at, n); },
                       [at, n](const QString &s, TFieldBytes &b) {
                           CmxSetClipMode(s, at, n);
-                          b = Back(at, 1);
+                          b = ImageBytes(at, 1);
                       });
         }
     }
-    if (V() >= QLatin1String("4.04"))
+    if (CmxModuleVersion() >= QLatin1String("4.04"))
         for (int r = 0; r < 4; ++r) CmxBindPhoneCell(f, SG_CLIP, r, CmxClipNumbers[r + 1], 8);
 }
 
@@ -292,10 +283,10 @@ void CmxBindInputBasics(TFieldBindings &f, TStringGrid *g, int k)
 {
     const int types = CmxInputTypeBits;
     f.BindCell(g, k, 1, {types, 1, 1u << (k + 3)})
-        .Text([types, k](const TFieldBytes &b) { return CmxInputWiringText(AtPlace(types, b), k); },
+        .Text([types, k](const TFieldBytes &b) { return CmxInputWiringText(CmxAtPlace(types, b), k); },
               [types, k](const QString &s, TFieldBytes &b) {
                   CmxSetInputWiring(s, k);
-                  b = Back(types, 1);
+                  b = ImageBytes(types, 1);
               });
     // The reaction time is written by the input's up-down button.
     const int sens = CmxInputSensitivity[1] + (k - 1) / 2;
@@ -303,17 +294,17 @@ void CmxBindInputBasics(TFieldBindings &f, TStringGrid *g, int k)
         .Text([k](const TFieldBytes &b) { return CmxReactionTimeText(k % 2 ? b[0] >> 4 : b[0] & 15); },
               [](const QString &, TFieldBytes &) {});
     f.BindCell(g, k, 3, {types, 1, 1u << (k - 1)})
-        .Text([types, k](const TFieldBytes &b) { return CmxRestoreUnitText(AtPlace(types, b), k); },
+        .Text([types, k](const TFieldBytes &b) { return CmxRestoreUnitText(CmxAtPlace(types, b), k); },
               [types, k](const QString &s, TFieldBytes &b) {
                   CmxSetRestoreUnit(s, k);
-                  b = Back(types, 1);
+                  b = ImageBytes(types, 1);
               });
 }
 
 void TFormCMX4::ShowControlInputsOutputs()
 {
     if (!FormCMX4) return;
-    const QString key = V() + QLatin1Char('/') + QString::number(CmxClipOutputModes2[1]);
+    const QString key = CmxModuleVersion() + QLatin1Char('/') + QString::number(CmxClipOutputModes2[1]);
     if (!m_pageBound[2] || key != m_controlBoundFor) {
         TFieldBindings &f = RebindPage(TabSheet4);
         for (int r = 1; r <= 24; ++r)
@@ -329,8 +320,8 @@ void TFormCMX4::ShowControlInputsOutputs()
         m_controlBoundFor = key;
     }
     // Command texts by version.
-    const QStringList n = Items(txt::cxCommandNames);
-    const bool v409 = V() >= QLatin1String("4.09");
+    const QStringList n = CmxTextLines(txt::cxCommandNames);
+    const bool v409 = CmxModuleVersion() >= QLatin1String("4.09");
     for (int k = 1; k <= 4; ++k) {
         SG_ster->SetCells(0, k, n.value(0) + QString::number(k));
         SG_ster->SetCells(0, 5 + k, n.value(2) + QString::number(k));
@@ -435,7 +426,7 @@ void TFormCMX4::SG_wyKeyPress(TObject *, TKeyChar &key)
     const int c = SG_wy->Col(), r = SG_wy->Row();
     if (c < 1 || r < 1) return;
     if (r == 1) {
-        if (key.unicode() == u' ' && V() >= QLatin1String("4.09")) {
+        if (key.unicode() == u' ' && CmxModuleVersion() >= QLatin1String("4.09")) {
             key = TKeyChar(0);
             SG_wy->HideEditor();
             PanelImage[CmxOptionBits3] ^= std::uint8_t(1u << (c - 1));
@@ -447,7 +438,7 @@ void TFormCMX4::SG_wyKeyPress(TObject *, TKeyChar &key)
     }
     const QChar k = QChar(key).toLower();
     key = TKeyChar(0);
-    if (r >= 6 && V() < QLatin1String("4.04")) return;
+    if (r >= 6 && CmxModuleVersion() < QLatin1String("4.04")) return;
     const QString cur = SG_wy->Cells(c, r), w1 = W(0), w2 = W(1), w12 = W(2);
     QString next;
     if (k == QLatin1Char(' ')) {

@@ -20,13 +20,6 @@ namespace {
 using u8 = std::uint8_t;
 QString G(int i) { return Tekst(txt::cxGprsTexts).split(QLatin1Char('\n')).value(i); }
 
-// The field's bytes at their place in a scratch image.
-TPanelImage AtPlace(int ofs, const TFieldBytes &b)
-{
-    TPanelImage img{};
-    for (std::size_t i = 0; i < b.size(); ++i) img[ofs + int(i)] = b[i];
-    return img;
-}
 
 // The bytes as characters, as stored.
 QString Chars(int at, int n)
@@ -264,9 +257,9 @@ void TFormCMX4::BindGprsPage(TFieldBindings &f)
     f.Bind(CheckBox36, {CmxGprsFlags, 1, 0x02});
     auto ascii = [&f](TMaskEdit *e, int ofs) {
         f.Bind(e, {ofs, 24})
-            .Text([ofs](const TFieldBytes &b) { return CmxReadAscii(AtPlace(ofs, b), ofs, 24); },
+            .Text([ofs](const TFieldBytes &b) { return CmxReadAscii(CmxAtPlace(ofs, b), ofs, 24); },
                   [ofs](const QString &s, TFieldBytes &b) {
-                      TPanelImage img = AtPlace(ofs, b);
+                      TPanelImage img = CmxAtPlace(ofs, b);
                       CmxWriteAscii(img, ofs, 24, s);
                       for (int i = 0; i < 24; ++i) b[std::size_t(i)] = img[ofs + i];
                   });
@@ -274,7 +267,7 @@ void TFormCMX4::BindGprsPage(TFieldBindings &f)
     // Blank-padded characters (keys, device identifiers).
     auto padded = [&f](TMaskEdit *e, int ofs, int n) {
         f.Bind(e, {ofs, n})
-            .Text([ofs, n](const TFieldBytes &b) { return CmxReadPrintable(AtPlace(ofs, b), ofs, n); },
+            .Text([ofs, n](const TFieldBytes &b) { return CmxReadPrintable(CmxAtPlace(ofs, b), ofs, n); },
                   [n](const QString &s, TFieldBytes &b) {
                       const QString t = s.leftJustified(n, QLatin1Char(' '), true);
                       for (int i = 0; i < n; ++i) b[std::size_t(i)] = u8(t[i].unicode() < 256 ? t[i].unicode() : ' ');
@@ -282,7 +275,7 @@ void TFormCMX4::BindGprsPage(TFieldBindings &f)
     };
     auto hexId = [&f](TMaskEdit *e, int ofs) {
         f.Bind(e, {ofs, 2})
-            .Text([ofs](const TFieldBytes &b) { return CmxBytesToHex(AtPlace(ofs, b), ofs, 2); },
+            .Text([ofs](const TFieldBytes &b) { return CmxBytesToHex(CmxAtPlace(ofs, b), ofs, 2); },
                   [](const QString &s, TFieldBytes &b) {
                       const QString t = ZeroPad(s.trimmed(), 4);
                       b[0] = u8(HexToInt(t.mid(0, 2)));
@@ -302,7 +295,7 @@ void TFormCMX4::BindGprsPage(TFieldBindings &f)
     ascii(Edit9, CmxGprsUser);
     const int dns = CmxGprsDns;
     f.Bind(MaskEdit19, {dns, 4})
-        .Text([dns](const TFieldBytes &b) { return CmxDnsText(AtPlace(dns, b), dns); },
+        .Text([dns](const TFieldBytes &b) { return CmxDnsText(CmxAtPlace(dns, b), dns); },
               [dns](const QString &s, TFieldBytes &b) {
                   CmxWriteDns(s, dns);
                   for (int i = 0; i < 4; ++i) b[std::size_t(i)] = PanelImage[dns + i];

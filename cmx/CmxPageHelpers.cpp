@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QPixmap>
 #include "core/MyTools.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 
 namespace {
@@ -17,6 +18,15 @@ void Back(int ofs, TFieldBytes &b)
     for (std::size_t i = 0; i < b.size(); ++i) b[i] = PanelImage[ofs + int(i)];
 }
 }
+
+TPanelImage CmxAtPlace(int ofs, const TFieldBytes &b)
+{
+    TPanelImage img{};
+    for (std::size_t i = 0; i < b.size(); ++i) img[ofs + int(i)] = b[i];
+    return img;
+}
+
+QStringList CmxTextLines(int id) { return Tekst(id).split(QLatin1Char('\n')); }
 
 TLabel *CmxLabel(QWidget *parent, const char *name, const QString &caption)
 {

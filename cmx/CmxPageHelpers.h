@@ -6,6 +6,11 @@
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
+// The bytes of a field at their place, for codecs that read fixed offsets.
+TPanelImage CmxAtPlace(int ofs, const TFieldBytes &b);
+// The lines of a text of the table.
+QStringList CmxTextLines(int id);
+
 TLabel *CmxLabel(QWidget *parent, const char *name, const QString &caption);
 // A masked edit (empty mask: a plain edit) of a given width.
 TMaskEdit *CmxEdit(QWidget *parent, const char *name, const QString &mask, int width);

@@ -16,7 +16,6 @@
 #include "platform/MaskEdit.h"
 
 namespace {
-QString V() { return CmxModuleVersion(); }
 QString LtText(int i) { return Tekst(txt::cxLtTexts).split(QLatin1Char('\n')).value(i); }
 
 // Period presets DDHHMM of the preset list.
@@ -238,7 +237,7 @@ void TFormCMX4::BuildLtPage()
 void TFormCMX4::BindLtPage(TFieldBindings &f)
 {
     auto shown = [](QWidget *w) { return !w->isHidden() && (!w->parentWidget() || !w->parentWidget()->isHidden()); };
-    const QString mv = V();
+    const QString mv = CmxModuleVersion();
     const bool lt2 = CmxCurrentFamily == TCmxFamily::Lt2;
     if ((mv > QLatin1String("1.09") && mv <= QLatin1String("1.10")) || (mv > QLatin1String("2.09") && mv <= QLatin1String("2.10")))
         f.Bind(E_PlusInCLIP, {CmxClipPlusDigits[1], 2})
@@ -335,7 +334,7 @@ void TFormCMX4::BindLtPage(TFieldBindings &f)
 void TFormCMX4::ShowLtPage()
 {
     if (!FormCMX4) return;
-    const QString key = V() + QLatin1Char('/') + QString::number(int(CmxCurrentFamily)) + QLatin1Char('/') +
+    const QString key = CmxModuleVersion() + QLatin1Char('/') + QString::number(int(CmxCurrentFamily)) + QLatin1Char('/') +
                         QString::number(CB_trto->isHidden()) + QString::number(MaskEdit11->isHidden());
     if (!m_pageBound[3] || key != m_ltBoundFor) {
         TFieldBindings &f = RebindPage(TabSheet3);
@@ -344,7 +343,7 @@ void TFormCMX4::ShowLtPage()
         m_pageBound[3] = true;
         m_ltBoundFor = key;
     }
-    const QString mv = V();
+    const QString mv = CmxModuleVersion();
     E_PlusInCLIP->setEnabled((mv > QLatin1String("1.09") && mv <= QLatin1String("1.10")) ||
                              (mv > QLatin1String("2.09") && mv <= QLatin1String("2.10")));
     CheckBox19->setEnabled(mv >= QLatin1String("1.05"));

@@ -14,17 +14,16 @@
 #include "platform/VclGrid.h"
 
 namespace {
-QStringList Items(int id) { return Tekst(id).split(QLatin1Char('\n')); }
 bool X10() { return CmxMinor10OrLater(); }
 
 // Notification byte and SMS text of an event row (1-9).
-int NotifyByte(int row)
+int LtNotifyByte(int row)
 {
     static std::uint16_t *const b[8] = {&CmxNotifyIn1Viol, &CmxNotifyIn1Rest, &CmxNotifyIn2Viol, &CmxNotifyIn2Rest,
                                         &CmxNotifyIn3Viol, &CmxNotifyIn3Rest, &CmxNotifyIn4Viol, &CmxNotifyIn4Rest};
     return row == 9 ? int(CmxNotifyTest) : int(*b[row - 1]);
 }
-int SmsText(int row)
+int LtSmsText(int row)
 {
     static std::uint16_t *const t[8] = {&CmxSmsTextIn1Viol, &CmxSmsTextIn1Rest, &CmxSmsTextIn2Viol, &CmxSmsTextIn2Rest,
                                         &CmxSmsTextIn3Viol, &CmxSmsTextIn3Rest, &CmxSmsTextIn4Viol, &CmxSmsTextIn4Rest};
@@ -112,7 +111,7 @@ void TFormCMX4::BuildLtInputsPage()
     SG_ster_LT4->SetCells(0, 0, Tekst(txt::cxPolecenie));
     SG_ster_LT4->SetCells(1, 0, QStringLiteral("SMS"));
     SG_ster_LT4->SetCells(2, 0, QStringLiteral("DTMF"));
-    const QStringList n = Items(txt::cxCommandNames);
+    const QStringList n = CmxTextLines(txt::cxCommandNames);
     for (int k = 1; k <= 4; ++k) {
         SG_ster_LT4->SetCells(0, k, n.value(0) + QString::number(k));
         SG_ster_LT4->SetCells(0, 5 + k, n.value(2) + QString::number(k));
@@ -222,7 +221,7 @@ void TFormCMX4::BuildLtInputsPage()
 void TFormCMX4::BindLtInputsPage(TFieldBindings &f)
 {
     for (int r = 1; r <= 9; ++r) {
-        const int nb = NotifyByte(r);
+        const int nb = LtNotifyByte(r);
         for (int t = 1; t <= 4; ++t)
             f.BindCell(SG_POW_LT4, t, r, {nb, 1, 3u << (2 * (t - 1))})
                 .Text([nb, t](const TFieldBytes &b) { return CmxNotifyKindTextLt(OneByte(nb, b[0]), nb, t); },
@@ -230,7 +229,7 @@ void TFormCMX4::BindLtInputsPage(TFieldBindings &f)
                           CmxSetNotifyKind(s, nb, t);
                           b[0] = PanelImage[nb];
                       });
-        f.BindCell(SG_POW_LT4, 5, r, {SmsText(r), 32}).Text(CmxTextReader(32), CmxTextWriter(SmsText(r), 32));
+        f.BindCell(SG_POW_LT4, 5, r, {LtSmsText(r), 32}).Text(CmxTextReader(32), CmxTextWriter(LtSmsText(r), 32));
     }
     for (int r = 1; r <= 11; ++r) {
         const int sms = CmxLtCommandCodeAddress(1, r), dtmf = CmxLtCommandCodeAddress(2, r);
@@ -277,7 +276,7 @@ void TFormCMX4::ShowLtInputsPage()
         m_pageBound[4] = true;
         m_ltInputsBoundFor = key;
     }
-    const QStringList rows = Items(txt::cxInputRows), rows10 = Items(txt::cxLtInputRows10);
+    const QStringList rows = CmxTextLines(txt::cxInputRows), rows10 = CmxTextLines(txt::cxLtInputRows10);
     const QString caption[10] = {QString(),      rows.value(0), rows.value(1), rows.value(2), rows.value(5),
                                  rows.value(6), rows.value(3), rows.value(4), QString(),     QString()};
     for (int r = 1; r <= 9; ++r) SG_we_LT4->SetCells(0, r, caption[r]);

@@ -23,6 +23,8 @@ struct TSessionHost {
     std::function<bool()> PortRSReadyOrSay;
 };
 TSessionHost &SessionHost();
+// The link's gauge at its end, shown by the host.
+void GaugeFull();
 
 // The host's PortRSReadyOrSay; false without a host.
 inline bool PortRSReadyOrSay()

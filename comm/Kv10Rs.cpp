@@ -28,13 +28,14 @@ TKv10RsHooks &Kv10RsHooks()
     return hooks;
 }
 
-namespace {
-constexpr int BlockReplySize = 266;
-constexpr int AckSize = 9;
 const QByteArray OkPattern("\x01OK.PCF", 7);
 const QByteArray NgPattern("\x01NG.", 4);
 
-void Deferred()
+namespace {
+constexpr int BlockReplySize = 266;
+constexpr int AckSize = 9;
+
+void TellDeferred()
 {
     CallHost(WindowHost().ShowDeferredMessage);
 }
@@ -44,7 +45,7 @@ void Fail(int textId)
     CommState = stop_;
     WritePending = false;
     ErrorMessage = Tekst(textId);
-    Deferred();
+    TellDeferred();
 }
 
 void SendCommand(const char *letters, char last)
@@ -56,13 +57,7 @@ void SendCommand(const char *letters, char last)
     SerialPort->Send(f);
 }
 
-void GaugeFull()
-{
-    SerialPort->G1.Position = SerialPort->G1.Max;
-    CallHost(SessionHost().UpdateStatus);
-}
-
-void Settle()
+void Kv10Settle()
 {
     if (Kv10RsHooks().settleMs > 0 && SerialPort) SerialPort->Pause(Kv10RsHooks().settleMs);
 }
@@ -125,7 +120,7 @@ void IdentifyPanel()
     WriteIdentifier(QStringLiteral("KV"), kv);
     WriteIdentifier(QStringLiteral("PC"), pc);
     ResultMessage = Tekst(txt::txOdczytanoDane);
-    Deferred();
+    TellDeferred();
     if (!IdentifierAllowed(ReadIdentifier(PanelImage, QStringLiteral("KV")), QStringLiteral("KV")) ||
         !IdentifierAllowed(ReadIdentifier(PanelImage, QStringLiteral("PC")), QStringLiteral("PC")))
         NewPasswordsNeeded = true;
@@ -174,7 +169,7 @@ void WriteVersionCheck(const std::uint8_t *data)
                     Tekst(txt::txZapisNiemozliwy);
     LogLine(QStringLiteral("Wersja danych ") + QString::number(DeviceType) + QStringLiteral(", centrali ") +
             QString::number(version) + QStringLiteral(" - zapis niemożliwy"));
-    Deferred();
+    TellDeferred();
 }
 
 void SettingsBlock(int block, const std::uint8_t *data)
@@ -208,7 +203,7 @@ void SettingsBlock(int block, const std::uint8_t *data)
         return;
     }
     GaugeFull();
-    Settle();
+    Kv10Settle();
     CommState = stop_;
     DataReadDone = true;
     LogLine(QStringLiteral("Odczyt danych zakończony"));
@@ -235,7 +230,7 @@ void EventBlock(int block, const std::uint8_t *data)
         // Nothing stored: the buffer of an earlier read must not be taken for this one.
         LogLine(QStringLiteral("ZDARZENIA: brak znacznika najnowszego zdarzenia - nie zapisano"));
         ErrorMessage = Tekst(txt::EvRingEmpty);
-        Deferred();
+        TellDeferred();
         return;
     }
     QString message;
@@ -244,7 +239,7 @@ void EventBlock(int block, const std::uint8_t *data)
         ResultMessage = Tekst(txt::txOdczytanoZdarzenia);
     else
         ErrorMessage = message;
-    Deferred();
+    TellDeferred();
 }
 }  // namespace
 
@@ -387,12 +382,12 @@ void HandleRsWriteReply()
     }
     if (RsWriteBlock == RsWriteEndStep) {
         GaugeFull();
-        Settle();
+        Kv10Settle();
         CommState = stop_;
         DataReadDone = true;  // the images now hold what the panel holds
         LogLine(QStringLiteral("Zapis danych zakończony"));
         ResultMessage = Tekst(txt::txZapisanoDane);
-        Deferred();
+        TellDeferred();
         return;
     }
     for (int j = 0; j < 256; ++j) PanelImageRef[RsWriteBlock * 256 + j] = PanelImage[RsWriteBlock * 256 + j];

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <QByteArray>
 #include <QString>
 #include "core/UnitConst.h"
 
@@ -17,6 +18,10 @@ extern std::uint8_t RsWriteRetries;
 extern bool RsBlockSent;
 // The event memory as read (1024 bytes) and the address of each byte (1024 words).
 extern TEventReadBuffer EventRingImage;
+
+// The headers of the panel's replies over RS-232: command taken, command refused.
+extern const QByteArray OkPattern;
+extern const QByteArray NgPattern;
 
 constexpr int RsRepeatStep = 99;   // argument of SendRsRead/SendRsWrite: the current step again
 constexpr int RsWriteEndStep = 8;

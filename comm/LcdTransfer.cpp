@@ -22,14 +22,7 @@ TLcdKeypadImage &Image()
     return LcdImages[std::size_t(LcdKeypadNo) - 1];  // checked: keypad 1..4
 }
 
-QByteArray Unread()
-{
-    QByteArray b(SerialPort->Available(), '\0');
-    if (!b.isEmpty()) SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(b.data()), int(b.size()));
-    return b;
-}
-
-void SendFrame(const QByteArray &frame)
+void SendLcdFrame(const QByteArray &frame)
 {
     SerialPort->DropAll();
     LogLine(QStringLiteral("LCD Tx: ") + HexDump(frame));
@@ -42,14 +35,14 @@ void Progress()
     CallHost(SessionHost().UpdateStatus);
 }
 
-void StopTimeout()
+void StopLcdTimeout()
 {
     CallHost(SessionHost().StopTimeout);
 }
 
 void Finish(const QString &message)
 {
-    StopTimeout();
+    StopLcdTimeout();
     if (LcdTransferHooks().refreshEditor) LcdTransferHooks().refreshEditor();
     CommState = stop_;
     ResultMessage = message;
@@ -69,7 +62,7 @@ bool StepDone()
     SerialPort->DropAll();
     Progress();
     LcdAddress = std::uint16_t(LcdAddress + 4);
-    StopTimeout();
+    StopLcdTimeout();
     return LcdAddress <= LcdLastAddress;
 }
 
@@ -77,7 +70,7 @@ void HandleRead()
 {
     while (SerialPort->Available() >= 7) {
         TLcdFrame f;
-        if (CheckLcdFrame(Unread(), &f) && f.Command == lcdcmd::Data) {
+        if (CheckLcdFrame(Unread(*SerialPort), &f) && f.Command == lcdcmd::Data) {
             TLcdKeypadImage &img = Image();
             for (int i = 0; i < 4; ++i) img[std::size_t(LcdAddress + i)] = std::uint8_t(f.Data[i]);
             if (StepDone()) {
@@ -98,7 +91,7 @@ void HandleWrite()
     // The write opens with reading the keypad's version bytes (a 7-byte reply).
     while (SerialPort->Available() >= (LcdAddress == 0 ? 7 : 3)) {
         TLcdFrame f;
-        if (!CheckLcdFrame(Unread(), &f)) {
+        if (!CheckLcdFrame(Unread(*SerialPort), &f)) {
             DropOldest();
             continue;
         }
@@ -107,7 +100,7 @@ void HandleWrite()
             TLcdKeypadImage &img = Image();
             for (int i = 1; i < 4; ++i) img[std::size_t(i)] = std::uint8_t(f.Data[i]);
             SerialPort->DropAll();
-            StopTimeout();
+            StopLcdTimeout();
             LcdAddress = 4;
             SendLcdWrite(LcdAddress);
         } else if (f.Command == lcdcmd::Ack && writing) {
@@ -177,7 +170,7 @@ bool CheckLcdFrame(const QByteArray &bytes, TLcdFrame *frame)
 
 void SendLcdRead(int address)
 {
-    SendFrame(BuildLcdFrame(lcdcmd::Read, std::uint16_t(address)));
+    SendLcdFrame(BuildLcdFrame(lcdcmd::Read, std::uint16_t(address)));
 }
 
 void SendLcdWrite(int address)
@@ -194,12 +187,12 @@ void SendLcdWrite(int address)
     const TLcdKeypadImage &img = Image();
     QByteArray data;
     for (int i = 0; i < 4; ++i) data += char(img[std::size_t(address + i)]);
-    SendFrame(BuildLcdFrame(lcdcmd::Write, std::uint16_t(address), data));
+    SendLcdFrame(BuildLcdFrame(lcdcmd::Write, std::uint16_t(address), data));
 }
 
 void SendLcdEnd()
 {
-    SendFrame(BuildLcdFrame(lcdcmd::End, 0));
+    SendLcdFrame(BuildLcdFrame(lcdcmd::End, 0));
 }
 
 void HandleLcdReply()

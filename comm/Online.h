@@ -32,6 +32,9 @@ struct TPendingRequest {
     QByteArray Request;
 };
 
+// A state reply of a KV-10 over RS-232, header included.
+constexpr int RsStateReplySize = 42;
+
 extern TOnlineState OnlineState;
 extern TPendingRequest TroubleRequest;
 extern TPendingRequest ClockRequest;

@@ -668,3 +668,10 @@ void TSerialPort::UpdateStatus()
     st.G1 = G1;
     if (m_host.UpdateStatus) m_host.UpdateStatus(st);
 }
+
+QByteArray Unread(const TSerialPort &link)
+{
+    QByteArray b(link.Available(), '\0');
+    if (!b.isEmpty()) link.PeekBytes(reinterpret_cast<std::uint8_t *>(b.data()), static_cast<int>(b.size()));
+    return b;
+}

@@ -153,3 +153,6 @@ private:
 
 // The one link, created by the main window at start-up.
 extern TSerialPort *SerialPort;
+
+// Every received byte not yet taken; the ring keeps them.
+QByteArray Unread(const TSerialPort &link);

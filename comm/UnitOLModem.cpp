@@ -14,8 +14,8 @@
 QByteArray ModemKeyFrame;
 
 namespace {
-constexpr int StateReplySize = 44;
-constexpr int TroubleReplySize = 18;
+constexpr int ModemStateReplySize = 44;
+constexpr int ModemTroubleReplySize = 18;
 constexpr int ClockReplySize = 16;
 
 bool Kv6() { return IsKv6(DeviceType); }
@@ -70,11 +70,11 @@ void SendOnlineModem(int partition)
 
 void HandleOnlineModemReply()
 {
-    QByteArray r = Take(StateReplySize);
+    QByteArray r = Take(ModemStateReplySize);
     if (r.isEmpty()) return;
     ModemKeyFrame.clear();
     NextPoll();
-    ScrambleFrame(r, StateReplySize - 1, 4);
+    ScrambleFrame(r, ModemStateReplySize - 1, 4);
     const bool kv6 = Kv6();
     int p = 0;
     if (!TakeModemStateReply(OnlineState, Bytes(r), kv6, p)) return;
@@ -95,12 +95,12 @@ void HandleOnlineModemReply()
 
 void HandleTroubleReply()
 {
-    QByteArray r = Take(TroubleReplySize);
+    QByteArray r = Take(ModemTroubleReplySize);
     if (r.isEmpty()) return;
     // The answered request is cleared before the next poll, or it would go once more.
     TroubleRequest.Pending = false;
     NextPoll();
-    ScrambleFrame(r, TroubleReplySize - 1, 4);
+    ScrambleFrame(r, ModemTroubleReplySize - 1, 4);
     OnlineState.TroubleWord = std::uint16_t(std::uint8_t(r[16]) | std::uint8_t(r[17]) << 8);
     if (FormAwarie) {
         FormAwarie->ShowTroubles();

@@ -1,5 +1,6 @@
 #include "comm/UnitOLRS.h"
 #include <QTimer>
+#include "comm/Kv10Rs.h"
 #include "comm/Online.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitAwarie.h"
@@ -18,10 +19,7 @@ TOnlineRsHooks &OnlineRsHooks()
 }
 
 namespace {
-constexpr int StateReplySize = 42;
 constexpr int TroubleTaken = 14;
-const QByteArray OkPattern("\x01OK.PCF", 7);
-const QByteArray NgPattern("\x01NG.", 4);
 
 // 15 bytes of a trouble reply ("=" at byte 14) with the next reply's header
 // right behind them.
@@ -110,7 +108,7 @@ void HandleOnlineRsReply()
     const TOnlineRsHooks &h = OnlineRsHooks();
     port.SetTail(ok);
 
-    std::uint8_t r[StateReplySize];
+    std::uint8_t r[RsStateReplySize];
     // A trouble reply only answers the trouble request.
     if (RsLastSent == TRsSent::Trouble && port.Available() > 14 && port.PeekByte(15) == '=') {
         port.ReadBytes(r, TroubleTaken);
@@ -140,8 +138,8 @@ void HandleOnlineRsReply()
         if (port.Available() >= 8) HandleOnlineRsReply();
         return;
     }
-    if (port.Available() < StateReplySize) return;
-    port.ReadBytes(r, StateReplySize);
+    if (port.Available() < RsStateReplySize) return;
+    port.ReadBytes(r, RsStateReplySize);
     LogLine(QStringLiteral("ONLINE OK ") + QString::number(RsLastPartition));
     RsNgCount = 0;
     RsKeyFrame.clear();

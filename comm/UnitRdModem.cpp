@@ -78,11 +78,6 @@ void MemoReset(const QString &line)
     FormModProc->Memo1->Clear();
     FormModProc->Memo1->Lines().Add(line);
 }
-void GaugeFull()
-{
-    SerialPort->G1.Position = SerialPort->G1.Max;
-    CallHost(SessionHost().UpdateStatus);
-}
 void Settle()
 {
     if (ModemXferHooks().settleMs > 0 && SerialPort) SerialPort->Pause(ModemXferHooks().settleMs);
@@ -175,7 +170,6 @@ void StoreEventArea(const TEventReadBuffer &area)
 using namespace modemxfer;
 
 namespace {
-QString Hex2(int v) { return IntToHexEven(static_cast<std::uint32_t>(v & 0xFF)).rightJustified(2, QLatin1Char('0')); }
 int Pass() { return RdFirstPass ? 1 : 2; }
 bool EventRead() { return RdBlock >= 64; }
 // The start block of an event read (the gauge counts from it).

@@ -50,7 +50,6 @@ void KeepImagesBeforeRead();
 void MemoLine(const QString &line);
 void MemoAppend(const QString &text);
 void MemoReset(const QString &line);
-void GaugeFull();
 void Settle();
 // The computer password of the frames: the three image bytes at has_komp.
 QByteArray ComputerPassword();

@@ -1,6 +1,7 @@
 #include "comm/UnitRsCon.h"
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include "comm/Kv10Rs.h"
 #include "comm/Online.h"
 #include "comm/SerialLink.h"
 #include "core/CommLog.h"
@@ -13,21 +14,12 @@
 TFormRsCon *FormRsCon = nullptr;
 
 namespace {
-const QByteArray PositiveHeader("\x01OK.PCF", 7);
-const QByteArray NegativeHeader("\x01NG.", 4);
-constexpr int StateReplySize = 42;
 constexpr int TroubleReplySize = 15;
 constexpr int NgLimit = 10;
 
 bool Kv10Data() { return DeviceType >= 1 && DeviceType <= 15; }
 bool Kv6Data() { return DeviceType >= 100 && DeviceType <= 111; }
 
-QByteArray Unread(const TSerialPort &link)
-{
-    QByteArray b(link.Available(), '\0');
-    if (!b.isEmpty()) link.PeekBytes(reinterpret_cast<std::uint8_t *>(b.data()), static_cast<int>(b.size()));
-    return b;
-}
 }  // namespace
 
 TFormRsCon::TFormRsCon(QWidget *owner) : QDialog(owner)
@@ -160,9 +152,9 @@ void TFormRsCon::HandleReply()
     for (;;) {
         if (link.Available() < 8) return;
         const QByteArray u = Unread(link);
-        const int pos = static_cast<int>(u.indexOf(PositiveHeader));
+        const int pos = static_cast<int>(u.indexOf(OkPattern));
         if (pos < 0) {
-            const int ng = static_cast<int>(u.indexOf(NegativeHeader));
+            const int ng = static_cast<int>(u.indexOf(NgPattern));
             if (ng < 0) return;
             ++m_ngCount;
             LogLine(QStringLiteral("NG, cnt=%1").arg(m_ngCount));
@@ -197,12 +189,12 @@ void TFormRsCon::HandleReply()
         }
         // Another positive reply (an answer to a late "?"): a header behind it
         // makes it stale; a whole state reply is taken; else wait for the rest.
-        const int next = static_cast<int>(u.indexOf(PositiveHeader, pos + 1));
+        const int next = static_cast<int>(u.indexOf(OkPattern, pos + 1));
         if (next > pos) {
             link.SetTail(link.Tail() + (next - pos));
             continue;
         }
-        if (avail >= StateReplySize) link.SetTail(link.Tail() + StateReplySize);
+        if (avail >= RsStateReplySize) link.SetTail(link.Tail() + RsStateReplySize);
         return;
     }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "comm/ModemLink.h"
 #include "comm/SerialLink.h"
+#include "comm/CommHost.h"
 #include "comm/UnitRdModem.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
@@ -33,7 +34,6 @@ int Bits(std::uint8_t m, int count)
     for (int j = 0; j < count; ++j) s += (m >> j) & 1;
     return s;
 }
-QString Hex2(int v) { return IntToHexEven(static_cast<std::uint32_t>(v & 0xFF)).rightJustified(2, QLatin1Char('0')); }
 void RefreshTable()
 {
     if (WriteTableHooks().refresh) WriteTableHooks().refresh();

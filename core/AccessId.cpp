@@ -5,13 +5,6 @@
 #include "core/UnitIO.h"
 
 namespace {
-QString Chars(std::initializer_list<QChar> l)
-{
-    QString s;
-    for (QChar c : l) s += c;
-    return s;
-}
-
 bool PairSwappedFamily() { return IsKv10(DeviceType) || IsKv6(DeviceType); }
 
 // A pair of characters read as hexadecimal; non-digits count as nothing.

@@ -17,26 +17,9 @@
 using u8 = std::uint8_t;
 
 namespace {
-QString Chars(std::initializer_list<QChar> l)
-{
-    QString s;
-    for (QChar c : l) s += c;
-    return s;
-}
-
 
 bool PolishEdition() { return EditionCode() == QStringLiteral("PL"); }
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
-}
-
-QString Hex2(unsigned b) { return IntToHexEven(b & 0xFF); }
 QChar HexChar(unsigned d) { return QChar("0123456789ABCDEF"[d & 15]); }
 
 bool IsDecimal(QChar c) { return c >= QChar('0') && c <= QChar('9'); }
@@ -101,7 +84,7 @@ QString EscapedNumber(const QString &digits)
             s += c;
             continue;
         }
-        const int d = HexDigit(c);
+        const int d = HexDigit(c.unicode());
         if (d > 5) break;
         s += kEscaped[d];
         esc = false;
@@ -127,7 +110,7 @@ void StoreNumber(const QString &text, TBytesOut buf, int addr, bool lowFirst)
     CheckField(buf.size(), addr, 8);
     const QString d = NumberDigits(text).leftJustified(16, 'A').left(16);
     for (int k = 0; k < 8; ++k) {
-        const int first = HexDigit(d[2 * k]), second = HexDigit(d[2 * k + 1]);
+        const int first = HexDigit(d[2 * k].unicode()), second = HexDigit(d[2 * k + 1].unicode());
         buf[std::size_t(addr + k)] = lowFirst ? u8(first | (second << 4)) : u8((first << 4) | second);
     }
 }

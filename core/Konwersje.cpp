@@ -1,16 +1,9 @@
 #include "core/Konwersje.h"
 #include <array>
+#include "core/MyTools.h"
 #include "core/UnitVAR.h"
 
 namespace {
-int HexDigit(std::uint8_t c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Puts the new image in place and selects the type; on failure the old image returns.
 bool Replace(const TPanelImage &image, int type)
 {

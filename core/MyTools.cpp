@@ -31,6 +31,23 @@ QString IntToHexEven(std::uint32_t value)
     return s;
 }
 
+QString Hex2(unsigned b) { return IntToHexEven(b & 0xFF); }
+
+int HexDigit(char16_t c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+QString Chars(std::initializer_list<QChar> chars)
+{
+    QString s;
+    for (QChar c : chars) s += c;
+    return s;
+}
+
 std::uint32_t HexToInt(const QString &text)
 {
     std::uint32_t v = 0;

@@ -3,6 +3,7 @@
 // Windows-1250 / Mazovia conversions: platform/Codepages.h.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <QByteArray>
 #include <QChar>
@@ -42,6 +43,9 @@ inline TBytes BytesOf(const QByteArray &a)
 // ---- numbers and hexadecimal text ----------------------------------------
 QString IntToHexEven(std::uint32_t value);   // 0 -> "00", 300 -> "012C"
 std::uint32_t HexToInt(const QString &text); // non-hex characters dropped; none or >7 digits -> 0
+QString Hex2(unsigned b);                    // the low byte as two digits: 0x1AB -> "AB"
+int HexDigit(char16_t c);                    // '0'..'9', 'A'..'F', 'a'..'f' -> 0..15; else -1
+QString Chars(std::initializer_list<QChar> chars);  // the characters as a text
 // Leading blanks, a sign, "$"/"0x" accepted; stops at the first foreign
 // character; nothing read -> 0. Negative or >= 2^32 raises ERangeError;
 // 2^31..2^32-1 come back negative.

@@ -19,6 +19,10 @@ void Put(TStringGrid *g, int col, int row, const QString &s);
 // Cells of a source block into the target at (dc, dr); cells the source lacks stay empty.
 void Block(const TStringGrid *src, int c0, int r0, int c1, int r1, TStringGrid *dst, int dc, int dr);
 inline QString Heading(const QString &caption) { return caption.toUpper(); }
+// The cell of a value not set.
+inline const QString Dash3 = QStringLiteral(" ---");
+// "label (unit)"
+inline QString WithUnit(const QString &label, const QString &unit) { return label + QStringLiteral(" (") + unit + QLatin1Char(')'); }
 QString YesNo(bool b);
 // Caption and "Tak"/"Nie"; `disabled` instead of the answer for a disabled box when given.
 void CheckLine(TStringGrid *g, int col, int row, const TCheckBox *cb, const QString &disabled = QString());

@@ -6,8 +6,8 @@
 #include <QTranslator>
 
 namespace {
-struct Entry { int id; const char *text; };
-const Entry kEntries[] = {
+struct TextEntry { int id; const char *text; };
+const TextEntry kEntries[] = {
 #define T10TXT(name, id, text) {id, text},
 #include "core/Teksty_all.inc"
 #undef T10TXT
@@ -17,7 +17,7 @@ const QMap<int, const char *> &Table()
 {
     static const QMap<int, const char *> table = [] {
         QMap<int, const char *> m;
-        for (const Entry &e : kEntries) m.insert(e.id, e.text);
+        for (const TextEntry &e : kEntries) m.insert(e.id, e.text);
         return m;
     }();
     return table;

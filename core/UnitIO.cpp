@@ -58,8 +58,6 @@ void Busy(bool on)
     if (IoUi.BusyCursor) IoUi.BusyCursor(on);
 }
 
-QString Hex2(unsigned b) { return IntToHexEven(b & 0xFF); }
-
 // A string field: length byte and characters, the length capped at maxLen.
 QByteArray StringField(const u8 *p, int maxLen)
 {

@@ -20,30 +20,30 @@ std::vector<Dl_Dt *> LPDT;
 QString DefinitionFileDir;
 
 namespace {
-struct Entry {
+struct VarListEntry {
     Dl_Dt *d;
     const char *name;
     std::uint16_t a;
 };
 
 #define PV_ENTRY(id, name, a) {&pv::id, name, a},
-const Entry kKv10List[] = {
+const VarListEntry kKv10List[] = {
 #include "core/UnitVAR_kv10.inc"
 };
-const Entry kKv5List[] = {
+const VarListEntry kKv5List[] = {
 #include "core/UnitVAR_kv5.inc"
 };
-const Entry kKv6List[] = {
+const VarListEntry kKv6List[] = {
 #include "core/UnitVAR_kv6.inc"
 };
 #undef PV_ENTRY
 
 template <std::size_t N>
-void Build(const Entry (&list)[N])
+void Build(const VarListEntry (&list)[N])
 {
     LPDT.clear();
     LPDT.reserve(N);
-    for (const Entry &e : list) {
+    for (const VarListEntry &e : list) {
         e.d->name = QString::fromLatin1(e.name);
         e.d->a = e.a;
         LPDT.push_back(e.d);

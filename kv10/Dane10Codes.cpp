@@ -16,7 +16,6 @@
 #include "platform/WindowHelpers.h"
 
 namespace {
-constexpr int TelimBase = 768;
 constexpr int LineBlockBase = 784, LineUnblockBase = 800;
 constexpr int TestPeriodOwn = 817, TestPeriodArmed = 828;
 constexpr int ColS1 = 17, ColS2 = 18;  // station flags of the input-code grid

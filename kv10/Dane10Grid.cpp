@@ -44,7 +44,7 @@ void FitGrid(TStringGrid *g)
     g->setFixedSize(w + f, h + f);
 }
 
-void AutoSizeColumn(TStringGrid *g, int col)
+void FitColumnToCells(TStringGrid *g, int col)
 {
     int w = 10;
     for (int r = 0; r < g->RowCount(); ++r) w = std::max(w, g->Canvas()->TextWidth(g->Cells(col, r)) + 8);
@@ -150,7 +150,7 @@ void WireGrid(TGridWiring f, TStringGrid *g, std::function<bool(int)> pickColumn
         int c, r;
         if (!g->MouseToCell(f.MousePos->x(), f.MousePos->y(), c, r)) return;
         if (r < g->FixedRows() && c >= g->FixedCols()) {
-            AutoSizeColumn(g, c);
+            FitColumnToCells(g, c);
             return;
         }
         if (bitColumn && bitColumn(c) && c == g->Col() && r == g->Row() && g->OnKeyPress) {

@@ -39,8 +39,8 @@ void HexKeyFilter(TKeyChar &k);
 void ToggleBitCell(TStringGrid *g, int col, int row);
 // Sizes a grid to show all its cells without scroll bars.
 void FitGrid(TStringGrid *g);
-// The widest text of a column.
-void AutoSizeColumn(TStringGrid *g, int col);
+// The widest text of a column, fixed rows included.
+void FitColumnToCells(TStringGrid *g, int col);
 // What a wired grid needs of its window: where the mouse was pressed, and the pick list.
 struct TGridWiring {
     QPoint *MousePos = nullptr;

@@ -17,7 +17,6 @@
 #include "platform/T10Dlg.h"
 
 namespace {
-bool Printable(TKeyChar k) { return k.unicode() >= 32; }
 bool Digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // A typed character would make the edit's text longer than n characters.
 bool Overfull(const TEdit *e, int n) { return e->Text().size() - e->selectedText().size() >= n; }

@@ -7,7 +7,6 @@
 #include "kv10/UnitDane10.h"
 
 namespace {
-constexpr int TelimBase = 768;
 int SlotOf(QObject *sender)
 {
     if (auto *c = dynamic_cast<TComboBox *>(sender)) return c->Tag;

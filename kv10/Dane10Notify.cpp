@@ -18,7 +18,6 @@
 #include "platform/T10Dlg.h"
 
 namespace {
-bool Printable(TKeyChar k) { return k.unicode() >= 32; }
 
 kv10::TNotifyShape Kv10Shape()
 {

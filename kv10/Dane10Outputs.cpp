@@ -14,7 +14,6 @@ int OutAddr(kv10::TOutField f, int n)
     return kv10::Addr(*kv10::OutputVar(var[f], n), 0, f == kv10::ofInputs ? 2 : 1);
 }
 const kv10::TOutputShape Shape{6, 2, 4, OutAddr, LcdOutputNamesAddr, LcdPartitionNamesAddr, LcdInputNamesAddr};
-bool OptionCol(int col) { return col >= 3 && col <= 6; }
 }
 
 int TFormDn::OutputTypeMask(int type)
@@ -60,7 +59,7 @@ void TFormDn::BuildOutputsTab()
         m_outputs->DrawCell(col, row, r);
     };
     SG_wy->OnKeyPress = [this](TObject *, TKeyChar &k) { OutputsKeyPress(k); };
-    kv10::WireGrid(this, SG_wy, [](int col) { return col == 1; }, OptionCol);
+    kv10::WireGrid(this, SG_wy, [](int col) { return col == 1; }, kv10::OutputOptionCol);
     HookPickList(SG_wy, ListBox2);
 
     SG_wzw->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {

@@ -17,7 +17,6 @@
 namespace {
 using namespace report;
 
-const QString Dash3 = QStringLiteral(" ---");
 const QString Dash3b = QStringLiteral(" --- ");
 }  // namespace
 

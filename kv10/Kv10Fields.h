@@ -7,6 +7,9 @@
 #include "core/UnitVAR.h"
 #include "platform/VclTypes.h"
 
+// The 16 Telim code bytes of the settings image start here.
+constexpr int TelimBase = 768;
+
 namespace kv10 {
 inline bool Has(const Dl_Dt &v) { return v.a != NoVarAddress; }
 // Address of byte `offset` of a variable, checked to hold `width` bytes; -1 when absent.

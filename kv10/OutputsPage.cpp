@@ -14,7 +14,6 @@
 namespace kv10 {
 namespace {
 constexpr TColor clTrigger = 1023487;  // orange
-bool OptionCol(int col) { return col >= 3 && col <= 6; }
 QString LcdName(int base, int slot)
 {
     return ReadLcdName16(TBytesIn(LcdImages[0].data(), LcdImages[0].size()), base, slot);
@@ -107,7 +106,7 @@ QString TOutputsPage::CellText(int col, int n) const
     const std::uint8_t options = PanelImage[Addr(ofOptions, n)];
     if (col == 2)
         return IntToHexEven(PanelImage[Addr(ofTime, n)]) + QLatin1Char(' ') + Tekst((options & 0x20) ? txt::dnMin : txt::dnSec);
-    if (OptionCol(col)) return (options >> (10 - col)) & 1 ? QStringLiteral(" X") : QString();
+    if (OutputOptionCol(col)) return (options >> (10 - col)) & 1 ? QStringLiteral(" X") : QString();
     if (col == 7) {
         int kind = 1;
         return TriggerText(&PanelImage[Addr(ofInputs, n)], m_shape.InputBytes, options, kind);
@@ -139,7 +138,7 @@ void TOutputsPage::DrawCell(int col, int row, const TRect &r) const
         PaintCell(m_wy, r, CellText(col, n), Differs(aT));
     else if (col == 2)
         PaintCell(m_wy, r, CellText(col, n), Differs(aC), clWindow, font);
-    else if (OptionCol(col))
+    else if (OutputOptionCol(col))
         PaintCell(m_wy, r, m_wy->Cells(col, row), Differs(aO, 1, 1u << (10 - col)), clWindow, font);
     else
         PaintCell(m_wy, r, m_wy->Cells(col, row), Differs(aO, 1, 0x0F) || Differs(aL, m_shape.InputBytes), clBtnFace);
@@ -243,7 +242,7 @@ void TOutputsPage::OptionKey(TKeyChar &k)
 {
     const int col = m_wy->Col(), row = m_wy->Row();
     const int o = Addr(ofOptions, row);
-    if (!OptionCol(col) || o < 0) return;
+    if (!OutputOptionCol(col) || o < 0) return;
     if (k == TKeyChar(' ')) {
         ToggleBitCell(m_wy, col, row);
         k = 0;

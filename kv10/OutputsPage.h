@@ -7,6 +7,9 @@
 #include "platform/VclGrid.h"
 
 namespace kv10 {
+// Columns 3..6 of SG_wy: the option bits.
+inline bool OutputOptionCol(int col) { return col >= 3 && col <= 6; }
+
 enum TOutField { ofType, ofTime, ofOptions, ofInputs };
 
 struct TOutputShape {

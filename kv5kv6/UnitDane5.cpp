@@ -44,7 +44,6 @@ const TKv5Box BoxTable[] = {
     {&TFormKV5::CB6_4, "CB6_4", 64, 64, 0},
 };
 
-bool Printable(TKeyChar k) { return k.unicode() >= 32; }
 }  // namespace
 
 TFormKV5::TFormKV5(QWidget *owner) : TForm(owner)

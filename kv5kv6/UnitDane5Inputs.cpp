@@ -19,7 +19,6 @@
 #include "platform/WindowHelpers.h"
 
 namespace {
-int At(int a) { return a < 0 ? AbsentAddress : a; }
 QString OutText(int i) { return TekstLine(txt::k5OutTexts, i); }
 QString Unit(const QString &u) { return QLatin1Char(' ') + u; }
 // The number a cell text starts with ("3: EOL", "16 ms.").
@@ -255,7 +254,7 @@ void TFormKV5::BindInputs()
     for (int n = 1; n <= 5; ++n) {
         const int rec = kv10::Addr(pv::TypCzWe0, 4 * (n - 1), 4);
         auto byte = [rec](int k) { return rec < 0 ? AbsentAddress : rec + k; };
-        page.BindCell(SG_We5, 1, n, {At(kv10::Addr(pv::OpisWe0, (n - 1) * 16, 16)), 16, 0})
+        page.BindCell(SG_We5, 1, n, {FieldAddress(kv10::Addr(pv::OpisWe0, (n - 1) * 16, 16)), 16, 0})
             .Text([](const TFieldBytes &b) { return ReadName16(TBytesIn(b.data(), b.size()), 0, 1); },
                   [](const QString &t, TFieldBytes &b) { WriteName16(TBytesOut(b.data(), b.size()), 0, 1, t.left(16)); });
         page.BindCell(SG_We5, 2, n, {byte(0), 1, 0x70})
@@ -265,7 +264,7 @@ void TFormKV5::BindInputs()
                       if (v > 5) v = 0;
                       b.at(0) = std::uint8_t((b.at(0) & 0x8F) | (v << 4));
                   });
-        page.BindCell(SG_We5, 3, n, {At(kv10::Addr(pv::FltrWe0, n - 1)), 1, 0})
+        page.BindCell(SG_We5, 3, n, {FieldAddress(kv10::Addr(pv::FltrWe0, n - 1)), 1, 0})
             .Text([](const TFieldBytes &b) { return QString::number(ReadSensitivityMs(b.at(0))) + Unit(OutText(11)); },
                   [](const QString &t, TFieldBytes &b) { b.at(0) = SensitivityByte(StrToIntDef0(LeadingDigits(t))); });
         page.BindCell(SG_We5, 4, n, {byte(0), 1, 0x0F})
@@ -294,17 +293,17 @@ void TFormKV5::BindInputs()
     TSpinEdit *spins[6] = {SE_TA1, SE_TO1, SE_TA2, SE_TA3, SE_TO2, SE_TO3};
     for (int i = 0; i < 6; ++i) {
         const bool has = i < 4 || Kv5Version > 7;
-        page.Bind(spins[i], {has ? At(kv10::Addr(*times[i])) : AbsentAddress, 1, 0})
+        page.Bind(spins[i], {has ? FieldAddress(kv10::Addr(*times[i])) : AbsentAddress, 1, 0})
             .Value([](const TFieldBytes &b) { return FourSecondSeconds(b.at(0)); },
                    [](int v, TFieldBytes &b) { b.at(0) = FourSecondByte(v); });
     }
-    page.Bind(ComboBox_O2, {At(kv10::Addr(pv::TypOut2)), 1, 0});
-    page.Bind(ComboBox_O3, {At(kv10::Addr(pv::TypOut3)), 1, 0});
+    page.Bind(ComboBox_O2, {FieldAddress(kv10::Addr(pv::TypOut2)), 1, 0});
+    page.Bind(ComboBox_O3, {FieldAddress(kv10::Addr(pv::TypOut3)), 1, 0});
     for (TCheckBox *cb : {CB6_1, CB6_2, CB6_3, CB7_3, CB7_4}) {
         const int a = BoxInVersion(cb, this) ? OptionByte(cb->Tag) : -1;
-        page.Bind(cb, {At(a), 1, 1u << OptionTag10Bit(cb->Tag)});
+        page.Bind(cb, {FieldAddress(a), 1, 1u << OptionTag10Bit(cb->Tag)});
     }
-    page.Bind(CheckBox1, {Kv5Version > 9 ? At(kv10::Addr(pv::iOpcje5)) : AbsentAddress, 1, 0x08}).HideWhenAbsent();
+    page.Bind(CheckBox1, {Kv5Version > 9 ? FieldAddress(kv10::Addr(pv::iOpcje5)) : AbsentAddress, 1, 0x08}).HideWhenAbsent();
 }
 
 // ---- refresh ----------------------------------------------------------------------------------

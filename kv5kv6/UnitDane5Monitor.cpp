@@ -19,7 +19,6 @@
 #include "platform/WindowHelpers.h"
 
 namespace {
-int At(int a) { return a < 0 ? AbsentAddress : a; }
 QString MonText(int i) { return TekstLine(txt::k5MonTexts, i); }
 TBytesIn ImageIn(const TPanelImage &img) { return TBytesIn(img.data(), img.size()); }
 TBytesOut ImageOut() { return TBytesOut(PanelImage.data(), PanelImage.size()); }
@@ -330,16 +329,16 @@ void TFormKV5::BindMonitoring()
     TFieldBindings &page = *m_monitoring;
 
     for (TCheckBox *cb : {CB4_0b, CB5_2, CB6_4})
-        page.Bind(cb, {At(OptionByte(cb->Tag)), 1, 1u << OptionTag10Bit(cb->Tag)}).After([this](TObject *) { PaintBoxPanels(); });
-    page.Bind(CheckBox2, {Kv5Version > 9 ? At(kv10::Addr(pv::iOpcje4)) : AbsentAddress, 1, 0x08})
+        page.Bind(cb, {FieldAddress(OptionByte(cb->Tag)), 1, 1u << OptionTag10Bit(cb->Tag)}).After([this](TObject *) { PaintBoxPanels(); });
+    page.Bind(CheckBox2, {Kv5Version > 9 ? FieldAddress(kv10::Addr(pv::iOpcje4)) : AbsentAddress, 1, 0x08})
         .HideWhenAbsent()
         .After([this](TObject *) { PaintBoxPanels(); });
     // Four bits shown, the whole byte stored.
     for (auto [c, v] : {std::pair{ComboBox_FS1, &pv::iFormatS1}, std::pair{ComboBox_FS2, &pv::iFormatS2}})
-        page.Bind(c, {At(kv10::Addr(*v)), 1, 0})
+        page.Bind(c, {FieldAddress(kv10::Addr(*v)), 1, 0})
             .Value([](const TFieldBytes &b) { return b.at(0) & 15; }, [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(v); });
-    page.Bind(SE_OkrZaw, {At(kv10::Addr(pv::OkresZaw)), 1, 0});
-    page.Bind(SE_ACdel, {At(kv10::Addr(pv::iMaxBrakAC)), 1, 0});
+    page.Bind(SE_OkrZaw, {FieldAddress(kv10::Addr(pv::OkresZaw)), 1, 0});
+    page.Bind(SE_ACdel, {FieldAddress(kv10::Addr(pv::iMaxBrakAC)), 1, 0});
 
     for (TStringGrid *g : {SG_KodyWe, SG_KodySTR, SG_KodySys})
         for (int col = 1; col < g->ColCount(); ++col)
@@ -347,7 +346,7 @@ void TFormKV5::BindMonitoring()
                 const Dl_Dt *v;
                 int off;
                 if (!CodeVar(g->Tag, col, row, v, off)) continue;
-                page.BindCell(g, col, row, {At(kv10::Addr(*v, off)), 1, 0})
+                page.BindCell(g, col, row, {FieldAddress(kv10::Addr(*v, off)), 1, 0})
                     .Text([](const TFieldBytes &b) { return CodeByteTextKV5(b.at(0)); },
                           [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(CodeTextToWordKV5(t) & 0xFF); });
             }

@@ -19,9 +19,8 @@
 
 namespace {
 QString OptLabel(int i) { return TekstLine(txt::k5OptLabels, i); }
-int At(int a) { return a < 0 ? AbsentAddress : a; }
 // A printable key typed into a number edit that already holds its 16 characters.
-bool Full(const TEdit *e, TKeyChar k) { return k.unicode() >= 32 && e->Text().size() - e->selectedText().size() >= 16; }
+bool KeyOverfills(const TEdit *e, TKeyChar k) { return k.unicode() >= 32 && e->Text().size() - e->selectedText().size() >= 16; }
 
 TSpinEdit *MakeSpin(QWidget *parent, const char *name, int lo, int hi)
 {
@@ -57,7 +56,7 @@ TStringGrid *MakeNameGrid(QWidget *parent, const char *name, int rows)
 // A name slot (Name16) as a field binding.
 TFieldBinding &BindName(TFieldBindings &page, TStringGrid *g, int row, const Dl_Dt &var, int slot)
 {
-    return page.BindCell(g, 1, row, {At(kv10::Addr(var, (slot - 1) * 16, 16)), 16, 0})
+    return page.BindCell(g, 1, row, {FieldAddress(kv10::Addr(var, (slot - 1) * 16, 16)), 16, 0})
         .Text([](const TFieldBytes &b) { return ReadName16(TBytesIn(b.data(), b.size()), 0, 1); },
               [](const QString &t, TFieldBytes &b) { WriteName16(TBytesOut(b.data(), b.size()), 0, 1, t.left(16)); });
 }
@@ -195,7 +194,7 @@ void TFormKV5::BuildOptionsPage()
     EditTelDwnl->SetMaxLength(0);
     EditTelDwnl->OnKeyPress = [this](TObject *, TKeyChar &k) {
         EditTelDwnlKeyPress(k);
-        if (Full(EditTelDwnl, k)) k = 0;
+        if (KeyOverfills(EditTelDwnl, k)) k = 0;
     };
     EditTelDwnl->OnChange = [this](TObject *s) { EditTelDwnlChange(s); };
     PhoneEditWire(TelDwnlPC, pv::NrKomp);
@@ -253,19 +252,19 @@ void TFormKV5::BindOptions()
     // A box the version lacks is absent: never read nor written, so it keeps the bit another box shows.
     for (TCheckBox *cb : boxes) {
         const int a = BoxInVersion(cb, this) ? OptionByte(cb->Tag) : -1;
-        page.Bind(cb, {At(a), 1, 1u << OptionTag10Bit(cb->Tag)});
+        page.Bind(cb, {FieldAddress(a), 1, 1u << OptionTag10Bit(cb->Tag)});
     }
-    page.Bind(RG2_34, {At(kv10::Addr(pv::iOpcje2)), 1, 0x18});
-    page.Bind(RG_T1_4, {At(kv10::Addr(pv::iOpcjeT1)), 1, 0x10});
-    page.Bind(RG_T1_3, {At(kv10::Addr(pv::iOpcjeT1)), 1, 0x08});
-    page.Bind(SE_TWY, {At(kv10::Addr(pv::iCzasNaWy)), 1, 0});
-    page.Bind(SE_TAL, {At(kv10::Addr(pv::iCzasAlMan)), 1, 0});
+    page.Bind(RG2_34, {FieldAddress(kv10::Addr(pv::iOpcje2)), 1, 0x18});
+    page.Bind(RG_T1_4, {FieldAddress(kv10::Addr(pv::iOpcjeT1)), 1, 0x10});
+    page.Bind(RG_T1_3, {FieldAddress(kv10::Addr(pv::iOpcjeT1)), 1, 0x08});
+    page.Bind(SE_TWY, {FieldAddress(kv10::Addr(pv::iCzasNaWy)), 1, 0});
+    page.Bind(SE_TAL, {FieldAddress(kv10::Addr(pv::iCzasAlMan)), 1, 0});
     // Three bits shown, the whole byte stored.
-    page.Bind(SE_dz, {At(kv10::Addr(pv::IleDzwonk)), 1, 0})
+    page.Bind(SE_dz, {FieldAddress(kv10::Addr(pv::IleDzwonk)), 1, 0})
         .Value([](const TFieldBytes &b) { return b.at(0) & 7; },
                [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(std::clamp(v, 0, 7)); });
-    page.Bind(SE_tdel, {At(kv10::Addr(pv::iMaxBrakTel)), 1, 0});
-    page.Bind(SpinEdit_kor, {At(kv10::Addr(pv::kor_RTC)), 1, 0})
+    page.Bind(SE_tdel, {FieldAddress(kv10::Addr(pv::iMaxBrakTel)), 1, 0});
+    page.Bind(SpinEdit_kor, {FieldAddress(kv10::Addr(pv::kor_RTC)), 1, 0})
         .Value([](const TFieldBytes &b) { return ReadClockCorrection(b.at(0)); },
                [](int v, TFieldBytes &b) { b.at(0) = ClockCorrectionByte(std::clamp(v, -19, 19)); })
         .After([this](TObject *) {
@@ -337,7 +336,7 @@ void TFormKV5::PhoneEditWire(TEdit *e, const Dl_Dt &var)
     e->SetMaxLength(0);
     e->OnKeyPress = [e](TObject *, TKeyChar &k) {
         TelDwnlPCKeyPress(k);
-        if (Full(e, k)) k = 0;
+        if (KeyOverfills(e, k)) k = 0;
     };
     const Dl_Dt *v = &var;
     e->OnChange = [this, e, v](TObject *) { PhoneEditChange(e, *v); };

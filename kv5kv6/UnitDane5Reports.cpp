@@ -12,8 +12,6 @@ using namespace report;
 
 namespace {
 const QString Dash = QStringLiteral("---");
-const QString Dash3 = QStringLiteral(" ---");
-QString WithUnit(const QString &label, const QString &unit) { return label + QStringLiteral(" (") + unit + QLatin1Char(')'); }
 QString Seconds(const TSpinEdit *s) { return QString::number(s->Value()) + QLatin1Char(' ') + Tekst(txt::dnSec); }
 }  // namespace
 

@@ -215,12 +215,6 @@ Dl_Dt *const Sys2Vars[Sys2Rows] = {&pv::_bzp_trbl, &pv::_bzp_res,  &pv::_tlm_trb
 Dl_Dt *const SysFlagVars[2][3] = {{&pv::zd_sys1_s1, &pv::zd_sys2_s1, &pv::zd_sys3_s1},
                                   {&pv::zd_sys1_s2, &pv::zd_sys2_s2, &pv::zd_sys3_s2}};
 
-int OptionsMon()
-{
-    const int om = kv10::Addr(pv::opcje_mon);
-    return om >= 0 ? PanelImage[om] : 0;
-}
-
 // Trimmed; one character gets "+" when the option bit is set.
 QString WithPlus(QString t, bool plus)
 {
@@ -245,6 +239,12 @@ bool TestPeriodAddrs(const Dl_Dt &v, int &d, int &h, int &m)
 }
 
 TBytesIn Image() { return TBytesIn(PanelImage.data(), PanelImage.size()); }
+}
+
+int OptionsMon()
+{
+    const int om = kv10::Addr(pv::opcje_mon);
+    return om >= 0 ? PanelImage[om] : 0;
 }
 
 int TFormKV6::StationMode() const { return OptionsMon() & 3; }

@@ -14,8 +14,6 @@
 using namespace report;
 
 namespace {
-const QString Dash3 = QStringLiteral(" ---");
-QString WithUnit(const QString &label, const QString &unit) { return label + QStringLiteral(" (") + unit + QLatin1Char(')'); }
 
 // One character (blanks aside) gets "+".
 QString Plus(const QString &cell)
@@ -23,12 +21,6 @@ QString Plus(const QString &cell)
     QString t = cell;
     t.remove(QLatin1Char(' '));
     return t.size() == 1 ? t + QLatin1Char('+') : cell;
-}
-
-int OptionsMon()
-{
-    const int om = kv10::Addr(pv::opcje_mon);
-    return om >= 0 ? PanelImage[om] : 0;
 }
 }  // namespace
 

@@ -23,6 +23,8 @@
 
 // Address 1023: the current panel has no such variable.
 constexpr int AbsentAddress = 1023;
+// A variable's address as a field's: AbsentAddress for one the panel lacks (below 0).
+constexpr int FieldAddress(int a) { return a < 0 ? AbsentAddress : a; }
 
 struct TFieldSpec {
     int Address = AbsentAddress;

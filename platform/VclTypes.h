@@ -104,6 +104,8 @@ public:
 private:
     char16_t m_c = 0;
 };
+// A key that types a character (not a control key).
+inline bool Printable(TKeyChar k) { return k.unicode() >= 32; }
 
 // ---- handlers -----------------------------------------------------------------
 // Sender is the control that raised the event, or nullptr when code calls a

@@ -40,7 +40,6 @@ using u8 = std::uint8_t;
 
 namespace {
 
-QString Hex2(unsigned v) { return IntToHexEven(v & 0xFF); }
 
 QByteArray StringField(const u8 *p, int maxLen)
 {

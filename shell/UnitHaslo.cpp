@@ -18,7 +18,6 @@ TFormHaslo *FormHaslo = nullptr;
 int TFormHaslo::ConfirmDelayMs = 800;
 
 namespace {
-constexpr int LoginMinLength = 3;
 constexpr int NewPasswordMinLength = 4;
 }
 

@@ -26,7 +26,6 @@ TFormProgUser *FormProgUser = nullptr;
 namespace {
 constexpr int PasswordMax = 16;
 constexpr int NameMax = 24;
-constexpr int LoginMinLength = 3;
 constexpr std::uint16_t AllRights = 0xFFFF;
 // Shown in place of a stored password: the widget never holds the real one.
 const QString PasswordMask = QStringLiteral("********");

@@ -15,6 +15,8 @@ class QPushButton;
 class QLabel;
 
 constexpr int ProgUsersBlockSize = 720;
+// The shortest login name.
+constexpr int LoginMinLength = 3;
 
 // Fields of ProgUsers[n] as texts (Windows-1250 in the table).
 QString ProgUserPassword(int n);

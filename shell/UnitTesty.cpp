@@ -1,5 +1,6 @@
 #include "shell/UnitTesty.h"
 #include "comm/ModemProc.h"
+#include "core/MyTools.h"
 #include "comm/UnitRd5.h"
 #include "comm/UnitRdModem.h"
 #include "comm/UnitWrModem.h"
@@ -39,7 +40,6 @@
 TFormTesty *FormTesty = nullptr;
 
 namespace {
-QString Hex2(int b) { return QStringLiteral("%1").arg(b & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
 // A file chosen through the program's open dialog, starting in the current folder.
 QString ChooseFile()

@@ -236,16 +236,16 @@ protected:
     TAtModem modem{pty, &panel};
 };
 
-struct ReadCase {
+struct ModemReadCase {
     int type;
     int last;
 };
-class ModemDataRead : public ModemTransfer, public ::testing::WithParamInterface<ReadCase> {};
+class ModemDataRead : public ModemTransfer, public ::testing::WithParamInterface<ModemReadCase> {};
 }  // namespace
 
 TEST_P(ModemDataRead, ReadsEveryBlockTwiceAndTakesTheImage)
 {
-    const ReadCase c = GetParam();
+    const ModemReadCase c = GetParam();
     Prepare(c.type);
     Connected();
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
@@ -262,7 +262,7 @@ TEST_P(ModemDataRead, ReadsEveryBlockTwiceAndTakesTheImage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ModemDataRead,
-                         ::testing::Values(ReadCase{4, 47}, ReadCase{6, 51}, ReadCase{102, 31}),
+                         ::testing::Values(ModemReadCase{4, 47}, ModemReadCase{6, 51}, ModemReadCase{102, 31}),
                          [](const auto &i) { return "Type" + std::to_string(i.param.type); });
 
 TEST_F(ModemTransfer, MismatchingReadingsShortenTheRunWhichNeverGrowsAgain)
@@ -382,7 +382,7 @@ TEST_F(ModemTransfer, Kv10WriteWithoutReadMarksAllAndKeepsThePanelsAdrMan)
 // ---- event reads ---------------------------------------------------------------------------
 
 namespace {
-void PutEvent(TPanelSession &p, int slot, int minute)
+void PutModemEvent(TPanelSession &p, int slot, int minute)
 {
     p.Events[slot * 4 + 0] = char((3 << 4) | (minute >> 8));
     p.Events[slot * 4 + 1] = char(minute & 0xFF);
@@ -397,7 +397,7 @@ TEST_F(ModemTransfer, EventReadsContinueWhereTheStoredListEnds)
     Connected();
     DataFileName = DataDir + "Obiekt.K04";
     EventFileName = "Obiekt.E04";
-    for (int s = 0; s < 10; ++s) PutEvent(panel, s, 600 + s);
+    for (int s = 0; s < 10; ++s) PutModemEvent(panel, s, 600 + s);
     auto readEvents = [&] {
         shown.clear();
         panel.Runs.clear();
@@ -414,15 +414,15 @@ TEST_F(ModemTransfer, EventReadsContinueWhereTheStoredListEnds)
     EXPECT_EQ(FormEV->AllEvents.size(), 11);  // the gap record and ten events
 
     // Two new events: the read starts at the newest stored one's block and stops once the newest is found.
-    PutEvent(panel, 10, 700);
-    PutEvent(panel, 11, 701);
+    PutModemEvent(panel, 10, 700);
+    PutModemEvent(panel, 11, 701);
     ASSERT_TRUE(readEvents()) << Log().toStdString();
     EXPECT_EQ(panel.Runs, (QStringList{"u 42 3", "u 42 3"}));
     EXPECT_TRUE(Log().contains("ZDARZENIA - jast znacznik, koniec odczytu"));
     EXPECT_EQ(FormEV->AllEvents.size(), 13);
 
     // Newest entry near the ring's end: the read wraps from block 127 to 64.
-    for (int s = 12; s < 254; ++s) PutEvent(panel, s, 800 + s);
+    for (int s = 12; s < 254; ++s) PutModemEvent(panel, s, 800 + s);
     ASSERT_TRUE(readEvents()) << Log().toStdString();
     EXPECT_EQ(panel.Runs.first(), QStringLiteral("u 42 3"));
     EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
@@ -435,7 +435,7 @@ TEST_F(ModemTransfer, LostContinuityWithTheNewestAtTheRingStartReadsOneFullRound
     Connected();
     DataFileName = DataDir + "Obiekt.K04";
     EventFileName = "Obiekt.E04";
-    for (int s = 0; s < 3; ++s) PutEvent(panel, s, 100 + s);
+    for (int s = 0; s < 3; ++s) PutModemEvent(panel, s, 100 + s);
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
     ASSERT_TRUE(Done()) << Log().toStdString();
     ASSERT_EQ(FormEV->NewestEventAddress(), 8);  // block 64: the stop block of the next read
@@ -448,7 +448,7 @@ TEST_F(ModemTransfer, LostContinuityWithTheNewestAtTheRingStartReadsOneFullRound
 
     // The panel's memory no longer holds the stored newest event.
     panel.Events.fill('\0');
-    for (int s = 0; s < 5; ++s) PutEvent(panel, s, 300 + s);
+    for (int s = 0; s < 5; ++s) PutModemEvent(panel, s, 300 + s);
     shown.clear();
     panel.Runs.clear();
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
@@ -742,7 +742,7 @@ TEST_F(ModemTransfer, GaugeMarksFollowTheAcceptedRepliesAndEndFull)
     marks.clear();
     full.clear();
     shown.clear();
-    for (int s = 0; s < 9; ++s) PutEvent(panel, s, 100 + s);
+    for (int s = 0; s < 9; ++s) PutModemEvent(panel, s, 100 + s);
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
     ASSERT_TRUE(Done()) << Log().toStdString();
     QList<int> want;
@@ -756,7 +756,7 @@ TEST_F(ModemTransfer, GaugeMarksFollowTheAcceptedRepliesAndEndFull)
     shown.clear();
     panel.Runs.clear();
     ASSERT_EQ(FormEV->NewestEventAddress(), 32);
-    for (int s = 9; s < 255; ++s) PutEvent(panel, s, 200 + s);
+    for (int s = 9; s < 255; ++s) PutModemEvent(panel, s, 200 + s);
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
     ASSERT_TRUE(Done()) << Log().toStdString();
     ASSERT_EQ(panel.Runs.mid(0, 3), (QStringList{"u 42 3", "u 42 3", "u 4A 2"}));
@@ -1275,7 +1275,7 @@ TEST_P(ModemBench, TransfersAgainstTheLinesOwnTime)
     paced();
     DataFileName = DataDir + "Obiekt.K06";
     EventFileName = "Obiekt.E06";
-    for (int s = 0; s < 200; ++s) PutEvent(panel, s, 100 + s);
+    for (int s = 0; s < 200; ++s) PutModemEvent(panel, s, 100 + s);
     Measure("KV-10 type 6 read", ln.constData(), panel, 350, [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); }, done);
     shown.clear();
     Measure("event read (256)", ln.constData(), panel, 350, [] { Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv); },

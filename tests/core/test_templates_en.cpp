@@ -7,11 +7,11 @@
 #include "core/UnitIO.h"
 
 namespace {
-struct Name { int keypad, base, slot; const char *text; };
+struct SlotName { int keypad, base, slot; const char *text; };
 
-QList<Name> Kv10Names()
+QList<SlotName> Kv10Names()
 {
-    QList<Name> l;
+    QList<SlotName> l;
     for (int k = 1; k <= 4; ++k) {
         for (int i = 1; i <= 16; ++i) l.append({k, LcdInputNamesAddr, i, nullptr});
         for (int i = 1; i <= 4; ++i) l.append({k, LcdPartitionNamesAddr, i, nullptr});
@@ -20,9 +20,9 @@ QList<Name> Kv10Names()
     return l;
 }
 
-QList<Name> Kv6Names()
+QList<SlotName> Kv6Names()
 {
-    QList<Name> l;
+    QList<SlotName> l;
     for (int i = 1; i <= 8; ++i) l.append({1, LcdInputNamesAddr, i, nullptr});
     for (int i = 1; i <= 5; ++i) l.append({1, LcdOutputNamesAddr, i, nullptr});
     l.append({1, LcdPartitionNamesAddr, 1, "Partition  A"});
@@ -33,7 +33,7 @@ QList<Name> Kv6Names()
 }
 
 // The English name of a slot: the given text, else the table's word and the slot number.
-QString EnglishName(const Name &n)
+QString EnglishName(const SlotName &n)
 {
     if (n.text) return QString::fromLatin1(n.text);
     if (n.base == LcdInputNamesAddr) return QStringLiteral("Input %1").arg(n.slot);
@@ -42,12 +42,12 @@ QString EnglishName(const Name &n)
     return QStringLiteral("User %1").arg(n.slot - 1, 2);
 }
 
-int SlotOffset(const Name &n) { return DfOfs::Lcd + 2048 * (n.keypad - 1) + n.base + 16 * (n.slot - 1); }
+int SlotOffset(const SlotName &n) { return DfOfs::Lcd + 2048 * (n.keypad - 1) + n.base + 16 * (n.slot - 1); }
 }  // namespace
 
 TEST(EnglishTemplates, SameSettingsAsThePolishOnesWithEnglishNames)
 {
-    struct Row { const char *name; QList<Name> names; };
+    struct Row { const char *name; QList<SlotName> names; };
     const Row rows[] = {{"kv10v4", Kv10Names()}, {"kv10v5", Kv10Names()}, {"kv10v6", Kv10Names()},
                         {"Kv5v1", {}},           {"kv6v4", Kv6Names()},  {"CMX4", {}}};
     const QDir bin(QCoreApplication::applicationDirPath());
@@ -57,7 +57,7 @@ TEST(EnglishTemplates, SameSettingsAsThePolishOnesWithEnglishNames)
         ASSERT_TRUE(ReadDataFile(bin.filePath(QString::fromLatin1(r.name) + ".wzr"), pl, DefaultFilePassword(), false));
         ASSERT_TRUE(ReadDataFile(bin.filePath(QString::fromLatin1(r.name) + ".wze"), en, DefaultFilePassword(), false));
         QSet<int> named;
-        for (const Name &n : r.names) {
+        for (const SlotName &n : r.names) {
             const int at = SlotOffset(n);
             const QByteArray got(reinterpret_cast<const char *>(en.data()) + at, 16);
             EXPECT_EQ(got, EnglishName(n).leftJustified(16, QLatin1Char(' ')).toLatin1()) << at;

@@ -5,7 +5,7 @@
 #include "core/ValueTexts.h"
 
 namespace {
-struct Case {
+struct ValueCase {
     int deviceType;
     int code;
     bool flag;
@@ -16,9 +16,9 @@ class ValueTexts : public ::testing::Test {
 protected:
     void SetUp() override { ResetSharedData(); }
     template <class F>
-    void Check(const std::vector<Case> &cases, F f)
+    void Check(const std::vector<ValueCase> &cases, F f)
     {
-        for (const Case &c : cases) {
+        for (const ValueCase &c : cases) {
             DeviceType = static_cast<TDeviceType>(c.deviceType);
             EXPECT_EQ(f(c.code, c.flag), QString::fromUtf8(c.expected))
                 << "type " << c.deviceType << " code " << c.code << " flag " << c.flag;

@@ -2,8 +2,12 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <QApplication>
+#include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "tests/common/EditorFixture.h"
+
+// A variable's address in the current layout, off bytes on.
+inline int A(const Dl_Dt &v, int off = 0) { return kv10::Addr(v, off); }
 
 inline void LoadKv10Template(int type)
 {

@@ -7,7 +7,6 @@
 #include "tests/kv10/Dane10Fixture.h"
 
 namespace {
-int A(const Dl_Dt &v, int off = 0) { return kv10::Addr(v, off); }
 constexpr int Telim = 13;
 
 void SetMode(int mode)

@@ -23,7 +23,6 @@ void AnswerAll(int answer)
         return answer;
     });
 }
-int A(const Dl_Dt &v, int off = 0) { return kv10::Addr(v, off); }
 TPanelImage Pattern(const char *marker)
 {
     TPanelImage s{};

@@ -16,7 +16,6 @@ void CatchMessages()
         return int(T10Dlg::Ok);
     });
 }
-int A(const Dl_Dt &v, int off = 0) { return kv10::Addr(v, off); }
 }
 
 class StationsTest : public Dane10Test {

@@ -4,7 +4,7 @@
 #include "tests/shell/ReportCheck.h"
 
 namespace {
-void Fixture()
+void FillReportImage()
 {
     DataFileName = "Biuro.K62";
     PanelImage[A(pv::opcje_mon)] = 0x31;  // station 1 only, both "+" options
@@ -28,7 +28,7 @@ void Fixture()
 TEST_F(Dane6Test, ReportMonitoringCells)
 {
     ASSERT_NO_FATAL_FAILURE(Open(102));
-    Fixture();
+    FillReportImage();
     Page(form->TabSheetInfo);  // another tab shows: the report refreshes its own
     ASSERT_TRUE(BuildReport(TReportSection::Monitoring));
     ExpectCells({{0, 1, 0, "Stacja 1"},
@@ -64,7 +64,7 @@ TEST_F(Dane6Test, ReportMonitoringCells)
 TEST_F(Dane6Test, ReportInputsNotificationAndOptionsCells)
 {
     ASSERT_NO_FATAL_FAILURE(Open(100));
-    Fixture();
+    FillReportImage();
     ASSERT_TRUE(BuildReport(TReportSection::InputsOutputs));
     ExpectCells({{0, 0, 9, "Wejście sterujące CTL"}, {0, 3, 9, " ---"}, {0, 7, 9, " -"}, {0, 14, 9, " -"},
                  {1, 1, 1, "Kontrolowana przy zał. czuwania (PRIORITY)"}});
@@ -89,7 +89,7 @@ TEST_F(Dane6Test, ReportInputsNotificationAndOptionsCells)
 TEST_F(Dane6Test, ReportsLeaveTheImageAndPrintToPdf)
 {
     ASSERT_NO_FATAL_FAILURE(Open(102));
-    Fixture();
+    FillReportImage();
     const TPanelImage before = PanelImage;
     ASSERT_NO_FATAL_FAILURE(ExpectSectionsPrint({
         {TReportSection::Info, "Informacje"},

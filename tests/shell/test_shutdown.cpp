@@ -95,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGHUP),
                              return std::string(i.param == SIGTERM ? "Term" : "Hup");
                          });
 
+// The process catches both end signals: its handler is in place (after its windows are made).
+static bool CatchesEndSignals(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:")) continue;
+        const quint64 caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        return (caught >> (SIGHUP - 1) & 1) && (caught >> (SIGTERM - 1) & 1);
+    }
+    return false;
+}
+
 // The real program, waiting at its login: the signal ends the process at
 // once, normally, with its settings written.
 class ProgramEndSignal : public ::testing::TestWithParam<int> {};
@@ -120,7 +133,7 @@ TEST_P(ProgramEndSignal, TheProcessEndsWithItsSettingsWritten)
     ASSERT_TRUE(p.waitForStarted(5000));
     const QString conf = home.filePath("config/Velmo/Tovra10.conf");
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(conf); }, 10000));
-    Pump(500);  // the login is up
+    ASSERT_TRUE(WaitFor([&] { return CatchesEndSignals(p.processId()); }, 10000));
     ASSERT_EQ(::kill(pid_t(p.processId()), GetParam()), 0);
     ASSERT_TRUE(p.waitForFinished(5000)) << "the process lingers";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);

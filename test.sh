@@ -15,8 +15,7 @@ for kind in normal asan; do
   # and cost a fraction of full debug information to build.
   extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
   [ "$kind" = asan ] && extra=(-DT10_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
-  # Batches of sources (unity build): the headers are parsed once per batch.
-  cmake -S . -B "$dir" -G Ninja -DT10_UNITY=ON "${extra[@]}"
+  cmake -S . -B "$dir" -G Ninja "${extra[@]}"
   cmake --build "$dir" -j "$JOBS"
   echo "== tests ($kind build)"
   ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300

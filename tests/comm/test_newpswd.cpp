@@ -44,6 +44,7 @@ protected:
     }
     void TearDown() override
     {
+        IdentifierRandom = systemRandom;  // the lambda above dies with the fixture
         T10Dlg::SetAnswerer(nullptr);
         Kv10RsHooks() = TKv10RsHooks{};
         DestroyStartupWindows();
@@ -53,6 +54,7 @@ protected:
     QTemporaryDir dir;
     QStringList shown;
     std::uint32_t next = 0x21;
+    const std::function<std::uint32_t(std::uint32_t)> systemRandom = IdentifierRandom;
 };
 }  // namespace
 

@@ -28,7 +28,6 @@ const TBoxDef OptionBoxDefs[] = {
     {33, 76, txt::dnOpt22},
 };
 
-bool PanelPrintable(TKeyChar k) { return IsPrintableChar(k.unicode()); }
 bool Digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // A number edit that already holds its 16 characters takes no further character.
 bool Full(const TEdit *e) { return e->Text().size() - e->selectedText().size() >= 16; }
@@ -147,8 +146,8 @@ void TFormKV6::BuildOptionsPage()
     EditTelDwnl->OnKeyPress = [this](TObject *, TKeyChar &k) {
         k = k.toUpper();
         const QChar c = k;
-        if (PanelPrintable(k) && !(c == ',' || Digit(c) || c == 'D' || c == 'E' || c == 'F' || c == 'W')) k = 0;
-        else if (PanelPrintable(k) && Full(EditTelDwnl)) k = 0;
+        if (Printable(k) && !(c == ',' || Digit(c) || c == 'D' || c == 'E' || c == 'F' || c == 'W')) k = 0;
+        else if (Printable(k) && Full(EditTelDwnl)) k = 0;
     };
     EditTelDwnl->OnChange = [this](TObject *s) { EditTelDwnlChange(s); };
     TelDwnlPC = new TEdit(box);
@@ -156,7 +155,7 @@ void TFormKV6::BuildOptionsPage()
     TelDwnlPC->SetMaxLength(0);
     TelDwnlPC->OnKeyPress = [this](TObject *, TKeyChar &k) {
         k = k.toUpper();
-        if (PanelPrintable(k) && (!PhoneDigits.contains(QChar(k)) || Full(TelDwnlPC))) k = 0;
+        if (Printable(k) && (!PhoneDigits.contains(QChar(k)) || Full(TelDwnlPC))) k = 0;
     };
     TelDwnlPC->OnChange = [this](TObject *s) { TelDwnlPCChange(s); };
     Edit2 = new TEdit(box);
@@ -173,7 +172,7 @@ void TFormKV6::BuildOptionsPage()
     Edit2->OnKeyPress = passKey;
     Edit3->OnKeyPress = passKey;
     Edit4->OnKeyPress = [](TObject *, TKeyChar &k) {
-        if (PanelPrintable(k) && !Digit(k)) k = 0;
+        if (Printable(k) && !Digit(k)) k = 0;
     };
     Edit2->OnChange = [this](TObject *s) { Edit2Change(s); };
     Edit3->OnChange = [this](TObject *s) { Edit3Change(s); };

@@ -497,3 +497,18 @@ TEST_F(Dane6Test, GridRulesCheckCellsDoubleClickAndHints)
     m->OnMouseMove(m, {}, c2.Left + 3, c2.Top + 3);
     EXPECT_EQ(m->Hint(), ReadLcdName16(lcd, LcdPartitionNamesAddr, 2));
 }
+
+// The number and code fields take only their characters: letters beyond Latin-1 (Polish ones)
+// are refused like any other letter, not let through as "not printable".
+TEST_F(Dane6Test, NumberFieldsRefusePolishLetters)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(100));
+    Page(form->TabSheetOpc);
+    for (TEdit *e : {form->EditTelDwnl, form->TelDwnlPC, form->Edit4}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->SetText(QString());
+        e->setFocus();
+        ui::Type(e, QStringLiteral("1ąż2"));
+        EXPECT_EQ(e->Text(), "12");
+    }
+}

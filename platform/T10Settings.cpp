@@ -220,6 +220,14 @@ public:
         m_idle.wait(lock, [this] { return !m_writing; });
     }
 
+    // Drops what is not yet written and writes nothing more (the store is forgotten).
+    void Abandon()
+    {
+        m_timer.stop();
+        std::lock_guard lock(m_mutex);
+        m_pending.clear();
+    }
+
     bool HasPending() const
     {
         std::lock_guard lock(m_mutex);
@@ -338,7 +346,11 @@ TSettingsStore *TSettingsStore::Of(const QString &org, const QString &app)
     TSettingsStore *&s = Stores()[id];
     if (!s) {
         s = new TSettingsStore(org, app);
-        if (Stores().size() == 1 && QCoreApplication::instance()) qAddPostRoutine(WriteAtEnd);
+        static bool atEnd = false;
+        if (!atEnd && QCoreApplication::instance()) {
+            qAddPostRoutine(WriteAtEnd);
+            atEnd = true;
+        }
     }
     return s;
 }
@@ -431,6 +443,16 @@ bool TakeWriteFailure(QString &file, QString &reason)
     file = g_failedFile;
     reason = g_failureReason;
     return true;
+}
+
+void ForgetStores()
+{
+    WaitForFiles();
+    for (TSettingsStore *s : TSettingsStore::All()) s->WaitIdle();
+    std::lock_guard lock(g_storesMutex);
+    // Not deleted: a settings object made before may still point at one.
+    for (TSettingsStore *s : Stores()) s->Abandon();
+    Stores().clear();
 }
 
 void ResetWriteFailure()

@@ -71,6 +71,9 @@ void WriteFileLater(const QString &path, const QByteArray &bytes);
 // The first background write that failed this session, once: the file and the
 // system's reason. False when there is none or it was already taken.
 bool TakeWriteFailure(QString &file, QString &reason);
+// Waits for writes in progress, drops changes not yet written and lets the
+// next use of each settings file read it afresh (tests: a settings folder per test).
+void ForgetStores();
 // Forgets that a failure was taken (tests).
 void ResetWriteFailure();
 }

@@ -404,7 +404,10 @@ TEST_F(CmxSession, RefusedCodeIsAskedFiveTimesThenIdentifiedAgain)
         EXPECT_EQ(Count(0x03), 0);
         EXPECT_FALSE(FormCMX4->LoggedIn);
         EXPECT_EQ(BaudRates[ModuleBaudIndex], 4800);  // good frames keep the speed
-        for (int n : perCycle) EXPECT_EQ(n, 5);
+        QString sent;
+        for (const auto &r : module.Requests) sent += QString::number(r.Code, 16) + QLatin1Char(' ');
+        for (int n : perCycle) EXPECT_EQ(n, 5) << "requests: " << sent.toStdString() << "\nlog:\n"
+                                               << LogLines().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(FormCMX4->ST1->Caption().contains(QStringLiteral("sprawdzam hasło komunikacji...")) ||
                     FormCMX4->ModuleVersion.isEmpty());
     }

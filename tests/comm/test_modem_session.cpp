@@ -594,7 +594,7 @@ TEST_F(ModemProfiles, TestButtonInitialisesTheModemModally)
         FormModProc->BitBtnOK->Click();
     });
     poll.start(20);
-    QTimer::singleShot(5000, [] { FormModProc->Close(); });  // never hangs the test
+    QTimer::singleShot(5000, FormModProc, [] { FormModProc->Close(); });  // never hangs the test
     FormModem->BitBtnTestClick();
     EXPECT_TRUE(okShown);
     EXPECT_TRUE(modemOpenDuring);

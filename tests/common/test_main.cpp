@@ -1,11 +1,39 @@
-// Test entry: a headless application, a private settings folder per process.
+// Test entry: a headless application, a private settings folder per process
+// and a fresh one for each test, since a process runs many tests.
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
+#include "platform/QtTranslation.h"
+#include "platform/T10Settings.h"
 #include "platform/TApplication.h"
 #include "wireless/UnitRadio.h"
+
+namespace {
+// What one test leaves in the process's own state does not reach the next:
+// the settings start empty, no write failure is pending, Qt's texts are English.
+class FreshTestState : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshTestState(const QString &home) : m_home(home) {}
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        T10Settings::ForgetStores();
+        T10Settings::ResetWriteFailure();
+        const QString config = QDir(m_home).filePath(QStringLiteral("config-%1").arg(++m_count));
+        QDir().mkpath(config);
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+        LoadQtTranslation(true);
+    }
+
+private:
+    QString m_home;
+    int m_count = 0;
+};
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -25,5 +53,6 @@ int main(int argc, char **argv)
     // Parallel tests share the program's folder: the remote name list goes here.
     TFormRadio::NameListDir = home.path();
     TApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshTestState(home.path()));
     return RUN_ALL_TESTS();
 }

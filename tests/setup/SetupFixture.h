@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QResource>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "platform/T10Settings.h"
 #include "setup/LicencjaT10.h"
 #include "setup/SetupTools.h"
 #include "setup/Unit2.h"
@@ -55,6 +57,9 @@ protected:
         qputenv("HOME", home.toUtf8());
         qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
         qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+        // The installer's settings go where the installed program, run from here, reads them.
+        T10Settings::ForgetStores();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home + QStringLiteral("/.config"));
         qunsetenv("XDG_DESKTOP_DIR");
         qputenv("LC_ALL", "pl_PL.UTF-8");
         T10setup::SetMessageAnswerer([this](const QString &t) { messages << t; });

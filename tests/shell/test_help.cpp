@@ -101,7 +101,7 @@ TEST_F(HelpTest, PomocShowsTheContentsOfTheEditionsFile)
 TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedControlOrItsParent)
 {
     LoadKv10Template(6);
-    auto *form = new TFormDn();
+    auto *form = FormDn = new TFormDn();  // its deletion takes its reports back
     form->resize(1000, 700);
     form->show();
     form->PC1->SetActivePage(form->TabSheetWe);

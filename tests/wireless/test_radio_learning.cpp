@@ -174,7 +174,7 @@ TEST_F(RadioTest, DeleteLearnTwoAndWriteThroughTheEditor)
     });
     drive.start();
     // Only a safety net: the dialog is modal and would otherwise wait for ever.
-    QTimer::singleShot(60000, [] {
+    QTimer::singleShot(60000, FormNewPlt, [] {
         if (FormNewPlt->isVisible()) FormNewPlt->reject();
     });
     FormRadio->BitBtnNowyClick();  // modal until "Koniec"

@@ -57,8 +57,8 @@ TEST_F(RadioTest, FullReceiverReadsEveryRecordThroughFaults)
     FormRadio->T1->SetInterval(300);  // an unknown answer stops the response timer: the idle poll goes on
     FormRadio->BitBtnOdczytClick();
     // A lost answer is asked for again by the response timer.
-    QTimer::singleShot(200, [this] { dev.SilentCount = 1; });
-    QTimer::singleShot(400, [this] { dev.UnknownCount = 1; });
+    QTimer::singleShot(200, FormRadio, [this] { dev.SilentCount = 1; });
+    QTimer::singleShot(400, FormRadio, [this] { dev.UnknownCount = 1; });
     ASSERT_TRUE(WaitShown(QStringLiteral("Odczytano dane"), 30000))
         << dev.Ops.size() << " " << dev.Ops.last().Record << " " << FormRadio->Label1->Caption().toStdString() << " "
         << shown.join("|").toStdString();

@@ -15,7 +15,8 @@ for kind in normal asan; do
   # and cost a fraction of full debug information to build.
   extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
   [ "$kind" = asan ] && extra=(-DT10_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1)
-  cmake -S . -B "$dir" -G Ninja "${extra[@]}"
+  # Sources compile in batches (unity build): a third of the compiler time.
+  cmake -S . -B "$dir" -G Ninja -DT10_UNITY=ON "${extra[@]}"
   cmake --build "$dir" -j "$JOBS"
   echo "== tests ($kind build)"
   ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300

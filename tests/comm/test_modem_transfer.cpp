@@ -1132,7 +1132,9 @@ TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
     Report(c.loss);
     Connected();
     // The line watch has seen the carrier come on.
-    if (c.loss != Loss::Text) ASSERT_TRUE(WaitFor([] { return SerialPort->Comm().Carrier(); }));
+    if (c.loss != Loss::Text) {
+        ASSERT_TRUE(WaitFor([] { return SerialPort->Comm().Carrier(); }));
+    }
     DataReadDone = true;  // a KV-5 write asks nothing
     if (c.write) {
         PanelImage[16 * 20 + 1] ^= 0x04;
@@ -1201,7 +1203,9 @@ TEST_P(CarrierLostIdle, HangsUpAndTheModemIsReady)
     Prepare(4);
     Report(loss);
     Connected();
-    if (loss != Loss::Text) ASSERT_TRUE(WaitFor([] { return SerialPort->Comm().Carrier(); }));
+    if (loss != Loss::Text) {
+        ASSERT_TRUE(WaitFor([] { return SerialPort->Comm().Carrier(); }));
+    }
     const TPanelImage image = PanelImage;
     modem.DropCarrier();
     ASSERT_TRUE(WaitFor([] { return CommState == modem_ && ModemPhase == 2; })) << Log().toStdString();

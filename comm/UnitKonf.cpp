@@ -1,4 +1,5 @@
 #include "comm/UnitKonf.h"
+#include "platform/SysFile.h"
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -41,7 +42,7 @@ QString PosKey() { return RegistryKey + QStringLiteral("\\pos"); }
 bool FolderWritable(const QString &dir, QString *why)
 {
     if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) == 0) return true;
-    *why = QString::fromLocal8Bit(std::strerror(errno));
+    *why = SysError(errno);
     return false;
 }
 }  // namespace

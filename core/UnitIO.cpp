@@ -22,6 +22,7 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/Codepages.h"
+#include "platform/SysFile.h"
 #include "core/crcpack.h"
 #include "platform/T10Settings.h"
 
@@ -351,8 +352,6 @@ bool ReadDataFileWith(const QString &path, TDataFileRecord &rec, const TFilePass
 
 namespace {
 
-QString SysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 // Writes bytes as a new file beside path, complete on disk; tmp names it.
 bool WriteTempBeside(const QString &path, const QByteArray &bytes, QString &tmp, QString &why)
 {
@@ -365,17 +364,7 @@ bool WriteTempBeside(const QString &path, const QByteArray &bytes, QString &tmp,
     }
     HoldSaveTemp(f.handle());
     // Written unbuffered, so that the reason is the system's own.
-    int err = 0;
-    for (qsizetype done = 0; done < bytes.size() && err == 0;) {
-        const ssize_t n = ::write(f.handle(), bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            err = n < 0 ? errno : EIO;
-    }
-    if (err == 0 && ::fsync(f.handle()) != 0) err = errno;
+    const int err = WriteAllSynced(f.handle(), bytes.constData(), bytes.size());
     if (err != 0) {
         why = SysError(err);
         f.close();

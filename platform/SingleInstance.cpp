@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "platform/SysFile.h"
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,13 +32,13 @@ bool TSingleInstance::AcquirePath(const QString &lockPath, QString *error)
     const QByteArray path = QFile::encodeName(lockPath);
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        if (error) *error = SysError(errno);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
         ::close(fd);
-        if (error) *error = e == EWOULDBLOCK ? QString() : QString::fromLocal8Bit(std::strerror(e));
+        if (error) *error = e == EWOULDBLOCK ? QString() : SysError(e);
         return false;
     }
     // The holder's process number, for whoever looks.

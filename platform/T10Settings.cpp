@@ -1,4 +1,5 @@
 #include "platform/T10Settings.h"
+#include "platform/SysFile.h"
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -45,8 +46,6 @@ void CreatePrivate(const QString &file)
     if (fd >= 0) ::close(fd);
 }
 
-QString SysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
 // The system's reason why the file cannot be written: the file itself, then a
 // new file beside it (the write goes through one), then room for the content.
 QString WhyNotWritable(const QString &file)
@@ -59,18 +58,8 @@ QString WhyNotWritable(const QString &file)
     QByteArray probe = QFile::encodeName(QFileInfo(file).absolutePath()) + "/.t10-probe-XXXXXX";
     fd = ::mkstemp(probe.data());
     if (fd < 0) return SysError(errno);
-    int err = 0;
     const QByteArray room(int(QFileInfo(file).size()) + 4096, '\n');
-    for (qsizetype done = 0; done < room.size() && err == 0;) {
-        const ssize_t n = ::write(fd, room.constData() + done, size_t(room.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            err = n < 0 ? errno : EIO;
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    const int err = WriteAllSynced(fd, room.constData(), room.size());
     ::close(fd);
     ::unlink(probe.constData());
     return SysError(err != 0 ? err : EIO);

@@ -295,11 +295,14 @@ TEST(Stalls, LongestStallOfTheUserInterfaceThreadInEachAction)
         b.Measure(QStringLiteral("KV-10 write, 9600 bit/s line"), 16, [] { Form1->ToolButtonWRClick(Form1->ToolButtonWR); },
                   [&] { return shown.size() > told2 && CommState == stop_; }, 60000);
         const int commands = int(panel.Commands.size());
+        closer.keep = [](QWidget *) { return false; };
+        // Opening the on-line window is a user's command; the polling behind it is not.
+        b.Measure(QStringLiteral("on-line window opened, first poll answered"), 100,
+                  [] { Form1->ToolButtonOnLnClick(Form1->ToolButtonOnLn); },
+                  [&] { return panel.Commands.size() > commands + 1; }, 10000);
         QElapsedTimer polling;
         polling.start();
-        closer.keep = [](QWidget *) { return false; };
-        b.Measure(QStringLiteral("on-line polling, 2 s"), 16, [] { Form1->ToolButtonOnLnClick(Form1->ToolButtonOnLn); },
-                  [&] { return polling.elapsed() >= 2000; });
+        b.Measure(QStringLiteral("on-line polling, 2 s"), 16, [] {}, [&] { return polling.elapsed() >= 2000; });
         std::printf("[stall]   (%lld commands polled)\n", static_cast<long long>(panel.Commands.size() - commands));
         b.Measure(QStringLiteral("on-line window closed"), 16, [] {
             if (FormKeypad && FormKeypad->isVisible()) FormKeypad->close();

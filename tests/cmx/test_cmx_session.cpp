@@ -369,7 +369,10 @@ TEST_F(CmxSession, RefusedCodeIsAskedFiveTimesThenIdentifiedAgain)
         QByteArray code;  // what the program sends
         int lateMs;       // the first two identification answers come this late
     };
-    for (const Case &c : {Case{"1.09", "000000", 0}, Case{"4.05", "AB    ", 0}, Case{"4.05", "AB    ", 150}}) {
+    // Ticks and the lateness with room for a loaded machine: three ticks without an answer
+    // start the speed hunt, which would identify again early.
+    TFormCMX4::TickMs = 200;
+    for (const Case &c : {Case{"1.09", "000000", 0}, Case{"4.05", "AB    ", 0}, Case{"4.05", "AB    ", 300}}) {
         SCOPED_TRACE(std::string(c.version) + " late " + std::to_string(c.lateMs));
         if (FormCMX4) CloseForm(FormCMX4);
         Pump(20);

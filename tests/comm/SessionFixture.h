@@ -98,6 +98,15 @@ protected:
         SetLinkRandomSource(nullptr);
         DestroyStartupWindows();
     }
+    // The suspension line gets a countdown appended by the one-second timer.
+    static bool MemoStartsWith(const QString &start, int ms = 4000)
+    {
+        return WaitFor([&] {
+            for (const QString &l : FormModProc->Memo1->Lines().List())
+                if (l.startsWith(start)) return true;
+            return false;
+        }, ms);
+    }
     // Working image and its reference copy both.
     static void SetBoth(int a, const QByteArray &b)
     {

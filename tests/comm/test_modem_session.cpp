@@ -51,15 +51,6 @@ protected:
     {
         return WaitFor([&] { return FormModProc->Memo1->Lines().List().contains(line); }, ms);
     }
-    // The suspension line gets a countdown appended by the one-second timer.
-    bool MemoStartsWith(const QString &start, int ms = 4000)
-    {
-        return WaitFor([&] {
-            for (const QString &l : FormModProc->Memo1->Lines().List())
-                if (l.startsWith(start)) return true;
-            return false;
-        }, ms);
-    }
     QString Memo() const { return FormModProc->Memo1->Lines().List().join(" | "); }
     // Modem command and initialisation up to "*** MODEM ZAINICJOWANY ***".
     void Init()

@@ -1014,10 +1014,11 @@ TEST_P(LateStartBeforeSuspension, TheSuspensionIsTaken)
     }
     p.Leader = p.SessionReply(type == 80 ? "st" : "ST");
     FormModProc->BitBtnSuspClick();
-    ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("Zawieszono połączenie."); }))
-        << Log().toStdString();
-    EXPECT_EQ(FormModProc->Memo1->Lines().List(),
-              (QStringList{"Wysłano polecenie zawieszenia łączności.", "Zawieszono połączenie."}));
+    ASSERT_TRUE(MemoStartsWith("Zawieszono połączenie.")) << Log().toStdString();
+    const QStringList memo = FormModProc->Memo1->Lines().List();
+    ASSERT_EQ(memo.size(), 2) << memo.join('|').toStdString();
+    EXPECT_EQ(memo[0], "Wysłano polecenie zawieszenia łączności.");
+    EXPECT_TRUE(memo[1].startsWith("Zawieszono połączenie.")) << memo[1].toStdString();
     EXPECT_EQ(FormModProc->SessionStep, 6);
     EXPECT_EQ(CommState, modem_);
     EXPECT_FALSE(FormModProc->SuspensionTime.isNull());

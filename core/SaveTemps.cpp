@@ -1,5 +1,7 @@
 #include "core/SaveTemps.h"
+#include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,9 +31,36 @@ bool IsSaveTempName(const QString &fileName)
     return true;
 }
 
-void HoldSaveTemp(int fd)
+namespace {
+// A temporary is made and locked in one step as far as this process's
+// clean-up can see: it never finds one made and not yet held.
+std::mutex g_makeOrSweep;
+
+int Hold(int fd)
 {
     if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+}  // namespace
+
+int CreateSaveTemp(const QString &tmp)
+{
+    const std::lock_guard<std::mutex> one(g_makeOrSweep);
+    return Hold(::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+}
+
+int LinkSaveTemp(const QString &from, const QString &tmp)
+{
+    const QByteArray to = QFile::encodeName(tmp);
+    const std::lock_guard<std::mutex> one(g_makeOrSweep);
+    if (::link(QFile::encodeName(from).constData(), to.constData()) != 0) return -1;
+    const int fd = ::open(to.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        ::unlink(to.constData());
+        errno = err;
+    }
+    return Hold(fd);
 }
 
 int RemoveStaleSaveTemps(const QString &folder)
@@ -43,6 +72,7 @@ int RemoveStaleSaveTemps(const QString &folder)
         dir.entryList({QLatin1Char('*') + kMarker + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (!IsSaveTempName(name)) continue;
+        const std::lock_guard<std::mutex> one(g_makeOrSweep);
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;

@@ -8,9 +8,11 @@
 QString SaveTempName(const QString &path);
 // True for a file name of that form (the name only, no folder).
 bool IsSaveTempName(const QString &fileName);
-// Called by the save on the temporary's open descriptor at once: while the
-// descriptor is open, the clean-up leaves the file alone.
-void HoldSaveTemp(int fd);
+// Creates tmp as a new file for writing and holds it: while the returned
+// descriptor is open, the clean-up leaves the file alone. -1 (errno set) on failure.
+int CreateSaveTemp(const QString &tmp);
+// Makes tmp a second name of the file at `from` and holds it as above.
+int LinkSaveTemp(const QString &from, const QString &tmp);
 // Removes the temporaries of the folder that no save holds: regular files of
 // our naming, owned by this user, not locked. Any other file stays. Returns
 // how many were removed.

@@ -352,27 +352,50 @@ bool ReadDataFileWith(const QString &path, TDataFileRecord &rec, const TFilePass
 
 namespace {
 
-// Writes bytes as a new file beside path, complete on disk; tmp names it.
-bool WriteTempBeside(const QString &path, const QByteArray &bytes, QString &tmp, QString &why)
+// A temporary's descriptor, held open (and so left alone by the clean-up of
+// killed saves' temporaries) until its save has renamed it into place.
+class THeldTemp {
+public:
+    THeldTemp() = default;
+    THeldTemp(const THeldTemp &) = delete;
+    THeldTemp &operator=(const THeldTemp &) = delete;
+    ~THeldTemp() { Release(); }
+    void Hold(int fd)
+    {
+        Release();
+        m_fd = fd;
+    }
+    int fd() const { return m_fd; }
+    void Release()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Writes bytes as a new file beside path, complete on disk; tmp names it and
+// held holds it.
+bool WriteTempBeside(const QString &path, const QByteArray &bytes, QString &tmp, THeldTemp &held, QString &why)
 {
     tmp = SaveTempName(path);
-    QFile f(tmp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        why = f.errorString();
+    held.Hold(CreateSaveTemp(tmp));
+    if (held.fd() < 0) {
+        why = SysError(errno);
         tmp.clear();
         return false;
     }
-    HoldSaveTemp(f.handle());
     // Written unbuffered, so that the reason is the system's own.
-    const int err = WriteAllSynced(f.handle(), bytes.constData(), bytes.size());
+    const int err = WriteAllSynced(held.fd(), bytes.constData(), bytes.size());
     if (err != 0) {
         why = SysError(err);
-        f.close();
+        held.Release();
         QFile::remove(tmp);
         tmp.clear();
         return false;
     }
-    f.close();
     return true;
 }
 
@@ -398,17 +421,35 @@ bool RenewBackup(const QString &path, QString &why)
 {
     const QString bak = path + QStringLiteral(".BAK");
     const QString bakTmp = SaveTempName(bak);
-    const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(bakTmp);
-    if (::link(from.constData(), to.constData()) != 0) {
+    THeldTemp held;
+    held.Hold(LinkSaveTemp(path, bakTmp));
+    if (held.fd() < 0) {
         const int linkErr = errno;
+        // The link's reason unless only linking is not supported here.
+        const bool unsupported = linkErr == EPERM || linkErr == EXDEV || linkErr == EMLINK;
         QFile src(path);
-        if (!src.copy(bakTmp)) {
-            // The link's reason unless only linking is not supported here.
-            why = (linkErr == EPERM || linkErr == EXDEV || linkErr == EMLINK) ? src.errorString() : SysError(linkErr);
-            QFile::remove(bakTmp);
+        if (!src.open(QIODevice::ReadOnly)) {
+            why = unsupported ? src.errorString() : SysError(linkErr);
+            return false;
+        }
+        const QByteArray bytes = src.readAll();
+        const bool read = src.error() == QFileDevice::NoError;
+        if (!read) {
+            why = unsupported ? src.errorString() : SysError(linkErr);
+            return false;
+        }
+        held.Hold(CreateSaveTemp(bakTmp));
+        const int err = held.fd() < 0 ? errno : WriteAllSynced(held.fd(), bytes.constData(), bytes.size());
+        if (err != 0) {
+            why = unsupported ? SysError(err) : SysError(linkErr);
+            if (held.fd() >= 0) {
+                held.Release();
+                QFile::remove(bakTmp);
+            }
             return false;
         }
     }
+    const QByteArray to = QFile::encodeName(bakTmp);
     if (::rename(to.constData(), QFile::encodeName(bak).constData()) != 0) {
         why = SysError(errno);
         QFile::remove(bakTmp);
@@ -454,7 +495,10 @@ bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 {
     QString tmp, why;
     bool ok = false;
-    RunWhileResponsive([&] { ok = WriteTempBeside(path, bytes, tmp, why) && PutInPlace(tmp, path, why); });
+    RunWhileResponsive([&] {
+        THeldTemp held;
+        ok = WriteTempBeside(path, bytes, tmp, held, why) && PutInPlace(tmp, path, why);
+    });
     if (ok) return true;
     if (errorText) *errorText = Tekst(txt::txNieZapisanoPliku) + Quoted(path) + QStringLiteral("\r") + why;
     return false;
@@ -479,8 +523,10 @@ bool WriteDataFile(const QString &path, const TDataFileRecord &rec, const QStrin
     QString tmp, why;
     bool ok = false;
     RunWhileResponsive([&] {
-        ok = WriteTempBeside(path, bytes, tmp, why);
+        THeldTemp held;
+        ok = WriteTempBeside(path, bytes, tmp, held, why);
         if (ok && QFileInfo::exists(path) && !RenewBackup(path, why)) {
+            held.Release();
             QFile::remove(tmp);
             ok = false;
         }

@@ -25,13 +25,11 @@ bool Put(const QString &path, const QByteArray &b)
 // waits to be killed (the save that never finished).
 pid_t StartSaveInOtherProcess(const QString &tmp)
 {
-    const QByteArray path = QFile::encodeName(tmp);
     int ready[2];
     if (::pipe(ready) != 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        HoldSaveTemp(fd);
+        const int fd = CreateSaveTemp(tmp);
         const bool ok = fd >= 0 && ::write(fd, "complete file", 13) == 13;
         ::write(ready[1], ok ? "1" : "0", 1);
         for (;;) ::pause();

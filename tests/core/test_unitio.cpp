@@ -4,6 +4,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include "core/AccessId.h"
 #include "core/CommLog.h"
+#include "core/SaveTemps.h"
 #include "core/UnitIO.h"
 #include "platform/Codepages.h"
 #include "core/crcpack.h"
@@ -288,6 +290,36 @@ TEST_F(DataFiles, SavingKeepsABackupAndFailuresKeepTheOldFile)
     }
     EXPECT_FALSE(WriteDataFile(Path("missing/z.K04"), *second, FilePassword, &why));
     EXPECT_TRUE(why.startsWith("Nie zapisano pliku"));
+}
+
+// A save starts the index build, whose clean-up of killed saves' temporaries
+// runs while the next save writes: that save's own temporaries stay its own.
+TEST_F(DataFiles, SavesInARowWhileTheFolderIsCleanedAllSucceed)
+{
+    auto first = SampleRecord("VER.04");
+    auto second = SampleRecord("VER.04");
+    (*second)[DfOfs::Image + 100] = 0x42;
+    ASSERT_TRUE(WriteDataFile(Path("x.K04"), *first, FilePassword));
+    std::atomic<bool> stop{false};
+    std::atomic<int> removed{0};
+    std::thread cleaner([&] {
+        while (!stop) removed += RemoveStaleSaveTemps(dir.path());
+    });
+    QStringList failed;
+    for (int i = 0; i < 200; ++i) {
+        QString why;
+        if (!WriteDataFile(Path("x.K04"), i % 2 ? *first : *second, FilePassword, &why)) failed << why;
+    }
+    stop = true;
+    cleaner.join();
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << ": " << failed.value(0).toStdString();
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"x.K04", "x.K04.BAK"}));
+    auto rec = std::make_unique<TDataFileRecord>();
+    ASSERT_TRUE(ReadDataFile(Path("x.K04"), *rec, FilePassword, false));
+    EXPECT_EQ((*rec)[DfOfs::Image + 100], (*first)[DfOfs::Image + 100]);
+    ASSERT_TRUE(ReadDataFile(Path("x.K04.BAK"), *rec, FilePassword, false));
+    EXPECT_EQ((*rec)[DfOfs::Image + 100], 0x42);
 }
 
 TEST_F(DataFiles, ChangeTestCoversTheWholeImageInfoAndLcd)

@@ -172,7 +172,7 @@ TEST_F(FileCmdTest, RefusedFilesLeaveTheDataAndBackupsOpenUnderTheirName)
     g.write(b);
     g.close();
     Open(Path("zly.K04"));
-    ASSERT_EQ(errors.size(), 1);
+    ASSERT_EQ(errors.size(), 1) << errors.join("|").toStdString();
     EXPECT_EQ(errors[0], QStringLiteral("Nie można odczytać danych."));
     EXPECT_EQ(Images(), current);
     EXPECT_EQ(DataFileName, QStringLiteral("dobry.K04"));

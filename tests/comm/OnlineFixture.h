@@ -89,6 +89,6 @@ inline double MsPerPoll(const std::function<int()> &count, int polls)
     t.start();
     if (!Until([&] { return count() >= from + polls; }, 30000)) return -1;
     const double per = double(t.elapsed()) / polls;
-    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0);
+    EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout, cnt=")).size(), 0);
     return per;
 }

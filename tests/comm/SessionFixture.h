@@ -88,7 +88,8 @@ protected:
         EXPECT_EQ(FormModProc->SessionStep, 8);
         for (const QString &r : late)
             EXPECT_TRUE(log.contains(QStringLiteral("SESJA - spóźniona odpowiedź ") + r)) << r.toStdString();
-        EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout")).size(), 0) << log.toStdString();
+        // No expiry counted (one that finds the answer arriving, on a loaded machine, only waits on).
+        EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout, cnt=")).size(), 0) << log.toStdString();
     }
     void TearDown() override
     {

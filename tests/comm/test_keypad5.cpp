@@ -374,7 +374,7 @@ TEST_F(Keypad5, QueryCycleFillsTheKeypadAndTheTroubleList)
     // The "C" of step 3 is sent before the first "A" reply says the memory is kept.
     EXPECT_EQ(Letters().left(18), QStringLiteral("GGAEAECEACAECEACAG"));
     EXPECT_EQ(CommState, modem_online_);
-    EXPECT_EQ(FormKeypad5->AliveTicks(), 30);
+    EXPECT_GE(FormKeypad5->AliveTicks(), 28);  // set to 30 by each answer; a tick may have passed since
 
     const TKv5QueryState &q = Kv5Query();
     EXPECT_EQ(q.ZoneStates, (std::array<std::uint8_t, 5>{0x20, 0x40, 0x80, 0, 0x20}));

@@ -125,9 +125,12 @@ bool TRestProbe::Settle(TRestSample *last, int spellMs, int boundMs)
 {
     QElapsedTimer clock;
     clock.start();
-    for (;;) {
+    // Two quiet spells in a row: on a loaded machine one can pass before the
+    // work of the last command has had its turn.
+    for (int quiet = 0;;) {
         *last = Watch(spellMs);
-        if (last->Quiet()) return true;
+        quiet = last->Quiet() ? quiet + 1 : 0;
+        if (quiet == 2) return true;
         if (clock.elapsed() > boundMs) return false;
     }
 }

@@ -34,7 +34,7 @@ public:
     ~TRestProbe() override;
     // Runs the event loop for ms milliseconds and reports what happened.
     TRestSample Watch(int ms);
-    // Watches in short spells until one is quiet (true), or until boundMs have gone by (false; the last spell in *last).
+    // Watches in short spells until two in a row are quiet (true), or until boundMs have gone by (false; the last spell in *last).
     bool Settle(TRestSample *last, int spellMs = 250, int boundMs = 5000);
 
 protected:

@@ -34,6 +34,14 @@
 #include "wireless/UnitRadio.h"
 
 namespace {
+// The sanitizers' checks roughly double the processor time of the same work;
+// the limits below are the normal build's.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long long CpuScale = 2;
+#else
+constexpr long long CpuScale = 1;
+#endif
+
 const int ScreenW = 1366, ScreenH = 768;
 
 // Runs the event loop until ready() holds; false after boundMs.
@@ -151,7 +159,7 @@ struct DesktopTest : ::testing::Test {
         // A single watch is short: a tenth of a core (and one clock tick of
         // the other processes) tells a spin from noise.
         const long long limit = ms / 10, tick = 10;
-        const bool rests = s.Quiet() && s.cpuMs <= limit &&
+        const bool rests = s.Quiet() && s.cpuMs <= limit * CpuScale &&
                            s.serverCpuMs <= limit + tick && s.wmCpuMs <= limit + tick && s.timerFaults.isEmpty();
         EXPECT_TRUE(rests) << what.toStdString() << ": " << s.Describe().toStdString();
         if (!rests) restless = true;
@@ -166,7 +174,7 @@ struct DesktopTest : ::testing::Test {
     {
         ASSERT_GE(total.ms, 2000);
         const long long limit = total.ms / 50;
-        EXPECT_LE(total.cpuMs, limit) << total.Describe().toStdString();
+        EXPECT_LE(total.cpuMs, limit * CpuScale) << total.Describe().toStdString();
         EXPECT_LE(total.serverCpuMs, limit) << total.Describe().toStdString();
         EXPECT_LE(total.wmCpuMs, limit) << total.Describe().toStdString();
     }

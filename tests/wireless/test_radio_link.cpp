@@ -59,7 +59,8 @@ TEST_F(RadioTest, FullReceiverReadsEveryRecordThroughFaults)
     // A lost answer is asked for again by the response timer.
     QTimer::singleShot(200, FormRadio, [this] { dev.SilentCount = 1; });
     QTimer::singleShot(400, FormRadio, [this] { dev.UnknownCount = 1; });
-    ASSERT_TRUE(WaitShown(QStringLiteral("Odczytano dane"), 30000))
+    // A bound for a loaded machine: the read takes 15 s alone in the sanitizer build.
+    ASSERT_TRUE(WaitShown(QStringLiteral("Odczytano dane"), 90000))
         << dev.Ops.size() << " " << dev.Ops.last().Record << " " << FormRadio->Label1->Caption().toStdString() << " "
         << shown.join("|").toStdString();
     EXPECT_TRUE(FormRadio->PassDone);

@@ -238,7 +238,7 @@ TEST_F(OnlineSession, TroubleListAndClockByTheirOwnFrames)
     ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clRed; }));
     EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Nienaładowany akumulator\nAwaria zasilania AC"));
     EXPECT_FALSE(TroubleRequest.Pending);
-    EXPECT_EQ(FormAwarie->RefreshCountdown, 15);
+    EXPECT_GE(FormAwarie->RefreshCountdown, 14);  // 15 from the reply; a tick may have passed since
     EXPECT_EQ(Partitions(0, 10, 'i').size(), 1);
 
     // The clock by 0x96, sent once: its reply confirms it.

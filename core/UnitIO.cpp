@@ -428,13 +428,8 @@ bool RenewBackup(const QString &path, QString &why)
         // The link's reason unless only linking is not supported here.
         const bool unsupported = linkErr == EPERM || linkErr == EXDEV || linkErr == EMLINK;
         QFile src(path);
-        if (!src.open(QIODevice::ReadOnly)) {
-            why = unsupported ? src.errorString() : SysError(linkErr);
-            return false;
-        }
-        const QByteArray bytes = src.readAll();
-        const bool read = src.error() == QFileDevice::NoError;
-        if (!read) {
+        const QByteArray bytes = src.open(QIODevice::ReadOnly) ? src.readAll() : QByteArray();
+        if (!src.isOpen() || src.error() != QFileDevice::NoError) {
             why = unsupported ? src.errorString() : SysError(linkErr);
             return false;
         }

@@ -32,6 +32,17 @@ bool IsUtf8Text(const QByteArray &b)
 
 bool IsComment(const QByteArray &t) { return t.startsWith(';') || t.startsWith('#'); }
 
+// A value read back loses one pair of enclosing quotes and its outer blanks:
+// one that would lose either is written inside a pair of quotes of its own.
+QByteArray StoredValue(const QByteArray &v)
+{
+    if (v.isEmpty()) return v;
+    const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (!quoted && !blank(v.front()) && !blank(v.back())) return v;
+    return '"' + v + '"';
+}
+
 // "[name]" -> name; false when the line is no section header.
 bool SectionName(const QByteArray &raw, QByteArray &name)
 {
@@ -202,12 +213,12 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         // Keep the key as it is written in the file.
         QByteArray k, v;
         KeyValue(m_lines[i].raw, k, v);
-        m_lines[i].raw = k + "=" + Encode(value);
+        m_lines[i].raw = k + "=" + StoredValue(Encode(value));
     } else {
         // After the section's last non-blank line.
         int at = SectionEnd(h);
         while (at > h + 1 && Trimmed(m_lines[at - 1].raw).isEmpty()) --at;
-        m_lines.insert(at, {Encode(key.trimmed()) + "=" + Encode(value)});
+        m_lines.insert(at, {Encode(key.trimmed()) + "=" + StoredValue(Encode(value))});
     }
     return Changed();
 }

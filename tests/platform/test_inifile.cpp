@@ -174,3 +174,47 @@ TEST_F(IniFileTest, DeferredSaveAndUnwritableFile)
     EXPECT_FALSE(bad.WriteString("a", "b", "c"));
     EXPECT_EQ(bad.ReadString("a", "b"), "c");  // kept in memory
 }
+
+// What is written reads back the same, also a value that begins and ends
+// with the same quote mark or with a blank; every other value is written as
+// it stands, and files written before keep reading as they did.
+TEST_F(IniFileTest, WrittenValuesReadBackAsWritten)
+{
+    const struct {
+        const char *value;
+        QByteArray line;  // as it stands in the file
+    } cases[] = {
+        {"AT&F", "Reset=AT&F"},
+        {"\"AT&F\"", "Reset=\"\"AT&F\"\""},
+        {"'AT&F'", "Reset=\"'AT&F'\""},
+        {"\"\"", "Reset=\"\"\"\""},
+        {"\"AT&F", "Reset=\"AT&F"},
+        {"AT&F'", "Reset=AT&F'"},
+        {"\"AT&F'", "Reset=\"AT&F'"},
+        {"\"", "Reset=\""},
+        {"AT\"&\"F", "Reset=AT\"&\"F"},
+        {" ATZ", "Reset=\" ATZ\""},
+        {"ATZ\t", "Reset=\"ATZ\t\""},
+        {"\"ATZ\" ", "Reset=\"\"ATZ\" \""},
+        {"   ", "Reset=\"   \""},
+        {"", "Reset="},
+    };
+    for (const auto &c : cases) {
+        const QString v = QString::fromUtf8(c.value);
+        for (const bool existing : {false, true}) {  // a new key, and one rewritten
+            QFile::remove(path);
+            if (existing) WriteAll(path, "[Hayes]\r\nReset=ATZ\r\n");
+            ASSERT_TRUE(TIniFile(path).WriteString("Hayes", "Reset", v));
+            EXPECT_EQ(ReadAll(path), "[Hayes]\r\n" + c.line + "\r\n") << c.value;
+            EXPECT_EQ(TIniFile(path).ReadString("Hayes", "Reset"), v) << c.value << " existing " << existing;
+        }
+    }
+
+    // Quoted values of files written before (by the program on another system, by
+    // hand, t10.ini) still lose their one pair of quotes.
+    WriteAll(path, "[Hayes]\r\nReset=\"AT&F\"\r\nIni1='E0'\r\n[T10setup]\r\npath=\"C:\\Program Files\\T10\"\r\n");
+    const TIniFile old(path);
+    EXPECT_EQ(old.ReadString("Hayes", "Reset"), "AT&F");
+    EXPECT_EQ(old.ReadString("Hayes", "Ini1"), "E0");
+    EXPECT_EQ(old.ReadString("T10setup", "path"), "C:\\Program Files\\T10");
+}

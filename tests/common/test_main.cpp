@@ -1,5 +1,6 @@
 // Test entry: a headless application, a private settings folder per process
 // and a fresh one for each test, since a process runs many tests.
+#include <clocale>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <QDir>
@@ -12,11 +13,20 @@
 #include "wireless/UnitRadio.h"
 
 namespace {
+// The C library's messages (the system's reasons in error texts) in English,
+// as Qt's: the "C" message locale does not consult LANGUAGE either.
+void EnglishSystemMessages() { std::setlocale(LC_MESSAGES, "C"); }
+
 // What one test leaves in the process's own state does not reach the next:
-// the settings start empty, no write failure is pending, Qt's texts are English.
+// the settings start empty, no write failure is pending, Qt's texts and the
+// system's messages are English (and LANGUAGE, which programs started by a
+// test inherit, is as the run began).
 class FreshTestState : public ::testing::EmptyTestEventListener {
 public:
-    explicit FreshTestState(const QString &home) : m_home(home) {}
+    explicit FreshTestState(const QString &home)
+        : m_home(home), m_hadLanguage(qEnvironmentVariableIsSet("LANGUAGE")), m_language(qgetenv("LANGUAGE"))
+    {
+    }
     void OnTestStart(const ::testing::TestInfo &) override
     {
         T10Settings::ForgetStores();
@@ -27,10 +37,17 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
         LoadQtTranslation(true);
+        if (m_hadLanguage)
+            qputenv("LANGUAGE", m_language);
+        else
+            qunsetenv("LANGUAGE");
+        EnglishSystemMessages();
     }
 
 private:
     QString m_home;
+    bool m_hadLanguage;
+    QByteArray m_language;
     int m_count = 0;
 };
 }  // namespace

@@ -1,7 +1,10 @@
 // Saving through the main window: Save of data without a file name, and what
 // a failed save leaves on disk and says.
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QAction>
@@ -162,4 +165,25 @@ TEST_F(SaveStateTest, AFailedSaveKeepsTheBackupAndNamesTheCause)
     EXPECT_TRUE(errors.first().endsWith(QStringLiteral("\rPermission denied"))) << errors.first().toStdString();
     EXPECT_FALSE(QFile::exists(ro + QStringLiteral("/x.K04.BAK")));
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// On a system whose messages are Polish the cause is the system's own Polish
+// text. The messages stay Polish after the test: the test entry sets them back.
+TEST_F(SaveStateTest, TheCauseIsInTheSystemsLanguage)
+{
+    std::setlocale(LC_MESSAGES, "C.UTF-8");
+    qputenv("LANGUAGE", "pl");
+    const QString cause = QString::fromLocal8Bit(std::strerror(EFBIG));
+    if (cause == QLatin1String("File too large")) GTEST_SKIP() << "the C library has no Polish messages here";
+    fileAnswer = Path(QStringLiteral("x"));
+    Form1->Zapiszjako1Click();
+    ASSERT_EQ(DataFileName, QStringLiteral("x.K04"));
+    PanelImage[300] ^= 0x11;
+    {
+        const FileSizeLimit full(4096);
+        Form1->Zapisz1Click(Form1->Zapisz1);
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first(), QStringLiteral("Nie zapisano pliku \"") + Path(QStringLiteral("x.K04")) +
+                                  QStringLiteral("\".\r") + cause);
 }

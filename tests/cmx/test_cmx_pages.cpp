@@ -17,6 +17,7 @@
 #include "shell/UnitTbl.h"
 #include "tests/common/UiInput.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "tests/common/Shots.h"
 
 namespace {
 struct CmxPages : ::testing::Test {
@@ -289,7 +290,7 @@ TEST_F(CmxPages, Screenshots)
     Module("4.09");
     form->show();
     form->EditHS->SetText(QStringLiteral("12"));
-    form->grab().save(QStringLiteral("/tmp/cmx4_main.png"));
+    KeepShot(form, QStringLiteral("cmx4_main.png"));
 }
 
 namespace {
@@ -465,7 +466,7 @@ TEST_F(CmxPages, NotificationScreenshots)
         form->PageControl1Change();
         form->show();
         PanelImage[865] = 0x00;
-        form->grab().save(QStringLiteral("/tmp/cmx4_notify_%1.png").arg(QString(v).remove('.')));
+        KeepShot(form, QStringLiteral("cmx4_notify_%1.png").arg(QString(v).remove('.')));
     }
 }
 
@@ -633,7 +634,7 @@ TEST_F(ControlPage, KeysStoreTheInputAndOutputRules)
     EXPECT_EQ(form->PageFields(form->TabSheet4).FindCell(form->SG_we, 3, 4)->ReadString(PanelImage), "15");
     EXPECT_EQ(form->SG_we->Cells(3, 4), "15");
     Show("4.09");
-    form->grab().save(QStringLiteral("/tmp/cmx4_control.png"));
+    KeepShot(form, QStringLiteral("cmx4_control.png"));
 }
 
 namespace {
@@ -746,9 +747,9 @@ TEST_F(LtPage, PeriodPresetsAndTheEighthItem)
     EXPECT_EQ(form->CB_trto->Items().Count(), 7);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + 37, 3).toHex(), "000557");
     EXPECT_EQ(form->CB_trto->Color(), clChanged);
-    form->grab().save(QStringLiteral("/tmp/cmx_lt2_main.png"));
+    KeepShot(form, QStringLiteral("cmx_lt2_main.png"));
     Show("1.09");
-    form->grab().save(QStringLiteral("/tmp/cmx_lt1_main.png"));
+    KeepShot(form, QStringLiteral("cmx_lt1_main.png"));
 }
 
 namespace {
@@ -951,7 +952,7 @@ TEST_F(Lt2Page, InputsKeysAndTheX10Rows)
     Press(we, 2, 9, ' ');
     EXPECT_EQ(PanelImage[145], 0x20);
     EXPECT_FALSE(we->EditorMode());
-    form->grab().save(QStringLiteral("/tmp/cmx_lt2_inputs_210.png"));
+    KeepShot(form, QStringLiteral("cmx_lt2_inputs_210.png"));
 
     // 2.09: rows 6 and 7 toggle bits 0-3 and 4-7 of byte 145; rows 8 and 9 take nothing.
     PanelImage.fill(0);
@@ -962,7 +963,7 @@ TEST_F(Lt2Page, InputsKeysAndTheX10Rows)
     EXPECT_FALSE(we->FocusCell(1, 8));
     EXPECT_FALSE(we->FocusCell(1, 9));
     EXPECT_TRUE(form->PageFields(form->Tab_LT_pow).FindCell(we, 2, 6)->Changed());
-    form->grab().save(QStringLiteral("/tmp/cmx_lt2_inputs_209.png"));
+    KeepShot(form, QStringLiteral("cmx_lt2_inputs_209.png"));
 }
 
 TEST_F(Lt2Page, GprsPageShowsTheImageAndStoresEdits)
@@ -1092,7 +1093,7 @@ TEST_F(Lt2Page, MonitoredInputsGridRules)
     EditCell(g, 7, 2, "77");
     EXPECT_EQ(Bytes(567, 5), QByteArray("04077"));
     g->clearFocus();
-    form->grab().save(QStringLiteral("/tmp/cmx_lt2_gprs.png"));
+    KeepShot(form, QStringLiteral("cmx_lt2_gprs.png"));
 }
 
 TEST_F(Lt2Page, PickerRoundTripThroughTheButtons)
@@ -1139,5 +1140,5 @@ TEST_F(Lt2Page, PickerRoundTripThroughTheButtons)
     EXPECT_EQ(form->StringGrid5->Cells(6, 7), "04");
     FormCID->CaptionPrefix = "Wejście 4 naruszone";
     FormCID->FormShow();
-    FormCID->grab().save(QStringLiteral("/tmp/cmx_cid_picker.png"));
+    KeepShot(FormCID, QStringLiteral("cmx_cid_picker.png"));
 }

@@ -25,6 +25,7 @@
 #include "tests/common/UiInput.h"
 #include "tests/devices/CmxModule.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "tests/common/Shots.h"
 
 namespace {
 struct CmxSession : ::testing::Test {
@@ -714,7 +715,7 @@ TEST_F(CmxSession, Lt2PagesEditedAndWritten)
 }
 
 // A user's tour after a read: every page of the family shown in turn changes no byte and asks
-// no save question; the pages are saved as pictures under /tmp.
+// no save question; each page is painted (and kept as a picture when asked).
 TEST_F(CmxSession, ViewingEveryPageAfterAReadKeepsTheImage)
 {
     for (const char *v : {"4.09", "4.03", "1.09", "2.10"}) {
@@ -742,7 +743,7 @@ TEST_F(CmxSession, ViewingEveryPageAfterAReadKeepsTheImage)
             f->PageControl1->SetActivePage(t);
             f->PageControl1Change();
             Pump(5);
-            f->grab().save(QStringLiteral("/tmp/cmx_tour_%1_%2.png").arg(QString::fromLatin1(v).remove('.')).arg(++page));
+            KeepShot(f, QStringLiteral("cmx_tour_%1_%2.png").arg(QString::fromLatin1(v).remove('.')).arg(++page));
             EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()), 1024), before) << t->objectName().toStdString();
         }
         EXPECT_EQ(page, module.Version.startsWith('1') ? 1 : 3);

@@ -23,6 +23,7 @@
 #include "tests/comm/SessionFixture.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/devices/Pty.h"
+#include "tests/common/Shots.h"
 
 namespace {
 constexpr const char *UnknownClock = "  ?\?/?\?  ?\?:?\?:?\?";
@@ -412,8 +413,8 @@ TEST_F(Keypad5, QueryCycleFillsTheKeypadAndTheTroubleList)
     FormKeypad5->PaintLeds(0x80);
     QWidget *w = FormKeypad5;
     w->resize(458, 561);
-    w->grab().save(QStringLiteral("/tmp/kv5_keypad.png"));
-    FormAwarie->grab().save(QStringLiteral("/tmp/kv5_troubles.png"));
+    KeepShot(w, QStringLiteral("kv5_keypad.png"));
+    KeepShot(FormAwarie, QStringLiteral("kv5_troubles.png"));
 
     // No frame of the poll is in the log.
     EXPECT_FALSE(Log().contains(QStringLiteral("01 01 01")));

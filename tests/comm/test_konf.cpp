@@ -25,6 +25,7 @@
 #include "tests/common/ReadOnlyPath.h"
 #include "tests/devices/Pty.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "tests/common/Shots.h"
 
 // ---- record --------------------------------------------------------------------
 
@@ -420,7 +421,7 @@ TEST_F(KonfTest, PagesGrabWithoutWriting)
             FormKonf->PageControl1->setCurrentWidget(p);
             const QImage img = FormKonf->grab().toImage();
             EXPECT_FALSE(img.isNull());
-            img.save(QStringLiteral("/tmp/konf_page%1.png").arg(p->PageIndex() + 1));
+            KeepShot(img, QStringLiteral("konf_page%1.png").arg(p->PageIndex() + 1));
         }
     });
     EXPECT_EQ(Form1->PortRS.ToBytes(), rs);
@@ -459,7 +460,7 @@ TEST_F(KonfTest, UserChangesPortProfileAndDataFolderAndThePortReopensThere)
         c->setEditText(com3.SlavePath());
         emit c->lineEdit()->editingFinished();
         FormKonf->RadioGroup1->SetItemIndex(2);
-        FormKonf->grab().save("/tmp/r15-konf-rs.png");
+        KeepShot(FormKonf, QStringLiteral("r15-konf-rs.png"));
 
         FormKonf->PageControl1->setCurrentWidget(FormKonf->TabSheet2);
         QTimer::singleShot(0, FormModem, [&] {
@@ -469,17 +470,17 @@ TEST_F(KonfTest, UserChangesPortProfileAndDataFolderAndThePortReopensThere)
             FormModem->EditI1->SetText("E0V1Q0&K0");
             FormModem->RadioGroup2->SetItemIndex(4);
             FormModem->RadioGroup6->SetItemIndex(3);
-            FormModem->grab().save("/tmp/r15-modem-edit.png");
+            KeepShot(FormModem, QStringLiteral("r15-modem-edit.png"));
             FormModem->BitBtnOK->click();
         });
         FormKonf->BitBtnModem->click();
         EXPECT_EQ(FormKonf->EditModem->Text(), QStringLiteral("Mój modem"));
         FormKonf->RdBtnSpON->click();
-        FormKonf->grab().save("/tmp/r15-konf-modem.png");
+        KeepShot(FormKonf, QStringLiteral("r15-konf-modem.png"));
 
         FormKonf->PageControl1->setCurrentWidget(FormKonf->TabSheet3);
         FormKonf->Edit1->SetText(folder);
-        FormKonf->grab().save("/tmp/r15-konf-dane.png");
+        KeepShot(FormKonf, QStringLiteral("r15-konf-dane.png"));
         FormKonf->BitBtn1->click();
     });
     poll.start(10);

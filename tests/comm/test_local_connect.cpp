@@ -29,6 +29,7 @@
 #include "tests/devices/Kv10Panel.h"
 #include "tests/devices/Pty.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "tests/common/Shots.h"
 
 namespace {
 class LocalConnect : public ::testing::Test {
@@ -106,7 +107,7 @@ TEST_P(Kv10Wizard, CallsThePanelUntilItAnswersAndConnects)
         EXPECT_TRUE(FormRsCon->Timer1->Enabled());
         Pump(150);
         EXPECT_TRUE(pty.Received().isEmpty());  // armed, but nothing is sent before step 2
-        FormRsCon->grab().save(QStringLiteral("/tmp/rscon_step1_%1.png").arg(int(GetParam())));
+        KeepShot(FormRsCon, QStringLiteral("rscon_step1_%1.png").arg(int(GetParam())));
 
         FormRsCon->BitBtnOK->click();
         EXPECT_EQ(Memo(), (QStringList{"Załącz zasilanie centrali", " ", "Oczekiwanie na sygnał central..."}));
@@ -125,7 +126,7 @@ TEST_P(Kv10Wizard, CallsThePanelUntilItAnswersAndConnects)
         EXPECT_EQ(sounds.last(), QStringLiteral("TuDuDu"));
         EXPECT_TRUE(FormRsCon->BitBtnOK->isEnabled());
         EXPECT_FALSE(FormRsCon->BitBtnCancel->isEnabled());
-        FormRsCon->grab().save(QStringLiteral("/tmp/rscon_step4_%1.png").arg(int(GetParam())));
+        KeepShot(FormRsCon, QStringLiteral("rscon_step4_%1.png").arg(int(GetParam())));
         EXPECT_EQ(Count("RD.TRBL"), 3);
         EXPECT_FALSE(TroubleRequest.Pending);
         // The replies started no on-line polling.
@@ -213,7 +214,7 @@ TEST_F(LocalConnect, WizardForKv6DataShowsTwoLinesAndSendsNothing)
         EXPECT_EQ(FormRsCon->windowTitle(), QStringLiteral("KV6 - RS232"));
         EXPECT_EQ(Memo(), (QStringList{" ", "1)Połącz port komputera z centralą KV6", "2)Uruchom funkcję serwisową FS112."}));
         Pump(200);
-        FormRsCon->grab().save(QStringLiteral("/tmp/rscon_kv6.png"));
+        KeepShot(FormRsCon, QStringLiteral("rscon_kv6.png"));
         FormRsCon->BitBtnOK->click();
     });
     FormRsCon->exec();
@@ -248,7 +249,7 @@ TEST_F(LocalConnect, Kv6WaitsAt2400AndHuntsTheSpeedOnNoise)
         EXPECT_EQ(SerialPort->Comm().BaudRate(), cbr2400);
         EXPECT_EQ(LineSpeed(), speed_t(B2400));
         EXPECT_EQ(Form1->PortRS.Baud, cbr2400);
-        WaitDialog()->grab().save(QStringLiteral("/tmp/local_wait_fs112.png"));
+        KeepShot(WaitDialog(), QStringLiteral("local_wait_fs112.png"));
         // Noise: the panel talks at the other speed.
         pty.Write(QByteArray("\x80\x7f\x80\x7f\x80\x7f", 6));
         EXPECT_TRUE(WaitFor([&] { return SerialPort->Comm().BaudRate() == cbr4800; }, 2000));

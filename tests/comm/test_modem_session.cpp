@@ -23,6 +23,7 @@
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
 #include "tests/comm/SessionFixture.h"
+#include "tests/common/Shots.h"
 
 namespace {
 class ModemSession : public SessionTest {
@@ -271,7 +272,7 @@ TEST_F(ModemSession, Kv5HelloSelectsItsTable)
     FormModProc->BitBtnSuspClick();
     ASSERT_TRUE(MemoStartsWith("Zawieszono połączenie.")) << Memo().toStdString();
     EXPECT_EQ(panel.Commands, (QStringList{"ST", "SZ"}));
-    FormModProc->grab().save("/tmp/i12-modproc-kv5.png");
+    KeepShot(FormModProc, QStringLiteral("i12-modproc-kv5.png"));
     const QString log = LogLines().join('\n');
     EXPECT_FALSE(log.contains("01 02 03 04 05 06 07 08"));
     EXPECT_FALSE(log.contains("11 12 13 14 15 16 17 18"));
@@ -438,7 +439,7 @@ TEST_F(ModemSession, CancelWritesIntoTheSessionMemo)
 TEST_F(ModemSession, WindowScreenshot)
 {
     Connected();
-    EXPECT_TRUE(FormModProc->grab().save("/tmp/i12-modproc.png"));
+    EXPECT_TRUE(KeepShot(FormModProc, QStringLiteral("i12-modproc.png")));
 }
 
 // ---- profiles ------------------------------------------------------------------------------
@@ -553,7 +554,7 @@ TEST_F(ModemProfiles, EditModeNeedsANameAndAFailedWriteSaysSo)
     FormModem->Show();
     FormModem->BitBtnZmClick();
     FormModem->Edit1->SetText("Inny");
-    FormModem->grab().save("/tmp/i12-modem.png");
+    KeepShot(FormModem, QStringLiteral("i12-modem.png"));
     FormModem->BitBtnOKClick();
     EXPECT_TRUE(FormModem->isVisible());
     ASSERT_EQ(shown.size(), 1);
@@ -746,14 +747,14 @@ TEST_F(ModemSession, UserCallsSuspendsCallsAgainAndEndsLineByLine)
     Init();
     EXPECT_EQ(lines(), (QStringList{"ATZ", "OK", "ATX4M1L2", "OK", "ATE0V1Q0", "OK", "ATS0=0", "OK",
                                     "*** MODEM ZAINICJOWANY ***"}));
-    FormModProc->grab().save("/tmp/r12-1-ready.png");
+    KeepShot(FormModProc, QStringLiteral("r12-1-ready.png"));
 
     FormModProc->BitBtnCallClick();
     ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
     const QStringList call{"ŁĄCZENIE Z NUMEREM: 0D12", "Wybrano numer", "Odebrano sygnał z centrali.",
                            "(CONNECT 2400)", "Start łączności...", "Jest połączenie."};
     EXPECT_EQ(lines(), call);
-    FormModProc->grab().save("/tmp/r12-2-session.png");
+    KeepShot(FormModProc, QStringLiteral("r12-2-session.png"));
 
     FormModProc->BitBtnSuspClick();
     EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Zawieszenie łączności"));
@@ -762,7 +763,7 @@ TEST_F(ModemSession, UserCallsSuspendsCallsAgainAndEndsLineByLine)
     EXPECT_TRUE(lines()[1].startsWith("Zawieszono połączenie.  Czas: 3:59:")) << lines()[1].toStdString();
     EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
     EXPECT_FALSE(FormModProc->BitBtnSusp->Visible());
-    FormModProc->grab().save("/tmp/r12-3-suspended.png");
+    KeepShot(FormModProc, QStringLiteral("r12-3-suspended.png"));
 
     FormModProc->BitBtnCallClick();
     ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
@@ -772,7 +773,7 @@ TEST_F(ModemSession, UserCallsSuspendsCallsAgainAndEndsLineByLine)
     ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
     EXPECT_EQ(lines(), (QStringList{"Wysłano polecenie rozłączenia", "Zakończono połączenie."}));
     EXPECT_EQ(panel.Commands, (QStringList{"1", "&", "1", "A"}));
-    FormModProc->grab().save("/tmp/r12-4-ended.png");
+    KeepShot(FormModProc, QStringLiteral("r12-4-ended.png"));
 
     FormModProc->BitBtnNieClick();
     EXPECT_FALSE(FormModProc->isVisible());

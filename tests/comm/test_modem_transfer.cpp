@@ -39,6 +39,7 @@
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
 #include "tests/comm/SessionFixture.h"
+#include "tests/common/Shots.h"
 
 // ---- block choice and run limits --------------------------------------------------------
 
@@ -218,7 +219,7 @@ protected:
             o.computerEnabled = FormNewPswd->Edit3->isEnabled();
             o.panelId = FormNewPswd->Edit2->text();
             o.computerId = FormNewPswd->Edit3->text();
-            FormNewPswd->grab().save(QStringLiteral("/tmp/i13-newpswd-keep%1.png").arg(int(o.keep)));
+            KeepShot(FormNewPswd, QStringLiteral("i13-newpswd-keep%1.png").arg(int(o.keep)));
             (save ? FormNewPswd->BitBtn1 : FormNewPswd->BitBtn2)->click();
         });
         answerTimer.start();
@@ -337,7 +338,7 @@ TEST_F(ModemTransfer, WriteOfOneChangedByteSendsOneRunAndTheEnd)
     EXPECT_EQ(panel.Image.left(320), before.left(320));
     EXPECT_EQ(PanelImageRef[16 * 20 + 5], PanelImage[16 * 20 + 5]);
     EXPECT_EQ(CountChangedBlocks(), 0);
-    FormModProc->grab().save("/tmp/i13-modproc-write.png");
+    KeepShot(FormModProc, QStringLiteral("i13-modproc-write.png"));
 
     // Identical data: the question; No leaves the state at modem_ready_ and sends nothing.
     shown.clear();
@@ -709,7 +710,7 @@ TEST_F(ModemTransfer, NextAndShowWriteTableShowTheBlockChoice)
     EXPECT_EQ(FormTesty->ST1->text(), QStringLiteral("1: 33% 2: 50% 4: 33% 8: 20%"));
     for (int c = 0; c < 8; ++c) EXPECT_EQ(g->item(6, c)->text(), QStringLiteral(" "));
     FormTesty->PageControl1->setCurrentIndex(3);
-    FormTesty->grab().save("/tmp/i13-testy-wrtbl.png");
+    KeepShot(FormTesty, QStringLiteral("i13-testy-wrtbl.png"));
 }
 
 // ---- progress ----------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "tests/comm/OnlineFixture.h"
 #include "tests/comm/SessionFixture.h"
 #include "tests/devices/Pty.h"
+#include "tests/common/Shots.h"
 
 namespace {
 class OnlineSession : public SessionTest {
@@ -315,7 +316,7 @@ TEST_F(OnlineSession, Kv6AlternatesItsPartitionsSwapsInServiceAndDarkensOnSilenc
     EXPECT_EQ(w->OutputLamps[0]->Brush().Color(), clRed);
     EXPECT_EQ(w->SW[0]->text(), QStringLiteral("włączone"));
     EXPECT_EQ(w->OutputLamps[1]->Brush().Color(), clGreen);
-    w->grab().save(QStringLiteral("/tmp/kv6_keypad.png"));
+    KeepShot(w, QStringLiteral("kv6_keypad.png"));
     w->Button2Click();
     EXPECT_EQ(w->width(), 200);
     w->Button2Click();
@@ -323,7 +324,7 @@ TEST_F(OnlineSession, Kv6AlternatesItsPartitionsSwapsInServiceAndDarkensOnSilenc
     EXPECT_GE(w->FullWidth, 519);
     w->FormDblClick();
     EXPECT_EQ(w->height(), 580);
-    w->grab().save(QStringLiteral("/tmp/kv6_keypad_details.png"));
+    KeepShot(w, QStringLiteral("kv6_keypad_details.png"));
     w->FormDblClick();
 
     // Keys of the KV-6 keypad: its own queue, ten at most.

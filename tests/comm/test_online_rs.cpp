@@ -23,6 +23,7 @@
 #include "tests/comm/OnlineFixture.h"
 #include "tests/devices/Kv10Panel.h"
 #include "tests/devices/Pty.h"
+#include "tests/common/Shots.h"
 
 namespace {
 class OnlineRs : public ::testing::Test {
@@ -93,7 +94,7 @@ TEST_F(OnlineRs, PollsCycleThroughThePartitionsAndFillTheLamps)
     EXPECT_EQ(FormKeypad->OutputLamps[0]->Brush().Color(), clRed);
     EXPECT_EQ(FormKeypad->SW[0]->text(), QStringLiteral("włączone"));
     FormKeypad->PaintLeds(0xF0);
-    FormKeypad->grab().save(QStringLiteral("/tmp/kv10_keypad.png"));
+    KeepShot(FormKeypad, QStringLiteral("kv10_keypad.png"));
     // The frames stay out of the log.
     for (const QString &l : LogLines()) EXPECT_FALSE(l.contains(QLatin1String("ON.LN"))) << l.toStdString();
 
@@ -150,7 +151,7 @@ TEST_F(OnlineRs, TroubleListShowsAndRefreshes)
     EXPECT_EQ(FormAwarie->LinesColor, clRed);
     EXPECT_FALSE(TroubleRequest.Pending);
     EXPECT_EQ(Count("RD.TRBL"), 1);
-    FormAwarie->grab().save(QStringLiteral("/tmp/kv10_troubles.png"));
+    KeepShot(FormAwarie, QStringLiteral("kv10_troubles.png"));
     ASSERT_TRUE(WaitCommands(panel.Commands.size() + 2));  // polls resume
     // The keypad counts the refresh down: the sixth tick asks again.
     panel.Troubles = 0;
@@ -213,7 +214,7 @@ TEST_F(OnlineRs, ClockRequestTakesTheTimeOfYesAndRepeatsUntilTheReplyShowsIt)
         now = QDateTime(QDate(2026, 12, 14), QTime(0, 0, 10));
         FormZegar->Tick();  // the fields follow the clock
         EXPECT_EQ(FormZegar->Edit1->Text(), QStringLiteral("00:00"));
-        FormZegar->grab().save(QStringLiteral("/tmp/zegar.png"));
+        KeepShot(FormZegar, QStringLiteral("zegar.png"));
         FormZegar->BitBtn1->Click();
     });
     FormKeypad->BitBtn2Click();

@@ -5,6 +5,7 @@
 #include "kv10/Kv10Fields.h"
 #include "platform/MaskEdit.h"
 #include "tests/kv10/Dane10Fixture.h"
+#include "tests/common/Shots.h"
 
 namespace {
 constexpr int Telim = 13;
@@ -37,8 +38,7 @@ public:
     }
     void Shot(const char *name)
     {
-        if (qEnvironmentVariableIsSet("T10_PNG_OUT"))
-            form->grab().save(qEnvironmentVariable("T10_PNG_OUT") + QLatin1Char('/') + QLatin1String(name) + ".png");
+        if (!ShotsDir().isEmpty()) KeepShot(form, QLatin1String(name) + QStringLiteral(".png"));
     }
 };
 

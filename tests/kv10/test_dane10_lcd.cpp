@@ -6,6 +6,7 @@
 #include "kv10/UnitLcdWe.h"
 #include "platform/Codepages.h"
 #include "tests/kv10/Dane10Fixture.h"
+#include "tests/common/Shots.h"
 
 namespace {
 class LcdPageTest : public Dane10Test {
@@ -251,8 +252,7 @@ TEST_F(LcdPageTest, InputDisplayDialogClipsNothing)
         if (!byPanel) {
             EXPECT_GE(d->width(), 348);
         }
-        if (qEnvironmentVariableIsSet("T10_SHOTS"))
-            d->grab().save(qEnvironmentVariable("T10_SHOTS") + QString("/lcdwe-%1.png").arg(byPanel));
+        if (!ShotsDir().isEmpty()) KeepShot(d, QStringLiteral("lcdwe-%1.png").arg(byPanel));
         const QList<TStringGrid *> grids{d->StringGrid1, d->StringGrid2, d->StringGrid3, d->StringGrid4};
         const QList<TLabel *> labels{d->Label1, d->Label2, d->Label3, d->Label4};
         QList<QWidget *> all{d->BitBtn1};
@@ -299,6 +299,5 @@ TEST_F(LcdPageTest, ClockGroupTitleInTheFontOfTheOthers)
     EXPECT_EQ(lcd->RG2->font(), lcd->RG5->font());
     for (int i = 0; i < lcd->RG2->Items().Count(); ++i)
         EXPECT_TRUE(QFontInfo(lcd->RG2->Buttons(i)->font()).fixedPitch()) << i;
-    if (qEnvironmentVariableIsSet("T10_SHOTS"))
-        lcd->TabSheet6->grab().save(qEnvironmentVariable("T10_SHOTS") + "/lcd-options.png");
+    if (!ShotsDir().isEmpty()) KeepShot(lcd->TabSheet6, QStringLiteral("lcd-options.png"));
 }

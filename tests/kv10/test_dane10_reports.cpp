@@ -6,6 +6,7 @@
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "tests/shell/ReportCheck.h"
+#include "tests/common/Shots.h"
 
 namespace {
 QStringList AllCells()
@@ -20,7 +21,8 @@ QStringList AllCells()
 TEST_F(Dane10Test, ReportOptionsZonesCells)
 {
     Open(6);
-    DataFileName = "/tmp/dane/Sklep.K06";
+    const QTemporaryDir dane;
+    DataFileName = dane.filePath("Sklep.K06");
     Page(form->TabSheetOpc);
     form->CheckBox(12)->SetChecked(true);
     form->SE_dz->SetValue(5);
@@ -350,8 +352,7 @@ TEST_F(Dane10Test, ReportPreviewShowsEveryCell)
                             faults << QString("%1 %2,%3 \"%4\"").arg(f->Grids.indexOf(g)).arg(c).arg(r).arg(t);
                     }
             }
-            if (qEnvironmentVariableIsSet("T10_SHOTS"))
-                f->grab().save(qEnvironmentVariable("T10_SHOTS") + QString("/preview-%1.png").arg(n));
+            if (!ShotsDir().isEmpty()) KeepShot(f, QStringLiteral("preview-%1.png").arg(n));
             f->reject();
         });
         ASSERT_TRUE(PrintReportPreview(section)) << name;

@@ -1,5 +1,6 @@
 // KV-6 editor through its window over the KV-6 templates (types 98, 100, 102).
 #include "tests/kv5kv6/Dane6Fixture.h"
+#include "tests/common/Shots.h"
 
 TEST_F(Dane6Test, PagesInOrderMonitoringSubTabsAndLabels)
 {
@@ -424,7 +425,7 @@ TEST_F(Dane6Test, Screenshots)
         ASSERT_NO_FATAL_FAILURE(Open(type));
         for (int i = 0; i < form->PC1->PageCount(); ++i) {
             Page(form->PC1->Pages(i));
-            form->grab().save(QStringLiteral("/tmp/kv6_%1_%2.png").arg(type).arg(i));
+            KeepShot(form, QStringLiteral("kv6_%1_%2.png").arg(type).arg(i));
         }
         delete form;
         form = nullptr;

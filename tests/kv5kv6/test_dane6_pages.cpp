@@ -4,6 +4,7 @@
 #include "core/PagerKeys.h"
 #include "kv10/UnitPager.h"
 #include "tests/kv5kv6/Dane6Fixture.h"
+#include "tests/common/Shots.h"
 
 namespace {
 QString Slot(int base, int slot) { return ReadLcdName16(TBytesIn(LcdImages[0].data(), LcdImages[0].size()), base, slot); }
@@ -40,7 +41,7 @@ TEST_F(Dane6Test, NamesEmptySlotsShowDefaultsAndStoreThemOnlyOnAnEdit)
         EXPECT_EQ(form->SGusr->RowCount(), 14);
         EXPECT_EQ(form->SGusr->Cells(1, 0), QStringLiteral("Nazwa użytkownika"));
         EXPECT_EQ(form->SGwy->Cells(1, 0), QStringLiteral("Nazwa wyjścia"));
-        if (type == 98) form->grab().save(QStringLiteral("/tmp/kv6_names.png"));
+        if (type == 98) KeepShot(form, QStringLiteral("kv6_names.png"));
         delete form;
         form = nullptr;
     }
@@ -238,7 +239,7 @@ TEST_F(Dane6Test, ShowingEveryMonitoringSubTabLeavesTheImageByteIdentical)
         int k = 0;
         for (TTabSheet *sub : {form->TabSheet13, form->TabSheet14, form->TabSheet16}) {
             Monitor(*this, form, sub);
-            form->grab().save(QStringLiteral("/tmp/kv6_mon_%1_%2.png").arg(type).arg(k++));
+            KeepShot(form, QStringLiteral("kv6_mon_%1_%2.png").arg(type).arg(k++));
         }
         EXPECT_TRUE(PanelImage == before);
         delete form;
@@ -604,7 +605,7 @@ TEST_F(Dane6Test, PagerButtonShowsAndStoresTheIdentification)
             ASSERT_NE(FormPager, nullptr);
             ASSERT_TRUE(FormPager->isVisible());
             shown = FormPager->ME_par->Text();
-            FormPager->grab().save(QStringLiteral("/tmp/kv6_pager.png"));
+            KeepShot(FormPager, QStringLiteral("kv6_pager.png"));
             FormPager->CBx_Name->SetItemIndex(0);
             FormPager->ME_par->SetText("A1B2C3D4E5F6");
             (ok ? FormPager->BitBtn1 : FormPager->BitBtn2)->click();

@@ -17,6 +17,7 @@
 #include "core/SystemHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/T10Settings.h"
+#include "tests/common/Shots.h"
 
 using namespace setuptest;
 using namespace T10setup;
@@ -250,7 +251,7 @@ TEST_F(SetupTest, PolishInstallGivesTheBuildsFilesAndDesktopEntries)
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('\n'));
     EXPECT_EQ(Form2->Status, StatusOk);
     EXPECT_EQ(Memo(), QStringLiteral(" | | | |Program zainstalowano pomyślnie."));
-    Form2->grab().save(qEnvironmentVariable("T10_SHOTS", QDir::tempPath()) + QStringLiteral("/setup_installed.png"));
+    KeepShot(Form2, QStringLiteral("setup_installed.png"));
     EXPECT_TRUE(Form2->BtnOK->Visible());
     EXPECT_FALSE(Form2->BtnAnuluj->Visible());
     EXPECT_FALSE(Form2->BtnDalej->Enabled());
@@ -705,18 +706,16 @@ TEST_F(SetupTest, QtTextsFollowTheInstallationLanguage)
 TEST_F(SetupTest, Screenshots)
 {
     OpenInstaller();
-    const QString dir = qEnvironmentVariable("T10_SHOTS", QDir::tempPath());
-    Form2->grab().save(dir + QStringLiteral("/setup_pl.png"));
+    EXPECT_TRUE(KeepShot(Form2, QStringLiteral("setup_pl.png")));
     Form2->RG1->SetItemIndex(LangEnglish);
     EXPECT_EQ(Form2->RG1->Caption(), QStringLiteral("Language version:"));
     EXPECT_EQ(Form3->Caption(), QStringLiteral("Shorcut"));
     EXPECT_EQ(Form3->CheckBox2->Caption(), QStringLiteral("Start Menu"));
-    Form2->grab().save(dir + QStringLiteral("/setup_en.png"));
+    EXPECT_TRUE(KeepShot(Form2, QStringLiteral("setup_en.png")));
     FormLicencja->show();
-    FormLicencja->grab().save(dir + QStringLiteral("/setup_licencja.png"));
+    EXPECT_TRUE(KeepShot(FormLicencja, QStringLiteral("setup_licencja.png")));
     FormLicencjaE->show();
-    FormLicencjaE->grab().save(dir + QStringLiteral("/setup_licencja_e.png"));
+    EXPECT_TRUE(KeepShot(FormLicencjaE, QStringLiteral("setup_licencja_e.png")));
     Form3->show();
-    Form3->grab().save(dir + QStringLiteral("/setup_skroty.png"));
-    EXPECT_FALSE(QImage(dir + QStringLiteral("/setup_en.png")).isNull());
+    EXPECT_TRUE(KeepShot(Form3, QStringLiteral("setup_skroty.png")));
 }

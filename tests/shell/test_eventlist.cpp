@@ -13,6 +13,7 @@
 #include "platform/VclGrid.h"
 #include "shell/UnitEV.h"
 #include "EventFixture.h"
+#include "tests/common/Shots.h"
 
 namespace {
 class EventFileTest : public ::testing::Test {
@@ -147,7 +148,7 @@ TEST_F(EventFileTest, ListShowsEventsNewestFirstWithClassColours)
     EventFileName = "OBIEKT.E04";
     form->resize(900, 1400);  // only visible rows are filled
     form->show();              // loads EventFileName
-    if (qEnvironmentVariableIsSet("T10_PNG_OUT")) form->grab().save(qEnvironmentVariable("T10_PNG_OUT"));
+    if (!ShotsDir().isEmpty()) KeepShot(form, QStringLiteral("eventlist.png"));
     ASSERT_EQ(form->AllEvents.size(), 11);
     EXPECT_EQ(form->RowCount(), 55);
     EXPECT_EQ(form->Cell(1, 0), "Data");

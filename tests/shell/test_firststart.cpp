@@ -27,6 +27,7 @@
 #include "shell/Unit1.h"
 #include "shell/UnitHaslo.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "tests/common/Shots.h"
 
 namespace {
 // Shows the program's own Yes/No question and reads its buttons before answering No.
@@ -213,7 +214,7 @@ TEST(FirstStart, ProgramAndToolButtonsHaveIcons)
     Form1->ToolBar3->setVisible(true);  // as with /serw
     Form1->show();
     QApplication::processEvents();
-    if (qEnvironmentVariableIsSet("T10_SHOTS")) Form1->grab().save(QStringLiteral("/tmp/t10_mainwindow.png"));
+    if (!ShotsDir().isEmpty()) KeepShot(Form1, QStringLiteral("t10_mainwindow.png"));
     DestroyStartupWindows();
 }
 

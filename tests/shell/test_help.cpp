@@ -15,6 +15,7 @@
 #include "shell/UnitHelp.h"
 #include "tests/kv10/Dane10Fixture.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "tests/common/Shots.h"
 
 namespace {
 struct HelpTest : ::testing::Test {
@@ -65,7 +66,7 @@ TEST_F(HelpTest, PomocShowsTheContentsOfTheEditionsFile)
     EXPECT_EQ(FormHelp->File(), BinFile("Tovra10.html"));
     EXPECT_EQ(TopHeading(), QString::fromUtf8("Tovra10 - pomoc"));
     EXPECT_TRUE(FormHelp->Browser->toPlainText().contains(QString::fromUtf8("Spis treści")));
-    FormHelp->grab().save(QStringLiteral("/tmp/help_contents_pl.png"));
+    KeepShot(FormHelp, QStringLiteral("help_contents_pl.png"));
 
     // A topic link, then back to the contents.
     FormHelp->ShowTopic(ApplicationHelpFile, 1030);
@@ -85,7 +86,7 @@ TEST_F(HelpTest, PomocShowsTheContentsOfTheEditionsFile)
     Form1->Pomoc2Click();
     EXPECT_EQ(FormHelp->File(), BinFile("Tovra10e.html"));
     EXPECT_EQ(TopHeading(), QStringLiteral("Tovra10 - help"));
-    FormHelp->grab().save(QStringLiteral("/tmp/help_contents_en.png"));
+    KeepShot(FormHelp, QStringLiteral("help_contents_en.png"));
     EXPECT_TRUE(messages.isEmpty());
 
     // A missing file is told, and no window comes up on it.
@@ -112,7 +113,7 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheFocusedControlOrItsParent)
     EXPECT_TRUE(FormHelp->isVisible());
     EXPECT_EQ(FormHelp->Context(), 1030);
     EXPECT_EQ(TopHeading(), QString::fromUtf8("KV10 - Wejścia"));
-    FormHelp->grab().save(QStringLiteral("/tmp/help_1030_pl.png"));
+    KeepShot(FormHelp, QStringLiteral("help_1030_pl.png"));
 
     // Controls without a number of their own take their parent's.
     struct Case { QWidget *w; int context; };

@@ -266,10 +266,11 @@ TEST_F(MainWindowTest, CloseAsksAndWritesSettingsOrIsRefused)
     EXPECT_EQ(asked.last(), QStringLiteral("Zapisać odczytane dane na dysku? "));
     T10Dlg::SetFileAnswerer(nullptr);
     DataReadDone = false;
-    DataDir = QStringLiteral("/tmp/x/");
+    const QTemporaryDir data;
+    DataDir = data.path() + QStringLiteral("/x/");
     EXPECT_TRUE(Form1->close());
     TRegistry r(RegistryKey);
-    EXPECT_EQ(r.ReadString("DataPath"), QStringLiteral("/tmp/x/"));
+    EXPECT_EQ(r.ReadString("DataPath"), data.path() + QStringLiteral("/x/"));
     EXPECT_EQ(r.ReadBinary("PortRS").size(), 288);
     T10Dlg::SetAnswerer(nullptr);
 }

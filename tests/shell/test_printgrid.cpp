@@ -17,6 +17,7 @@
 #include "shell/Startup.h"
 #include "tests/devices/Pty.h"
 #include "PdfTools.h"
+#include "tests/common/Shots.h"
 
 namespace {
 class PrintGridTest : public ::testing::Test {
@@ -225,7 +226,7 @@ TEST_F(PrintGridTest, PreviewCellsArePlain)
     g->SG->SetSelection(TGridRect{0, 0, 2, 2});
     g->LayoutPreview();
     const QImage img = g->SG->viewport()->grab().toImage();
-    if (qEnvironmentVariableIsSet("T10_PDF_OUT")) g->grab().save(qEnvironmentVariable("T10_PDF_OUT") + ".png");
+    if (!ShotsDir().isEmpty()) KeepShot(g, QStringLiteral("printgrid.png"));
     bool dark = false;
     for (int y = 0; y < PrintGridRowHeight; ++y)
         for (int x = 0; x < g->SG->ColWidths(0); ++x) {

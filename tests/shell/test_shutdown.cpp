@@ -76,14 +76,15 @@ TEST_P(EndSignal, EndsTheProgramAsItsCloseDoes)
     Form1->show();
     Form1->PortRS.SetName("Com2");
     ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
-    DataDir = QStringLiteral("/tmp/t10-end-signal/");
+    const QTemporaryDir data;
+    DataDir = data.path() + QStringLiteral("/t10-end-signal/");
     DataReadDone = true;  // unsaved data do not hold a log-out up
 
     ::raise(GetParam());
     ASSERT_TRUE(WaitFor([] { return !Form1->isVisible(); }, 3000));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
     EXPECT_FALSE(Form1->PortOpen(Form1->PortRS));
-    EXPECT_EQ(TRegistry(RegistryKey).ReadString("DataPath"), QStringLiteral("/tmp/t10-end-signal/"));
+    EXPECT_EQ(TRegistry(RegistryKey).ReadString("DataPath"), data.path() + QStringLiteral("/t10-end-signal/"));
     EXPECT_EQ(TRegistry(RegistryKey).ReadBinary("PortRS").size(), 288);
     SetTermSignalHandler(nullptr);
     T10Dlg::SetAnswerer(nullptr);

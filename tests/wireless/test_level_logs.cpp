@@ -9,6 +9,7 @@
 #include "core/EditorInfo.h"
 #include "tests/wireless/RbzFixture.h"
 #include "wireless/UnitLVLST.h"
+#include "tests/common/Shots.h"
 
 namespace {
 void AppendHead(QByteArray &b, int index, int count, int interval)
@@ -193,11 +194,11 @@ TEST_F(RbzTest, ChartDrawsLineBarAndTheLiveStream)
                     .match(w->StatusBar1->text())
                     .hasMatch())
         << w->StatusBar1->text().toStdString();
-    w->grab().save(QStringLiteral("/tmp/level_line.png"));
+    KeepShot(w, QStringLiteral("level_line.png"));
     const QImage before = w->Picture;
     w->RadioGroup1->SetItemIndex(1);
     EXPECT_NE(w->Picture, before);
-    w->grab().save(QStringLiteral("/tmp/level_bar.png"));
+    KeepShot(w, QStringLiteral("level_bar.png"));
     // Tab 0: the controller streams levels through the real route into list 50.
     dev.Silent = false;
     w->TabControl1->setCurrentIndex(0);
@@ -207,7 +208,7 @@ TEST_F(RbzTest, ChartDrawsLineBarAndTheLiveStream)
     dev.StreamLevels(bytes);
     ASSERT_TRUE(WaitFor([w] { return w->LevelLists[50].Samples.size() >= 120; }, 3000));
     EXPECT_EQ(w->StatusBar1->text(), QStringLiteral("Poziom bieżący"));
-    w->grab().save(QStringLiteral("/tmp/level_live.png"));
+    KeepShot(w, QStringLiteral("level_live.png"));
     w->close();
     EXPECT_FALSE(FormRbz->LevelStreaming);
     EXPECT_TRUE(FormRbz->Timer1->Enabled());

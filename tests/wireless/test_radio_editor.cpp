@@ -2,6 +2,7 @@
 // without a receiver on the line; and a picture of the window.
 #include "tests/common/GridInput.h"
 #include "tests/wireless/RadioFixture.h"
+#include "tests/common/Shots.h"
 
 namespace {
 void Remote(int n, std::uint32_t serial, int option, const char *name = nullptr)
@@ -162,7 +163,7 @@ TEST_F(RadioEditorTest, ShowingWritesNothingAndPicture)
     FormRadio->ShowChannels();
     FormRadio->SG_PLT->SetColWidths(2, 150);
     const QImage img = FormRadio->grab().toImage();
-    img.save(QStringLiteral("/tmp/radio_editor.png"));
+    KeepShot(img, QStringLiteral("radio_editor.png"));
     EXPECT_TRUE(RemoteTable == before);
     EXPECT_EQ(FormRadio->SG_kan->Cells(1, 1), QStringLiteral("1 sek."));
     EXPECT_EQ(FormRadio->SG_kan->Cells(2, 1), QStringLiteral("MONO"));

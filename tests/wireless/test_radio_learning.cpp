@@ -4,6 +4,7 @@
 #include "tests/common/UiInput.h"
 #include "tests/wireless/RadioFixture.h"
 #include "wireless/UnitNewPlt.h"
+#include "tests/common/Shots.h"
 
 class RadioLearnTest : public RadioTest {
 protected:
@@ -121,7 +122,7 @@ TEST_F(RadioLearnTest, NoCodeFullTableAndARemoteFoundAgain)
     ASSERT_TRUE(Learn(0x0ABCDEF, 1, 2));
     EXPECT_EQ(LastLine(), QStringLiteral("Pamięć pilotów pełna. Nie można wpisać nowego."));
     EXPECT_FALSE(FormNewPlt->BitBtnNext->isEnabled());
-    FormNewPlt->grab().save(QStringLiteral("/tmp/radio_learning.png"));
+    KeepShot(FormNewPlt, QStringLiteral("radio_learning.png"));
 }
 
 // The user's road through the editor: read, Del on a row, two remotes learned

@@ -11,6 +11,7 @@
 #include "tests/common/UiInput.h"
 #include "tests/wireless/RadioFixture.h"
 #include "wireless/UnitZuruvurad.h"
+#include "tests/common/Shots.h"
 
 TEST_F(RadioTest, ReadEndsAtTheFirstEmptySlot)
 {
@@ -346,7 +347,7 @@ TEST_F(RadioTest, ChannelTimesTypedInTheGrid)
     EXPECT_EQ(k->Cells(1, 1), QStringLiteral("40 sek."));
     EXPECT_EQ(colour(1), normal);
     type(2, QStringLiteral("7"));
-    FormRadio->grab().save(QStringLiteral("/tmp/radio_editor_times.png"));
+    KeepShot(FormRadio, QStringLiteral("radio_editor_times.png"));
 }
 
 // Against the receiver paced at its 1200 baud, with the program's own writer pause before each

@@ -14,6 +14,7 @@
 #include "wireless/UnitNewPlt.h"
 #include "wireless/UnitNowaCz.h"
 #include "wireless/UnitRadio.h"
+#include "tests/common/Shots.h"
 
 namespace {
 // Every device type in one image (types 1-18 and a further position each).
@@ -201,11 +202,11 @@ TEST_F(RbzTest, DISABLED_Screenshots)
     dev.Memory[112] = 0x40;  // jamming now
     dev.Memory[114] = 3;
     Pump(3500);  // a poll cycle, block 14 and the slow status refresh
-    Form1->grab().save(QStringLiteral("/tmp/rbz_window.png"));
+    KeepShot(Form1, QStringLiteral("rbz_window.png"));
     FormRbz->BitBtn5Click();
     FormNowaCz->Edit3->SetText(QStringLiteral("0144470"));
     Pump(100);
-    FormNowaCz->grab().save(QStringLiteral("/tmp/rbz_dialog.png"));
+    KeepShot(FormNowaCz, QStringLiteral("rbz_dialog.png"));
 }
 
 // The English module loaded before the windows are made: the controller
@@ -251,9 +252,9 @@ TEST_F(RbzEnglishTest, ControllerAndReceiverWindowsShowEnglishCaptions)
     EXPECT_EQ(FormLVLST->RadioGroup1->Caption(), QStringLiteral("Chart type"));
     EXPECT_EQ(FormLVLST->BitBtn1->Caption(), QStringLiteral("Save"));
     Pump(200);
-    Form1->grab().save(QStringLiteral("/tmp/rbz_window_en.png"));
-    FormNowaCz->grab().save(QStringLiteral("/tmp/rbz_dialog_en.png"));
-    FormLVLST->grab().save(QStringLiteral("/tmp/rbz_levels_en.png"));
+    KeepShot(Form1, QStringLiteral("rbz_window_en.png"));
+    KeepShot(FormNowaCz, QStringLiteral("rbz_dialog_en.png"));
+    KeepShot(FormLVLST, QStringLiteral("rbz_levels_en.png"));
     FormNowaCz->close();
     f->close();
     Pump(50);
@@ -277,8 +278,8 @@ TEST_F(RbzEnglishTest, ControllerAndReceiverWindowsShowEnglishCaptions)
     EXPECT_EQ(FormNewPlt->windowTitle(), QStringLiteral("New remote"));
     EXPECT_EQ(FormNewPlt->RadioGroup1->Items()[3], QStringLiteral("4 only"));
     Pump(200);
-    Form1->grab().save(QStringLiteral("/tmp/radio_window_en.png"));
-    FormNewPlt->grab().save(QStringLiteral("/tmp/radio_learning_en.png"));
+    KeepShot(Form1, QStringLiteral("radio_window_en.png"));
+    KeepShot(FormNewPlt, QStringLiteral("radio_learning_en.png"));
     FormRadio->close();
 }
 

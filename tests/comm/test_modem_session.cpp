@@ -562,6 +562,35 @@ TEST_F(ModemProfiles, EditModeNeedsANameAndAFailedWriteSaysSo)
     FormModem->hide();
 }
 
+// A profile stored in edit mode shows the same strings at the next showing
+// (modem.ini read again), quotes and outer blanks included.
+TEST_F(ModemProfiles, AStoredProfileReadsBackAsTyped)
+{
+    const struct {
+        const char *reset, *ini1, *ini2;
+    } cases[] = {
+        {"\"ATZ\"", "\"E0V1Q0\"", "'S0=0'"},
+        {" ATZ", "E0V1Q0 ", "\"S0=0"},
+    };
+    for (const auto &c : cases) {
+        FormModem->Show();
+        FormModem->BitBtnZmClick();
+        FormModem->Edit1->SetText("Cudzysłowy");
+        FormModem->EditReset->SetText(QString::fromUtf8(c.reset));
+        FormModem->EditI1->SetText(QString::fromUtf8(c.ini1));
+        FormModem->EditI2->SetText(QString::fromUtf8(c.ini2));
+        FormModem->BitBtnOKClick();
+        ASSERT_FALSE(FormModem->isVisible());
+        TPortRecord::SetFieldText(Form1->ModemRS.ModemName, 30, "Cudzysłowy");
+        FormModem->Show();
+        EXPECT_EQ(FormModem->ComboBox1->Text(), QStringLiteral("Cudzysłowy"));
+        EXPECT_EQ(FormModem->EditReset->Text(), QString::fromUtf8(c.reset));
+        EXPECT_EQ(FormModem->EditI1->Text(), QString::fromUtf8(c.ini1));
+        EXPECT_EQ(FormModem->EditI2->Text(), QString::fromUtf8(c.ini2));
+        FormModem->hide();
+    }
+}
+
 // "Testuj" initialises the modem of the dialog's profile in the session window, shown modally.
 TEST_F(ModemProfiles, TestButtonInitialisesTheModemModally)
 {

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT10_TESTS=OFF
+# Sources compile in batches (unity build, as in ./test.sh): a third of the compiler time.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DT10_TESTS=OFF -DT10_UNITY=ON
 cmake --build build
 exec build/bin/Tovra10 "$@"

@@ -333,14 +333,39 @@ void vcl::PopupEditMenu(QLineEdit *e, const QPoint &pos, const TEditMenu &comman
     menu->popup(pos);
 }
 
+namespace {
+std::function<void(QWidget *, const QKeySequence &)> &ShortcutPrepareHook()
+{
+    static std::function<void(QWidget *, const QKeySequence &)> f;
+    return f;
+}
+}  // namespace
+
+void vcl::SetShortcutPrepare(std::function<void(QWidget *window, const QKeySequence &key)> prepare)
+{
+    ShortcutPrepareHook() = std::move(prepare);
+}
+
+QKeySequence vcl::ShortcutKeyOf(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case 0: case Qt::Key_unknown:
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr: return {};
+    default: return QKeySequence(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+    }
+}
+
+void vcl::PrepareShortcut(const QWidget *w, const QKeyEvent *e)
+{
+    const QKeySequence key = ShortcutKeyOf(e);
+    if (w && !key.isEmpty() && ShortcutPrepareHook()) ShortcutPrepareHook()(w->window(), key);
+}
+
 bool vcl::IsWindowShortcut(const QWidget *w, const QKeyEvent *e)
 {
-    if (!w || e->key() == 0 || e->key() == Qt::Key_unknown) return false;
-    switch (e->key()) {
-    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr: return false;
-    default: break;
-    }
-    const QKeySequence key(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+    const QKeySequence key = ShortcutKeyOf(e);
+    if (!w || key.isEmpty()) return false;
+    PrepareShortcut(w, e);
     const QWidget *win = w->window();
     const auto within = [w](const QObject *o, bool children) {
         for (const QObject *p = w; p; p = p->parent()) {

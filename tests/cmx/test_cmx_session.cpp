@@ -862,6 +862,8 @@ TEST_F(CmxSession, WriteShortcutInTheServicePasswordEditWritesThePasswordAsRead)
     f->EditHS->setFocus();
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == Form1 && f->EditHS->hasFocus(); }, 5000));
     std::memset(module.Image.data() + 762, 0, 4);  // what the write brings back is seen
+    // The item as the menu's last opening left it, before the data came: the key brings it up to date.
+    Form1->Zapis1->setEnabled(false);
     const int written = module.BlocksWritten;
     EXPECT_TRUE(ui::ShortcutKey(f->EditHS, Qt::Key_Z, Qt::ControlModifier));
     ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= written + Blocks() && FormCMX4->WriteBlock == -1 &&

@@ -340,7 +340,7 @@ void TFormCMX4::ShowControlInputsOutputs()
 
 void TFormCMX4::SG_sterGetEditMask(TObject *, int c, int, QString &m)
 {
-    m = c == 1 ? QStringLiteral("CCCCCC;0;_") : QStringLiteral("9999;0;_");
+    m = c == 1 ? WithFreeBlank(QStringLiteral("CCCCCC;0;_")) : QStringLiteral("9999;0;_");
 }
 
 // Column 1 takes the text characters, column 2 digits; control characters pass.

@@ -136,7 +136,7 @@ void TFormCMX4::BuildGprsPage()
         port->SetMinValue(0);
         port->SetMaxValue(65535);
         port->SetValue(1000);
-        key = CmxEdit(gb, names[2], QStringLiteral("cccccccccccc"), 110);
+        key = CmxEdit(gb, names[2], WithFreeBlank(QStringLiteral("cccccccccccc")), 110);
         key->OnKeyPress = AsciiKeys;
         eye = CmxEyeButton(gb, names[3]);
         object = CmxEdit(gb, names[4], QStringLiteral("cccc;0; "), 50);

@@ -35,7 +35,7 @@ TStringGrid *CodeGrid(QWidget *parent, const char *name, const QStringList &rows
     g->SetCells(0, 0, Tekst(txt::cxPolecenie));
     g->SetCells(1, 0, QStringLiteral("SMS"));
     for (int r = 0; r < rows.size(); ++r) g->SetCells(0, r + 1, rows[r]);
-    g->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("CCCCCC;0;_"); };
+    g->OnGetEditMask = [](TObject *, int, int, QString &m) { m = WithFreeBlank(QStringLiteral("CCCCCC;0;_")); };
     g->OnKeyPress = TFormCMX4::TextKeyFilter;
     CmxFitGrid(g);
     return g;

@@ -159,7 +159,7 @@ void TFormCMX4::BuildLtInputsPage()
         SG_POW_LT4->SetOptions(c == 5 ? SG_POW_LT4->Options() | goEditing : SG_POW_LT4->Options() & ~goEditing);
     };
     SG_POW_LT4->OnGetEditMask = [](TObject *, int, int, QString &v) {
-        v = QStringLiteral("CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC;0;_");
+        v = WithFreeBlank(QStringLiteral("CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC;0;_"));
     };
     SG_POW_LT4->OnKeyPress = [this](TObject *s, TKeyChar &k) { SG_POW_LT4KeyPress(s, k); };
     HookMarkingGrid(SG_POW_LT4, [this](int c, int r) {

@@ -59,7 +59,7 @@ void TFormCMX4::BuildMainPage()
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
     auto *g4 = new QGridLayout(GroupBox4);
     Label2 = CmxLabel(GroupBox4, "Label2", Tekst(txt::cxHasloDwnl));
-    EditHdwnl = CmxEdit(GroupBox4, "EditHdwnl", QStringLiteral("CCCCCC;0;_"), 70);
+    EditHdwnl = CmxEdit(GroupBox4, "EditHdwnl", WithFreeBlank(QStringLiteral("CCCCCC;0;_")), 70);
     EditHdwnl->SetFontBold(true);
     SpeedButton1 = CmxEyeButton(GroupBox4, "SpeedButton1");
     Label1 = CmxLabel(GroupBox4, "Label1", Tekst(txt::cxHasloSerwisowe));

@@ -124,7 +124,7 @@ void TFormCMX4::BuildNotificationPage()
     StringGrid4->SetCells(1, 0, QStringLiteral("SMS"));
     StringGrid4->SetCells(0, 1, Tekst(txt::cxZmienOkres));
     for (int n = 1; n <= 4; ++n) StringGrid4->SetCells(0, n + 1, Tekst(txt::cxZmienNrTel) + QStringLiteral(" %1").arg(n));
-    StringGrid4->OnGetEditMask = [](TObject *, int, int, QString &v) { v = QStringLiteral("CCCCCC;0;_"); };
+    StringGrid4->OnGetEditMask = [](TObject *, int, int, QString &v) { v = WithFreeBlank(QStringLiteral("CCCCCC;0;_")); };
     StringGrid4->OnKeyPress = [](TObject *, TKeyChar &k) {
         if (k.unicode() >= 128) k = TKeyChar(0);
     };
@@ -211,7 +211,7 @@ void TFormCMX4::BuildNotificationPage()
         SG_pow->SetOptions(c == 5 ? SG_pow->Options() | goEditing : SG_pow->Options() & ~goEditing);
     };
     SG_pow->OnGetEditMask = [](TObject *, int, int, QString &v) {
-        v = QStringLiteral("CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC;0;_");
+        v = WithFreeBlank(QStringLiteral("CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC;0;_"));
     };
     SG_pow->OnKeyPress = [this](TObject *s, TKeyChar &k) { SG_powKeyPress(s, k); };
     HookMarkingGrid(SG_pow, [this](int c, int r) {

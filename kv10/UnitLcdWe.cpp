@@ -69,7 +69,7 @@ void TFormLcdWe::FormCreate()
     StringGrid2->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { StringGrid2SetEditText(c, r, v); };
     StringGrid3->OnGetEditMask = [this](TObject *, int c, int r, QString &m) { StringGrid3GetEditMask(c, r, m); };
     StringGrid3->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { StringGrid3SetEditText(c, r, v); };
-    StringGrid4->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("c"); };
+    StringGrid4->OnGetEditMask = [](TObject *, int, int, QString &m) { m = WithFreeBlank(QStringLiteral("c")); };
     StringGrid4->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { StringGrid4SetEditText(c, r, v); };
 }
 
@@ -216,7 +216,7 @@ void TFormLcdWe::StringGrid1MouseDown(int x, int y) { m_mouse = QPoint(x, y); }
 
 void TFormLcdWe::StringGrid2GetEditMask(int col, int, QString &mask)
 {
-    if (col == 1) mask = QStringLiteral("c");
+    if (col == 1) mask = WithFreeBlank(QStringLiteral("c"));
 }
 
 void TFormLcdWe::StringGrid2SetEditText(int col, int row, const QString &text)

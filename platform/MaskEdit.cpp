@@ -27,6 +27,21 @@ QString MaskLiteral(const QString &word)
     return s;
 }
 
+QString WithFreeBlank(const QString &mask)
+{
+    // The positions end at the first unescaped ';'.
+    int i = 0;
+    for (; i < mask.size(); ++i) {
+        if (mask[i] == '\\') ++i;
+        else if (mask[i] == ';') break;
+    }
+    QStringList tail = i < mask.size() ? mask.mid(i + 1).split(';') : QStringList();
+    if (tail.isEmpty()) tail << QStringLiteral("1");
+    if (tail.size() < 2) tail << QString();
+    tail[1] = QChar(FreeMaskBlank);
+    return mask.left(i) + QLatin1Char(';') + tail.join(';');
+}
+
 TEditMask::TEditMask(const QString &mask) : m_mask(mask)
 {
     int caseMode = 0;
@@ -493,6 +508,7 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (!m_mask.IsMasked()) {
+        if (vcl::IsSecretUndo(this, k)) return;
         QLineEdit::keyPressEvent(k);
         return;
     }

@@ -20,6 +20,12 @@
 // of a mask: every character the mask syntax would read is escaped.
 QString MaskLiteral(const QString &word);
 
+// The blank for masks whose positions may take "_": the double low line, which no code page
+// of the panels or data files holds, so no character read or typed is taken for an empty place.
+inline constexpr char16_t FreeMaskBlank = u'\u2017';
+// The mask with that blank: "CCCCCC;0;_" becomes "CCCCCC;0;\u2017", "cccc" "cccc;1;\u2017".
+QString WithFreeBlank(const QString &mask);
+
 class TEditMask {
 public:
     explicit TEditMask(const QString &mask = QString());

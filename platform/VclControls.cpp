@@ -194,8 +194,19 @@ TEdit::TEdit(QWidget *parent) : TControlT<QLineEdit>(parent)
 void TEdit::SetText(const QString &t)
 {
     QString v = m_maxLength > 0 ? t.left(m_maxLength) : t;
-    if (v == text()) return;
-    setText(v);
+    if (v == text()) {
+        vcl::ForgetUndo(this);
+        return;
+    }
+    setText(v);  // also forgets the undo steps
+}
+
+void vcl::ForgetUndo(QLineEdit *e)
+{
+    if (!e->isUndoAvailable() && !e->isRedoAvailable()) return;
+    const int cursor = e->cursorPosition();
+    e->setText(e->text());
+    e->setCursorPosition(cursor);
 }
 
 void TEdit::SetMaxLength(int n)
@@ -237,6 +248,10 @@ void TEdit::InsertTyped(const QString &t)
 
 void TEdit::keyPressEvent(QKeyEvent *e)
 {
+    if (vcl::IsSecretUndo(this, e)) {
+        e->accept();
+        return;
+    }
     if (!OnKeyPress || !e->matches(QKeySequence::Paste)) {
         TControlT<QLineEdit>::keyPressEvent(e);
         return;
@@ -302,7 +317,7 @@ void vcl::PopupEditMenu(QLineEdit *e, const QPoint &pos, const TEditMenu &comman
         a->setEnabled(on);
         QObject::connect(a, &QAction::triggered, e, own ? own : qt);
     };
-    if (commands.Undo) {
+    if (commands.Undo && e->echoMode() == QLineEdit::Normal) {
         add(text("&Undo", QKeySequence::Undo), writable && e->isUndoAvailable(), {}, [e] { e->undo(); });
         add(text("&Redo", QKeySequence::Redo), writable && e->isRedoAvailable(), {}, [e] { e->redo(); });
         menu->addSeparator();
@@ -316,6 +331,71 @@ void vcl::PopupEditMenu(QLineEdit *e, const QPoint &pos, const TEditMenu &comman
     add(text("Select All", QKeySequence::SelectAll), !e->text().isEmpty() && e->selectedText() != e->text(), {},
         [e] { e->selectAll(); });
     menu->popup(pos);
+}
+
+namespace {
+std::function<void(QWidget *, const QKeySequence &)> &ShortcutPrepareHook()
+{
+    static std::function<void(QWidget *, const QKeySequence &)> f;
+    return f;
+}
+}  // namespace
+
+void vcl::SetShortcutPrepare(std::function<void(QWidget *window, const QKeySequence &key)> prepare)
+{
+    ShortcutPrepareHook() = std::move(prepare);
+}
+
+QKeySequence vcl::ShortcutKeyOf(const QKeyEvent *e)
+{
+    switch (e->key()) {
+    case 0: case Qt::Key_unknown:
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta: case Qt::Key_AltGr: return {};
+    default: return QKeySequence(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+    }
+}
+
+void vcl::PrepareShortcut(const QWidget *w, const QKeyEvent *e)
+{
+    const QKeySequence key = ShortcutKeyOf(e);
+    if (w && !key.isEmpty() && ShortcutPrepareHook()) ShortcutPrepareHook()(w->window(), key);
+}
+
+bool vcl::IsWindowShortcut(const QWidget *w, const QKeyEvent *e)
+{
+    const QKeySequence key = ShortcutKeyOf(e);
+    if (!w || key.isEmpty()) return false;
+    PrepareShortcut(w, e);
+    const QWidget *win = w->window();
+    const auto within = [w](const QObject *o, bool children) {
+        for (const QObject *p = w; p; p = p->parent()) {
+            if (p == o) return true;
+            if (!children) break;
+        }
+        return false;
+    };
+    QList<QAction *> actions = win->findChildren<QAction *>();
+    actions += win->actions();
+    for (const QAction *a : actions) {
+        if (!a->isEnabled() || !a->isVisible() || !a->shortcuts().contains(key)) continue;
+        const QList<QObject *> owners = a->associatedObjects();
+        if (owners.isEmpty()) continue;  // on no menu or bar: no shortcut
+        switch (a->shortcutContext()) {
+        case Qt::WindowShortcut:
+        case Qt::ApplicationShortcut: return true;
+        case Qt::WidgetWithChildrenShortcut:
+        case Qt::WidgetShortcut:
+            for (const QObject *o : owners)
+                if (within(o, a->shortcutContext() == Qt::WidgetWithChildrenShortcut)) return true;
+            break;
+        }
+    }
+    return false;
+}
+
+bool vcl::IsSecretUndo(const QLineEdit *e, const QKeyEvent *k)
+{
+    return e->echoMode() != QLineEdit::Normal && (k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo));
 }
 
 // ---- TSpinEdit ------------------------------------------------------------------------------
@@ -354,7 +434,15 @@ int TSpinEdit::Value() const
     return Clamp(ok ? v : m_min);
 }
 
-void TSpinEdit::SetValue(int v) { setValue(Clamp(v)); }
+void TSpinEdit::SetValue(int v)
+{
+    setValue(Clamp(v));
+    // The same value rewrites no text: the typing before it is forgotten all the same.
+    if (lineEdit()->isUndoAvailable() || lineEdit()->isRedoAvailable()) {
+        const QSignalBlocker b(lineEdit());
+        vcl::ForgetUndo(lineEdit());
+    }
+}
 
 void TSpinEdit::SetMinValue(int v)
 {
@@ -395,7 +483,10 @@ void TMemo::SetText(const QString &t)
     QString v = t;
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     v.replace('\r', '\n');
-    if (v == toPlainText()) return;
+    if (v == toPlainText()) {
+        document()->clearUndoRedoStacks();
+        return;
+    }
     m_codeSet = true;  // the limit holds for typing only, as in the class library
     setPlainText(v);
     m_codeSet = false;
@@ -495,6 +586,7 @@ void TComboBox::SetItemIndex(int i)
     m_updating = true;
     const QSignalBlocker b(this);
     setCurrentIndex(i);
+    if (lineEdit()) vcl::ForgetUndo(lineEdit());
     m_updating = false;
 }
 

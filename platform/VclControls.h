@@ -53,6 +53,21 @@ struct TEditMenu {
     bool Undo = true;
 };
 void PopupEditMenu(QLineEdit *e, const QPoint &pos, const TEditMenu &commands);
+// True when the key is the shortcut of an enabled, visible action of w's window (its menus,
+// toolbars, the window's own actions): such a key acts there, never as the control's own key.
+bool IsWindowShortcut(const QWidget *w, const QKeyEvent *e);
+// The window's own step before its shortcuts are matched, as opening a menu brings its items'
+// states up to date (the main window sets it; nullptr: none). IsWindowShortcut runs it first.
+void SetShortcutPrepare(std::function<void(QWidget *window, const QKeySequence &key)> prepare);
+// The key of a key event as a shortcut sees it; empty for a lone modifier.
+QKeySequence ShortcutKeyOf(const QKeyEvent *e);
+// Runs the window's step for the key of e.
+void PrepareShortcut(const QWidget *w, const QKeyEvent *e);
+// Undo and redo that would blank a secret: a line edit shown with a password character
+// takes neither (Qt's undo there clears the whole text).
+bool IsSecretUndo(const QLineEdit *e, const QKeyEvent *k);
+// Drops a line edit's undo and redo steps; text, cursor and handlers stay.
+void ForgetUndo(QLineEdit *e);
 }
 
 // Common part of every control.
@@ -138,6 +153,19 @@ protected:
         ApplyColor();
     }
     virtual void ApplyColor() { vcl::ApplyPaletteColor(this, m_role, m_color, m_fill); }
+
+    // A key the control would keep for itself (undo, line moves) is left to the window's
+    // shortcut when an action of the window has it.
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::ShortcutOverride) return Base::event(e);
+        const bool handled = Base::event(e);
+        if (e->isAccepted() && vcl::IsWindowShortcut(this, static_cast<QKeyEvent *>(e))) {
+            e->ignore();
+            return true;
+        }
+        return handled;
+    }
 
     void keyPressEvent(QKeyEvent *e) override
     {

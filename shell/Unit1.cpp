@@ -1,6 +1,7 @@
 #include "shell/Unit1.h"
 #include "shell/Hosts.h"
 #include "shell/UnitHelp.h"
+#include "platform/VclControls.h"
 #include <cstring>
 #include <QAction>
 #include <QActionGroup>
@@ -104,6 +105,10 @@ TForm1::TForm1(QWidget *owner) : QMainWindow(owner)
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     BuildMenus();
+    // A menu shortcut sees its items as opening the menu would leave them.
+    vcl::SetShortcutPrepare([this](QWidget *window, const QKeySequence &key) {
+        if (window == this) PrepareMenuShortcut(key);
+    });
     BuildToolbars();
     BuildStatusBar();
     auto *central = new QWidget(this);
@@ -131,6 +136,7 @@ TForm1::TForm1(QWidget *owner) : QMainWindow(owner)
 
 TForm1::~TForm1()
 {
+    vcl::SetShortcutPrepare(nullptr);
     AppIdle::Remove();
     if (Form1 == this) Form1 = nullptr;
 }
@@ -716,8 +722,30 @@ void TForm1::WriteSettings()
 // ---------------------------------------------------------------------------
 // hint, help, about, test window, exit
 
+namespace {
+bool MenuHolds(const QMenu *m, const QKeySequence &key)
+{
+    for (const QAction *a : m->actions()) {
+        if (a->shortcuts().contains(key)) return true;
+        if (a->menu() && MenuHolds(a->menu(), key)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void TForm1::PrepareMenuShortcut(const QKeySequence &key)
+{
+    // The opening handler of each menu that holds the key's item, as the menu's own opening runs it.
+    const std::pair<QMenu *, void (TForm1::*)(QObject *)> menus[] = {
+        {Plik1, &TForm1::Plik1Click}, {System1, &TForm1::System1Click}, {Komunikacja1, &TForm1::Komunikacja1Click}};
+    for (const auto &[m, handler] : menus)
+        if (m && MenuHolds(m, key)) (this->*handler)(m);
+}
+
 bool TForm1::event(QEvent *e)
 {
+    if (e->type() == QEvent::ShortcutOverride && !e->isAccepted())
+        vcl::PrepareShortcut(this, static_cast<QKeyEvent *>(e));  // no control took the key
     if (e->type() == QEvent::StatusTip) {
         CurrentHint = static_cast<QStatusTipEvent *>(e)->tip();
         AppHint();

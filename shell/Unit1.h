@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <QMainWindow>
+#include <QKeySequence>
 #include <QString>
 #include "comm/UnitKonf.h"
 #include "platform/T10Dlg.h"
@@ -206,6 +207,9 @@ public:
     // The system ends the program (SIGTERM, SIGHUP: a log-out): the shut-down
     // of a close without its questions, settings written, then the program ends.
     void EndBySignal();
+
+    // Before a menu shortcut acts: the opening handlers of the menus holding its item.
+    void PrepareMenuShortcut(const QKeySequence &key);
 
 protected:
     bool event(QEvent *e) override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <cstring>
 #include <random>
 #include <QTimer>
 #include "cmx/CmxCodecs.h"
@@ -1141,4 +1142,36 @@ TEST_F(Lt2Page, PickerRoundTripThroughTheButtons)
     FormCID->CaptionPrefix = "Wejście 4 naruszone";
     FormCID->FormShow();
     KeepShot(FormCID, QStringLiteral("cmx_cid_picker.png"));
+}
+
+// From 4.09 "_" is a text character: one read from the module stays through an edit elsewhere
+// in the field, and a typed one is stored (the DWNL password and an SMS control word).
+TEST_F(CmxPages, UnderscoreInTextFieldsIsKeptAndTyped)
+{
+    std::memcpy(PanelImage.data() + 756, "a_b_c_", 6);
+    Module("4.09");
+    EXPECT_EQ(form->EditHdwnl->Text(), QStringLiteral("a_b_c_"));
+    form->EditHdwnl->setFocus();
+    form->EditHdwnl->SetSelStart(2);
+    ui::Type(form->EditHdwnl, QStringLiteral("Q"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + 756, 6), QByteArray("a_Q_c_"));
+    form->EditHdwnl->SetSelStart(0);
+    ui::Type(form->EditHdwnl, QStringLiteral("_"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + 756, 6), QByteArray("__Q_c_"));
+
+    const int word = CmxSmsWord1;
+    std::memcpy(PanelImage.data() + word, "_on__x", 6);
+    form->show();
+    form->PageControl1->SetActivePage(form->TabSheet2);
+    form->PageControl1Change();
+    TStringGrid *g = form->StringGrid4;
+    EXPECT_EQ(g->Cells(1, 1), QStringLiteral("_on__x"));
+    ASSERT_TRUE(g->FocusCell(1, 1));
+    g->setFocus();
+    g->ShowEditor();
+    ASSERT_TRUE(g->EditorMode());
+    g->InplaceEditor()->SetSelStart(5);
+    ui::Type(g->InplaceEditor(), QStringLiteral("_"));
+    g->HideEditor();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + word, 6), QByteArray("_on___"));
 }

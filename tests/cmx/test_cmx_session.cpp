@@ -839,3 +839,38 @@ TEST_F(CmxSession, LtAndControlPagesTypedWrittenSavedAndOpened)
         Pump(100);
     }
 }
+
+namespace {
+// Ctrl+Z pressed in the service-password edit is the menu's Write: the module gets the
+// password as read and the edit keeps it.
+TEST_F(CmxSession, WriteShortcutInTheServicePasswordEditWritesThePasswordAsRead)
+{
+    module.Version = "4.09";
+    module.AccessCode = "4321ab";
+    module.Baud = 19200;
+    std::memcpy(module.Image.data() + 756, "4321ab", 6);
+    const std::uint8_t password[4] = {0x12, 0x34, 0x56, 0x78};
+    std::memcpy(module.Image.data() + 762, password, 4);
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    std::memcpy(PanelImage.data() + 756, "4321ab", 6);
+    ASSERT_TRUE(ReadDone());
+    TFormCMX4 *f = FormCMX4;
+    f->PageControl1->SetActivePage(f->TabSheet1);
+    f->PageControl1Change();
+    ASSERT_EQ(f->EditHS->Text(), QStringLiteral("12345678"));
+    Form1->activateWindow();
+    f->EditHS->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == Form1 && f->EditHS->hasFocus(); }, 5000));
+    std::memset(module.Image.data() + 762, 0, 4);  // what the write brings back is seen
+    // The item as the menu's last opening left it, before the data came: the key brings it up to date.
+    Form1->Zapis1->setEnabled(false);
+    const int written = module.BlocksWritten;
+    EXPECT_TRUE(ui::ShortcutKey(f->EditHS, Qt::Key_Z, Qt::ControlModifier));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= written + Blocks() && FormCMX4->WriteBlock == -1 &&
+                                     CommState == stop_; }, 30000));
+    EXPECT_EQ(std::memcmp(module.Image.data() + 762, password, 4), 0);
+    EXPECT_EQ(f->EditHS->Text(), QStringLiteral("12345678"));
+    EXPECT_EQ(std::memcmp(PanelImage.data() + 762, password, 4), 0);
+}
+}  // namespace

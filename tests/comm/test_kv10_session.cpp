@@ -24,6 +24,8 @@
 #include "comm/UnitKPD.h"
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
+#include "kv10/UnitDane10.h"
+#include "tests/common/UiInput.h"
 #include "tests/devices/Kv10Panel.h"
 #include "wireless/UnitZuruvurad.h"
 #include "tests/devices/Pty.h"
@@ -850,4 +852,39 @@ TEST_F(Kv10Session, CommandsForAClosedModuleOrControllerEditorDoNothing)
     Pump(100);
     EXPECT_TRUE(panel.Commands.isEmpty());
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// Ctrl+Z in the editor's service-password edit is the menu's Write: the panel gets the
+// password bytes as read and the edit keeps them.
+TEST_F(Kv10Session, WriteShortcutInTheServicePasswordEditWritesThePasswordAsRead)
+{
+    WorkingData(6);
+    MakePanel(6);
+    const int pw = pv::haslo_serw.a;
+    const std::uint8_t code[3] = {0x12, 0x34, 0x56};
+    std::copy(code, code + 3, panel.Image.begin() + pw);
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitShown()) << LogLines().join('\n').toStdString();
+    ASSERT_EQ(shown[0].text, QStringLiteral("Odczytano dane centrali."));
+    shown.clear();
+    Form1->resize(1280, 900);
+    Form1->show();
+    Form1->Dane1Click();
+    ASSERT_NE(FormDn, nullptr);
+    TFormDn *f = FormDn;
+    f->PC1->SetActivePage(f->TabSheetOpc);
+    f->PC1Change();
+    const QString asShown = f->Edit4->Text();
+    ASSERT_FALSE(asShown.isEmpty());
+    Form1->activateWindow();
+    f->Edit4->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == Form1 && f->Edit4->hasFocus(); }, 5000));
+    std::fill(panel.Image.begin() + pw, panel.Image.begin() + pw + 3, 0);  // what the write brings back is seen
+    Form1->AppIdle();
+    EXPECT_TRUE(ui::ShortcutKey(f->Edit4, Qt::Key_Z, Qt::ControlModifier));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && shown.last().text == QStringLiteral("Zapisano dane.") &&
+                                     CommState == stop_; }, 8000)) << Lines(shown).toStdString();
+    EXPECT_TRUE(std::equal(code, code + 3, panel.Image.begin() + pw));
+    EXPECT_TRUE(std::equal(code, code + 3, PanelImage.begin() + pw));
+    EXPECT_EQ(f->Edit4->Text(), asShown);
 }

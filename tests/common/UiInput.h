@@ -6,6 +6,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+// Qt's own entry for a key the window system delivers: the focused control may claim the key
+// (ShortcutOverride), otherwise the shortcuts of the active window get it first.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text, bool autorep, ushort count);
+
 namespace ui {
 inline void Key(QWidget *w, int key, const QString &text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -13,6 +18,14 @@ inline void Key(QWidget *w, int key, const QString &text = QString(), Qt::Keyboa
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(w, &release);
+}
+// A key press as the window system delivers it: a shortcut of the active window acts unless
+// the control claims the key; otherwise the control gets the key. True when a shortcut took it.
+inline bool ShortcutKey(QWidget *w, int key, Qt::KeyboardModifiers mods, const QString &text = QString())
+{
+    if (qt_sendShortcutOverrideEvent(w, 0, key, mods, text, false, 1)) return true;
+    Key(w, key, text, mods);
+    return false;
 }
 inline int KeyOf(QChar c)
 {

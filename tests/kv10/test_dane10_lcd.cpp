@@ -155,6 +155,7 @@ TEST_F(LcdPageTest, InputDisplayDialogEditsTheKeypadImage)
     img[222 + 6] = 0x01;  // partition 4: input 1
     img[222 + 7] = 0x80;  // and input 16
     img[LcdStateCharsAddr] = 'o';
+    img[LcdStateCharsAddr + 4] = 'x';
     img[LcdStateCharsAddr + 5] = std::uint8_t(QStringToMazovia(QStringLiteral("ś")).at(0));
     img[LcdInputLimitsAddr + 1] = 5;
     WriteLcdName16(TBytesOut(img.data(), img.size()), LcdInputNamesAddr, 2, QStringLiteral("Okno"));
@@ -186,6 +187,9 @@ TEST_F(LcdPageTest, InputDisplayDialogEditsTheKeypadImage)
     TypeInto(d->StringGrid2, 1, 4, QStringLiteral("ł"));
     EXPECT_EQ(img[LcdStateCharsAddr + 3], std::uint8_t(QStringToMazovia(QStringLiteral("ł")).at(0)));
     EXPECT_NE(img[LcdStateCharsAddr + 3], 0xB3);  // not its Windows-1250 code
+    // "_" is a character as any other, never the empty place.
+    TypeInto(d->StringGrid2, 1, 5, QStringLiteral("_"));
+    EXPECT_EQ(img[LcdStateCharsAddr + 4], '_');
     d->close();
 
     d->ShowByPanelDisplay = true;

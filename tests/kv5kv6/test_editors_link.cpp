@@ -202,3 +202,39 @@ TEST_F(EditorLink, Kv6ReactionTypeAndInputCodeReadEditedWrittenAndWhiteAgain)
     QApplication::processEvents();
     EXPECT_EQ(Fill(we, 5, 2, 4), clWindow);
 }
+
+// Ctrl+Z in a field of the KV-6 editor is the menu's Write: it starts from the field, the
+// panel gets the field's bytes as read and the field shows them still.
+TEST_F(EditorLink, Kv6WriteShortcutFromAFieldWritesTheFieldAsRead)
+{
+    panel.Type = 100;
+    Connect(false);
+    ASSERT_EQ(int(DeviceType), 100);
+    const int tel = pv::tel_dwnl.a;
+    QByteArray image = ImageBytes(0, 1024);
+    const QByteArray phone = QByteArray::fromHex("1234567FFFFFFFFF");
+    image.replace(tel, 8, phone);
+    Read(image);
+    Form1->Dane1Click();
+    ASSERT_NE(FormKV6, nullptr);
+    TFormKV6 *f = FormKV6;
+    f->PC1->SetActivePage(f->TabSheetOpc);
+    f->PC1Change();
+    const QString shown = f->TelDwnlPC->Text();
+    ASSERT_FALSE(shown.isEmpty());
+    Form1->activateWindow();
+    f->TelDwnlPC->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == Form1 && f->TelDwnlPC->hasFocus(); }, 5000));
+    panel.Image.replace(tel, 8, QByteArray(8, '\0'));  // what the write brings back is seen
+    Form1->AppIdle();
+    // Nothing was changed: the write asks whether to write all the same; yes.
+    T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+        this->shown << t;
+        return int(this->shown.size() == 1 ? T10Dlg::Yes : T10Dlg::No);
+    });
+    EXPECT_TRUE(ui::ShortcutKey(f->TelDwnlPC, Qt::Key_Z, Qt::ControlModifier));
+    ASSERT_TRUE(WaitFor([&] { return this->shown.size() == 2 && CommState == modem_ready_; }, 10000)) << Log().toStdString();
+    EXPECT_EQ(this->shown.last(), QStringLiteral("Zapisano dane do centrali."));
+    EXPECT_EQ(panel.Image.mid(tel, 8).toHex(), phone.toHex());
+    EXPECT_EQ(f->TelDwnlPC->Text(), shown);
+}

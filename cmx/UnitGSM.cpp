@@ -654,14 +654,13 @@ void TFormCMX4::ResetBlockState()
 
 bool TFormCMX4::AnswerArriving()
 {
-    // A frame's '$' among the bytes come since our last request and not yet taken (in the
-    // ring or waiting in the port), and more input than at the last tick. The tail of a
-    // frame already taken, or noise, is no answer.
+    // Bytes of an answer in the ring or waiting in the port, more of them than at the last tick.
     if (!SerialPort) return false;
     const std::pair<int, int> mark{SerialPort->Head(), SerialPort->Comm().InQueueWithDriver()};
+    const bool waiting = SerialPort->InputWaiting();
     const bool grew = mark != m_inputMark;
     m_inputMark = mark;
-    return grew && SerialPort->AnswerArriving(SerialPort->ReceivedAtWrite(), [](std::uint8_t b) { return b == '$'; });
+    return waiting && grew;
 }
 
 void TFormCMX4::ReceiveFrames()

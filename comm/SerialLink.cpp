@@ -284,7 +284,6 @@ void TSerialPort::NoteWritten(const QByteArray &bytes)
 {
     // Written out means handed to the driver: the bytes take their line time after that.
     m_lineBusyUntilNs = m_clock.nsecsElapsed() + qint64(LineMs(m_comm, static_cast<std::int32_t>(bytes.size()))) * 1'000'000;
-    m_receivedAtWrite = m_received;
     emit Written(bytes);
 }
 

@@ -28,8 +28,6 @@ public:
     bool InputWaiting() const;
     // Bytes put into the ring since the link was made; a mark for AnswerArriving.
     std::uint64_t Received() const { return m_received; }
-    // Received() when our last frame was written.
-    std::uint64_t ReceivedAtWrite() const { return m_receivedAtWrite; }
     // An answer has begun to arrive: among the bytes that came after the mark and
     // are not yet taken (in the ring, or still in the port and its driver) is one
     // that can begin it. Bytes a handler has already seen (the LF that ends a
@@ -157,7 +155,6 @@ private:
     std::uint16_t m_head = 0;
     std::uint16_t m_tail = 0;
     std::uint64_t m_received = 0;
-    std::uint64_t m_receivedAtWrite = 0;
     bool m_dispatching = false;
     bool m_pausing = false;
     bool m_redispatchQueued = false;

@@ -202,6 +202,7 @@ bool TComm64::Open()
             return false;
         }
         m_lostReported = false;
+        m_transients = 0;
         m_port.setReadBufferSize(ReadBufferSize);
         m_probing = true;
         ApplyBaud();
@@ -364,6 +365,7 @@ void TComm64::PurgeRx()
 void TComm64::OnReadyRead()
 {
     if (!m_port.isOpen()) return;
+    if (m_port.bytesAvailable() > 0) m_transients = 0;
     std::uint32_t mask = EvMask::RxChar;
     if ((m_events & EvSet(evRxFlag)) && OnRxFlagSignal &&
         m_port.peek(m_port.bytesAvailable()).contains(static_cast<char>(EventChar)))
@@ -412,13 +414,18 @@ void TComm64::OnErrorOccurred(QSerialPort::SerialPortError e)
             // Transient (a read that found the bytes already taken, a write the driver put
             // off): the port stays open. Qt stops reading after a resource error: reading
             // is started again, and bytes already in the port still raise their event.
-            LogLine(QStringLiteral("Port %1: %2, port kept (device there)").arg(DeviceName, m_port.errorString()));
+            // Errors that repeat with no input between them are logged once and read again
+            // after a short wait, so that a line that keeps failing never spins.
+            if (m_transients++ == 0)
+                LogLine(QStringLiteral("Port %1: %2, port kept (device there)").arg(DeviceName, m_port.errorString()));
             m_port.clearError();
-            if (m_port.isOpen()) {
+            const auto readAgain = [this] {
+                if (!m_port.isOpen()) return;
                 m_port.setReadBufferSize(ReadBufferSize);
-                if (m_port.bytesAvailable() > 0)
-                    QMetaObject::invokeMethod(this, &TComm64::OnReadyRead, Qt::QueuedConnection);
-            }
+                if (m_port.bytesAvailable() > 0) OnReadyRead();
+            };
+            if (m_transients == 1) QMetaObject::invokeMethod(this, readAgain, Qt::QueuedConnection);
+            else QTimer::singleShot(20, this, readAgain);
             return;
         }
         // The device went away: close once, report once, never spin on it.

@@ -153,5 +153,6 @@ private:
     void StartLineWatch();
     bool m_probing = false;       // errors of a probe are expected, not reported
     bool m_lostReported = false;
+    int m_transients = 0;         // transient port errors since the last input
     QString m_path;               // the device path opened
 };

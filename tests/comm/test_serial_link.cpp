@@ -400,6 +400,8 @@ TEST_F(LinkTest, TransientPortErrorKeepsThePortOpen)
     EXPECT_TRUE(link.Comm().Opened());
     EXPECT_EQ(rs.Open, 1);
     EXPECT_EQ(LogLines().filter("device lost").size(), 0) << LogLines().join('\n').toStdString();
+    // Errors with no input between them are logged once.
+    EXPECT_EQ(LogLines().filter("port kept").size(), 1) << LogLines().join('\n').toStdString();
     // Reading goes on: the next answer reaches the ring; and a frame goes out.
     Feed(QByteArray("\x01OK.PCF0"));
     EXPECT_TRUE(Unread().contains("OK.PCF0")) << Unread().toHex().toStdString();

@@ -27,6 +27,12 @@ namespace {
 constexpr int ToolCaptionHeight = 26;  // a tool window's caption bar and frame
 }
 
+bool ModemCommandMode()
+{
+    if (CommState != modem_ || ModemPhase == 3) return false;
+    return !(ModemPhase == 2 && FormModProc && FormModProc->SessionStep == 2);
+}
+
 TModemHost &ModemHost()
 {
     static TModemHost h;

@@ -138,3 +138,8 @@ private:
 };
 
 extern TFormModProc *FormModProc;
+
+// The modem speaks its own texts (command mode): initialising, ready, ringing,
+// dialling and answering; not once CONNECT has come (the panel's hello and the
+// session's frames).
+bool ModemCommandMode();

@@ -153,6 +153,7 @@ void TSerialPort::Append(const std::uint8_t *bytes, int n)
         m_ring[m_head] = bytes[i];
         m_head = RingAdd(m_head, 1);
     }
+    m_received += static_cast<std::uint64_t>(n);
     if (dropped) LogLine(QStringLiteral("Rx buffer overflow, %1 oldest bytes dropped").arg(dropped));
 }
 
@@ -247,6 +248,30 @@ void TSerialPort::WriterWrite()
 bool TSerialPort::InputWaiting() const
 {
     return Available() > 0 || m_comm.InQueueWithDriver() > 0;
+}
+
+bool TSerialPort::CanBeginFrame(std::uint8_t b)
+{
+    if (InModemStates(CommState) || CommState == start_rs_kv6_) return b == 0x01;
+    if (CommState != modem_) return IsFrameStart(b);
+    return true;
+}
+
+bool TSerialPort::AnswerArriving(std::uint64_t mark, const std::function<bool(std::uint8_t)> &canBegin)
+{
+    const int avail = Available();
+    const std::uint64_t since = m_received > mark ? m_received - mark : 0;
+    const int fresh = since < std::uint64_t(avail) ? int(since) : avail;
+    for (int off = avail - fresh; off < avail; ++off)
+        if (canBegin(m_ring[RingAdd(m_tail, off)])) return true;
+    if (!m_comm.Opened() || m_comm.InQueueWithDriver() == 0) return false;
+    // Not yet in the ring: looked at in the port with every handler held.
+    const bool was = m_pausing;
+    m_pausing = true;
+    const QByteArray port = m_comm.PeekInput();
+    m_pausing = was;
+    if (!was) DispatchHeldInput();
+    return std::any_of(port.cbegin(), port.cend(), [&](char c) { return canBegin(std::uint8_t(c)); });
 }
 
 qint64 MsSinceFrameOnLine()

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -25,6 +26,17 @@ public:
     std::uint16_t Available() const;
     // Input not yet handled: in the ring, or still in the port and its driver.
     bool InputWaiting() const;
+    // Bytes put into the ring since the link was made; a mark for AnswerArriving.
+    std::uint64_t Received() const { return m_received; }
+    // An answer has begun to arrive: among the bytes that came after the mark and
+    // are not yet taken (in the ring, or still in the port and its driver) is one
+    // that can begin it. Bytes a handler has already seen (the LF that ends a
+    // line taken up to its CR) are before the mark. No handler runs meanwhile.
+    bool AnswerArriving(std::uint64_t mark, const std::function<bool(std::uint8_t)> &canBegin);
+    // The byte can begin what the receive routing hands on in the current state:
+    // a panel frame's first byte (0x01 in the modem session states), anything in
+    // the modem's own state (its texts).
+    static bool CanBeginFrame(std::uint8_t b);
     static std::uint16_t RingAdd(int index, int n);
     bool ReadBytes(std::uint8_t *destination, int n);
     bool PeekBytes(std::uint8_t *destination, int n) const;
@@ -142,6 +154,7 @@ private:
     CheckedArray<std::uint8_t, RxRingSize> m_ring{};
     std::uint16_t m_head = 0;
     std::uint16_t m_tail = 0;
+    std::uint64_t m_received = 0;
     bool m_dispatching = false;
     bool m_pausing = false;
     bool m_redispatchQueued = false;

@@ -1,8 +1,11 @@
 #include "comm/async64.h"
 #include "comm/LineWatch.h"
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include "core/CommLog.h"
@@ -189,6 +192,7 @@ bool TComm64::Open()
             return false;
         }
         m_port.setPortName(path);
+        m_path = path;
         m_port.setFlowControl(QSerialPort::NoFlowControl);
         m_probing = true;
         const bool ok = m_port.open(QIODevice::ReadWrite);
@@ -198,6 +202,7 @@ bool TComm64::Open()
             return false;
         }
         m_lostReported = false;
+        m_transients = 0;
         m_port.setReadBufferSize(ReadBufferSize);
         m_probing = true;
         ApplyBaud();
@@ -283,6 +288,15 @@ std::int32_t TComm64::InQueueWithDriver() const
     return Narrow<std::int32_t>(m_port.bytesAvailable()) + driver;
 }
 
+QByteArray TComm64::PeekInput()
+{
+    if (!m_port.isOpen()) return QByteArray();
+    int driver = 0;
+    const int fd = static_cast<int>(m_port.handle());
+    if (fd >= 0 && ::ioctl(fd, FIONREAD, &driver) == 0 && driver > 0) m_port.waitForReadyRead(0);
+    return m_port.isOpen() ? m_port.peek(m_port.bytesAvailable()) : QByteArray();
+}
+
 std::int32_t TComm64::Read(std::uint8_t *buffer, std::int32_t n)
 {
     if (!m_port.isOpen() || n <= 0) return -1;
@@ -303,7 +317,9 @@ std::int32_t TComm64::Write(const std::uint8_t *buffer, std::int32_t n)
         QDeadlineTimer deadline(m_ioTimeoutMs);
         while (m_port.isOpen() && m_port.bytesToWrite() > 0) {
             const qint64 left = deadline.remainingTime();
-            if (left <= 0 || !m_port.waitForBytesWritten(static_cast<int>(left))) return -1;
+            if (left <= 0) return -1;
+            // A transient refusal leaves the bytes queued: they are waited for while the device is there.
+            if (!m_port.waitForBytesWritten(static_cast<int>(left)) && (!m_port.isOpen() || DeviceGone())) return -1;
         }
         return m_port.isOpen() ? n : -1;
     } catch (const std::exception &) {
@@ -349,6 +365,7 @@ void TComm64::PurgeRx()
 void TComm64::OnReadyRead()
 {
     if (!m_port.isOpen()) return;
+    if (m_port.bytesAvailable() > 0) m_transients = 0;
     std::uint32_t mask = EvMask::RxChar;
     if ((m_events & EvSet(evRxFlag)) && OnRxFlagSignal &&
         m_port.peek(m_port.bytesAvailable()).contains(static_cast<char>(EventChar)))
@@ -373,20 +390,44 @@ void TComm64::PollLines()
 
 bool TComm64::DeviceGone() const
 {
+    if (!m_port.isOpen()) return true;
     const int fd = static_cast<int>(m_port.handle());
-    if (fd < 0) return true;
+    if (fd < 0 || ::fcntl(fd, F_GETFD) < 0) return true;
     termios t {};
-    if (::tcgetattr(fd, &t) == 0) return false;
-    return errno == EIO || errno == ENODEV || errno == ENXIO || errno == EBADF;
+    int r;
+    do {
+        r = ::tcgetattr(fd, &t);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0 && (errno == EIO || errno == ENODEV || errno == ENXIO || errno == EBADF)) return true;
+    // An unplugged adapter's node, or a pseudo-terminal whose master closed, is removed.
+    struct stat st {};
+    if (!m_path.isEmpty() && ::stat(QFile::encodeName(m_path).constData(), &st) != 0 && (errno == ENOENT || errno == ENODEV))
+        return true;
+    return false;
 }
 
 void TComm64::OnErrorOccurred(QSerialPort::SerialPortError e)
 {
     if (e == QSerialPort::NoError || m_probing) return;
-    // A pseudo-terminal whose master went away reads as end of file: Qt
-    // reports a read error; the line state then tells whether it is gone.
-    if (e == QSerialPort::ResourceError ||
-        ((e == QSerialPort::ReadError || e == QSerialPort::WriteError) && DeviceGone())) {
+    if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError) {
+        if (!DeviceGone()) {
+            // Transient (a read that found the bytes already taken, a write the driver put
+            // off): the port stays open. Qt stops reading after a resource error: reading
+            // is started again, and bytes already in the port still raise their event.
+            // Errors that repeat with no input between them are logged once and read again
+            // after a short wait, so that a line that keeps failing never spins.
+            if (m_transients++ == 0)
+                LogLine(QStringLiteral("Port %1: %2, port kept (device there)").arg(DeviceName, m_port.errorString()));
+            m_port.clearError();
+            const auto readAgain = [this] {
+                if (!m_port.isOpen()) return;
+                m_port.setReadBufferSize(ReadBufferSize);
+                if (m_port.bytesAvailable() > 0) OnReadyRead();
+            };
+            if (m_transients == 1) QMetaObject::invokeMethod(this, readAgain, Qt::QueuedConnection);
+            else QTimer::singleShot(20, this, readAgain);
+            return;
+        }
         // The device went away: close once, report once, never spin on it.
         if (m_lostReported) return;
         m_lostReported = true;

@@ -100,6 +100,9 @@ public:
     std::int32_t InQueue() const;
     // Those and the bytes the driver holds that the port has not taken yet.
     std::int32_t InQueueWithDriver() const;
+    // The bytes not yet read, the driver's taken into the port first. The port's
+    // ready-read event may come meanwhile: its handler must be held by the caller.
+    QByteArray PeekInput();
 
     // The device path a port name stands for: a setting in group "Ports" of the
     // program's settings (key = name) first, then COMn -> /dev/ttyS(n-1),
@@ -116,12 +119,19 @@ public:
     // How long Read and Write wait (2000 ms).
     void SetIoTimeout(int ms) { m_ioTimeoutMs = ms; }
 
+    // The port's error notification. A read, write or resource error closes
+    // the port as lost only when the device is gone (DeviceGone); otherwise it
+    // was transient (EAGAIN after another read took the bytes) and the port
+    // goes on reading.
+    void OnErrorOccurred(QSerialPort::SerialPortError e);
+    // The open device is gone: its handle is dead, the line is hung up, or its
+    // device node has been removed.
+    bool DeviceGone() const;
+
 private:
     void DoEvent(std::uint32_t mask, std::int32_t errors = 0);
     void OnReadyRead();
-    void OnErrorOccurred(QSerialPort::SerialPortError e);
     void PollLines();
-    bool DeviceGone() const;
     bool ApplyBaud();
     bool ApplyParity();
     bool ApplyStopbits();
@@ -143,4 +153,6 @@ private:
     void StartLineWatch();
     bool m_probing = false;       // errors of a probe are expected, not reported
     bool m_lostReported = false;
+    int m_transients = 0;         // transient port errors since the last input
+    QString m_path;               // the device path opened
 };

@@ -196,6 +196,7 @@ public:
     void ApplyLinkStatus(const struct TLinkStatus &st);
     int TmrRsToutTag = 0;         // the response timer's retry count
     bool m_answerAwaited = false;  // the timer ran once more for an answer arriving
+    std::uint64_t m_answerMark = 0;  // bytes received when the interval started
     int RsTimeoutMs = 2000;       // interval of the KV-10 RS-232 steps (tests shorten it)
     // ---- end of session control -------------------------------------------
 

@@ -274,11 +274,23 @@ void TForm1::Line4800Even()
 // ---------------------------------------------------------------------------
 // response timer
 
+namespace {
+// The byte can begin the answer the response timer waits for: a modem text in
+// the modem's command mode (not the LF that ends a line already taken up to its
+// CR), a panel frame's first byte otherwise.
+bool CanBeginAwaitedAnswer(std::uint8_t b)
+{
+    if (CommState == modem_) return ModemCommandMode() ? b != '\n' : b == 0x01;
+    return TSerialPort::CanBeginFrame(b);
+}
+}  // namespace
+
 void TForm1::StartTimeout()
 {
     // Run after every write: the device gets the whole interval from the end
     // of the write, also when the interval of an earlier step still runs.
     m_answerAwaited = false;
+    if (SerialPort) m_answerMark = SerialPort->Received();
     TmrRsTout->start();
 }
 
@@ -293,6 +305,9 @@ void TForm1::RestartTimeout()
 {
     TmrRsTout->stop();
     TmrRsToutTag = 0;
+    // What came before the restart has been handled: it is no answer arriving.
+    m_answerAwaited = false;
+    if (SerialPort) m_answerMark = SerialPort->Received();
     TmrRsTout->start();
 }
 
@@ -310,9 +325,9 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         StopTimeout();
         return;
     }
-    // An answer that has begun to arrive (or waits in the port behind this timer's event) is
-    // awaited for one more interval, not asked for again.
-    if (fromTimer && !m_answerAwaited && SerialPort && SerialPort->InputWaiting()) {
+    // An answer that has begun to arrive since the interval started (or waits in the port
+    // behind this timer's event) is awaited for one more interval, not asked for again.
+    if (fromTimer && !m_answerAwaited && SerialPort && SerialPort->AnswerArriving(m_answerMark, CanBeginAwaitedAnswer)) {
         m_answerAwaited = true;
         LogLine(QStringLiteral("Rs Timeout: answer arriving, ") + TransferStateName(CommState));
         TmrRsTout->start();

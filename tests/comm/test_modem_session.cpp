@@ -253,6 +253,94 @@ TEST_F(ModemSession, NoHelloAfterConnect)
     EXPECT_EQ(FormModProc->SessionStep, 6);
 }
 
+// ---- the modem's own waits --------------------------------------------------------------
+// Each wait lasts its interval once: the LF that ends a line the window took up to
+// its CR, and rings already counted, are no answer arriving.
+
+enum class WaitKind { NoHelloLfWithConnect, NoHelloLfApart, SingleRing };
+struct ModemWaitCase {
+    const char *name;
+    WaitKind kind;
+};
+class ModemWait : public ModemSession, public ::testing::WithParamInterface<ModemWaitCase> {};
+
+TEST_P(ModemWait, LastsItsIntervalOnce)
+{
+    const int interval = 1000;
+    const WaitKind kind = GetParam().kind;
+    TModemTimes &t = FormModProc->Times;
+    modem.NoHello = true;
+    modem.LfApart = kind == WaitKind::NoHelloLfApart;
+    Init();
+    LogClear();
+    qint64 from = -1, to = -1;
+    if (kind == WaitKind::SingleRing) {
+        t.RingGap = interval;
+        from = modem.Elapsed();
+        modem.Ring(1);
+        ASSERT_TRUE(MemoHas("Odebrano sygnał dzwonka..."));
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 6; }, 4 * interval)) << Memo().toStdString();
+        to = modem.Elapsed();
+        EXPECT_FALSE(modem.Commands.contains("ATA"));
+    } else {
+        t.ConnectWait = interval;
+        const int hangups = modem.Hangups;
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(MemoHas("BRAK ZGŁOSZENIA CENTRALI", 4 * interval)) << Memo().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
+        from = modem.ConnectAt;
+        to = modem.Times.last();  // the hang-up's ATH
+        EXPECT_EQ(FormModProc->SessionStep, 6);
+    }
+    const QString log = LogLines().join('\n');
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 0) << log.toStdString();
+    EXPECT_GE(to - from, interval - 20);
+    EXPECT_LT(to - from, interval * 19 / 10) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, ModemWait,
+    ::testing::Values(ModemWaitCase{"NoHelloLfWithConnect", WaitKind::NoHelloLfWithConnect},
+                      ModemWaitCase{"NoHelloLfApart", WaitKind::NoHelloLfApart},
+                      ModemWaitCase{"SingleRing", WaitKind::SingleRing}),
+    [](const ::testing::TestParamInfo<ModemWaitCase> &i) { return std::string(i.param.name); });
+
+TEST_F(ModemSession, DoubleCallCountsEightTicksFromTheHangUpThenCalls)
+{
+    PanelImage[pv::ee_swtch2.a] |= 1;
+    TModemTimes &t = FormModProc->Times;
+    t.Tick = 100;
+    Init();
+    FormModProc->Timer1->SetInterval(t.Tick);
+    // The memo's last line at every tick of the pause, and whether that tick dialled.
+    QStringList lines;
+    int dialTick = -1;
+    const auto tick = FormModProc->Timer1->OnTimer;
+    FormModProc->Timer1->OnTimer = [&](TObject *sender) {
+        const bool pausing = FormModProc->SessionStep == 10;
+        tick(sender);
+        if (!pausing) return;
+        if (FormModProc->SessionStep == 10) lines << FormModProc->Memo1->Lines().List().last();
+        else dialTick = int(lines.size()) + 1;
+    };
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(WaitFor([&] { return modem.FarEndRings == 1; }));
+    const int hangups = modem.Hangups;
+    FormModProc->BitBtnNieClick();
+    ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
+    const qint64 hungUp = modem.Times.last();
+    ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }, 4000))
+        << modem.Commands.join(',').toStdString();
+    const qint64 dialled = modem.Times.last();
+    EXPECT_EQ(lines, (QStringList{"Pauza: 8 sek.", "Pauza: 7 sek.", "Pauza: 6 sek.", "Pauza: 5 sek.",
+                                  "Pauza: 4 sek.", "Pauza: 3 sek.", "Pauza: 2 sek.", "Pauza: 1 sek."}));
+    EXPECT_EQ(dialTick, 9);
+    // 8 to 9 ticks: the first tick of the running timer comes within one tick of the hang-up.
+    EXPECT_GE(dialled - hungUp, 8 * t.Tick - 20);
+    EXPECT_LT(dialled - hungUp, 9 * t.Tick + 2 * t.Tick) << dialled - hungUp;
+    FormModProc->Timer1->OnTimer = tick;
+}
+
 // ---- the panel's hello ------------------------------------------------------------------
 
 TEST_F(ModemSession, Kv5HelloSelectsItsTable)

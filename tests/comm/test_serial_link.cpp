@@ -1,6 +1,7 @@
 // The serial link end to end over a pseudo-terminal: the writer's pause and
 // replace rule, the receive ring, the routing, re-entrancy and a lost port.
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 #include "comm/LinkNames.h"
 #include "core/Teksty.h"
@@ -375,6 +376,48 @@ TEST_F(LinkTest, UnpluggedDeviceClosesThePortAndIsReportedOnce)
         EXPECT_EQ(LogLines().filter("device lost").size(), sending ? 2 : 1);
     }
     EXPECT_EQ(timeoutStarts, 0);  // the frame in flight died with the port
+}
+
+// A read that finds its bytes already taken (EAGAIN, as under load when another read
+// emptied the driver between the port's notification and its read) is no removal:
+// the port stays open, reads and writes on. The port's own error reports of a device
+// that is there are taken the same way.
+TEST_F(LinkTest, TransientPortErrorKeepsThePortOpen)
+{
+    RecordRoutes();
+    CommState = odczyt_;
+    link.Close();
+    pty.ArmThief();
+    ASSERT_TRUE(link.OpenComm(rs));
+    pty.Write(QByteArray("\x01OK.lost"));
+    ASSERT_TRUE(WaitFor([&] { return !pty.Stolen().isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !LogLines().filter("Port Com2: ").filter("port kept").isEmpty() || !lost.isEmpty(); }))
+        << LogLines().join('\n').toStdString();
+    for (QSerialPort::SerialPortError e : {QSerialPort::ResourceError, QSerialPort::ReadError, QSerialPort::WriteError})
+        link.Comm().OnErrorOccurred(e);
+    Pump(50);
+    EXPECT_TRUE(lost.isEmpty());
+    EXPECT_TRUE(link.Comm().Opened());
+    EXPECT_EQ(rs.Open, 1);
+    EXPECT_EQ(LogLines().filter("device lost").size(), 0) << LogLines().join('\n').toStdString();
+    // Errors with no input between them are logged once.
+    EXPECT_EQ(LogLines().filter("port kept").size(), 1) << LogLines().join('\n').toStdString();
+    // Reading goes on: the next answer reaches the ring; and a frame goes out.
+    Feed(QByteArray("\x01OK.PCF0"));
+    EXPECT_TRUE(Unread().contains("OK.PCF0")) << Unread().toHex().toStdString();
+    link.Send(QByteArray("\x01RD.PCF0\r"));
+    ASSERT_TRUE(WaitFor([&] { return pty.Received().contains("RD.PCF0"); }));
+    EXPECT_TRUE(lost.isEmpty());
+}
+
+// The removal test itself: a device that is there is not gone; one whose master
+// closed is (its line is hung up and its node removed).
+TEST_F(LinkTest, DeviceGoneOnlyWhenTheDeviceIsGone)
+{
+    EXPECT_FALSE(link.Comm().DeviceGone());
+    pty.CloseMaster();
+    EXPECT_TRUE(link.Comm().DeviceGone());
+    EXPECT_FALSE(QFileInfo::exists(pty.SlavePath()));
 }
 
 TEST_F(LinkTest, StatusShowsRingFillProgressAndPortLamp)

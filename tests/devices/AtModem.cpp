@@ -103,9 +103,12 @@ void TAtModem::Connect()
         return;
     }
     m_data = true;
+    ConnectAt = m_clock.elapsed();
     const QByteArray hello = (m_panel && !NoHello && !m_panel->Silent) ? m_panel->Hello() : QByteArray();
     if (SplitConnect) {
         m_pty.WriteChunks({QByteArray("\r\nCONNECT 2400"), QByteArray("\r\n") + hello}, 60);
+    } else if (LfApart) {
+        m_pty.WriteChunks({QByteArray("\r\nCONNECT 2400\r"), QByteArray("\n") + hello}, 60);
     } else if (ConnectWithHello) {
         m_pty.Write("\r\nCONNECT 2400\r\n" + hello);
     } else {

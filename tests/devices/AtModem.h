@@ -24,6 +24,7 @@ public:
     bool Silent = false;       // answer no command
     QByteArray DialFailure;    // "BUSY", "NO CARRIER" ... instead of CONNECT
     bool SplitConnect = false; // "CONNECT 2400" first, its CR LF 60 ms later
+    bool LfApart = false;      // "CONNECT 2400" CR first, its LF (and the hello) 60 ms later
     bool ConnectWithHello = true;  // the hello in the write of CONNECT
     bool NoHello = false;
     int HelloDelayMs = 40;     // when not with CONNECT
@@ -37,6 +38,8 @@ public:
 
     QStringList Commands;      // every command line, e.g. "ATZ"
     QList<qint64> Times;       // ms since creation at each command
+    qint64 ConnectAt = -1;     // ms since creation when "CONNECT" was written
+    qint64 Elapsed() const { return m_clock.elapsed(); }
     int FarEndRings = 0;       // calls without ";" (the panel's bell rang)
     bool DataMode() const { return m_data; }
     void Ring(int n, int gapMs = 30);   // the panel calls in

@@ -81,6 +81,34 @@ void TPty::Readable()
     }
 }
 
+void TPty::ArmThief()
+{
+    if (m_slave < 0 || m_thief) return;
+    // A descriptor of its own: the port's blocking mode stays as it is.
+    const int fd = ::open(m_slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    m_thief = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_thief, &QSocketNotifier::activated, this, [this, fd] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0) m_stolen.append(buf, n);
+        // The reader's last call is a non-blocking one that found nothing: errno stays
+        // EAGAIN for the port's read that follows (it finds nothing and fails no call).
+        int p[2];
+        if (::pipe2(p, O_NONBLOCK) == 0) {
+            [[maybe_unused]] const ssize_t none = ::read(p[0], buf, 1);
+            const int e = errno;
+            ::close(p[0]);
+            ::close(p[1]);
+            errno = e;
+        }
+        // Once: the next bytes are the port's again.
+        m_thief->setEnabled(false);
+        m_thief->deleteLater();
+        ::close(fd);
+    });
+}
+
 int TPty::SlaveBaud() const
 {
     if (m_slave < 0) return 0;

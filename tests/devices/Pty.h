@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QString>
 
@@ -38,6 +39,13 @@ public:
     // The device goes away (adapter unplugged).
     void CloseMaster();
 
+    // Another reader on the program's side of the line: once armed, it takes the
+    // next bytes the device sends before the program's port can read them (the
+    // port's read then finds nothing: EAGAIN). Arm it before the port opens, so
+    // that its notification comes first. Returns what it took.
+    void ArmThief();
+    const QByteArray &Stolen() const { return m_stolen; }
+
 private:
     void Readable();
 
@@ -45,7 +53,9 @@ private:
     int m_slave = -1;
     QString m_slavePath;
     QSocketNotifier *m_notifier = nullptr;
+    QPointer<QSocketNotifier> m_thief;
     QByteArray m_received;
+    QByteArray m_stolen;
 };
 
 // Runs the event loop until cond holds or timeoutMs pass; true when it holds.

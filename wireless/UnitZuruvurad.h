@@ -122,9 +122,10 @@ private:
     void FillDeviceRow(int p);
     bool m_versionQueryPosted = false;
     bool m_passPause = false;
-    // Reply bytes waiting in the ring and the port at the last poll tick.
-    int m_tickInput = 0;
-    bool ReplyArriving();
+    bool ReplyArriving() const;
+    // Unread bytes from the first place that can begin the awaited reply (0: none).
+    int ReplyBytesWaiting() const;
+    void DropDeadReply();
 };
 
 extern TFormRbz *FormRbz;

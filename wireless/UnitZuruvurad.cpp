@@ -719,9 +719,11 @@ void TFormRbz::UpdateStatusDisplays()
 
 void TFormRbz::RbzPollNext()
 {
+    m_pollBlockOwed = false;
     if (++RbzJamCountdown > 40) {
         RbzJamCountdown = 0;
         RbzReadBlock(14);
+        m_pollBlockOwed = true;
         return;
     }
     if (RbzPollStep == 0) {
@@ -911,6 +913,9 @@ void TFormRbz::NewVersion(const QString &v)
 void TFormRbz::StoreReadBlock(int n, const u8 *data)
 {
     const bool reading = ReadRunning() && !m_passPause;
+    // The poll's own read of the jamming block, answered after a read has begun.
+    const bool pollReply = n == 14 && m_pollBlockOwed;
+    if (n == 14) m_pollBlockOwed = false;
     if (!reading) {
         // Outside a read only the jamming block is asked for; a late reply of
         // another block must not overwrite what the user has changed since.
@@ -942,6 +947,7 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
     if (!ReadRunning()) return;
     SerialPort->G1.Tag = SerialPort->G1.Position = RbzReadBlockNo * 14;
     if (n == RbzReadBlockNo) ++RbzReadBlockNo;
+    else if (pollReply) return;  // the reply to the pass's own request is on its way
     if (RbzReadBlockNo > RbzLastBlock) {
         if (n == RbzLastBlock) EndRead();
     } else {

@@ -122,6 +122,7 @@ private:
     void FillDeviceRow(int p);
     bool m_versionQueryPosted = false;
     bool m_passPause = false;
+    bool m_pollBlockOwed = false;  // the poll asked for the jamming block; its reply is owed
     bool ReplyArriving() const;
     // Unread bytes from the first place that can begin the awaited reply (0: none).
     int ReplyBytesWaiting() const;

@@ -429,3 +429,33 @@ INSTANTIATE_TEST_SUITE_P(Faults, RbzCut,
                                            CutCase{"FiveHeadsOnly", 5, 4, false},
                                            CutCase{"FiveHalvesOfFrameLikeData", 5, 9, true}),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// The poll's jamming-block read answered late, after a read has begun: the reply is stored, and
+// the block the read waits for is not asked again while its own reply is on its way.
+TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
+{
+    OpenAndRead();
+    dev.PaceBaud = 9600;  // each reply a line time after its request
+    QList<int> asked;
+    bool started = false;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) != 0) return;
+        const int n = std::uint8_t(f[4]);
+        if (!started && CommState == stop_ && n == 14) {
+            // The jamming block's reply comes late; the read starts meanwhile.
+            started = true;
+            dev.LateCount = 1;
+            dev.LateMs = 30;  // half-way through the reply to block 1
+            QTimer::singleShot(0, [] { Form1->ToolButtonRdClick(nullptr); });
+            return;
+        }
+        if (started) asked << n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return started && CommState == odczyt_; }, 15000));
+    ASSERT_TRUE(WaitIdle(30000));
+    dev.OnRequest = nullptr;
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+    // Every block up to the jamming block, in whose time the late reply came, is asked once.
+    for (int n = 0; n <= 16; ++n) EXPECT_EQ(asked.count(n), 1) << n << " " << QDebug::toString(asked).toStdString();
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+}

@@ -167,8 +167,13 @@ void TSerialPort::Send(const std::uint8_t *bytes, int count)
         m_queued.last() = frame;  // replaces the last frame not yet taken
     } else {
         m_pending = frame;        // replaces a pending frame
-        m_pendingQuiet = false;
+        // A frame sent while received bytes are handled answers them: its pause
+        // counts from their last byte, not from the end of the handling.
+        m_pendingQuiet = m_dispatching;
     }
+    // The writer takes the frame at once unless a write is under way; its pause
+    // counts from here, however late the wake runs.
+    if (!m_signalled) m_signalledNs = m_clock.nsecsElapsed();
     m_signalled = true;
     if (!m_writeTimer.isActive() && !m_wakeQueued) {
         // The writer wakes once the current handler has returned.
@@ -208,12 +213,12 @@ void TSerialPort::WriterWake()
         m_pending.clear();
         int pause = m_pauseMs;
         if ((CommState == modem_ || InModemStates(CommState)) && !LocalLink) pause += m_modemExtraMs;
-        if (m_pendingQuiet) {
-            // The line has been quiet for part of the pause already.
-            const qint64 leftNs = m_lineBusyUntilNs + qint64(pause) * 1'000'000 - m_clock.nsecsElapsed();
-            pause = leftNs <= 0 ? 0 : int((leftNs + 999'999) / 1'000'000);
-            m_pendingQuiet = false;
-        }
+        // Quiet: the line has been quiet for part of the pause already; else the
+        // part of it since the send has passed.
+        const qint64 fromNs = m_pendingQuiet ? m_lineBusyUntilNs : m_signalledNs;
+        const qint64 leftNs = fromNs + qint64(pause) * 1'000'000 - m_clock.nsecsElapsed();
+        pause = leftNs <= 0 ? 0 : int(std::min<qint64>((leftNs + 999'999) / 1'000'000, pause));
+        m_pendingQuiet = false;
         m_writeTimer.start(pause);
         return;
     }
@@ -242,6 +247,8 @@ void TSerialPort::WriterWrite()
         m_pending = m_queued.takeFirst();
         m_signalled = true;
     }
+    // A frame that waited for this write gets its whole pause from now.
+    if (m_signalled) m_signalledNs = m_clock.nsecsElapsed();
     if (m_signalled && !m_wakeQueued) WriterWake();
 }
 
@@ -272,6 +279,12 @@ bool TSerialPort::AnswerArriving(std::uint64_t mark, const std::function<bool(st
     m_pausing = was;
     if (!was) DispatchHeldInput();
     return std::any_of(port.cbegin(), port.cend(), [&](char c) { return canBegin(std::uint8_t(c)); });
+}
+
+qint64 TSerialPort::MsSinceInput() const
+{
+    if (m_lastInputNs < 0) return std::numeric_limits<qint32>::max();
+    return (m_clock.nsecsElapsed() - m_lastInputNs) / 1'000'000;
 }
 
 qint64 MsSinceFrameOnLine()
@@ -518,7 +531,8 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
         const std::int32_t got = m_comm.Read(reinterpret_cast<std::uint8_t *>(buf.data()), count);
         if (got > 0) {
             buf.truncate(got);
-            m_lineBusyUntilNs = std::max(m_lineBusyUntilNs, m_clock.nsecsElapsed());
+            m_lastInputNs = m_clock.nsecsElapsed();
+            m_lineBusyUntilNs = std::max(m_lineBusyUntilNs, m_lastInputNs);
         } else {
             buf.clear();
         }

@@ -37,6 +37,8 @@ public:
     // a panel frame's first byte (0x01 in the modem session states), anything in
     // the modem's own state (its texts).
     static bool CanBeginFrame(std::uint8_t b);
+    // Time since bytes were last taken from the port (very large when never).
+    qint64 MsSinceInput() const;
     static std::uint16_t RingAdd(int index, int n);
     bool ReadBytes(std::uint8_t *destination, int n);
     bool PeekBytes(std::uint8_t *destination, int n) const;
@@ -53,6 +55,8 @@ public:
     void DropAll() { m_tail = m_head; }
 
     // ---- link operations ----
+    // The writer pause counts from the send; a send made while received bytes
+    // are dispatched counts it from their last byte (the answer's end).
     void Send(const std::uint8_t *bytes, int count);
     void Send(const QByteArray &bytes);
     // As Send, but the writer pause is the quiet time on the line before the
@@ -134,6 +138,8 @@ private:
     bool m_pendingQuiet = false;  // its pause counts from the last byte on the line
     QElapsedTimer m_clock;
     qint64 m_lineBusyUntilNs = 0;  // last byte received, or end of our last write on the line
+    qint64 m_lastInputNs = -1;     // bytes last taken from the port
+    qint64 m_signalledNs = 0;      // the pending frame's pause counts from here
     QList<QByteArray> m_queued;  // frames queued behind m_pending
     bool m_signalled = false;  // the transmit event
     bool m_wakeQueued = false;

@@ -15,6 +15,7 @@ std::array<std::uint8_t, 48> RbzCounters{};
 std::array<std::uint8_t, 50> RbzLevels{};
 std::uint8_t RbzExpanderTampers = 0;
 std::uint8_t RbzPollStep = 0, RbzJamCountdown = 0, RbzGroupMask = 0;
+std::uint8_t RbzAwaitedCommand = rcReadVersion;
 
 void RbzResetLinkState()
 {
@@ -26,6 +27,7 @@ void RbzResetLinkState()
     RbzLevels.fill(0);
     RbzExpanderTampers = 0;
     RbzPollStep = RbzJamCountdown = RbzGroupMask = 0;
+    RbzAwaitedCommand = rcReadVersion;
 }
 
 std::uint8_t RbzFrameSum(const std::uint8_t *bytes, int n)
@@ -86,6 +88,7 @@ void SendCommand(std::uint8_t cmd, const QByteArray &args, bool restartTimer = t
 {
     if (FormRbz) FormRbz->Timer1->SetEnabled(false);
     const QByteArray f = RbzFrame(cmd, args);
+    RbzAwaitedCommand = cmd;
     if (SerialPort) SerialPort->Send(f);
     const QString line = RbzTraceLine(cmd, args);
     if (!line.isEmpty()) LogLine(line);

@@ -24,6 +24,8 @@ extern std::array<std::uint8_t, 48> RbzCounters;
 extern std::array<std::uint8_t, 50> RbzLevels;
 extern std::uint8_t RbzExpanderTampers;
 extern std::uint8_t RbzPollStep, RbzJamCountdown, RbzGroupMask;
+// The code of the last request sent: the reply the controller owes.
+extern std::uint8_t RbzAwaitedCommand;
 // Puts the link state back to its value at start (the window's creation, tests).
 void RbzResetLinkState();
 

@@ -348,7 +348,7 @@ void TFormRadio::ResponseTimeout()
     qint64 wait = interval - since;
     // An answer that is arriving is awaited, an answer's line time at a time, as
     // long as it grows; one that stopped growing for that long is dead.
-    const int arrived = SerialPort->Available() + port.InQueueWithDriver();
+    const int arrived = AnswerBytesArriving();
     if (arrived > m_arrivedBytes) {
         m_arrivedBytes = arrived;
         wait = std::max<qint64>(wait, LineMs(port, RadioAnswerLen) + 20);
@@ -364,6 +364,15 @@ void TFormRadio::ResponseTimeout()
         return;
     }
     RequestRecord(-1);
+}
+
+int TFormRadio::AnswerBytesArriving() const
+{
+    if (!SerialPort) return 0;
+    const QByteArray u = Unread(*SerialPort);
+    int from = 0;
+    while (from < u.size() && std::uint8_t(u[from]) != raRecord2 && std::uint8_t(u[from]) != raRecord4) ++from;
+    return int(u.size()) - from + SerialPort->Comm().InQueueWithDriver();
 }
 
 void TFormRadio::AdvanceGauge()

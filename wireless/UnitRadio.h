@@ -104,6 +104,9 @@ private:
     void StartPass();
     QTimer *m_retryWait = nullptr;   // the rest of a response time-out
     int m_arrivedBytes = 0;          // bytes arriving at the last time-out check of this request
+    // Bytes that can be the awaited record answer: unread ones from the first record code
+    // on, and those still in the port.
+    int AnswerBytesArriving() const;
     QElapsedTimer m_twinEnd;         // a twin answer taken after this request went out
     bool m_endReported = false;      // the pass's end has been reported
     void AdvanceGauge();

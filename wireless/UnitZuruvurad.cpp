@@ -572,17 +572,39 @@ void TFormRbz::SG_czDblClick()
 
 // ---- poll tick -----------------------------------------------------------------
 
-// A reply that has begun to arrive since the last tick, or waits whole and not
-// yet handled (the program was held up), is taken before anything is sent again.
-// Bytes that stopped coming since the last tick are no reply in progress.
-bool TFormRbz::ReplyArriving()
+int TFormRbz::ReplyBytesWaiting() const
 {
-    const int waiting = SerialPort && SerialPort->Comm().Opened()
-                            ? SerialPort->Available() + SerialPort->Comm().InQueueWithDriver()
-                            : 0;
-    const bool arriving = waiting > 0 && waiting != m_tickInput;
-    m_tickInput = waiting;
-    return arriving;
+    if (!SerialPort) return 0;
+    const QByteArray u = Unread(*SerialPort);
+    const int n = int(u.size());
+    for (int i = 0; i < n; ++i) {
+        const auto at = [&](int k) { return u8(u[i + k]); };
+        if (at(0) != 0xFF) continue;
+        if (i + 1 < n && at(1) != 0xFF) continue;
+        if (i + 2 < n && (at(2) < 2 || at(2) > RbzMaxReplyLen)) continue;
+        if (i + 3 < n && at(3) != RbzAwaitedCommand) continue;
+        return n - i;
+    }
+    return 0;
+}
+
+// A reply is arriving while bytes wait in the port, or while the unread bytes can
+// begin the awaited reply and the last of them came less than half a tick ago.
+// A part of a frame that stopped coming for longer is dead.
+bool TFormRbz::ReplyArriving() const
+{
+    if (!SerialPort || !SerialPort->Comm().Opened()) return false;
+    if (SerialPort->Comm().InQueueWithDriver() > 0) return true;
+    return ReplyBytesWaiting() > 0 && SerialPort->MsSinceInput() < Timer1->Interval() / 2;
+}
+
+// Before a request is sent again, what is left of a reply that broke off goes,
+// so that the new reply is not read behind it.
+void TFormRbz::DropDeadReply()
+{
+    if (!SerialPort || SerialPort->Dispatching() || SerialPort->Available() == 0) return;
+    LogLine(QStringLiteral("Rx dropped: %1 bytes").arg(SerialPort->Available()));
+    SerialPort->DropAll();
 }
 
 void TFormRbz::Timer1Timer()
@@ -593,9 +615,11 @@ void TFormRbz::Timer1Timer()
         // Nothing is sent; the tick still counts towards the lost connection.
         LogLine(QStringLiteral("Timer: reply waiting"));
     } else if (ControllerVersion.isEmpty()) {
+        DropDeadReply();
         RbzReadVersion();
     } else {
         if (FormNowaCz && FormNowaCz->isVisible()) return;
+        DropDeadReply();
         // A pass that has reached its end pause counts as ended here.
         if (!m_passPause && ReadRunning() && RbzReadBlockNo <= RbzLastBlock) RbzReadBlock(RbzReadBlockNo);
         else if (!m_passPause && WriteRunning() && RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
@@ -695,9 +719,11 @@ void TFormRbz::UpdateStatusDisplays()
 
 void TFormRbz::RbzPollNext()
 {
+    m_pollBlockOwed = false;
     if (++RbzJamCountdown > 40) {
         RbzJamCountdown = 0;
         RbzReadBlock(14);
+        m_pollBlockOwed = true;
         return;
     }
     if (RbzPollStep == 0) {
@@ -750,12 +776,15 @@ bool TFormRbz::HandleReply()
         return true;
     }
     u8 f[14] = {};
-    if (!sp.ReadBytes(f, len + 3)) return false;
+    if (!sp.PeekBytes(f, len + 3)) return false;
     if (RbzFrameSum(f, len + 2) != f[len + 2]) {
+        // Only the frame start goes: the bytes may be a broken frame with the next one
+        // behind it, and the search goes on at the next start.
         dropOne();
         LogLine(QStringLiteral("Bad CRC"));
         return true;
     }
+    sp.SetTail(sp.Tail() + len + 3);
     const u8 cmd = f[3];
     if (len < RbzMinReplyLen(cmd, len >= 3 ? f[4] : 0)) {
         LogLine(QStringLiteral("Bad Header"));
@@ -766,7 +795,6 @@ bool TFormRbz::HandleReply()
     case rcReadBlock: {
         const int n = f[4];
         if (n >= rbz::BlockCount) {
-            dropOne();
             LogLine(QStringLiteral("Bad Header"));
             return true;
         }
@@ -775,7 +803,6 @@ bool TFormRbz::HandleReply()
     }
     case rcWriteBlock:
         if (f[4] >= rbz::BlockCount) {
-            dropOne();
             LogLine(QStringLiteral("Bad Header"));
             return true;
         }
@@ -886,6 +913,9 @@ void TFormRbz::NewVersion(const QString &v)
 void TFormRbz::StoreReadBlock(int n, const u8 *data)
 {
     const bool reading = ReadRunning() && !m_passPause;
+    // The poll's own read of the jamming block, answered after a read has begun.
+    const bool pollReply = n == 14 && m_pollBlockOwed;
+    if (n == 14) m_pollBlockOwed = false;
     if (!reading) {
         // Outside a read only the jamming block is asked for; a late reply of
         // another block must not overwrite what the user has changed since.
@@ -917,6 +947,7 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
     if (!ReadRunning()) return;
     SerialPort->G1.Tag = SerialPort->G1.Position = RbzReadBlockNo * 14;
     if (n == RbzReadBlockNo) ++RbzReadBlockNo;
+    else if (pollReply) return;  // the reply to the pass's own request is on its way
     if (RbzReadBlockNo > RbzLastBlock) {
         if (n == RbzLastBlock) EndRead();
     } else {

@@ -122,9 +122,11 @@ private:
     void FillDeviceRow(int p);
     bool m_versionQueryPosted = false;
     bool m_passPause = false;
-    // Reply bytes waiting in the ring and the port at the last poll tick.
-    int m_tickInput = 0;
-    bool ReplyArriving();
+    bool m_pollBlockOwed = false;  // the poll asked for the jamming block; its reply is owed
+    bool ReplyArriving() const;
+    // Unread bytes from the first place that can begin the awaited reply (0: none).
+    int ReplyBytesWaiting() const;
+    void DropDeadReply();
 };
 
 extern TFormRbz *FormRbz;

@@ -2,6 +2,7 @@
 // replace rule, the receive ring, the routing, re-entrancy and a lost port.
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include "comm/LinkNames.h"
 #include "core/Teksty.h"
@@ -126,6 +127,40 @@ TEST_F(LinkTest, QuietSendCountsThePauseFromTheLastByteOnTheLine)
     link.Send(QByteArray("U"));
     ASSERT_TRUE(WaitFor([&] { return pty.Received() == "U"; }));
     EXPECT_GE(clock.elapsed() - t2, 595);
+}
+
+// The writer pause of a plain send counts from the send, however long the code that sent
+// runs on; a send made while an answer is handled counts it from the answer's last byte.
+TEST_F(LinkTest, ThePauseCountsFromTheSendOrFromTheAnswerItFollows)
+{
+    link.SetWriterPauses(400, 0);
+    CommState = odczyt_;
+    const struct { const char *name; bool answer; } cases[] = {{"AfterAnAnswer", true}, {"FromATimer", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pty.ClearReceived();
+        qint64 t0 = -1;
+        // The handler takes 250 ms: the answer's handler before it sends, the timer's after it.
+        const auto slow = [&] {
+            t0 = clock.elapsed();
+            if (c.answer) QThread::msleep(250);
+            link.Send(QByteArray("N"));
+            if (!c.answer) QThread::msleep(250);
+        };
+        TLinkRouteHandler h;
+        h.Run = [&](const QByteArray &) {
+            link.DropAll();
+            slow();
+        };
+        link.SetRoute(TLinkRoute::RsRead, h);
+        if (c.answer) pty.Write(QByteArray("\x01" "ABC", 4));
+        else QTimer::singleShot(0, slow);
+        ASSERT_TRUE(WaitFor([&] { return pty.Received() == "N"; }, 5000));
+        const qint64 written = clock.elapsed();
+        EXPECT_GE(written - t0, 395);
+        EXPECT_LT(written - t0, 600);  // not 400 ms after the handler's end
+        link.ClearRoute(TLinkRoute::RsRead);
+    }
 }
 
 TEST_F(LinkTest, ModemStatesOverAModemWaitLonger)

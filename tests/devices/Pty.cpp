@@ -58,7 +58,8 @@ void TPty::WriteChunks(const QList<QByteArray> &pieces, int delayMs)
     for (int i = 0; i < pieces.size(); ++i) {
         const QByteArray p = pieces[i];
         if (i == 0) Write(p);
-        else QTimer::singleShot(delayMs * i, this, [self, p] { if (self) self->Write(p); });
+        // Precise: a coarse timer may move a late piece by 5 % of its delay, more than the gap.
+        else QTimer::singleShot(delayMs * i, Qt::PreciseTimer, this, [self, p] { if (self) self->Write(p); });
     }
 }
 

@@ -146,6 +146,10 @@ void TTru100::Answer(const QByteArray &f)
         --BadSumCount;
         r[r.size() - 1] = char(std::uint8_t(r[r.size() - 1]) + 1);
     }
+    if (CutCount > 0) {
+        --CutCount;
+        r.truncate(CutBytes);
+    }
     if (NoiseCount > 0) {
         --NoiseCount;
         r.prepend(QByteArray("\x13\x37\xFF\x00", 4));

@@ -33,6 +33,8 @@ public:
     // faults, each for the next n replies
     int BadSumCount = 0, Len12Count = 0, Block177Count = 0, OtherBlockCount = 0;
     int DuplicateCount = 0, LateCount = 0, NoiseCount = 0, SilentCount = 0;
+    int CutCount = 0;       // replies that break off after their first CutBytes bytes
+    int CutBytes = 7;
     int LateMs = 300;
     int SplitParts = 1;     // each reply in this many writes
     int SplitDelayMs = 20;

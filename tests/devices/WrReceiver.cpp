@@ -108,6 +108,7 @@ int TWrReceiver::Paced(int answerBytes, int lateMs)
 void TWrReceiver::Take(const QByteArray &f)
 {
     m_frameBytes = int(f.size());
+    if (OnRequest) OnRequest(f);
     if (PaceBaud > 0 && f[1] == 0x01) Paced(0);  // a write occupies the line, unanswered
     const int address = std::uint8_t(f[2]) << 8 | std::uint8_t(f[3]);
     const char kind = Four ? 4 : 2;

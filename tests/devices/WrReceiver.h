@@ -7,6 +7,7 @@
 // followed by the press: A2/A4 battery six code bytes 00 SUM.
 #pragma once
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -50,6 +51,7 @@ public:
     QList<QByteArray> Requests;
     qint64 BytesIn = 0, BytesOut = 0;  // bytes of the requests taken and of the answers written
     int BadFrames = 0;
+    std::function<void(const QByteArray &frame)> OnRequest;  // each frame taken, before its answer
 
     static std::uint8_t Sum(const QByteArray &bytes);
     static int RecordOf(int address);  // -1: no record there

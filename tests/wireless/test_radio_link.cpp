@@ -9,6 +9,7 @@
 #include "core/EditorInfo.h"
 #include "tests/common/Benchmark.h"
 #include "tests/common/UiInput.h"
+#include <QTimer>
 #include "tests/wireless/RadioFixture.h"
 #include "wireless/UnitZuruvurad.h"
 #include "tests/common/Shots.h"
@@ -134,6 +135,45 @@ INSTANTIATE_TEST_SUITE_P(Faults, RadioPaced,
                                            PacedCase{"LateAnswerAfterItsRepeat", 20, 450, false, false, false},
                                            PacedCase{"TwinAheadOfTheNextAnswer", 150, 200, true, true, true}),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// Noise that the receive routing keeps (frame-start bytes) but that cannot begin a record
+// answer is no answer arriving: the lost answer's record is asked again at the response
+// interval, not once the noise stops growing.
+TEST_F(RadioTest, NoiseIsNoAnswerArrivingAndTheLostRecordIsAskedAgain)
+{
+    Fill(20);
+    Open();
+    int noise = -1;  // bytes of noise written since the unanswered request; -1: not yet
+    int atRepeat = -1;
+    QTimer hum;
+    hum.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&hum, &QTimer::timeout, [&] {
+        pty.Write(QByteArray(1, char(0xFF)));
+        ++noise;
+    });
+    int silentRecord = -1;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (f.size() != RadioRequestLen || f[1] != 0) return;
+        const int n = TWrReceiver::RecordOf((std::uint8_t(f[2]) << 8) | std::uint8_t(f[3]));
+        if (n == 5 && silentRecord < 0) {
+            silentRecord = n;
+            dev.SilentCount = 1;
+            noise = 0;
+            hum.start(80);
+        } else if (n == silentRecord && atRepeat < 0) {
+            atRepeat = noise;
+            hum.stop();
+        }
+    };
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"))) << shown.join('|').toStdString() << " noise " << noise
+        << " repeat " << atRepeat << " ops " << dev.Ops.size() << " silent " << silentRecord;
+    dev.OnRequest = nullptr;
+    EXPECT_TRUE(TableEqualsDevice(20));
+    ASSERT_GE(atRepeat, 0);
+    // About 200 ms of noise at one byte per 80 ms; a loaded machine may add a byte or two.
+    EXPECT_LE(atRepeat, 6);
+}
 
 TEST_F(RadioTest, ReadWithThePortClosedOpensItOrSaysSo)
 {

@@ -150,6 +150,10 @@ TEST_F(RbzFrames, FaultyFramesAreDroppedAndTheNextOneIsTaken)
         {"Ack177", TTru100::Frame(1, QByteArray(1, char(200))) + QByteArray("\x55", 1), "Bad Header"},
         {"ShortStatus", TTru100::Frame(2, QByteArray("\x00\x01\x02", 3)), "Bad Header"},
         {"NoiseBefore", QByteArray("\x13\x37\xFF\x00", 4), ""},
+        // Right behind the faulty frame, with no byte between: the next frame keeps its start.
+        {"BadSumRightBefore", badSum, "Bad CRC"},
+        {"Block177RightBefore", TTru100::Frame(0, QByteArray(1, char(177)) + QByteArray(8, '\0')), "Bad Header"},
+        {"HalfFrameBefore", good.left(7), "Bad CRC"},
     };
     for (const Row &r : rows) {
         LogClear();

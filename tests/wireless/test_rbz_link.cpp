@@ -367,3 +367,95 @@ TEST_F(RbzTest, ALostPortIsOpenedAgainByTheNextCommandAndTheDataStay)
     EXPECT_EQ(std::memcmp(PanelImage.data(), again.Memory.data(), 648), 0);
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
+
+// Replies to one block that break off part way, several in a row, then good ones: the
+// remains of each are dropped once the next frame shows them dead, and the first good
+// reply to the block is taken. The read goes on and ends once, every block stored once.
+namespace {
+struct CutCase {
+    const char *name;
+    int cuts;      // replies to block 21 cut short in a row
+    int bytes;     // bytes of each cut reply that reach the program
+    bool ffData;   // block 21 holds FF FF 0B, a frame start inside the data
+};
+class RbzCut : public RbzTest, public ::testing::WithParamInterface<CutCase> {};
+}  // namespace
+
+TEST_P(RbzCut, HalfRepliesAreDroppedAndTheNextGoodReplyIsTaken)
+{
+    const CutCase c = GetParam();
+    OpenAndRead();
+    const std::uint8_t plain[8] = {0x21, 0x42, 0x63, 0x84, 0xA5, 0xC6, 0xE7, 0x08};
+    const std::uint8_t framey[8] = {0xFF, 0xFF, 0x0B, 0x00, 0x16, 0xFF, 0xFF, 0x03};
+    std::memcpy(dev.Block(21), c.ffData ? framey : plain, 8);
+    QList<int> asked;
+    bool lost = false;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (!FormRbz || FormRbz->ControllerVersion.isEmpty()) lost = true;
+        if (std::uint8_t(f[3]) != 0 || CommState != odczyt_) return;
+        const int n = std::uint8_t(f[4]);
+        if (n == 21 && !asked.contains(21)) {
+            dev.CutCount = c.cuts;
+            dev.CutBytes = c.bytes;
+        }
+        asked << n;
+    };
+    LogClear();
+    shown.clear();
+    DataReadDone = false;
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
+    ASSERT_TRUE(WaitIdle(30000));
+    dev.OnRequest = nullptr;
+    EXPECT_TRUE(DataReadDone);
+    EXPECT_FALSE(lost || FormRbz->ControllerVersion.isEmpty());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_EQ(dev.CutCount, 0);
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+    EXPECT_EQ(std::memcmp(LcdImages[0].data(), dev.Memory.data() + 648, 768), 0);
+    EXPECT_EQ(LogLines().filter(QStringLiteral("addr: ")).size(), 177);
+    // Block 21 is asked again only for the replies that broke off.
+    EXPECT_LE(asked.count(21), c.cuts + 2) << QDebug::toString(asked).toStdString();
+    for (int n = 0; n < 177; ++n) {
+        if (n != 21) {
+            EXPECT_LE(asked.count(n), 2) << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbzCut,
+                         ::testing::Values(CutCase{"TwoHalves", 2, 7, false}, CutCase{"FiveHalves", 5, 7, false},
+                                           CutCase{"FiveWithoutSum", 5, 13, false},
+                                           CutCase{"FiveHeadsOnly", 5, 4, false},
+                                           CutCase{"FiveHalvesOfFrameLikeData", 5, 9, true}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// The poll's jamming-block read answered late, after a read has begun: the reply is stored, and
+// the block the read waits for is not asked again while its own reply is on its way.
+TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
+{
+    OpenAndRead();
+    dev.PaceBaud = 9600;  // each reply a line time after its request
+    QList<int> asked;
+    bool started = false;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) != 0) return;
+        const int n = std::uint8_t(f[4]);
+        if (!started && CommState == stop_ && n == 14) {
+            // The jamming block's reply comes late; the read starts meanwhile.
+            started = true;
+            dev.LateCount = 1;
+            dev.LateMs = 30;  // half-way through the reply to block 1
+            QTimer::singleShot(0, [] { Form1->ToolButtonRdClick(nullptr); });
+            return;
+        }
+        if (started) asked << n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return started && CommState == odczyt_; }, 15000));
+    ASSERT_TRUE(WaitIdle(30000));
+    dev.OnRequest = nullptr;
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+    // Every block up to the jamming block, in whose time the late reply came, is asked once.
+    for (int n = 0; n <= 16; ++n) EXPECT_EQ(asked.count(n), 1) << n << " " << QDebug::toString(asked).toStdString();
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+}

@@ -1,7 +1,9 @@
 #include "tests/desktop/XClients.h"
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <poll.h>
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <xcb/xcb.h>
 
 namespace {
@@ -22,65 +24,118 @@ QByteArray Property(xcb_connection_t *c, xcb_window_t w, xcb_atom_t prop, xcb_at
     std::free(r);
     return out;
 }
+}  // namespace
 
-// Visits every window of the tree below root (the window manager reparents clients).
-void EachWindow(xcb_connection_t *c, xcb_window_t w, const std::function<void(xcb_window_t)> &visit)
-{
-    visit(w);
-    xcb_query_tree_reply_t *r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-    if (!r) return;
-    const xcb_window_t *kids = xcb_query_tree_children(r);
-    const int n = xcb_query_tree_children_length(r);
-    for (int i = 0; i < n; ++i) EachWindow(c, kids[i], visit);
-    std::free(r);
-}
-
-// The process's windows, with whether each is viewable and its title.
-template <class F>
-void WindowsOf(pid_t pid, F &&each)
+TXWatch::TXWatch()
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID"), nameAtom = Atom(c, "_NET_WM_NAME"), utf8 = Atom(c, "UTF8_STRING");
-    EachWindow(c, root, [&](xcb_window_t w) {
-        const QByteArray p = Property(c, w, pidAtom, XCB_ATOM_CARDINAL);
-        if (p.size() != 4) return;
-        uint32_t owner = 0;
-        std::memcpy(&owner, p.constData(), 4);
-        if (pid_t(owner) != pid) return;
+    m_c = c;
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    m_pidAtom = Atom(c, "_NET_WM_PID");
+    m_nameAtom = Atom(c, "_NET_WM_NAME");
+    m_utf8 = Atom(c, "UTF8_STRING");
+    m_typeAtom = Atom(c, "_NET_WM_WINDOW_TYPE");
+    m_splashAtom = Atom(c, "_NET_WM_WINDOW_TYPE_SPLASH");
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_request_check(c, xcb_change_window_attributes_checked(c, m_root, XCB_CW_EVENT_MASK, &mask));
+}
+
+TXWatch::~TXWatch()
+{
+    if (m_c) xcb_disconnect(m_c);
+}
+
+bool TXWatch::Mapped(unsigned window, pid_t pid, const QString &title)
+{
+    const QByteArray p = Property(m_c, window, m_pidAtom, XCB_ATOM_CARDINAL);
+    if (p.size() != 4) return false;
+    uint32_t owner = 0;
+    std::memcpy(&owner, p.constData(), 4);
+    if (pid_t(owner) != pid) return false;
+    if (!title.isEmpty() && QString::fromUtf8(Property(m_c, window, m_nameAtom, m_utf8)) != title) return false;
+    // A splash screen is no window of the program's own.
+    const QByteArray types = Property(m_c, window, m_typeAtom, XCB_ATOM_ATOM);
+    for (int i = 0; i + 4 <= types.size(); i += 4) {
+        uint32_t type = 0;
+        std::memcpy(&type, types.constData() + i, 4);
+        if (type == m_splashAtom) return false;
+    }
+    return true;
+}
+
+void TXWatch::Take(void *event, pid_t pid, const QString &title, bool &found)
+{
+    auto *e = static_cast<xcb_generic_event_t *>(event);
+    switch (e->response_type & 0x7f) {
+    case XCB_CREATE_NOTIFY: {
+        const auto *c = reinterpret_cast<xcb_create_notify_event_t *>(e);
+        if (c->parent != m_root) break;
+        // Its own map is seen from now on; one made before this is found by its state.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, c->window, XCB_CW_EVENT_MASK, &mask);
         xcb_get_window_attributes_reply_t *a =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, c->window), nullptr);
         const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(a);
-        each(c, w, viewable, QString::fromUtf8(Property(c, w, nameAtom, utf8)));
-    });
-    xcb_flush(c);
-    xcb_disconnect(c);
+        m_windows[c->window] = viewable;
+        if (viewable && Mapped(c->window, pid, title)) found = true;
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto *m = reinterpret_cast<xcb_map_notify_event_t *>(e);
+        if (m->event != m->window || !m_windows.count(m->window)) break;
+        m_windows[m->window] = true;
+        if (Mapped(m->window, pid, title)) found = true;
+        break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto *u = reinterpret_cast<xcb_unmap_notify_event_t *>(e);
+        if (u->event == u->window && m_windows.count(u->window)) m_windows[u->window] = false;
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        m_windows.erase(reinterpret_cast<xcb_destroy_notify_event_t *>(e)->window);
+        break;
+    default:
+        break;
+    }
 }
-}  // namespace
 
-namespace XClients {
-bool Viewable(pid_t pid, const QString &title)
+bool TXWatch::WaitMapped(pid_t pid, const QString &title, int boundMs)
 {
+    if (!m_c) return false;
+    for (const auto &[w, mapped] : m_windows)
+        if (mapped && Mapped(w, pid, title)) return true;
+    QElapsedTimer t;
+    t.start();
     bool found = false;
-    WindowsOf(pid, [&](xcb_connection_t *, xcb_window_t, bool viewable, const QString &name) {
-        if (viewable && (title.isEmpty() || name == title)) found = true;
-    });
-    return found;
+    while (!found) {
+        xcb_flush(m_c);
+        while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
+            Take(e, pid, title, found);
+            std::free(e);
+        }
+        if (found) break;
+        const qint64 left = boundMs - t.elapsed();
+        if (left <= 0 || xcb_connection_has_error(m_c)) return false;
+        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        ::poll(&fd, 1, int(std::min<qint64>(left, 100)));
+    }
+    return true;
 }
 
-bool KillConnection(pid_t pid)
+bool TXWatch::KillConnection(pid_t pid)
 {
-    bool done = false;
-    WindowsOf(pid, [&](xcb_connection_t *c, xcb_window_t w, bool, const QString &) {
-        if (done) return;
-        xcb_kill_client(c, w);
-        done = true;
-    });
-    return done;
+    if (!m_c) return false;
+    for (const auto &[w, mapped] : m_windows) {
+        if (!Mapped(w, pid, QString())) continue;
+        xcb_kill_client(m_c, w);
+        xcb_flush(m_c);
+        return true;
+    }
+    return false;
 }
-}  // namespace XClients

@@ -22,18 +22,6 @@
 #include "tests/desktop/XClients.h"
 
 namespace {
-// Polls ready() (which looks at another process) until it holds; false after boundMs.
-bool Until(const std::function<bool()> &ready, int boundMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready()) {
-        if (t.elapsed() > boundMs) return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 // Whether one of the process's threads carries the name.
 bool HasThread(qint64 pid, const QByteArray &name)
 {
@@ -114,14 +102,16 @@ TEST_P(ProgramEnd, EndsCleanlyWhileTheIndexOfALargeFolderBuilds)
     TProgramHome home;
     ASSERT_TRUE(home.Valid());
     ASSERT_TRUE(home.FillDataFolder(20000));
+    TXWatch x;
+    ASSERT_TRUE(x.Ok());
     QProcess p;
     home.Start(p, {});
     ASSERT_TRUE(p.waitForStarted(10000));
     const pid_t pid = pid_t(p.processId());
-    ASSERT_TRUE(Until([&] { return XClients::Viewable(pid, LoginTitle()); }, 30000)) << "no login box";
+    ASSERT_TRUE(x.WaitMapped(pid, LoginTitle(), 30000)) << "no login box";
     const bool building = HasThread(pid, "t10-index");
     if (GetParam().lostDisplay)
-        ASSERT_TRUE(XClients::KillConnection(pid));
+        ASSERT_TRUE(x.KillConnection(pid));
     else
         ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ASSERT_TRUE(p.waitForFinished(30000)) << "the process lingers";
@@ -151,6 +141,8 @@ TEST(StartupBench, LoginBoxMapsWithin300Ms)
         for (int run = 0; run < 10; ++run) {
             TProgramHome home;
             ASSERT_TRUE(home.Valid());
+            TXWatch x;
+            ASSERT_TRUE(x.Ok());
             QProcess p;
             QElapsedTimer t;
             t.start();
@@ -158,7 +150,7 @@ TEST(StartupBench, LoginBoxMapsWithin300Ms)
             ASSERT_TRUE(p.waitForStarted(10000));
             const pid_t pid = pid_t(p.processId());
             const QString title = row.login ? LoginTitle() : QStringLiteral("Tovra10");
-            ASSERT_TRUE(Until([&] { return XClients::Viewable(pid, title); }, 30000));
+            ASSERT_TRUE(x.WaitMapped(pid, title, 30000));
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
             ::kill(pid, SIGTERM);
             ASSERT_TRUE(p.waitForFinished(30000));

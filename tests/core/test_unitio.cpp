@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include "core/AccessId.h"
 #include "core/CommLog.h"
@@ -605,4 +608,47 @@ TEST_F(DataFiles, RecodeCountsEveryMatchAndKeepsItsMarkerUntilEveryFileIsDone)
         QByteArray b = Get(Path(n));
         EXPECT_TRUE(UnpackRecord(reinterpret_cast<u8 *>(b.data()), size_t(b.size()), "old1")) << n;
     }
+}
+
+// exit() inside a save's wait (Qt calls it when the display is lost) runs no
+// application post routine and does not leave the waiting frame: the process
+// still ends only after the save's job finished. The child part runs in a
+// process of its own (this program, started by the test below).
+TEST(ExitDuringDiskWork, ChildProcess)
+{
+    const QString marker = qEnvironmentVariable("T10_EXIT_CHILD_MARKER");
+    if (marker.isEmpty()) GTEST_SKIP() << "the child of ExitDuringDiskWork.TheJobFinishesBeforeTheProcessEnds";
+    static std::atomic<bool> exiting{false};
+    // From inside the wait's loop: registered after the wait's own end hook, this one runs first.
+    QTimer::singleShot(0, [] {
+        std::atexit([] { exiting = true; });
+        std::exit(qEnvironmentVariableIntValue("T10_EXIT_CHILD_CODE"));
+    });
+    RunWhileResponsive([&] {
+        // Runs on until the process's end has begun.
+        while (!exiting) std::this_thread::yield();
+        QFile f(marker);
+        if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(1 << 20, 'x'));
+    });
+    ADD_FAILURE() << "the job was not waited for in a loop of its own";
+}
+
+TEST(ExitDuringDiskWork, TheJobFinishesBeforeTheProcessEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.filePath(QStringLiteral("done"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("T10_EXIT_CHILD_MARKER"), marker);
+    env.insert(QStringLiteral("T10_EXIT_CHILD_CODE"), QStringLiteral("3"));
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));  // the child runs its one test whatever shard this is
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ExitDuringDiskWork.ChildProcess")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForFinished(60000)) << "the child lingers";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 3) << p.readAllStandardOutput().toStdString();
+    EXPECT_EQ(QFileInfo(marker).size(), 1 << 20) << "the process ended before the job";
 }

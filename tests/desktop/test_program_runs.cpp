@@ -74,7 +74,8 @@ public:
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_home.path());
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tovra10")), args);
+        const QString bin = qEnvironmentVariable("T10_TEST_BIN", QCoreApplication::applicationDirPath());
+        p.start(QDir(bin).filePath(QStringLiteral("Tovra10")), args);
     }
 
     QString Data;

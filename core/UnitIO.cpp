@@ -477,13 +477,13 @@ void RunWhileResponsive(const std::function<void()> &job)
     if (IoUi.HoldLink) IoUi.HoldLink(true);
     QEventLoop loop;
     std::atomic<bool> done{false};
-    // exit() (a lost display) leaves this frame as it is; the process's end waits for the job.
-    std::thread worker([&, hold = std::make_shared<TExitHold>()]() mutable {
+    std::thread worker([&] {
         job();
         done = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        hold.reset();
     });
+    // exit() (a lost display) leaves this frame as it is; the process's end then joins the job.
+    const TExitJoin joinAtExit(worker);
     // An end of the program ends the loop early: the job is then waited for.
     if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();

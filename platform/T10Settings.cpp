@@ -417,11 +417,11 @@ bool WriteNowTurning()
     if (!app || QThread::currentThread() != app->thread()) return WriteNow();
     std::atomic<bool> ok = true;
     QEventLoop loop;
-    std::thread writer([&, hold = std::make_shared<TExitHold>()]() mutable {
+    std::thread writer([&] {
         ok = WriteNow();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        hold.reset();
     });
+    const TExitJoin joinAtExit(writer);  // exit() inside the loop leaves this frame as it is
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     writer.join();
     return ok;

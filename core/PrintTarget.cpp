@@ -1,6 +1,5 @@
 #include "core/PrintTarget.h"
-#include <future>
-#include <mutex>
+#include <optional>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -21,30 +20,18 @@ QString g_pdfOverride;
 std::function<QString()> g_modelText;
 constexpr double PageMarginMm = 100.0 * 25.4 / TPrintCanvas::Dpi;
 
-std::mutex g_askMutex;
-std::shared_future<bool> g_hasPrinter;
+// The system's answer, asked once per run (or anew after SetPrinterQuery).
+// GUI thread only: Qt's printing support and its plugin are made for it.
+std::optional<bool> g_hasPrinter;
 std::function<bool()> g_printerQuery;
 
-// The application does not end while the question runs: the printing
-// support it loads needs the application and Qt's own state.
-void WaitForTheAnswer()
-{
-    std::shared_future<bool> asked;
-    {
-        std::lock_guard lock(g_askMutex);
-        asked = g_hasPrinter;
-    }
-    if (asked.valid()) asked.wait();
-}
-
-// The one printer, made after the system's printers are known: the printing
-// support is then loaded, and by one thread only.
+// The one printer, made after the system's printers are known.
 std::unique_ptr<QPrinter> MakePrinter()
 {
     TPrintCanvas::SystemHasPrinter();
     return std::make_unique<QPrinter>(QPrinter::HighResolution);
 }
-}
+}  // namespace
 
 void SetStatusModelTextSource(std::function<QString()> source) { g_modelText = std::move(source); }
 QString StatusModelText() { return g_modelText ? g_modelText() : QString(); }
@@ -67,40 +54,18 @@ TPrintCanvas::TPrintCanvas() : m_printer(MakePrinter())
     if (!SystemHasPrinter()) m_printer->setOutputFormat(QPrinter::PdfFormat);
 }
 
-void TPrintCanvas::AskSystemInBackground()
-{
-    std::lock_guard lock(g_askMutex);
-    if (g_hasPrinter.valid()) return;
-    std::function<bool()> query = g_printerQuery;
-    if (!query) query = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
-    static bool waitAtEnd = false;
-    if (!waitAtEnd && QCoreApplication::instance()) {
-        qAddPostRoutine(WaitForTheAnswer);
-        waitAtEnd = true;
-    }
-    g_hasPrinter = std::async(std::launch::async, std::move(query)).share();
-}
+bool TPrintCanvas::SystemAsked() { return g_hasPrinter.has_value(); }
 
 bool TPrintCanvas::SystemHasPrinter()
 {
-    AskSystemInBackground();
-    std::shared_future<bool> has;
-    {
-        std::lock_guard lock(g_askMutex);
-        has = g_hasPrinter;
-    }
-    return has.get();
+    if (!g_hasPrinter) g_hasPrinter = g_printerQuery ? g_printerQuery() : !QPrinterInfo::availablePrinterNames().isEmpty();
+    return *g_hasPrinter;
 }
 
 void TPrintCanvas::SetPrinterQuery(std::function<bool()> query)
 {
-    std::shared_future<bool> asked;
-    {
-        std::lock_guard lock(g_askMutex);
-        asked = std::exchange(g_hasPrinter, {});
-        g_printerQuery = std::move(query);
-    }
-    if (asked.valid()) asked.wait();
+    g_printerQuery = std::move(query);
+    g_hasPrinter.reset();
 }
 
 QString TPrintCanvas::PdfFileNameFor(const QString &document)

@@ -31,11 +31,10 @@ public:
     bool SetupDialog(QWidget *parent, const QString &document = QString());
     // The PDF file proposed for a document: data file name and document, in the form of a file name.
     static QString PdfFileNameFor(const QString &document);
-    // Whether the system has a printer; asked once per run, since asking may
-    // take seconds (and loads the printing support): on a thread of its own
-    // from the start-up on, waited for at the first print.
+    // Whether the system has a printer; asked once per run, on the GUI thread
+    // (asking loads Qt's printing support, which is made for that thread).
     static bool SystemHasPrinter();
-    static void AskSystemInBackground();
+    static bool SystemAsked();
     // Tests: the question asked in place of the system's (empty: the
     // system's), asked anew.
     static void SetPrinterQuery(std::function<bool()> query);

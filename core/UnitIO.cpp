@@ -1,8 +1,10 @@
 #include "core/UnitIO.h"
 #include <cstdio>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <memory>
 #include <atomic>
@@ -22,6 +24,7 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/Codepages.h"
+#include "platform/ExitHold.h"
 #include "platform/SysFile.h"
 #include "core/crcpack.h"
 #include "platform/T10Settings.h"
@@ -479,6 +482,8 @@ void RunWhileResponsive(const std::function<void()> &job)
         done = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    // exit() (a lost display) leaves this frame as it is; the process's end then joins the job.
+    const TExitJoin joinAtExit(worker);
     // An end of the program ends the loop early: the job is then waited for.
     if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
@@ -580,11 +585,14 @@ void AddIndexEntry(QStringList &index, const QString &path, const TFilePasswords
     if (ok) index.append(e);
 }
 
-QStringList IndexOfFolder(const QString &dir, const TFilePasswords &pw)
+// The entries of the folder's data files; a set stop flag ends the walk early.
+QStringList IndexOfFolder(const QString &dir, const TFilePasswords &pw, const std::atomic<bool> *stop = nullptr)
 {
     QStringList index;
-    for (const QString &name : FilesMatching(dir, {QStringLiteral("*.K??")}))
+    for (const QString &name : FilesMatching(dir, {QStringLiteral("*.K??")})) {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
         AddIndexEntry(index, QDir(dir).filePath(name), pw);
+    }
     return index;
 }
 
@@ -596,6 +604,7 @@ struct TIndexJob {
     std::thread worker;
     std::shared_ptr<QStringList> result;
     std::shared_ptr<std::atomic<bool>> done;
+    std::shared_ptr<std::atomic<bool>> stop;  // set: the walk ends early, its result unwanted
     QStringList before;  // DataFileIndex when the job started
     bool pending = false;
 };
@@ -614,7 +623,9 @@ void ReapSuperseded(bool all)
     }
 }
 
-void JoinAllIndexJobs()
+// At the program's end, however it ends (a return from main, exit() after a
+// lost display): no build goes on, and no thread object is left joinable.
+void StopAllIndexJobs()
 {
     DropDataFileIndexBuild();
     ReapSuperseded(true);
@@ -641,20 +652,26 @@ void StartDataFileIndex()
     DropDataFileIndexBuild();
     g_index.result = std::make_shared<QStringList>();
     g_index.done = std::make_shared<std::atomic<bool>>(false);
+    g_index.stop = std::make_shared<std::atomic<bool>>(false);
     g_index.before = DataFileIndex;
     g_index.pending = true;
-    if (!g_endHookSet && QCoreApplication::instance()) {
+    if (!g_endHookSet) {
         g_endHookSet = true;
-        qAddPostRoutine(JoinAllIndexJobs);
+        // exit() runs no post routine; registered after g_index was made, this runs before its destruction.
+        std::atexit(StopAllIndexJobs);
+        if (QCoreApplication::instance()) qAddPostRoutine(StopAllIndexJobs);
     }
     QCoreApplication *app = QCoreApplication::instance();  // outlives the worker (joined at its end)
-    g_index.worker = std::thread([dir = DataDir, pw = CurrentFilePasswords(), out = g_index.result, done = g_index.done, app] {
+    g_index.worker = std::thread([dir = DataDir, pw = CurrentFilePasswords(), out = g_index.result, done = g_index.done,
+                                  stop = g_index.stop, app] {
+        pthread_setname_np(pthread_self(), "t10-index");
         // What a killed save left goes first (a save in progress holds its own).
         RemoveStaleSaveTemps(dir);
-        *out = IndexOfFolder(dir, pw);
+        *out = IndexOfFolder(dir, pw, stop.get());
         *done = true;
         // Taken at the next turn of the event loop, unless someone waits for it first.
-        if (app) QMetaObject::invokeMethod(app, [out] { if (out == g_index.result) WaitDataFileIndex(); }, Qt::QueuedConnection);
+        if (app && !*stop)
+            QMetaObject::invokeMethod(app, [out] { if (out == g_index.result) WaitDataFileIndex(); }, Qt::QueuedConnection);
     });
 }
 
@@ -673,8 +690,11 @@ void WaitDataFileIndex()
 void DropDataFileIndexBuild()
 {
     ReapSuperseded(false);
-    // A build still running goes on unwanted; nothing waits for it here.
-    if (g_index.worker.joinable()) g_superseded.push_back(std::move(g_index));
+    // A build still running stops early; nothing waits for it here.
+    if (g_index.worker.joinable()) {
+        *g_index.stop = true;
+        g_superseded.push_back(std::move(g_index));
+    }
     g_index = TIndexJob{};
 }
 

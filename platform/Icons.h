@@ -7,5 +7,6 @@
 
 // Tovra10.png beside the program.
 QIcon ProgramIcon();
-// The theme's icon of that name, else the image file beside the program.
+// The theme's icon of that name, else the image file beside the program; looked up
+// when it is first drawn or measured. GUI thread only.
 QIcon ThemeIcon(const QString &themeName, const QString &fallbackFile);

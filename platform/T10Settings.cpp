@@ -1,9 +1,12 @@
 #include "platform/T10Settings.h"
+#include "platform/ExitHold.h"
 #include "platform/SysFile.h"
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -178,7 +181,8 @@ public:
             if (m_writing || m_pending.empty()) return;
             m_writing = true;
         }
-        std::thread([this] {
+        // The process's end waits for the write (it may use what exit() destroys).
+        std::thread([this, hold = std::make_shared<TExitHold>()]() mutable {
             std::unique_lock io(m_ioMutex);
             std::vector<TOp> ops;
             {
@@ -200,6 +204,7 @@ public:
             io.unlock();
             m_idle.notify_all();
             if (again) QMetaObject::invokeMethod(this, [this] { Changed(); }, Qt::QueuedConnection);
+            hold.reset();
         }).detach();
     }
 
@@ -299,13 +304,24 @@ QString g_failedFile, g_failureReason;
 
 void WriteAtEnd() { T10Settings::WriteNow(); }
 
+std::once_flag g_endHooks;
+// The end of a normal run writes what is pending at the application's end; exit()
+// (a lost display) runs no post routine, so the same is done at exit too.
+void SetEndHooks()
+{
+    std::call_once(g_endHooks, [] {
+        std::atexit(WriteAtEnd);
+        qAddPostRoutine(WriteAtEnd);
+    });
+}
+
 // The background writer of whole files.
 std::mutex g_filesMutex;
 std::condition_variable g_filesIdle;
 QMap<QString, QByteArray> g_fileQueue;
 bool g_fileWriting = false;
 
-void WriteQueuedFiles()
+void WriteQueuedFiles(std::shared_ptr<TExitHold> hold)
 {
     std::unique_lock lock(g_filesMutex);
     while (!g_fileQueue.isEmpty()) {
@@ -319,6 +335,8 @@ void WriteQueuedFiles()
     }
     g_fileWriting = false;
     g_filesIdle.notify_all();
+    lock.unlock();
+    hold.reset();
 }
 
 void WaitForFiles()
@@ -335,11 +353,7 @@ TSettingsStore *TSettingsStore::Of(const QString &org, const QString &app)
     TSettingsStore *&s = Stores()[id];
     if (!s) {
         s = new TSettingsStore(org, app);
-        static bool atEnd = false;
-        if (!atEnd && QCoreApplication::instance()) {
-            qAddPostRoutine(WriteAtEnd);
-            atEnd = true;
-        }
+        if (QCoreApplication::instance()) SetEndHooks();
     }
     return s;
 }
@@ -376,7 +390,7 @@ void WriteFileLater(const QString &path, const QByteArray &bytes)
     g_fileQueue.insert(path, bytes);
     if (g_fileWriting) return;
     g_fileWriting = true;
-    std::thread(WriteQueuedFiles).detach();
+    std::thread(WriteQueuedFiles, std::make_shared<TExitHold>()).detach();
 }
 
 bool WriteNow()
@@ -407,6 +421,7 @@ bool WriteNowTurning()
         ok = WriteNow();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    const TExitJoin joinAtExit(writer);  // exit() inside the loop leaves this frame as it is
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     writer.join();
     return ok;

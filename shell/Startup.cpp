@@ -1,11 +1,15 @@
 #include "shell/Startup.h"
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include "core/MyTools.h"
 #include "core/PrintTarget.h"
+#include "core/UnitConst.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/Icons.h"
@@ -43,6 +47,32 @@
 
 namespace {
 QList<QWidget **> g_created;
+
+// Asks the system's printers on the GUI thread at the first turn of the event
+// loop after the login box (or, logged in without it, the main window) was
+// painted: the start-up shows its windows first.
+class TPrinterQuestion : public QObject {
+public:
+    TPrinterQuestion() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && !m_due) {
+            const QWidget *w = static_cast<QWidget *>(o)->window();
+            if ((FormHaslo && w == FormHaslo) || (CurrentUser >= 0 && w == Form1)) {
+                m_due = true;
+                qApp->removeEventFilter(this);
+                QTimer::singleShot(0, this, [] { TPrintCanvas::SystemHasPrinter(); });
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    bool m_due = false;
+};
+QPointer<TPrinterQuestion> g_printerQuestion;
 
 template <class T>
 void Create(T *&instance, const char *name, QStringList &order)
@@ -84,12 +114,13 @@ QStringList CreateStartupWindows()
     Create(FormNowaCz, "FormNowaCz", order);
     Create(FormLVLST, "FormLVLST", order);
     Create(FormCID, "FormCID", order);
-    TPrintCanvas::AskSystemInBackground();
+    if (!TPrintCanvas::SystemAsked()) g_printerQuestion = new TPrinterQuestion();
     return order;
 }
 
 void DestroyStartupWindows()
 {
+    delete g_printerQuestion;
     for (QWidget **w : g_created) {
         delete *w;
         *w = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -12,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include "core/AccessId.h"
 #include "core/CommLog.h"
@@ -604,5 +607,85 @@ TEST_F(DataFiles, RecodeCountsEveryMatchAndKeepsItsMarkerUntilEveryFileIsDone)
     for (const char *n : {"a.K04", "t.K04", "d.K04"}) {
         QByteArray b = Get(Path(n));
         EXPECT_TRUE(UnpackRecord(reinterpret_cast<u8 *>(b.data()), size_t(b.size()), "old1")) << n;
+    }
+}
+
+// exit() (Qt calls it when the display is lost) runs no application post
+// routine and leaves the frames under it as they are: the process still ends
+// only after a save's job under way finished, and with the settings changed
+// just before written. The child parts run in a process of their own (this
+// program, started by the test below).
+namespace {
+void ExitSoon()
+{
+    QTimer::singleShot(0, [] { std::exit(qEnvironmentVariableIntValue("T10_EXIT_CHILD_CODE")); });
+}
+}  // namespace
+
+TEST(ExitDuringDiskWork, ChildProcess)
+{
+    const QString marker = qEnvironmentVariable("T10_EXIT_CHILD_MARKER");
+    if (marker.isEmpty()) GTEST_SKIP() << "the child of ExitDuringDiskWork.WorkUnderWayIsDoneBeforeTheProcessEnds";
+    if (qEnvironmentVariable("T10_EXIT_CHILD_MODE") == QLatin1String("settings")) {
+        T10Settings::SetWriteDelayMs(60000);  // pending at the end
+        TRegistry reg(QStringLiteral("Software\\Velmo\\Tovra10"));
+        QFile where(marker + QStringLiteral(".where"));
+        if (!where.open(QIODevice::WriteOnly) || where.write(reg.FileName().toUtf8()) <= 0) return;
+        where.close();
+        reg.Write(QStringLiteral("ExitMarker"), marker);
+        ExitSoon();
+        QEventLoop().exec();
+        return;
+    }
+    static std::atomic<bool> exiting{false};
+    // From inside the wait's loop: registered after the wait's own end hook, this one runs first.
+    QTimer::singleShot(0, [] { std::atexit([] { exiting = true; }); });
+    ExitSoon();
+    RunWhileResponsive([&] {
+        // Runs on until the process's end has begun.
+        while (!exiting) std::this_thread::yield();
+        QFile f(marker);
+        if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(1 << 20, 'x'));
+    });
+    ADD_FAILURE() << "the job was not waited for in a loop of its own";
+}
+
+TEST(ExitDuringDiskWork, WorkUnderWayIsDoneBeforeTheProcessEnds)
+{
+    struct TCase {
+        const char *mode;
+        std::function<bool(const QString &marker)> done;
+    };
+    const TCase cases[] = {
+        {"save", [](const QString &marker) { return QFileInfo(marker).size() == 1 << 20; }},
+        {"settings",
+         [](const QString &marker) {
+             QFile where(marker + QStringLiteral(".where"));
+             if (!where.open(QIODevice::ReadOnly)) return false;
+             QFile f(QString::fromUtf8(where.readAll()));
+             return f.open(QIODevice::ReadOnly) && f.readAll().contains(("ExitMarker=" + marker).toUtf8());
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString marker = dir.filePath(QStringLiteral("done"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("T10_EXIT_CHILD_MARKER"), marker);
+        env.insert(QStringLiteral("T10_EXIT_CHILD_MODE"), QString::fromLatin1(c.mode));
+        env.insert(QStringLiteral("T10_EXIT_CHILD_CODE"), QStringLiteral("3"));
+        // The child's own folders (which exit() leaves behind) go into this test's.
+        env.insert(QStringLiteral("TMPDIR"), dir.path());
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));  // the child runs its one test whatever shard this is
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ExitDuringDiskWork.ChildProcess")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        ASSERT_TRUE(p.waitForFinished(60000)) << "the child lingers";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 3) << p.readAllStandardOutput().toStdString();
+        EXPECT_TRUE(c.done(marker)) << "the process ended before the work was done";
     }
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -15,6 +17,9 @@
 #include "core/PrintTarget.h"
 #include "core/UnitConst.h"
 #include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "shell/UnitHaslo.h"
+#include "platform/T10Dlg.h"
 #include "tests/devices/Pty.h"
 #include "PdfTools.h"
 #include "tests/common/Shots.h"
@@ -297,26 +302,67 @@ TEST_F(PrintGridTest, PagePreviewFitsOnTheScreen)
     EXPECT_LE(shown.height(), screen.height());
 }
 
-// The system's printers (a question that may take seconds) are asked on a
-// thread of their own from the start-up on: the start-up does not wait for
-// the answer, and the first print gets it.
-TEST(PrinterQuestion, IsAskedOffTheUserInterfaceThreadAndTheStartUpGoesOn)
+// The system's printers are asked once, on the GUI thread (Qt's printing
+// support is made for it), and only after the login box was painted: the
+// start-up shows its windows first, and the first print takes the answer.
+TEST(PrinterQuestion, IsAskedOnTheGuiThreadAfterTheLoginBoxWasPainted)
 {
-    std::promise<void> answer;
-    const std::shared_future<void> answered = answer.get_future().share();
-    std::atomic<bool> asked = false, onUiThread = false;
+    int asked = 0;
+    bool onUiThread = false, loginPainted = false, paintedWhenAsked = false;
     TPrintCanvas::SetPrinterQuery([&] {
+        ++asked;
         onUiThread = QThread::currentThread() == qApp->thread();
-        asked = true;
-        answered.wait();
+        paintedWhenAsked = loginPainted;
         return false;
     });
     ResetSharedData();
+    T10Dlg::SetAnswerer([](const QString &, T10Dlg::Kind) { return int(T10Dlg::No); });
+    T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
     CreateStartupWindows();
-    EXPECT_TRUE(WaitFor([&] { return asked.load(); }, 10000));  // still unanswered
-    EXPECT_FALSE(onUiThread);
-    answer.set_value();
+    struct TPaintSpy : QObject {
+        bool *painted;
+        explicit TPaintSpy(bool *p) : painted(p) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) *painted = true;
+            return false;
+        }
+    } spy(&loginPainted);
+    FormHaslo->installEventFilter(&spy);
+    TFormHaslo::ConfirmDelayMs = 0;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 0) << "asked before any window was shown";
+
+    Form1->show();
+    // The first idle moment opens the login box; once the printers were asked, the login is typed.
+    std::function<void()> login = [&] {
+        if (asked > 0 && FormHaslo->isVisible()) {
+            FormHaslo->Edit1->setText(DefaultFilePassword());
+            FormHaslo->BitBtn1Click();
+        } else {
+            QTimer::singleShot(5, FormHaslo, login);
+        }
+    };
+    QTimer::singleShot(0, FormHaslo, login);
+    {  // the event loop runs (its idle moments too) until the login is done
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (CurrentUser >= 0) loop.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_GE(CurrentUser, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(onUiThread);
+    EXPECT_TRUE(paintedWhenAsked);
     EXPECT_FALSE(TPrintCanvas::SystemHasPrinter());
+    EXPECT_EQ(asked, 1) << "the answer is kept for the run";
+    FormHaslo->removeEventFilter(&spy);
+    T10Dlg::SetAnswerer(nullptr);
+    T10Dlg::SetFileAnswerer(nullptr);
     DestroyStartupWindows();
     TPrintCanvas::SetPrinterQuery(nullptr);
 }

@@ -28,6 +28,7 @@
 #include "core/EditorInfo.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/common/DataFiles.h"
 #include "tests/devices/Kv10Panel.h"
 #include "tests/devices/Pty.h"
 #include "tests/shell/ShellTestUtil.h"
@@ -142,19 +143,6 @@ struct TBench {
     }
 };
 
-// A KV-10 data file packed with the password.
-void PutDataFile(const QString &path, const QString &password, std::uint8_t id)
-{
-    auto rec = std::make_unique<TDataFileRecord>();
-    rec->fill(0);
-    std::memcpy(rec->data() + DfOfs::Image, "VER.06", 6);
-    for (int i = 6; i < 1024; ++i) (*rec)[DfOfs::Image + i] = std::uint8_t(i * 7);
-    for (int i = 0; i < 8; ++i) (*rec)[DfOfs::Image + 216 + i] = std::uint8_t(id + i);
-    PackRecord(rec->data(), DataFileRecordSize, password);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char *>(rec->data()), DataFileRecordSize);
-}
 }  // namespace
 
 TEST(Stalls, LongestStallOfTheUserInterfaceThreadInEachAction)
@@ -165,7 +153,7 @@ TEST(Stalls, LongestStallOfTheUserInterfaceThreadInEachAction)
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     const QString first = QDir(data.path()).filePath(QStringLiteral("plik0000.K06"));
-    PutDataFile(first, QStringLiteral("7395"), 0x21);
+    ASSERT_TRUE(PutDataFile(first, QStringLiteral("7395"), 0x21));
     for (int i = 1; i < kFiles; ++i)
         ASSERT_TRUE(QFile::copy(first, QDir(data.path()).filePath(QStringLiteral("plik%1.K06").arg(i, 4, 10, QLatin1Char('0')))));
     // The key the main window reads: the program's own name under its maker.

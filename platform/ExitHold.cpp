@@ -1,0 +1,66 @@
+#include "platform/ExitHold.h"
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+struct THolds {
+    std::mutex mutex;
+    std::condition_variable released;
+    int count = 0;
+    std::vector<std::thread *> joins;
+};
+
+// Made before the exit handler is registered, so it is destroyed after it ran.
+THolds &Holds()
+{
+    static THolds holds;
+    static const bool registered = (std::atexit(WaitExitHolds), true);
+    (void)registered;
+    return holds;
+}
+}  // namespace
+
+TExitHold::TExitHold()
+{
+    THolds &h = Holds();
+    std::lock_guard lock(h.mutex);
+    ++h.count;
+}
+
+TExitHold::~TExitHold()
+{
+    THolds &h = Holds();
+    std::lock_guard lock(h.mutex);
+    if (--h.count == 0) h.released.notify_all();
+}
+
+TExitJoin::TExitJoin(std::thread &thread) : m_thread(thread)
+{
+    THolds &h = Holds();
+    std::lock_guard lock(h.mutex);
+    h.joins.push_back(&m_thread);
+}
+
+TExitJoin::~TExitJoin()
+{
+    THolds &h = Holds();
+    std::lock_guard lock(h.mutex);
+    std::erase(h.joins, &m_thread);
+}
+
+void WaitExitHolds()
+{
+    THolds &h = Holds();
+    std::vector<std::thread *> joins;
+    {
+        std::unique_lock lock(h.mutex);
+        h.released.wait(lock, [&] { return h.count == 0; });
+        joins = h.joins;
+    }
+    // Only the thread that registered them gets here with them registered (exit() left its frame).
+    for (std::thread *t : joins)
+        if (t->joinable() && t->get_id() != std::this_thread::get_id()) t->join();
+}

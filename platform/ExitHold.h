@@ -1,0 +1,31 @@
+// Work on threads of our own that the process waits for at its end, however
+// it ends: a return from main as well as exit() (a lost display), which runs
+// no application post routine, leaves the frames under it as they are and
+// destroys the statics such work may use.
+#pragma once
+#include <thread>
+
+// Held while a detached job runs; the process's end waits until no hold is left.
+class TExitHold {
+public:
+    TExitHold();
+    ~TExitHold();
+    TExitHold(const TExitHold &) = delete;
+    TExitHold &operator=(const TExitHold &) = delete;
+};
+
+// While it lives, the thread (owned by a frame that exit() may leave) is
+// joined at exit if it still is joinable then; its owner joins it as usual.
+class TExitJoin {
+public:
+    explicit TExitJoin(std::thread &thread);
+    ~TExitJoin();
+    TExitJoin(const TExitJoin &) = delete;
+    TExitJoin &operator=(const TExitJoin &) = delete;
+
+private:
+    std::thread &m_thread;
+};
+
+// Waits until every hold is released and joins the threads registered (also run at exit).
+void WaitExitHolds();

@@ -1,4 +1,5 @@
 #include "platform/MaskEdit.h"
+#include <QStatusTipEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -318,6 +319,14 @@ void RefusedKey()
 {
     if (RefusedKeyObserver()) RefusedKeyObserver()();
     QApplication::beep();
+}
+
+void RefusedKey(QWidget *where, const QString &reason)
+{
+    RefusedKey();
+    if (!where || reason.isEmpty()) return;
+    QStatusTipEvent tip(reason);
+    QCoreApplication::sendEvent(where, &tip);
 }
 
 void SetRefusedKeyObserver(std::function<void()> observer) { RefusedKeyObserver() = std::move(observer); }

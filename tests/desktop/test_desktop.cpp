@@ -336,6 +336,8 @@ struct DesktopTest : ::testing::Test {
         EXPECT_TRUE(t.isEmpty()) << what.toStdString() << ": " << t.toStdString();
         EXPECT_TRUE(WaitFor([&] { return StackedAbove(dialog, opener->window()); }, 5000))
             << what.toStdString() << ": " << StackingOf({dialog, opener->window()}).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 5000))
+            << what.toStdString() << ": never shown";
         const QRect d = dialog->frameGeometry(), o = opener->window()->frameGeometry();
         EXPECT_TRUE(o.contains(d.center())) << what.toStdString() << ": at " << d.x() << "," << d.y() << " "
                                             << d.width() << "x" << d.height() << ", opener at " << o.x() << ","

@@ -1,10 +1,10 @@
 #include "platform/MaskEdit.h"
-#include <QStatusTipEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStatusTipEvent>
 
 // ---- TEditMask ----------------------------------------------------------------------------
 namespace {

@@ -1,8 +1,5 @@
 #include "platform/TApplication.h"
-#include <QDialog>
 #include <QMessageBox>
-#include <QPointer>
-#include <QWindow>
 #include "platform/T10Dlg.h"
 #include "platform/T10Error.h"
 

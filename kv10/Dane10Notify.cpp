@@ -264,7 +264,7 @@ void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messa
         if (stopped || !PagerMessageFits(PagerTextWith(g, QString(QChar(k))), asText->Checked())) {
             *full = TFull{g->Row(), now};
             k = 0;
-            vcl::RefusedKey();
+            vcl::RefusedKey(g, Tekst(txt::dnPagerFull));
         }
     };
     // A paste that does not fit is refused whole, with the beep of a refused key.
@@ -276,7 +276,7 @@ void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messa
         }
         if (PagerMessageFits(PagerTextWith(g, taken), asText->Checked())) return;
         s.clear();
-        vcl::RefusedKey();
+        vcl::RefusedKey(g, Tekst(txt::dnPagerFull));
     };
     g->OnSetEditText = [g, asText, messages](TObject *, int, int row, const QString &v) {
         if (!StorePagerMessage(row, messages, v, asText->Checked()))

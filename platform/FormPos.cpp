@@ -74,6 +74,9 @@ bool ReadBounds(const QString &name, const QString &key, const TBounds &current,
 
 void SaveFormPos(TForm *form, const QString &key)
 {
+    // A form never shown nor placed has no place of its own: keeping its 0,0 would open it
+    // in the screen's corner next time.
+    if (!form->ShownOnce() && !form->testAttribute(Qt::WA_Moved)) return;
     if (form->WindowState() == wsMaximized) return;
     WriteBounds(FormPosName(form), key, {form->Left(), form->Top(), form->Width(), form->Height()});
 }
@@ -92,6 +95,7 @@ void RestoreFormPos(TForm *form, const QString &key)
 void SaveFormPos(QWidget *window, const QString &key)
 {
     if (!window || window->isMaximized()) return;
+    if (!window->windowHandle() && !window->testAttribute(Qt::WA_Moved)) return;  // never shown nor placed
     WriteBounds(window->windowTitle(), key, {window->x(), window->y(), window->width(), window->height()});
 }
 

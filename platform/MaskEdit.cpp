@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStatusTipEvent>
 
 // ---- TEditMask ----------------------------------------------------------------------------
 namespace {
@@ -333,6 +334,14 @@ void RefusedKey()
 {
     if (RefusedKeyObserver()) RefusedKeyObserver()();
     QApplication::beep();
+}
+
+void RefusedKey(QWidget *where, const QString &reason)
+{
+    RefusedKey();
+    if (!where || reason.isEmpty()) return;
+    QStatusTipEvent tip(reason);
+    QCoreApplication::sendEvent(where, &tip);
 }
 
 void SetRefusedKeyObserver(std::function<void()> observer) { RefusedKeyObserver() = std::move(observer); }

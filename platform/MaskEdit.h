@@ -76,6 +76,9 @@ private:
 namespace vcl {
 // The beep that tells the user a typed key was refused; tests may watch it (nullptr: none).
 void RefusedKey();
+// The same, and the reason in the status line of the window holding `where` (sent as a status
+// tip, which the main window's hint line shows).
+void RefusedKey(QWidget *where, const QString &reason);
 void SetRefusedKeyObserver(std::function<void()> observer);
 }
 

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
 
 // ---------------------------------------------------------------------------
 // message boxes
@@ -13,20 +15,75 @@
 namespace T10Dlg {
 namespace {
 std::function<int(const QString &, Kind)> g_answerer;
-QWidget *Owner() { return DlgHost().Owner ? DlgHost().Owner() : nullptr; }
+QPointer<QWidget> g_lastActive;  // the window that was active last
+QWidget *MainWindow() { return DlgHost().Owner ? DlgHost().Owner() : nullptr; }
 QString Title() { return DlgHost().Title ? DlgHost().Title() : QString(); }
+
+// A window that can own a dialog: shown, a real window, and not owned (through its own
+// owners) by the dialog, which would make a loop.
+bool CanOwn(QWidget *owner, const QWidget *dialog)
+{
+    if (!owner || owner == dialog || !owner->isVisible() || !owner->windowHandle()) return false;
+    const Qt::WindowType t = owner->windowType();
+    if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::SplashScreen || t == Qt::Desktop) return false;
+    const QWindow *mine = dialog ? dialog->windowHandle() : nullptr;
+    for (const QWindow *h = owner->windowHandle(); h; h = h->transientParent())
+        if (mine && h == mine) return false;
+    return true;
+}
+
+// The windows the rule applies to: dialogs, tool windows and windows shown modally.
+bool DialogLike(const QWidget *w)
+{
+    if (!w->isWindow()) return false;
+    const Qt::WindowType t = w->windowType();
+    if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::Desktop) return false;
+    return qobject_cast<const QDialog *>(w) || t == Qt::Dialog || t == Qt::Sheet || t == Qt::Tool ||
+           w->windowModality() != Qt::NonModal || w->testAttribute(Qt::WA_ShowModal);
+}
 }
 TDlgHost &DlgHost()
 {
     static TDlgHost h;
     return h;
 }
+
+QWidget *OwnerFor(const QWidget *dialog)
+{
+    if (QWidget *m = QApplication::activeModalWidget(); CanOwn(m, dialog)) return m->window();
+    for (QWidget *w : {QApplication::activeWindow(), g_lastActive.data(), MainWindow()})
+        if (CanOwn(w, dialog)) return w->window();
+    return nullptr;
+}
+
+void AttachToOwner(QWidget *w)
+{
+    if (!DialogLike(w)) return;
+    QWindow *h = w->windowHandle();
+    if (!h) return;
+    QWidget *owner = nullptr;
+    if (QWidget *p = w->parentWidget()) {
+        // Qt has made it transient for its parent's window; only a modal window above that wins.
+        QWidget *m = QApplication::activeModalWidget();
+        if (!CanOwn(m, w) || m->window() == p->window()) return;
+        owner = m->window();
+    } else {
+        owner = OwnerFor(w);
+    }
+    if (owner && h->transientParent() != owner->windowHandle()) h->setTransientParent(owner->windowHandle());
+}
+
+void NoteActiveWindow(QWidget *w)
+{
+    if (w && w->isWindow()) g_lastActive = w;
+}
+
 void SetAnswerer(std::function<int(const QString &, Kind)> answerer) { g_answerer = std::move(answerer); }
 
 int Message(const QString &text, Kind kind, bool yesNo)
 {
     if (g_answerer) return g_answerer(text, kind);
-    QMessageBox box(Owner());
+    QMessageBox box;
     box.setText(QString(text).replace('\r', '\n'));
     box.setWindowTitle(Title());
     box.setIcon(kind == Error ? QMessageBox::Critical
@@ -45,7 +102,7 @@ int Message(const QString &text, Kind kind, bool yesNo)
 int MessageYesNoCancel(const QString &text, Kind kind)
 {
     if (g_answerer) return g_answerer(text, kind);
-    const auto b = QMessageBox::warning(Owner(), Title(), QString(text).replace('\r', '\n'),
+    const auto b = QMessageBox::warning(nullptr, Title(), QString(text).replace('\r', '\n'),
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     return b == QMessageBox::Yes ? Yes : b == QMessageBox::No ? No : Cancel;
 }
@@ -53,7 +110,7 @@ int MessageYesNoCancel(const QString &text, Kind kind)
 int MessageOkCancel(const QString &text, Kind kind)
 {
     if (g_answerer) return g_answerer(text, kind);
-    const auto b = QMessageBox::question(Owner(), Title(), QString(text).replace('\r', '\n'),
+    const auto b = QMessageBox::question(nullptr, Title(), QString(text).replace('\r', '\n'),
                                          QMessageBox::Ok | QMessageBox::Cancel);
     return b == QMessageBox::Ok ? Ok : Cancel;
 }
@@ -131,7 +188,7 @@ bool InputQuery(const QString &title, const QString &prompt, QString &value)
 {
     if (g_inputAnswerer) return g_inputAnswerer(title, prompt, value);
     bool ok = false;
-    const QString t = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, value, &ok);
+    const QString t = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, value, &ok);
     if (ok) value = t;
     return ok;
 }

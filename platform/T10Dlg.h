@@ -1,5 +1,6 @@
 // The program's message boxes, file-name dialogs and input box; tests may answer them.
-// The boxes' owner, caption and file dialogs are the main window's (DlgHost, set by the shell).
+// The boxes' caption and file dialogs are the main window's (DlgHost, set by the shell);
+// every dialog and box belongs to the window it is opened over (OwnerFor).
 #pragma once
 #include <functional>
 #include <QString>
@@ -15,6 +16,18 @@ struct TDlgHost {
     std::function<QFileDialog *(bool save)> FileDialog;  // the open or save dialog of the window
 };
 TDlgHost &DlgHost();
+
+// The window a dialog or box showing now belongs to: the active modal window when there is
+// one, else the window that opened it (the active window, else the one active last, else the
+// main window). Null when none of them is shown; never the dialog itself.
+QWidget *OwnerFor(const QWidget *dialog);
+// Makes a top-level dialog, tool window or modal window transient for OwnerFor before it is
+// mapped, so that the window manager keeps it above that window and places it over it; a
+// dialog with a parent keeps its parent's window unless a modal window is up. The application
+// object runs it for every window as it shows.
+void AttachToOwner(QWidget *w);
+// The application object tells which window became active.
+void NoteActiveWindow(QWidget *w);
 
 enum Answer { Yes = 1, No = 0, Cancel = -1, Ok = 2 };
 enum Kind { Information, Warning, Error, Confirmation };

@@ -1,27 +1,10 @@
 #include "platform/TApplication.h"
-#include <QDialog>
 #include <QMessageBox>
-#include <QPointer>
-#include <QWindow>
+#include "platform/T10Dlg.h"
 #include "platform/T10Error.h"
 
 namespace {
 std::function<void(const QString &)> g_reporter;
-QPointer<QWidget> g_lastActive;  // the window that was active last
-
-// A dialog created without an owner belongs to the window it is opened from:
-// the window manager keeps it above that window and places it over it.
-void AttachToOpener(QWidget *w)
-{
-    if (!w->isWindow() || w->parentWidget()) return;
-    if (!qobject_cast<QDialog *>(w) && w->windowType() != Qt::Dialog && w->windowType() != Qt::Sheet) return;
-    QWindow *h = w->windowHandle();
-    // A dialog that follows another one at once comes before its opener is active again.
-    QWidget *opener = QApplication::activeWindow();
-    if (!opener && g_lastActive && g_lastActive->isVisible()) opener = g_lastActive;
-    if (!h || !opener || opener == w || !opener->windowHandle()) return;
-    if (h->transientParent() != opener->windowHandle()) h->setTransientParent(opener->windowHandle());
-}
 }
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -46,8 +29,8 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         // Sent before the window is mapped: the window manager sees the owner at once.
         if (receiver->isWidgetType()) {
             auto *w = static_cast<QWidget *>(receiver);
-            if (event->type() == QEvent::Show) AttachToOpener(w);
-            if (event->type() == QEvent::WindowActivate && w->isWindow()) g_lastActive = w;
+            if (event->type() == QEvent::Show && w->isWindow()) T10Dlg::AttachToOwner(w);
+            if (event->type() == QEvent::WindowActivate) T10Dlg::NoteActiveWindow(w);
         }
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {

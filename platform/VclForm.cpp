@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QWindow>
 #include "platform/FormPos.h"
 
 TForm::TForm(QWidget *parent) : TControlT<QWidget>(parent)
@@ -105,6 +107,17 @@ void TForm::showEvent(QShowEvent *e)
                 RestoreFormGridPos(this, PosGrid, PosKey);
             else
                 RestoreFormPos(this, PosKey);
+        }
+        // A window without a place of its own opens centred over the window it belongs to.
+        if (!testAttribute(Qt::WA_Moved) && isWindow() && windowHandle() && windowHandle()->transientParent()) {
+            const QRect over = windowHandle()->transientParent()->frameGeometry();
+            QPoint p = over.center() - QPoint(width() / 2, height() / 2);
+            if (const QScreen *sc = windowHandle()->transientParent()->screen()) {
+                const QRect a = sc->availableGeometry();
+                p.setX(std::clamp(p.x(), a.left(), std::max(a.left(), a.right() - frameGeometry().width())));
+                p.setY(std::clamp(p.y(), a.top(), std::max(a.top(), a.bottom() - frameGeometry().height())));
+            }
+            move(p);
         }
     }
     if (OnShow) OnShow(this);

@@ -47,6 +47,8 @@ public:
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int r);  // a result other than mrNone ends ShowModal
 
+    bool ShownOnce() const { return m_shownOnce; }
+
     bool KeyPreview = false;  // the form's OnKeyDown/OnKeyPress see keys first
 
     // Position kept under this settings key ("...\pos"); with PosGrid the

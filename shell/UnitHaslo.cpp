@@ -33,7 +33,9 @@ int LoginUserFor(const QString &entry)
 TFormHaslo::TFormHaslo(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormHaslo"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint);
+    // A small tool window of a fixed size: a title and a close button, no frame to resize by.
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     LoadProgUsers();
     if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, DefaultFilePassword());
     if (ProgUserName(1).isEmpty()) SetProgUserName(1, Tekst(txt::hsGlowny));
@@ -60,13 +62,37 @@ TFormHaslo::TFormHaslo(QWidget *owner) : QDialog(owner)
     m_confirm = new QTimer(this);
     m_confirm->setSingleShot(true);
     connect(m_confirm, &QTimer::timeout, this, [this] { accept(); });
-    resize(260, 110);
+    setFixedSize(QSize(260, 110).expandedTo(minimumSizeHint()));
 }
 
 void TFormHaslo::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    // The main window may be placed by the window manager only after the login shows (the
+    // first idle moment): the login follows it while it shows.
+    if (Form1) Form1->installEventFilter(this);
     FormShow();
+}
+
+void TFormHaslo::hideEvent(QHideEvent *e)
+{
+    if (Form1) Form1->removeEventFilter(this);
+    QDialog::hideEvent(e);
+}
+
+bool TFormHaslo::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == Form1 && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible()) CentreOverMain();
+    return QDialog::eventFilter(o, e);
+}
+
+void TFormHaslo::CentreOverMain()
+{
+    if (!Form1) return;
+    int top = y(), left = x();
+    if (height() < Form1->height()) top = Form1->y() + (Form1->height() - height()) / 2;
+    if (width() < Form1->width()) left = Form1->x() + (Form1->width() - width()) / 2;
+    if (QPoint(left, top) != pos()) move(left, top);
 }
 
 void TFormHaslo::FormShow()
@@ -76,12 +102,7 @@ void TFormHaslo::FormShow()
     Edit1->setEnabled(true);
     BitBtn1->setEnabled(true);
     Edit1->setFocus();
-    if (Form1) {
-        int top = y(), left = x();
-        if (height() < Form1->height()) top = Form1->y() + (Form1->height() - height()) / 2;
-        if (width() < Form1->width()) left = Form1->x() + (Form1->width() - width()) / 2;
-        move(left, top);
-    }
+    CentreOverMain();
     Result = -1;
     Failures = 0;
 }

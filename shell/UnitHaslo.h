@@ -28,9 +28,13 @@ public:
 
     void FormShow();
     void BitBtn1Click();
+    // Centred over the main window where the dialog is smaller than it.
+    void CentreOverMain();
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
     void done(int r) override;
 
 private:

@@ -5960,6 +5960,11 @@ Computer comm. password:</translation>
         <translation>Output OT3 - phone line trouble ind.</translation>
     </message>
     <message>
+        <source>Komunikat pagera nie mieści się w 80 klawiszach.</source>
+        <comment>65149</comment>
+        <translation>The pager message does not fit in 80 keys.</translation>
+    </message>
+    <message>
         <source>Moduł:</source>
         <comment>65150</comment>
         <translation>Module:</translation>

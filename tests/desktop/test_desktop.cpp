@@ -10,16 +10,30 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include "comm/ModemProc.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitKonf.h"
+#include "comm/UnitModem.h"
 #include "comm/async64.h"
+#include "core/DrukSG3.h"
+#include "core/PrintTarget.h"
+#include "core/UnitPrn.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "kv10/UnitDane10.h"
@@ -30,8 +44,15 @@
 #include "shell/UnitHaslo.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/RestProbe.h"
+#include "tests/devices/AtModem.h"
+#include "tests/devices/Pty.h"
+#include "tests/devices/Tru100.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "wireless/RbzLink.h"
+#include "wireless/UnitLVLST.h"
+#include "wireless/UnitNowaCz.h"
 #include "wireless/UnitRadio.h"
+#include "wireless/UnitZuruvurad.h"
 
 namespace {
 // The sanitizers' checks roughly double the processor time of the same work;
@@ -44,8 +65,10 @@ constexpr long long CpuScale = 1;
 
 const int ScreenW = 1366, ScreenH = 768;
 
-// Runs the event loop until ready() holds; false after boundMs.
-bool WaitFor(const std::function<bool()> &ready, int boundMs = 10000)
+// Runs the event loop until ready() holds; false after boundMs. (A template: the exact match
+// wins over the stand-ins' spinning wait, which runs no event loop of its own.)
+template <class F>
+bool WaitFor(const F &ready, int boundMs = 10000)
 {
     if (ready()) return true;
     QEventLoop loop;
@@ -96,6 +119,72 @@ QString NotTransientFor(QWidget *dialog, QWidget *opener)
                                       : QStringLiteral("no window"));
 }
 
+// The window manager's view, read from the display.
+xcb_connection_t *Display()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+xcb_atom_t Atom(const char *name)
+{
+    xcb_connection_t *c = Display();
+    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+// The 32-bit values of a window's property (windows or atoms).
+QList<quint32> Property(xcb_window_t w, const char *name)
+{
+    QList<quint32> out;
+    xcb_connection_t *c = Display();
+    if (!c) return out;
+    xcb_get_property_reply_t *r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+    if (r && r->format == 32) {
+        const auto *v = static_cast<const quint32 *>(xcb_get_property_value(r));
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i) out << v[i];
+    }
+    free(r);
+    return out;
+}
+xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(Display())).data->root; }
+// Whether the window manager stacks `upper` above `lower` (both shown).
+bool StackedAbove(QWidget *upper, QWidget *lower)
+{
+    const QList<quint32> order = Property(Root(), "_NET_CLIENT_LIST_STACKING");  // bottom to top
+    const qsizetype u = order.indexOf(quint32(upper->winId())), l = order.indexOf(quint32(lower->winId()));
+    return u >= 0 && l >= 0 && u > l;
+}
+QString StackingOf(const std::initializer_list<QWidget *> &ws)
+{
+    const QList<quint32> order = Property(Root(), "_NET_CLIENT_LIST_STACKING");
+    QStringList out;
+    for (QWidget *w : ws) out << NameOf(w) + QStringLiteral(" at %1").arg(order.indexOf(quint32(w->winId())));
+    return out.join(QStringLiteral(", "));
+}
+// A picture of the screen when T10_SHOTS_DIR names a folder.
+void Shot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("T10_SHOTS_DIR");
+    if (dir.isEmpty() || !QGuiApplication::primaryScreen()) return;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+// Frame centres within a frame's thickness of each other.
+bool CentredOver(const QWidget *w, const QWidget *over)
+{
+    const QPoint d = w->frameGeometry().center() - over->frameGeometry().center();
+    return std::abs(d.x()) <= 12 && std::abs(d.y()) <= 24;
+}
+// Closes a dialog or window as its close box does.
+void CloseWindow(QWidget *w)
+{
+    if (auto *dlg = qobject_cast<QDialog *>(w))
+        dlg->reject();
+    else
+        w->close();
+}
+
 struct DesktopTest : ::testing::Test {
     void SetUp() override
     {
@@ -115,9 +204,24 @@ struct DesktopTest : ::testing::Test {
         CreateStartupWindows();
         TFormHaslo::ConfirmDelayMs = 0;
         Form1->show();
-        // The first idle moment asks for the password and makes new KV-10 data.
+        // The first idle moment asks for the password and makes new KV-10 data. The login is
+        // answered once the window manager shows it over the main window (or after a bound);
+        // what it was transient for and where it stood are kept for the login test.
+        QElapsedTimer since;
+        since.start();
         std::function<void()> login = [&] {
-            if (FormHaslo->isVisible()) {
+            const bool shown = FormHaslo->isVisible() && FormHaslo->windowHandle() &&
+                               FormHaslo->windowHandle()->isExposed() && Form1->windowHandle()->isExposed();
+            if (shown && (CentredOver(FormHaslo, Form1) || since.elapsed() > 5000)) {
+                loginOwner = NotTransientFor(FormHaslo, Form1);
+                loginCentred = CentredOver(FormHaslo, Form1);
+                loginWhere = QStringLiteral("login at %1,%2 %3x%4, main window at %5,%6 %7x%8")
+                                 .arg(FormHaslo->frameGeometry().x()).arg(FormHaslo->frameGeometry().y())
+                                 .arg(FormHaslo->frameGeometry().width()).arg(FormHaslo->frameGeometry().height())
+                                 .arg(Form1->frameGeometry().x()).arg(Form1->frameGeometry().y())
+                                 .arg(Form1->frameGeometry().width()).arg(Form1->frameGeometry().height());
+                loginActions = Property(xcb_window_t(FormHaslo->winId()), "_NET_WM_ALLOWED_ACTIONS");
+                Shot(QStringLiteral("desktop-login"));
                 FormHaslo->Edit1->setText(DefaultFilePassword());
                 FormHaslo->BitBtn1Click();
             } else {
@@ -179,9 +283,74 @@ struct DesktopTest : ::testing::Test {
         EXPECT_LE(total.wmCpuMs, limit) << total.Describe().toStdString();
     }
 
+    // Runs `open`, which waits in modal windows' own loops; each modal window that comes up
+    // in them is given to `inside` from inside its loop and closed afterwards (unless
+    // `inside` closed it). Returns how many came.
+    int InsideModals(const std::function<void()> &open, const std::function<void(QWidget *, int)> &inside)
+    {
+        int count = 0;
+        bool busy = false, done = false;
+        QWidget *outer = QApplication::activeModalWidget();
+        QPointer<QWidget> last;
+        const int level = QThread::currentThread()->loopLevel();
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, Form1, [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            // Only from inside the window's own loop: closed before, the loop would run for ever.
+            if (busy || done || !d || d == outer || (d == last && d->isVisible()) ||
+                QThread::currentThread()->loopLevel() <= level)
+                return;
+            busy = true;
+            last = d;
+            inside(d, count++);
+            if (last && last->isVisible()) CloseWindow(last);
+            busy = false;
+        });
+        look.start(10);
+        open();
+        done = true;
+        return count;
+    }
+    // While it lives, boxes and file dialogs are shown for real (no answerers), as a user sees them.
+    struct TRealBoxes {
+        explicit TRealBoxes(DesktopTest *t) : test(t)
+        {
+            T10Dlg::SetAnswerer(nullptr);
+            T10Dlg::SetFileAnswerer(nullptr);
+        }
+        ~TRealBoxes()
+        {
+            T10Dlg::SetAnswerer([t = test](const QString &text, T10Dlg::Kind) {
+                t->messages << text;
+                return int(T10Dlg::No);
+            });
+            T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
+        }
+        DesktopTest *test;
+    };
+    // The dialog belongs to `opener`: transient for it, stacked above it by the window manager
+    // and opened over it (its centre on the opener's window).
+    void ExpectBelongs(QWidget *dialog, QWidget *opener, const QString &what)
+    {
+        const QString t = NotTransientFor(dialog, opener);
+        EXPECT_TRUE(t.isEmpty()) << what.toStdString() << ": " << t.toStdString();
+        EXPECT_TRUE(WaitFor([&] { return StackedAbove(dialog, opener->window()); }, 5000))
+            << what.toStdString() << ": " << StackingOf({dialog, opener->window()}).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 5000))
+            << what.toStdString() << ": never shown";
+        const QRect d = dialog->frameGeometry(), o = opener->window()->frameGeometry();
+        EXPECT_TRUE(o.contains(d.center())) << what.toStdString() << ": at " << d.x() << "," << d.y() << " "
+                                            << d.width() << "x" << d.height() << ", opener at " << o.x() << ","
+                                            << o.y() << " " << o.width() << "x" << o.height();
+        Shot(QStringLiteral("desktop-") + what);
+    }
+
     TRestProbe probe;
     TRestSample total;  // the sum of all watches
     QStringList messages;
+    QString loginOwner, loginWhere;  // what the login was transient for (empty: the main window), where
+    bool loginCentred = false;
+    QList<quint32> loginActions;     // what the window manager allows with the login window
     bool restless = false;  // a spinning program makes every later step slow: stop there
 };
 
@@ -307,6 +476,163 @@ TEST_F(DesktopTest, EveryWindowAndDialogFitsBelongsAndRests)
     // And with everything closed again, two seconds of rest.
     ExpectRest(QStringLiteral("main window"), 2000);
     CheckTotals();
+}
+
+// The login of the first idle moment belongs to the main window wherever the window manager
+// placed that, stands centred over it, and is a fixed-size tool window: no resize frame.
+TEST_F(DesktopTest, LoginBelongsToTheMainWindowAndStandsOverIt)
+{
+    EXPECT_TRUE(loginOwner.isEmpty()) << loginOwner.toStdString();
+    EXPECT_TRUE(loginCentred) << loginWhere.toStdString();
+    ASSERT_FALSE(loginActions.isEmpty());
+    EXPECT_FALSE(loginActions.contains(quint32(Atom("_NET_WM_ACTION_RESIZE"))));
+    // A later password question is the same dialog over the same window (closed: no change).
+    EXPECT_EQ(InsideModals([] { FindAction(QStringLiteral("Zmianahasa1"))->trigger(); },
+                           [&](QWidget *d, int n) {
+                               if (n > 0) return;
+                               EXPECT_EQ(d, FormHaslo);
+                               ExpectBelongs(d, Form1, QStringLiteral("password-change"));
+                               EXPECT_TRUE(CentredOver(d, Form1));
+                           }),
+              1);
+}
+
+namespace {
+struct TNestedRow {
+    const char *name;
+    std::function<void()> open;                   // opens the first modal window
+    std::function<void(DesktopTest *, QWidget *)> inside;  // from inside it: opens and checks the next
+};
+}  // namespace
+
+// A dialog or box opened from a modal dialog belongs to that dialog, not to the main window.
+TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString missing = QDir(tmp.path()).filePath(QStringLiteral("not-there"));
+    TPrintCanvas::SetPrinterQuery([] { return false; });
+    const TNestedRow rows[] = {
+        {"configuration-modem-details", [] { FindAction(QStringLiteral("Konfiguracja2"))->trigger(); },
+         [](DesktopTest *t, QWidget *konf) {
+             EXPECT_EQ(t->InsideModals([] { FormKonf->BitBtnModemClick(); },
+                                       [&](QWidget *d, int) {
+                                           EXPECT_EQ(d, FormModem);
+                                           t->ExpectBelongs(d, konf, QStringLiteral("configuration-modem-details"));
+                                       }),
+                       1);
+         }},
+        {"configuration-data-folder-refused", [] { FindAction(QStringLiteral("Konfiguracja2"))->trigger(); },
+         [&missing](DesktopTest *t, QWidget *konf) {
+             const QString was = DataDir;
+             TRealBoxes real(t);
+             EXPECT_EQ(t->InsideModals(
+                           [&] {
+                               FormKonf->Edit1->SetText(missing);
+                               EXPECT_FALSE(FormKonf->ApplyDataFolder());
+                           },
+                           [&](QWidget *d, int) {
+                               EXPECT_TRUE(qobject_cast<QMessageBox *>(d)) << NameOf(d).toStdString();
+                               t->ExpectBelongs(d, konf, QStringLiteral("configuration-data-folder-refused"));
+                           }),
+                       1);
+             EXPECT_EQ(DataDir, was);
+             FormKonf->Edit1->SetText(was);  // the dialog closes only with a usable folder
+         }},
+        {"print-grid-no-printer", [] { PrintReportPreview(TReportSection::Info); },
+         [](DesktopTest *t, QWidget *grid) {
+             EXPECT_EQ(grid, FormDrukSG);
+             TRealBoxes real(t);
+             // "Brak drukarki", then the PDF file's save dialog (cancelled).
+             EXPECT_EQ(t->InsideModals([] { FormDrukSG->PrintWithSetup(); },
+                                       [&](QWidget *d, int n) {
+                                           const bool right = n == 0 ? qobject_cast<QMessageBox *>(d) != nullptr
+                                                                     : qobject_cast<QFileDialog *>(d) != nullptr;
+                                           EXPECT_TRUE(right) << n << ": " << NameOf(d).toStdString();
+                                           t->ExpectBelongs(d, grid, QStringLiteral("print-grid-no-printer-%1").arg(n));
+                                           // The grid itself stays above the main window meanwhile.
+                                           EXPECT_TRUE(StackedAbove(grid, Form1)) << StackingOf({d, grid, Form1}).toStdString();
+                                       }),
+                       2);
+         }},
+    };
+    for (const TNestedRow &r : rows) {
+        SCOPED_TRACE(r.name);
+        Form1->activateWindow();
+        ASSERT_TRUE(WaitFor([] { return Form1->isActiveWindow(); }));
+        const int n = InsideModals(r.open, [&](QWidget *first, int k) {
+            if (k > 0) return;
+            ExpectBelongs(first, Form1, QString::fromLatin1(r.name) + QStringLiteral("-first"));
+            r.inside(this, first);
+        });
+        EXPECT_GE(n, 1) << messages.join("; ").toStdString();
+    }
+    TPrintCanvas::SetPrinterQuery(nullptr);
+}
+
+// The TRU-100 window's "Nowe urządzenie" belongs to the window it is opened from, and a box
+// raised while the stay-on-top level chart is up (the port pulled out) comes above the chart.
+TEST_F(DesktopTest, Tru100DialogsAndTheBoxOverTheLevelChart)
+{
+    TPty pty;
+    ASSERT_TRUE(pty.Ok());
+    TTru100 dev{pty};
+    TComm64::SetPortsSetting(QStringLiteral("Com2"), pty.SlavePath());
+    Form1->PortRS.SetName("Com2");
+    FindAction(QStringLiteral("Zuruvurad1"))->trigger();
+    ASSERT_NE(FormRbz, nullptr);
+    ASSERT_TRUE(WaitFor([] { return FormRbz && !FormRbz->ControllerVersion.isEmpty() && CommState == stop_ &&
+                                    RbzReadBlockNo == RbzNoPass && DataReadDone; }, 20000))
+        << messages.join("; ").toStdString();
+
+    FormRbz->BitBtn5Click();
+    ASSERT_TRUE(WaitFor([] { return FormNowaCz->isVisible() && FormNowaCz->windowHandle()->isExposed(); }));
+    ExpectBelongs(FormNowaCz, FormRbz, QStringLiteral("tru100-new-device"));
+    FormNowaCz->close();
+    ASSERT_TRUE(WaitFor([] { return !FormNowaCz->isVisible(); }));
+
+    TRealBoxes real(this);
+    EXPECT_EQ(InsideModals([] { FormRbz->BitBtn7Click(); },
+                           [&](QWidget *d, int n) {
+                               if (n == 0) {
+                                   EXPECT_EQ(d, FormLVLST);
+                                   ExpectBelongs(d, FormRbz, QStringLiteral("tru100-level-chart"));
+                                   // The adapter is pulled out: the lost-port box comes while the chart is up.
+                                   bool seen = false;
+                                   EXPECT_EQ(InsideModals(
+                                                 [&] {
+                                                     pty.CloseMaster();
+                                                     WaitFor([&] { return seen && QApplication::activeModalWidget() == FormLVLST; });
+                                                 },
+                                                 [&](QWidget *box, int) {
+                                                     EXPECT_TRUE(qobject_cast<QMessageBox *>(box)) << NameOf(box).toStdString();
+                                                     ExpectBelongs(box, FormLVLST, QStringLiteral("tru100-lost-port-over-chart"));
+                                                     seen = true;
+                                                 }),
+                                             1);
+                               }
+                           }),
+              1);
+}
+
+// The modem window ("Inicjowanie modemu") of the tool bar's Modem belongs to the main window.
+TEST_F(DesktopTest, ModemWindowBelongsToTheMainWindow)
+{
+    TPty pty;
+    ASSERT_TRUE(pty.Ok());
+    TAtModem modem{pty, nullptr};
+    TComm64::SetPortsSetting(QStringLiteral("Com4"), pty.SlavePath());
+    TPortRecord &m = Form1->ModemRS;
+    m.SetName("Com4");
+    TPortRecord::SetFieldText(m.Reset, 30, "ATZ");
+    Form1->activateWindow();
+    ASSERT_TRUE(WaitFor([] { return Form1->isActiveWindow(); }));
+    FindAction(QStringLiteral("Modem1"))->trigger();
+    ASSERT_TRUE(WaitFor([] { return FormModProc->isVisible() && FormModProc->windowHandle()->isExposed(); }))
+        << messages.join("; ").toStdString();
+    ExpectBelongs(FormModProc, Form1, QStringLiteral("modem-window"));
+    FormModProc->BitBtnNieClick();
+    ASSERT_TRUE(WaitFor([] { return !FormModProc->isVisible(); }));
 }
 
 int main(int argc, char **argv)

@@ -296,6 +296,17 @@ TEST_F(Dane10Test, PagerMessageTypingStopsAtTheFirstKeyThatDoesNotFit)
     AnswerAll(1);
     int beeps = 0;
     vcl::SetRefusedKeyObserver([&beeps] { ++beeps; });
+    // What the status line of the editor's window is given (the main window shows it).
+    struct TTips : QObject {
+        QStringList got;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::StatusTip) got << static_cast<QStatusTipEvent *>(e)->tip();
+            return false;
+        }
+    } tips;
+    form->installEventFilter(&tips);
+    const QString full = Tekst(txt::dnPagerFull);
     struct Case {
         bool asText;
         QString typed;
@@ -321,10 +332,13 @@ TEST_F(Dane10Test, PagerMessageTypingStopsAtTheFirstKeyThatDoesNotFit)
             ASSERT_TRUE(laterFits);
         }
         beeps = 0;
+        tips.got.clear();
         ASSERT_NO_FATAL_FAILURE(TypeInCell(g, 1, 1, c.typed));
         const PagerKeys stored = ReadPagerKeys(PanelImage, 255, PagerMessageBytes, a);
         EXPECT_EQ(stored, c.asText ? TextToPagerKeys(kept) : kept);
         EXPECT_EQ(beeps, c.typed.size() - n);
+        // Every refused key says why in the status line too: with the bell off typing would just stop.
+        EXPECT_EQ(tips.got, QStringList(QList<QString>(c.typed.size() - n, full)));
         // A deletion types again.
         ASSERT_TRUE(g->FocusCell(1, 1));
         ui::Key(g, Qt::Key_F2);
@@ -342,6 +356,7 @@ TEST_F(Dane10Test, PagerMessageTypingStopsAtTheFirstKeyThatDoesNotFit)
     form->SG_KomPgExit();
     const TPanelImage before = PanelImage;
     beeps = 0;
+    tips.got.clear();
     QApplication::clipboard()->setText(QString(60, QLatin1Char('W')));
     ASSERT_TRUE(g->FocusCell(1, 1));
     ui::Key(g, Qt::Key_F2);
@@ -350,11 +365,15 @@ TEST_F(Dane10Test, PagerMessageTypingStopsAtTheFirstKeyThatDoesNotFit)
     EXPECT_TRUE(PanelImage == before);
     EXPECT_EQ(g->InplaceEditor()->Text(), QStringLiteral("ALARM"));
     EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(tips.got.size(), 1);
+    EXPECT_EQ(tips.got.value(0), full);
     QApplication::clipboard()->setText(QStringLiteral(" w 12"));
     ui::Key(g->InplaceEditor(), Qt::Key_V, QString(), Qt::ControlModifier);
     ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(ReadPagerKeys(PanelImage, 255, PagerMessageBytes, a), TextToPagerKeys(QStringLiteral("ALARM W 12")));
     EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(tips.got.size(), 1);
+    form->removeEventFilter(&tips);
     vcl::SetRefusedKeyObserver(nullptr);
 }
 

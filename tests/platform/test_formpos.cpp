@@ -159,6 +159,37 @@ TEST(FormPos, PlainWindowUsesTheSameValueAndSkipsSizesOfZero)
     SetDesktopSizeOverride(0, 0);
 }
 
+// A window created at start-up and never opened keeps the place stored from an earlier run:
+// its own 0,0 would open it in the screen's corner next time. Once shown or placed it is saved.
+TEST(FormPos, AWindowNeverShownNorPlacedKeepsTheStoredPlace)
+{
+    const QByteArray earlier = Value(300, 200, 400, 300);
+    {
+        TRegistry(kKey).WriteBinary("Nieotwarte", earlier);
+        TForm f;
+        f.SetCaption("Nieotwarte");
+        f.resize(400, 300);
+        SaveFormPos(&f, kKey);
+        EXPECT_EQ(TRegistry(kKey).ReadBinary("Nieotwarte"), earlier);
+        f.show();
+        f.hide();
+        SaveFormPos(&f, kKey);
+        EXPECT_NE(TRegistry(kKey).ReadBinary("Nieotwarte"), earlier);
+    }
+    {
+        TRegistry(kKey).WriteBinary("Nieotwarte", earlier);
+        QWidget w;
+        w.setWindowTitle("Nieotwarte");
+        w.resize(400, 300);
+        SaveFormPos(&w, kKey);
+        EXPECT_EQ(TRegistry(kKey).ReadBinary("Nieotwarte"), earlier);
+        w.show();
+        w.hide();
+        SaveFormPos(&w, kKey);
+        EXPECT_NE(TRegistry(kKey).ReadBinary("Nieotwarte"), earlier);
+    }
+}
+
 TEST(GridHelpers, BitsCellsSelectionAndColumnSize)
 {
     TStringGrid g(nullptr, 10, 10);

@@ -8,6 +8,7 @@
 #include "cmx/UnitGSM.h"
 #include "comm/ModemProc.h"
 #include "comm/UnitRsCon.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "kv10/UnitDane10.h"
 #include "kv5kv6/UnitDane5.h"
@@ -23,6 +24,7 @@
 #include "wireless/UnitNowaCz.h"
 #include "wireless/UnitRadio.h"
 #include "wireless/UnitZuruvurad.h"
+#include "tests/common/GridInput.h"
 #include "tests/shell/ShellTestUtil.h"
 
 namespace {
@@ -174,4 +176,17 @@ TEST_F(EditorWindowsTest, WirelessControllerDataCloseEveryOtherFamilysEditor)
         EXPECT_TRUE(FormShowing(FormRbz));
     }
     T10Dlg::SetFileAnswerer(nullptr);
+}
+
+// A refused pager key is told in the main window's hint line as well as by the bell.
+TEST_F(EditorWindowsTest, ARefusedPagerKeyIsToldInTheHintLine)
+{
+    Form1->KV10V4plus1Click(Form1->KV10v461);
+    ASSERT_NE(FormDn, nullptr);
+    FormDn->PC1->SetActivePage(FormDn->TabSheetTel);
+    FormDn->PC1Change();
+    FormDn->CB_txt->SetChecked(false);
+    ASSERT_NE(Form1->LabelHint->text(), Tekst(txt::dnPagerFull));
+    ui::TypeInCell(FormDn->SG_KomPg, 1, 1, QString(81, QLatin1Char('1')));
+    EXPECT_EQ(Form1->LabelHint->text(), Tekst(txt::dnPagerFull));
 }

@@ -464,7 +464,7 @@ void TForm1::FormCreate()
     if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, DefaultFilePassword());
     FilePassword = ProgUserPassword(1);
 
-    setWindowTitle(name);
+    SetOwnCaption(name);
     RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 
     RecentFiles.clear();
@@ -836,7 +836,7 @@ bool TForm1::FormClose(bool ask)
     } catch (...) {
     }
     if (FormRbz && FormShowing(FormRbz)) CloseForm(FormRbz);
-    setWindowTitle(ProgramName());
+    SetOwnCaption(ProgramName());
     SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
     WriteSettings();
     // The settings reach the disk before the program ends, written while the

@@ -837,7 +837,8 @@ bool TForm1::FormClose(bool ask)
     }
     if (FormRbz && FormShowing(FormRbz)) CloseForm(FormRbz);
     SetOwnCaption(ProgramName());
-    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    // Under the name it is restored by, whatever child title the caption shows.
+    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"), OwnCaption());
     WriteSettings();
     // The settings reach the disk before the program ends, written while the
     // windows go on drawing; a failure is told once (not at an end by a

@@ -203,8 +203,8 @@ public:
 
     QString CurrentHint;  // the application's current hint text
 
-    // The caption of the window's own (program name, data file). While an MDI
-    // child is maximised the MDI area shows it with the child's title added.
+    // The window's own caption (program name, data file). While an MDI child
+    // is maximised the MDI area shows it with the child's title added.
     const QString &OwnCaption() const { return m_ownCaption; }
 
     // The system ends the program (SIGTERM, SIGHUP: a log-out): the shut-down

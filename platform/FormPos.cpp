@@ -94,9 +94,14 @@ void RestoreFormPos(TForm *form, const QString &key)
 
 void SaveFormPos(QWidget *window, const QString &key)
 {
+    if (window) SaveFormPos(window, key, window->windowTitle());
+}
+
+void SaveFormPos(QWidget *window, const QString &key, const QString &name)
+{
     if (!window || window->isMaximized()) return;
     if (!window->windowHandle() && !window->testAttribute(Qt::WA_Moved)) return;  // never shown nor placed
-    WriteBounds(window->windowTitle(), key, {window->x(), window->y(), window->width(), window->height()});
+    WriteBounds(name, key, {window->x(), window->y(), window->width(), window->height()});
 }
 
 void RestoreFormPos(QWidget *window, const QString &key)

@@ -13,6 +13,9 @@ void RestoreFormPos(TForm *form, const QString &key);
 // The same value for a plain Qt window, named by its window title; a window
 // of fixed size keeps its size.
 void SaveFormPos(QWidget *window, const QString &key);
+// The same under a name of its own (a main window whose shown caption the MDI
+// area extends with a maximised child's title).
+void SaveFormPos(QWidget *window, const QString &key, const QString &name);
 void RestoreFormPos(QWidget *window, const QString &key);
 // 80-byte value: the bounds, then 32 unsigned 16-bit column widths.
 void SaveFormGridPos(TForm *form, TStringGrid *grid, const QString &key);

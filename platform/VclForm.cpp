@@ -60,11 +60,13 @@ TWindowState TForm::WindowState() const
 void TForm::SetWindowState(TWindowState s)
 {
     QWidget *f = Frame();
-    switch (s) {
-    case wsMaximized: f->setWindowState(Qt::WindowMaximized); break;
-    case wsMinimized: f->setWindowState(Qt::WindowMinimized); break;
-    default: f->setWindowState(Qt::WindowNoState); break;
-    }
+    // Only the size state changes: an MDI frame's active flag stays, and a
+    // state the window already has is not set again.
+    const Qt::WindowStates size = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    Qt::WindowStates want = f->windowState() & ~size;
+    if (s == wsMaximized) want |= Qt::WindowMaximized;
+    if (s == wsMinimized) want |= Qt::WindowMinimized;
+    if (want != f->windowState()) f->setWindowState(want);
 }
 
 void TForm::Show()

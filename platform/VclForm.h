@@ -19,7 +19,12 @@ public:
     ~TForm() override;
 
     QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString &c) { setWindowTitle(c); }
+    // Qt sends a title change for every empty title set: a caption already
+    // shown is not set again.
+    void SetCaption(const QString &c)
+    {
+        if (c != windowTitle()) setWindowTitle(c);
+    }
     // The form's Hint names its stored position; it is no tooltip.
     QString Hint() const { return m_hint; }
     void SetHint(const QString &h) { m_hint = h; }

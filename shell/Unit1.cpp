@@ -470,7 +470,7 @@ void TForm1::FormCreate()
     if (ProgUserPassword(1).isEmpty()) SetProgUserPassword(1, DefaultFilePassword());
     FilePassword = ProgUserPassword(1);
 
-    setWindowTitle(name);
+    SetOwnCaption(name);
     RestoreFormPos(this, RegistryKey + QStringLiteral("\\pos"));
 
     RecentFiles.clear();
@@ -864,8 +864,9 @@ bool TForm1::FormClose(bool ask)
     } catch (...) {
     }
     if (FormRbz && FormShowing(FormRbz)) CloseForm(FormRbz);
-    setWindowTitle(ProgramName());
-    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"));
+    SetOwnCaption(ProgramName());
+    // Under the name it is restored by, whatever child title the caption shows.
+    SaveFormPos(this, RegistryKey + QStringLiteral("\\pos"), OwnCaption());
     WriteSettings();
     // The settings reach the disk before the program ends, written while the
     // windows go on drawing; a failure is told once (not at an end by a

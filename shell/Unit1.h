@@ -205,6 +205,10 @@ public:
 
     QString CurrentHint;  // the application's current hint text
 
+    // The window's own caption (program name, data file). While an MDI child
+    // is maximised the MDI area shows it with the child's title added.
+    const QString &OwnCaption() const { return m_ownCaption; }
+
     // The system ends the program (SIGTERM, SIGHUP: a log-out): the shut-down
     // of a close without its questions, settings written, then the program ends.
     void EndBySignal();
@@ -224,6 +228,10 @@ private:
     void BuildToolbars();
     void BuildStatusBar();
     void SetNewItemCaption(QAction *a, const QString &caption);
+    // Sets the own caption when it changed: the caption's one writer here, which
+    // never compares with what the MDI area shows.
+    void SetOwnCaption(const QString &caption);
+    QString m_ownCaption;
     bool m_closing = false;
     int m_usersNotice = 0;  // damaged users block: 0 not told yet, 1 telling, 2 told
 };

@@ -71,18 +71,6 @@ void SetEnabled(QWidget *w, bool on)
     if (w && w->isEnabled() != on) w->setEnabled(on);
 }
 
-// The caption the window shows for its own caption: while an MDI child is
-// maximised the area appends the child's title ("name - [child]") and does so
-// again whenever the caption is set.
-QString ShownCaption(const QString &own, const QMdiArea *area)
-{
-    const QMdiSubWindow *sub = area ? area->activeSubWindow() : nullptr;
-    if (!sub || !sub->isMaximized() || !sub->isVisible()) return own;
-    const QString child = sub->windowTitle();
-    if (child.isEmpty() || own.contains(QMdiSubWindow::tr("- [%1]").arg(child))) return own;
-    return QMdiSubWindow::tr("%1 - [%2]").arg(own, child);
-}
-
 bool KeypadShowing()
 {
     return (FormKeypad && FormKeypad->isVisible()) || (FormKeypad6 && FormKeypad6->isVisible()) ||
@@ -170,8 +158,7 @@ void TForm1::AppIdle()
 
     QString caption = ProgramName();
     if (!DataFileName.isEmpty()) caption += QStringLiteral(" - ") + QFileInfo(DataFileName).completeBaseName();
-    // Compared as shown: the MDI area adds a maximised child's title to ours.
-    if (windowTitle() != ShownCaption(caption, MdiArea)) setWindowTitle(caption);
+    SetOwnCaption(caption);
 
     UpdateStatus();
 
@@ -186,6 +173,16 @@ void TForm1::AppIdle()
         LocalLink = false;
         LocalConnectEnable();  // "Zakończ połączenie" goes with the link it ends
     }
+}
+
+void TForm1::SetOwnCaption(const QString &caption)
+{
+    // The MDI area composes "name - [child]" from this, and takes it back
+    // when the application loses the activation: what the window shows is
+    // its business, so only a change of our own text is set.
+    if (caption == m_ownCaption) return;
+    m_ownCaption = caption;
+    setWindowTitle(caption);
 }
 
 void TForm1::ApplyUserRights()

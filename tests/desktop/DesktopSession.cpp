@@ -146,18 +146,59 @@ bool Start(int width, int height, std::string *error)
     }
     const std::string display = ":" + number;
     setenv("DISPLAY", display.c_str(), 1);
+    if (!StartWindowManager(error)) {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool StartWindowManager(std::string *error)
+{
+    if (g_group <= 0) {
+        *error = "no display";
+        return false;
+    }
+    const pid_t self = getpid();
     g_wm = fork();
     if (g_wm == 0) {
         const char *argv[] = {"openbox", "--sm-disable", nullptr};
         Exec(self, g_server, argv);
     }
     if (g_wm > 0) setpgid(g_wm, g_server);
-    if (g_wm < 0 || !WaitForWindowManager(display, error)) {
+    if (g_wm < 0 || !WaitForWindowManager(getenv("DISPLAY"), error)) {
         if (error->empty()) *error = "the window manager did not start (package openbox)";
-        Stop();
         return false;
     }
     return true;
+}
+
+void StopWindowManager()
+{
+    if (g_wm <= 0) return;
+    kill(g_wm, SIGTERM);
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::seconds(5);
+    while (!Exited(g_wm)) {
+        if (clock::now() > deadline) {
+            kill(g_wm, SIGKILL);
+            waitpid(g_wm, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    g_wm = 0;
+    // The root still names the ended manager's check window: a new one is awaited by it.
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t *a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        if (a) xcb_delete_property(c, root, a->atom);
+        free(a);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // a round trip: the deletion is done
+    }
+    xcb_disconnect(c);
 }
 
 void Stop()

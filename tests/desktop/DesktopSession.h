@@ -11,6 +11,9 @@ namespace DesktopSession {
 bool Start(int width, int height, std::string *error);
 // Ends both and waits for them (also run at exit and on a fatal signal).
 void Stop();
+// Ends the window manager alone (its windows stay mapped), and starts it again.
+void StopWindowManager();
+bool StartWindowManager(std::string *error);
 // The display's and the window manager's process ids (0 when not running).
 pid_t ServerPid();
 pid_t WindowManagerPid();

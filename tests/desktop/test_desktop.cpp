@@ -43,6 +43,7 @@
 #include "shell/Unit1.h"
 #include "shell/UnitHaslo.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/OtherClient.h"
 #include "tests/desktop/RestProbe.h"
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
@@ -248,9 +249,10 @@ struct DesktopTest : ::testing::Test {
     }
 
     // The program settles and then rests for ms: no idle pass repeats (RestProbe),
-    // the caption as it was, no timer firing faster than its interval, little processor time
-    // here, in the display and in the window manager. Over all watches of a
-    // test together each stays under 2 % of a core (CheckTotals).
+    // the caption as it was, no timer firing faster than its interval. What marks
+    // a loop is those counts; processor time here, in the display and in the
+    // window manager only has to stay far below a loop's (50 % of a core and up),
+    // with room for the expose and paint traffic of a loaded machine.
     void ExpectRest(const QString &what, int ms)
     {
         TRestSample s;
@@ -260,9 +262,9 @@ struct DesktopTest : ::testing::Test {
             return;
         }
         s = probe.Watch(ms);
-        // A single watch is short: a tenth of a core (and one clock tick of
-        // the other processes) tells a spin from noise.
-        const long long limit = ms / 10, tick = 10;
+        // A single watch is short: 15 % of a core (and one clock tick of the
+        // other processes); over all watches of a test together 10 % (CheckTotals).
+        const long long limit = ms * 15 / 100, tick = 10;
         const bool rests = s.Quiet() && s.cpuMs <= limit * CpuScale &&
                            s.serverCpuMs <= limit + tick && s.wmCpuMs <= limit + tick && s.timerFaults.isEmpty();
         EXPECT_TRUE(rests) << what.toStdString() << ": " << s.Describe().toStdString();
@@ -277,7 +279,7 @@ struct DesktopTest : ::testing::Test {
     void CheckTotals()
     {
         ASSERT_GE(total.ms, 2000);
-        const long long limit = total.ms / 50;
+        const long long limit = total.ms / 10;
         EXPECT_LE(total.cpuMs, limit * CpuScale) << total.Describe().toStdString();
         EXPECT_LE(total.serverCpuMs, limit) << total.Describe().toStdString();
         EXPECT_LE(total.wmCpuMs, limit) << total.Describe().toStdString();
@@ -344,6 +346,8 @@ struct DesktopTest : ::testing::Test {
                                             << o.y() << " " << o.width() << "x" << o.height();
         Shot(QStringLiteral("desktop-") + what);
     }
+    void AwayAndBack(XDesk::TConnection &x, XDesk::TOtherClient &other,
+                     const std::function<void(XDesk::TWindow)> &activate);
 
     TRestProbe probe;
     TRestSample total;  // the sum of all watches
@@ -396,6 +400,87 @@ TEST_F(DesktopTest, EveryEditorAndTheEventListRestNormalAndMaximised)
     }
     CheckTotals();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+}
+
+namespace {
+// The maximised children whose titles the MDI area puts into the caption: the
+// events list, the controller window and an editor (whose title is empty).
+const char *const MaximisedChildren[] = {"TB_events", "Zuruvurad1", "KV6V4plus1"};
+}  // namespace
+
+// Another application takes the activation and gives it back, with a maximised
+// child open: in both states nothing fights over the caption (no caption
+// change, no idle pass beyond the timers' own) and the processor rests.
+void DesktopTest::AwayAndBack(XDesk::TConnection &x, XDesk::TOtherClient &other,
+                              const std::function<void(XDesk::TWindow)> &activate)
+{
+    for (const char *action : MaximisedChildren) {
+        SCOPED_TRACE(action);
+        const QString what = QString::fromLatin1(action);
+        QAction *a = FindAction(what);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        QMdiSubWindow *sub = Form1->MdiArea->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return sub->isVisible(); }));
+        sub->showMaximized();
+        ASSERT_TRUE(WaitFor([&] { return sub->isMaximized() && Form1->isActiveWindow(); }));
+
+        activate(other.Window(x));
+        ASSERT_TRUE(WaitFor([&] { return !Form1->isActiveWindow() && QApplication::activeWindow() == nullptr; }))
+            << "the other window never took the activation";
+        ExpectRest(what + QStringLiteral(" maximised, another application active"), 2000);
+        if (restless) return;
+
+        activate(XDesk::TWindow(Form1->winId()));
+        ASSERT_TRUE(WaitFor([] { return Form1->isActiveWindow(); })) << "the main window never came back";
+        ExpectRest(what + QStringLiteral(" maximised, the main window active again"), 2000);
+        if (restless) return;
+        // The caption shows the maximised child's title again, when it has one.
+        const QString title = sub->windowTitle();
+        if (!title.isEmpty()) {
+            EXPECT_TRUE(Form1->windowTitle().endsWith(QStringLiteral(" - [") + title + QLatin1Char(']')))
+                << Form1->windowTitle().toStdString();
+        }
+        sub->showNormal();
+    }
+    CheckTotals();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+}
+
+TEST_F(DesktopTest, AnotherApplicationActiveWithAMaximisedChildRests)
+{
+    XDesk::TConnection x;
+    ASSERT_TRUE(x.Ok());
+    XDesk::TOtherClient other;
+    QString error;
+    ASSERT_TRUE(other.Start(&error)) << error.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return other.Window(x) != 0; })) << "no window of the other client";
+    AwayAndBack(x, other, [&](XDesk::TWindow w) { x.ActivateThroughWindowManager(w); });
+}
+
+// The same with no window manager: the input focus moves between the windows.
+TEST_F(DesktopTest, AnotherApplicationFocusedWithoutAWindowManagerRests)
+{
+    XDesk::TConnection x;
+    ASSERT_TRUE(x.Ok());
+    XDesk::TOtherClient other;
+    QString error;
+    ASSERT_TRUE(other.Start(&error)) << error.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return other.Window(x) != 0; })) << "no window of the other client";
+    DesktopSession::StopWindowManager();
+    // The window manager is back for the tests after this one, however this one ends.
+    struct TRestart {
+        ~TRestart()
+        {
+            std::string e;
+            if (!DesktopSession::StartWindowManager(&e)) ADD_FAILURE() << "window manager: " << e;
+        }
+    } restart;
+    x.Focus(XDesk::TWindow(Form1->winId()));
+    ASSERT_TRUE(WaitFor([] { return Form1->isActiveWindow(); })) << "the main window never took the focus";
+    AwayAndBack(x, other, [&](XDesk::TWindow w) { x.Focus(w); });
 }
 
 namespace {

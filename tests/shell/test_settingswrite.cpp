@@ -4,6 +4,9 @@
 #include <atomic>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QThread>
 #include "core/UnitConst.h"
@@ -130,4 +133,29 @@ TEST_F(SettingsWriteTest, AFailureMetAtTheCloseIsToldThere)
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_EQ(messages[0], QStringLiteral("Nie można zapisać ustawień programu w pliku ") + file + QStringLiteral(".\r") +
                                readOnly.Reason());
+}
+
+// The main window's place is kept under the program's name, also when a
+// maximised child's title shows in the caption as the window closes: the
+// next start looks it up under that name.
+TEST_F(SettingsWriteTest, TheWindowsPlaceIsKeptUnderTheProgramsNameWithAMaximisedChild)
+{
+    DataDir = data.path() + QLatin1Char('/');
+    Form1->show();
+    Form1->TB_eventsClick();
+    QMdiSubWindow *sub = Form1->MdiArea->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    Form1->activateWindow();
+    ASSERT_TRUE(WaitFor([] { return Form1->windowTitle().endsWith(QLatin1Char(']')); }, 10000))
+        << Form1->windowTitle().toStdString();
+    Form1->move(40, 30);
+    ASSERT_TRUE(Form1->close());
+    const QByteArray v = TRegistry(RegistryKey + QStringLiteral("\\pos")).ReadBinary(TForm1::ProgramName());
+    ASSERT_EQ(v.size(), 16);
+    auto i32 = [&](int at) { return qFromLittleEndian<qint32>(v.constData() + at); };
+    EXPECT_EQ(i32(0), Form1->x());
+    EXPECT_EQ(i32(4), Form1->y());
+    EXPECT_EQ(i32(8), Form1->width());
+    EXPECT_EQ(i32(12), Form1->height());
 }

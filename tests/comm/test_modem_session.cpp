@@ -688,7 +688,9 @@ TEST_F(ModemProfiles, TestButtonInitialisesTheModemModally)
     TAtModem at(line, nullptr);
     SerialPort->SetWriterPauses(5, 0);
     SerialPort->SetHangUpDelays(0, 0);
-    FormModProc->Times.ResetWait = 20;
+    // The program's own reset wait: the stand-in's answer to the hang-up's ATH must be in
+    // (and dropped) before the reset is sent, also on a loaded machine.
+    FormModProc->Times.ResetWait = TModemTimes{}.ResetWait;
     FormModProc->Times.InitAnswer = 1500;
     FormModem->Show();
     FormModem->ComboBox1->SetItemIndex(0);

@@ -13,6 +13,7 @@
 #include "platform/MaskEdit.h"
 #include "platform/VclForm.h"
 #include "tests/common/UiInput.h"
+#include "tests/devices/Pty.h"
 
 namespace {
 // One control of the table: what it shows and how code fills it.
@@ -134,17 +135,6 @@ struct Window {
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
     }
 };
-
-bool WaitFor(const std::function<bool()> &ready, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!ready()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 struct EditKeys : ::testing::TestWithParam<Control> {};
 }  // namespace

@@ -9,19 +9,9 @@
 #include <QMdiSubWindow>
 #include <QThread>
 #include "platform/VclForm.h"
+#include "tests/devices/Pty.h"
 
 namespace {
-bool WaitFor(const std::function<bool()> &ready, int boundMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.elapsed() > boundMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // Counts the events a form's changes send it.
 struct TChanges : QObject {

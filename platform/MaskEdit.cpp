@@ -446,6 +446,15 @@ void TMaskEdit::Paste(const QString &text)
     for (QChar c : vcl::TypedText(this, s, OnKeyPress)) TypeChar(c);
 }
 
+QString TMaskEdit::ShownText() const
+{
+    QString e = text();
+    if (!m_mask.IsMasked()) return e;
+    for (int i = 0; i < e.size(); ++i)
+        if (!m_mask.IsLiteral(i) && e[i] == m_mask.Blank()) e[i] = QChar(' ');
+    return e;
+}
+
 QString TMaskEdit::ClipboardText() const
 {
     if (echoMode() != QLineEdit::Normal || !hasSelectedText()) return QString();

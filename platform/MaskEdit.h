@@ -95,6 +95,8 @@ public:
     QString Text() const;
     void SetText(const QString &t);  // runs OnChange when the shown text changes
     QString EditText() const { return text(); }
+    // EditText with each empty position as a space: what a report or file gets.
+    QString ShownText() const;
     void SetEditText(const QString &t);
     bool IsComplete() const { return !IsMasked() || m_mask.IsComplete(text()); }
 

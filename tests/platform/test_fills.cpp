@@ -366,6 +366,8 @@ TEST(FillClipboard, SecretsAndMaskBlanksNeverReachTheClipboard)
     TMaskEdit time;
     time.SetEditMask("!99:99;1;_");
     time.SetText("1:2");
+    ASSERT_TRUE(time.EditText().contains('_'));
+    EXPECT_EQ(time.ShownText(), QString(time.EditText()).replace('_', ' '));  // what a report prints
     time.selectAll();
     cb->setText("kept");
     MenuItem(&time, "Cu&t");

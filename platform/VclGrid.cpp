@@ -261,10 +261,14 @@ void TStringGrid::RefillEditor(const QString &cell)
     QString text = cell;
     if (OnGetEditText) OnGetEditText(this, m_editCol, m_editRow, text);
     m_editorUpdating = true;
-    m_editor->SetText(text);
+    if (text != m_editor->Text()) {
+        m_editor->SetText(text);
+        m_editor->selectAll();
+    } else {
+        vcl::ForgetUndo(m_editor);  // the same text keeps the caret where the user left it
+    }
     m_editorUpdating = false;
     m_editStart = m_editor->EditText();
-    m_editor->selectAll();
 }
 
 QStringList TStringGrid::Cols(int col) const

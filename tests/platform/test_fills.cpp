@@ -179,6 +179,14 @@ const std::vector<Kind> &Kinds()
              return g;
          },
          "Q", [](QWidget *w) { return static_cast<TStringGrid *>(w)->Cells(1, 1); }, IsGrid},
+        {"GridCellPlain", 6,
+         [](Page &p) {
+             auto *g = new TStringGrid(&p.form, 3, 3);
+             g->SetOptions(g->Options() | goEditing);
+             p.fields.BindCell(g, 1, 1, {Addr, 6}).Text(ReadAscii, WriteAscii);
+             return g;
+         },
+         "Q", [](QWidget *w) { return static_cast<TStringGrid *>(w)->Cells(1, 1); }, IsGrid},
     };
     return k;
 }
@@ -218,10 +226,12 @@ void TypeKeys(const QString &keys)
 struct FillTable : ::testing::TestWithParam<Kind> {};
 
 // Focused or not, typed into or not, a cell's editor open or not: two fills from code (two
-// reads while the focus stays), then each key or focus change leaves the bytes of the last fill.
+// reads while the focus stays, with new values or with the value shown), then each key or
+// focus change leaves the bytes of the last fill.
 TEST_P(FillTable, AfterAFillEveryKeyAndFocusChangeKeepsTheFilledValue)
 {
     const Kind &k = GetParam();
+    for (bool same : {false, true})  // the reads bring new values, or what the control holds
     for (bool focused : {false, true})
         for (bool modified : {false, true})
             for (bool editor : {false, true})
@@ -231,7 +241,7 @@ TEST_P(FillTable, AfterAFillEveryKeyAndFocusChangeKeepsTheFilledValue)
                     if (editor && (!grid || !focused)) continue;
                     if (grid && focused && modified && !editor) continue;
                     if (k.Is(TypesLines) && (then == Then::Enter || then == Then::Tab)) continue;
-                    SCOPED_TRACE(::testing::Message() << "focused " << focused << ", modified " << modified << ", editor "
+                    SCOPED_TRACE(::testing::Message() << "same " << same << ", focused " << focused << ", modified " << modified << ", editor "
                                                       << editor << ", then " << Name(then));
                     Page p;
                     QWidget *w = k.make(p);
@@ -250,12 +260,11 @@ TEST_P(FillTable, AfterAFillEveryKeyAndFocusChangeKeepsTheFilledValue)
                     }
                     if (grid && focused) ASSERT_EQ(static_cast<TStringGrid *>(w)->EditorMode(), editor);
                     if (!focused) p.other->setFocus();
-                    p.Fill(Value(k, 1));
-                    p.Fill(Value(k, 2));
-                    if (editor) {
-                        const auto *g = static_cast<TStringGrid *>(w);
-                        EXPECT_EQ(g->InplaceEditor()->Text(), QString::fromLatin1(Value(k, 2)));
-                    }
+                    const QByteArray last = same ? p.Bytes(k.size) : Value(k, 2);
+                    p.Fill(same ? last : Value(k, 1));
+                    p.Fill(last);
+                    const QString lastText = k.size == 1 ? QString::number(last[0]) : ReadAscii(TFieldBytes(last.begin(), last.end()));
+                    if (editor) EXPECT_EQ(static_cast<TStringGrid *>(w)->InplaceEditor()->Text(), lastText);
                     if (!focused) w->setFocus();
                     switch (then) {
                     case Then::Escape: ui::Key(Focus(), Qt::Key_Escape, QString(QChar(27))); break;
@@ -265,9 +274,8 @@ TEST_P(FillTable, AfterAFillEveryKeyAndFocusChangeKeepsTheFilledValue)
                     case Then::Tab: ui::Key(Focus(), Qt::Key_Tab, QString(QChar(9))); break;
                     }
                     p.other->setFocus();
-                    EXPECT_EQ(p.Bytes(k.size), Value(k, 2));
-                    const QString shown = k.size == 1 ? QString::number(Value(k, 2)[0]) : QString::fromLatin1(Value(k, 2));
-                    EXPECT_EQ(k.shown(w), shown);
+                    EXPECT_EQ(p.Bytes(k.size), last);
+                    EXPECT_EQ(k.shown(w), lastText);
                 }
 }
 

@@ -152,7 +152,7 @@ void TFormKV5::PrintMonitoring()
     Put(a, 0, 3, mon(9) + QLatin1Char(' ') + mon(10));
     Put(a, 1, 3, ME_TMtest->Text());
     Put(a, 0, 4, mon(9) + QLatin1Char(' ') + mon(11));
-    Put(a, 1, 4, ME_OMtest->EditText());
+    Put(a, 1, 4, ME_OMtest->ShownText());
 
     f->SGB->setVisible(true);
     f->CopyGrid(SG_KodyWe, f->SGB);

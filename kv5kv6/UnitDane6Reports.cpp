@@ -219,9 +219,9 @@ void TFormKV6::PrintMonitoring()
     Put(c, 5, 0, Tekst(txt::dnMonCodesSys));
     const QString test = TekstLine(txt::k5MonTexts, 9) + QLatin1Char(' ');
     Put(c, 5, 12, test + TekstLine(txt::k5MonTexts, 10));
-    Put(c, 6, 12, MaskEdit1->EditText());
+    Put(c, 6, 12, MaskEdit1->ShownText());
     Put(c, 5, 13, test + TekstLine(txt::k5MonTexts, 11));
-    Put(c, 6, 13, ME_OMtest->EditText());
+    Put(c, 6, 13, ME_OMtest->ShownText());
     Put(c, 5, 15, TekstLine(txt::k5MonTexts, 8));
     Put(c, 6, 15, QString::number(SE_ACdel->Value()) + Tekst(txt::dnMin));
 }

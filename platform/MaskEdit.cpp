@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QStatusTipEvent>
 
 // ---- TEditMask ----------------------------------------------------------------------------
@@ -253,7 +254,10 @@ void TMaskEdit::Changed()
     const QString t = text();
     if (t == m_last) return;
     m_last = t;
-    if (OnChange) OnChange(this);
+    if (!OnChange) return;
+    // A change not set from code is the user's: what its handlers set is no fill.
+    const QScopedValueRollback<bool> user(m_userChanging, m_userChanging || !m_filling);
+    OnChange(this);
 }
 
 void TMaskEdit::Put(const QString &editText, int cursor)
@@ -267,6 +271,7 @@ void TMaskEdit::Put(const QString &editText, int cursor)
 
 void TMaskEdit::SetEditMask(const QString &mask)
 {
+    const QScopedValueRollback<bool> filling(m_filling, true);
     const QString value = Text();
     m_mask = TEditMask(mask);
     if (m_mask.IsMasked()) {
@@ -276,24 +281,37 @@ void TMaskEdit::SetEditMask(const QString &mask)
         SetMaxLength(m_maxLength);
         Put(value, static_cast<int>(value.size()));
     }
+    Filled();
 }
 
 QString TMaskEdit::Text() const { return m_mask.IsMasked() ? m_mask.TextOf(text()) : text(); }
 
 void TMaskEdit::SetText(const QString &t)
 {
+    const QScopedValueRollback<bool> filling(m_filling, true);
     if (m_mask.IsMasked())
         Put(m_mask.FormatText(t), 0);
     else
         Put(m_maxLength > 0 ? t.left(m_maxLength) : t, static_cast<int>(t.size()));
+    Filled();
 }
 
 void TMaskEdit::SetEditText(const QString &t)
 {
-    if (m_mask.IsMasked())
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    if (m_mask.IsMasked()) {
         Put(m_mask.NormalizeEditText(t), 0);
-    else
+        Filled();
+    } else {
         SetText(t);
+    }
+}
+
+void TMaskEdit::Filled()
+{
+    // Put rewrote the text, so Qt's undo steps and the modified flag are gone; Esc returns
+    // to the text just set. A handler of the user's own change sets no new value to return to.
+    if (!m_userChanging) m_focusText = text();
 }
 
 void TMaskEdit::SetMaxLength(int n)
@@ -428,12 +446,58 @@ void TMaskEdit::Paste(const QString &text)
     for (QChar c : vcl::TypedText(this, s, OnKeyPress)) TypeChar(c);
 }
 
+QString TMaskEdit::ShownText() const
+{
+    QString e = text();
+    if (!m_mask.IsMasked()) return e;
+    for (int i = 0; i < e.size(); ++i)
+        if (!m_mask.IsLiteral(i) && e[i] == m_mask.Blank()) e[i] = QChar(' ');
+    return e;
+}
+
+QString TMaskEdit::ClipboardText() const
+{
+    if (echoMode() != QLineEdit::Normal || !hasSelectedText()) return QString();
+    if (!m_mask.IsMasked()) return selectedText();
+    const QString e = text();
+    int first = selectionStart();
+    int end = std::min(first + static_cast<int>(selectedText().size()), static_cast<int>(e.size()));
+    const auto blank = [&](int i) { return !m_mask.IsLiteral(i) && e[i] == m_mask.Blank(); };
+    if (m_mask.Reversed())
+        while (first < end && blank(first)) ++first;
+    else
+        while (end > first && blank(end - 1)) --end;
+    QString out;
+    for (int i = first; i < end; ++i) out += blank(i) ? QChar(' ') : e[i];
+    return out;
+}
+
+void TMaskEdit::Copy()
+{
+    const QString t = ClipboardText();
+    if (!t.isEmpty()) QApplication::clipboard()->setText(t);
+}
+
 void TMaskEdit::Cut()
 {
     if (!hasSelectedText()) return;
-    QApplication::clipboard()->setText(selectedText());
+    Copy();
     int c = 0;
     if (!isReadOnly()) BlankSelection(c);
+}
+
+// Qt puts a selection made with the mouse or keys into the X selection as shown: a
+// masked edit puts it there as the clipboard would get it.
+void TMaskEdit::CleanSelectionClipboard()
+{
+    QClipboard *cb = QApplication::clipboard();
+    if (!m_mask.IsMasked() || !cb->supportsSelection() || !hasSelectedText() || !cb->ownsSelection()) return;
+    if (cb->text(QClipboard::Selection) != selectedText()) return;
+    const QString t = ClipboardText();
+    if (t.isEmpty())
+        cb->clear(QClipboard::Selection);
+    else
+        cb->setText(t, QClipboard::Selection);
 }
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent *e)
@@ -442,6 +506,7 @@ void TMaskEdit::contextMenuEvent(QContextMenuEvent *e)
     m.Paste = [this] { Paste(QApplication::clipboard()->text()); };
     if (m_mask.IsMasked()) {
         m.Cut = [this] { Cut(); };
+        m.Copy = [this] { Copy(); };
         m.Delete = [this] {
             int c = cursorPosition();
             if (!isReadOnly() && hasSelectedText()) BlankSelection(c);
@@ -481,7 +546,14 @@ void TMaskEdit::focusInEvent(QFocusEvent *e)
 void TMaskEdit::mouseReleaseEvent(QMouseEvent *e)
 {
     TControlT<QLineEdit>::mouseReleaseEvent(e);
+    CleanSelectionClipboard();
     if (OnClick && rect().contains(e->position().toPoint())) OnClick(this);
+}
+
+void TMaskEdit::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    TControlT<QLineEdit>::mouseDoubleClickEvent(e);
+    CleanSelectionClipboard();
 }
 
 void TMaskEdit::inputMethodEvent(QInputMethodEvent *e)
@@ -525,6 +597,10 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
         Cut();
         return;
     }
+    if (k->matches(QKeySequence::Copy)) {
+        Copy();
+        return;
+    }
     if (k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)) return;
     if (k->key() == Qt::Key_Delete) {
         if (!isReadOnly()) DeleteForward();
@@ -535,5 +611,6 @@ void TMaskEdit::keyPressEvent(QKeyEvent *e)
         if (!isReadOnly()) TypeChar(c);
         return;
     }
-    QLineEdit::keyPressEvent(k);  // moves, selection, copy
+    QLineEdit::keyPressEvent(k);  // moves, selection
+    CleanSelectionClipboard();
 }

@@ -95,6 +95,8 @@ public:
     QString Text() const;
     void SetText(const QString &t);  // runs OnChange when the shown text changes
     QString EditText() const { return text(); }
+    // EditText with each empty position as a space: what a report or file gets.
+    QString ShownText() const;
     void SetEditText(const QString &t);
     bool IsComplete() const { return !IsMasked() || m_mask.IsComplete(text()); }
 
@@ -111,8 +113,11 @@ public:
 
     // Types one character as the keyboard would (after the key handlers).
     void TypeChar(QChar c);
-    // Esc: back to the text the edit had when it got the focus.
+    // Esc: back to the text the edit had when it got the focus or was last set from code.
     void Reset();
+    // The selected text as the clipboard gets it: nothing while shown with a password
+    // character; a mask's blanks as the value reads them (spaces, none at the end).
+    QString ClipboardText() const;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnClick;
@@ -123,6 +128,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     // The menu's and a drop's editing go the way the keys go (key filter, mask).
     void contextMenuEvent(QContextMenuEvent *e) override;
@@ -137,11 +143,16 @@ private:
     void DeleteForward();
     void Paste(const QString &text);
     void Cut();
+    void Copy();
+    void CleanSelectionClipboard();
     void Changed();
+    void Filled();
     TEditMask m_mask;
     int m_maxLength = 0;
     QChar m_passwordChar;
     QString m_last;
-    QString m_focusText;
+    QString m_focusText;  // what Esc returns to
     bool m_setting = false;
+    bool m_filling = false;       // inside SetText, SetEditText or SetEditMask
+    bool m_userChanging = false;  // inside the handlers of a change the user made
 };

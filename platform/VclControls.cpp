@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QPainter>
+#include <QTextDocument>
 #include <QSignalBlocker>
 #include "platform/T10Error.h"
 #include "platform/VclForm.h"
@@ -184,6 +185,7 @@ QRadioButton *TRadioGroup::Buttons(int i) const
 TEdit::TEdit(QWidget *parent) : TControlT<QLineEdit>(parent)
 {
     InitColor(clWindow, QPalette::Base, false);
+    vcl::DropUndoKeyInMenus(this);
     connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t == m_last) return;
         m_last = t;
@@ -203,10 +205,16 @@ void TEdit::SetText(const QString &t)
 
 void vcl::ForgetUndo(QLineEdit *e)
 {
-    if (!e->isUndoAvailable() && !e->isRedoAvailable()) return;
+    if (!e->isUndoAvailable() && !e->isRedoAvailable() && !e->isModified()) return;
     const int cursor = e->cursorPosition();
-    e->setText(e->text());
+    e->setText(e->text());  // Qt's only way to drop the steps; clears the modified flag too
     e->setCursorPosition(cursor);
+}
+
+void vcl::ForgetUndo(QTextDocument *d)
+{
+    d->clearUndoRedoStacks();
+    d->setModified(false);
 }
 
 void TEdit::SetMaxLength(int n)
@@ -217,6 +225,7 @@ void TEdit::SetMaxLength(int n)
 
 void vcl::ApplyPasswordChar(QLineEdit *e, QChar c)
 {
+    e->setDragEnabled(false);  // a drag would carry the text as it is, masked or secret
     if (c.isNull()) {
         e->setEchoMode(QLineEdit::Normal);
         e->setStyleSheet(QString());
@@ -318,12 +327,12 @@ void vcl::PopupEditMenu(QLineEdit *e, const QPoint &pos, const TEditMenu &comman
         QObject::connect(a, &QAction::triggered, e, own ? own : qt);
     };
     if (commands.Undo && e->echoMode() == QLineEdit::Normal) {
-        add(text("&Undo", QKeySequence::Undo), writable && e->isUndoAvailable(), {}, [e] { e->undo(); });
+        add(QCoreApplication::translate("QLineEdit", "&Undo"), writable && e->isUndoAvailable(), {}, [e] { e->undo(); });
         add(text("&Redo", QKeySequence::Redo), writable && e->isRedoAvailable(), {}, [e] { e->redo(); });
         menu->addSeparator();
     }
     add(text("Cu&t", QKeySequence::Cut), writable && selected && shown, commands.Cut, [e] { e->cut(); });
-    add(text("&Copy", QKeySequence::Copy), selected && shown, {}, [e] { e->copy(); });
+    add(text("&Copy", QKeySequence::Copy), selected && shown, commands.Copy, [e] { e->copy(); });
     add(text("&Paste", QKeySequence::Paste), writable && !QApplication::clipboard()->text().isEmpty(), commands.Paste,
         [e] { e->paste(); });
     add(QCoreApplication::translate("QLineEdit", "Delete"), writable && selected, commands.Delete, [e] { e->del(); });
@@ -331,6 +340,44 @@ void vcl::PopupEditMenu(QLineEdit *e, const QPoint &pos, const TEditMenu &comman
     add(text("Select All", QKeySequence::SelectAll), !e->text().isEmpty() && e->selectedText() != e->text(), {},
         [e] { e->selectAll(); });
     menu->popup(pos);
+}
+
+void vcl::DropUndoKey(QMenu *menu)
+{
+    const QString undo[] = {QCoreApplication::translate("QLineEdit", "&Undo"),
+                            QCoreApplication::translate("QWidgetTextControl", "&Undo")};
+    for (QAction *a : menu->actions()) {
+        const QString label = a->text().section(QLatin1Char('\t'), 0, 0);
+        if (label != a->text() && (a->objectName() == QLatin1String("edit-undo") || label == undo[0] || label == undo[1]))
+            a->setText(label);
+    }
+}
+
+namespace {
+// Watches the menus made as children of a widget and relabels Undo as they open.
+class TUndoKeyDropper : public QObject {
+public:
+    explicit TUndoKeyDropper(QWidget *w) : QObject(w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::ChildAdded) {
+            // The child is still being made: its kind is known when it opens.
+            if (QObject *child = static_cast<QChildEvent *>(e)->child(); child && child != this && child->isWidgetType())
+                child->installEventFilter(this);
+        } else if (e->type() == QEvent::Show && o != parent()) {
+            if (auto *menu = qobject_cast<QMenu *>(o)) vcl::DropUndoKey(menu);
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void vcl::DropUndoKeyInMenus(QWidget *w)
+{
+    static const char *const mark = "undoKeyDropped";
+    if (!w || w->property(mark).toBool()) return;
+    w->setProperty(mark, true);
+    new TUndoKeyDropper(w);
 }
 
 namespace {
@@ -404,6 +451,7 @@ TSpinEdit::TSpinEdit(QWidget *parent) : TControlT<QSpinBox>(parent)
     InitColor(clWindow, QPalette::Base, false);
     setKeyboardTracking(true);
     ApplyRange();
+    vcl::DropUndoKeyInMenus(lineEdit());
     m_last = text();
     connect(this, &QSpinBox::textChanged, this, [this](const QString &t) {
         if (t == m_last) return;
@@ -438,10 +486,8 @@ void TSpinEdit::SetValue(int v)
 {
     setValue(Clamp(v));
     // The same value rewrites no text: the typing before it is forgotten all the same.
-    if (lineEdit()->isUndoAvailable() || lineEdit()->isRedoAvailable()) {
-        const QSignalBlocker b(lineEdit());
-        vcl::ForgetUndo(lineEdit());
-    }
+    const QSignalBlocker b(lineEdit());
+    vcl::ForgetUndo(lineEdit());
 }
 
 void TSpinEdit::SetMinValue(int v)
@@ -467,6 +513,8 @@ void TSpinEdit::SetMaxLength(int n)
 TMemo::TMemo(QWidget *parent) : TControlT<QPlainTextEdit>(parent)
 {
     InitColor(clWindow, QPalette::Base, false);
+    vcl::DropUndoKeyInMenus(viewport());
+    vcl::DropUndoKeyInMenus(this);
     m_lines.OnChange = [this] { LinesChanged(); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] { WidgetChanged(); });
 }
@@ -483,13 +531,12 @@ void TMemo::SetText(const QString &t)
     QString v = t;
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     v.replace('\r', '\n');
-    if (v == toPlainText()) {
-        document()->clearUndoRedoStacks();
-        return;
+    if (v != toPlainText()) {
+        m_codeSet = true;  // the limit holds for typing only, as in the class library
+        setPlainText(v);
+        m_codeSet = false;
     }
-    m_codeSet = true;  // the limit holds for typing only, as in the class library
-    setPlainText(v);
-    m_codeSet = false;
+    vcl::ForgetUndo(document());
 }
 
 void TMemo::SetMaxLength(int n)
@@ -527,7 +574,10 @@ void TMemo::LinesChanged()
     if (m_sync) return;
     const QString t = m_lines.List().join('\n');
     const QString old = toPlainText();
-    if (t == old) return;
+    if (t == old) {
+        vcl::ForgetUndo(document());
+        return;
+    }
     // A line added (or the last one replaced) is scrolled into view, as the
     // class library's Lines.Add leaves the caret behind it.
     const int lastBreak = static_cast<int>(old.lastIndexOf('\n'));
@@ -535,6 +585,7 @@ void TMemo::LinesChanged()
     m_codeSet = true;
     setPlainText(t);
     m_codeSet = false;
+    vcl::ForgetUndo(document());
     if (atEnd) {
         moveCursor(QTextCursor::End);
         // Once the document is laid out the scroll range is final.
@@ -561,6 +612,7 @@ void TComboBox::SetStyle(TComboBoxStyle s)
     setEditable(s == csDropDown);
     if (s == csDropDown && lineEdit()) {
         setInsertPolicy(QComboBox::NoInsert);
+        vcl::DropUndoKeyInMenus(lineEdit());
         connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &) {
             if (!m_updating && OnChange) OnChange(this);
         });
@@ -601,6 +653,7 @@ void TComboBox::SetText(const QString &t)
     } else {
         setCurrentIndex(i);
     }
+    if (lineEdit()) vcl::ForgetUndo(lineEdit());
     m_updating = false;
 }
 

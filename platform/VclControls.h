@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,13 +47,18 @@ void ApplyPasswordChar(QLineEdit *e, QChar c);
 // Text pasted or dropped into an edit as typing it leaves it: each character through
 // onKeyPress; control characters and refused ones are left out.
 QString TypedText(QObject *sender, const QString &text, const TKeyPressEvent &onKeyPress);
-// A line edit's context menu (Qt's commands and texts) whose paste, cut and delete may run
-// the edit's own handlers (empty: Qt's own); without Undo, undo and redo are not offered.
+// A line edit's context menu (Qt's commands and texts) whose paste, cut, copy and delete may
+// run the edit's own handlers (empty: Qt's own); without Undo, undo and redo are not offered.
+// Undo is labelled without its key: in a field that key is the window's (Write).
 struct TEditMenu {
-    std::function<void()> Paste, Cut, Delete;
+    std::function<void()> Paste, Cut, Copy, Delete;
     bool Undo = true;
 };
 void PopupEditMenu(QLineEdit *e, const QPoint &pos, const TEditMenu &commands);
+// Qt's own edit menus (a spin box's, a memo's, a combo box's) made as children of w get
+// Undo labelled the same way.
+void DropUndoKey(QMenu *menu);
+void DropUndoKeyInMenus(QWidget *w);
 // True when the key is the shortcut of an enabled, visible action of w's window (its menus,
 // toolbars, the window's own actions): such a key acts there, never as the control's own key.
 bool IsWindowShortcut(const QWidget *w, const QKeyEvent *e);
@@ -66,8 +72,10 @@ void PrepareShortcut(const QWidget *w, const QKeyEvent *e);
 // Undo and redo that would blank a secret: a line edit shown with a password character
 // takes neither (Qt's undo there clears the whole text).
 bool IsSecretUndo(const QLineEdit *e, const QKeyEvent *k);
-// Drops a line edit's undo and redo steps; text, cursor and handlers stay.
+// Drops a line edit's undo and redo steps and its modified flag; text, cursor and handlers stay.
 void ForgetUndo(QLineEdit *e);
+// The same for a text document.
+void ForgetUndo(QTextDocument *d);
 }
 
 // Common part of every control.

@@ -1,6 +1,7 @@
 #include "platform/VclGrid.h"
 #include <QApplication>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -237,6 +238,14 @@ QString TStringGrid::Cells(int col, int row) const
 void TStringGrid::SetCells(int col, int row, const QString &text)
 {
     CheckCell(col, row);
+    // A cell set from code while its editor is open: the editor shows the new text and Esc
+    // returns to it. Not the editor's own store (nor a page rule it runs), nor a paint.
+    if (col == m_editCol && row == m_editRow && EditorMode() && !m_editorStoring && !m_painting) RefillEditor(text);
+    StoreCell(col, row, text);
+}
+
+void TStringGrid::StoreCell(int col, int row, const QString &text)
+{
     const quint64 k = CellKey(col, row);
     if (m_cells.value(k) == text) return;
     if (text.isEmpty())
@@ -245,6 +254,21 @@ void TStringGrid::SetCells(int col, int row, const QString &text)
         m_cells.insert(k, text);
     // Set while painting: kept, but no new paint is asked for (no loop).
     if (!m_painting) viewport()->update(CellRect(col, row).ToQRect());
+}
+
+void TStringGrid::RefillEditor(const QString &cell)
+{
+    QString text = cell;
+    if (OnGetEditText) OnGetEditText(this, m_editCol, m_editRow, text);
+    m_editorUpdating = true;
+    if (text != m_editor->Text()) {
+        m_editor->SetText(text);
+        m_editor->selectAll();
+    } else {
+        vcl::ForgetUndo(m_editor);  // the same text keeps the caret where the user left it
+    }
+    m_editorUpdating = false;
+    m_editStart = m_editor->EditText();
 }
 
 QStringList TStringGrid::Cols(int col) const
@@ -263,6 +287,7 @@ QStringList TStringGrid::Rows(int row) const
 
 void TStringGrid::ClearCells()
 {
+    if (EditorMode() && !m_editorStoring) RefillEditor(QString());
     m_cells.clear();
     viewport()->update();
 }
@@ -619,7 +644,8 @@ void TStringGrid::EditorChanged()
     if (m_editorUpdating || m_editCol < 0) return;
     const int c = m_editCol, r = m_editRow;
     const QString value = m_editor->Text();
-    SetCells(c, r, value);
+    const QScopedValueRollback<bool> storing(m_editorStoring, true);
+    StoreCell(c, r, value);
     if (OnSetEditText) OnSetEditText(this, c, r, value);
     viewport()->update();
 }

@@ -6,7 +6,8 @@
 // selection clHighlight), its text written 2 pixels in, then OnDrawCell may
 // paint over it on Canvas(). OnDrawCell paints only and should leave cell
 // texts alone (a cell set during a paint is kept but asks for no new paint).
-// Setting a cell from code runs no handler.
+// Setting a cell from code runs no handler; setting the cell whose editor is open (other
+// than during a paint or the editor's own store) refills the editor, and Esc returns to it.
 #pragma once
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -141,6 +142,8 @@ private:
     friend class TInplaceEdit;
     void CheckCell(int col, int row) const;
     void EditorChanged();
+    void StoreCell(int col, int row, const QString &text);
+    void RefillEditor(const QString &cell);
     void EditorKey(QKeyEvent *e);
     void MoveBy(int dc, int dr, bool extend);
     void MoveTo(int col, int row, bool extend);
@@ -170,6 +173,7 @@ private:
     int m_editCol = -1, m_editRow = -1;
     QString m_editStart;
     bool m_editorUpdating = false;
+    bool m_editorStoring = false;  // inside the editor's store of a keystroke
     bool m_painting = false;
     bool m_selecting = false;
     bool m_focusFromEditor = false;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include "cmx/CmxCodecs.h"
 #include "cmx/CmxRules.h"
 #include "cmx/UnitGSM.h"
 #include "comm/SerialLink.h"
@@ -874,3 +875,99 @@ TEST_F(CmxSession, WriteShortcutInTheServicePasswordEditWritesThePasswordAsRead)
     EXPECT_EQ(std::memcmp(PanelImage.data() + 762, password, 4), 0);
 }
 }  // namespace
+
+namespace {
+// The module's data changed and read twice while the focus stays in a field; Esc, then
+// Write: the module gets what was read last, not what the field had before the reads.
+struct CmxReadsUnderFocus : CmxSession {
+    void SetUp() override
+    {
+        CmxSession::SetUp();
+        module.Version = "4.09";
+        module.AccessCode = "4321ab";
+        module.Baud = 19200;
+        std::memcpy(module.Image.data() + 756, "4321ab", 6);
+    }
+    bool ReadAgain()
+    {
+        const int reads = Count(0x03);
+        Form1->ToolButtonRdClick(nullptr);
+        return WaitFor([&] { return Count(0x03) >= reads + Blocks() && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
+                                    !FormCMX4->EndPauseRunning(); }, 20000);
+    }
+    bool Write()
+    {
+        const int written = module.BlocksWritten;
+        Form1->ToolButtonWRClick(nullptr);
+        return WaitFor([&] { return module.BlocksWritten >= written + Blocks() && FormCMX4->WriteBlock == -1 &&
+                                    CommState == stop_; }, 30000);
+    }
+    bool Focused(QWidget *w)
+    {
+        Form1->activateWindow();
+        w->setFocus();
+        return WaitFor([&] { return QApplication::activeWindow() == Form1 && w->hasFocus(); }, 5000);
+    }
+};
+}  // namespace
+
+TEST_F(CmxReadsUnderFocus, EscapeInTheServicePasswordAfterTwoReadsWritesTheLastRead)
+{
+    const std::uint8_t first[4] = {0x12, 0x34, 0x56, 0x78}, second[4] = {0x87, 0x65, 0x43, 0x21},
+                       third[4] = {0x11, 0x22, 0x33, 0x44};
+    std::memcpy(module.Image.data() + 762, first, 4);
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    std::memcpy(PanelImage.data() + 756, "4321ab", 6);
+    ASSERT_TRUE(ReadDone());
+    TFormCMX4 *f = FormCMX4;
+    f->PageControl1->SetActivePage(f->TabSheet1);
+    f->PageControl1Change();
+    ASSERT_EQ(f->EditHS->Text(), QStringLiteral("12345678"));
+    ASSERT_TRUE(Focused(f->EditHS));
+    for (const std::uint8_t *v : {second, third}) {
+        std::memcpy(module.Image.data() + 762, v, 4);
+        ASSERT_TRUE(ReadAgain());
+        ASSERT_TRUE(f->EditHS->hasFocus());
+    }
+    ASSERT_EQ(f->EditHS->Text(), QStringLiteral("11223344"));
+    ui::Key(f->EditHS, Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(f->EditHS->Text(), QStringLiteral("11223344"));
+    std::memset(module.Image.data() + 762, 0, 4);
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(std::memcmp(module.Image.data() + 762, third, 4), 0);
+}
+
+// An SMS command word typed into its cell, the word read anew with the editor open: the
+// editor shows what was read, and Esc then Write send it.
+TEST_F(CmxReadsUnderFocus, EscapeInAnOpenCellEditorAfterAReadWritesTheRead)
+{
+    const int at = CmxCommandCodeAddress(1, 1);
+    ASSERT_NE(at, 65535);
+    std::memcpy(module.Image.data() + at, "ALARM1", 6);
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    std::memcpy(PanelImage.data() + 756, "4321ab", 6);
+    ASSERT_TRUE(ReadDone());
+    TFormCMX4 *f = FormCMX4;
+    f->PageControl1->SetActivePage(f->TabSheet4);
+    f->PageControl1Change();
+    ASSERT_TRUE(f->SG_ster->FocusCell(1, 1));
+    ASSERT_TRUE(Focused(f->SG_ster));
+    ui::Key(f->SG_ster, Qt::Key_F2);
+    ASSERT_TRUE(f->SG_ster->EditorMode());
+    TInplaceEdit *ed = f->SG_ster->InplaceEditor();
+    ed->SetSelStart(0);
+    ui::Type(ed, QStringLiteral("Q"));
+    ASSERT_EQ(std::memcmp(PanelImage.data() + at, "QLARM1", 6), 0);
+    std::memcpy(module.Image.data() + at, "BRAVO1", 6);
+    answer = T10Dlg::No;  // the typed change is not saved first
+    ASSERT_TRUE(ReadAgain());
+    ASSERT_TRUE(f->SG_ster->EditorMode());
+    EXPECT_EQ(ed->Text(), QStringLiteral("BRAVO1"));
+    ui::Key(QApplication::focusWidget(), Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(std::memcmp(PanelImage.data() + at, "BRAVO1", 6), 0);
+    std::memset(module.Image.data() + at, 0, 6);
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(std::memcmp(module.Image.data() + at, "BRAVO1", 6), 0);
+}

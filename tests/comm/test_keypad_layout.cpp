@@ -29,7 +29,7 @@ struct KeypadLayout : ::testing::TestWithParam<const char *> {
     }
 };
 
-QString Describe(const QWidget *w)
+QString KeypadPartText(const QWidget *w)
 {
     const auto *l = qobject_cast<const QLabel *>(w);
     const QRect g = w->geometry();
@@ -56,9 +56,9 @@ TEST_P(KeypadLayout, EveryLegendClearsItsLampsAndFitsItsBoard)
         if (lamps.isEmpty()) continue;
         for (QWidget *l : labels) {
             ++legends;
-            EXPECT_TRUE(board->rect().contains(l->geometry())) << Describe(l).toStdString() << " outside " << Describe(board).toStdString();
+            EXPECT_TRUE(board->rect().contains(l->geometry())) << KeypadPartText(l).toStdString() << " outside " << KeypadPartText(board).toStdString();
             for (QWidget *s : lamps)
-                EXPECT_FALSE(l->geometry().intersects(s->geometry())) << Describe(l).toStdString() << " on " << Describe(s).toStdString();
+                EXPECT_FALSE(l->geometry().intersects(s->geometry())) << KeypadPartText(l).toStdString() << " on " << KeypadPartText(s).toStdString();
         }
     }
     EXPECT_GT(legends, 10);

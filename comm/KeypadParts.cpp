@@ -37,6 +37,21 @@ TLabel *NewKeypadLabel(QWidget *parent, int x, int y, const QString &text)
     return l;
 }
 
+int ClearLegends(const QList<TLabel *> &legends, const QList<TZShape *> &lamps)
+{
+    int lack = 0;
+    for (const TLabel *l : legends) {
+        const QRect g = l->geometry();
+        for (const TZShape *s : lamps) {
+            const QRect r = s->geometry();
+            if (r.top() <= g.bottom() && r.bottom() >= g.top()) lack = std::max(lack, g.right() + 1 + 4 - r.left());
+        }
+    }
+    if (lack > 0)
+        for (TZShape *s : lamps) s->move(s->x() + lack, s->y());
+    return lack;
+}
+
 std::uint8_t ImageVarByte(const Dl_Dt &v, int offset)
 {
     if (v.a == NoVarAddress || v.a + offset >= 1024 || v.a + offset < 0) return 0;

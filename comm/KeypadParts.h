@@ -20,6 +20,9 @@ class QObject;
 // An ellipse lamp or key: button face, black pen and text, centred text.
 TZShape *NewKeypadShape(QWidget *parent, int x, int y, int w, int h, const QString &text, bool bold, int pen = 1);
 TLabel *NewKeypadLabel(QWidget *parent, int x, int y, const QString &text);
+// Moves the lamps right until each stands clear of every legend level with it (a gap of
+// 4 pixels); returns by how much they moved (0 when every legend fits).
+int ClearLegends(const QList<TLabel *> &legends, const QList<TZShape *> &lamps);
 // Name slot of the first LCD-keypad image, trimmed.
 QString KeypadLcdName(int base, int slot);
 // The details grid of a descrambled 44-byte modem state reply.

@@ -99,8 +99,15 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : TKeypadWindow(owner, QStringLiteral
             PartitionLamps[i - 1][j - 1] = j == 1 ? NewKeypadShape(PanelStr, left, top, 35, 25, QString(QChar('A' + i - 1)), true)
                                                   : NewKeypadShape(PanelStr, left, top, 30, 20, QString(), true);
         }
+    // The lamps stand right of the longest legend level with them; the boards beside grow along.
+    QList<TZShape *> lamps;
+    for (const auto &column : PartitionLamps) lamps.append(QList<TZShape *>(column.begin(), column.end()));
+    const int widen = ClearLegends(QList<TLabel *>(SST.begin(), SST.end()), lamps);
+    PanelStr->resize(PanelStr->width() + widen, PanelStr->height());
+    PanelWe->resize(PanelWe->width() + widen, PanelWe->height());
+    FullWidth += widen;
     PanelWy = new TPanel(this);
-    PanelWy->setGeometry(390, 116, 125, 222);
+    PanelWy->setGeometry(390 + widen, 116, 125, 222);
     NewKeypadLabel(PanelWy, 4, 6, Tekst(txt::kpWyjscia).toUpper());
     for (int n = 1; n <= 5; ++n) {
         OutputLamps[n - 1] = NewKeypadShape(PanelWy, 5, 25 * n + 5, 35, 25, QString::number(n), n <= 4);

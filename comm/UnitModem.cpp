@@ -5,6 +5,7 @@
 #include "comm/ModemProc.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "platform/Codepages.h"
 #include "platform/FormPos.h"
 #include "platform/IniFile.h"
 #include "platform/T10Dlg.h"
@@ -128,8 +129,12 @@ void TFormModem::FormShow()
                        static_cast<QWidget *>(RadioGroup6)})
         w->setEnabled(false);
     WriteDefaultProfiles();
+    // Found as modem.ini finds sections: without regard to case.
     const QString current = ModemRS ? TPortRecord::FieldText(ModemRS->ModemName, 30) : QString();
-    ComboBox1->SetItemIndex(ComboBox1->Items().IndexOf(current));
+    int found = -1;
+    for (int i = 0; i < ComboBox1->Items().Count() && found < 0; ++i)
+        if (ComboBox1->Items()[i].compare(current, Qt::CaseInsensitive) == 0) found = i;
+    ComboBox1->SetItemIndex(found);
     ComboBox1Change();
 }
 
@@ -178,6 +183,14 @@ void TFormModem::BitBtnOKClick(TObject *)
             return;
         }
         TIniFile ini(IniPath);
+        // The name must come back as typed: from modem.ini and from the port record.
+        bool held = true;
+        const QByteArray recorded = QStringToWin1250(name, &held);
+        if (!held || recorded.size() > 30 || !ini.CanWriteSection(name)) {
+            T10Dlg::Message(Tekst(txt::mpNazwaBezZmian).arg(name), T10Dlg::Error, false);
+            Edit1->SetFocus();
+            return;
+        }
         bool ok = ini.WriteString(name, QStringLiteral("Reset"), EditReset->Text());
         ok = ini.WriteString(name, QStringLiteral("Ini1"), EditI1->Text()) && ok;
         ok = ini.WriteString(name, QStringLiteral("Ini2"), EditI2->Text()) && ok;

@@ -14,20 +14,30 @@ QByteArray Trimmed(const QByteArray &b)
     return b.mid(a, e - a);
 }
 
-// Text beyond ASCII that decodes as UTF-8 without a fault: a file written
-// by a Linux editor. Windows-1250 letters are no valid UTF-8 sequence.
+bool HasWide(const QByteArray &b)
+{
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    return false;
+}
+
+// Text beyond ASCII that decodes as UTF-8 without a fault into characters
+// Windows-1250 also has: a file written by a Linux editor. Windows-1250 text
+// is rarely valid UTF-8 (a capital letter before one of 80-BF, such as
+// D3 A3 "ÓŁ"), and when it is, it decodes into characters that page lacks
+// (U+04E3 here); only the letters Â Ă Ä Ĺ Ë before one of 80-BF, which no
+// Polish text holds, could be taken either way.
 bool IsUtf8Text(const QByteArray &b)
 {
-    bool wide = false;
-    for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            wide = true;
-            break;
-        }
-    if (!wide) return false;
+    if (!HasWide(b)) return false;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString s = utf8.decode(b);
-    return !utf8.hasError();
+    if (utf8.hasError()) return false;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && (u < 0xA0 || UnicodeToWin1250(u) < 0)) return false;
+    }
+    return true;
 }
 
 bool IsComment(const QByteArray &t) { return t.startsWith(';') || t.startsWith('#'); }
@@ -43,12 +53,12 @@ QByteArray StoredValue(const QByteArray &v)
     return '"' + v + '"';
 }
 
-// "[name]" -> name; false when the line is no section header.
+// "[name]" -> name (up to the last ']'); false when the line is no section header.
 bool SectionName(const QByteArray &raw, QByteArray &name)
 {
     const QByteArray t = Trimmed(raw);
     if (!t.startsWith('[')) return false;
-    const qsizetype close = t.indexOf(']');
+    const qsizetype close = t.lastIndexOf(']');  // a name may hold ']' itself
     if (close < 0) return false;
     name = Trimmed(t.mid(1, close - 1));
     return true;
@@ -203,6 +213,7 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 
 bool TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
+    const QList<Line> before = m_lines;
     int h = FindSection(section);
     if (h < 0) {
         m_lines.append({"[" + Encode(section.trimmed()) + "]"});
@@ -220,7 +231,7 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         while (at > h + 1 && Trimmed(m_lines[at - 1].raw).isEmpty()) --at;
         m_lines.insert(at, {Encode(key.trimmed()) + "=" + StoredValue(Encode(value))});
     }
-    return Changed();
+    return Changed(before);
 }
 
 bool TIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -237,32 +248,61 @@ bool TIniFile::DeleteKey(const QString &section, const QString &key)
 {
     const int i = FindKey(FindSection(section), key);
     if (i < 0) return true;
+    const QList<Line> before = m_lines;
     m_lines.removeAt(i);
-    return Changed();
+    return Changed(before);
 }
 
 bool TIniFile::EraseSection(const QString &section)
 {
+    const QList<Line> before = m_lines;
     bool any = false;
     for (int h = FindSection(section); h >= 0; h = FindSection(section)) {
         m_lines.remove(h, SectionEnd(h) - h);
         any = true;
     }
-    return any ? Changed() : true;
+    return any ? Changed(before) : true;
 }
 
-bool TIniFile::Changed() { return m_autoSave ? UpdateFile() : true; }
+// A change that would make the next read take the file in the other encoding
+// (text beyond ASCII that would then read differently) is not made.
+bool TIniFile::Changed(const QList<Line> &before)
+{
+    if (!m_mark) {
+        const QByteArray body = Lines();
+        if (HasWide(body) && IsUtf8Text(body) != m_utf8) {
+            m_lines = before;
+            return false;
+        }
+    }
+    return m_autoSave ? UpdateFile() : true;
+}
 
-QByteArray TIniFile::Content() const
+bool TIniFile::CanWriteSection(const QString &section) const
+{
+    if (section.isEmpty() || section != section.trimmed() || section.contains(QChar('\r')) ||
+        section.contains(QChar('\n')))
+        return false;
+    bool ok = true;
+    const QByteArray name = m_utf8 ? section.toUtf8() : QStringToWin1250(section, &ok);
+    QByteArray back;
+    if (!ok || !SectionName("[" + name + "]", back) || Decode(back) != section) return false;
+    if (m_mark || FindSection(section) >= 0) return true;  // no new header
+    const QByteArray body = Lines() + m_eol + "[" + name + "]";
+    return !HasWide(body) || IsUtf8Text(body) == m_utf8;
+}
+
+QByteArray TIniFile::Lines() const
 {
     QByteArray out;
-    if (m_mark) out += "\xEF\xBB\xBF";
     for (int i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i].raw;
         if (i + 1 < m_lines.size() || m_finalNewline) out += m_eol;
     }
     return out;
 }
+
+QByteArray TIniFile::Content() const { return m_mark ? "\xEF\xBB\xBF" + Lines() : Lines(); }
 
 bool TIniFile::UpdateFile()
 {

@@ -1,9 +1,13 @@
 // INI files of the program (modem.ini, t10.ini): read and written by our own
 // code so that every line, its order and its text stay as they were. Only the
 // lines that a write changes are rewritten. Section and key names compare
-// without regard to case; ';' and '#' lines are comments. Texts are
-// UTF-8 when the file starts with a UTF-8 mark or its text beyond ASCII is
-// valid UTF-8, else Windows-1250; a write keeps the file's encoding.
+// without regard to case; a section name runs to the last ']' of its line;
+// ';' and '#' lines are comments. Texts are Windows-1250, as the program's
+// peers write them, and a new file is written so; they are UTF-8 when the
+// file starts with a UTF-8 mark, or when its text beyond ASCII is valid
+// UTF-8 made of characters Windows-1250 also has (a Linux editor's file).
+// A write keeps the file's encoding, and one that would make the next read
+// take the file in the other encoding is refused.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -27,12 +31,18 @@ public:
     int ReadInteger(const QString &section, const QString &key, int def) const;
     bool ReadBool(const QString &section, const QString &key, bool def) const;
 
-    // Each returns false when the file could not be written.
+    // Each returns false when the file could not be written, or the change
+    // would not read back as written (then nothing is changed).
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
     bool DeleteKey(const QString &section, const QString &key);
     bool EraseSection(const QString &section);
+    // True when a section written under this name is read back under it:
+    // no outer blanks or line ends, every character held by the file's
+    // encoding, and a new header leaves the file's encoding as it is. (A
+    // section the file has in other capitals keeps its own spelling.)
+    bool CanWriteSection(const QString &section) const;
 
     // Writes the lines to the file through a new file renamed over the old one.
     bool UpdateFile();
@@ -48,7 +58,8 @@ private:
     int FindKey(int header, const QString &key) const;  // line index, -1
     QString Decode(const QByteArray &b) const;
     QByteArray Encode(const QString &s) const;
-    bool Changed();
+    bool Changed(const QList<Line> &before);
+    QByteArray Lines() const;  // the content without a UTF-8 mark
 
     QString m_fileName;
     bool m_autoSave;

@@ -7,6 +7,21 @@
 
 namespace {
 quint64 CellKey(int col, int row) { return (static_cast<quint64>(static_cast<quint32>(col)) << 32) | static_cast<quint32>(row); }
+
+// Where F2 puts the cursor: after the text. In a masked editor that is after
+// its last filled input position, not the mask's end, where no key goes in.
+int EditorTextEnd(const TMaskEdit &e)
+{
+    const QString t = e.EditText();
+    if (!e.IsMasked()) return static_cast<int>(t.size());
+    const TEditMask &m = e.Mask();
+    int end = -1;
+    for (int i = 0; i < m.Length() && i < t.size(); ++i)
+        if (!m.IsLiteral(i) && t[i] != m.Blank()) end = i;
+    if (end < 0) return std::max(0, m.NextInput(0));
+    const int next = m.NextInput(end + 1);
+    return next < 0 ? m.Length() : next;
+}
 }
 
 // ---- TInplaceEdit -------------------------------------------------------------------------------
@@ -705,7 +720,7 @@ void TStringGrid::keyPressEvent(QKeyEvent *e)
         return;
     case Qt::Key_F2:
         ShowEditor();
-        if (EditorMode()) m_editor->deselect(), m_editor->setCursorPosition(static_cast<int>(m_editor->text().size()));
+        if (EditorMode()) m_editor->deselect(), m_editor->setCursorPosition(EditorTextEnd(*m_editor));
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -483,6 +483,9 @@ void TForm1::ToolButtonRdClick(QObject *)
         if (!RsPortOpenOrSay(PortRS)) return;
         CommState = odczyt_;
         SendRsRead(0);
+    } else if (DeviceType == 80 || IsKv6(DeviceType)) {
+        // KV-5 and KV-6 data go over a panel session only: say so, send nothing.
+        T10Dlg::Message(Tekst(txt::txOdczytWlasnymLaczem), T10Dlg::Information, false);
     }
 }
 
@@ -518,6 +521,8 @@ void TForm1::ToolButtonWRClick(QObject *)
         WritePending = true;
         CommState = odczyt_;
         SendRsRead(0);
+    } else if (DeviceType == 80 || IsKv6(DeviceType)) {
+        T10Dlg::Message(Tekst(txt::txZapisWlasnymLaczem), T10Dlg::Information, false);
     }
 }
 

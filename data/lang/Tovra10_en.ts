@@ -1913,6 +1913,21 @@ TLoad restored keypad power     - (S)</translation>
         <translation>&amp;C</translation>
     </message>
     <message>
+        <source>Nazwy profilu „%1” nie da się zapisać w pliku modem.ini bez zmian. Wpisz inną nazwę.</source>
+        <comment>64393</comment>
+        <translation>The profile name “%1” cannot be saved in modem.ini unchanged. Enter another name.</translation>
+    </message>
+    <message>
+        <source>Dane tej centrali odczytuje się przez jej własne połączenie: modem albo połączenie lokalne (Komunikacja - Połącz lokalnie z...). Nic nie wysłano do centrali.</source>
+        <comment>64394</comment>
+        <translation>The data of this panel are read over its own connection: the modem or the local connection (Communication - Connect locally to...). Nothing was sent to the panel.</translation>
+    </message>
+    <message>
+        <source>Dane do tej centrali zapisuje się przez jej własne połączenie: modem albo połączenie lokalne (Komunikacja - Połącz lokalnie z...). Nic nie wysłano do centrali.</source>
+        <comment>64395</comment>
+        <translation>The data of this panel are written over its own connection: the modem or the local connection (Communication - Connect locally to...). Nothing was sent to the panel.</translation>
+    </message>
+    <message>
         <source>Tryb On-Line tej centrali działa przez jej własne połączenie: modem albo połączenie lokalne (Komunikacja - Połącz lokalnie z...). Nie ma teraz takiego połączenia - najpierw połącz się z centralą.</source>
         <comment>64399</comment>
         <translation>The On-Line mode of this panel works over its own connection: the modem or the local connection (Communication - Connect locally to...). There is no such connection now - connect to the panel first.</translation>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include "comm/LinkNames.h"
 #include "comm/ModemLink.h"
@@ -648,6 +649,76 @@ TEST_F(ModemProfiles, EditModeNeedsANameAndAFailedWriteSaysSo)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().startsWith("Nie można zapisać profilu modemu")) << shown.first().toStdString();
     FormModem->hide();
+}
+
+namespace {
+QByteArray ModemIniBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+// Names with brackets and Polish capitals are stored and found again under the name typed, in a
+// modem.ini that held only ASCII: one section each after three stores, its strings shown at the
+// next showing. A name modem.ini cannot give back unchanged is refused with its reason first.
+TEST_F(ModemProfiles, NamesAreStoredAndFoundUnderTheNameTyped)
+{
+    FormModem->Show();  // modem.ini holds only ASCII: the six built-in profiles
+    FormModem->hide();
+    // Letters that would make a modem.ini of ASCII read as UTF-8 next time, and one no code page holds.
+    const QString recorded = TPortRecord::FieldText(Form1->ModemRS.ModemName, 30);
+    for (const char *bad : {"Modem Ĺ‚", "Modem Ω"}) {
+        SCOPED_TRACE(bad);
+        const QByteArray before = ModemIniBytes(FormModem->IniPath);
+        shown.clear();
+        FormModem->Show();
+        FormModem->BitBtnZmClick();
+        FormModem->Edit1->SetText(QString::fromUtf8(bad));
+        FormModem->BitBtnOKClick();
+        EXPECT_TRUE(FormModem->isVisible());
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0], QStringLiteral("Nazwy profilu „%1” nie da się zapisać w pliku modem.ini bez zmian. "
+                                           "Wpisz inną nazwę.").arg(QString::fromUtf8(bad)));
+        EXPECT_EQ(ModemIniBytes(FormModem->IniPath), before);
+        EXPECT_EQ(TPortRecord::FieldText(Form1->ModemRS.ModemName, 30), recorded);
+        FormModem->hide();
+    }
+
+    shown.clear();
+    const QStringList names{"Modem [USB]", "SPÓŁKA", "[Ń] = ;ĘŻ"};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        for (int n = 0; n < 3; ++n) {
+            FormModem->Show();
+            FormModem->BitBtnZmClick();
+            FormModem->Edit1->SetText(name);
+            FormModem->EditI1->SetText("E0V1" + QString::number(n));
+            FormModem->BitBtnOKClick();
+            ASSERT_FALSE(FormModem->isVisible());
+        }
+        EXPECT_EQ(TPortRecord::FieldText(Form1->ModemRS.ModemName, 30), name);
+        FormModem->Show();
+        EXPECT_EQ(FormModem->ComboBox1->Text(), name);
+        EXPECT_EQ(FormModem->EditI1->Text(), "E0V12");
+        EXPECT_EQ(FormModem->ComboBox1->Items().List().count(name), 1);
+        FormModem->hide();
+        EXPECT_EQ(TIniFile(FormModem->IniPath).ReadSections().count(name), 1);
+    }
+    // modem.ini stays Windows-1250.
+    EXPECT_TRUE(ModemIniBytes(FormModem->IniPath).contains("\r\n[SP\xd3\xa3KA]\r\n"));
+    // The same name in other capitals is the same profile, and is selected again.
+    FormModem->Show();
+    FormModem->BitBtnZmClick();
+    FormModem->Edit1->SetText("spółka");
+    FormModem->EditI1->SetText("E1");
+    FormModem->BitBtnOKClick();
+    ASSERT_FALSE(FormModem->isVisible());
+    FormModem->Show();
+    EXPECT_EQ(FormModem->ComboBox1->Text(), "SPÓŁKA");
+    EXPECT_EQ(FormModem->EditI1->Text(), "E1");
+    FormModem->hide();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
 }
 
 // A profile stored in edit mode shows the same strings at the next showing

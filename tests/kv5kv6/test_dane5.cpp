@@ -268,6 +268,46 @@ TEST_F(Dane5Test, InputGridEditsIntoTheRecord)
     EXPECT_EQ(PanelImage[pv::TypCzWe0.a + 7], 0x04);
 }
 
+// F2 opens a name cell's editor with the cursor after the name, where typed keys go in.
+TEST_F(Dane5Test, InputNameTakesKeysTypedAfterF2)
+{
+    Open(8);
+    Page(form->TabSheet3);
+    TStringGrid *g = form->SG_We5;
+    const struct {
+        const char *before, *typed, *after;
+    } cases[] = {
+        {"Drzwi", " tył", "Drzwi tył"},
+        {"", "Okno", "Okno"},
+        {"Garaż 2", "\b\b 3", "Garaż 3"},
+        {"0123456789ABCDEF", "X", "0123456789ABCDEF"},  // a full name takes no more
+    };
+    for (int n = 1; n <= 4; ++n) {
+        const auto &c = cases[n - 1];
+        SCOPED_TRACE(c.before);
+        if (*c.before) {
+            TypeInto(g, 1, n, QString::fromUtf8(c.before));
+        } else {
+            ASSERT_TRUE(g->FocusCell(1, n));
+            ui::Key(g, Qt::Key_F2);
+            g->InplaceEditor()->selectAll();
+            ui::Key(g->InplaceEditor(), Qt::Key_Delete);
+            ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+        }
+        const auto name = [n] { return ReadName16(TBytesIn(PanelImage.data(), 1024), pv::OpisWe0.a, n); };
+        ASSERT_EQ(name().trimmed(), QString::fromUtf8(c.before));
+        ASSERT_TRUE(g->FocusCell(1, n));
+        g->setFocus();
+        ui::Key(g, Qt::Key_F2);
+        ASSERT_TRUE(g->EditorMode());
+        ui::Type(g->InplaceEditor(), QString::fromUtf8(c.typed));
+        ui::Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_FALSE(g->EditorMode());
+        EXPECT_EQ(name().trimmed(), QString::fromUtf8(c.after));
+        EXPECT_EQ(g->Cells(1, n).trimmed(), QString::fromUtf8(c.after));
+    }
+}
+
 TEST_F(Dane5Test, OutputsStoreFourSecondStepsAndTypes)
 {
     Open(10);

@@ -69,6 +69,35 @@ TEST_F(GridFixture, InPlaceEditorStoresTheCellAtEveryKeystroke)
     EXPECT_EQ(grid->Row(), 2);
 }
 
+// F2 puts the cursor after the cell's text, masked or not, so typed keys go on from there.
+TEST_F(GridFixture, F2ThenTypingGoesOnAfterTheText)
+{
+    const struct {
+        const char *mask, *text, *typed, *stored;
+    } cases[] = {
+        {"", "Drzwi", "X", "DrzwiX"},
+        {"cccccccc;1; ", "Drzwi", "X", "DrzwiX"},
+        {"cccccccc;1;_", "Drzwi", "XY", "DrzwiXY"},
+        {"cccccccc;1; ", "", "Okno", "Okno"},
+        {"cccccccc;1; ", "12345678", "9", "12345678"},
+        {"99:99;1;_", "12:3", "4", "12:34"},
+        {"99:99;1;_", "1", "2", "12:"},  // the literal is skipped
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " " + c.text);
+        ASSERT_TRUE(grid->FocusCell(1, 1));
+        grid->SetCells(1, 1, QString::fromUtf8(c.text));
+        grid->OnGetEditMask = [&c](TObject *, int, int, QString &m) { m = QString::fromUtf8(c.mask); };
+        grid->setFocus();
+        ui::Key(grid, Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode());
+        ui::Type(grid->InplaceEditor(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(grid->Cells(1, 1).trimmed(), QString::fromUtf8(c.stored));
+        ui::Key(grid->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_FALSE(grid->EditorMode());
+    }
+}
+
 TEST_F(GridFixture, TypingStartsTheEditorAndEscRestoresTheStartText)
 {
     grid->SetCells(2, 1, "12");

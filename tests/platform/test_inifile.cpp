@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include "platform/Codepages.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -151,6 +152,10 @@ TEST_F(IniFileTest, EncodingFollowsTheText)
         {"ascii", "[T10setup]\npath=/opt/T10\nregfile=\n", "/opt/T10", "regfile=\xaf\xf3\xb3w.reg"},
         // One byte that cannot be UTF-8 makes the whole file Windows-1250.
         {"mixed", "[T10setup]\npath=/x/\xc5\x82\xb3\nregfile=\n", "/x/Ĺ‚ł", "regfile=\xaf\xf3\xb3w.reg"},
+        // Windows-1250 that is also valid UTF-8 (D3 A3 would be U+04E3, which that page lacks).
+        {"windows-1250 as utf-8", "[T10setup]\npath=SP\xd3\xa3KA\nregfile=\n", "SPÓŁKA", "regfile=\xaf\xf3\xb3w.reg"},
+        {"utf-8 mark", "\xef\xbb\xbf[T10setup]\npath=SP\xc3\x93\xc5\x81KA\nregfile=\n", "SPÓŁKA",
+         "regfile=\xc5\xbb\xc3\xb3\xc5\x82w.reg"},
     };
     for (const auto &c : cases) {
         WriteAll(path, c.file);
@@ -217,4 +222,98 @@ TEST_F(IniFileTest, WrittenValuesReadBackAsWritten)
     EXPECT_EQ(old.ReadString("Hayes", "Reset"), "AT&F");
     EXPECT_EQ(old.ReadString("Hayes", "Ini1"), "E0");
     EXPECT_EQ(old.ReadString("T10setup", "path"), "C:\\Program Files\\T10");
+}
+
+namespace {
+// Every Windows-1250 pair of a Polish capital before a Polish letter that is
+// also valid UTF-8 (C2-DF before 80-BF).
+QStringList PolishPairs()
+{
+    QStringList r;
+    for (const char *lead : {"Ć", "Ę", "Ń", "Ó"})
+        for (const char *next : {"ą", "ł", "ś", "ź", "ż", "Ą", "Ł", "Ś", "Ź", "Ż"})
+            r << QString::fromUtf8(lead) + QString::fromUtf8(next);
+    return r;
+}
+}  // namespace
+
+// Section names and values with brackets, '=', ';' and Polish letters are read
+// back as written, whatever the file held before (nothing, only ASCII, text in
+// either encoding), each under one section after three stores; the file keeps
+// its encoding and every text it held.
+TEST_F(IniFileTest, NamesAndValuesReadBackAsWrittenInEveryEncoding)
+{
+    QStringList texts = {"Modem [USB]", "[Modem]", "Modem]", "a]b[c", "]", "x=y", ";Modem", "Modem;1", "#2", "SPÓŁKA",
+                         "Łódź [Ń]=;", "AT&F=1;[x]"};
+    for (const QString &p : PolishPairs()) texts << QStringLiteral("SP") + p + QStringLiteral("KA");
+    const struct {
+        const char *name;
+        QByteArray file;   // what the file held before
+        bool utf8;         // the encoding it stays in
+    } files[] = {
+        {"missing", QByteArray(), false},
+        {"ascii", "; profile\r\n[Hayes]\r\nReset=ATZ\r\n", false},
+        {"windows-1250", "[Hayes]\r\nReset=ATZ\r\nOpis=\xa3\xf3\x64\x9f\r\n", false},
+        {"utf-8", "[Hayes]\r\nReset=ATZ\r\nOpis=\xc5\x81\xc3\xb3\x64\xc5\xba\r\n", true},
+        {"utf-8 mark", "\xef\xbb\xbf[Hayes]\r\nReset=ATZ\r\nOpis=\xc5\x81\xc3\xb3\x64\xc5\xba\r\n", true},
+    };
+    for (const auto &f : files)
+        for (const QString &t : texts) {
+            SCOPED_TRACE(std::string(f.name) + " " + t.toStdString());
+            QFile::remove(path);
+            if (!f.file.isNull()) WriteAll(path, f.file);
+            ASSERT_TRUE(TIniFile(path).CanWriteSection(t));
+            for (int n = 0; n < 3; ++n) {
+                TIniFile ini(path);
+                ASSERT_TRUE(ini.WriteString(t, "Reset", t));
+                ASSERT_TRUE(ini.WriteString(t, "Ini1", "E0V1" + t));
+            }
+            const TIniFile back(path);
+            EXPECT_EQ(back.ReadSections().count(t), 1) << back.ReadSections().join('|').toStdString();
+            EXPECT_EQ(back.ReadString(t, "Reset"), t);
+            EXPECT_EQ(back.ReadString(t, "Ini1"), "E0V1" + t);
+            if (!f.file.isNull()) {
+                EXPECT_EQ(back.ReadString("Hayes", "Reset"), "ATZ");
+                EXPECT_TRUE(ReadAll(path).startsWith(f.file));  // every line kept as it was
+                if (f.file.contains("Opis")) {
+                    EXPECT_EQ(back.ReadString("Hayes", "Opis"), QString::fromUtf8("Łódź"));
+                }
+            }
+            const QByteArray header = "[" + (f.utf8 ? t.toUtf8() : QStringToWin1250(t)) + "]";
+            EXPECT_TRUE(ReadAll(path).split('\n').contains(header + "\r")) << ReadAll(path).toHex().constData();
+        }
+}
+
+// A text that would make the file read in the other encoding next time is not
+// written: Windows-1250 letters that spell UTF-8 of that page's own letters
+// ("Ĺ‚" is C5 82, "ł" in UTF-8), a character Windows-1250 lacks in a UTF-8 file
+// without a mark. Names that cannot be read back are told before.
+TEST_F(IniFileTest, WritesThatWouldNotReadBackAreRefused)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+        const char *text;
+    } cases[] = {
+        {"ascii", "[Hayes]\r\nReset=ATZ\r\n", "Ĺ‚"},
+        {"missing", QByteArray(), "Ä…"},
+        {"utf-8", "[Hayes]\r\nOpis=\xc5\x81\xc3\xb3\x64\xc5\xba\r\n", "Ωmega"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (!c.file.isNull()) WriteAll(path, c.file);
+        const QString t = QString::fromUtf8(c.text);
+        TIniFile ini(path);
+        EXPECT_FALSE(ini.CanWriteSection(t));
+        EXPECT_FALSE(ini.WriteString(t, "Reset", "ATZ"));
+        EXPECT_FALSE(ini.WriteString("Hayes", "Reset", t));
+        EXPECT_FALSE(ini.SectionExists(t));
+        EXPECT_EQ(ini.ReadString("Hayes", "Reset", "brak"), c.file.contains("Reset") ? "ATZ" : "brak");
+        EXPECT_EQ(ReadAll(path), c.file);
+        EXPECT_EQ(ini.Content(), c.file);
+    }
+    TIniFile ini(path);
+    for (const char *bad : {"", " Modem", "Modem ", "Mo\ndem", "Ω"}) EXPECT_FALSE(ini.CanWriteSection(QString::fromUtf8(bad))) << bad;
+    EXPECT_TRUE(TIniFile(dir.filePath("new.ini")).CanWriteSection("Modem [USB]"));
 }

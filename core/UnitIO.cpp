@@ -25,6 +25,7 @@
 #include "core/Teksty.h"
 #include "platform/Codepages.h"
 #include "platform/ExitHold.h"
+#include "platform/QueuedCall.h"
 #include "platform/SysFile.h"
 #include "core/crcpack.h"
 #include "platform/T10Settings.h"
@@ -480,7 +481,7 @@ void RunWhileResponsive(const std::function<void()> &job)
     std::thread worker([&] {
         job();
         done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        PostToThreadOf(&loop, [&loop] { loop.quit(); });
     });
     // exit() (a lost display) leaves this frame as it is; the process's end then joins the job.
     const TExitJoin joinAtExit(worker);
@@ -671,7 +672,7 @@ void StartDataFileIndex()
         *done = true;
         // Taken at the next turn of the event loop, unless someone waits for it first.
         if (app && !*stop)
-            QMetaObject::invokeMethod(app, [out] { if (out == g_index.result) WaitDataFileIndex(); }, Qt::QueuedConnection);
+            PostToThreadOf(app, [out] { if (out == g_index.result) WaitDataFileIndex(); });
     });
 }
 

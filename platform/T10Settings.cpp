@@ -1,5 +1,6 @@
 #include "platform/T10Settings.h"
 #include "platform/ExitHold.h"
+#include "platform/QueuedCall.h"
 #include "platform/SysFile.h"
 #include <atomic>
 #include <cerrno>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QMetaObject>
 #include <QSaveFile>
 #include <QSettings>
 #include <QThread>
@@ -203,7 +203,7 @@ public:
             }
             io.unlock();
             m_idle.notify_all();
-            if (again) QMetaObject::invokeMethod(this, [this] { Changed(); }, Qt::QueuedConnection);
+            if (again) PostToThreadOf(this, [this] { Changed(); });
             hold.reset();
         }).detach();
     }
@@ -262,7 +262,7 @@ private:
     void Changed()
     {
         if (QThread::currentThread() != thread()) {
-            QMetaObject::invokeMethod(this, [this] { Changed(); }, Qt::QueuedConnection);
+            PostToThreadOf(this, [this] { Changed(); });
             return;
         }
         if (!m_timer.isActive()) m_timer.start(g_delayMs);
@@ -419,7 +419,7 @@ bool WriteNowTurning()
     QEventLoop loop;
     std::thread writer([&] {
         ok = WriteNow();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        PostToThreadOf(&loop, [&loop] { loop.quit(); });
     });
     const TExitJoin joinAtExit(writer);  // exit() inside the loop leaves this frame as it is
     loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -305,6 +305,75 @@ INSTANTIATE_TEST_SUITE_P(
                       ModemWaitCase{"SingleRing", WaitKind::SingleRing}),
     [](const ::testing::TestParamInfo<ModemWaitCase> &i) { return std::string(i.param.name); });
 
+// Bytes that no step takes are no answer arriving: a ring dropped after the ATA or
+// during a dial (with every line end), the echo of a command.
+enum class TextKind { RingAfterAta, RingDuringDial, EchoOnly };
+struct ModemTextCase {
+    const char *name;
+    TextKind kind;
+    const char *lineEnd;
+};
+class ModemTextWait : public ModemSession, public ::testing::WithParamInterface<ModemTextCase> {};
+
+TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
+{
+    const int interval = 1000;
+    const ModemTextCase &c = GetParam();
+    TModemTimes &t = FormModProc->Times;
+    qint64 from = -1, to = -1;
+    if (c.kind == TextKind::EchoOnly) {
+        t.InitAnswer = interval;
+        modem.Silent = true;
+        modem.Echo = true;
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
+        from = modem.Times.last();
+        ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4 * interval)) << Memo().toStdString();
+        to = modem.Elapsed();
+    } else {
+        Init();
+        LogClear();
+        const int hangups = modem.Hangups;
+        if (c.kind == TextKind::RingAfterAta) {
+            t.ConnectWait = interval;
+            modem.NoConnect = true;
+            modem.Ring(2);
+            ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATA"); }));
+        } else {
+            t.DialOk = interval;
+            modem.NoDialAnswer = true;
+            FormModProc->BitBtnCallClick();
+            ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }));
+        }
+        from = modem.Times.last();
+        modem.Ring(1, 30, c.lineEnd);
+        ASSERT_TRUE(MemoHas("BRAK SYGNAŁÓW CENTRALI", 4 * interval)) << Memo().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
+        to = modem.Times.last();  // the hang-up's ATH
+        EXPECT_EQ(FormModProc->SessionStep, 6);
+        if (c.kind == TextKind::RingDuringDial) {
+            EXPECT_FALSE(FormModProc->Memo1->Lines().List().contains("Odebrano sygnał dzwonka..."));
+        }
+    }
+    const QString log = LogLines().join('\n');
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 0) << log.toStdString();
+    EXPECT_GE(to - from, interval - 20);
+    EXPECT_LT(to - from, interval * 19 / 10) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ModemTextWait,
+    ::testing::Values(ModemTextCase{"RingAfterAtaCrLf", TextKind::RingAfterAta, "\r\n"},
+                      ModemTextCase{"RingAfterAtaCr", TextKind::RingAfterAta, "\r"},
+                      ModemTextCase{"RingAfterAtaLf", TextKind::RingAfterAta, "\n"},
+                      ModemTextCase{"RingAfterAtaLfCr", TextKind::RingAfterAta, "\n\r"},
+                      ModemTextCase{"RingDuringDialCrLf", TextKind::RingDuringDial, "\r\n"},
+                      ModemTextCase{"RingDuringDialCr", TextKind::RingDuringDial, "\r"},
+                      ModemTextCase{"RingDuringDialLf", TextKind::RingDuringDial, "\n"},
+                      ModemTextCase{"RingDuringDialLfCr", TextKind::RingDuringDial, "\n\r"},
+                      ModemTextCase{"EchoOfTheResetCommand", TextKind::EchoOnly, ""}),
+    [](const ::testing::TestParamInfo<ModemTextCase> &i) { return std::string(i.param.name); });
+
 TEST_F(ModemSession, DoubleCallCountsEightTicksFromTheHangUpThenCalls)
 {
     PanelImage[pv::ee_swtch2.a] |= 1;

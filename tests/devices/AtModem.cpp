@@ -17,10 +17,10 @@ TAtModem::TAtModem(TPty &pty, TPanelSession *panel) : m_pty(pty), m_panel(panel)
         };
 }
 
-void TAtModem::Ring(int n, int gapMs)
+void TAtModem::Ring(int n, int gapMs, const QByteArray &lineEnd)
 {
     QList<QByteArray> rings;
-    for (int i = 0; i < n; ++i) rings << QByteArray("\r\nRING\r\n");
+    for (int i = 0; i < n; ++i) rings << lineEnd + "RING" + lineEnd;
     m_pty.WriteChunks(rings, gapMs);
 }
 
@@ -55,6 +55,7 @@ void TAtModem::Input(const QByteArray &bytes)
         if (c == '\r') {
             const QByteArray line = m_line.trimmed();
             m_line.clear();
+            if (Echo && !line.isEmpty()) m_pty.Write(line + '\r');
             if (!line.isEmpty()) Command(line);
             if (m_data) return;
         } else if (c != '\n') {
@@ -80,13 +81,14 @@ void TAtModem::Command(const QByteArray &line)
         return;
     }
     if (up.startsWith("ATA") || up.startsWith("ATDR")) {
+        if (NoConnect) return;
         QTimer::singleShot(ConnectDelayMs, this, [this] { Connect(); });
         return;
     }
     if (up.startsWith("ATM") && up.contains("D")) {
         if (up.endsWith(';')) {
             if (RingWhileDialing) m_pty.Write("\r\nRING\r\n");
-            m_pty.Write("\r\nOK\r\n");
+            if (!NoDialAnswer) m_pty.Write("\r\nOK\r\n");
         } else {
             ++FarEndRings;  // the first call of a double call: the panel counts the rings
             if (RingWhileDialing) m_pty.Write("\r\nRING\r\n");

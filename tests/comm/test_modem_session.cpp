@@ -5,6 +5,7 @@
 #include <cstring>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include "comm/LinkNames.h"
 #include "comm/ModemLink.h"
@@ -13,6 +14,7 @@
 #include "comm/UnitIdList.h"
 #include "comm/UnitModem.h"
 #include "core/CommLog.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
@@ -373,6 +375,95 @@ INSTANTIATE_TEST_SUITE_P(
                       ModemTextCase{"RingDuringDialLfCr", TextKind::RingDuringDial, "\n\r"},
                       ModemTextCase{"EchoOfTheResetCommand", TextKind::EchoOnly, ""}),
     [](const ::testing::TestParamInfo<ModemTextCase> &i) { return std::string(i.param.name); });
+
+// The modem's device goes away: whatever the window was doing (initialising,
+// ready for a ring, dialling, in a session), it shows no connection within a
+// tick, says the modem is gone, and "Połącz" opens the port again or says it cannot.
+enum class LostAt { Initialising, Ready, Dialling, Session };
+struct PortLostCase {
+    const char *name;
+    LostAt at;
+};
+class ModemPortLost : public ModemSession, public ::testing::WithParamInterface<PortLostCase> {};
+
+TEST_P(ModemPortLost, EndsTheCallAndPolaczOpensThePortAgain)
+{
+    TModemTimes &t = FormModProc->Times;
+    t.InitAnswer = t.DialOk = 20000;
+    switch (GetParam().at) {
+    case LostAt::Initialising:
+        modem.Silent = true;
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
+        break;
+    case LostAt::Ready:
+        ASSERT_NO_FATAL_FAILURE(Init());
+        break;
+    case LostAt::Dialling:
+        modem.NoDialAnswer = true;
+        ASSERT_NO_FATAL_FAILURE(Init());
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }));
+        ASSERT_EQ(FormModProc->SessionStep, 11);
+        break;
+    case LostAt::Session:
+        ASSERT_NO_FATAL_FAILURE(Connected());
+        break;
+    }
+    shown.clear();
+    const QString gone = QStringLiteral("Modem odłączony");
+    QElapsedTimer clock;
+    clock.start();
+    pty.CloseMaster();
+    ASSERT_TRUE(WaitFor([&] { return FormModProc->Caption() == gone; }, 4000)) << FormModProc->Caption().toStdString();
+    EXPECT_LT(clock.elapsed(), 1000);  // the window's own tick
+    ASSERT_TRUE(WaitShown());
+    // A while later: nothing counts on, nothing more is said.
+    Pump(20 * t.Tick);
+    EXPECT_EQ(FormModProc->Caption(), gone);
+    EXPECT_EQ(FormModProc->Memo1->Lines().List().last(), QStringLiteral("*** MODEM ODŁĄCZONY ***")) << Memo().toStdString();
+    EXPECT_EQ(shown, QStringList{Tekst(txt::PortLostText).arg("Com4")});
+    EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("&Zamknij"));
+    EXPECT_FALSE(FormModProc->BitBtnSusp->Visible());
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(PanelConnected);
+    EXPECT_FALSE(Form1->TmrRsTout->isActive());
+    EXPECT_FALSE(Form1->ModemRS.Open);
+    EXPECT_FALSE(Form1->Modem1->isChecked());
+
+    // No device: "Połącz" says the port cannot be opened.
+    shown.clear();
+    FormModProc->BitBtnCallClick();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("niedostępny"))) << shown.first().toStdString();
+    EXPECT_EQ(FormModProc->Caption(), gone);
+    EXPECT_FALSE(Form1->ModemRS.Open);
+
+    // The device is back: "Połącz" opens the port and initialises the modem, and the next call connects.
+    TPty again;
+    ASSERT_TRUE(again.Ok());
+    again.Attach("Com4");
+    TAtModem back{again, &panel};
+    panel.Reset();
+    shown.clear();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("*** MODEM ZAINICJOWANY ***")) << Memo().toStdString();
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    EXPECT_TRUE(Form1->ModemRS.Open);
+    EXPECT_TRUE(Form1->Modem1->isChecked());
+    FormModProc->BitBtnCallClick();
+    EXPECT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    Form1->ClosePort(Form1->ModemRS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ModemPortLost,
+    ::testing::Values(PortLostCase{"Initialising", LostAt::Initialising}, PortLostCase{"Ready", LostAt::Ready},
+                      PortLostCase{"Dialling", LostAt::Dialling}, PortLostCase{"Session", LostAt::Session}),
+    [](const ::testing::TestParamInfo<PortLostCase> &i) { return std::string(i.param.name); });
 
 TEST_F(ModemSession, DoubleCallCountsEightTicksFromTheHangUpThenCalls)
 {

@@ -13,6 +13,11 @@ TAtModem::TAtModem(TPty &pty, TPanelSession *panel) : m_pty(pty), m_panel(panel)
                 DropCarrier();
                 return;
             }
+            if (GoneAtRun >= 0 && m_panel->Runs.size() + m_panel->Kv5Reads.size() > GoneAtRun) {
+                // Not inside the pseudo-terminal's own read notification.
+                QTimer::singleShot(0, this, [this] { m_pty.CloseMaster(); });
+                return;
+            }
             m_pty.WriteChunks(pieces, 40);
         };
 }

@@ -36,6 +36,9 @@ public:
     // The carrier drops instead of the panel's reply to its n-th transfer frame
     // (0-based, KV-10/KV-6 runs and KV-5 block reads counted together).
     int NoCarrierAtRun = -1;
+    // The device goes away (its pseudo-terminal closed) instead of the panel's reply to
+    // its n-th transfer frame, counted as NoCarrierAtRun.
+    int GoneAtRun = -1;
     // A lost carrier says "NO CARRIER" (false: only the DCD line drops, as with quiet results).
     bool CarrierText = true;
 

@@ -1513,11 +1513,31 @@ void TFormModProc::CarrierLost()
 
 void TFormModProc::PortLost(const QString &device)
 {
-    if (LocalLink || !Showing() || !PortRecord || PortRecord->Name().compare(device, Qt::CaseInsensitive) != 0) return;
+    // Over the local link the session's port is the RS-232 one: the session ends, nothing waits.
+    const bool local = LocalLink && (ModemPhase == 3 || InModemStates(CommState));
+    if (!local && (LocalLink || !Showing() || !PortRecord || PortRecord->Name().compare(device, Qt::CaseInsensitive) != 0))
+        return;
     const bool transfer = CommState == modem_odczyt_ || CommState == modem_zapis_;
     StopTimeout();
     Call(H().CloseOnlineWindows);
     if (transfer) Call(H().TransferLost);
+    if (local) {
+        EndCommandSent = false;
+        SuspendSent = false;
+        WritePending = false;
+        PanelConnected = false;
+        SessionComputerPassword.clear();
+        ClearOnlineRequests();
+        ResetOnlineModem();
+        DropUnread();
+        BitBtnSusp->Hide();
+        ModemPhase = 2;
+        SessionStep = 6;
+        LocalLink = false;
+        CommState = stop_;
+        if (transfer) Call(H().PanelChanged);
+        return;
+    }
     m_portLost = true;
     EndCommandSent = false;
     SuspendSent = false;

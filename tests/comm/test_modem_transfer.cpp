@@ -1099,6 +1099,29 @@ TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
     EXPECT_EQ(panel.Commands.count("WR"), 2);
 }
 
+// The direct line's adapter is pulled out during a read: the read and the local
+// session end with the data as before, and the loss is said once.
+TEST_F(Kv5Transfer, LineGoneDuringAReadEndsTheLocalSession)
+{
+    Local();
+    const TPanelImage image = PanelImage, ref = PanelImageRef;
+    kv5.Output = [&](const QList<QByteArray> &pieces) {
+        if (kv5.Kv5Reads.size() > 4) QTimer::singleShot(0, &line, [&] { line.CloseMaster(); });
+        else line.WriteChunks(pieces, 20);
+    };
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 5000)) << Log().toStdString();
+    Pump(300);
+    EXPECT_EQ(shown, QStringList{Tekst(txt::PortLostText).arg("Com2")});
+    EXPECT_EQ(kv5.Kv5Reads.size(), 5);
+    EXPECT_TRUE(PanelImage == image);
+    EXPECT_TRUE(PanelImageRef == ref);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(LocalLink);
+    EXPECT_FALSE(PanelConnected);
+    EXPECT_NE(ModemPhase, 3);
+}
+
 // ---- the carrier lost during a transfer ------------------------------------------------------------
 
 namespace {

@@ -375,6 +375,12 @@ void TFormModProc::InitModem()
         m_inInit = false;
     }
     LogLine(QStringLiteral("MODINIT") + QString::number(Tag));
+    // A text that comes while the step's command still waits to go out answers an
+    // earlier one (the hang-up's ATH): it is no answer to this step.
+    if (Tag >= 2 && SerialPort && !SerialPort->WriterIdle()) {
+        DropUnread();
+        return;
+    }
     TPortRecord empty;
     const TPortRecord &r = PortRecord ? *PortRecord : empty;
     auto step = [&](const QByteArray &error, const QByteArray &command, int next) {

@@ -114,6 +114,16 @@ TEST_F(ModemSession, InitialisationSendsTheRecordsCommandsInOrder)
     EXPECT_TRUE(Form1->Modem1->isChecked());
 }
 
+// The hang-up's OK comes late, while the reset command waits for its write: it
+// answers the ATH, not the reset, which goes out and gets its own answer.
+TEST_F(ModemSession, LateAnswerOfTheHangUpIsNotTheResetsAnswer)
+{
+    SerialPort->SetWriterPauses(60, 0);
+    modem.HangUpAnswerDelayMs = 40;  // the reset wait is 20 ms
+    Init();
+    EXPECT_EQ(modem.Commands, (QStringList{"ATH", "ATZ", "ATX4M1L2", "ATE0V1Q0", "ATS0=0"}));
+}
+
 TEST_F(ModemSession, InitialisationErrorAndSilence)
 {
     modem.ErrorAt = 3;  // the Ini1 command

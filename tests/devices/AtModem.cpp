@@ -82,7 +82,8 @@ void TAtModem::Command(const QByteArray &line)
     const QByteArray up = line.toUpper();
     if (up.startsWith("ATH")) {
         ++Hangups;
-        m_pty.Write("\r\nOK\r\n");
+        if (HangUpAnswerDelayMs > 0) QTimer::singleShot(HangUpAnswerDelayMs, this, [this] { m_pty.Write("\r\nOK\r\n"); });
+        else m_pty.Write("\r\nOK\r\n");
         return;
     }
     if (up.startsWith("ATA") || up.startsWith("ATDR")) {

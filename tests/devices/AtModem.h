@@ -33,6 +33,7 @@ public:
     int HelloDelayMs = 40;     // when not with CONNECT
     bool RingWhileDialing = false;
     int ConnectDelayMs = 30;
+    int HangUpAnswerDelayMs = 0;  // the OK of ATH comes this much later
     // The carrier drops instead of the panel's reply to its n-th transfer frame
     // (0-based, KV-10/KV-6 runs and KV-5 block reads counted together).
     int NoCarrierAtRun = -1;

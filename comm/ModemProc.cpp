@@ -33,6 +33,28 @@ bool ModemCommandMode()
     return !(ModemPhase == 2 && FormModProc && FormModProc->SessionStep == 2);
 }
 
+bool ModemTextBegun(const QByteArray &arrived)
+{
+    if (!FormModProc) return false;
+    const QList<QByteArray> texts = FormModProc->TextsTaken();
+    if (texts.isEmpty()) return false;
+    QByteArray line;
+    const auto begun = [&] {
+        const QByteArray l = line.trimmed();
+        line.clear();
+        // An echoed command begins with AT; no text of the modem does.
+        if (l.isEmpty() || l.startsWith("AT")) return false;
+        for (const QByteArray &t : texts)
+            if (t.startsWith(l) || l.startsWith(t)) return true;
+        return false;
+    };
+    for (const char c : arrived) {
+        if (c != '\r' && c != '\n') line += c;
+        else if (begun()) return true;
+    }
+    return begun();
+}
+
 TModemHost &ModemHost()
 {
     static TModemHost h;
@@ -62,6 +84,15 @@ void DropUnread()
     if (SerialPort) SerialPort->DropAll();
 }
 int Avail() { return SerialPort ? SerialPort->Available() : 0; }
+// One line end (CR LF, LF CR, CR or LF) at the head of the unread bytes.
+void DropLineEnd()
+{
+    if (!SerialPort || Avail() == 0) return;
+    const std::uint8_t first = SerialPort->PeekByte(1);
+    if (first != '\r' && first != '\n') return;
+    const std::uint8_t pair = first == '\r' ? '\n' : '\r';
+    SerialPort->SetTail(SerialPort->Tail() + (Avail() >= 2 && SerialPort->PeekByte(2) == pair ? 2 : 1));
+}
 int Find(const QByteArray &p) { return SerialPort ? SerialPort->FindPatternOffset(p) : -1; }
 void SendText(const QByteArray &t)
 {
@@ -246,6 +277,27 @@ void TFormModProc::RegisterRoutes()
 // ---------------------------------------------------------------------------
 // helpers
 
+QList<QByteArray> TFormModProc::TextsTaken() const
+{
+    static const QList<QByteArray> failures{"BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER"};
+    if (ModemPhase == 1) return Tag >= 2 ? QList<QByteArray>{"OK", "ERROR"} : QList<QByteArray>{};
+    if (ModemPhase != 2) return {};
+    switch (SessionStep) {
+    case 1:
+    case 6:
+        return {"RING", "CONNECT"};
+    case 7:
+        return QList<QByteArray>{"CONNECT", "ERROR"} + failures;
+    case 11:
+        return QList<QByteArray>{"OK", "CONNECT"} + failures;
+    case 9:
+    case 12:
+        return QList<QByteArray>{"CONNECT"} + failures;
+    default:
+        return {};  // 10: the pause between the two calls
+    }
+}
+
 QString TFormModProc::StepText(int step)
 {
     static const int ids[13] = {txt::mdStep0, txt::mdStep1, txt::mdStep2, txt::mdStep3, txt::mdStep4,
@@ -323,6 +375,12 @@ void TFormModProc::InitModem()
         m_inInit = false;
     }
     LogLine(QStringLiteral("MODINIT") + QString::number(Tag));
+    // A text that comes while the step's command still waits to go out answers an
+    // earlier one (the hang-up's ATH): it is no answer to this step.
+    if (Tag >= 2 && SerialPort && !SerialPort->WriterIdle()) {
+        DropUnread();
+        return;
+    }
     TPortRecord empty;
     const TPortRecord &r = PortRecord ? *PortRecord : empty;
     auto step = [&](const QByteArray &error, const QByteArray &command, int next) {
@@ -417,8 +475,10 @@ void TFormModProc::HandleModemText()
     int ring = Find("RING");
     // A call of ours is under way (11: dialled, the OK not yet in): its rings
     // are dropped and what came with them is handled.
-    for (const int s = SessionStep; ring >= 0 && (s == 7 || s == 9 || s == 10 || s == 11 || s == 12); ring = Find("RING"))
+    for (const int s = SessionStep; ring >= 0 && (s == 7 || s == 9 || s == 10 || s == 11 || s == 12); ring = Find("RING")) {
         DropTo(ring + 4);
+        DropLineEnd();
+    }
     if (ring >= 0) {
         ShowWindow();
         Memo1->Clear();
@@ -590,6 +650,10 @@ static bool DoubleCallEnabled()
 
 void TFormModProc::BitBtnCallClick(TObject *)
 {
+    if (m_portLost) {
+        Reopen();
+        return;
+    }
     if (!RB_zd->Checked()) {
         BitBtnQClick();
         return;
@@ -775,6 +839,7 @@ void TFormModProc::FormActivate()
 void TFormModProc::FormClose()
 {
     if (LocalLink) return;
+    m_portLost = false;
     EndCommandSent = false;
     ConnectionStart = QDateTime();
     DropUnread();
@@ -1450,6 +1515,74 @@ void TFormModProc::CarrierLost()
         Call(H().PanelChanged);
         Call(H().ShowDeferredMessage);
     }
+}
+
+void TFormModProc::PortLost(const QString &device)
+{
+    // Over the local link the session's port is the RS-232 one: the session ends, nothing waits.
+    const bool local = LocalLink && (ModemPhase == 3 || InModemStates(CommState));
+    if (!local && (LocalLink || !Showing() || !PortRecord || PortRecord->Name().compare(device, Qt::CaseInsensitive) != 0))
+        return;
+    const bool transfer = CommState == modem_odczyt_ || CommState == modem_zapis_;
+    StopTimeout();
+    Call(H().CloseOnlineWindows);
+    if (transfer) Call(H().TransferLost);
+    if (local) {
+        EndCommandSent = false;
+        SuspendSent = false;
+        WritePending = false;
+        PanelConnected = false;
+        SessionComputerPassword.clear();
+        ClearOnlineRequests();
+        ResetOnlineModem();
+        DropUnread();
+        BitBtnSusp->Hide();
+        ModemPhase = 2;
+        SessionStep = 6;
+        LocalLink = false;
+        CommState = stop_;
+        if (transfer) Call(H().PanelChanged);
+        return;
+    }
+    m_portLost = true;
+    EndCommandSent = false;
+    SuspendSent = false;
+    WritePending = false;
+    PanelConnected = false;
+    Answered = false;
+    SessionComputerPassword.clear();
+    ClearOnlineRequests();
+    ResetOnlineModem();
+    ConnectionStart = QDateTime();
+    TimerKeepOnLine->SetEnabled(false);
+    DropUnread();
+    MemoAdd(Tekst(txt::mdModemOdlaczony));
+    SetCaption(Tekst(txt::mdOdlaczony));
+    BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
+    BitBtnNie->Show();
+    BitBtnSusp->Hide();
+    BitBtnQ->Hide();
+    BitBtnOK->Hide();
+    BitBtnCall->Show();
+    Panel1->SetEnabled(true);
+    Tag = 0;
+    SessionStep = 6;
+    ModemPhase = 2;
+    CommState = stop_;
+    if (H().SetModemChecked) H().SetModemChecked(false);
+    if (transfer) Call(H().PanelChanged);
+}
+
+// "Połącz" after the port was lost: the port is opened again and the modem
+// initialised, or the opening's own message says why it cannot be.
+void TFormModProc::Reopen()
+{
+    if (!PortRecord || !H().OpenPort || !H().OpenPort(*PortRecord, true)) return;
+    m_portLost = false;
+    CommState = modem_;
+    Tag = 0;
+    if (H().SetModemChecked) H().SetModemChecked(true);
+    InitModem();
 }
 
 void TFormModProc::EndUnconfirmed()

@@ -116,6 +116,11 @@ public:
     static QString VersionText(int type);
     // Puts the hello, session and modem-text handlers on the link's routes.
     void RegisterRoutes();
+    // The modem's texts the current command-mode step takes (none in a pause).
+    QList<QByteArray> TextsTaken() const;
+    // The modem's port went away: a call or session ends as when the carrier is
+    // lost, the window says the modem is gone, and "Połącz" opens the port again.
+    void PortLost(const QString &device);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -135,6 +140,8 @@ private:
     bool m_inTray = false;
     bool m_inHello = false;
     bool m_inInit = false;
+    bool m_portLost = false;
+    void Reopen();
 };
 
 extern TFormModProc *FormModProc;
@@ -143,3 +150,7 @@ extern TFormModProc *FormModProc;
 // dialling and answering; not once CONNECT has come (the panel's hello and the
 // session's frames).
 bool ModemCommandMode();
+// In the modem's command mode, an answer has begun: the bytes that came hold the
+// beginning of a text the window's step takes. Line ends, the echo of a command
+// and the texts the step drops are no answer.
+bool ModemTextBegun(const QByteArray &arrived);

@@ -264,21 +264,28 @@ bool TSerialPort::CanBeginFrame(std::uint8_t b)
     return true;
 }
 
-bool TSerialPort::AnswerArriving(std::uint64_t mark, const std::function<bool(std::uint8_t)> &canBegin)
+QByteArray TSerialPort::ArrivedSince(std::uint64_t mark)
 {
     const int avail = Available();
     const std::uint64_t since = m_received > mark ? m_received - mark : 0;
     const int fresh = since < std::uint64_t(avail) ? int(since) : avail;
-    for (int off = avail - fresh; off < avail; ++off)
-        if (canBegin(m_ring[RingAdd(m_tail, off)])) return true;
-    if (!m_comm.Opened() || m_comm.InQueueWithDriver() == 0) return false;
+    QByteArray arrived;
+    arrived.reserve(fresh);
+    for (int off = avail - fresh; off < avail; ++off) arrived += char(m_ring[RingAdd(m_tail, off)]);
+    if (!m_comm.Opened() || m_comm.InQueueWithDriver() == 0) return arrived;
     // Not yet in the ring: looked at in the port with every handler held.
     const bool was = m_pausing;
     m_pausing = true;
-    const QByteArray port = m_comm.PeekInput();
+    arrived += m_comm.PeekInput();
     m_pausing = was;
     if (!was) DispatchHeldInput();
-    return std::any_of(port.cbegin(), port.cend(), [&](char c) { return canBegin(std::uint8_t(c)); });
+    return arrived;
+}
+
+bool TSerialPort::AnswerArriving(std::uint64_t mark, const std::function<bool(std::uint8_t)> &canBegin)
+{
+    const QByteArray arrived = ArrivedSince(mark);
+    return std::any_of(arrived.cbegin(), arrived.cend(), [&](char c) { return canBegin(std::uint8_t(c)); });
 }
 
 qint64 TSerialPort::MsSinceInput() const

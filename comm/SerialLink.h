@@ -33,9 +33,13 @@ public:
     // that can begin it. Bytes a handler has already seen (the LF that ends a
     // line taken up to its CR) are before the mark. No handler runs meanwhile.
     bool AnswerArriving(std::uint64_t mark, const std::function<bool(std::uint8_t)> &canBegin);
+    // The bytes that came after the mark and are not yet taken, in order: those
+    // in the ring, then those still in the port and its driver.
+    QByteArray ArrivedSince(std::uint64_t mark);
     // The byte can begin what the receive routing hands on in the current state:
     // a panel frame's first byte (0x01 in the modem session states), anything in
-    // the modem's own state (its texts).
+    // the modem's own state (its texts; the response timer asks the modem window
+    // which of them its step takes).
     static bool CanBeginFrame(std::uint8_t b);
     // Time since bytes were last taken from the port (very large when never).
     qint64 MsSinceInput() const;

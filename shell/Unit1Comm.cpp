@@ -105,6 +105,8 @@ void TForm1::CommCreate()
     host.PortLost = [this](const QString &message) {
         TmrRsTout->stop();
         TmrRsToutTag = 0;
+        // The modem window leaves its call or session before the state is reset.
+        if (FormModProc) FormModProc->PortLost(SerialPort->Comm().DeviceName);
         WritePending = false;
         CommState = stop_;
         ErrorMessage = message;
@@ -275,13 +277,21 @@ void TForm1::Line4800Even()
 // response timer
 
 namespace {
-// The byte can begin the answer the response timer waits for: a modem text in
-// the modem's command mode (not the LF that ends a line already taken up to its
-// CR), a panel frame's first byte otherwise.
+// The byte can begin the answer the response timer waits for: a panel frame's
+// first byte (the modem's command mode asks the modem window instead).
 bool CanBeginAwaitedAnswer(std::uint8_t b)
 {
-    if (CommState == modem_) return ModemCommandMode() ? b != '\n' : b == 0x01;
+    if (CommState == modem_) return b == 0x01;
     return TSerialPort::CanBeginFrame(b);
+}
+
+// An answer has begun to arrive since the mark: in the modem's command mode a
+// text the modem window's step takes, else a byte that can begin the frame.
+bool AnswerBegun(std::uint64_t mark)
+{
+    if (!SerialPort) return false;
+    if (ModemCommandMode()) return ModemTextBegun(SerialPort->ArrivedSince(mark));
+    return SerialPort->AnswerArriving(mark, CanBeginAwaitedAnswer);
 }
 }  // namespace
 
@@ -327,7 +337,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     }
     // An answer that has begun to arrive since the interval started (or waits in the port
     // behind this timer's event) is awaited for one more interval, not asked for again.
-    if (fromTimer && !m_answerAwaited && SerialPort && SerialPort->AnswerArriving(m_answerMark, CanBeginAwaitedAnswer)) {
+    if (fromTimer && !m_answerAwaited && AnswerBegun(m_answerMark)) {
         m_answerAwaited = true;
         LogLine(QStringLiteral("Rs Timeout: answer arriving, ") + TransferStateName(CommState));
         TmrRsTout->start();

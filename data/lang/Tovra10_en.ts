@@ -4058,6 +4058,16 @@ TLoad restored keypad power     - (S)</translation>
         <translation>Keeping the connection </translation>
     </message>
     <message>
+        <source>Modem odłączony</source>
+        <comment>64876</comment>
+        <translation>Modem disconnected</translation>
+    </message>
+    <message>
+        <source>*** MODEM ODŁĄCZONY ***</source>
+        <comment>64877</comment>
+        <translation>*** MODEM DISCONNECTED ***</translation>
+    </message>
+    <message>
         <source>Zapisano dane manipulatora LCD strefy </source>
         <comment>64878</comment>
         <translation>Data written to the LCD keypad of partition </translation>

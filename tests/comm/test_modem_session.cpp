@@ -5,6 +5,7 @@
 #include <cstring>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include "comm/LinkNames.h"
@@ -14,6 +15,7 @@
 #include "comm/UnitIdList.h"
 #include "comm/UnitModem.h"
 #include "core/CommLog.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
@@ -111,6 +113,16 @@ TEST_F(ModemSession, InitialisationSendsTheRecordsCommandsInOrder)
     EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
     EXPECT_TRUE(FormModProc->isVisible());
     EXPECT_TRUE(Form1->Modem1->isChecked());
+}
+
+// The hang-up's OK comes late, while the reset command waits for its write: it
+// answers the ATH, not the reset, which goes out and gets its own answer.
+TEST_F(ModemSession, LateAnswerOfTheHangUpIsNotTheResetsAnswer)
+{
+    SerialPort->SetWriterPauses(60, 0);
+    modem.HangUpAnswerDelayMs = 40;  // the reset wait is 20 ms
+    Init();
+    EXPECT_EQ(modem.Commands, (QStringList{"ATH", "ATZ", "ATX4M1L2", "ATE0V1Q0", "ATS0=0"}));
 }
 
 TEST_F(ModemSession, InitialisationErrorAndSilence)
@@ -305,6 +317,164 @@ INSTANTIATE_TEST_SUITE_P(
                       ModemWaitCase{"NoHelloLfApart", WaitKind::NoHelloLfApart},
                       ModemWaitCase{"SingleRing", WaitKind::SingleRing}),
     [](const ::testing::TestParamInfo<ModemWaitCase> &i) { return std::string(i.param.name); });
+
+// Bytes that no step takes are no answer arriving: a ring dropped after the ATA or
+// during a dial (with every line end), the echo of a command.
+enum class TextKind { RingAfterAta, RingDuringDial, EchoOnly };
+struct ModemTextCase {
+    const char *name;
+    TextKind kind;
+    const char *lineEnd;
+};
+class ModemTextWait : public ModemSession, public ::testing::WithParamInterface<ModemTextCase> {};
+
+TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
+{
+    const int interval = 1000;
+    const ModemTextCase &c = GetParam();
+    TModemTimes &t = FormModProc->Times;
+    qint64 from = -1, to = -1;
+    if (c.kind == TextKind::EchoOnly) {
+        t.InitAnswer = interval;
+        modem.Silent = true;
+        modem.Echo = true;
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
+        from = modem.Times.last();
+        ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4 * interval)) << Memo().toStdString();
+        to = modem.Elapsed();
+    } else {
+        Init();
+        LogClear();
+        const int hangups = modem.Hangups;
+        if (c.kind == TextKind::RingAfterAta) {
+            t.ConnectWait = interval;
+            modem.NoConnect = true;
+            modem.Ring(2);
+            ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATA"); }));
+        } else {
+            t.DialOk = interval;
+            modem.NoDialAnswer = true;
+            FormModProc->BitBtnCallClick();
+            ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }));
+        }
+        from = modem.Times.last();
+        modem.Ring(1, 30, c.lineEnd);
+        ASSERT_TRUE(MemoHas("BRAK SYGNAŁÓW CENTRALI", 4 * interval)) << Memo().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
+        to = modem.Times.last();  // the hang-up's ATH
+        EXPECT_EQ(FormModProc->SessionStep, 6);
+        if (c.kind == TextKind::RingDuringDial) {
+            EXPECT_FALSE(FormModProc->Memo1->Lines().List().contains("Odebrano sygnał dzwonka..."));
+        }
+    }
+    const QString log = LogLines().join('\n');
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 0) << log.toStdString();
+    EXPECT_GE(to - from, interval - 20);
+    EXPECT_LT(to - from, interval * 19 / 10) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ModemTextWait,
+    ::testing::Values(ModemTextCase{"RingAfterAtaCrLf", TextKind::RingAfterAta, "\r\n"},
+                      ModemTextCase{"RingAfterAtaCr", TextKind::RingAfterAta, "\r"},
+                      ModemTextCase{"RingAfterAtaLf", TextKind::RingAfterAta, "\n"},
+                      ModemTextCase{"RingAfterAtaLfCr", TextKind::RingAfterAta, "\n\r"},
+                      ModemTextCase{"RingDuringDialCrLf", TextKind::RingDuringDial, "\r\n"},
+                      ModemTextCase{"RingDuringDialCr", TextKind::RingDuringDial, "\r"},
+                      ModemTextCase{"RingDuringDialLf", TextKind::RingDuringDial, "\n"},
+                      ModemTextCase{"RingDuringDialLfCr", TextKind::RingDuringDial, "\n\r"},
+                      ModemTextCase{"EchoOfTheResetCommand", TextKind::EchoOnly, ""}),
+    [](const ::testing::TestParamInfo<ModemTextCase> &i) { return std::string(i.param.name); });
+
+// The modem's device goes away: whatever the window was doing (initialising,
+// ready for a ring, dialling, in a session), it shows no connection within a
+// tick, says the modem is gone, and "Połącz" opens the port again or says it cannot.
+enum class LostAt { Initialising, Ready, Dialling, Session };
+struct PortLostCase {
+    const char *name;
+    LostAt at;
+};
+class ModemPortLost : public ModemSession, public ::testing::WithParamInterface<PortLostCase> {};
+
+TEST_P(ModemPortLost, EndsTheCallAndPolaczOpensThePortAgain)
+{
+    TModemTimes &t = FormModProc->Times;
+    t.InitAnswer = t.DialOk = 20000;
+    switch (GetParam().at) {
+    case LostAt::Initialising:
+        modem.Silent = true;
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
+        break;
+    case LostAt::Ready:
+        ASSERT_NO_FATAL_FAILURE(Init());
+        break;
+    case LostAt::Dialling:
+        modem.NoDialAnswer = true;
+        ASSERT_NO_FATAL_FAILURE(Init());
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }));
+        ASSERT_EQ(FormModProc->SessionStep, 11);
+        break;
+    case LostAt::Session:
+        ASSERT_NO_FATAL_FAILURE(Connected());
+        break;
+    }
+    shown.clear();
+    const QString gone = QStringLiteral("Modem odłączony");
+    QElapsedTimer clock;
+    clock.start();
+    pty.CloseMaster();
+    ASSERT_TRUE(WaitFor([&] { return FormModProc->Caption() == gone; }, 4000)) << FormModProc->Caption().toStdString();
+    EXPECT_LT(clock.elapsed(), 1000);  // the window's own tick
+    ASSERT_TRUE(WaitShown());
+    // A while later: nothing counts on, nothing more is said.
+    Pump(20 * t.Tick);
+    EXPECT_EQ(FormModProc->Caption(), gone);
+    EXPECT_EQ(FormModProc->Memo1->Lines().List().last(), QStringLiteral("*** MODEM ODŁĄCZONY ***")) << Memo().toStdString();
+    EXPECT_EQ(shown, QStringList{Tekst(txt::PortLostText).arg("Com4")});
+    EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("&Zamknij"));
+    EXPECT_FALSE(FormModProc->BitBtnSusp->Visible());
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(PanelConnected);
+    EXPECT_FALSE(Form1->TmrRsTout->isActive());
+    EXPECT_FALSE(Form1->ModemRS.Open);
+    EXPECT_FALSE(Form1->Modem1->isChecked());
+
+    // No device: "Połącz" says the port cannot be opened.
+    shown.clear();
+    FormModProc->BitBtnCallClick();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("niedostępny"))) << shown.first().toStdString();
+    EXPECT_EQ(FormModProc->Caption(), gone);
+    EXPECT_FALSE(Form1->ModemRS.Open);
+
+    // The device is back: "Połącz" opens the port and initialises the modem, and the next call connects.
+    TPty again;
+    ASSERT_TRUE(again.Ok());
+    again.Attach("Com4");
+    TAtModem back{again, &panel};
+    panel.Reset();
+    shown.clear();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(MemoHas("*** MODEM ZAINICJOWANY ***")) << Memo().toStdString();
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    EXPECT_TRUE(Form1->ModemRS.Open);
+    EXPECT_TRUE(Form1->Modem1->isChecked());
+    FormModProc->BitBtnCallClick();
+    EXPECT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    EXPECT_TRUE(shown.isEmpty());
+    Form1->ClosePort(Form1->ModemRS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ModemPortLost,
+    ::testing::Values(PortLostCase{"Initialising", LostAt::Initialising}, PortLostCase{"Ready", LostAt::Ready},
+                      PortLostCase{"Dialling", LostAt::Dialling}, PortLostCase{"Session", LostAt::Session}),
+    [](const ::testing::TestParamInfo<PortLostCase> &i) { return std::string(i.param.name); });
 
 TEST_F(ModemSession, DoubleCallCountsEightTicksFromTheHangUpThenCalls)
 {

@@ -24,6 +24,7 @@
 #include "core/AccessId.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
@@ -1098,6 +1099,29 @@ TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
     EXPECT_EQ(panel.Commands.count("WR"), 2);
 }
 
+// The direct line's adapter is pulled out during a read: the read and the local
+// session end with the data as before, and the loss is said once.
+TEST_F(Kv5Transfer, LineGoneDuringAReadEndsTheLocalSession)
+{
+    Local();
+    const TPanelImage image = PanelImage, ref = PanelImageRef;
+    kv5.Output = [&](const QList<QByteArray> &pieces) {
+        if (kv5.Kv5Reads.size() > 4) QTimer::singleShot(0, &line, [&] { line.CloseMaster(); });
+        else line.WriteChunks(pieces, 20);
+    };
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 5000)) << Log().toStdString();
+    Pump(300);
+    EXPECT_EQ(shown, QStringList{Tekst(txt::PortLostText).arg("Com2")});
+    EXPECT_EQ(kv5.Kv5Reads.size(), 5);
+    EXPECT_TRUE(PanelImage == image);
+    EXPECT_TRUE(PanelImageRef == ref);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(LocalLink);
+    EXPECT_FALSE(PanelConnected);
+    EXPECT_NE(ModemPhase, 3);
+}
+
 // ---- the carrier lost during a transfer ------------------------------------------------------------
 
 namespace {
@@ -1223,6 +1247,31 @@ INSTANTIATE_TEST_SUITE_P(Session, CarrierLostIdle,
                          ::testing::Values(CarrierCase{"ByText", 4, false, 0, Loss::Text},
                                            CarrierCase{"ByDcd", 4, false, 0, Loss::Line}),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// The modem's device goes away during a read: the read ends with the data as before,
+// the port's loss is said once, and the modem window says the modem is gone.
+TEST_F(ModemTransfer, ModemGoneDuringAReadEndsItWithTheDataAsBefore)
+{
+    Prepare(4);
+    Connected();
+    const TPanelImage image = PanelImage, ref = PanelImageRef;
+    ModemXferHooks().readTimeoutMs = 60000;
+    modem.GoneAtRun = 5;
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 5000)) << Log().toStdString();
+    Pump(300);
+    EXPECT_EQ(shown, QStringList{Tekst(txt::PortLostText).arg("Com4")});
+    EXPECT_EQ(int(panel.Runs.size()), 6);
+    EXPECT_TRUE(PanelImage == image);
+    EXPECT_TRUE(PanelImageRef == ref);
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem odłączony"));
+    EXPECT_EQ(FormModProc->Memo1->Lines().List().last(), QStringLiteral("*** MODEM ODŁĄCZONY ***"));
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(PanelConnected);
+    EXPECT_FALSE(FormModProc->BitBtnSusp->Visible());
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+}
 
 // ---- benchmark (reported, not asserted) ---------------------------------------------------------
 

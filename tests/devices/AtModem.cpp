@@ -13,14 +13,19 @@ TAtModem::TAtModem(TPty &pty, TPanelSession *panel) : m_pty(pty), m_panel(panel)
                 DropCarrier();
                 return;
             }
+            if (GoneAtRun >= 0 && m_panel->Runs.size() + m_panel->Kv5Reads.size() > GoneAtRun) {
+                // Not inside the pseudo-terminal's own read notification.
+                QTimer::singleShot(0, this, [this] { m_pty.CloseMaster(); });
+                return;
+            }
             m_pty.WriteChunks(pieces, 40);
         };
 }
 
-void TAtModem::Ring(int n, int gapMs)
+void TAtModem::Ring(int n, int gapMs, const QByteArray &lineEnd)
 {
     QList<QByteArray> rings;
-    for (int i = 0; i < n; ++i) rings << QByteArray("\r\nRING\r\n");
+    for (int i = 0; i < n; ++i) rings << lineEnd + "RING" + lineEnd;
     m_pty.WriteChunks(rings, gapMs);
 }
 
@@ -55,6 +60,7 @@ void TAtModem::Input(const QByteArray &bytes)
         if (c == '\r') {
             const QByteArray line = m_line.trimmed();
             m_line.clear();
+            if (Echo && !line.isEmpty()) m_pty.Write(line + '\r');
             if (!line.isEmpty()) Command(line);
             if (m_data) return;
         } else if (c != '\n') {
@@ -76,17 +82,19 @@ void TAtModem::Command(const QByteArray &line)
     const QByteArray up = line.toUpper();
     if (up.startsWith("ATH")) {
         ++Hangups;
-        m_pty.Write("\r\nOK\r\n");
+        if (HangUpAnswerDelayMs > 0) QTimer::singleShot(HangUpAnswerDelayMs, this, [this] { m_pty.Write("\r\nOK\r\n"); });
+        else m_pty.Write("\r\nOK\r\n");
         return;
     }
     if (up.startsWith("ATA") || up.startsWith("ATDR")) {
+        if (NoConnect) return;
         QTimer::singleShot(ConnectDelayMs, this, [this] { Connect(); });
         return;
     }
     if (up.startsWith("ATM") && up.contains("D")) {
         if (up.endsWith(';')) {
             if (RingWhileDialing) m_pty.Write("\r\nRING\r\n");
-            m_pty.Write("\r\nOK\r\n");
+            if (!NoDialAnswer) m_pty.Write("\r\nOK\r\n");
         } else {
             ++FarEndRings;  // the first call of a double call: the panel counts the rings
             if (RingWhileDialing) m_pty.Write("\r\nRING\r\n");

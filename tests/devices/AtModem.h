@@ -5,7 +5,7 @@
 // ERROR at a command, silence, a dial-failure text, CONNECT split before its
 // CR, CONNECT and the hello in one write, RING while we dial, no hello, the
 // carrier lost in data mode ("NO CARRIER" and/or the DCD line, back to command
-// mode). A pseudo-terminal has no modem lines: Lines() is what the port's status
+// mode), the echo of commands, an answer or a dial that nothing follows. A pseudo-terminal has no modem lines: Lines() is what the port's status
 // source reports (CTS and DSR on, DCD on while connected).
 #pragma once
 #include <optional>
@@ -22,6 +22,9 @@ public:
 
     int ErrorAt = -1;          // answer command n (0-based) "ERROR"
     bool Silent = false;       // answer no command
+    bool Echo = false;         // echo each command line (E1), also when silent
+    bool NoConnect = false;    // ATA and ATDR bring nothing: no CONNECT, no failure text
+    bool NoDialAnswer = false; // a dial with ";" is never confirmed (no OK)
     QByteArray DialFailure;    // "BUSY", "NO CARRIER" ... instead of CONNECT
     bool SplitConnect = false; // "CONNECT 2400" first, its CR LF 60 ms later
     bool LfApart = false;      // "CONNECT 2400" CR first, its LF (and the hello) 60 ms later
@@ -30,9 +33,13 @@ public:
     int HelloDelayMs = 40;     // when not with CONNECT
     bool RingWhileDialing = false;
     int ConnectDelayMs = 30;
+    int HangUpAnswerDelayMs = 0;  // the OK of ATH comes this much later
     // The carrier drops instead of the panel's reply to its n-th transfer frame
     // (0-based, KV-10/KV-6 runs and KV-5 block reads counted together).
     int NoCarrierAtRun = -1;
+    // The device goes away (its pseudo-terminal closed) instead of the panel's reply to
+    // its n-th transfer frame, counted as NoCarrierAtRun.
+    int GoneAtRun = -1;
     // A lost carrier says "NO CARRIER" (false: only the DCD line drops, as with quiet results).
     bool CarrierText = true;
 
@@ -42,7 +49,8 @@ public:
     qint64 Elapsed() const { return m_clock.elapsed(); }
     int FarEndRings = 0;       // calls without ";" (the panel's bell rang)
     bool DataMode() const { return m_data; }
-    void Ring(int n, int gapMs = 30);   // the panel calls in
+    // The panel calls in: n texts "RING", each between two line ends.
+    void Ring(int n, int gapMs = 30, const QByteArray &lineEnd = "\r\n");
     int Hangups = 0;
     // The far end is gone: DCD off, "NO CARRIER" (when CarrierText) and command mode.
     void DropCarrier();

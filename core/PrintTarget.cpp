@@ -114,6 +114,7 @@ void TPrintCanvas::AskSystem()
 
 void TPrintCanvas::SetPrinterQuery(std::function<bool()> query)
 {
+    delete g_question;  // a question under way is forgotten too (its helper ends)
     g_printerQuery = std::move(query);
     g_system = TSystem::Unknown;
     g_asked = false;
@@ -136,6 +137,9 @@ TPrintCanvas::~TPrintCanvas()
 
 void TPrintCanvas::SetPdfFile(const QString &path)
 {
+    // No file name makes Qt's printer the system's one: without printers known, one that asked nobody.
+    std::optional<TNoPrintServer> none;
+    if (path.isEmpty() && !SystemHasPrinter()) none.emplace();
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setPageSize(QPageSize(QPageSize::A4));
     m_printer->setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);

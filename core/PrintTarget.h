@@ -36,7 +36,7 @@ public:
     // Whether a question was started.
     static bool SystemAsked();
     // Tests: a stand-in for the system's question, asked on this thread
-    // (empty: the system's); what is known is forgotten.
+    // (empty: the system's); what is known, and a question under way, is forgotten.
     static void SetPrinterQuery(std::function<bool()> query);
     static std::function<bool()> PrinterQuery();
 

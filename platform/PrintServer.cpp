@@ -71,8 +71,10 @@ thread_local int t_noServerDepth = 0;
 int RunPrintServerHelper(int argc, char **argv)
 {
     const int limitMs = argc > 2 ? std::clamp(std::atoi(argv[2]), 100, 600000) : TPrintServerQuestion::TimeLimitMs;
-    // Ends with the program however that ends, and at its own limit whatever the server does.
+    // Ends with the program however that ends (also when it ended before this
+    // line), and at its own limit whatever the server does.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (argc > 3 && ::getppid() != pid_t(std::atoll(argv[3]))) return 0;
     ::alarm(unsigned(limitMs / 1000 + 2));
     std::puts(AskPrintSystem(limitMs));
     std::fflush(stdout);
@@ -123,7 +125,8 @@ void TPrintServerQuestion::Ask()
     m_limit->setSingleShot(true);
     connect(m_limit, &QTimer::timeout, this, [this] { Finish(TPrintServerAnswer::NoAnswer); });
     m_limit->start(TimeLimitMs);
-    m_process->start(Program(), {QString::fromLatin1(PrintServerHelperArg), QString::number(TimeLimitMs)});
+    m_process->start(Program(), {QString::fromLatin1(PrintServerHelperArg), QString::number(TimeLimitMs),
+                                 QString::number(QCoreApplication::applicationPid())});
 }
 
 void TPrintServerQuestion::Finish(TPrintServerAnswer answer)

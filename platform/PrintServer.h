@@ -16,7 +16,7 @@ enum class TPrintServerAnswer {
     NoAnswer,    // a server that does not answer in time, drops the line or cannot be reached
 };
 
-// The helper's hidden argument; its next argument is the time limit in ms.
+// The helper's hidden argument; the next are the time limit in ms and the program's process id.
 inline constexpr char PrintServerHelperArg[] = "--t10-print-server";
 // The helper's body (nothing of Qt): asks, writes one line to stdout
 // ("printers", "none", "no-answer"), returns 0. It dies with the program.

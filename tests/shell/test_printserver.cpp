@@ -140,7 +140,9 @@ TEST_P(PrintServerAnswers, EachServerGetsItsAnswer)
     } else {
         EXPECT_LT(took, LimitMs);
     }
-    if (row.server == 1 || row.server == 2) EXPECT_GE(server.Accepted(), 1) << "the helper never reached the server";
+    if (row.server == 1 || row.server == 2) {
+        EXPECT_GE(server.Accepted(), 1) << "the helper never reached the server";
+    }
     RunUntil([] { return false; }, 50);
     EXPECT_EQ(answers, 1);
     EXPECT_LT(gaps.LongestMs(), 250) << "the event loop stood still";

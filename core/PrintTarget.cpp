@@ -179,8 +179,9 @@ bool TPrintCanvas::AskPdfFile(const QString &document)
 
 bool TPrintCanvas::HasTarget() const
 {
-    return !g_pdfOverride.isEmpty() || m_printer->outputFormat() != QPrinter::PdfFormat ||
-           !m_printer->outputFileName().isEmpty();
+    // The system's printer only while the server's last answer had printers.
+    return !g_pdfOverride.isEmpty() || (m_printer->outputFormat() != QPrinter::PdfFormat && SystemHasPrinter()) ||
+           (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty());
 }
 
 QString TPrintCanvas::PrinterName() const

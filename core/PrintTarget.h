@@ -49,7 +49,8 @@ public:
     bool SetupDialog(QWidget *parent, const QString &document = QString());
     // The PDF file proposed for a document: data file name and document, in the form of a file name.
     static QString PdfFileNameFor(const QString &document);
-    // False while there is no printer and no PDF file has been chosen yet.
+    // False while there is no printer and no PDF file has been chosen yet, and
+    // for the system's printer while the server's last answer had none.
     bool HasTarget() const;
     // Name shown for the current printer.
     QString PrinterName() const;

@@ -194,7 +194,7 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
     // The helper has reached the server and waits for its answer.
     ASSERT_TRUE(WaitUntil([&] { return server.Accepted() > 0; }, 10000)) << "the server was never asked";
     const pid_t helper = HelperOf(pid);
-    ASSERT_GT(helper, 0);
+    EXPECT_GT(helper, 0) << "no helper process asks the server";
     if (row.typeReturn) {
         const unsigned login = x.MappedWindow(pid, LoginTitle());
         QElapsedTimer t;
@@ -203,11 +203,11 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
         // A login with the default password closes the box after its 800 ms pause.
         ASSERT_TRUE(x.WaitUnmapped(login, 10000)) << "the Return was not taken";
         EXPECT_LT(t.elapsed() - 800, 100) << "the Return was taken late";
-        if (row.dropAfterMs == 0) {
+        if (row.dropAfterMs == 0 && helper > 0) {
             EXPECT_FALSE(Ended(helper)) << "the silent server answered?";
         }
     }
-    if (row.endAfterAnswer) {
+    if (row.endAfterAnswer && helper > 0) {
         ASSERT_TRUE(WaitUntil([&] { return Ended(helper); }, 10000)) << "no answer from the dropped line";
     }
     QElapsedTimer end;
@@ -217,7 +217,7 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
     EXPECT_LT(end.elapsed(), 1000);
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_TRUE(WaitUntil([&] { return Ended(helper); }, 1000)) << "the helper outlived the program";
+    EXPECT_TRUE(helper > 0 && WaitUntil([&] { return Ended(helper); }, 1000)) << "the helper outlived the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PrintServerRun,

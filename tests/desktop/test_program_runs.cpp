@@ -200,9 +200,10 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
         QElapsedTimer t;
         t.start();
         ASSERT_TRUE(x.SendKey(login, 0xff0d));  // Return
-        // A login with the default password closes the box after its 800 ms pause.
+        // A login with the default password closes the box after its 800 ms pause
+        // (a coarse timer: up to 5 % late); the Return itself is taken within 100 ms.
         ASSERT_TRUE(x.WaitUnmapped(login, 10000)) << "the Return was not taken";
-        EXPECT_LT(t.elapsed() - 800, 100) << "the Return was taken late";
+        EXPECT_LT(t.elapsed(), 800 + 40 + 100) << "the Return was taken late";
         if (row.dropAfterMs == 0 && helper > 0) {
             EXPECT_FALSE(Ended(helper)) << "the silent server answered?";
         }

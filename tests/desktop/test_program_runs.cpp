@@ -163,6 +163,13 @@ TEST_P(ProgramEnd, EndsCleanlyWhileTheIndexOfALargeFolderBuilds)
 }
 
 namespace {
+// The sanitizer build's program runs about three times slower (its end's work too).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int InstrumentedSlowdown = 3;
+#else
+constexpr int InstrumentedSlowdown = 1;
+#endif
+
 struct TServerRun {
     const char *name;
     int dropAfterMs;  // 0: the server never answers
@@ -201,9 +208,13 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
         t.start();
         ASSERT_TRUE(x.SendKey(login, 0xff0d));  // Return
         // A login with the default password closes the box after its 800 ms pause
-        // (a coarse timer: up to 5 % late); the Return itself is taken within 100 ms.
+        // (a coarse timer: up to 5 % late); the Return itself is taken within
+        // 100 ms (the instrumented program of the sanitizer build, slower by
+        // about three, reaches the close's unmap later after the login's work).
         ASSERT_TRUE(x.WaitUnmapped(login, 10000)) << "the Return was not taken";
-        EXPECT_LT(t.elapsed(), 800 + 40 + 100) << "the Return was taken late";
+        EXPECT_LT(t.elapsed(), 800 + 40 + 100 * InstrumentedSlowdown) << "the Return was taken late";
+        std::printf("[print server] %s: Return to the login box's close %lld ms (800 of them the pause)\n", row.name,
+                    (long long)t.elapsed());
         if (row.dropAfterMs == 0 && helper > 0) {
             EXPECT_FALSE(Ended(helper)) << "the silent server answered?";
         }
@@ -215,7 +226,8 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
     end.start();
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ASSERT_TRUE(p.waitForFinished(10000)) << "the process lingers";
-    EXPECT_LT(end.elapsed(), 1000);
+    EXPECT_LT(end.elapsed(), 1000 * InstrumentedSlowdown) << "SIGTERM ended the program late";
+    std::printf("[print server] %s: SIGTERM to the end %lld ms\n", row.name, (long long)end.elapsed());
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(helper > 0 && WaitUntil([&] { return Ended(helper); }, 1000)) << "the helper outlived the program";

@@ -193,7 +193,10 @@ void TFormDrukSG::PrintWithSetup()
 
 void TFormDrukSG::ShowPagePreview()
 {
-    if (Printer().Preview(this, PageTitle, [this](TPrintCanvas &c) { PrintGrids(c, TRules::Table); })) accept();
+    const int cut = PageTitle.indexOf(QStringLiteral(":  "));
+    if (Printer().Preview(this, PageTitle, [this](TPrintCanvas &c) { PrintGrids(c, TRules::Table); },
+                          cut < 0 ? PageTitle : PageTitle.mid(cut + 3)))
+        accept();
 }
 
 bool TFormDrukSG::PrintDocument()

@@ -1,5 +1,6 @@
 #include "core/PrintTarget.h"
 #include <optional>
+#include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -7,12 +8,14 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QPrinterInfo>
+#include <QPrintPreviewWidget>
+#include <QPointer>
 #include <QScreen>
 #include "core/CommLog.h"
 #include "core/Teksty.h"
 #include "core/FileNames.h"
 #include "core/UnitConst.h"
+#include "platform/PrintServer.h"
 #include "platform/T10Dlg.h"
 
 namespace {
@@ -20,16 +23,49 @@ QString g_pdfOverride;
 std::function<QString()> g_modelText;
 constexpr double PageMarginMm = 100.0 * 25.4 / TPrintCanvas::Dpi;
 
-// The system's answer, asked once per run (or anew after SetPrinterQuery).
-// GUI thread only: Qt's printing support and its plugin are made for it.
-std::optional<bool> g_hasPrinter;
+// What is known of the system's printers (GUI thread only). The question runs
+// in a helper process; Qt's printing support, made for this thread, asks no
+// server here unless the last answer had printers.
+TPrintCanvas::TSystem g_system = TPrintCanvas::TSystem::Unknown;
+bool g_asked = false;
 std::function<bool()> g_printerQuery;
+QPointer<TPrintServerQuestion> g_question;
 
-// The one printer, made after the system's printers are known.
+TPrintCanvas::TSystem FromAnswer(TPrintServerAnswer a)
+{
+    switch (a) {
+    case TPrintServerAnswer::Printers: return TPrintCanvas::TSystem::Printers;
+    case TPrintServerAnswer::NoPrinters: return TPrintCanvas::TSystem::NoPrinters;
+    case TPrintServerAnswer::NoAnswer: break;
+    }
+    return TPrintCanvas::TSystem::NoAnswer;
+}
+
+// Why a print goes to a PDF file.
+QString PdfReason(TPrintCanvas::TSystem s)
+{
+    switch (s) {
+    case TPrintCanvas::TSystem::NoAnswer: return Tekst(txt::PgServerSilent);
+    case TPrintCanvas::TSystem::Unknown: return Tekst(txt::PgServerNotYet);
+    default: return Tekst(txt::PgNoPrinter);
+    }
+}
+
+// The one printer: without printers known it is made a PDF printer that asked nobody.
 std::unique_ptr<QPrinter> MakePrinter()
 {
-    TPrintCanvas::SystemHasPrinter();
+    if (TPrintCanvas::SystemHasPrinter()) return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    TNoPrintServer none;
     return std::make_unique<QPrinter>(QPrinter::HighResolution);
+}
+
+// The preview's own print action (Qt's, which opens Qt's print dialog).
+QAction *PreviewPrintAction(QPrintPreviewDialog &dlg)
+{
+    const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction *a : dlg.findChildren<QAction *>())
+        if (a->text() == text) return a;
+    return nullptr;
 }
 }  // namespace
 
@@ -54,19 +90,37 @@ TPrintCanvas::TPrintCanvas() : m_printer(MakePrinter())
     if (!SystemHasPrinter()) m_printer->setOutputFormat(QPrinter::PdfFormat);
 }
 
-bool TPrintCanvas::SystemAsked() { return g_hasPrinter.has_value(); }
+TPrintCanvas::TSystem TPrintCanvas::SystemState() { return g_system; }
 
-bool TPrintCanvas::SystemHasPrinter()
+bool TPrintCanvas::SystemAsked() { return g_asked; }
+
+bool TPrintCanvas::SystemHasPrinter() { return g_system == TSystem::Printers; }
+
+void TPrintCanvas::AskSystem()
 {
-    if (!g_hasPrinter) g_hasPrinter = g_printerQuery ? g_printerQuery() : !QPrinterInfo::availablePrinterNames().isEmpty();
-    return *g_hasPrinter;
+    g_asked = true;
+    if (g_printerQuery) {
+        g_system = g_printerQuery() ? TSystem::Printers : TSystem::NoPrinters;
+        return;
+    }
+    if (!g_question) {
+        g_question = new TPrintServerQuestion(QCoreApplication::instance());
+        QObject::connect(g_question, &TPrintServerQuestion::Answered, g_question, [](TPrintServerAnswer a) {
+            if (!g_printerQuery) g_system = FromAnswer(a);
+        });
+    }
+    g_question->Ask();
 }
 
 void TPrintCanvas::SetPrinterQuery(std::function<bool()> query)
 {
+    delete g_question;  // a question under way is forgotten too (its helper ends)
     g_printerQuery = std::move(query);
-    g_hasPrinter.reset();
+    g_system = TSystem::Unknown;
+    g_asked = false;
 }
+
+std::function<bool()> TPrintCanvas::PrinterQuery() { return g_printerQuery; }
 
 QString TPrintCanvas::PdfFileNameFor(const QString &document)
 {
@@ -83,6 +137,9 @@ TPrintCanvas::~TPrintCanvas()
 
 void TPrintCanvas::SetPdfFile(const QString &path)
 {
+    // No file name makes Qt's printer the system's one: without printers known, one that asked nobody.
+    std::optional<TNoPrintServer> none;
+    if (path.isEmpty() && !SystemHasPrinter()) none.emplace();
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setPageSize(QPageSize(QPageSize::A4));
     m_printer->setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);
@@ -92,11 +149,21 @@ void TPrintCanvas::SetPdfFile(const QString &path)
 bool TPrintCanvas::SetupDialog(QWidget *parent, const QString &document)
 {
     if (!g_pdfOverride.isEmpty()) return true;
+    // The next print takes a fresh answer; this one the last known.
+    AskSystem();
     if (SystemHasPrinter()) {
+        // Made a PDF printer before printers were known: the system's printer now.
+        if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
+            m_printer->setOutputFormat(QPrinter::NativeFormat);
         QPrintDialog dlg(m_printer.get(), parent);
         return dlg.exec() == QDialog::Accepted;
     }
-    T10Dlg::Message(Tekst(txt::PgNoPrinter), T10Dlg::Information, false);
+    T10Dlg::Message(PdfReason(g_system), T10Dlg::Information, false);
+    return AskPdfFile(document);
+}
+
+bool TPrintCanvas::AskPdfFile(const QString &document)
+{
     T10Dlg::TFileQuery q;
     q.Save = true;
     q.Title = Tekst(txt::PgPdfSaveTitle);
@@ -112,8 +179,9 @@ bool TPrintCanvas::SetupDialog(QWidget *parent, const QString &document)
 
 bool TPrintCanvas::HasTarget() const
 {
-    return !g_pdfOverride.isEmpty() || m_printer->outputFormat() != QPrinter::PdfFormat ||
-           !m_printer->outputFileName().isEmpty();
+    // The system's printer only while the server's last answer had printers.
+    return !g_pdfOverride.isEmpty() || (m_printer->outputFormat() != QPrinter::PdfFormat && SystemHasPrinter()) ||
+           (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty());
 }
 
 QString TPrintCanvas::PrinterName() const
@@ -161,9 +229,17 @@ void TPrintCanvas::NewPage()
     ++m_page;
 }
 
-bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body)
+bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body,
+                           const QString &document)
 {
     if (m_painter.isActive()) return false;
+    AskSystem();
+    const TSystem known = g_system;
+    const bool printers = known == TSystem::Printers;
+    if (!printers && known != TSystem::NoPrinters) T10Dlg::Message(PdfReason(known), T10Dlg::Information, false);
+    // Without printers known, nothing the preview shows asks a server.
+    std::optional<TNoPrintServer> none;
+    if (!printers) none.emplace();
     // The one printer of the process: its set-up is what the preview shows and prints.
     QPrintPreviewDialog dlg(m_printer.get(), parent);
     dlg.setWindowTitle(Tekst(txt::PgPreviewCaption) + " - " + title);
@@ -172,6 +248,18 @@ bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::fun
         body(*this);
         EndDoc();
     });
+    QAction *print = printers ? nullptr : PreviewPrintAction(dlg);
+    auto *widget = dlg.findChild<QPrintPreviewWidget *>();
+    if (print && widget) {
+        // Printing goes to a PDF file, chosen in the program's own dialog.
+        QObject::disconnect(print, &QAction::triggered, &dlg, nullptr);
+        QObject::connect(print, &QAction::triggered, &dlg, [&, known] {
+            if (known == TSystem::NoPrinters) T10Dlg::Message(PdfReason(known), T10Dlg::Information, false);
+            if (!AskPdfFile(document)) return;
+            widget->print();
+            dlg.accept();
+        });
+    }
     // A page's height where the screen has room, never more than the screen (frame included).
     QSize size(900, 1000);
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())

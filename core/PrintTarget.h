@@ -24,21 +24,33 @@ public:
     QPrinter &Printer() { return *m_printer; }
     void SetPdfFile(const QString &path);
 
-    // Printer choice: the system's print dialog when printers exist (it also
-    // offers a PDF file), else a PDF file dialog that proposes a file named
-    // after the data file and the document, in the data folder (then in the
-    // folder chosen last). False when cancelled.
+    // What is known of the system's printers. The print server is asked in the
+    // background (a helper process, never this thread), anew at each print and
+    // preview; the last answer stands until the next one comes.
+    enum class TSystem { Unknown, Printers, NoPrinters, NoAnswer };
+    static TSystem SystemState();
+    // Starts the question unless one runs (a stand-in answers at once).
+    static void AskSystem();
+    // Whether the last answer had printers; never waits.
+    static bool SystemHasPrinter();
+    // Whether a question was started.
+    static bool SystemAsked();
+    // Tests: a stand-in for the system's question, asked on this thread
+    // (empty: the system's); what is known, and a question under way, is forgotten.
+    static void SetPrinterQuery(std::function<bool()> query);
+    static std::function<bool()> PrinterQuery();
+
+    // Printer choice: the system's print dialog when the server answered with
+    // printers (it also offers a PDF file); else the reason in a box (no
+    // printer, the server does not answer or has not answered yet) and a PDF
+    // file dialog that proposes a file named after the data file and the
+    // document, in the data folder (then in the folder chosen last). False
+    // when cancelled.
     bool SetupDialog(QWidget *parent, const QString &document = QString());
     // The PDF file proposed for a document: data file name and document, in the form of a file name.
     static QString PdfFileNameFor(const QString &document);
-    // Whether the system has a printer; asked once per run, on the GUI thread
-    // (asking loads Qt's printing support, which is made for that thread).
-    static bool SystemHasPrinter();
-    static bool SystemAsked();
-    // Tests: the question asked in place of the system's (empty: the
-    // system's), asked anew.
-    static void SetPrinterQuery(std::function<bool()> query);
-    // False while there is no printer and no PDF file has been chosen yet.
+    // False while there is no printer and no PDF file has been chosen yet, and
+    // for the system's printer while the server's last answer had none.
     bool HasTarget() const;
     // Name shown for the current printer.
     QString PrinterName() const;
@@ -47,8 +59,11 @@ public:
     // A document on another printer (the print preview's).
     bool BeginDocOn(QPrinter *target, const QString &title);
     // The page-exact print preview of what body prints; printing from it goes
-    // to the printer chosen there. True when the user printed.
-    bool Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body);
+    // to the printer chosen there, or, without printers known, to a PDF file
+    // (named after document). A server that does not answer (or has not yet)
+    // is said first. True when the user printed.
+    bool Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body,
+                 const QString &document = QString());
     void NewPage();
     void EndDoc();
     bool Printing() const { return m_painter.isActive(); }
@@ -77,6 +92,7 @@ public:
 
 private:
     void ApplyFont();
+    bool AskPdfFile(const QString &document);
     std::unique_ptr<QPrinter> m_printer;
     QPrinter *m_target = nullptr;  // the printer of the open document
     QPainter m_painter;

@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(g++ cmake ninja-build pkg-config
       qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
-      libasound2-dev fonts-liberation libgtest-dev libgmock-dev poppler-utils xvfb
+      libasound2-dev libcups2-dev fonts-liberation libgtest-dev libgmock-dev poppler-utils xvfb
       qt6-translations-l10n ccache mold desktop-file-utils openbox libxcb1-dev x11-utils)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -155,7 +155,8 @@ TFormDrukuj::TFormDrukuj(QWidget *parent) : QDialog(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn4, &QPushButton::clicked, this, [this] {
         const QDateTime now = QDateTime::currentDateTime();
-        if (Printer().Preview(this, Tekst(txt::EpJobTitle), [&](TPrintCanvas &c) { PrintEventPages(c, now); })) accept();
+        if (Printer().Preview(this, Tekst(txt::EpJobTitle), [&](TPrintCanvas &c) { PrintEventPages(c, now); }, m_listTitle))
+            accept();
     });
     connect(RB_ALL, &QRadioButton::toggled, this, [this] { RB_ALLClick(); });
     connect(RB_Sel, &QRadioButton::toggled, this, [this] { RB_ALLClick(); });

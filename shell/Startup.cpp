@@ -48,8 +48,9 @@
 namespace {
 QList<QWidget **> g_created;
 
-// Asks the system's printers on the GUI thread at the first turn of the event
-// loop after the login box (or, logged in without it, the main window) was
+// Starts the question for the system's printers (a helper process: this
+// thread never waits for the print server) at the first turn of the event loop
+// after the login box (or, logged in without it, the main window) was
 // painted: the start-up shows its windows first.
 class TPrinterQuestion : public QObject {
 public:
@@ -63,7 +64,7 @@ protected:
             if ((FormHaslo && w == FormHaslo) || (CurrentUser >= 0 && w == Form1)) {
                 m_due = true;
                 qApp->removeEventFilter(this);
-                QTimer::singleShot(0, this, [] { TPrintCanvas::SystemHasPrinter(); });
+                QTimer::singleShot(0, this, [] { TPrintCanvas::AskSystem(); });
             }
         }
         return QObject::eventFilter(o, e);

@@ -2708,6 +2708,16 @@ TLoad restored keypad power     - (S)</translation>
         <translation>To PDF file...</translation>
     </message>
     <message>
+        <source>Serwer wydruku nie odpowiada - wydruk zostanie zapisany do pliku PDF.</source>
+        <comment>64595</comment>
+        <translation>The print server does not answer - the printout will be saved to a PDF file.</translation>
+    </message>
+    <message>
+        <source>Serwer wydruku jeszcze nie odpowiedział - wydruk zostanie zapisany do pliku PDF.</source>
+        <comment>64596</comment>
+        <translation>The print server has not answered yet - the printout will be saved to a PDF file.</translation>
+    </message>
+    <message>
         <source>Zapisz wydruk do pliku PDF</source>
         <comment>64599</comment>
         <translation>Save the printout to a PDF file</translation>

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include "core/PrintTarget.h"
 #include "platform/QtTranslation.h"
 #include "platform/T10Settings.h"
 #include "platform/TApplication.h"
@@ -20,7 +22,7 @@ void EnglishSystemMessages() { std::setlocale(LC_MESSAGES, "C"); }
 // What one test leaves in the process's own state does not reach the next:
 // the settings start empty, no write failure is pending, Qt's texts and the
 // system's messages are English (and LANGUAGE, which programs started by a
-// test inherit, is as the run began).
+// test inherit, is as the run began), and nothing is known of the printers.
 class FreshTestState : public ::testing::EmptyTestEventListener {
 public:
     explicit FreshTestState(const QString &home)
@@ -42,6 +44,9 @@ public:
         else
             qunsetenv("LANGUAGE");
         EnglishSystemMessages();
+        // The printers are known at once, as the machine's own; the tests of
+        // the background question install the system's.
+        TPrintCanvas::SetPrinterQuery([] { return !QPrinterInfo::availablePrinterNames().isEmpty(); });
     }
 
 private:

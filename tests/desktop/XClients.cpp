@@ -139,3 +139,62 @@ bool TXWatch::KillConnection(pid_t pid)
     }
     return false;
 }
+
+unsigned TXWatch::MappedWindow(pid_t pid, const QString &title)
+{
+    for (const auto &[w, mapped] : m_windows)
+        if (mapped && Mapped(w, pid, title)) return w;
+    return 0;
+}
+
+bool TXWatch::WaitUnmapped(unsigned window, int boundMs)
+{
+    if (!m_c) return false;
+    QElapsedTimer t;
+    t.start();
+    bool found = false;
+    for (;;) {
+        xcb_flush(m_c);
+        while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
+            Take(e, 0, QString(), found);
+            std::free(e);
+        }
+        const auto it = m_windows.find(window);
+        if (it == m_windows.end() || !it->second) return true;
+        const qint64 left = boundMs - t.elapsed();
+        if (left <= 0 || xcb_connection_has_error(m_c)) return false;
+        pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        ::poll(&fd, 1, int(std::min<qint64>(left, 100)));
+    }
+}
+
+bool TXWatch::SendKey(unsigned window, unsigned keysym)
+{
+    if (!m_c || !window) return false;
+    const xcb_setup_t *setup = xcb_get_setup(m_c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *map =
+        xcb_get_keyboard_mapping_reply(m_c, xcb_get_keyboard_mapping(m_c, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!map) return false;
+    const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t code = 0;
+    for (int k = 0; k < count && !code; ++k)
+        for (int i = 0; i < map->keysyms_per_keycode; ++i)
+            if (syms[k * map->keysyms_per_keycode + i] == keysym) code = xcb_keycode_t(setup->min_keycode + k);
+    std::free(map);
+    if (!code) return false;
+    for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+        xcb_key_press_event_t e{};
+        e.response_type = type;
+        e.detail = code;
+        e.time = XCB_CURRENT_TIME;
+        e.root = m_root;
+        e.event = window;
+        e.child = XCB_NONE;
+        e.same_screen = 1;
+        xcb_send_event(m_c, 0, window, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char *>(&e));
+    }
+    xcb_flush(m_c);
+    return true;
+}

@@ -19,6 +19,12 @@ public:
     // Waits until a window of the process (by _NET_WM_PID, not a splash screen)
     // is mapped; with a title, only a window of that title counts. False after boundMs.
     bool WaitMapped(pid_t pid, const QString &title, int boundMs);
+    // The window found by WaitMapped (0 if none), and the wait for its unmap.
+    unsigned MappedWindow(pid_t pid, const QString &title);
+    bool WaitUnmapped(unsigned window, int boundMs);
+    // A key press and release (by key symbol) sent to the window, as the
+    // display sends typed keys.
+    bool SendKey(unsigned window, unsigned keysym);
     // Closes the process's X connection as a lost display would (KillClient on
     // one of its windows). False when it has no window.
     bool KillConnection(pid_t pid);

@@ -1,6 +1,6 @@
 // The real program as a process of its own on the test display: its start-up
 // to the login box, and its end (a lost display, SIGTERM) while the index of a
-// large data folder is still being built.
+// large data folder is still being built or a print server does not answer.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +19,8 @@
 #include "core/Teksty.h"
 #include "tests/common/Benchmark.h"
 #include "tests/common/DataFiles.h"
+#include "tests/common/PrintServerStandIn.h"
+#include "platform/PrintServer.h"
 #include "tests/desktop/XClients.h"
 
 namespace {
@@ -31,6 +33,44 @@ bool HasThread(qint64 pid, const QByteArray &name)
         if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == name) return true;
     }
     return false;
+}
+
+// The print server's helper among the process's children (0 if none).
+pid_t HelperOf(qint64 pid)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &d : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(proc.filePath(d + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray s = stat.readAll();
+        const int close = s.lastIndexOf(')');
+        const QList<QByteArray> fields = s.mid(close + 2).split(' ');
+        if (close < 0 || fields.size() < 2 || fields[1].toLongLong() != pid) continue;
+        QFile cmd(proc.filePath(d + QStringLiteral("/cmdline")));
+        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(PrintServerHelperArg)) return pid_t(d.toLongLong());
+    }
+    return 0;
+}
+
+// Whether a process has ended (gone, or a zombie nobody reaps).
+bool Ended(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray s = stat.readAll();
+    const int close = s.lastIndexOf(')');
+    return close > 0 && s.size() > close + 2 && s[close + 2] == 'Z';
+}
+
+bool WaitUntil(const std::function<bool()> &done, int boundMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > boundMs) return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 // A private home for one run of the program: its settings (data folder, no
@@ -121,6 +161,83 @@ TEST_P(ProgramEnd, EndsCleanlyWhileTheIndexOfALargeFolderBuilds)
     // Without the index still building at the end the test shows nothing.
     EXPECT_TRUE(building) << "the index was built before the end";
 }
+
+namespace {
+// The sanitizer build's program runs about three times slower (its end's work too).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int InstrumentedSlowdown = 3;
+#else
+constexpr int InstrumentedSlowdown = 1;
+#endif
+
+struct TServerRun {
+    const char *name;
+    int dropAfterMs;  // 0: the server never answers
+    bool typeReturn;  // the login typed while the server is asked
+    bool endAfterAnswer;  // SIGTERM once the helper has its answer, else while it asks
+};
+class PrintServerRun : public ::testing::TestWithParam<TServerRun> {};
+}  // namespace
+
+// With a print server that accepts and never answers (or drops the line), the
+// login box takes a Return at once while the server is asked, and SIGTERM ends
+// the program within a second, in every state of the question; the helper
+// process ends with the program.
+TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
+{
+    const TServerRun &row = GetParam();
+    TSilentPrintServer server(row.dropAfterMs);
+    ASSERT_TRUE(server.Ok());
+    TPrintServerEnv env(server.Address());
+    TProgramHome home;
+    ASSERT_TRUE(home.Valid());
+    TXWatch x;
+    ASSERT_TRUE(x.Ok());
+    QProcess p;
+    home.Start(p, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const pid_t pid = pid_t(p.processId());
+    ASSERT_TRUE(x.WaitMapped(pid, LoginTitle(), 30000)) << "no login box";
+    // The helper has reached the server and waits for its answer.
+    ASSERT_TRUE(WaitUntil([&] { return server.Accepted() > 0; }, 10000)) << "the server was never asked";
+    const pid_t helper = HelperOf(pid);
+    EXPECT_GT(helper, 0) << "no helper process asks the server";
+    if (row.typeReturn) {
+        const unsigned login = x.MappedWindow(pid, LoginTitle());
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(x.SendKey(login, 0xff0d));  // Return
+        // A login with the default password closes the box after its 800 ms pause
+        // (a coarse timer: up to 5 % late); the Return itself is taken within
+        // 100 ms (the instrumented program of the sanitizer build, slower by
+        // about three, reaches the close's unmap later after the login's work).
+        ASSERT_TRUE(x.WaitUnmapped(login, 10000)) << "the Return was not taken";
+        EXPECT_LT(t.elapsed(), 800 + 40 + 100 * InstrumentedSlowdown) << "the Return was taken late";
+        std::printf("[print server] %s: Return to the login box's close %lld ms (800 of them the pause)\n", row.name,
+                    (long long)t.elapsed());
+        if (row.dropAfterMs == 0 && helper > 0) {
+            EXPECT_FALSE(Ended(helper)) << "the silent server answered?";
+        }
+    }
+    if (row.endAfterAnswer && helper > 0) {
+        ASSERT_TRUE(WaitUntil([&] { return Ended(helper); }, 10000)) << "no answer from the dropped line";
+    }
+    QElapsedTimer end;
+    end.start();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(p.waitForFinished(10000)) << "the process lingers";
+    EXPECT_LT(end.elapsed(), 1000 * InstrumentedSlowdown) << "SIGTERM ended the program late";
+    std::printf("[print server] %s: SIGTERM to the end %lld ms\n", row.name, (long long)end.elapsed());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(helper > 0 && WaitUntil([&] { return Ended(helper); }, 1000)) << "the helper outlived the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PrintServerRun,
+                         ::testing::Values(TServerRun{"SilentReturnThenSigterm", 0, true, false},
+                                           TServerRun{"SilentSigtermAtTheLoginBox", 0, false, false},
+                                           TServerRun{"DropsAfter1sReturnThenSigterm", 1000, true, true}),
+                         [](const ::testing::TestParamInfo<TServerRun> &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Ways, ProgramEnd,
                          ::testing::Values(TEndWay{"LostDisplay", true, 1}, TEndWay{"Sigterm", false, 0}),

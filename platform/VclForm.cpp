@@ -35,7 +35,21 @@ void TForm::SetBounds(int l, int t, int w, int h)
 {
     QWidget *f = Frame();
     f->move(l, t);
-    f->resize(std::max(w, 1), std::max(h, 1));
+    SetSize(w, h);
+}
+
+void TForm::SetSize(int w, int h)
+{
+    const QSize s(std::max(w, 1), std::max(h, 1));
+    if (Frame() == this && m_sizeFixed)
+        setFixedSize(s);
+    else
+        Frame()->resize(s);
+}
+
+bool TForm::FixedBorder() const
+{
+    return m_borderStyle == bsSingle || m_borderStyle == bsDialog || m_borderStyle == bsToolWindow;
 }
 
 void TForm::SetBorderStyle(TBorderStyle b)
@@ -82,6 +96,9 @@ void TForm::Close() { Frame()->close(); }
 int TForm::ShowModal()
 {
     m_modalResult = mrNone;
+    // The display marks only dialogs (and tool windows) as belonging to another window: a
+    // form shown modally is one from then on.
+    if (isWindow() && windowType() == Qt::Window) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     Show();
     QEventLoop loop;
@@ -104,6 +121,12 @@ void TForm::showEvent(QShowEvent *e)
     TControlT<QWidget>::showEvent(e);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        // A window of a fixed border has no frame to resize by: the window manager is told
+        // its smallest and largest size are the one it has.
+        if (FixedBorder() && isWindow()) {
+            setFixedSize(size());
+            m_sizeFixed = true;
+        }
         if (!PosKey.isEmpty()) {
             if (PosGrid)
                 RestoreFormGridPos(this, PosGrid, PosKey);

@@ -121,12 +121,6 @@ void TForm::showEvent(QShowEvent *e)
     TControlT<QWidget>::showEvent(e);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        // A window of a fixed border has no frame to resize by: the window manager is told
-        // its smallest and largest size are the one it has.
-        if (FixedBorder() && isWindow()) {
-            setFixedSize(size());
-            m_sizeFixed = true;
-        }
         if (!PosKey.isEmpty()) {
             if (PosGrid)
                 RestoreFormGridPos(this, PosGrid, PosKey);
@@ -146,11 +140,23 @@ void TForm::showEvent(QShowEvent *e)
         }
     }
     if (OnShow) OnShow(this);
+    // A window of a fixed border has no frame to resize by: while it shows, the window manager
+    // is told its smallest and largest size are the one it has.
+    if (!e->spontaneous() && FixedBorder() && isWindow() && !m_sizeFixed) {
+        m_freeSize = {minimumSize(), maximumSize()};
+        setFixedSize(size());
+        m_sizeFixed = true;
+    }
 }
 
 void TForm::hideEvent(QHideEvent *e)
 {
     TControlT<QWidget>::hideEvent(e);
+    if (!e->spontaneous() && m_sizeFixed) {
+        m_sizeFixed = false;
+        setMinimumSize(m_freeSize.first);
+        setMaximumSize(m_freeSize.second);
+    }
     if (OnHide) OnHide(this);
 }
 

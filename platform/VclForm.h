@@ -2,6 +2,7 @@
 // the handlers of the class library's forms. A form whose PosKey is set
 // restores its position when first shown and saves it when it closes.
 #pragma once
+#include <utility>
 #include <QEventLoop>
 #include <QPointer>
 #include "platform/VclControls.h"
@@ -83,7 +84,8 @@ private:
     int m_modalResult = 0;
     QPointer<QEventLoop> m_loop;
     bool m_shownOnce = false;
-    bool m_sizeFixed = false;  // a fixed border's size, as the window manager is told
+    bool m_sizeFixed = false;  // a fixed border's size while shown, as the window manager is told
+    std::pair<QSize, QSize> m_freeSize;  // the smallest and largest sizes when hidden
     bool m_inPreview = false;
     QPointer<QWidget> m_mdiFrame;  // the MDI frame whose activation runs OnActivate
 };

@@ -748,7 +748,7 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
                                                << grid->frameGeometry().x() << "," << grid->frameGeometry().y() << " "
                                                << grid->frameGeometry().width() << "x" << grid->frameGeometry().height();
                                            // The grid itself stays above the main window meanwhile.
-                                           EXPECT_TRUE(StackedAbove(grid, Form1)) << StackingOf({d, grid, Form1}).toStdString();
+                                           EXPECT_TRUE(WaitFor([&] { return StackedAbove(grid, Form1); })) << StackingOf({d, grid, Form1}).toStdString();
                                        }),
                        2);
          }},

@@ -1,7 +1,8 @@
 // The real program on a desktop: a virtual 1366x768 screen with a window
 // manager. Every window the menus and tool bars open, normal and maximised,
 // leaves the program at rest, fits the screen, and every dialog belongs to the
-// window that opened it.
+// window that opened it (on the display too: WM_TRANSIENT_FOR), or to the window of
+// ours that stays on top above that one, and is never covered by one of ours.
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -28,16 +29,14 @@
 #include <xcb/xcb.h>
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
+#include "comm/UnitAwarie.h"
+#include "comm/UnitKPD.h"
+#include "comm/UnitKeypad5.h"
+#include "comm/UnitKeypad6.h"
 #include "comm/UnitKonf.h"
 #include "comm/UnitModem.h"
-#include "comm/async64.h"
-#include "shell/UnitTbl.h"
-#include "shell/UnitTesty.h"
-#include "comm/UnitAwarie.h"
 #include "comm/UnitZegar.h"
-#include "comm/UnitKeypad6.h"
-#include "comm/UnitKeypad5.h"
-#include "comm/UnitKPD.h"
+#include "comm/async64.h"
 #include "core/DrukSG3.h"
 #include "core/PrintTarget.h"
 #include "core/UnitPrn.h"
@@ -49,6 +48,8 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "shell/UnitHaslo.h"
+#include "shell/UnitTbl.h"
+#include "shell/UnitTesty.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/OtherClient.h"
 #include "tests/desktop/RestProbe.h"

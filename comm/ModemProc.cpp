@@ -818,7 +818,7 @@ void TFormModProc::FormShow()
     ModemTrayIcon->show();
     const bool panel = !IsKv10(DeviceType);
     Panel1->SetVisible(panel);
-    resize(width(), (panel ? 202 : 177) - ToolCaptionHeight);  // the heights count the caption bar
+    SetSize(width(), (panel ? 202 : 177) - ToolCaptionHeight);  // the heights count the caption bar
     if (!panel) RB_zd->setChecked(true);
     Panel1->SetEnabled(BitBtnCall->Visible());
     if (FormModem && FormModem->isVisible()) {

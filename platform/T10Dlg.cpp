@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 
 // ---------------------------------------------------------------------------
@@ -32,6 +33,8 @@ bool CanOwn(QWidget *owner, const QWidget *dialog)
     return true;
 }
 
+bool Modal(const QWidget *w);
+
 // The windows the rule applies to: dialogs, tool windows and windows shown modally.
 bool DialogLike(const QWidget *w)
 {
@@ -39,8 +42,43 @@ bool DialogLike(const QWidget *w)
     const Qt::WindowType t = w->windowType();
     if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::Desktop) return false;
     return qobject_cast<const QDialog *>(w) || t == Qt::Dialog || t == Qt::Sheet || t == Qt::Tool ||
-           w->windowModality() != Qt::NonModal || w->testAttribute(Qt::WA_ShowModal);
+           Modal(w);
 }
+
+bool Modal(const QWidget *w) { return w->windowModality() != Qt::NonModal || w->testAttribute(Qt::WA_ShowModal); }
+
+// When each window was last shown or activated, which is when it came to the top of its layer.
+quint64 g_raises = 0;
+const char *const RaisedAtName = "t10RaisedAt";
+void NoteRaised(QWidget *w) { w->setProperty(RaisedAtName, ++g_raises); }
+quint64 RaisedAt(const QWidget *w) { return w->property(RaisedAtName).toULongLong(); }
+
+// Stays above ordinary windows: the window stays on top, or one it belongs to does.
+bool StaysOnTop(const QWidget *w)
+{
+    if (w->windowFlags() & Qt::WindowStaysOnTopHint) return true;
+    for (const QWindow *h = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr; h; h = h->transientParent())
+        if (h->flags() & Qt::WindowStaysOnTopHint) return true;
+    return false;
+}
+
+// The topmost of our shown stay-on-top windows that stands above base (any of them when base
+// is an ordinary window, those raised after it when base stays on top too), else base.
+QWidget *TopmostOver(QWidget *base, const QWidget *dialog)
+{
+    QWidget *top = base;
+    const bool baseOnTop = StaysOnTop(base);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == base || !(w->windowFlags() & Qt::WindowStaysOnTopHint) || w->isMinimized() || !CanOwn(w, dialog))
+            continue;
+        if (baseOnTop && RaisedAt(w) <= RaisedAt(base)) continue;
+        if (top == base || RaisedAt(w) > RaisedAt(top)) top = w;
+    }
+    return top;
+}
+
+// A dialog with a parent that was given to another owner: centred over that owner once shown.
+QPointer<QWidget> g_centreOver;
 }
 TDlgHost &DlgHost()
 {
@@ -50,32 +88,60 @@ TDlgHost &DlgHost()
 
 QWidget *OwnerFor(const QWidget *dialog)
 {
-    if (QWidget *m = QApplication::activeModalWidget(); CanOwn(m, dialog)) return m->window();
+    QWidget *base = nullptr;
+    if (QWidget *m = QApplication::activeModalWidget(); CanOwn(m, dialog)) base = m->window();
     for (QWidget *w : {QApplication::activeWindow(), g_lastActive.data(), MainWindow()})
-        if (CanOwn(w, dialog)) return w->window();
-    return nullptr;
+        if (!base && CanOwn(w, dialog)) base = w->window();
+    // A modal window is not to be hidden by a window of ours that stays on top.
+    if (base && (!dialog || Modal(dialog))) return TopmostOver(base, dialog);
+    return base;
 }
 
 void AttachToOwner(QWidget *w)
 {
+    if (!w->isWindow()) return;
+    NoteRaised(w);
     if (!DialogLike(w)) return;
     QWindow *h = w->windowHandle();
     if (!h) return;
     QWidget *owner = nullptr;
     if (QWidget *p = w->parentWidget()) {
-        // Qt has made it transient for its parent's window; only a modal window above that wins.
+        // Qt has made it transient for its parent's window; a modal window above that, or
+        // for a modal one a stay-on-top window above it, wins.
         QWidget *m = QApplication::activeModalWidget();
-        if (!CanOwn(m, w) || m->window() == p->window()) return;
-        owner = m->window();
+        owner = CanOwn(m, w) ? m->window() : p->window();
+        if (Modal(w)) owner = TopmostOver(owner, w);
+        if (owner == p->window()) return;
+        if (!w->testAttribute(Qt::WA_Moved)) g_centreOver = w;
     } else {
         owner = OwnerFor(w);
     }
     if (owner && h->transientParent() != owner->windowHandle()) h->setTransientParent(owner->windowHandle());
 }
 
+void AfterShow(QWidget *w)
+{
+    if (w != g_centreOver) return;
+    g_centreOver = nullptr;
+    // Qt's dialog centred itself over its parent: over its owner instead.
+    const QWindow *over = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+    if (!over || w->testAttribute(Qt::WA_Moved)) return;
+    QPoint p = over->frameGeometry().center() - QPoint(w->width() / 2, w->height() / 2);
+    if (const QScreen *sc = over->screen()) {
+        const QRect a = sc->availableGeometry();
+        p.setX(std::clamp(p.x(), a.left(), std::max(a.left(), a.right() - w->frameGeometry().width())));
+        p.setY(std::clamp(p.y(), a.top(), std::max(a.top(), a.bottom() - w->frameGeometry().height())));
+    }
+    w->move(p);
+    w->setAttribute(Qt::WA_Moved, false);  // not a place of its own
+}
+
 void NoteActiveWindow(QWidget *w)
 {
-    if (w && w->isWindow()) g_lastActive = w;
+    if (w && w->isWindow()) {
+        g_lastActive = w;
+        NoteRaised(w);
+    }
 }
 
 void SetAnswerer(std::function<int(const QString &, Kind)> answerer) { g_answerer = std::move(answerer); }

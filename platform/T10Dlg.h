@@ -19,13 +19,18 @@ TDlgHost &DlgHost();
 
 // The window a dialog or box showing now belongs to: the active modal window when there is
 // one, else the window that opened it (the active window, else the one active last, else the
-// main window). Null when none of them is shown; never the dialog itself.
+// main window); for a modal one (or none named), the topmost of our stay-on-top windows that
+// stands above that window, so that none of them can cover it. Null when none of them is
+// shown; never the dialog itself.
 QWidget *OwnerFor(const QWidget *dialog);
 // Makes a top-level dialog, tool window or modal window transient for OwnerFor before it is
 // mapped, so that the window manager keeps it above that window and places it over it; a
-// dialog with a parent keeps its parent's window unless a modal window is up. The application
-// object runs it for every window as it shows.
+// dialog with a parent keeps its parent's window unless a modal window, or for a modal one
+// a stay-on-top window, is above it. The application object runs it for every window as it
+// shows (the show event, before the window is mapped), and AfterShow once the window has taken
+// that event: a dialog given to another owner than its parent is then centred over its owner.
 void AttachToOwner(QWidget *w);
+void AfterShow(QWidget *w);
 // The application object tells which window became active.
 void NoteActiveWindow(QWidget *w);
 

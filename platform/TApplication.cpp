@@ -29,7 +29,12 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         // Sent before the window is mapped: the window manager sees the owner at once.
         if (receiver->isWidgetType()) {
             auto *w = static_cast<QWidget *>(receiver);
-            if (event->type() == QEvent::Show && w->isWindow()) T10Dlg::AttachToOwner(w);
+            if (event->type() == QEvent::Show && w->isWindow()) {
+                T10Dlg::AttachToOwner(w);
+                const bool r = QApplication::notify(receiver, event);
+                T10Dlg::AfterShow(w);
+                return r;
+            }
             if (event->type() == QEvent::WindowActivate) T10Dlg::NoteActiveWindow(w);
         }
         return QApplication::notify(receiver, event);

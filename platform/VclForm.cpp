@@ -35,7 +35,21 @@ void TForm::SetBounds(int l, int t, int w, int h)
 {
     QWidget *f = Frame();
     f->move(l, t);
-    f->resize(std::max(w, 1), std::max(h, 1));
+    SetSize(w, h);
+}
+
+void TForm::SetSize(int w, int h)
+{
+    const QSize s(std::max(w, 1), std::max(h, 1));
+    if (Frame() == this && m_sizeFixed)
+        setFixedSize(s);
+    else
+        Frame()->resize(s);
+}
+
+bool TForm::FixedBorder() const
+{
+    return m_borderStyle == bsSingle || m_borderStyle == bsDialog || m_borderStyle == bsToolWindow;
 }
 
 void TForm::SetBorderStyle(TBorderStyle b)
@@ -82,6 +96,9 @@ void TForm::Close() { Frame()->close(); }
 int TForm::ShowModal()
 {
     m_modalResult = mrNone;
+    // The display marks only dialogs (and tool windows) as belonging to another window: a
+    // form shown modally is one from then on.
+    if (isWindow() && windowType() == Qt::Window) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     Show();
     QEventLoop loop;
@@ -123,11 +140,23 @@ void TForm::showEvent(QShowEvent *e)
         }
     }
     if (OnShow) OnShow(this);
+    // A window of a fixed border has no frame to resize by: while it shows, the window manager
+    // is told its smallest and largest size are the one it has.
+    if (!e->spontaneous() && FixedBorder() && isWindow() && !m_sizeFixed) {
+        m_freeSize = {minimumSize(), maximumSize()};
+        setFixedSize(size());
+        m_sizeFixed = true;
+    }
 }
 
 void TForm::hideEvent(QHideEvent *e)
 {
     TControlT<QWidget>::hideEvent(e);
+    if (!e->spontaneous() && m_sizeFixed) {
+        m_sizeFixed = false;
+        setMinimumSize(m_freeSize.first);
+        setMaximumSize(m_freeSize.second);
+    }
     if (OnHide) OnHide(this);
 }
 

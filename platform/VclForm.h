@@ -2,6 +2,7 @@
 // the handlers of the class library's forms. A form whose PosKey is set
 // restores its position when first shown and saves it when it closes.
 #pragma once
+#include <utility>
 #include <QEventLoop>
 #include <QPointer>
 #include "platform/VclControls.h"
@@ -39,6 +40,8 @@ public:
     void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
     void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
     void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+    // The size alone (a window of a fixed border keeps that size fixed).
+    void SetSize(int w, int h);
 
     TBorderStyle BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(TBorderStyle b);
@@ -75,11 +78,14 @@ protected:
 
 private:
     QWidget *Frame() const;
+    bool FixedBorder() const;
     QString m_hint;
     TBorderStyle m_borderStyle = bsSizeable;
     int m_modalResult = 0;
     QPointer<QEventLoop> m_loop;
     bool m_shownOnce = false;
+    bool m_sizeFixed = false;  // a fixed border's size while shown, as the window manager is told
+    std::pair<QSize, QSize> m_freeSize;  // the smallest and largest sizes when hidden
     bool m_inPreview = false;
     QPointer<QWidget> m_mdiFrame;  // the MDI frame whose activation runs OnActivate
 };

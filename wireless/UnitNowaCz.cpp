@@ -20,6 +20,7 @@ TFormNowaCz::TFormNowaCz(QWidget *owner) : TForm(owner)
 {
     setObjectName(QStringLiteral("FormNowaCz"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    SetBorderStyle(bsToolWindow);
     SetCaption(Tekst(txt::ncCaption));
     KeyPreview = true;
     auto *root = new QVBoxLayout(this);

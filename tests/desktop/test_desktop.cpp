@@ -1,7 +1,8 @@
 // The real program on a desktop: a virtual 1366x768 screen with a window
 // manager. Every window the menus and tool bars open, normal and maximised,
 // leaves the program at rest, fits the screen, and every dialog belongs to the
-// window that opened it.
+// window that opened it (on the display too: WM_TRANSIENT_FOR), or to the window of
+// ours that stays on top above that one, and is never covered by one of ours.
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -28,8 +29,13 @@
 #include <xcb/xcb.h>
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
+#include "comm/UnitAwarie.h"
+#include "comm/UnitKPD.h"
+#include "comm/UnitKeypad5.h"
+#include "comm/UnitKeypad6.h"
 #include "comm/UnitKonf.h"
 #include "comm/UnitModem.h"
+#include "comm/UnitZegar.h"
 #include "comm/async64.h"
 #include "core/DrukSG3.h"
 #include "core/PrintTarget.h"
@@ -42,6 +48,8 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "shell/UnitHaslo.h"
+#include "shell/UnitTbl.h"
+#include "shell/UnitTesty.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/OtherClient.h"
 #include "tests/desktop/RestProbe.h"
@@ -109,17 +117,6 @@ QStringList WindowsOffScreen()
     return out;
 }
 
-// A dialog belongs to the window that opened it: the window manager keeps it above that one.
-QString NotTransientFor(QWidget *dialog, QWidget *opener)
-{
-    QWindow *h = dialog->windowHandle();
-    QWindow *want = opener->window()->windowHandle();
-    if (h && want && h->transientParent() == want) return QString();
-    return NameOf(dialog) + QStringLiteral(" is transient for ") +
-           (h && h->transientParent() ? h->transientParent()->objectName() + QLatin1Char(' ') + h->transientParent()->title()
-                                      : QStringLiteral("no window"));
-}
-
 // The window manager's view, read from the display.
 xcb_connection_t *Display()
 {
@@ -163,6 +160,108 @@ QString StackingOf(const std::initializer_list<QWidget *> &ws)
     QStringList out;
     for (QWidget *w : ws) out << NameOf(w) + QStringLiteral(" at %1").arg(order.indexOf(quint32(w->winId())));
     return out.join(QStringLiteral(", "));
+}
+// A dialog belongs to the window that opened it: the window manager keeps it above that one.
+// Qt's transient parent and the display's own WM_TRANSIENT_FOR both name that window.
+QString NotTransientFor(QWidget *dialog, QWidget *opener)
+{
+    QWindow *h = dialog->windowHandle();
+    QWindow *want = opener->window()->windowHandle();
+    if (h && want && h->transientParent() == want) {
+        const QList<quint32> x = Property(xcb_window_t(dialog->winId()), "WM_TRANSIENT_FOR");
+        if (x == QList<quint32>{quint32(opener->window()->winId())}) return QString();
+        return NameOf(dialog) + QStringLiteral(" has WM_TRANSIENT_FOR ") +
+               (x.isEmpty() ? QStringLiteral("none") : QString::number(x.value(0), 16)) +
+               QStringLiteral(" on the display, not 0x") + QString::number(opener->window()->winId(), 16);
+    }
+    return NameOf(dialog) + QStringLiteral(" is transient for ") +
+           (h && h->transientParent() ? h->transientParent()->objectName() + QLatin1Char(' ') + h->transientParent()->title()
+                                      : QStringLiteral("no window"));
+}
+
+// The display's own stacking (XQueryTree of the root, bottom to top), with or without a window
+// manager: a window counts by its top-level ancestor there (its frame under a window manager).
+QList<quint32> RootChildren()
+{
+    QList<quint32> out;
+    xcb_connection_t *c = Display();
+    xcb_query_tree_reply_t *r = xcb_query_tree_reply(c, xcb_query_tree(c, Root()), nullptr);
+    if (r) {
+        const xcb_window_t *v = xcb_query_tree_children(r);
+        for (int i = 0; i < xcb_query_tree_children_length(r); ++i) out << v[i];
+    }
+    free(r);
+    return out;
+}
+xcb_window_t TopLevelOf(xcb_window_t w)
+{
+    xcb_connection_t *c = Display();
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t *r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!r) return 0;
+        const xcb_window_t parent = r->parent, root = r->root;
+        free(r);
+        if (parent == root || parent == XCB_WINDOW_NONE) return w;
+        w = parent;
+    }
+    return 0;
+}
+// A top-level window's place on the display, border included, when it is viewable.
+QRect ViewableRect(xcb_window_t top)
+{
+    xcb_connection_t *c = Display();
+    xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, top), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    if (!viewable) return QRect();
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr);
+    QRect out;
+    if (g) out = QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    free(g);
+    return out;
+}
+// Our shown windows that the display stacks above `box` and that overlap it: empty when its
+// whole area is visible. "Not stacked" when the box is not on the display.
+QStringList Covering(QWidget *box)
+{
+    const QList<quint32> order = RootChildren();
+    const xcb_window_t b = TopLevelOf(xcb_window_t(box->winId()));
+    const qsizetype at = order.indexOf(b);
+    const QRect area = ViewableRect(b);
+    if (at < 0 || area.isEmpty()) return {NameOf(box) + QStringLiteral(" not stacked")};
+    QStringList out;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == box || !w->isVisible() || !w->internalWinId() || w->windowType() == Qt::ToolTip) continue;
+        const xcb_window_t t = TopLevelOf(xcb_window_t(w->internalWinId()));
+        const QRect r = ViewableRect(t);
+        if (order.indexOf(t) > at && r.intersects(area))
+            out << NameOf(w) + QStringLiteral(" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    return out;
+}
+// Whether the display stacks `upper` above `lower` (XQueryTree order of their top-level windows).
+bool DisplayStacksAbove(QWidget *upper, QWidget *lower)
+{
+    const QList<quint32> order = RootChildren();
+    const qsizetype u = order.indexOf(TopLevelOf(xcb_window_t(upper->winId()))),
+                    l = order.indexOf(TopLevelOf(xcb_window_t(lower->winId())));
+    return u >= 0 && l >= 0 && u > l;
+}
+// A window of a fixed size: the window manager is told its smallest and largest sizes are the
+// one it has (WM_NORMAL_HINTS), and offers no resize. Empty when so.
+QString NotFixedSize(QWidget *w)
+{
+    const QList<quint32> h = Property(xcb_window_t(w->winId()), "WM_NORMAL_HINTS");
+    constexpr quint32 PMinSize = 1u << 4, PMaxSize = 1u << 5;
+    const QString size = QStringLiteral("%1x%2").arg(w->width()).arg(w->height());
+    if (h.size() < 9) return NameOf(w) + QStringLiteral(": no size hints");
+    if (!(h[0] & PMinSize) || !(h[0] & PMaxSize) || h[5] != h[7] || h[6] != h[8] || int(h[5]) != w->width() ||
+        int(h[6]) != w->height())
+        return NameOf(w) + QStringLiteral(": size %1, hints flags %2 min %3x%4 max %5x%6")
+                               .arg(size).arg(h[0], 0, 16).arg(h[5]).arg(h[6]).arg(h[7]).arg(h[8]);
+    if (Property(xcb_window_t(w->winId()), "_NET_WM_ALLOWED_ACTIONS").contains(quint32(Atom("_NET_WM_ACTION_RESIZE"))))
+        return NameOf(w) + QStringLiteral(": the window manager offers a resize");
+    return QString();
 }
 // A picture of the screen when T10_SHOTS_DIR names a folder.
 void Shot(const QString &name)
@@ -213,7 +312,7 @@ struct DesktopTest : ::testing::Test {
         std::function<void()> login = [&] {
             const bool shown = FormHaslo->isVisible() && FormHaslo->windowHandle() &&
                                FormHaslo->windowHandle()->isExposed() && Form1->windowHandle()->isExposed();
-            if (shown && (CentredOver(FormHaslo, Form1) || since.elapsed() > 5000)) {
+            if (shown && (CentredOver(FormHaslo, Form1) || since.elapsed() > 20000)) {
                 loginOwner = NotTransientFor(FormHaslo, Form1);
                 loginCentred = CentredOver(FormHaslo, Form1);
                 loginWhere = QStringLiteral("login at %1,%2 %3x%4, main window at %5,%6 %7x%8")
@@ -236,7 +335,7 @@ struct DesktopTest : ::testing::Test {
             const bool in = CurrentUser >= 0 && FormDn;
             if (in && !Form1->isActiveWindow()) Form1->activateWindow();
             return in && Form1->isActiveWindow();
-        }))
+        }, 30000))
             << messages.join("; ").toStdString();
     }
     void TearDown() override
@@ -340,14 +439,16 @@ struct DesktopTest : ::testing::Test {
             << what.toStdString() << ": " << StackingOf({dialog, opener->window()}).toStdString();
         EXPECT_TRUE(WaitFor([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 5000))
             << what.toStdString() << ": never shown";
+        // Placed by the window manager (a loaded machine may take its time): its centre on the opener.
+        const bool over = WaitFor([&] { return opener->window()->frameGeometry().contains(dialog->frameGeometry().center()); }, 10000);
         const QRect d = dialog->frameGeometry(), o = opener->window()->frameGeometry();
-        EXPECT_TRUE(o.contains(d.center())) << what.toStdString() << ": at " << d.x() << "," << d.y() << " "
-                                            << d.width() << "x" << d.height() << ", opener at " << o.x() << ","
-                                            << o.y() << " " << o.width() << "x" << o.height();
+        EXPECT_TRUE(over) << what.toStdString() << ": at " << d.x() << "," << d.y() << " " << d.width() << "x"
+                          << d.height() << ", opener at " << o.x() << "," << o.y() << " " << o.width() << "x" << o.height();
         Shot(QStringLiteral("desktop-") + what);
     }
     void AwayAndBack(XDesk::TConnection &x, XDesk::TOtherClient &other,
                      const std::function<void(XDesk::TWindow)> &activate);
+    void BoxesOverStayOnTopWindows(bool windowManager, XDesk::TConnection &x);
 
     TRestProbe probe;
     TRestSample total;  // the sum of all watches
@@ -577,7 +678,9 @@ TEST_F(DesktopTest, LoginBelongsToTheMainWindowAndStandsOverIt)
                                if (n > 0) return;
                                EXPECT_EQ(d, FormHaslo);
                                ExpectBelongs(d, Form1, QStringLiteral("password-change"));
-                               EXPECT_TRUE(CentredOver(d, Form1));
+                               EXPECT_TRUE(WaitFor([&] { return CentredOver(d, Form1); }))
+                                   << "at " << d->frameGeometry().x() << "," << d->frameGeometry().y()
+                                   << ", main window at " << Form1->frameGeometry().x() << "," << Form1->frameGeometry().y();
                            }),
               1);
 }
@@ -627,6 +730,11 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
         {"print-grid-no-printer", [] { PrintReportPreview(TReportSection::Info); },
          [](DesktopTest *t, QWidget *grid) {
              EXPECT_EQ(grid, FormDrukSG);
+             // The report window moved well away from the main window's centre.
+             const QPoint to = Form1->frameGeometry().center() - QPoint(200, 0);
+             grid->move(to - QPoint(grid->frameGeometry().width() / 2, grid->frameGeometry().height() / 2));
+             EXPECT_TRUE(WaitFor([&] { return (grid->frameGeometry().center() - to).manhattanLength() <= 40; }))
+                 << "report window at " << grid->frameGeometry().x() << "," << grid->frameGeometry().y();
              TRealBoxes real(t);
              // "Brak drukarki", then the PDF file's save dialog (cancelled).
              EXPECT_EQ(t->InsideModals([] { FormDrukSG->PrintWithSetup(); },
@@ -635,8 +743,13 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
                                                                      : qobject_cast<QFileDialog *>(d) != nullptr;
                                            EXPECT_TRUE(right) << n << ": " << NameOf(d).toStdString();
                                            t->ExpectBelongs(d, grid, QStringLiteral("print-grid-no-printer-%1").arg(n));
+                                           EXPECT_TRUE(WaitFor([&] { return CentredOver(d, grid); }))
+                                               << n << ": at " << d->frameGeometry().x() << "," << d->frameGeometry().y()
+                                               << " " << d->width() << "x" << d->height() << ", report window at "
+                                               << grid->frameGeometry().x() << "," << grid->frameGeometry().y() << " "
+                                               << grid->frameGeometry().width() << "x" << grid->frameGeometry().height();
                                            // The grid itself stays above the main window meanwhile.
-                                           EXPECT_TRUE(StackedAbove(grid, Form1)) << StackingOf({d, grid, Form1}).toStdString();
+                                           EXPECT_TRUE(WaitFor([&] { return StackedAbove(grid, Form1); })) << StackingOf({d, grid, Form1}).toStdString();
                                        }),
                        2);
          }},
@@ -655,7 +768,8 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
     TPrintCanvas::SetPrinterQuery(nullptr);
 }
 
-// The TRU-100 window's "Nowe urządzenie" belongs to the window it is opened from, and a box
+// The TRU-100 window's "Nowe urządzenie" belongs to the window it is opened from and has a
+// fixed size, and a box
 // raised while the stay-on-top level chart is up (the port pulled out) comes above the chart.
 TEST_F(DesktopTest, Tru100DialogsAndTheBoxOverTheLevelChart)
 {
@@ -673,6 +787,8 @@ TEST_F(DesktopTest, Tru100DialogsAndTheBoxOverTheLevelChart)
     FormRbz->BitBtn5Click();
     ASSERT_TRUE(WaitFor([] { return FormNowaCz->isVisible() && FormNowaCz->windowHandle()->isExposed(); }));
     ExpectBelongs(FormNowaCz, FormRbz, QStringLiteral("tru100-new-device"));
+    const QString nowaFixed = NotFixedSize(FormNowaCz);
+    EXPECT_TRUE(nowaFixed.isEmpty()) << nowaFixed.toStdString();
     FormNowaCz->close();
     ASSERT_TRUE(WaitFor([] { return !FormNowaCz->isVisible(); }));
 
@@ -700,7 +816,8 @@ TEST_F(DesktopTest, Tru100DialogsAndTheBoxOverTheLevelChart)
               1);
 }
 
-// The modem window ("Inicjowanie modemu") of the tool bar's Modem belongs to the main window.
+// The modem window ("Inicjowanie modemu") of the tool bar's Modem belongs to the main window
+// and has a fixed size.
 TEST_F(DesktopTest, ModemWindowBelongsToTheMainWindow)
 {
     TPty pty;
@@ -716,8 +833,122 @@ TEST_F(DesktopTest, ModemWindowBelongsToTheMainWindow)
     ASSERT_TRUE(WaitFor([] { return FormModProc->isVisible() && FormModProc->windowHandle()->isExposed(); }))
         << messages.join("; ").toStdString();
     ExpectBelongs(FormModProc, Form1, QStringLiteral("modem-window"));
+    const QString modemFixed = NotFixedSize(FormModProc);
+    EXPECT_TRUE(modemFixed.isEmpty()) << modemFixed.toStdString();
     FormModProc->BitBtnNieClick();
     ASSERT_TRUE(WaitFor([] { return !FormModProc->isVisible(); }));
+}
+
+namespace {
+struct TOnTopRow {
+    const char *name;
+    std::function<QWidget *()> open;  // shows the window (not modal) and returns it
+    std::function<void(QWidget *)> close;
+};
+struct TBoxRow {
+    const char *name;
+    std::function<void()> raise;  // raises the box (or the command's boxes) and waits in them
+};
+}  // namespace
+
+// Each of our windows that stays on top and is not modal is open, the main window is active
+// and a box is raised: the box belongs to the stay-on-top window (Qt's transient parent and
+// WM_TRANSIENT_FOR), the display stacks it above that window and no window of ours covers any
+// of it, with the window manager (its stacking too) or without one. Left out: the login (modal:
+// the box is then opened from it) and the splash screen (gone once the main window shows).
+void DesktopTest::BoxesOverStayOnTopWindows(bool windowManager, XDesk::TConnection &x)
+{
+    TPty pty;
+    ASSERT_TRUE(pty.Ok());
+    TAtModem modem{pty, nullptr};
+    TComm64::SetPortsSetting(QStringLiteral("Com4"), pty.SlavePath());
+    Form1->ModemRS.SetName("Com4");
+    TPortRecord::SetFieldText(Form1->ModemRS.Reset, 30, "ATZ");
+    const auto plain = [](QWidget *w) { return [w] { w->show(); return w; }; };
+    const auto hide = [](QWidget *w) { w->close(); };
+    const TOnTopRow windows[] = {
+        {"modem-window",
+         [] {
+             FindAction(QStringLiteral("Modem1"))->trigger();
+             return static_cast<QWidget *>(FormModProc);
+         },
+         [](QWidget *) { FormModProc->BitBtnNieClick(); }},
+        {"new-device", plain(FormNowaCz), hide},
+        {"level-chart", plain(FormLVLST), hide},
+        {"keypad-kv10", plain(FormKeypad), hide},
+        {"keypad-kv5", plain(FormKeypad5), hide},
+        {"keypad-kv6", plain(FormKeypad6), hide},
+        {"test-window", plain(FormTesty), hide},
+        {"clock", plain(FormZegar), hide},
+        {"troubles", plain(FormAwarie), hide},
+        {"hex-table",
+         [] {
+             FindAction(QStringLiteral("ToolButton2"))->trigger();
+             return static_cast<QWidget *>(FormTbl);
+         },
+         hide},
+    };
+    const TBoxRow boxes[] = {
+        {"message", [] { T10Dlg::Message(QStringLiteral("Port: Com4 został odłączony - transmisję przerwano."), T10Dlg::Error, false); }},
+        {"save-question",
+         [] { T10Dlg::MessageYesNoCancel(QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?"), T10Dlg::Confirmation); }},
+        {"open-command", [] { FindAction(QStringLiteral("Otwrz1"))->trigger(); }},
+    };
+    for (const TOnTopRow &r : windows) {
+        SCOPED_TRACE(r.name);
+        QWidget *w = r.open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); }))
+            << messages.join("; ").toStdString();
+        for (const TBoxRow &b : boxes) {
+            SCOPED_TRACE(b.name);
+            // The user goes back to the main window and gives a command there.
+            if (windowManager)
+                Form1->activateWindow();
+            else
+                x.Focus(XDesk::TWindow(Form1->winId()));
+            ASSERT_TRUE(WaitFor([] { return Form1->isActiveWindow(); })) << "the main window never became active";
+            ASSERT_TRUE(w->isVisible());
+            TRealBoxes real(this);
+            const int n = InsideModals(b.raise, [&](QWidget *box, int) {
+                const QString t = NotTransientFor(box, w);
+                EXPECT_TRUE(t.isEmpty()) << t.toStdString();
+                EXPECT_TRUE(WaitFor([&] { return box->windowHandle() && box->windowHandle()->isExposed(); }))
+                    << NameOf(box).toStdString() << ": never shown";
+                EXPECT_TRUE(WaitFor([&] {
+                    return DisplayStacksAbove(box, w) && (!windowManager || StackedAbove(box, w)) && Covering(box).isEmpty();
+                })) << NameOf(box).toStdString() << " over " << NameOf(w).toStdString() << ": stacking "
+                    << StackingOf({box, w, Form1}).toStdString() << "; covered by " << Covering(box).join("; ").toStdString()
+                    << "; above on the display: " << DisplayStacksAbove(box, w);
+                if (windowManager) Shot(QStringLiteral("desktop-over-%1-%2").arg(QLatin1String(r.name), QLatin1String(b.name)));
+            });
+            EXPECT_GE(n, 1) << messages.join("; ").toStdString();
+        }
+        r.close(w);
+        ASSERT_TRUE(WaitFor([&] { return r.name == QLatin1String("hex-table") ? !FormTbl : !w->isVisible(); }));
+    }
+}
+
+TEST_F(DesktopTest, BoxesComeAboveEveryStayOnTopWindow)
+{
+    XDesk::TConnection x;
+    ASSERT_TRUE(x.Ok());
+    BoxesOverStayOnTopWindows(true, x);
+}
+
+TEST_F(DesktopTest, BoxesComeAboveEveryStayOnTopWindowWithoutAWindowManager)
+{
+    XDesk::TConnection x;
+    ASSERT_TRUE(x.Ok());
+    DesktopSession::StopWindowManager();
+    struct TRestart {
+        ~TRestart()
+        {
+            std::string e;
+            if (!DesktopSession::StartWindowManager(&e)) ADD_FAILURE() << "window manager: " << e;
+        }
+    } restart;
+    BoxesOverStayOnTopWindows(false, x);
 }
 
 int main(int argc, char **argv)

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
+#include <QTimer>
 #include "platform/VclForm.h"
 #include "tests/devices/Pty.h"
 
@@ -72,4 +73,46 @@ TEST(FormState, AnActiveMaximisedChildSetToItsOwnStateAndCaptionChangesNothing)
         EXPECT_EQ(area.activeSubWindow(), sub);
         EXPECT_EQ(form.WindowState(), wsMaximized);
     }
+}
+
+// A form of a fixed border has its size fixed while it shows (the window manager then offers no
+// resize), keeps it fixed when code sizes it, and is free again once hidden. A sizeable one is
+// never fixed.
+TEST(FormState, AFixedBorderFixesTheSizeWhileShown)
+{
+    for (const TBorderStyle b : {bsSingle, bsDialog, bsToolWindow, bsSizeable}) {
+        SCOPED_TRACE(int(b));
+        const bool fixed = b != bsSizeable;
+        TForm form;
+        form.SetBorderStyle(b);
+        form.setMinimumSize(50, 40);
+        form.resize(320, 200);
+        form.Show();
+        EXPECT_EQ(form.minimumSize() == form.maximumSize(), fixed);
+        EXPECT_EQ(form.size(), QSize(320, 200));
+        form.SetSize(360, 180);
+        EXPECT_EQ(form.size(), QSize(360, 180));
+        EXPECT_EQ(form.minimumSize() == QSize(360, 180), fixed);
+        form.SetBounds(10, 10, 300, 150);
+        EXPECT_EQ(form.size(), QSize(300, 150));
+        form.hide();
+        EXPECT_EQ(form.minimumSize(), QSize(50, 40));
+        form.resize(400, 300);
+        EXPECT_EQ(form.size(), QSize(400, 300));
+    }
+}
+
+// A plain form shown modally is a dialog from then on: the display marks only dialogs (and
+// tool windows) as belonging to another window.
+TEST(FormState, AFormShownModallyIsADialog)
+{
+    TForm form;
+    ASSERT_EQ(form.windowType(), Qt::Window);
+    QTimer::singleShot(0, &form, [&] {
+        EXPECT_EQ(form.windowType(), Qt::Dialog);
+        EXPECT_TRUE(form.isVisible());
+        form.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(form.windowType(), Qt::Dialog);
 }

@@ -271,14 +271,20 @@ bool TSerialPort::AnswerArriving(std::uint64_t mark, const std::function<bool(st
     const int fresh = since < std::uint64_t(avail) ? int(since) : avail;
     for (int off = avail - fresh; off < avail; ++off)
         if (canBegin(m_ring[RingAdd(m_tail, off)])) return true;
-    if (!m_comm.Opened() || m_comm.InQueueWithDriver() == 0) return false;
-    // Not yet in the ring: looked at in the port with every handler held.
+    const QByteArray port = PortInput();
+    return std::any_of(port.cbegin(), port.cend(), [&](char c) { return canBegin(std::uint8_t(c)); });
+}
+
+QByteArray TSerialPort::PortInput()
+{
+    if (!m_comm.Opened() || m_comm.InQueueWithDriver() == 0) return QByteArray();
+    // Looked at in the port with every handler held.
     const bool was = m_pausing;
     m_pausing = true;
     const QByteArray port = m_comm.PeekInput();
     m_pausing = was;
     if (!was) DispatchHeldInput();
-    return std::any_of(port.cbegin(), port.cend(), [&](char c) { return canBegin(std::uint8_t(c)); });
+    return port;
 }
 
 qint64 TSerialPort::MsSinceInput() const

@@ -33,6 +33,9 @@ public:
     // that can begin it. Bytes a handler has already seen (the LF that ends a
     // line taken up to its CR) are before the mark. No handler runs meanwhile.
     bool AnswerArriving(std::uint64_t mark, const std::function<bool(std::uint8_t)> &canBegin);
+    // Bytes still in the port and its driver, not yet in the ring (a copy; no
+    // handler runs meanwhile).
+    QByteArray PortInput();
     // The byte can begin what the receive routing hands on in the current state:
     // a panel frame's first byte (0x01 in the modem session states), anything in
     // the modem's own state (its texts).

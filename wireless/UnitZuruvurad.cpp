@@ -572,10 +572,24 @@ void TFormRbz::SG_czDblClick()
 
 // ---- poll tick -----------------------------------------------------------------
 
-int TFormRbz::ReplyBytesWaiting() const
+namespace {
+// Poll ticks without a good reply after which the connection counts as lost even when
+// every tick saw a broken reply: a broken reply costs one tick, or two when it ends
+// within half a tick before one, so 50 allow 25 broken replies in a row and end the
+// read of a device that sends only broken replies after 10 s.
+constexpr int RbzBrokenReplyTicks = 50;
+}  // namespace
+
+TFormRbz::TReplyLook TFormRbz::LookAtInput() const
 {
-    if (!SerialPort) return 0;
-    const QByteArray u = Unread(*SerialPort);
+    TReplyLook look;
+    if (!SerialPort || !SerialPort->Comm().Opened()) return look;
+    const QByteArray port = SerialPort->PortInput();
+    const QByteArray u = Unread(*SerialPort) + port;
+    look.inPort = int(port.size());
+    const std::uint64_t received = SerialPort->Received();
+    const std::uint64_t since = received - std::min(RbzRequestMark, received);
+    look.sinceRequest = int(std::min<std::uint64_t>(since, SerialPort->Available())) + look.inPort;
     const int n = int(u.size());
     for (int i = 0; i < n; ++i) {
         const auto at = [&](int k) { return u8(u[i + k]); };
@@ -583,19 +597,19 @@ int TFormRbz::ReplyBytesWaiting() const
         if (i + 1 < n && at(1) != 0xFF) continue;
         if (i + 2 < n && (at(2) < 2 || at(2) > RbzMaxReplyLen)) continue;
         if (i + 3 < n && at(3) != RbzAwaitedCommand) continue;
-        return n - i;
+        look.fromStart = n - i;
+        break;
     }
-    return 0;
+    return look;
 }
 
-// A reply is arriving while bytes wait in the port, or while the unread bytes can
-// begin the awaited reply and the last of them came less than half a tick ago.
-// A part of a frame that stopped coming for longer is dead.
-bool TFormRbz::ReplyArriving() const
+// A reply is arriving while bytes that can begin the awaited reply wait in the port, or
+// while such bytes are unread and the last input came less than half a tick ago. A part
+// of a frame that stopped coming for longer is dead.
+bool TFormRbz::ReplyArriving(const TReplyLook &look) const
 {
-    if (!SerialPort || !SerialPort->Comm().Opened()) return false;
-    if (SerialPort->Comm().InQueueWithDriver() > 0) return true;
-    return ReplyBytesWaiting() > 0 && SerialPort->MsSinceInput() < Timer1->Interval() / 2;
+    if (look.fromStart == 0) return false;
+    return look.inPort > 0 || SerialPort->MsSinceInput() < Timer1->Interval() / 2;
 }
 
 // Before a request is sent again, what is left of a reply that broke off goes,
@@ -611,7 +625,11 @@ void TFormRbz::Timer1Timer()
 {
     BitBtn7->setEnabled(!ReadRunning() && !WriteRunning());
     if (LevelStreaming) return;
-    if (ReplyArriving()) {
+    const TReplyLook look = LookAtInput();
+    // Bytes that can begin the awaited reply came after the request: a broken reply is
+    // no silence, and this tick does not count towards the lost connection.
+    const bool replyCame = look.fromStart > 0 && look.sinceRequest > 0;
+    if (ReplyArriving(look)) {
         // Nothing is sent; the tick still counts towards the lost connection.
         LogLine(QStringLiteral("Timer: reply waiting"));
     } else if (ControllerVersion.isEmpty()) {
@@ -629,7 +647,10 @@ void TFormRbz::Timer1Timer()
         else RbzPollNext();
         LogLine(QStringLiteral("Timer"));
     }
-    if (Timer1->Tag > 0) --Timer1->Tag;
+    if (!replyCame && Timer1->Tag > 0) --Timer1->Tag;
+    // A device that sends only broken replies still loses the connection.
+    if (m_ticksSinceReply < RbzBrokenReplyTicks) ++m_ticksSinceReply;
+    if (m_ticksSinceReply >= RbzBrokenReplyTicks) Timer1->Tag = 0;
     if (Timer1->Tag == 0) {
         const bool reading = ReadRunning() && !m_passPause, writing = WriteRunning() && !m_passPause;
         ControllerVersion.clear();
@@ -791,6 +812,7 @@ bool TFormRbz::HandleReply()
         return true;
     }
     Timer1->Tag = 10;
+    m_ticksSinceReply = 0;
     switch (cmd) {
     case rcReadBlock: {
         const int n = f[4];

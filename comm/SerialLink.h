@@ -143,6 +143,7 @@ private:
     qint64 m_lineBusyUntilNs = 0;  // last byte received, or end of our last write on the line
     qint64 m_lastInputNs = -1;     // bytes last taken from the port
     qint64 m_signalledNs = 0;      // the pending frame's pause counts from here
+    qint64 m_writeDueNs = 0;       // the frame in flight is written from here on
     QList<QByteArray> m_queued;  // frames queued behind m_pending
     bool m_signalled = false;  // the transmit event
     bool m_wakeQueued = false;

@@ -16,6 +16,7 @@ std::array<std::uint8_t, 50> RbzLevels{};
 std::uint8_t RbzExpanderTampers = 0;
 std::uint8_t RbzPollStep = 0, RbzJamCountdown = 0, RbzGroupMask = 0;
 std::uint8_t RbzAwaitedCommand = rcReadVersion;
+QByteArray RbzRequestFrame;
 std::uint64_t RbzRequestMark = 0;
 
 void RbzResetLinkState()
@@ -29,6 +30,7 @@ void RbzResetLinkState()
     RbzExpanderTampers = 0;
     RbzPollStep = RbzJamCountdown = RbzGroupMask = 0;
     RbzAwaitedCommand = rcReadVersion;
+    RbzRequestFrame.clear();
     RbzRequestMark = 0;
 }
 
@@ -91,6 +93,7 @@ void SendCommand(std::uint8_t cmd, const QByteArray &args, bool restartTimer = t
     if (FormRbz) FormRbz->Timer1->SetEnabled(false);
     const QByteArray f = RbzFrame(cmd, args);
     RbzAwaitedCommand = cmd;
+    RbzRequestFrame = f;
     if (SerialPort) {
         RbzRequestMark = SerialPort->Received();
         SerialPort->Send(f);

@@ -18,6 +18,7 @@
 #include "core/UnitIO.h"
 #include "platform/FormPos.h"
 #include "comm/CommHost.h"
+#include "comm/LineWatch.h"
 #include "core/EditorInfo.h"
 #include "core/WindowHost.h"
 #include "platform/T10Dlg.h"
@@ -265,7 +266,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     Button2 = new TButton(this, Tekst(txt::tbPrzerwij));
     for (TButton *b : {Button1, Button2, Button3}) b->hide();
 
-    Timer1 = new TTimer(this, 200);
+    Timer1 = new TTimer(this, TickMs);
     Timer1->SetPrecise(true);
     Timer2 = new TTimer(this, 12000);
 
@@ -344,6 +345,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
             FormLVLST->ScrollLive(int(batch.size()));
         };
         SerialPort->SetRoute(TLinkRoute::LiveLevels, live);
+        connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &b) { RequestWritten(b); });
     }
     ScrollPageContent(this);
     FormCreate();
@@ -609,7 +611,19 @@ TFormRbz::TReplyLook TFormRbz::LookAtInput() const
 bool TFormRbz::ReplyArriving(const TReplyLook &look) const
 {
     if (look.fromStart == 0) return false;
-    return look.inPort > 0 || SerialPort->MsSinceInput() < Timer1->Interval() / 2;
+    return look.inPort > 0 || SerialPort->MsSinceInput() < TickMs / 2;
+}
+
+// A pass's block request is asked again a tick after its last byte is on the line, not a
+// tick after the send, which the writer's pause puts off.
+void TFormRbz::RequestWritten(const QByteArray &bytes)
+{
+    if (!SerialPort || m_passPause || !Timer1->Enabled() || RbzRequestFrame.isEmpty() || !bytes.endsWith(RbzRequestFrame)) return;
+    const u8 cmd = u8(RbzRequestFrame[3]);
+    if (!(cmd == rcReadBlock && ReadRunning()) && !(cmd == rcWriteBlock && WriteRunning())) return;
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(TickMs + LineMs(SerialPort->Comm(), std::int32_t(RbzRequestFrame.size())));
+    Timer1->SetEnabled(true);
 }
 
 // Before a request is sent again, what is left of a reply that broke off goes,
@@ -625,6 +639,7 @@ void TFormRbz::Timer1Timer()
 {
     BitBtn7->setEnabled(!ReadRunning() && !WriteRunning());
     if (LevelStreaming) return;
+    if (Timer1->Interval() != TickMs) Timer1->SetInterval(TickMs);
     const TReplyLook look = LookAtInput();
     // Bytes that can begin the awaited reply came after the request: a broken reply is
     // no silence, and this tick does not count towards the lost connection.

@@ -33,6 +33,7 @@ public:
     std::uint8_t BusMode = 0;
     bool SyncPending = false;
     int EndPauseMs = 500;          // pause at the end of a pass
+    int TickMs = 200;              // the poll tick (Timer1)
     int RbzRefreshTick = 0;
     int LevelMarkDigit = -1;
 
@@ -133,6 +134,7 @@ private:
     TReplyLook LookAtInput() const;
     bool ReplyArriving(const TReplyLook &look) const;
     void DropDeadReply();
+    void RequestWritten(const QByteArray &bytes);
 };
 
 extern TFormRbz *FormRbz;

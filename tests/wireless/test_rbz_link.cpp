@@ -279,7 +279,7 @@ TEST_F(RbzTest, SilenceDuringAReadReportsIt)
 TEST_F(RbzTest, BrokenRepliesForEverEndTheReadAfterTheirBound)
 {
     OpenAndRead();
-    FormRbz->Timer1->SetInterval(50);  // the bound counts ticks
+    FormRbz->TickMs = 50;  // the bound counts ticks
     int asked = 0;
     dev.OnRequest = [&](const QByteArray &f) {
         if (std::uint8_t(f[3]) != 0 || std::uint8_t(f[4]) != 21 || CommState != odczyt_) return;
@@ -396,6 +396,35 @@ TEST_F(RbzTest, ALostPortIsOpenedAgainByTheNextCommandAndTheDataStay)
     EXPECT_EQ(PanelImage[40], 7);
     EXPECT_EQ(std::memcmp(PanelImage.data(), again.Memory.data(), 648), 0);
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+// The tick that asks for a block again counts from the request's last byte on the line, not
+// from the send that the writer's 50-ms pause puts off: a reply 150 ms after the request is
+// taken, and the block is asked for once.
+TEST_F(RbzTest, ABlockIsAskedAgainATickAfterItsRequestLeftTheLine)
+{
+    OpenAndRead();
+    QList<int> asked;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) != 0 || CommState != odczyt_) return;
+        const int n = std::uint8_t(f[4]);
+        const bool onTheLine = n == 20 || n == 21;  // block 21 goes as on the line
+        SerialPort->SetWriterPauses(onTheLine ? 50 : 2, 0);
+        dev.PaceBaud = onTheLine ? 9600 : 0;
+        if (n == 21 && !asked.contains(21)) {
+            dev.LateCount = 1;
+            dev.LateMs = 150;
+        }
+        asked << n;
+    };
+    LogClear();
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
+    ASSERT_TRUE(WaitIdle(30000));
+    dev.OnRequest = nullptr;
+    EXPECT_EQ(asked.count(21), 1) << QDebug::toString(asked).toStdString();
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
 }
 
 // Replies to one block that break off part way, several in a row, then good ones: the

@@ -578,7 +578,8 @@ namespace {
 // Poll ticks without a good reply after which the connection counts as lost even when
 // every tick saw a broken reply: a broken reply costs one tick, or two when it ends
 // within half a tick before one, so 50 allow 25 broken replies in a row and end the
-// read of a device that sends only broken replies after 10 s.
+// read of a device that sends only broken replies after about 13 s (a pass's ticks
+// count from each request's end on the line).
 constexpr int RbzBrokenReplyTicks = 50;
 }  // namespace
 
@@ -645,7 +646,7 @@ void TFormRbz::Timer1Timer()
     // no silence, and this tick does not count towards the lost connection.
     const bool replyCame = look.fromStart > 0 && look.sinceRequest > 0;
     if (ReplyArriving(look)) {
-        // Nothing is sent; the tick still counts towards the lost connection.
+        // Nothing is sent.
         LogLine(QStringLiteral("Timer: reply waiting"));
     } else if (ControllerVersion.isEmpty()) {
         DropDeadReply();

@@ -578,8 +578,8 @@ namespace {
 // Poll ticks without a good reply after which the connection counts as lost even when
 // every tick saw a broken reply: a broken reply costs one tick, or two when it ends
 // within half a tick before one, so 50 allow 25 broken replies in a row and end the
-// read of a device that sends only broken replies after about 13 s (a pass's ticks
-// count from each request's end on the line).
+// read of a device that sends only broken replies within 13 s (a pass's ticks count
+// from each request's end on the line, 256 ms apart with the 50-ms writer pause).
 constexpr int RbzBrokenReplyTicks = 50;
 }  // namespace
 

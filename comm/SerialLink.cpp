@@ -1,7 +1,9 @@
 #include "comm/SerialLink.h"
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <limits>
+#include <thread>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include "comm/LineWatch.h"
@@ -216,10 +218,13 @@ void TSerialPort::WriterWake()
         // Quiet: the line has been quiet for part of the pause already; else the
         // part of it since the send has passed.
         const qint64 fromNs = m_pendingQuiet ? m_lineBusyUntilNs : m_signalledNs;
-        const qint64 leftNs = fromNs + qint64(pause) * 1'000'000 - m_clock.nsecsElapsed();
-        pause = leftNs <= 0 ? 0 : int(std::min<qint64>((leftNs + 999'999) / 1'000'000, pause));
+        const qint64 nowNs = m_clock.nsecsElapsed();
+        const qint64 leftNs = std::clamp<qint64>(fromNs + qint64(pause) * 1'000'000 - nowNs, 0, qint64(pause) * 1'000'000);
+        m_writeDueNs = nowNs + leftNs;
         m_pendingQuiet = false;
-        m_writeTimer.start(pause);
+        // Qt's timers count whole milliseconds and the event loop's wait rounds up to
+        // the next one: the timer takes the whole ones, the write waits out the rest.
+        m_writeTimer.start(int(leftNs / 1'000'000));
         return;
     }
     if (!m_pending.isEmpty()) {
@@ -236,6 +241,8 @@ void TSerialPort::WriterWake()
 
 void TSerialPort::WriterWrite()
 {
+    const qint64 earlyNs = m_writeDueNs - m_clock.nsecsElapsed();
+    if (earlyNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(earlyNs));
     const QByteArray frame = m_inFlight;
     m_inFlight.clear();
     m_comm.Write(reinterpret_cast<const std::uint8_t *>(frame.constData()), static_cast<std::int32_t>(frame.size()));
@@ -272,14 +279,19 @@ QByteArray TSerialPort::ArrivedSince(std::uint64_t mark)
     QByteArray arrived;
     arrived.reserve(fresh);
     for (int off = avail - fresh; off < avail; ++off) arrived += char(m_ring[RingAdd(m_tail, off)]);
-    if (!m_comm.Opened() || m_comm.InQueueWithDriver() == 0) return arrived;
-    // Not yet in the ring: looked at in the port with every handler held.
+    return arrived + PortInput();
+}
+
+QByteArray TSerialPort::PortInput()
+{
+    if (!m_comm.Opened() || m_comm.InQueueWithDriver() == 0) return QByteArray();
+    // Looked at in the port with every handler held.
     const bool was = m_pausing;
     m_pausing = true;
-    arrived += m_comm.PeekInput();
+    const QByteArray port = m_comm.PeekInput();
     m_pausing = was;
     if (!was) DispatchHeldInput();
-    return arrived;
+    return port;
 }
 
 bool TSerialPort::AnswerArriving(std::uint64_t mark, const std::function<bool(std::uint8_t)> &canBegin)

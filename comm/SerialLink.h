@@ -36,6 +36,9 @@ public:
     // The bytes that came after the mark and are not yet taken, in order: those
     // in the ring, then those still in the port and its driver.
     QByteArray ArrivedSince(std::uint64_t mark);
+    // Bytes still in the port and its driver, not yet in the ring (a copy; no
+    // handler runs meanwhile).
+    QByteArray PortInput();
     // The byte can begin what the receive routing hands on in the current state:
     // a panel frame's first byte (0x01 in the modem session states), anything in
     // the modem's own state (its texts; the response timer asks the modem window
@@ -144,6 +147,7 @@ private:
     qint64 m_lineBusyUntilNs = 0;  // last byte received, or end of our last write on the line
     qint64 m_lastInputNs = -1;     // bytes last taken from the port
     qint64 m_signalledNs = 0;      // the pending frame's pause counts from here
+    qint64 m_writeDueNs = 0;       // the frame in flight is written from here on
     QList<QByteArray> m_queued;  // frames queued behind m_pending
     bool m_signalled = false;  // the transmit event
     bool m_wakeQueued = false;

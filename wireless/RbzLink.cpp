@@ -16,6 +16,8 @@ std::array<std::uint8_t, 50> RbzLevels{};
 std::uint8_t RbzExpanderTampers = 0;
 std::uint8_t RbzPollStep = 0, RbzJamCountdown = 0, RbzGroupMask = 0;
 std::uint8_t RbzAwaitedCommand = rcReadVersion;
+QByteArray RbzRequestFrame;
+std::uint64_t RbzRequestMark = 0;
 
 void RbzResetLinkState()
 {
@@ -28,6 +30,8 @@ void RbzResetLinkState()
     RbzExpanderTampers = 0;
     RbzPollStep = RbzJamCountdown = RbzGroupMask = 0;
     RbzAwaitedCommand = rcReadVersion;
+    RbzRequestFrame.clear();
+    RbzRequestMark = 0;
 }
 
 std::uint8_t RbzFrameSum(const std::uint8_t *bytes, int n)
@@ -89,7 +93,11 @@ void SendCommand(std::uint8_t cmd, const QByteArray &args, bool restartTimer = t
     if (FormRbz) FormRbz->Timer1->SetEnabled(false);
     const QByteArray f = RbzFrame(cmd, args);
     RbzAwaitedCommand = cmd;
-    if (SerialPort) SerialPort->Send(f);
+    RbzRequestFrame = f;
+    if (SerialPort) {
+        RbzRequestMark = SerialPort->Received();
+        SerialPort->Send(f);
+    }
     const QString line = RbzTraceLine(cmd, args);
     if (!line.isEmpty()) LogLine(line);
     if (FormRbz && restartTimer) FormRbz->Timer1->SetEnabled(true);

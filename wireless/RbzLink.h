@@ -26,6 +26,10 @@ extern std::uint8_t RbzExpanderTampers;
 extern std::uint8_t RbzPollStep, RbzJamCountdown, RbzGroupMask;
 // The code of the last request sent: the reply the controller owes.
 extern std::uint8_t RbzAwaitedCommand;
+// The frame of that request, and the receive count when it was sent: bytes past the
+// count came after the request.
+extern QByteArray RbzRequestFrame;
+extern std::uint64_t RbzRequestMark;
 // Puts the link state back to its value at start (the window's creation, tests).
 void RbzResetLinkState();
 

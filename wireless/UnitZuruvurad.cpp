@@ -18,6 +18,7 @@
 #include "core/UnitIO.h"
 #include "platform/FormPos.h"
 #include "comm/CommHost.h"
+#include "comm/LineWatch.h"
 #include "core/EditorInfo.h"
 #include "core/WindowHost.h"
 #include "platform/T10Dlg.h"
@@ -265,7 +266,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     Button2 = new TButton(this, Tekst(txt::tbPrzerwij));
     for (TButton *b : {Button1, Button2, Button3}) b->hide();
 
-    Timer1 = new TTimer(this, 200);
+    Timer1 = new TTimer(this, TickMs);
     Timer1->SetPrecise(true);
     Timer2 = new TTimer(this, 12000);
 
@@ -344,6 +345,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
             FormLVLST->ScrollLive(int(batch.size()));
         };
         SerialPort->SetRoute(TLinkRoute::LiveLevels, live);
+        connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &b) { RequestWritten(b); });
     }
     ScrollPageContent(this);
     FormCreate();
@@ -572,10 +574,25 @@ void TFormRbz::SG_czDblClick()
 
 // ---- poll tick -----------------------------------------------------------------
 
-int TFormRbz::ReplyBytesWaiting() const
+namespace {
+// Poll ticks without a good reply after which the connection counts as lost even when
+// every tick saw a broken reply: a broken reply costs one tick, or two when it ends
+// within half a tick before one, so 50 allow 25 broken replies in a row and end the
+// read of a device that sends only broken replies within 13 s (a pass's ticks count
+// from each request's end on the line, 256 ms apart with the 50-ms writer pause).
+constexpr int RbzBrokenReplyTicks = 50;
+}  // namespace
+
+TFormRbz::TReplyLook TFormRbz::LookAtInput() const
 {
-    if (!SerialPort) return 0;
-    const QByteArray u = Unread(*SerialPort);
+    TReplyLook look;
+    if (!SerialPort || !SerialPort->Comm().Opened()) return look;
+    const QByteArray port = SerialPort->PortInput();
+    const QByteArray u = Unread(*SerialPort) + port;
+    look.inPort = int(port.size());
+    const std::uint64_t received = SerialPort->Received();
+    const std::uint64_t since = received - std::min(RbzRequestMark, received);
+    look.sinceRequest = int(std::min<std::uint64_t>(since, SerialPort->Available())) + look.inPort;
     const int n = int(u.size());
     for (int i = 0; i < n; ++i) {
         const auto at = [&](int k) { return u8(u[i + k]); };
@@ -583,19 +600,31 @@ int TFormRbz::ReplyBytesWaiting() const
         if (i + 1 < n && at(1) != 0xFF) continue;
         if (i + 2 < n && (at(2) < 2 || at(2) > RbzMaxReplyLen)) continue;
         if (i + 3 < n && at(3) != RbzAwaitedCommand) continue;
-        return n - i;
+        look.fromStart = n - i;
+        break;
     }
-    return 0;
+    return look;
 }
 
-// A reply is arriving while bytes wait in the port, or while the unread bytes can
-// begin the awaited reply and the last of them came less than half a tick ago.
-// A part of a frame that stopped coming for longer is dead.
-bool TFormRbz::ReplyArriving() const
+// A reply is arriving while bytes that can begin the awaited reply wait in the port, or
+// while such bytes are unread and the last input came less than half a tick ago. A part
+// of a frame that stopped coming for longer is dead.
+bool TFormRbz::ReplyArriving(const TReplyLook &look) const
 {
-    if (!SerialPort || !SerialPort->Comm().Opened()) return false;
-    if (SerialPort->Comm().InQueueWithDriver() > 0) return true;
-    return ReplyBytesWaiting() > 0 && SerialPort->MsSinceInput() < Timer1->Interval() / 2;
+    if (look.fromStart == 0) return false;
+    return look.inPort > 0 || SerialPort->MsSinceInput() < TickMs / 2;
+}
+
+// A pass's block request is asked again a tick after its last byte is on the line, not a
+// tick after the send, which the writer's pause puts off.
+void TFormRbz::RequestWritten(const QByteArray &bytes)
+{
+    if (!SerialPort || m_passPause || !Timer1->Enabled() || RbzRequestFrame.isEmpty() || !bytes.endsWith(RbzRequestFrame)) return;
+    const u8 cmd = u8(RbzRequestFrame[3]);
+    if (!(cmd == rcReadBlock && ReadRunning()) && !(cmd == rcWriteBlock && WriteRunning())) return;
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(TickMs + LineMs(SerialPort->Comm(), std::int32_t(RbzRequestFrame.size())));
+    Timer1->SetEnabled(true);
 }
 
 // Before a request is sent again, what is left of a reply that broke off goes,
@@ -611,8 +640,13 @@ void TFormRbz::Timer1Timer()
 {
     BitBtn7->setEnabled(!ReadRunning() && !WriteRunning());
     if (LevelStreaming) return;
-    if (ReplyArriving()) {
-        // Nothing is sent; the tick still counts towards the lost connection.
+    if (Timer1->Interval() != TickMs) Timer1->SetInterval(TickMs);
+    const TReplyLook look = LookAtInput();
+    // Bytes that can begin the awaited reply came after the request: a broken reply is
+    // no silence, and this tick does not count towards the lost connection.
+    const bool replyCame = look.fromStart > 0 && look.sinceRequest > 0;
+    if (ReplyArriving(look)) {
+        // Nothing is sent.
         LogLine(QStringLiteral("Timer: reply waiting"));
     } else if (ControllerVersion.isEmpty()) {
         DropDeadReply();
@@ -629,7 +663,10 @@ void TFormRbz::Timer1Timer()
         else RbzPollNext();
         LogLine(QStringLiteral("Timer"));
     }
-    if (Timer1->Tag > 0) --Timer1->Tag;
+    if (!replyCame && Timer1->Tag > 0) --Timer1->Tag;
+    // A device that sends only broken replies still loses the connection.
+    if (m_ticksSinceReply < RbzBrokenReplyTicks) ++m_ticksSinceReply;
+    if (m_ticksSinceReply >= RbzBrokenReplyTicks) Timer1->Tag = 0;
     if (Timer1->Tag == 0) {
         const bool reading = ReadRunning() && !m_passPause, writing = WriteRunning() && !m_passPause;
         ControllerVersion.clear();
@@ -791,6 +828,7 @@ bool TFormRbz::HandleReply()
         return true;
     }
     Timer1->Tag = 10;
+    m_ticksSinceReply = 0;
     switch (cmd) {
     case rcReadBlock: {
         const int n = f[4];

@@ -33,6 +33,7 @@ public:
     std::uint8_t BusMode = 0;
     bool SyncPending = false;
     int EndPauseMs = 500;          // pause at the end of a pass
+    int TickMs = 200;              // the poll tick (Timer1)
     int RbzRefreshTick = 0;
     int LevelMarkDigit = -1;
 
@@ -123,10 +124,17 @@ private:
     bool m_versionQueryPosted = false;
     bool m_passPause = false;
     bool m_pollBlockOwed = false;  // the poll asked for the jamming block; its reply is owed
-    bool ReplyArriving() const;
-    // Unread bytes from the first place that can begin the awaited reply (0: none).
-    int ReplyBytesWaiting() const;
+    int m_ticksSinceReply = 0;     // poll ticks since the last good reply
+    // What a tick sees of the input not yet taken: the ring's unread bytes, then the port's.
+    struct TReplyLook {
+        int fromStart = 0;     // bytes from the first place that can begin the awaited reply (0: none)
+        int sinceRequest = 0;  // bytes that came after the last request was sent
+        int inPort = 0;        // bytes still in the port
+    };
+    TReplyLook LookAtInput() const;
+    bool ReplyArriving(const TReplyLook &look) const;
     void DropDeadReply();
+    void RequestWritten(const QByteArray &bytes);
 };
 
 extern TFormRbz *FormRbz;

@@ -1,5 +1,6 @@
 // The serial link end to end over a pseudo-terminal: the writer's pause and
 // replace rule, the receive ring, the routing, re-entrancy and a lost port.
+#include <algorithm>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
@@ -161,6 +162,34 @@ TEST_F(LinkTest, ThePauseCountsFromTheSendOrFromTheAnswerItFollows)
         EXPECT_LT(written - t0, 600);  // not 400 ms after the handler's end
         link.ClearRoute(TLinkRoute::RsRead);
     }
+}
+
+// The pause ends on time to a fraction of a millisecond, never before, also when the code
+// that sent runs on for part of a millisecond: whole-millisecond timers, rounded up, made it
+// end most of one late.
+TEST_F(LinkTest, ThePauseEndsOnTimeNeverBefore)
+{
+    link.SetWriterPauses(3, 0);
+    QElapsedTimer ns;
+    ns.start();
+    qint64 sent = -1, written = -1;
+    const auto c = QObject::connect(&link, &TSerialPort::Written, [&] { written = ns.nsecsElapsed(); });
+    QList<qint64> late;
+    for (int i = 0; i < 41; ++i) {
+        written = -1;
+        QTimer::singleShot(0, [&] {
+            sent = ns.nsecsElapsed();
+            link.Send(QByteArray("P"));
+            while (ns.nsecsElapsed() - sent < 500'000) {
+            }
+        });
+        ASSERT_TRUE(WaitFor([&] { return written >= 0; }));
+        EXPECT_GE(written - sent, 3'000'000) << i;
+        late << written - sent - 3'000'000;
+    }
+    QObject::disconnect(c);
+    std::sort(late.begin(), late.end());
+    EXPECT_LT(late[late.size() / 2], 600'000) << "median ns late";
 }
 
 TEST_F(LinkTest, ModemStatesOverAModemWaitLonger)

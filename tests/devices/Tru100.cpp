@@ -146,15 +146,17 @@ void TTru100::Answer(const QByteArray &f)
         --BadSumCount;
         r[r.size() - 1] = char(std::uint8_t(r[r.size() - 1]) + 1);
     }
+    int cutLate = 0;
     if (CutCount > 0) {
         --CutCount;
         r.truncate(CutBytes);
+        cutLate = CutLateMs;
     }
     if (NoiseCount > 0) {
         --NoiseCount;
         r.prepend(QByteArray("\x13\x37\xFF\x00", 4));
     }
-    int delay = PaceBaud > 0 ? int((f.size() + r.size()) * 10 * 1000 / PaceBaud) : 0;
+    int delay = (PaceBaud > 0 ? int((f.size() + r.size()) * 10 * 1000 / PaceBaud) : 0) + cutLate;
     if (LateCount > 0) {
         --LateCount;
         delay += LateMs;

@@ -35,6 +35,7 @@ public:
     int DuplicateCount = 0, LateCount = 0, NoiseCount = 0, SilentCount = 0;
     int CutCount = 0;       // replies that break off after their first CutBytes bytes
     int CutBytes = 7;
+    int CutLateMs = 0;      // each cut reply ends this much later than a prompt device's would
     int LateMs = 300;
     int SplitParts = 1;     // each reply in this many writes
     int SplitDelayMs = 20;

@@ -1,6 +1,8 @@
 // End to end through the main window, the real port component and the
 // TRU-100 stand-in: connect, read, edit, write, save and reopen; the
 // identifier check; faults on the line; registration and delete.
+#include <algorithm>
+#include <iterator>
 #include <QDebug>
 #include <QFile>
 #include <QThread>
@@ -272,6 +274,34 @@ TEST_F(RbzTest, SilenceDuringAReadReportsIt)
     EXPECT_EQ(RbzReadBlockNo, RbzNoPass);
 }
 
+// A device that answers only broken replies: the ticks that see them do not count towards
+// the ten of silence, but the read still ends with its report after the bound of ticks.
+TEST_F(RbzTest, BrokenRepliesForEverEndTheReadAfterTheirBound)
+{
+    OpenAndRead();
+    FormRbz->TickMs = 50;  // the bound counts ticks
+    int asked = 0;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) != 0 || std::uint8_t(f[4]) != 21 || CommState != odczyt_) return;
+        if (asked++ == 0) {
+            dev.CutCount = 1 << 30;
+            dev.CutBytes = 9;
+        }
+    };
+    shown.clear();
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000));
+    dev.OnRequest = nullptr;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Nie odczytano danych")});
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(RbzReadBlockNo, RbzNoPass);
+    EXPECT_TRUE(FormRbz->ControllerVersion.isEmpty());
+    // One request a tick, each answered by a broken reply: well past the ten ticks of
+    // silence, never past the bound of fifty.
+    EXPECT_GT(asked, 15) << asked;
+    EXPECT_LE(asked, 51) << asked;
+}
+
 // One slow moment in the middle of a read: the block is sent again by the poll tick, the late
 // reply and its twin are taken once, and the read goes back to one request per block at once.
 // A reply that has begun to arrive, or waits in the port while the program is held up, is
@@ -368,6 +398,35 @@ TEST_F(RbzTest, ALostPortIsOpenedAgainByTheNextCommandAndTheDataStay)
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
 
+// The tick that asks for a block again counts from the request's last byte on the line, not
+// from the send that the writer's 50-ms pause puts off: a reply 150 ms after the request is
+// taken, and the block is asked for once.
+TEST_F(RbzTest, ABlockIsAskedAgainATickAfterItsRequestLeftTheLine)
+{
+    OpenAndRead();
+    QList<int> asked;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) != 0 || CommState != odczyt_) return;
+        const int n = std::uint8_t(f[4]);
+        const bool onTheLine = n == 20 || n == 21;  // block 21 goes as on the line
+        SerialPort->SetWriterPauses(onTheLine ? 50 : 2, 0);
+        dev.PaceBaud = onTheLine ? 9600 : 0;
+        if (n == 21 && !asked.contains(21)) {
+            dev.LateCount = 1;
+            dev.LateMs = 150;
+        }
+        asked << n;
+    };
+    LogClear();
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
+    ASSERT_TRUE(WaitIdle(30000));
+    dev.OnRequest = nullptr;
+    EXPECT_EQ(asked.count(21), 1) << QDebug::toString(asked).toStdString();
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+}
+
 // Replies to one block that break off part way, several in a row, then good ones: the
 // remains of each are dropped once the next frame shows them dead, and the first good
 // reply to the block is taken. The read goes on and ends once, every block stored once.
@@ -428,6 +487,71 @@ INSTANTIATE_TEST_SUITE_P(Faults, RbzCut,
                                            CutCase{"FiveWithoutSum", 5, 13, false},
                                            CutCase{"FiveHeadsOnly", 5, 4, false},
                                            CutCase{"FiveHalvesOfFrameLikeData", 5, 9, true}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// Five broken replies in a row at the first block, one inside the read and the last, each
+// ending a little later than a prompt device's would: the broken replies cost the read no
+// time-out, every read completes with no box and the image is the controller's. The cut
+// blocks (and the block before each) go with the program's own 50-ms pause and replies paced
+// at 9600 bit/s, so that each broken reply ends where it would on the line; the rest goes fast.
+namespace {
+struct LateCutCase {
+    const char *name;
+    int bytes;   // bytes of each broken reply that reach the program
+    int lateMs;  // each broken reply ends this much later than a prompt device's
+};
+class RbzLateCut : public RbzTest, public ::testing::WithParamInterface<LateCutCase> {};
+constexpr int LateCutBlocks[] = {0, 21, 176};
+}  // namespace
+
+TEST_P(RbzLateCut, LateBrokenRepliesCostTheReadNoTimeOut)
+{
+    const LateCutCase c = GetParam();
+    const auto cutBlock = [](int n) { return std::find(std::begin(LateCutBlocks), std::end(LateCutBlocks), n) != std::end(LateCutBlocks); };
+    dev.CutBytes = c.bytes;
+    dev.CutLateMs = c.lateMs;
+    SerialPort->SetWriterPauses(50, 0);  // block 0 is the first request of the read
+    dev.PaceBaud = 9600;
+    QList<int> asked;
+    bool lost = false;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) != 0 || CommState != odczyt_) return;
+        if (!FormRbz || FormRbz->ControllerVersion.isEmpty()) lost = true;
+        const int n = std::uint8_t(f[4]);
+        const bool onTheLine = cutBlock(n) || cutBlock(n + 1);
+        SerialPort->SetWriterPauses(onTheLine ? 50 : 2, 0);
+        dev.PaceBaud = onTheLine ? 9600 : 0;
+        if (cutBlock(n) && !asked.contains(n)) dev.CutCount = 5;
+        asked << n;
+    };
+    // The read that follows the version reply is the one under test.
+    Form1->Zuruvurad1Click(nullptr);
+    ASSERT_NE(FormRbz, nullptr);
+    FormRbz->EndPauseMs = 20;
+    ASSERT_TRUE(WaitRead(30000)) << LogLines().mid(std::max(0, int(LogLines().size()) - 40)).join("\n").toStdString()
+                                 << "\n" << QDebug::toString(asked).toStdString();
+    dev.OnRequest = nullptr;
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_EQ(dev.CutCount, 0);
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+    EXPECT_EQ(std::memcmp(LcdImages[0].data(), dev.Memory.data() + 648, 768), 0);
+    EXPECT_EQ(PanelImage, PanelImageRef);
+    for (int n = 0; n < 177; ++n) {
+        // Each cut block is asked again for its broken replies only; a loaded machine may
+        // repeat another block once.
+        EXPECT_GE(asked.count(n), cutBlock(n) ? 6 : 1) << n;
+        EXPECT_LE(asked.count(n), cutBlock(n) ? 7 : 2) << n << " " << QDebug::toString(asked).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbzLateCut,
+                         ::testing::Values(LateCutCase{"Nine", 9, 0}, LateCutCase{"NineLate30", 9, 30},
+                                           LateCutCase{"NineLate60", 9, 60}, LateCutCase{"NineLate120", 9, 120},
+                                           LateCutCase{"Thirteen", 13, 0}, LateCutCase{"ThirteenLate30", 13, 30},
+                                           LateCutCase{"ThirteenLate60", 13, 60}, LateCutCase{"ThirteenLate120", 13, 120},
+                                           LateCutCase{"Half", 7, 0}, LateCutCase{"HalfLate30", 7, 30},
+                                           LateCutCase{"HalfLate60", 7, 60}, LateCutCase{"HalfLate120", 7, 120}),
                          [](const auto &i) { return std::string(i.param.name); });
 
 // The poll's jamming-block read answered late, after a read has begun: the reply is stored, and

@@ -1495,12 +1495,8 @@ void TFormModProc::TimerKeepOnLineTimer()
     Call(H().ShowDeferredMessage);
 }
 
-void TFormModProc::CarrierLost()
+void TFormModProc::ForgetSession()
 {
-    const bool transfer = CommState == modem_odczyt_ || CommState == modem_zapis_;
-    StopTimeout();
-    Call(H().CloseOnlineWindows);
-    if (transfer) Call(H().TransferLost);
     EndCommandSent = false;
     SuspendSent = false;
     WritePending = false;
@@ -1508,6 +1504,15 @@ void TFormModProc::CarrierLost()
     SessionComputerPassword.clear();
     ClearOnlineRequests();
     ResetOnlineModem();
+}
+
+void TFormModProc::CarrierLost()
+{
+    const bool transfer = CommState == modem_odczyt_ || CommState == modem_zapis_;
+    StopTimeout();
+    Call(H().CloseOnlineWindows);
+    if (transfer) Call(H().TransferLost);
+    ForgetSession();
     BitBtnSusp->Hide();
     Ready(QString());
     if (transfer) {
@@ -1528,13 +1533,7 @@ void TFormModProc::PortLost(const QString &device)
     Call(H().CloseOnlineWindows);
     if (transfer) Call(H().TransferLost);
     if (local) {
-        EndCommandSent = false;
-        SuspendSent = false;
-        WritePending = false;
-        PanelConnected = false;
-        SessionComputerPassword.clear();
-        ClearOnlineRequests();
-        ResetOnlineModem();
+        ForgetSession();
         DropUnread();
         BitBtnSusp->Hide();
         ModemPhase = 2;
@@ -1545,14 +1544,8 @@ void TFormModProc::PortLost(const QString &device)
         return;
     }
     m_portLost = true;
-    EndCommandSent = false;
-    SuspendSent = false;
-    WritePending = false;
-    PanelConnected = false;
+    ForgetSession();
     Answered = false;
-    SessionComputerPassword.clear();
-    ClearOnlineRequests();
-    ResetOnlineModem();
     ConnectionStart = QDateTime();
     TimerKeepOnLine->SetEnabled(false);
     DropUnread();

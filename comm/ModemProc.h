@@ -134,6 +134,8 @@ private:
     void Established(int intervalMs);
     void DropLateSessionReply(const QString &name, int size);
     void Refuse(const QString &message, bool ding);
+    // Forgets what a session under way had asked and was owed (carrier or port lost).
+    void ForgetSession();
     bool KeysOk();
     QString ModemLine() const;
     void ResetKeepAlive();

@@ -507,8 +507,10 @@ TEST_F(ModemSession, DoubleCallCountsEightTicksFromTheHangUpThenCalls)
                                   "Pauza: 4 sek.", "Pauza: 3 sek.", "Pauza: 2 sek.", "Pauza: 1 sek."}));
     EXPECT_EQ(dialTick, 9);
     // 8 to 9 ticks: the first tick of the running timer comes within one tick of the hang-up.
+    // The ticks are counted exactly above; the upper bound only checks that the dial follows
+    // them, with room for late timers on a loaded machine.
     EXPECT_GE(dialled - hungUp, 8 * t.Tick - 20);
-    EXPECT_LT(dialled - hungUp, 9 * t.Tick + 2 * t.Tick) << dialled - hungUp;
+    EXPECT_LT(dialled - hungUp, 9 * t.Tick + 5 * t.Tick) << dialled - hungUp;
     FormModProc->Timer1->OnTimer = tick;
 }
 

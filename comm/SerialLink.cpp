@@ -1,9 +1,7 @@
 #include "comm/SerialLink.h"
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <limits>
-#include <thread>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include "comm/LineWatch.h"
@@ -223,7 +221,7 @@ void TSerialPort::WriterWake()
         m_writeDueNs = nowNs + leftNs;
         m_pendingQuiet = false;
         // Qt's timers count whole milliseconds and the event loop's wait rounds up to
-        // the next one: the timer takes the whole ones, the write waits out the rest.
+        // the next one: the timer takes the whole ones, and the write waits out the rest in turns of the loop.
         m_writeTimer.start(int(leftNs / 1'000'000));
         return;
     }
@@ -241,8 +239,12 @@ void TSerialPort::WriterWake()
 
 void TSerialPort::WriterWrite()
 {
-    const qint64 earlyNs = m_writeDueNs - m_clock.nsecsElapsed();
-    if (earlyNs > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(earlyNs));
+    // The timer fired within the last millisecond before the write is due: the rest
+    // passes in turns of the event loop, never in a sleep of this thread.
+    if (m_writeDueNs > m_clock.nsecsElapsed()) {
+        m_writeTimer.start(0);
+        return;
+    }
     const QByteArray frame = m_inFlight;
     m_inFlight.clear();
     m_comm.Write(reinterpret_cast<const std::uint8_t *>(frame.constData()), static_cast<std::int32_t>(frame.size()));

@@ -193,15 +193,6 @@ void TFormCMX4::BuildGprsPage()
     SpeedButton5->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int, int) { ShowSecret(MaskEdit18, false); };
     SpeedButton6->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int) { ShowSecret(MaskEdit20, true); };
     SpeedButton6->OnMouseUp = [this](TObject *, TMouseButton, TShiftState, int, int) { ShowSecret(MaskEdit20, false); };
-    // A changed port below 1000 becomes 1000 when it is left.
-    for (int i = 0; i < 2; ++i) {
-        TSpinEdit *p = i ? SpinEdit5 : SE_Port;
-        p->OnExit = [this, p, i](TObject *) {
-            if (!m_portEdited[i]) return;
-            m_portEdited[i] = false;
-            if (p->Value() < 1000) p->SetValue(1000);
-        };
-    }
 
     // ---- monitored-inputs grid
     StringGrid5->OnKeyPress = [this](TObject *s, TKeyChar &k) { StringGrid5KeyPress(s, k); };
@@ -282,14 +273,19 @@ void TFormCMX4::BindGprsPage(TFieldBindings &f)
                       b[1] = u8(HexToInt(t.mid(2, 2)));
                   });
     };
-    auto port = [this, &f](TSpinEdit *e, int ofs, int i) {
+    // A changed port below 1000 becomes 1000 when it is left.
+    auto port = [&f](TSpinEdit *e, int ofs) {
         f.Bind(e, {ofs, 2})
             .Value([](const TFieldBytes &b) { return 256 * b[0] + b[1]; },
                    [](int v, TFieldBytes &b) {
                        b[0] = u8((v >> 8) & 0xFF);
                        b[1] = u8(v & 0xFF);
                    })
-            .After([this, i](TObject *) { m_portEdited[i] = true; });
+            .WhenLeftChanged([](TFieldBinding &b) {
+                if (b.ReadInt(PanelImage) >= 1000) return;
+                b.WriteInt(1000);
+                b.Refresh();
+            });
     };
     ascii(Edit8, CmxGprsApn);
     ascii(Edit9, CmxGprsUser);
@@ -309,8 +305,8 @@ void TFormCMX4::BindGprsPage(TFieldBindings &f)
     padded(MaskEdit20, CmxGprsKey2, 12);
     hexId(Edit13, CmxGprsIds2);
     padded(Edit14, CmxGprsIds2 + 2, 6);
-    port(SE_Port, CmxGprsPort1, 0);
-    port(SpinEdit5, CmxGprsPort2, 1);
+    port(SE_Port, CmxGprsPort1);
+    port(SpinEdit5, CmxGprsPort2);
 }
 
 void TFormCMX4::ShowGprsPage()
@@ -322,7 +318,6 @@ void TFormCMX4::ShowGprsPage()
     }
     for (TMaskEdit *e : {Edit10, MaskEdit18, MaskEdit20}) ShowSecret(e, false);
     PageFields(TabSheet_GPRS).Refresh();
-    m_portEdited[0] = m_portEdited[1] = false;
     ShowGprsInputs();
 }
 

@@ -252,31 +252,24 @@ void TFormCMX4::BindNotificationPage(TFieldBindings &f)
                     b[0] = std::uint8_t(HexToInt(s.mid(0, 2)));
                     b[1] = std::uint8_t(HexToInt(s.mid(2, 2)));
                 })
-            .After([this](TObject *) { m_periodEdited = true; });
-        MaskEdit4->OnExit = [this](TObject *) {
             // Minutes beyond 59 become 59 when a changed period is left.
-            if (!m_periodEdited || MaskEdit4->isHidden()) return;
-            m_periodEdited = false;
-            std::uint8_t &m = PanelImage[CmxTestPeriod + 1];
-            if (m != 0xFF && m > 0x59) m = 0x59;
-            if (TFieldBinding *b = PageFields(TabSheet2).Find(MaskEdit4)) b->Refresh();
-        };
+            .WhenLeftChanged([this](TFieldBinding &b) {
+                if (MaskEdit4->isHidden()) return;
+                std::uint8_t &m = PanelImage[CmxTestPeriod + 1];
+                if (m != 0xFF && m > 0x59) m = 0x59;
+                b.Refresh();
+            });
     }
     if (!old) {
         // Days, hours, minutes, packed; beyond 31 days, 24 hours or 59 minutes shows 000000.
         f.Bind(MaskEdit17, {CmxTestPeriod, 3})
             .Text(CmxPeriodText, CmxSetPeriod)
-            .After([this](TObject *) { m_periodEdited = true; });
-        MaskEdit17->OnExit = [this](TObject *) {
             // A changed period beyond the limits becomes 00 00 00 when it is left.
-            if (!m_periodEdited || MaskEdit17->isHidden()) return;
-            m_periodEdited = false;
-            if (TFieldBinding *b = PageFields(TabSheet2).Find(MaskEdit17)) {
-                const QString shown = b->ReadString(PanelImage);
-                b->WriteString(shown);
-                b->Refresh();
-            }
-        };
+            .WhenLeftChanged([this](TFieldBinding &b) {
+                if (MaskEdit17->isHidden()) return;
+                b.WriteString(b.ReadString(PanelImage));
+                b.Refresh();
+            });
     }
 
     for (int n = 1; n <= 4; ++n) {

@@ -237,8 +237,6 @@ private:
     std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
     QString m_notifyBoundFor;            // version class and layout the notification page was bound for
     QString m_controlBoundFor, m_ltBoundFor, m_ltInputsBoundFor;
-    bool m_portEdited[2] {};             // a station port was changed since it was entered
-    bool m_periodEdited = false;         // the test period was typed since it was last left
     int m_hintCol = 0, m_hintRow = 0;    // cell of the telephone grid's last hint
 };
 

@@ -1,5 +1,6 @@
 #include "platform/FieldBinding.h"
 #include <bit>
+#include <QScopedValueRollback>
 
 namespace {
 int Shift(std::uint32_t mask) { return mask ? std::countr_zero(mask) : 0; }
@@ -54,6 +55,45 @@ TFieldBinding &TFieldBinding::After(TNotifyEvent rule)
 {
     m_after = std::move(rule);
     return *this;
+}
+
+TFieldBinding &TFieldBinding::WhenLeftChanged(std::function<void(TFieldBinding &)> rule)
+{
+    m_leftChanged = std::move(rule);
+    TNotifyEvent *slot = ExitSlot();
+    if (!slot) return *this;
+    TNotifyEvent prev = *slot;
+    std::weak_ptr<int> alive = m_owner->Alive();
+    *slot = [this, prev, alive](TObject *s) {
+        if (!alive.expired()) Left();
+        if (prev) prev(s);
+    };
+    return *this;
+}
+
+TNotifyEvent *TFieldBinding::ExitSlot()
+{
+    if (!m_widget) return nullptr;
+    switch (m_kind) {
+    case kCheck: return &static_cast<TCheckBox *>(m_widget.data())->OnExit;
+    case kRadio: return &static_cast<TRadioGroup *>(m_widget.data())->OnExit;
+    case kCombo: return &static_cast<TComboBox *>(m_widget.data())->OnExit;
+    case kSpin: return &static_cast<TSpinEdit *>(m_widget.data())->OnExit;
+    case kEdit: return &static_cast<TEdit *>(m_widget.data())->OnExit;
+    case kMaskEdit: return &static_cast<TMaskEdit *>(m_widget.data())->OnExit;
+    case kCell: return nullptr;
+    }
+    return nullptr;
+}
+
+void TFieldBinding::Left()
+{
+    if (!m_pending) return;
+    m_pending = false;
+    if (!m_leftChanged || Absent() || !m_widget) return;
+    // The rule's own stores and refreshes are not the user's.
+    const QScopedValueRollback<bool> rule(m_owner->m_refreshing, true);
+    m_leftChanged(*this);
 }
 
 TFieldBinding &TFieldBinding::HideWhenAbsent(bool hide)
@@ -167,6 +207,12 @@ void TFieldBinding::Highlight()
 void TFieldBinding::Refresh()
 {
     if (!m_widget) return;
+    // A change is pending only while the field holds what the user's edit left.
+    if (m_pending && (Absent() || ReadBytes(m_owner->Image()) != m_pendingImage ||
+                      (m_owner->Ref() && ReadBytes(*m_owner->Ref()) != m_pendingRef)))
+        m_pending = false;
+    // Setting the control from the image is no user change: nothing chained to it stores.
+    const QScopedValueRollback<bool> showing(m_owner->m_refreshing, true);
     if (Absent()) {
         // Never read nor written; the control cannot be used.
         if (m_kind != kCell) {
@@ -249,6 +295,11 @@ void TFieldBinding::Store()
     }
     Highlight();
     if (m_after) m_after(m_widget);
+    if (m_leftChanged) {
+        m_pending = true;
+        m_pendingImage = ReadBytes(m_owner->Image());
+        m_pendingRef = m_owner->Ref() ? ReadBytes(*m_owner->Ref()) : TFieldBytes();
+    }
 }
 
 // ---- TFieldBindings ------------------------------------------------------------------------------------
@@ -365,14 +416,8 @@ void TFieldBindings::HookGrid(TStringGrid *g)
 
 void TFieldBindings::Refresh()
 {
-    m_refreshing = true;
-    try {
-        for (auto &b : m_list) b->Refresh();
-    } catch (...) {
-        m_refreshing = false;
-        throw;
-    }
-    m_refreshing = false;
+    const QScopedValueRollback<bool> showing(m_refreshing, true);
+    for (auto &b : m_list) b->Refresh();
 }
 
 void TFieldBindings::Highlight()

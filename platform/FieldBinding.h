@@ -48,6 +48,12 @@ public:
     TFieldBinding &Text(TReadText read, TWriteText write);
     // Page rule run after every store through this binding.
     TFieldBinding &After(TNotifyEvent rule);
+    // Page rule run when the control is left after a user's change through this binding
+    // (controls only, not cells). A refresh that finds other bytes in the image or the
+    // reference than the change left (a read, a file, an undo) forgets the change; what the
+    // rule itself stores or shows is no user change.
+    TFieldBinding &WhenLeftChanged(std::function<void(TFieldBinding &)> rule);
+    bool ChangePending() const { return m_pending; }
     TFieldBinding &HideWhenAbsent(bool hide = true);
     TFieldBinding &NoHighlight(bool off = true);  // passwords, service codes
 
@@ -72,6 +78,8 @@ private:
     TFieldBinding(TFieldBindings *owner, Kind k, QWidget *w, TFieldSpec f);
     void Merge(const TFieldBytes &newBytes);
     void CheckBounds() const;
+    void Left();
+    TNotifyEvent *ExitSlot();
     TFieldBindings *m_owner;
     Kind m_kind;
     QPointer<QWidget> m_widget;  // a control already gone is skipped
@@ -82,6 +90,9 @@ private:
     TReadText m_readText;
     TWriteText m_writeText;
     TNotifyEvent m_after;
+    std::function<void(TFieldBinding &)> m_leftChanged;
+    bool m_pending = false;                      // a user's change not yet left
+    TFieldBytes m_pendingImage, m_pendingRef;    // the field's bytes as that change left them
     bool m_hideAbsent = false;
     bool m_noHighlight = false;
     bool m_disabledByUs = false;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <tuple>
+#include <QAbstractSpinBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMap>
@@ -970,4 +972,177 @@ TEST_F(CmxReadsUnderFocus, EscapeInAnOpenCellEditorAfterAReadWritesTheRead)
     std::memset(module.Image.data() + at, 0, 6);
     ASSERT_TRUE(Write());
     EXPECT_EQ(std::memcmp(module.Image.data() + at, "BRAVO1", 6), 0);
+}
+
+namespace {
+// A field with a rule for leaving it after a change, changed by the user; the module's value
+// then read with the focus still in the field is one the rule would change. Leaving the field
+// (a click elsewhere, Tab, Enter) and writing give the module what was read.
+enum class TLeave { Click, Tab, Enter };
+struct LeftAfterReadCase {
+    const char *name;
+    const char *version, *access;
+    int baud;
+    TTabSheet *TFormCMX4::*page;
+    std::function<QWidget *(TFormCMX4 *)> field, elsewhere;
+    int at;
+    QByteArray before, typed, read;  // the module's bytes, the user's keys, the bytes read then
+    QByteArray afterTyping;
+};
+using TLeftAfterRead = std::tuple<LeftAfterReadCase, TLeave>;
+struct CmxLeftAfterRead : CmxSession, ::testing::WithParamInterface<TLeftAfterRead> {
+    bool StartAndRead(const LeftAfterReadCase &c)
+    {
+        module.Version = c.version;
+        module.AccessCode = c.access;
+        module.Baud = c.baud;
+        const bool cmx4 = module.Version.startsWith('4');
+        if (cmx4) std::memcpy(module.Image.data() + 756, "4321ab", 6);
+        std::memcpy(module.Image.data() + c.at, c.before.constData(), size_t(c.before.size()));
+        Start();
+        if (!FormCMX4) return false;
+        if (cmx4) std::memcpy(PanelImage.data() + 756, "4321ab", 6);
+        return ReadDone();
+    }
+    bool ReadAgain()
+    {
+        const int reads = Count(0x03);
+        Form1->ToolButtonRdClick(nullptr);
+        return WaitFor([&] { return Count(0x03) >= reads + Blocks() && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
+                                    !FormCMX4->EndPauseRunning(); }, 20000);
+    }
+    bool Write()
+    {
+        const int written = module.BlocksWritten;
+        Form1->ToolButtonWRClick(nullptr);
+        return WaitFor([&] { return module.BlocksWritten >= written + Blocks() && FormCMX4->WriteBlock == -1 &&
+                                    CommState == stop_; }, 30000);
+    }
+    bool Focused(QWidget *w)
+    {
+        Form1->activateWindow();
+        w->setFocus();
+        return WaitFor([&] { return QApplication::activeWindow() == Form1 && w->hasFocus(); }, 5000);
+    }
+    // The user's keys: digits over the field's first places, or a new number in a spin edit.
+    void TypeInto(QWidget *w, const QString &keys)
+    {
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) spin->selectAll();
+        else if (auto *e = dynamic_cast<TMaskEdit *>(w)) e->SetSelStart(0);
+        ui::Type(w, keys);
+    }
+    void Leave(TLeave how, QWidget *w, QWidget *elsewhere)
+    {
+        switch (how) {
+        case TLeave::Click: ui::Click(elsewhere, elsewhere->rect().center()); break;
+        case TLeave::Tab: ui::Key(w, Qt::Key_Tab, QStringLiteral("\t")); break;
+        case TLeave::Enter: ui::Key(w, Qt::Key_Return, QString(QChar(13))); break;
+        }
+    }
+    QByteArray Bytes(int at, int n) const { return QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + at, n); }
+    QByteArray ModuleBytes(int at, int n) const { return QByteArray(reinterpret_cast<const char *>(module.Image.data()) + at, n); }
+};
+QWidget *ClickTarget(TStringGrid *g) { return g->viewport(); }
+std::string LeftAfterReadName(const ::testing::TestParamInfo<TLeftAfterRead> &i)
+{
+    static const char *const how[] = {"Click", "Tab", "Enter"};
+    return std::string(std::get<0>(i.param).name) + how[int(std::get<1>(i.param))];
+}
+}  // namespace
+
+TEST_P(CmxLeftAfterRead, TheModuleGetsWhatWasRead)
+{
+    const auto &[c, how] = GetParam();
+    ASSERT_TRUE(StartAndRead(c));
+    TFormCMX4 *f = FormCMX4;
+    f->PageControl1->SetActivePage(f->*c.page);
+    f->PageControl1Change();
+    QWidget *w = c.field(f);
+    ASSERT_TRUE(w->isVisible() && w->isEnabled());
+    ASSERT_TRUE(Focused(w));
+    TypeInto(w, QString::fromLatin1(c.typed));
+    ASSERT_EQ(Bytes(c.at, c.read.size()).toHex(), c.afterTyping.toHex());
+    std::memcpy(module.Image.data() + c.at, c.read.constData(), size_t(c.read.size()));
+    answer = T10Dlg::No;  // the typed change is not saved first
+    ASSERT_TRUE(ReadAgain());
+    ASSERT_TRUE(w->hasFocus());
+    ASSERT_EQ(Bytes(c.at, c.read.size()).toHex(), c.read.toHex());
+    QWidget *elsewhere = c.elsewhere(f);
+    Leave(how, w, elsewhere);
+    if (how != TLeave::Enter) {
+        ASSERT_TRUE(WaitFor([&] { return !w->hasFocus(); }, 5000));
+    }
+    EXPECT_EQ(Bytes(c.at, c.read.size()).toHex(), c.read.toHex());
+    std::memset(module.Image.data() + c.at, 0xAA, size_t(c.read.size()));
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(ModuleBytes(c.at, c.read.size()).toHex(), c.read.toHex());
+    if (how == TLeave::Enter) {
+        // Enter left the focus in the field: leaving it now changes nothing either.
+        ui::Key(w, Qt::Key_Tab, QStringLiteral("\t"));
+        ASSERT_TRUE(WaitFor([&] { return !w->hasFocus(); }, 5000));
+        EXPECT_EQ(Bytes(c.at, c.read.size()).toHex(), c.read.toHex());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CmxLeftAfterRead,
+    ::testing::Combine(
+        ::testing::Values(
+            // "Transmisja testowa co:": beyond the limits becomes 00 00 00 when a changed period is left.
+            LeftAfterReadCase{"Cmx409Period", "4.09", "4321ab", 19200, &TFormCMX4::TabSheet2,
+                              [](TFormCMX4 *f) -> QWidget * { return f->MaskEdit17; },
+                              [](TFormCMX4 *f) -> QWidget * { return ClickTarget(f->SG_pow); }, 916,
+                              QByteArray("\x01\x02\x03", 3), "1", QByteArray("\x32\x10\x00", 3),
+                              QByteArray("\x11\x02\x03", 3)},
+            // Hours and minutes: minutes above 59 become 59 when a changed period is left.
+            LeftAfterReadCase{"Cmx405Period", "4.05", "4321ab", 19200, &TFormCMX4::TabSheet2,
+                              [](TFormCMX4 *f) -> QWidget * { return f->MaskEdit4; },
+                              [](TFormCMX4 *f) -> QWidget * { return ClickTarget(f->SG_pow); }, 916,
+                              QByteArray("\x01\x02", 2), "2", QByteArray("\x12\x75", 2), QByteArray("\x21\x02", 2)},
+            // A station port below 1000 becomes 1000 when a changed port is left.
+            LeftAfterReadCase{"Lt2Port1", "2.10", "000000", 9600, &TFormCMX4::TabSheet_GPRS,
+                              [](TFormCMX4 *f) -> QWidget * { return f->SE_Port; },
+                              [](TFormCMX4 *f) -> QWidget * { return ClickTarget(f->StringGrid5); }, 636, QByteArray("\x04\xD2", 2), "81",
+                              QByteArray("\x00\x50", 2), QByteArray("\x00\x51", 2)},
+            LeftAfterReadCase{"Lt2Port2", "2.10", "000000", 9600, &TFormCMX4::TabSheet_GPRS,
+                              [](TFormCMX4 *f) -> QWidget * { return f->SpinEdit5; },
+                              [](TFormCMX4 *f) -> QWidget * { return ClickTarget(f->StringGrid5); }, 638, QByteArray("\x04\xD2", 2), "81",
+                              QByteArray("\x00\x50", 2), QByteArray("\x00\x51", 2)}),
+        ::testing::Values(TLeave::Click, TLeave::Tab, TLeave::Enter)),
+    LeftAfterReadName);
+
+// CMX 4.05: minutes typed above 59 become 59 when the period is left (the user's change); the
+// rule's own refresh is no change of the user, so reading 12 75 and clicking away, with no key
+// typed since, writes 12 75.
+TEST_F(CmxLeftAfterRead, TheRulesOwnRefreshIsNoChangeOfTheUser)
+{
+    LeftAfterReadCase c{"", "4.05", "4321ab", 19200, &TFormCMX4::TabSheet2, nullptr, nullptr, 916,
+                        QByteArray("\x01\x02", 2), "", QByteArray(), QByteArray()};
+    ASSERT_TRUE(StartAndRead(c));
+    TFormCMX4 *f = FormCMX4;
+    f->PageControl1->SetActivePage(f->TabSheet2);
+    f->PageControl1Change();
+    ASSERT_TRUE(Focused(f->MaskEdit4));
+    f->MaskEdit4->SetSelStart(0);
+    ui::Type(f->MaskEdit4, QStringLiteral("0175"));
+    ASSERT_EQ(Bytes(916, 2).toHex(), "0175");
+    ui::Key(f->MaskEdit4, Qt::Key_Tab, QStringLiteral("\t"));
+    ASSERT_TRUE(WaitFor([&] { return !f->MaskEdit4->hasFocus(); }, 5000));
+    EXPECT_EQ(Bytes(916, 2).toHex(), "0159");
+    EXPECT_EQ(f->MaskEdit4->Text(), QStringLiteral("0159"));
+    ASSERT_TRUE(Focused(f->MaskEdit4));
+    for (int pass = 0; pass < 2; ++pass) {
+        module.Image[916] = 0x12;
+        module.Image[917] = 0x75;
+        answer = T10Dlg::No;
+        ASSERT_TRUE(ReadAgain());
+        ASSERT_TRUE(f->MaskEdit4->hasFocus());
+        ui::Click(f->SG_pow->viewport(), f->SG_pow->viewport()->rect().center());
+        ASSERT_TRUE(WaitFor([&] { return !f->MaskEdit4->hasFocus(); }, 5000));
+        EXPECT_EQ(Bytes(916, 2).toHex(), "1275") << pass;
+        module.Image[916] = module.Image[917] = 0xAA;
+        ASSERT_TRUE(Write());
+        EXPECT_EQ(ModuleBytes(916, 2).toHex(), "1275") << pass;
+        ASSERT_TRUE(Focused(f->MaskEdit4));
+    }
 }

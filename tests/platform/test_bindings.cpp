@@ -137,3 +137,130 @@ TEST_F(BindingFixture, GridCellsFollowTheImageAndStoreAtEveryKeystroke)
     shot = grid.viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(r.Right - 3, r.Bottom - 3), ToQColor(clWindow));
 }
+
+namespace {
+// One control kind with a rule that fires when the control is left after a user's change:
+// values below 50 become 50. `user` changes the control as the user would, to 7.
+struct LeaveRuleCase {
+    const char *name;
+    std::function<QWidget *(QWidget *parent)> make;
+    std::function<TFieldBinding &(TFieldBindings &, QWidget *)> bind;
+    std::function<void(QWidget *)> user;
+    std::function<TNotifyEvent &(QWidget *)> exit;
+};
+template <class C>
+LeaveRuleCase LeaveCase(const char *name, std::function<void(C *)> user, std::function<void(C *)> init = nullptr)
+{
+    return {name,
+            [init](QWidget *p) {
+                auto *c = new C(p);
+                if (init) init(c);
+                return c;
+            },
+            [](TFieldBindings &f, QWidget *w) -> TFieldBinding & { return f.Bind(static_cast<C *>(w), {50, 1}); },
+            [user](QWidget *w) { user(static_cast<C *>(w)); },
+            [](QWidget *w) -> TNotifyEvent & { return static_cast<C *>(w)->OnExit; }};
+}
+struct LeaveRule : ::testing::TestWithParam<LeaveRuleCase> {};
+}
+
+// Each record of a pending change: set by the user's edit, kept by a refill that finds the
+// bytes the edit left, forgotten by a refill that brings others (a read, a file, an undo) and
+// by the rule's own store and refresh; the rule runs only for the user's change.
+TEST_P(LeaveRule, OnlyTheUsersChangeSinceTheLastFillIsLeftChanged)
+{
+    const LeaveRuleCase &c = GetParam();
+    TPanelImage img{}, ref{};
+    TFieldBindings page{&img, &ref};
+    TForm form;
+    QWidget *w = c.make(&form);
+    int runs = 0, stores = 0;
+    c.bind(page, w)
+        .After([&](TObject *) { ++stores; })
+        .WhenLeftChanged([&](TFieldBinding &b) {
+            ++runs;
+            if (b.ReadInt(img) >= 50) return;
+            b.WriteInt(50);
+            b.Refresh();
+        });
+    auto leave = [&] { c.exit(w)(w); };
+    auto read = [&](std::uint8_t v) {
+        img[50] = ref[50] = v;
+        page.Refresh();
+    };
+    read(60);
+    ASSERT_EQ(stores, 0);
+
+    // The user's change, left: the rule makes it 50; the rule's refresh is no change of the user.
+    c.user(w);
+    ASSERT_EQ(img[50], 7);
+    EXPECT_TRUE(page.Find(w)->ChangePending());
+    leave();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(img[50], 50);
+    EXPECT_FALSE(page.Find(w)->ChangePending());
+    const int storesAfterRule = stores;
+    leave();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(stores, storesAfterRule);
+
+    // Changed, then a read of another value: leaving keeps what was read.
+    c.user(w);
+    read(5);
+    EXPECT_FALSE(page.Find(w)->ChangePending());
+    leave();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(img[50], 5);
+    // Changed, then an undo to the reference: the same.
+    c.user(w);
+    ref[50] = 3;
+    img = ref;
+    page.Refresh();
+    leave();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(img[50], 3);
+    // Changed, then a file with the same value but another reference: the file's value stays.
+    c.user(w);
+    ref[50] = 9;
+    page.Refresh();
+    leave();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(img[50], 7);
+
+    // A refill that finds the user's bytes (a periodic refresh) keeps the change pending.
+    read(60);
+    c.user(w);
+    page.Refresh();
+    page.Find(w)->Refresh();
+    EXPECT_TRUE(page.Find(w)->ChangePending());
+    leave();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(img[50], 50);
+
+    // A single binding's refresh that changes what the control shows stores nothing.
+    const int before = stores;
+    img[50] = 8;
+    page.Find(w)->Refresh();
+    EXPECT_EQ(stores, before);
+    EXPECT_EQ(img[50], 8);
+    EXPECT_FALSE(page.Find(w)->ChangePending());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, LeaveRule,
+    ::testing::Values(LeaveCase<TMaskEdit>("MaskEdit", [](TMaskEdit *e) { e->SetText("7"); }),
+                      LeaveCase<TEdit>("Edit", [](TEdit *e) { e->SetText("7"); }),
+                      LeaveCase<TSpinEdit>("SpinEdit", [](TSpinEdit *e) { e->SetValue(7); },
+                                           [](TSpinEdit *e) {
+                                               e->SetMinValue(0);
+                                               e->SetMaxValue(255);
+                                           }),
+                      LeaveCase<TComboBox>("ComboBox",
+                                           [](TComboBox *e) {
+                                               e->SetItemIndex(7);
+                                               if (e->OnChange) e->OnChange(e);  // as the user's choice
+                                           },
+                                           [](TComboBox *e) {
+                                               for (int i = 0; i < 64; ++i) e->Items().Add(QString::number(i));
+                                           })),
+    [](const ::testing::TestParamInfo<LeaveRuleCase> &i) { return std::string(i.param.name); });

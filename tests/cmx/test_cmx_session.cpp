@@ -1042,6 +1042,7 @@ struct CmxLeftAfterRead : CmxSession, ::testing::WithParamInterface<TLeftAfterRe
     QByteArray Bytes(int at, int n) const { return QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + at, n); }
     QByteArray ModuleBytes(int at, int n) const { return QByteArray(reinterpret_cast<const char *>(module.Image.data()) + at, n); }
 };
+void PrintTo(const LeftAfterReadCase &c, std::ostream *os) { *os << c.name; }
 QWidget *ClickTarget(TStringGrid *g) { return g->viewport(); }
 std::string LeftAfterReadName(const ::testing::TestParamInfo<TLeftAfterRead> &i)
 {

@@ -227,3 +227,23 @@ TEST_F(StationsTest, ImportButtonAsksFirst)
     EXPECT_TRUE(asked[0].startsWith(QString::fromUtf8("Wczytanie danych z innego systemu")));
     EXPECT_TRUE(PanelImage == before);
 }
+
+// The number a refused entry goes back to is the one the last fill showed: a file's
+// number shown after the user's "123" is what a too-long entry then leaves.
+TEST_F(StationsTest, TooLongPhoneAfterARefillGoesBackToTheFilledNumber)
+{
+    Open(6);
+    Show();
+    CatchMessages();
+    const int a = A(pv::nr_tel_s1);
+    form->EditTS1->SetText(QStringLiteral("123"));
+    WritePhoneNumber(QStringLiteral("555"), std::span<std::uint8_t>(PanelImage.data(), 1024), a);
+    PanelImageRef = PanelImage;
+    Show();
+    ASSERT_EQ(form->EditTS1->Text(), QStringLiteral("555"));
+    form->EditTS1->SetText(QStringLiteral("12345678901234567"));
+    EXPECT_EQ(g_msgs.size(), 1);
+    EXPECT_EQ(form->EditTS1->Text(), QStringLiteral("555"));
+    EXPECT_EQ(TFormDn::ReadPhone(PanelImage, a), QStringLiteral("555"));
+    EXPECT_EQ(form->EditTS1->Color(), clWindow);
+}

@@ -616,3 +616,29 @@ TEST_F(Dane6Test, PagerButtonShowsAndStoresTheIdentification)
         EXPECT_EQ(now.toHex().toUpper(), ok ? QByteArray("A1B2C3D4E5F6") : id.toHex().toUpper());
     }
 }
+
+// The number a refused entry goes back to is the one the last fill showed: after the user's
+// "123", a file with "555" filled into the page; a too-long entry then leaves "555".
+TEST_F(Dane6Test, TooLongPhoneAfterARefillGoesBackToTheFilledNumber)
+{
+    for (int type : {98, 102}) {
+        SCOPED_TRACE(type);
+        ASSERT_NO_FATAL_FAILURE(Open(type));
+        const int a = A(pv::nr_tel_s1);
+        Monitor(*this, form, form->TabSheet13);
+        form->EditTS1->SetText(QStringLiteral("555"));
+        const TPanelImage file = PanelImage;
+        form->EditTS1->SetText(QStringLiteral("123"));
+        PanelImage = PanelImageRef = file;
+        Monitor(*this, form, form->TabSheet13);
+        ASSERT_EQ(form->EditTS1->Text(), QStringLiteral("555"));
+        g_messages.clear();
+        form->EditTS1->SetText(QStringLiteral("12345678901234567"));
+        EXPECT_EQ(g_messages.size(), 1);
+        EXPECT_EQ(form->EditTS1->Text(), QStringLiteral("555"));
+        EXPECT_EQ(TFormKV6::ReadPhoneAt(PanelImage, a), QStringLiteral("555"));
+        EXPECT_EQ(form->EditTS1->Color(), clWindow);
+        delete form;
+        form = nullptr;
+    }
+}

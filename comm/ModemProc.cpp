@@ -1275,9 +1275,9 @@ void TFormModProc::CallBack()
     MemoAdd(Tekst(txt::mdCzekaj));
     CommState = modem_;
     ModemPhase = 2;
-    SessionStep = 6;
     SuspendSent = false;
     HangUp();
+    SessionStep = 6;
     BitBtnCall->Show();
     Panel1->SetEnabled(true);
 }
@@ -1289,7 +1289,6 @@ void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
     if (suspended) SuspensionTime = QDateTime::currentDateTime();
     ModemPhase = 2;
     CommState = modem_;
-    SessionStep = 6;
     if (!suspended) EndCommandSent = false;
     SuspendSent = false;
     SessionComputerPassword.clear();
@@ -1297,6 +1296,7 @@ void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
     ResetOnlineModem();
     // The line is hung up before the window says the modem is ready.
     HangUp();
+    SessionStep = 6;
     SetCaption(Tekst(txt::mdGotowy));
     BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
     BitBtnCall->Show();

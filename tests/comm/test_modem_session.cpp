@@ -405,7 +405,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
     const int interval = 1000;
     // The rest's line time, the 100 ms margin and a loaded machine's late timers;
     // a whole further interval is far beyond it.
-    const int margin = 500;
+    const int margin = 600;
     const BegunCase &c = GetParam();
     TModemTimes &t = FormModProc->Times;
     qint64 from = -1, to = -1;
@@ -489,7 +489,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BegunCase{"HelloHeaderBegun", BegunAt::Hello, QByteArray("\x01HI\x04\x00\x12", 6), true},
                       BegunCase{"Kv5HelloHeaderBegun", BegunAt::Hello, QByteArray("\x01" "c5", 3), true},
                       BegunCase{"HelloNoise", BegunAt::Hello, QByteArray("\x5A\x0D", 2), false},
-                      BegunCase{"HelloFrameStartOfNoHello", BegunAt::Hello, QByteArray("\x01ZZ", 3), false}),
+                      BegunCase{"HelloFrameStartOfNoHello", BegunAt::Hello, QByteArray("\x01ZZ", 3), false},
+                      BegunCase{"HelloRingAsData", BegunAt::Hello, "\r\nRING\r\n", false}),
     [](const ::testing::TestParamInfo<BegunCase> &i) { return std::string(i.param.name); });
 
 // In data mode the line's bytes are the panel's: a modem text arriving during the

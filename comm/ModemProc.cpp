@@ -33,26 +33,63 @@ bool ModemCommandMode()
     return !(ModemPhase == 2 && FormModProc && FormModProc->SessionStep == 2);
 }
 
-bool ModemTextBegun(const QByteArray &arrived)
+namespace {
+// The longest line a CONNECT text can be (its speed and protocol report included).
+constexpr int LongestConnectLine = 40;
+
+// The bytes still to come of the longest taken text the arrived lines can become
+// (its line end included), -1 when no line begins one.
+int TextRest(const QByteArray &arrived, const QList<QByteArray> &texts)
 {
-    if (!FormModProc) return false;
-    const QList<QByteArray> texts = FormModProc->TextsTaken();
-    if (texts.isEmpty()) return false;
-    QByteArray line;
-    const auto begun = [&] {
-        const QByteArray l = line.trimmed();
-        line.clear();
+    int rest = -1;
+    int i = 0;
+    const int n = int(arrived.size());
+    while (i < n) {
+        int end = i;
+        while (end < n && arrived[end] != '\r' && arrived[end] != '\n') ++end;
+        int ends = 0;  // the line-end bytes after it (CR LF)
+        while (end + ends < n && ends < 2 && (arrived[end + ends] == '\r' || arrived[end + ends] == '\n')) ++ends;
+        const QByteArray l = arrived.mid(i, end - i).trimmed();
+        i = end + std::max(ends, 1);
         // An echoed command begins with AT; no text of the modem does.
-        if (l.isEmpty() || l.startsWith("AT")) return false;
-        for (const QByteArray &t : texts)
-            if (t.startsWith(l) || l.startsWith(t)) return true;
-        return false;
-    };
-    for (const char c : arrived) {
-        if (c != '\r' && c != '\n') line += c;
-        else if (begun()) return true;
+        if (l.isEmpty() || l.startsWith("AT")) continue;
+        for (const QByteArray &t : texts) {
+            int whole = -1;
+            if (t.startsWith(l)) whole = t == "CONNECT" ? LongestConnectLine : int(t.size());
+            else if (l.startsWith(t)) whole = t == "CONNECT" ? std::max(LongestConnectLine, int(l.size())) : int(l.size());
+            if (whole >= 0) rest = std::max(rest, whole - int(l.size()) + 2 - ends);
+        }
     }
-    return begun();
+    return rest;
+}
+
+// The bytes still to come of a panel hello the arrived bytes can begin (a 0x01,
+// maybe with the first letters of a hello header), -1 when none can.
+int HelloRest(const QByteArray &arrived)
+{
+    static const char *const heads[] = {"c5", "a5", "b5", "HI", "hi"};
+    // The last hello begun is the one with the most still to come.
+    for (int at = int(arrived.size()) - 1; at >= 0; --at) {
+        if (arrived[at] != '\x01') continue;
+        const QByteArray letters = arrived.mid(at + 1, 2);
+        for (const char *h : heads)
+            if (QByteArray(h).startsWith(letters)) return std::max(0, HelloSize - int(arrived.size() - at));
+    }
+    return -1;
+}
+}  // namespace
+
+bool ModemHelloWait()
+{
+    return CommState == modem_ && ModemPhase == 2 && FormModProc && FormModProc->SessionStep == 2;
+}
+
+int ModemAnswerRest(const QByteArray &arrived)
+{
+    if (!FormModProc) return -1;
+    if (ModemHelloWait()) return HelloRest(arrived);
+    const QList<QByteArray> texts = FormModProc->TextsTaken();
+    return texts.isEmpty() ? -1 : TextRest(arrived, texts);
 }
 
 TModemHost &ModemHost()
@@ -472,6 +509,12 @@ void TFormModProc::InitModem()
 void TFormModProc::HandleModemText()
 {
     if (FormModem && FormModem->isVisible()) return;
+    // After CONNECT the modem is in data mode: the line's bytes are the panel's, a
+    // RING or any other text among them is no text of the modem.
+    if (SessionStep == 2) {
+        HandlePanelHello();
+        return;
+    }
     int ring = Find("RING");
     // A call of ours is under way (11: dialled, the OK not yet in): its rings
     // are dropped and what came with them is handled.
@@ -558,10 +601,6 @@ void TFormModProc::HandleModemText()
             if (Find(QByteArray(1, '\x01')) >= 0) HandlePanelHello();
             return;
         }
-    }
-    if (SessionStep == 2) {
-        HandlePanelHello();
-        return;
     }
     const int ok = Find(QByteArray("\x01OK", 3));
     if (ok >= 0 && Avail() - ok >= ModemReplyHeader) {
@@ -1003,16 +1042,14 @@ void TFormModProc::HandlePanelHello()
         }
         if (XorCheck(h, 1, 12) != 0) {
             MemoAdd(Tekst(txt::mdKv5BlednyNaglowek) + Tekst(txt::mdBlednyNaglowek));
-            Call(H().CloseLocalWait);
-            CommState = stop_;
             const QString l = Kv5TableLabel(11);
             QString m = Tekst(txt::mdOdebranoZgloszenie) + Tekst(txt::mdNowszejNiz) + QStringLiteral(" KV5V") +
                         l.left(1) + QLatin1Char('.') + l.mid(1) + QStringLiteral(".\r") + Tekst(txt::mdNieObsluguje) +
                         QLatin1Char('\r') + Tekst(txt::mdNiemozliwa);
             const QString url = TRegistry(RegistryKey).ReadString(QStringLiteral("NewVersionsUrl"));
             if (!url.isEmpty()) m += QLatin1Char('\r') + Tekst(txt::mdNajnowsze) + QStringLiteral("  ") + url;
-            ErrorMessage = m;
-            Call(H().ShowDeferredMessage);
+            // Over a modem the call is hung up; the wait for the service port just ends.
+            Refuse(m, false);
             return;
         }
         StopTimeout();
@@ -1238,9 +1275,9 @@ void TFormModProc::CallBack()
     MemoAdd(Tekst(txt::mdCzekaj));
     CommState = modem_;
     ModemPhase = 2;
-    SessionStep = 6;
     SuspendSent = false;
     HangUp();
+    SessionStep = 6;
     BitBtnCall->Show();
     Panel1->SetEnabled(true);
 }
@@ -1250,17 +1287,18 @@ void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
     StopTimeout();
     MemoAdd(suspended ? Tekst(txt::mdZawieszono) : Tekst(txt::mdZakonczono));
     if (suspended) SuspensionTime = QDateTime::currentDateTime();
-    SetCaption(Tekst(txt::mdGotowy));
-    BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
     ModemPhase = 2;
     CommState = modem_;
-    SessionStep = 6;
     if (!suspended) EndCommandSent = false;
     SuspendSent = false;
     SessionComputerPassword.clear();
     ClearOnlineRequests();
     ResetOnlineModem();
+    // The line is hung up before the window says the modem is ready.
     HangUp();
+    SessionStep = 6;
+    SetCaption(Tekst(txt::mdGotowy));
+    BitBtnNie->SetCaption(Tekst(txt::mdZamknij));
     BitBtnCall->Show();
     Panel1->SetEnabled(true);
     BitBtnSusp->Hide();

@@ -152,7 +152,11 @@ extern TFormModProc *FormModProc;
 // dialling and answering; not once CONNECT has come (the panel's hello and the
 // session's frames).
 bool ModemCommandMode();
-// In the modem's command mode, an answer has begun: the bytes that came hold the
-// beginning of a text the window's step takes. Line ends, the echo of a command
-// and the texts the step drops are no answer.
-bool ModemTextBegun(const QByteArray &arrived);
+// After CONNECT the window waits for the panel's hello: the modem is in data mode.
+bool ModemHelloWait();
+// In the modem's waits before the session, an answer has begun among the bytes
+// that came: the bytes still to come of the longest answer they can become (a
+// text the command-mode step takes, up to its line end, or the panel's hello
+// after CONNECT), -1 when nothing has begun. Line ends, the echo of a command,
+// the texts the step drops and noise that cannot begin a hello are no answer.
+int ModemAnswerRest(const QByteArray &arrived);

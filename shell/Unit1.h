@@ -197,6 +197,9 @@ public:
     int TmrRsToutTag = 0;         // the response timer's retry count
     bool m_answerAwaited = false;  // the timer ran once more for an answer arriving
     std::uint64_t m_answerMark = 0;  // bytes received when the interval started
+    int m_answerRestMs = -1;       // the timer runs this once for a begun answer's rest
+    int m_answerIntervalMs = 0;    // and has this interval again afterwards
+    void EndAnswerRest();
     int RsTimeoutMs = 2000;       // interval of the KV-10 RS-232 steps (tests shorten it)
     // ---- end of session control -------------------------------------------
 

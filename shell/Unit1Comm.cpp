@@ -16,6 +16,7 @@
 #include "comm/Kv10Rs.h"
 #include "comm/LcdTransfer.h"
 #include "comm/LinkNames.h"
+#include "comm/LineWatch.h"
 #include "comm/ModemProc.h"
 #include "comm/UnitRd5.h"
 #include "comm/UnitRdModem.h"
@@ -285,15 +286,31 @@ bool CanBeginAwaitedAnswer(std::uint8_t b)
     return TSerialPort::CanBeginFrame(b);
 }
 
-// An answer has begun to arrive since the mark: in the modem's command mode a
-// text the modem window's step takes, else a byte that can begin the frame.
-bool AnswerBegun(std::uint64_t mark)
+// What a begun answer's rest takes on the line is waited for with this much more.
+constexpr int BegunAnswerMarginMs = 100;
+
+// How much longer an answer that has begun to arrive since the mark is awaited:
+// in the modem's waits before the session the line time of the rest of the
+// longest text or hello it can become, plus a margin; else one more interval.
+// -1: nothing has begun.
+int AnswerRestMs(std::uint64_t mark, int intervalMs)
 {
-    if (!SerialPort) return false;
-    if (ModemCommandMode()) return ModemTextBegun(SerialPort->ArrivedSince(mark));
-    return SerialPort->AnswerArriving(mark, CanBeginAwaitedAnswer);
+    if (!SerialPort) return -1;
+    if (ModemCommandMode() || ModemHelloWait()) {
+        const int rest = ModemAnswerRest(SerialPort->ArrivedSince(mark));
+        return rest < 0 ? -1 : LineMs(SerialPort->Comm(), rest) + BegunAnswerMarginMs;
+    }
+    return SerialPort->AnswerArriving(mark, CanBeginAwaitedAnswer) ? intervalMs : -1;
 }
 }  // namespace
+
+// The timer ran once for the rest of a begun answer: its own interval again,
+// unless one was set meanwhile.
+void TForm1::EndAnswerRest()
+{
+    if (m_answerRestMs >= 0 && TmrRsTout->interval() == m_answerRestMs) TmrRsTout->setInterval(m_answerIntervalMs);
+    m_answerRestMs = -1;
+}
 
 void TForm1::StartTimeout()
 {
@@ -301,6 +318,7 @@ void TForm1::StartTimeout()
     // of the write, also when the interval of an earlier step still runs.
     m_answerAwaited = false;
     if (SerialPort) m_answerMark = SerialPort->Received();
+    EndAnswerRest();
     TmrRsTout->start();
 }
 
@@ -309,11 +327,13 @@ void TForm1::StopTimeout()
     TmrRsToutTag = 0;
     if (FormTesty) FormTesty->SetTimerLine(QString());
     TmrRsTout->stop();
+    EndAnswerRest();
 }
 
 void TForm1::RestartTimeout()
 {
     TmrRsTout->stop();
+    EndAnswerRest();
     TmrRsToutTag = 0;
     // What came before the restart has been handled: it is no answer arriving.
     m_answerAwaited = false;
@@ -335,12 +355,16 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         StopTimeout();
         return;
     }
+    EndAnswerRest();
     // An answer that has begun to arrive since the interval started (or waits in the port
-    // behind this timer's event) is awaited for one more interval, not asked for again.
-    if (fromTimer && !m_answerAwaited && AnswerBegun(m_answerMark)) {
+    // behind this timer's event) is awaited once for its rest, not asked for again.
+    const int restMs = fromTimer && !m_answerAwaited ? AnswerRestMs(m_answerMark, TmrRsTout->interval()) : -1;
+    if (restMs >= 0) {
         m_answerAwaited = true;
         LogLine(QStringLiteral("Rs Timeout: answer arriving, ") + TransferStateName(CommState));
-        TmrRsTout->start();
+        m_answerIntervalMs = TmrRsTout->interval();
+        m_answerRestMs = restMs;
+        TmrRsTout->start(restMs);
         return;
     }
     if (SerialPort && (PortOpen(PortRS) || PortOpen(ModemRS))) SerialPort->RefreshCts();

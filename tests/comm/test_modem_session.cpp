@@ -387,6 +387,293 @@ INSTANTIATE_TEST_SUITE_P(
                       ModemTextCase{"EchoOfTheResetCommand", TextKind::EchoOnly, ""}),
     [](const ::testing::TestParamInfo<ModemTextCase> &i) { return std::string(i.param.name); });
 
+// A begun answer is awaited only for what its rest takes on the line: a letter of
+// a text the step takes, a taken text without its line end, or bytes that can begin
+// the panel's hello after CONNECT keep each wait within a margin of its interval,
+// once; noise that can begin nothing there is no answer at all.
+enum class BegunAt { Init, AutoAnswer, Dial, Hello };
+struct BegunCase {
+    const char *name;
+    BegunAt at;
+    QByteArray bytes;
+    bool begun;  // the bytes begin an answer of the wait
+};
+class BegunAnswerWait : public ModemSession, public ::testing::WithParamInterface<BegunCase> {};
+
+TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
+{
+    const int interval = 1000;
+    // The rest's line time, the 100 ms margin and a loaded machine's late timers;
+    // a whole further interval is far beyond it.
+    const int margin = 600;
+    const BegunCase &c = GetParam();
+    TModemTimes &t = FormModProc->Times;
+    qint64 from = -1, to = -1;
+    if (c.at == BegunAt::Init) {
+        t.InitAnswer = interval;
+        modem.Silent = true;
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
+        from = modem.Times.last();
+        LogClear();
+        pty.Write(c.bytes);
+        ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4 * interval)) << Memo().toStdString();
+        to = modem.Elapsed();
+        EXPECT_FALSE(Form1->ModemRS.Open);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Init());
+        const int hangups = modem.Hangups;
+        switch (c.at) {
+        case BegunAt::AutoAnswer:
+            t.ConnectWait = interval;
+            modem.NoConnect = true;
+            modem.Ring(2);
+            ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATA"); }));
+            from = modem.Times.last();
+            break;
+        case BegunAt::Dial:
+            t.DialOk = interval;
+            modem.NoDialAnswer = true;
+            FormModProc->BitBtnCallClick();
+            ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }));
+            from = modem.Times.last();
+            break;
+        default:
+            t.ConnectWait = interval;
+            modem.NoHello = true;
+            FormModProc->BitBtnCallClick();
+            ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 2; }));
+            from = modem.ConnectAt;
+            break;
+        }
+        LogClear();
+        pty.Write(c.bytes);
+        ASSERT_TRUE(MemoHas(c.at == BegunAt::Hello ? "BRAK ZGŁOSZENIA CENTRALI" : "BRAK SYGNAŁÓW CENTRALI", 4 * interval))
+            << Memo().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
+        to = modem.Times.last();  // the hang-up's ATH
+        EXPECT_EQ(FormModProc->SessionStep, 6);
+        EXPECT_EQ(CommState, modem_);
+        EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+        EXPECT_FALSE(modem.DataMode());
+    }
+    const QString log = LogLines().join('\n');
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
+    EXPECT_GE(to - from, interval - 20);
+    EXPECT_LT(to - from, interval + margin) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BegunAnswerWait,
+    ::testing::Values(BegunCase{"InitO", BegunAt::Init, "\r\nO", true},
+                      BegunCase{"InitE", BegunAt::Init, "E", true},
+                      BegunCase{"InitOkWithoutLineEnd", BegunAt::Init, "\r\nOK", true},
+                      BegunCase{"InitErrorBegun", BegunAt::Init, "\r\nERR", true},
+                      BegunCase{"InitNoise", BegunAt::Init, QByteArray("\x5A\x0D\x01", 3), false},
+                      BegunCase{"AutoAnswerC", BegunAt::AutoAnswer, "\r\nC", true},
+                      BegunCase{"AutoAnswerE", BegunAt::AutoAnswer, "E", true},
+                      BegunCase{"AutoAnswerB", BegunAt::AutoAnswer, "B", true},
+                      BegunCase{"AutoAnswerN", BegunAt::AutoAnswer, "N", true},
+                      BegunCase{"AutoAnswerConn", BegunAt::AutoAnswer, "\r\nCONN", true},
+                      BegunCase{"AutoAnswerConnectWithoutLineEnd", BegunAt::AutoAnswer, "\r\nCONNECT 2400", true},
+                      BegunCase{"AutoAnswerNoise", BegunAt::AutoAnswer, QByteArray("\x5A\x0D\x01", 3), false},
+                      BegunCase{"DialO", BegunAt::Dial, "\r\nO", true},
+                      BegunCase{"DialC", BegunAt::Dial, "C", true},
+                      BegunCase{"DialB", BegunAt::Dial, "B", true},
+                      BegunCase{"DialN", BegunAt::Dial, "N", true},
+                      BegunCase{"DialOkWithoutLineEnd", BegunAt::Dial, "\r\nOK", true},
+                      BegunCase{"DialConnectWithoutLineEnd", BegunAt::Dial, "\r\nCONNECT 2400", true},
+                      BegunCase{"DialNoise", BegunAt::Dial, QByteArray("\x5A\x0D\x01", 3), false},
+                      BegunCase{"HelloFrameStart", BegunAt::Hello, QByteArray("\x01", 1), true},
+                      BegunCase{"HelloNoiseThenFrameStart", BegunAt::Hello, QByteArray("\x5A\x0D\x01", 3), true},
+                      BegunCase{"HelloHeaderBegun", BegunAt::Hello, QByteArray("\x01HI\x04\x00\x12", 6), true},
+                      BegunCase{"Kv5HelloHeaderBegun", BegunAt::Hello, QByteArray("\x01" "c5", 3), true},
+                      BegunCase{"HelloNoise", BegunAt::Hello, QByteArray("\x5A\x0D", 2), false},
+                      BegunCase{"HelloFrameStartOfNoHello", BegunAt::Hello, QByteArray("\x01ZZ", 3), false},
+                      BegunCase{"HelloRingAsData", BegunAt::Hello, "\r\nRING\r\n", false}),
+    [](const ::testing::TestParamInfo<BegunCase> &i) { return std::string(i.param.name); });
+
+// In data mode the line's bytes are the panel's: a modem text arriving during the
+// hello wait or the session changes no step, and the session goes on.
+enum class DataAt { Hello, Session };
+struct DataTextCase {
+    const char *name;
+    DataAt at;
+    const char *text;
+};
+class DataModeText : public ModemSession, public ::testing::WithParamInterface<DataTextCase> {};
+
+TEST_P(DataModeText, ChangesNoStep)
+{
+    const DataTextCase &c = GetParam();
+    const QByteArray text = QByteArray("\r\n") + c.text + "\r\n";
+    ASSERT_NO_FATAL_FAILURE(Init());
+    const int hangups = modem.Hangups;
+    if (c.at == DataAt::Hello) {
+        modem.ConnectWithHello = false;
+        modem.HelloDelayMs = 300;
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 2; })) << Memo().toStdString();
+        pty.Write(text);
+        ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+    } else {
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }));
+        const std::uint64_t before = SerialPort->Received();
+        pty.Write(text);
+        ASSERT_TRUE(WaitFor([&] { return SerialPort->Received() >= before + std::uint64_t(text.size()); }));
+    }
+    const QStringList memo = FormModProc->Memo1->Lines().List();
+    EXPECT_FALSE(memo.contains("Odebrano sygnał dzwonka...")) << Memo().toStdString();
+    EXPECT_EQ(memo.count("Odebrano sygnał z centrali."), 1) << Memo().toStdString();
+    EXPECT_EQ(FormModProc->SessionStep, 8);
+    EXPECT_EQ(ModemPhase, 3);
+    EXPECT_EQ(CommState, modem_ready_);
+    EXPECT_EQ(modem.Hangups, hangups);
+    EXPECT_TRUE(modem.DataMode());
+    EXPECT_EQ(panel.Commands, QStringList{"1"});
+    // The session still answers: its end is confirmed.
+    FormModProc->BitBtnNieClick();
+    ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
+    EXPECT_EQ(panel.Commands, (QStringList{"1", "A"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DataModeText,
+    ::testing::Values(DataTextCase{"HelloRing", DataAt::Hello, "RING"}, DataTextCase{"HelloOk", DataAt::Hello, "OK"},
+                      DataTextCase{"HelloError", DataAt::Hello, "ERROR"}, DataTextCase{"HelloBusy", DataAt::Hello, "BUSY"},
+                      DataTextCase{"HelloNoDialtone", DataAt::Hello, "NO DIALTONE"},
+                      DataTextCase{"HelloConnect", DataAt::Hello, "CONNECT 2400"},
+                      DataTextCase{"SessionRing", DataAt::Session, "RING"},
+                      DataTextCase{"SessionOk", DataAt::Session, "OK"},
+                      DataTextCase{"SessionError", DataAt::Session, "ERROR"},
+                      DataTextCase{"SessionBusy", DataAt::Session, "BUSY"},
+                      DataTextCase{"SessionNoDialtone", DataAt::Session, "NO DIALTONE"},
+                      DataTextCase{"SessionConnect", DataAt::Session, "CONNECT 2400"}),
+    [](const ::testing::TestParamInfo<DataTextCase> &i) { return std::string(i.param.name); });
+
+// Whatever ends a data-mode step hangs the line up before the window is back at
+// its ready step: when the modem takes the ATH the window still shows the call.
+enum class DataEnd {
+    HelloTimeout, HelloInterrupted, NewerKv5Hello, StartUnanswered, CallBack, Ended, Suspended,
+    EndUnconfirmed, KeepAliveLost, CarrierLost
+};
+struct DataEndCase {
+    const char *name;
+    DataEnd end;
+};
+class DataModeEnd : public ModemSession, public ::testing::WithParamInterface<DataEndCase> {
+protected:
+    void TearDown() override
+    {
+        if (inner) pty.OnData = inner;
+        ModemSession::TearDown();
+    }
+    std::function<void(const QByteArray &)> inner;
+    int athSeen = 0;
+    bool readyAtAth = false;  // the window was at its ready step when the modem took an ATH
+};
+
+TEST_P(DataModeEnd, HangsUpBeforeTheWindowIsReady)
+{
+    const DataEnd end = GetParam().end;
+    TModemTimes &t = FormModProc->Times;
+    switch (end) {
+    case DataEnd::HelloTimeout:
+        modem.NoHello = true;
+        t.ConnectWait = 300;
+        break;
+    case DataEnd::HelloInterrupted:
+        modem.NoHello = true;
+        break;
+    case DataEnd::NewerKv5Hello:
+        panel.Type = 80;
+        panel.Kv5Table = -1;
+        panel.Identifier = QByteArray(8, '\x21');
+        break;
+    case DataEnd::StartUnanswered:
+        panel.IgnoreStarts = true;
+        break;
+    case DataEnd::CallBack:
+        panel.CallBack = true;
+        break;
+    case DataEnd::EndUnconfirmed:
+        t.EndRepeat = 60;
+        panel.IgnoreEnds = 100;
+        break;
+    case DataEnd::KeepAliveLost:
+        t.KeepAliveIdle = 60;
+        break;
+    default:
+        break;
+    }
+    ASSERT_NO_FATAL_FAILURE(Init());
+    // The hang-up's pause after ATH: the modem takes the ATH while the window still hangs up.
+    SerialPort->SetHangUpDelays(200, 0);
+    inner = pty.OnData;
+    pty.OnData = [this](const QByteArray &b) {
+        if (b.contains("ATH\r")) {
+            ++athSeen;
+            if (FormModProc->SessionStep == 6 || FormModProc->BitBtnCall->Visible()) readyAtAth = true;
+        }
+        inner(b);
+    };
+    const int hangups = modem.Hangups;
+    FormModProc->BitBtnCallClick();
+    const bool session = end == DataEnd::Ended || end == DataEnd::Suspended || end == DataEnd::EndUnconfirmed ||
+                         end == DataEnd::KeepAliveLost || end == DataEnd::CarrierLost;
+    if (session) {
+        ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString();
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }));
+    } else {
+        ASSERT_TRUE(WaitFor([&] { return modem.DataMode() || modem.Hangups > hangups; }));
+    }
+    switch (end) {
+    case DataEnd::HelloInterrupted:
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 2; }));
+        FormModProc->BitBtnNieClick();
+        break;
+    case DataEnd::Ended:
+    case DataEnd::EndUnconfirmed:
+        FormModProc->BitBtnNieClick();
+        break;
+    case DataEnd::Suspended:
+        FormModProc->BitBtnSuspClick();
+        break;
+    case DataEnd::KeepAliveLost:
+        panel.IgnoreKeepAlives = true;
+        break;
+    case DataEnd::CarrierLost:
+        modem.DropCarrier();
+        break;
+    default:
+        break;
+    }
+    ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 6 && FormModProc->BitBtnCall->Visible(); }, 8000))
+        << Memo().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; })) << Memo().toStdString();
+    EXPECT_GE(athSeen, 1);
+    EXPECT_FALSE(readyAtAth) << Memo().toStdString();
+    EXPECT_FALSE(modem.DataMode());
+    EXPECT_EQ(ModemPhase, 2);
+    EXPECT_EQ(CommState, modem_);
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, DataModeEnd,
+    ::testing::Values(DataEndCase{"HelloTimeout", DataEnd::HelloTimeout},
+                      DataEndCase{"HelloInterrupted", DataEnd::HelloInterrupted},
+                      DataEndCase{"NewerKv5Hello", DataEnd::NewerKv5Hello},
+                      DataEndCase{"StartUnanswered", DataEnd::StartUnanswered},
+                      DataEndCase{"CallBack", DataEnd::CallBack}, DataEndCase{"Ended", DataEnd::Ended},
+                      DataEndCase{"Suspended", DataEnd::Suspended},
+                      DataEndCase{"EndUnconfirmed", DataEnd::EndUnconfirmed},
+                      DataEndCase{"KeepAliveLost", DataEnd::KeepAliveLost},
+                      DataEndCase{"CarrierLost", DataEnd::CarrierLost}),
+    [](const ::testing::TestParamInfo<DataEndCase> &i) { return std::string(i.param.name); });
+
 // The modem's device goes away: whatever the window was doing (initialising,
 // ready for a ring, dialling, in a session), it shows no connection within a
 // tick, says the modem is gone, and "Połącz" opens the port again or says it cannot.
@@ -555,6 +842,10 @@ TEST_P(ModemHello, RejectedHelloHangsUpWithItsMessage)
     ASSERT_TRUE(WaitShown()) << Memo().toStdString() << LogLines().join('\n').toStdString();
     EXPECT_TRUE(shown.first().contains(QString::fromUtf8(GetParam().message))) << shown.first().toStdString();
     EXPECT_TRUE(panel.Commands.isEmpty());  // nothing went to the panel
+    EXPECT_TRUE(WaitFor([&] { return !modem.DataMode(); }));  // hung up
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_EQ(CommState, modem_);
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
     ExpectNoSecrets();
 }
 

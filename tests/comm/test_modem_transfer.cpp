@@ -267,6 +267,54 @@ INSTANTIATE_TEST_SUITE_P(Types, ModemDataRead,
                          ::testing::Values(ModemReadCase{4, 47}, ModemReadCase{6, 51}, ModemReadCase{102, 31}),
                          [](const auto &i) { return "Type" + std::to_string(i.param.type); });
 
+// In data mode the line's bytes are the panel's: a modem text arriving as data in
+// the middle of a read changes no step, repeats nothing and hangs nothing up.
+class TextAsData : public ModemTransfer, public ::testing::WithParamInterface<const char *> {
+protected:
+    void TearDown() override
+    {
+        if (inner) pty.OnData = inner;
+        ModemTransfer::TearDown();
+    }
+    std::function<void(const QByteArray &)> inner;
+};
+
+TEST_P(TextAsData, ChangesNoStepOfARead)
+{
+    Prepare(4);
+    Connected();
+    const int hangups = modem.Hangups;
+    const QByteArray text = QByteArray("\r\n") + GetParam() + "\r\n";
+    // The text comes before the panel's reply to the read's third frame.
+    int frames = 0;
+    inner = pty.OnData;
+    pty.OnData = [this, text, &frames](const QByteArray &b) {
+        if (b.startsWith(QByteArray("\x01\x01\x01", 3)) && ++frames == 3) pty.Write(text);
+        inner(b);
+    };
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_GE(frames, 3);
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    EXPECT_TRUE(ImageEqualsPanel(47));
+    EXPECT_EQ(panel.Runs, ReadRuns(47));
+    EXPECT_EQ(FormModProc->Memo1->Lines().List(), QStringList{"Odczytano dane centrali."});
+    EXPECT_EQ(FormModProc->SessionStep, 8);
+    EXPECT_EQ(ModemPhase, 3);
+    EXPECT_EQ(modem.Hangups, hangups);
+    EXPECT_TRUE(modem.DataMode());
+    pty.OnData = inner;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextAsData,
+                         ::testing::Values("RING", "OK", "ERROR", "BUSY", "NO DIALTONE", "CONNECT 2400"),
+                         [](const auto &i) {
+                             std::string n;
+                             for (const char *c = i.param; *c; ++c)
+                                 if (*c != ' ') n += *c;
+                             return n;
+                         });
+
 TEST_F(ModemTransfer, MismatchingReadingsShortenTheRunWhichNeverGrowsAgain)
 {
     Prepare(4);

@@ -282,6 +282,7 @@ private:
     QGridLayout *m_layout;
     int m_index = -1;
     int m_columns = 1;
+    int m_builtColumns = 0;  // the columns the buttons were laid out in
     bool m_updating = false;
 };
 
@@ -361,6 +362,7 @@ public:
 private:
     void WidgetChanged();
     void LinesChanged();
+    void KeepCaret(int position);
     TStrings m_lines;
     int m_maxLength = 0;
     bool m_sync = false;
@@ -387,9 +389,13 @@ public:
 
 private:
     void Rebuild();
+    QStringList ShownItems() const;
+    bool Shows(int i) const;  // item i is chosen and shown as it is
     TStrings m_items;
     TComboBoxStyle m_style;
     bool m_updating = false;
+    int m_highlight = -1;  // the open list's highlighted item while a fill rebuilds the list
+    QString m_highlightText;
 };
 
 class TListBox : public TControlT<QListWidget> {

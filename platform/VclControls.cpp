@@ -591,7 +591,6 @@ void TMemo::LinesChanged()
     const QString t = m_lines.List().join('\n');
     const QString old = toPlainText();
     if (t == old) return;  // caret, selection, scroll and undo stay
-    const int cursor = textCursor().position();
     // A line added (or the last one replaced) is scrolled into view, as the
     // class library's Lines.Add leaves the caret behind it.
     const int lastBreak = static_cast<int>(old.lastIndexOf('\n'));
@@ -600,7 +599,6 @@ void TMemo::LinesChanged()
     setPlainText(t);
     m_codeSet = false;
     vcl::ForgetUndo(document());
-    if (hasFocus() && !atEnd) KeepCaret(cursor);
     if (atEnd) {
         moveCursor(QTextCursor::End);
         // Once the document is laid out the scroll range is final.

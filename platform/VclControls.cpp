@@ -114,6 +114,15 @@ void TRadioGroup::Rebuild()
     for (size_t i = 0; same && i < m_buttons.size(); ++i) same = m_buttons[i]->text() == m_items[static_cast<int>(i)];
     if (same) return;
     m_builtColumns = m_columns;
+    // A fill empties the items and adds them again: the button with the focus gets it back
+    // once its item is back. The focus gone elsewhere meanwhile ends the wait.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus)) m_focusItem = -1;
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i]->hasFocus()) {
+            m_focusItem = static_cast<int>(i);
+            m_focusText = m_buttons[i]->text();
+        }
     m_updating = true;
     for (QRadioButton *b : m_buttons) {
         m_group->removeButton(b);
@@ -129,7 +138,12 @@ void TRadioGroup::Rebuild()
         b->setEnabled(true);
         m_group->addButton(b, i);
         m_layout->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
+        if (isVisible()) b->show();  // at once, so that it can take the focus
         m_buttons.push_back(b);
+    }
+    if (m_focusItem >= 0 && m_focusItem < n && m_items[m_focusItem] == m_focusText) {
+        m_buttons[static_cast<size_t>(m_focusItem)]->setFocus(Qt::OtherFocusReason);
+        m_focusItem = -1;
     }
     if (m_index >= n) m_index = -1;
     if (m_index >= 0) m_buttons[static_cast<size_t>(m_index)]->setChecked(true);

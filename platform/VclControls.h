@@ -283,6 +283,8 @@ private:
     int m_index = -1;
     int m_columns = 1;
     int m_builtColumns = 0;  // the columns the buttons were laid out in
+    int m_focusItem = -1;    // the focused button's item while a fill makes the items anew
+    QString m_focusText;
     bool m_updating = false;
 };
 

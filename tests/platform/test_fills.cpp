@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QRadioButton>
 #include <QAbstractItemView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -506,6 +507,37 @@ TEST(FillOpenList, DownGoesOnFromTheHighlightedItem)
             EXPECT_EQ(c->ItemIndex(), 5);
             EXPECT_EQ(p.Bytes(1), QByteArray(1, 5));
         }
+    }
+}
+
+// A radio group whose page makes its items anew at every fill: the same items keep their
+// buttons, so the focused one keeps the focus and Space goes on there.
+TEST(FillFocus, ARadioGroupKeepsTheFocusedButtonThroughAFillOfTheSameItems)
+{
+    for (bool same : {true, false}) {
+        SCOPED_TRACE(same ? "an equal fill" : "a different fill");
+        Page p;
+        auto *rg = new TRadioGroup(&p.form);
+        const auto items = [rg] {
+            rg->Items().Clear();
+            for (const char *t : {"one", "two", "three"}) rg->Items().Add(QString::fromLatin1(t));
+        };
+        items();
+        p.refill = items;
+        p.fields.Bind(rg, {Addr, 1});
+        p.form.layout()->addWidget(rg);
+        p.form.show();
+        p.form.activateWindow();
+        p.Fill(QByteArray(1, 0));
+        QRadioButton *two = rg->Buttons(1);
+        ASSERT_TRUE(WaitFor([&] { return two->isVisible(); }));
+        two->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && two->hasFocus(); }));
+        p.Fill(QByteArray(1, same ? 0 : 2));
+        EXPECT_TRUE(rg->Buttons(1)->hasFocus());
+        ui::Key(Focus(), Qt::Key_Space, " ");
+        EXPECT_EQ(rg->ItemIndex(), 1);
+        EXPECT_EQ(p.Bytes(1), QByteArray(1, 1));
     }
 }
 

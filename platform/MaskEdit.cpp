@@ -271,6 +271,7 @@ void TMaskEdit::Put(const QString &editText, int cursor)
 
 void TMaskEdit::SetEditMask(const QString &mask)
 {
+    if (mask == m_mask.Mask()) return;  // a page's refill sets it again: the text shown stays
     const QScopedValueRollback<bool> filling(m_filling, true);
     const QString value = Text();
     m_mask = TEditMask(mask);

@@ -541,6 +541,33 @@ TEST(FillFocus, ARadioGroupKeepsTheFocusedButtonThroughAFillOfTheSameItems)
     }
 }
 
+// A page's fill that sets a masked edit's mask again (the edition's words) leaves the caret
+// and the Esc text where the typing left them.
+TEST(FillFocus, TheSameEditMaskSetAgainLeavesTheTyping)
+{
+    TForm form;
+    new QVBoxLayout(&form);
+    auto *e = new TMaskEdit(&form);
+    form.layout()->addWidget(e);
+    const QString mask = QStringLiteral("!99 dni 99 godz. 99 min.;0;_");
+    e->SetEditMask(mask);
+    e->SetText("010203");
+    form.show();
+    form.activateWindow();
+    e->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form && e->hasFocus(); }));
+    e->SetSelStart(0);
+    ui::Type(e, "1");
+    const int caret = e->SelStart();
+    e->SetEditMask(mask);
+    e->SetText(e->Text());
+    EXPECT_EQ(e->SelStart(), caret);
+    ui::Type(e, "2");
+    EXPECT_EQ(e->Text(), "120203");
+    ui::Key(e, Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(e->Text(), "010203");
+}
+
 // How a selection leaves the edit: keys, the context menu's items.
 void Key(QLineEdit *e, int key) { ui::Key(e, key, QString(), Qt::ControlModifier); }
 void MenuItem(QLineEdit *e, const QString &item)

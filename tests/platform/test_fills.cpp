@@ -534,7 +534,7 @@ TEST(FillFocus, ARadioGroupKeepsTheFocusedButtonThroughAFillOfTheSameItems)
         two->setFocus();
         ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && two->hasFocus(); }));
         p.Fill(QByteArray(1, same ? 0 : 2));
-        EXPECT_TRUE(rg->Buttons(1)->hasFocus());
+        ASSERT_TRUE(rg->Buttons(1)->hasFocus());
         ui::Key(Focus(), Qt::Key_Space, " ");
         EXPECT_EQ(rg->ItemIndex(), 1);
         EXPECT_EQ(p.Bytes(1), QByteArray(1, 1));

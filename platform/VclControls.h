@@ -5,7 +5,8 @@
 // Event rule: setting Checked, a radio group's ItemIndex, an edit's Text or a
 // spin edit's Value from code runs the same OnClick/OnChange handler a user
 // change runs (only when the value really changes); a combo box's ItemIndex
-// or Text set from code runs nothing.
+// or Text set from code runs nothing. A value set from code that the control shows already
+// changes nothing at all (caret, selection, scroll, undo, an open list's highlighted item).
 #pragma once
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
-// A fill from code reaches every copy of a value a control keeps (undo steps, the text Esc
-// returns to, an open cell editor and its start text): whatever key or focus change follows,
-// the bound bytes are the fill's. Secrets and mask blanks never reach the clipboard.
+// A fill from code that changes what a control shows reaches every copy of a value the control
+// keeps (undo steps, the text Esc returns to, an open cell editor and its start text): whatever
+// key or focus change follows, the bound bytes are the fill's. A fill with what the control
+// shows changes nothing the user sees or feels. Secrets and mask blanks never reach the clipboard.
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>

@@ -1002,9 +1002,12 @@ TEST_F(CmxReadsUnderFocus, APasswordTypedInTwoPartsAroundAnIdentifyAnswerLogsIn)
     const int identified = answered(0x00);
     ASSERT_TRUE(WaitFor([&] {
         if (answered(0x00) <= identified) return false;
-        int last0 = -1, last1 = -1;
-        for (int i = 0; i < module.Requests.size(); ++i) (module.Requests[i].Code == 0x00 ? last0 : module.Requests[i].Code == 0x01 ? last1 : i) = i;
-        return last1 > last0 && last0 >= 0;
+        int identify = -1, login = -1;
+        for (int i = 0; i < module.Requests.size(); ++i) {
+            if (module.Requests[i].Code == 0x00) identify = i;
+            if (module.Requests[i].Code == 0x01) login = i;
+        }
+        return login > identify;
     }, 15000));
     ASSERT_EQ(module.LoginsAccepted, 0);
     EXPECT_EQ(f->EditHS->Text(), service);

@@ -522,17 +522,19 @@ void TFormCMX4::ApplyModuleVersion(const QString &V)
     }
 
     // Every family gets the modem-format list of its GSM engine.
-    const std::uint8_t engine =
-        ModuleIdentification.size() >= 49 ? std::uint8_t(ModuleIdentification.at(48).unicode()) : std::uint8_t(12);
+    const std::uint8_t engine = ModuleEngine();
     QStringList formats;
     CmxModemFormats(engine, formats);
     auto *c2 = findChild<TComboBox *>(QStringLiteral("ComboBox2"));
     auto *c1 = findChild<TComboBox *>(QStringLiteral("ComboBox1"));
     for (TComboBox *c : {c2, c1})
-        if (c) {
-            c->Items().Clear();
-            for (const QString &f : formats) c->Items().Add(f);
-        }
+        if (c) c->Items().SetList(formats);
+    m_applied = {V, engine};
+}
+
+std::uint8_t TFormCMX4::ModuleEngine() const
+{
+    return ModuleIdentification.size() >= 49 ? std::uint8_t(ModuleIdentification.at(48).unicode()) : std::uint8_t(12);
 }
 
 void TFormCMX4::ShowModuleStatus()
@@ -730,13 +732,18 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
         const QString was = ModuleVersion;
         ModuleVersion = QString::fromLatin1(payload.mid(1, 4));
         if (count == 50) ModuleIdentification = QString::fromLatin1(payload.mid(1, 49));
-        // An unsupported version is shown once and never applied.
-        if (CmxVersionSupported(ModuleVersion)) ApplyModuleVersion(ModuleVersion);
+        // An unsupported version is shown once and never applied. The layout applied already
+        // (every answer while the log-in is refused) changes nothing the page shows: the page
+        // is not filled again under the user's keys.
+        const bool applies =
+            CmxVersionSupported(ModuleVersion) && m_applied != std::pair(ModuleVersion, ModuleEngine());
+        if (applies) ApplyModuleVersion(ModuleVersion);
         // The log-in count starts at an identification; the twin answer of an identification
         // asked twice (the first answer came late) finds the same module and leaves it running.
         if (Timer1->Tag < 5 && was != ModuleVersion) Timer1->Tag = 5;
         ShowModuleStatus();
-        PageControl1Change();
+        const TTabSheet *shown = PageControl1->ActivePage();
+        if (applies || !shown || shown->isEnabled() != DataMatchesModule()) PageControl1Change();
         break;
     }
     case 0x81:

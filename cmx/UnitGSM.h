@@ -119,6 +119,7 @@ public:
     void ForgetWindow();
     void PageControl1Change(QObject *sender = nullptr);
     void ApplyModuleVersion(const QString &version);
+    std::uint8_t ModuleEngine() const;  // from the identification; 12 when none
     void ShowModuleStatus();
     void ReceiveFrames();
     void HandleReply(const QByteArray &payload, int count);
@@ -234,6 +235,7 @@ private:
     TPanelImage m_imageBefore {}, m_refBefore {};  // the images as they were before the read
     QString m_transferModule;  // version of the module the transfer runs with
     bool m_inReceive = false;
+    std::pair<QString, std::uint8_t> m_applied;  // version and GSM engine whose layout is applied
     std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
     QString m_notifyBoundFor;            // version class and layout the notification page was bound for
     QString m_controlBoundFor, m_ltBoundFor, m_ltInputsBoundFor;

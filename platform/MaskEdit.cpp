@@ -271,6 +271,7 @@ void TMaskEdit::Put(const QString &editText, int cursor)
 
 void TMaskEdit::SetEditMask(const QString &mask)
 {
+    if (mask == m_mask.Mask()) return;  // a page's refill sets it again: the text shown stays
     const QScopedValueRollback<bool> filling(m_filling, true);
     const QString value = Text();
     m_mask = TEditMask(mask);
@@ -288,23 +289,31 @@ QString TMaskEdit::Text() const { return m_mask.IsMasked() ? m_mask.TextOf(text(
 
 void TMaskEdit::SetText(const QString &t)
 {
-    const QScopedValueRollback<bool> filling(m_filling, true);
     if (m_mask.IsMasked())
-        Put(m_mask.FormatText(t), 0);
+        Fill(m_mask.FormatText(t));
     else
-        Put(m_maxLength > 0 ? t.left(m_maxLength) : t, static_cast<int>(t.size()));
-    Filled();
+        Fill(m_maxLength > 0 ? t.left(m_maxLength) : t);
 }
 
 void TMaskEdit::SetEditText(const QString &t)
 {
-    const QScopedValueRollback<bool> filling(m_filling, true);
-    if (m_mask.IsMasked()) {
-        Put(m_mask.NormalizeEditText(t), 0);
-        Filled();
-    } else {
+    if (m_mask.IsMasked())
+        Fill(m_mask.NormalizeEditText(t));
+    else
         SetText(t);
-    }
+}
+
+void TMaskEdit::Fill(const QString &editText)
+{
+    // The text shown already: caret, selection, scroll, undo and the Esc text stay.
+    if (editText == text()) return;
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    // Under the user's keys the caret keeps its place; elsewhere a masked edit starts at its
+    // first place, a plain one behind its text.
+    int cursor = m_mask.IsMasked() ? 0 : static_cast<int>(editText.size());
+    if (hasFocus()) cursor = cursorPosition();
+    Put(editText, cursor);
+    Filled();
 }
 
 void TMaskEdit::Filled()
@@ -322,6 +331,7 @@ void TMaskEdit::SetMaxLength(int n)
 
 void TMaskEdit::SetPasswordChar(QChar c)
 {
+    if (!c.isNull() && c == m_passwordChar) return;  // a page's refill sets it again
     m_passwordChar = c;
     vcl::ApplyPasswordChar(this, c);
     ApplyColor();  // the style sheet change resets the palette

@@ -93,7 +93,9 @@ public:
     bool IsMasked() const { return m_mask.IsMasked(); }
 
     QString Text() const;
-    void SetText(const QString &t);  // runs OnChange when the shown text changes
+    // Runs OnChange when the shown text changes; the same text changes nothing (caret,
+    // selection, the text Esc returns to).
+    void SetText(const QString &t);
     QString EditText() const { return text(); }
     // EditText with each empty position as a space: what a report or file gets.
     QString ShownText() const;
@@ -138,6 +140,7 @@ protected:
 
 private:
     void Put(const QString &editText, int cursor);
+    void Fill(const QString &editText);  // a text set from code
     void BlankSelection(int &cursor);
     void Backspace();
     void DeleteForward();

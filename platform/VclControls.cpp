@@ -109,6 +109,20 @@ TRadioGroup::TRadioGroup(QWidget *parent, const QString &caption) : TControlT<QG
 
 void TRadioGroup::Rebuild()
 {
+    // The same items in the same columns: the buttons (and the focus in one) stay.
+    bool same = m_builtColumns == m_columns && m_buttons.size() == static_cast<size_t>(m_items.Count());
+    for (size_t i = 0; same && i < m_buttons.size(); ++i) same = m_buttons[i]->text() == m_items[static_cast<int>(i)];
+    if (same) return;
+    m_builtColumns = m_columns;
+    // A fill empties the items and adds them again: the button with the focus gets it back
+    // once its item is back. The focus gone elsewhere meanwhile ends the wait.
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus)) m_focusItem = -1;
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i]->hasFocus()) {
+            m_focusItem = static_cast<int>(i);
+            m_focusText = m_buttons[i]->text();
+        }
     m_updating = true;
     for (QRadioButton *b : m_buttons) {
         m_group->removeButton(b);
@@ -124,7 +138,12 @@ void TRadioGroup::Rebuild()
         b->setEnabled(true);
         m_group->addButton(b, i);
         m_layout->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
+        if (isVisible()) b->show();  // at once, so that it can take the focus
         m_buttons.push_back(b);
+    }
+    if (m_focusItem >= 0 && m_focusItem < n && m_items[m_focusItem] == m_focusText) {
+        m_buttons[static_cast<size_t>(m_focusItem)]->setFocus(Qt::OtherFocusReason);
+        m_focusItem = -1;
     }
     if (m_index >= n) m_index = -1;
     if (m_index >= 0) m_buttons[static_cast<size_t>(m_index)]->setChecked(true);
@@ -195,12 +214,11 @@ TEdit::TEdit(QWidget *parent) : TControlT<QLineEdit>(parent)
 
 void TEdit::SetText(const QString &t)
 {
-    QString v = m_maxLength > 0 ? t.left(m_maxLength) : t;
-    if (v == text()) {
-        vcl::ForgetUndo(this);
-        return;
-    }
+    const QString v = m_maxLength > 0 ? t.left(m_maxLength) : t;
+    if (v == text()) return;  // caret, selection, scroll and undo stay
+    const int cursor = cursorPosition();
     setText(v);  // also forgets the undo steps
+    if (hasFocus()) setCursorPosition(cursor);  // typing goes on at its place
 }
 
 void vcl::ForgetUndo(QLineEdit *e)
@@ -237,6 +255,7 @@ void vcl::ApplyPasswordChar(QLineEdit *e, QChar c)
 
 void TEdit::SetPasswordChar(QChar c)
 {
+    if (!c.isNull() && c == m_passwordChar) return;  // a page's refill sets it again
     m_passwordChar = c;
     vcl::ApplyPasswordChar(this, c);
     ApplyColor();
@@ -484,8 +503,11 @@ int TSpinEdit::Value() const
 
 void TSpinEdit::SetValue(int v)
 {
-    setValue(Clamp(v));
-    // The same value rewrites no text: the typing before it is forgotten all the same.
+    const int c = Clamp(v);
+    // The number shown already: caret, selection and undo stay.
+    if (c == value() && lineEdit()->text() == prefix() + textFromValue(c) + suffix()) return;
+    setValue(c);
+    // The same value with another text typed rewrites the text: the typing is forgotten.
     const QSignalBlocker b(lineEdit());
     vcl::ForgetUndo(lineEdit());
 }
@@ -531,12 +553,20 @@ void TMemo::SetText(const QString &t)
     QString v = t;
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     v.replace('\r', '\n');
-    if (v != toPlainText()) {
-        m_codeSet = true;  // the limit holds for typing only, as in the class library
-        setPlainText(v);
-        m_codeSet = false;
-    }
+    if (v == toPlainText()) return;  // caret, selection, scroll and undo stay
+    const int cursor = textCursor().position();
+    m_codeSet = true;  // the limit holds for typing only, as in the class library
+    setPlainText(v);
+    m_codeSet = false;
     vcl::ForgetUndo(document());
+    if (hasFocus()) KeepCaret(cursor);
+}
+
+void TMemo::KeepCaret(int position)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+    setTextCursor(c);
 }
 
 void TMemo::SetMaxLength(int n)
@@ -574,10 +604,7 @@ void TMemo::LinesChanged()
     if (m_sync) return;
     const QString t = m_lines.List().join('\n');
     const QString old = toPlainText();
-    if (t == old) {
-        vcl::ForgetUndo(document());
-        return;
-    }
+    if (t == old) return;  // caret, selection, scroll and undo stay
     // A line added (or the last one replaced) is scrolled into view, as the
     // class library's Lines.Add leaves the caret behind it.
     const int lastBreak = static_cast<int>(old.lastIndexOf('\n'));
@@ -619,8 +646,24 @@ void TComboBox::SetStyle(TComboBoxStyle s)
     }
 }
 
+QStringList TComboBox::ShownItems() const
+{
+    QStringList l;
+    for (int i = 0; i < count(); ++i) l << itemText(i);
+    return l;
+}
+
 void TComboBox::Rebuild()
 {
+    const bool open = view()->isVisible();
+    if (!open) m_highlight = -1;
+    if (ShownItems() == m_items.List()) return;
+    // A fill clears the list and adds its items again: an open list keeps the item it has
+    // highlighted once that item is back.
+    if (open && m_highlight < 0 && view()->currentIndex().isValid()) {
+        m_highlight = view()->currentIndex().row();
+        m_highlightText = itemText(m_highlight);
+    }
     m_updating = true;
     const QSignalBlocker b(this);
     const int old = currentIndex();
@@ -629,12 +672,23 @@ void TComboBox::Rebuild()
     addItems(m_items.List());
     setCurrentIndex(old < count() ? old : -1);
     if (m_style == csDropDown && currentIndex() < 0) setEditText(txt);
+    if (open && m_highlight >= 0 && m_highlight < count() && itemText(m_highlight) == m_highlightText) {
+        view()->setCurrentIndex(model()->index(m_highlight, modelColumn(), rootModelIndex()));
+        m_highlight = -1;
+    }
     m_updating = false;
+}
+
+bool TComboBox::Shows(int i) const
+{
+    if (i != currentIndex()) return false;
+    return !lineEdit() || lineEdit()->text() == (i < 0 ? QString() : itemText(i));
 }
 
 void TComboBox::SetItemIndex(int i)
 {
     if (i < -1 || i >= count()) i = -1;  // as the list control does: nothing chosen
+    if (Shows(i)) return;  // an open list's highlight, the caret and undo stay
     m_updating = true;
     const QSignalBlocker b(this);
     setCurrentIndex(i);
@@ -644,9 +698,10 @@ void TComboBox::SetItemIndex(int i)
 
 void TComboBox::SetText(const QString &t)
 {
+    const int i = findText(t);
+    if (i == currentIndex() && currentText() == t && (!lineEdit() || lineEdit()->text() == t)) return;
     m_updating = true;
     const QSignalBlocker b(this);
-    const int i = findText(t);
     if (m_style == csDropDown) {
         setCurrentIndex(i);
         setEditText(t);
@@ -669,6 +724,9 @@ TListBox::TListBox(QWidget *parent) : TControlT<QListWidget>(parent)
 
 void TListBox::Rebuild()
 {
+    QStringList shown;
+    for (int i = 0; i < count(); ++i) shown << item(i)->text();
+    if (shown == m_items.List()) return;  // the current row and the scroll stay
     m_updating = true;
     const int old = currentRow();
     clear();
@@ -680,6 +738,7 @@ void TListBox::Rebuild()
 void TListBox::SetItemIndex(int i)
 {
     if (i < -1 || i >= count()) i = -1;
+    if (i == currentRow()) return;
     m_updating = true;
     setCurrentRow(i);
     m_updating = false;

@@ -5,7 +5,8 @@
 // Event rule: setting Checked, a radio group's ItemIndex, an edit's Text or a
 // spin edit's Value from code runs the same OnClick/OnChange handler a user
 // change runs (only when the value really changes); a combo box's ItemIndex
-// or Text set from code runs nothing.
+// or Text set from code runs nothing. A value set from code that the control shows already
+// changes nothing at all (caret, selection, scroll, undo, an open list's highlighted item).
 #pragma once
 #include <memory>
 #include <vector>
@@ -282,6 +283,9 @@ private:
     QGridLayout *m_layout;
     int m_index = -1;
     int m_columns = 1;
+    int m_builtColumns = 0;  // the columns the buttons were laid out in
+    int m_focusItem = -1;    // the focused button's item while a fill makes the items anew
+    QString m_focusText;
     bool m_updating = false;
 };
 
@@ -361,6 +365,7 @@ public:
 private:
     void WidgetChanged();
     void LinesChanged();
+    void KeepCaret(int position);
     TStrings m_lines;
     int m_maxLength = 0;
     bool m_sync = false;
@@ -387,9 +392,13 @@ public:
 
 private:
     void Rebuild();
+    QStringList ShownItems() const;
+    bool Shows(int i) const;  // item i is chosen and shown as it is
     TStrings m_items;
     TComboBoxStyle m_style;
     bool m_updating = false;
+    int m_highlight = -1;  // the open list's highlighted item while a fill rebuilds the list
+    QString m_highlightText;
 };
 
 class TListBox : public TControlT<QListWidget> {

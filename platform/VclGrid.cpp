@@ -275,13 +275,10 @@ void TStringGrid::RefillEditor(const QString &cell)
 {
     QString text = cell;
     if (OnGetEditText) OnGetEditText(this, m_editCol, m_editRow, text);
+    // The text the editor shows already: its caret, selection and the text Esc returns to stay.
+    if (text == m_editor->Text()) return;
     m_editorUpdating = true;
-    if (text != m_editor->Text()) {
-        m_editor->SetText(text);
-        m_editor->selectAll();
-    } else {
-        vcl::ForgetUndo(m_editor);  // the same text keeps the caret where the user left it
-    }
+    m_editor->SetText(text);  // under the user's keys the caret keeps its place
     m_editorUpdating = false;
     m_editStart = m_editor->EditText();
 }

@@ -7,7 +7,8 @@
 // paint over it on Canvas(). OnDrawCell paints only and should leave cell
 // texts alone (a cell set during a paint is kept but asks for no new paint).
 // Setting a cell from code runs no handler; setting the cell whose editor is open (other
-// than during a paint or the editor's own store) refills the editor, and Esc returns to it.
+// than during a paint or the editor's own store) to another text refills the editor, and Esc
+// returns to it; the text the editor shows already leaves it as it is.
 #pragma once
 #include <QAbstractScrollArea>
 #include <QHash>

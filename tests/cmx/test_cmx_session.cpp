@@ -1147,3 +1147,49 @@ TEST_F(CmxLeftAfterRead, TheRulesOwnRefreshIsNoChangeOfTheUser)
         ASSERT_TRUE(Focused(f->MaskEdit4));
     }
 }
+
+// A new template against a module that refuses its DWNL password: the module's own password
+// typed in two parts with an identify answer between them logs in. The answer, which changes
+// nothing the page shows, does not fill the page again (a byte changed behind it stays unshown).
+TEST_F(CmxReadsUnderFocus, APasswordTypedInTwoPartsAroundAnIdentifyAnswerLogsIn)
+{
+    module.AccessCode = "PASS12";
+    std::memcpy(module.Image.data() + 756, "PASS12", 6);
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    TFormCMX4 *f = FormCMX4;
+    const auto answered = [&](std::uint8_t code) {
+        int n = 0;
+        for (const auto &r : module.Requests) n += r.Code == code && r.Answered;
+        return n;
+    };
+    // Refused: the module asks to be identified again every few ticks.
+    ASSERT_TRUE(WaitFor([&] { return answered(0x01) >= 1 && !f->ModuleVersion.isEmpty(); }, 10000));
+    ASSERT_EQ(module.LoginsAccepted, 0);
+    ASSERT_EQ(f->PageControl1->ActivePage(), f->TabSheet1);
+    ASSERT_TRUE(Focused(f->EditHdwnl));
+    f->EditHdwnl->SetSelStart(0);
+    ui::Type(f->EditHdwnl, QStringLiteral("PA"));
+    ASSERT_EQ(f->EditHdwnl->Text(), QStringLiteral("PA"));
+    const QString service = f->EditHS->Text();
+    const std::uint8_t behind[4] = {0x87, 0x65, 0x43, 0x21};
+    std::memcpy(PanelImage.data() + 762, behind, 4);
+    // An identify answer, and a log-in request sent after it was taken.
+    const int identified = answered(0x00);
+    ASSERT_TRUE(WaitFor([&] {
+        if (answered(0x00) <= identified) return false;
+        int identify = -1, login = -1;
+        for (int i = 0; i < module.Requests.size(); ++i) {
+            if (module.Requests[i].Code == 0x00) identify = i;
+            if (module.Requests[i].Code == 0x01) login = i;
+        }
+        return login > identify;
+    }, 15000));
+    ASSERT_EQ(module.LoginsAccepted, 0);
+    EXPECT_EQ(f->EditHS->Text(), service);
+    ASSERT_TRUE(f->EditHdwnl->hasFocus());
+    ui::Type(f->EditHdwnl, QStringLiteral("SS12"));
+    EXPECT_EQ(f->EditHdwnl->Text(), QStringLiteral("PASS12"));
+    EXPECT_TRUE(WaitFor([&] { return module.LoginsAccepted >= 1 && f->LoggedIn; }, 15000));
+    EXPECT_EQ(std::memcmp(PanelImage.data() + 756, "PASS12", 6), 0);
+}

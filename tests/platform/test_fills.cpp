@@ -1,12 +1,16 @@
-// A fill from code reaches every copy of a value a control keeps (undo steps, the text Esc
-// returns to, an open cell editor and its start text): whatever key or focus change follows,
-// the bound bytes are the fill's. Secrets and mask blanks never reach the clipboard.
+// A fill from code that changes what a control shows reaches every copy of a value the control
+// keeps (undo steps, the text Esc returns to, an open cell editor and its start text): whatever
+// key or focus change follows, the bound bytes are the fill's. A fill with what the control
+// shows changes nothing the user sees or feels. Secrets and mask blanks never reach the clipboard.
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QRadioButton>
+#include <QAbstractItemView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include "platform/FieldBinding.h"
@@ -56,6 +60,7 @@ struct Page {
     TForm form;
     TEdit *other = nullptr;
     TMemo *memo = nullptr;  // stored by its own handler, as the editors' memos are
+    std::function<void()> refill;  // what the page's fill does before the bindings (a list made anew)
     Page()
     {
         img.fill(0);
@@ -74,6 +79,7 @@ struct Page {
     {
         Put(bytes);
         ref = img;
+        if (refill) refill();
         fields.Refresh();
         if (memo) memo->SetText(ReadAscii(TFieldBytes(img.begin() + Addr, img.begin() + Addr + 6)));
     }
@@ -83,6 +89,14 @@ TStrings &Letters(TStrings &s)
 {
     for (char c = 'a'; c <= 'j'; ++c) s.Add(QString(QChar(c)));
     return s;
+}
+// A list filled as the pages fill theirs: emptied, then every item added again.
+void RefillLetters(Page &p, TComboBox *c)
+{
+    p.refill = [c] {
+        c->Items().Clear();
+        Letters(c->Items());
+    };
 }
 
 const std::vector<Kind> &Kinds()
@@ -157,6 +171,7 @@ const std::vector<Kind> &Kinds()
          [](Page &p) {
              auto *c = new TComboBox(&p.form, csDropDownList);
              Letters(c->Items());
+             RefillLetters(p, c);
              p.fields.Bind(c, {Addr, 1});
              return c;
          },
@@ -165,6 +180,7 @@ const std::vector<Kind> &Kinds()
          [](Page &p) {
              auto *c = new TComboBox(&p.form, csDropDown);
              Letters(c->Items());
+             RefillLetters(p, c);
              p.fields.Bind(c, {Addr, 1});
              return c;
          },
@@ -227,7 +243,8 @@ struct FillTable : ::testing::TestWithParam<Kind> {};
 
 // Focused or not, typed into or not, a cell's editor open or not: two fills from code (two
 // reads while the focus stays, with new values or with the value shown), then each key or
-// focus change leaves the bytes of the last fill.
+// focus change leaves the bytes of the last fill; fills of the value shown leave every key as
+// it would be without them.
 TEST_P(FillTable, AfterAFillEveryKeyAndFocusChangeKeepsTheFilledValue)
 {
     const Kind &k = GetParam();
@@ -243,44 +260,314 @@ TEST_P(FillTable, AfterAFillEveryKeyAndFocusChangeKeepsTheFilledValue)
                     if (k.Is(TypesLines) && (then == Then::Enter || then == Then::Tab)) continue;
                     SCOPED_TRACE(::testing::Message() << "same " << same << ", focused " << focused << ", modified " << modified << ", editor "
                                                       << editor << ", then " << Name(then));
-                    Page p;
-                    QWidget *w = k.make(p);
-                    p.form.layout()->addWidget(w);
-                    p.form.show();
-                    p.form.activateWindow();
-                    p.Fill(Value(k, 0));
-                    w->setFocus();
-                    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && w->hasFocus(); }));
-                    if (auto *m = dynamic_cast<TMemo *>(w)) m->moveCursor(QTextCursor::End);
-                    else if (!grid && !k.Is(IsCombo)) ui::Key(Focus(), Qt::Key_End);
-                    if (editor && !modified) ui::Key(Focus(), Qt::Key_F2);
-                    if (modified) {
-                        TypeKeys(k.typed);
-                        if (!k.Is(StoresIndex)) ASSERT_NE(p.Bytes(k.size), Value(k, 0)) << "typing stores";
+                    // With the fills, or (the reference for fills of what the control shows) without.
+                    struct Outcome {
+                        QByteArray bytes, last;
+                        QString shown, lastText;
+                    };
+                    const auto run = [&](bool fills, Outcome &o) {
+                        Page p;
+                        QWidget *w = k.make(p);
+                        p.form.layout()->addWidget(w);
+                        p.form.show();
+                        p.form.activateWindow();
+                        p.Fill(Value(k, 0));
+                        w->setFocus();
+                        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && w->hasFocus(); }));
+                        if (auto *m = dynamic_cast<TMemo *>(w)) m->moveCursor(QTextCursor::End);
+                        else if (!grid && !k.Is(IsCombo)) ui::Key(Focus(), Qt::Key_End);
+                        if (editor && !modified) ui::Key(Focus(), Qt::Key_F2);
+                        if (modified) {
+                            TypeKeys(k.typed);
+                            if (!k.Is(StoresIndex)) ASSERT_NE(p.Bytes(k.size), Value(k, 0)) << "typing stores";
+                        }
+                        if (grid && focused) ASSERT_EQ(static_cast<TStringGrid *>(w)->EditorMode(), editor);
+                        if (!focused) p.other->setFocus();
+                        o.last = same ? p.Bytes(k.size) : Value(k, 2);
+                        o.lastText = k.size == 1 ? QString::number(o.last[0]) : ReadAscii(TFieldBytes(o.last.begin(), o.last.end()));
+                        if (fills) {
+                            p.Fill(same ? o.last : Value(k, 1));
+                            p.Fill(o.last);
+                            if (editor) EXPECT_EQ(static_cast<TStringGrid *>(w)->InplaceEditor()->Text(), o.lastText);
+                        }
+                        if (!focused) w->setFocus();
+                        switch (then) {
+                        case Then::Escape: ui::Key(Focus(), Qt::Key_Escape, QString(QChar(27))); break;
+                        case Then::CtrlZ: ui::Key(Focus(), Qt::Key_Z, QString(QChar(26)), Qt::ControlModifier); break;
+                        case Then::FocusOut: p.other->setFocus(); break;
+                        case Then::Enter: ui::Key(Focus(), Qt::Key_Return, QString(QChar(13))); break;
+                        case Then::Tab: ui::Key(Focus(), Qt::Key_Tab, QString(QChar(9))); break;
+                        }
+                        p.other->setFocus();
+                        o.bytes = p.Bytes(k.size);
+                        o.shown = k.shown(w);
+                    };
+                    Outcome filled, plain;
+                    run(true, filled);
+                    if (same && modified && !k.Is(StoresIndex)) {
+                        // What the control shows, filled again, changes nothing: the key acts
+                        // as it would with no fill (Esc and undo go back behind the typing).
+                        // (A combo's typed text is not its stored item: that fill is another.)
+                        run(false, plain);
+                        EXPECT_EQ(filled.bytes, plain.bytes);
+                        EXPECT_EQ(filled.shown, plain.shown);
+                    } else {
+                        EXPECT_EQ(filled.bytes, filled.last);
+                        EXPECT_EQ(filled.shown, filled.lastText);
                     }
-                    if (grid && focused) ASSERT_EQ(static_cast<TStringGrid *>(w)->EditorMode(), editor);
-                    if (!focused) p.other->setFocus();
-                    const QByteArray last = same ? p.Bytes(k.size) : Value(k, 2);
-                    p.Fill(same ? last : Value(k, 1));
-                    p.Fill(last);
-                    const QString lastText = k.size == 1 ? QString::number(last[0]) : ReadAscii(TFieldBytes(last.begin(), last.end()));
-                    if (editor) EXPECT_EQ(static_cast<TStringGrid *>(w)->InplaceEditor()->Text(), lastText);
-                    if (!focused) w->setFocus();
-                    switch (then) {
-                    case Then::Escape: ui::Key(Focus(), Qt::Key_Escape, QString(QChar(27))); break;
-                    case Then::CtrlZ: ui::Key(Focus(), Qt::Key_Z, QString(QChar(26)), Qt::ControlModifier); break;
-                    case Then::FocusOut: p.other->setFocus(); break;
-                    case Then::Enter: ui::Key(Focus(), Qt::Key_Return, QString(QChar(13))); break;
-                    case Then::Tab: ui::Key(Focus(), Qt::Key_Tab, QString(QChar(9))); break;
-                    }
-                    p.other->setFocus();
-                    EXPECT_EQ(p.Bytes(k.size), last);
-                    EXPECT_EQ(k.shown(w), lastText);
                 }
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, FillTable, ::testing::ValuesIn(Kinds()),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// ---- typing goes on through a fill ---------------------------------------------------------
+// Where the user's keys go: a line edit (an edit, a masked edit, a spin edit's, an open cell
+// editor); a memo is read as itself.
+QLineEdit *LineOf(QWidget *w)
+{
+    if (auto *g = dynamic_cast<TStringGrid *>(w)) return g->EditorMode() ? g->InplaceEditor() : nullptr;
+    if (auto *e = qobject_cast<QLineEdit *>(w)) return e;
+    return w->findChild<QLineEdit *>();
+}
+
+// What the user sees and feels of a control while typing.
+struct Seen {
+    QString text, selected, shown;
+    int cursor = -1;
+    bool editor = false;
+    QByteArray bytes;
+    bool operator==(const Seen &) const = default;
+};
+void PrintTo(const Seen &s, std::ostream *os)
+{
+    *os << '"' << s.text.toStdString() << "\" caret " << s.cursor << ", selected \"" << s.selected.toStdString()
+        << "\", shown \"" << s.shown.toStdString() << "\", editor " << s.editor << ", bytes " << s.bytes.toHex().toStdString();
+}
+
+// The values and the two parts of the typing for a kind: a text, or a spin edit's number.
+struct Typing {
+    QByteArray start, other;
+    QString first, second;
+};
+Typing TypingOf(const Kind &k)
+{
+    if (k.size == 1) return {QByteArray(1, 20), QByteArray(1, 70), "1", "\b"};
+    return {QByteArray("ABCD\0\0", 6), QByteArray("GHIJ\0\0", 6), "1", "2"};
+}
+
+enum class Place { Middle, Selection };
+
+// A page with the kind's control filled with `value` and the focus in it (a cell's editor open).
+struct TypingPage {
+    Page p;
+    const Kind &k;
+    QWidget *w;
+    TypingPage(const Kind &kind, const QByteArray &value) : k(kind), w(kind.make(p))
+    {
+        p.form.layout()->addWidget(w);
+        p.form.show();
+        p.form.activateWindow();
+        p.Fill(value);
+        w->setFocus();
+        if (k.Is(IsGrid)) ui::Key(w, Qt::Key_F2);
+    }
+    bool Ready() { return QApplication::activeWindow() == &p.form && (w->hasFocus() || (LineOf(w) && LineOf(w)->hasFocus())); }
+    void Caret(int at, int selected = 0)
+    {
+        if (auto *m = dynamic_cast<TMemo *>(w)) {
+            QTextCursor c = m->textCursor();
+            c.setPosition(at);
+            c.setPosition(at + selected, QTextCursor::KeepAnchor);
+            m->setTextCursor(c);
+        } else if (selected) {
+            LineOf(w)->setSelection(at, selected);
+        } else {
+            LineOf(w)->setCursorPosition(at);
+        }
+    }
+    int Cursor()
+    {
+        if (auto *m = dynamic_cast<TMemo *>(w)) return m->textCursor().position();
+        return LineOf(w)->cursorPosition();
+    }
+    Seen Now()
+    {
+        Seen s;
+        s.bytes = p.Bytes(k.size);
+        s.shown = k.shown(w);
+        if (auto *m = dynamic_cast<TMemo *>(w)) {
+            s.text = m->toPlainText();
+            s.cursor = m->textCursor().position();
+            s.selected = m->textCursor().selectedText();
+        } else if (QLineEdit *e = LineOf(w)) {
+            s.text = e->text();
+            s.cursor = e->cursorPosition();
+            s.selected = e->selectedText();
+        }
+        if (auto *g = dynamic_cast<TStringGrid *>(w)) s.editor = g->EditorMode();
+        return s;
+    }
+};
+
+struct TypingTable : ::testing::TestWithParam<Kind> {};
+
+// The focus in the control, the caret in the middle or a selection, part of a text typed, a
+// fill from code, then the rest typed. A fill with what the control shows changes nothing:
+// every step and Esc and Ctrl+Z after it go as on a page without the fill. A fill with another
+// value replaces the text and the typing goes on at its place, as if typed there into the
+// filled text.
+TEST_P(TypingTable, TypingGoesOnThroughAFillAtThePlaceTyped)
+{
+    const Kind &k = GetParam();
+    const Typing t = TypingOf(k);
+    const int middle = k.size == 1 ? 1 : 2;
+    for (Place place : {Place::Middle, Place::Selection})
+        for (bool same : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << (place == Place::Middle ? "caret in the middle" : "a selection") << ", "
+                                              << (same ? "an equal fill" : "a different fill"));
+            const auto place_ = [&](TypingPage &pg) {
+                ASSERT_TRUE(WaitFor([&] { return pg.Ready(); }));
+                pg.Caret(place == Place::Middle ? middle : 1, place == Place::Middle ? 0 : 1);
+                TypeKeys(t.first);
+            };
+            // The rest typed, Ctrl+Z, Esc: what each leaves.
+            const auto goOn = [&](TypingPage &pg) {
+                std::vector<Seen> seen;
+                TypeKeys(t.second);
+                seen.push_back(pg.Now());
+                ui::Key(Focus(), Qt::Key_Z, QString(QChar(26)), Qt::ControlModifier);
+                seen.push_back(pg.Now());
+                ui::Key(Focus(), Qt::Key_Escape, QString(QChar(27)));
+                seen.push_back(pg.Now());
+                return seen;
+            };
+            std::vector<Seen> got, want;
+            int typedAt = 0;
+            {
+                TypingPage a(k, t.start);
+                place_(a);
+                typedAt = a.Cursor();
+                const Seen before = a.Now();
+                a.p.Fill(same ? a.p.Bytes(k.size) : t.other);
+                if (same) EXPECT_EQ(a.Now(), before) << "the fill";
+                got = goOn(a);
+            }
+            if (same) {
+                TypingPage b(k, t.start);
+                place_(b);
+                want = goOn(b);
+            } else {
+                TypingPage b(k, t.other);
+                ASSERT_TRUE(WaitFor([&] { return b.Ready(); }));
+                b.Caret(typedAt);
+                want = goOn(b);
+            }
+            ASSERT_EQ(got.size(), want.size());
+            const char *steps[] = {"typing on", "Ctrl+Z", "Escape"};
+            for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << steps[i];
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, TypingTable,
+                         ::testing::ValuesIn([] {
+                             std::vector<Kind> l;
+                             for (const Kind &k : Kinds())
+                                 if (!k.Is(IsCombo)) l.push_back(k);
+                             return l;
+                         }()),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// An open list: a fill that makes the list anew (the chosen item as it is, or another) keeps
+// the highlighted item, and Down goes on from it.
+TEST(FillOpenList, DownGoesOnFromTheHighlightedItem)
+{
+    for (const Kind &k : Kinds()) {
+        if (!k.Is(IsCombo)) continue;
+        for (bool same : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << k.name << (same ? ", an equal fill" : ", a different fill"));
+            Page p;
+            auto *c = static_cast<TComboBox *>(k.make(p));
+            p.form.layout()->addWidget(c);
+            p.form.show();
+            p.form.activateWindow();
+            p.Fill(QByteArray(1, 3));
+            c->setFocus();
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && c->hasFocus(); }));
+            c->showPopup();
+            ASSERT_TRUE(WaitFor([&] { return c->view()->isVisible(); }));
+            ASSERT_EQ(c->view()->currentIndex().row(), 3);
+            ui::Key(c->view(), Qt::Key_Down);
+            ASSERT_EQ(c->view()->currentIndex().row(), 4);
+            p.Fill(same ? p.Bytes(1) : QByteArray(1, 7));
+            EXPECT_TRUE(c->view()->isVisible());
+            EXPECT_EQ(c->view()->currentIndex().row(), 4);
+            ui::Key(c->view(), Qt::Key_Down);
+            ui::Key(c->view(), Qt::Key_Return);
+            EXPECT_TRUE(WaitFor([&] { return !c->view()->isVisible(); }));
+            EXPECT_EQ(c->ItemIndex(), 5);
+            EXPECT_EQ(p.Bytes(1), QByteArray(1, 5));
+        }
+    }
+}
+
+// A radio group whose page makes its items anew at every fill: the same items keep their
+// buttons, so the focused one keeps the focus and Space goes on there.
+TEST(FillFocus, ARadioGroupKeepsTheFocusedButtonThroughAFillOfTheSameItems)
+{
+    for (bool same : {true, false}) {
+        SCOPED_TRACE(same ? "an equal fill" : "a different fill");
+        Page p;
+        auto *rg = new TRadioGroup(&p.form);
+        const auto items = [rg] {
+            rg->Items().Clear();
+            for (const char *t : {"one", "two", "three"}) rg->Items().Add(QString::fromLatin1(t));
+        };
+        items();
+        p.refill = items;
+        p.fields.Bind(rg, {Addr, 1});
+        p.form.layout()->addWidget(rg);
+        p.form.show();
+        p.form.activateWindow();
+        p.Fill(QByteArray(1, 0));
+        QRadioButton *two = rg->Buttons(1);
+        ASSERT_TRUE(WaitFor([&] { return two->isVisible(); }));
+        two->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && two->hasFocus(); }));
+        p.Fill(QByteArray(1, same ? 0 : 2));
+        ASSERT_TRUE(rg->Buttons(1)->hasFocus());
+        ui::Key(Focus(), Qt::Key_Space, " ");
+        EXPECT_EQ(rg->ItemIndex(), 1);
+        EXPECT_EQ(p.Bytes(1), QByteArray(1, 1));
+    }
+}
+
+// A page's fill that sets a masked edit's mask again (the edition's words) leaves the caret
+// and the Esc text where the typing left them.
+TEST(FillFocus, TheSameEditMaskSetAgainLeavesTheTyping)
+{
+    TForm form;
+    new QVBoxLayout(&form);
+    auto *e = new TMaskEdit(&form);
+    form.layout()->addWidget(e);
+    const QString mask = QStringLiteral("!99 dni 99 godz. 99 min.;0;_");
+    e->SetEditMask(mask);
+    e->SetText("010203");
+    form.show();
+    form.activateWindow();
+    e->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form && e->hasFocus(); }));
+    e->SetSelStart(0);
+    ui::Type(e, "1");
+    const int caret = e->SelStart();
+    e->SetEditMask(mask);
+    e->SetText(e->Text());
+    EXPECT_EQ(e->SelStart(), caret);
+    ui::Type(e, "2");
+    EXPECT_EQ(e->Text(), "120203");
+    ui::Key(e, Qt::Key_Escape, QString(QChar(27)));
+    EXPECT_EQ(e->Text(), "010203");
+}
 
 // How a selection leaves the edit: keys, the context menu's items.
 void Key(QLineEdit *e, int key) { ui::Key(e, key, QString(), Qt::ControlModifier); }

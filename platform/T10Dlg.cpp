@@ -212,11 +212,7 @@ QStringList QtFilters(const QString &filter)
 // window below as the active popup and takes the next click.
 class TCompletionCloser : public QObject {
 public:
-    explicit TCompletionCloser(QFileDialog *d) : QObject(d), m_dialog(d)
-    {
-        setObjectName(QStringLiteral("t10CompletionCloser"));
-        d->installEventFilter(this);
-    }
+    explicit TCompletionCloser(QFileDialog *d) : QObject(d), m_dialog(d) { d->installEventFilter(this); }
     void Watch()
     {
         for (QCompleter *c : m_dialog->findChildren<QCompleter *>())
@@ -245,7 +241,9 @@ private:
 
 void CloseCompletionWithDialog(QFileDialog *d)
 {
-    auto *closer = d->findChild<TCompletionCloser *>(QStringLiteral("t10CompletionCloser"), Qt::FindDirectChildrenOnly);
+    TCompletionCloser *closer = nullptr;
+    for (QObject *o : d->children())
+        if (auto *c = dynamic_cast<TCompletionCloser *>(o)) closer = c;
     if (!closer) closer = new TCompletionCloser(d);
     closer->Watch();
 }

@@ -182,21 +182,33 @@ void TFormModem::BitBtnOKClick(TObject *)
             Edit1->SetFocus();
             return;
         }
-        TIniFile ini(IniPath);
-        // The name must come back as typed: from modem.ini and from the port record.
-        bool held = true;
-        const QByteArray recorded = QStringToWin1250(name, &held);
-        if (!held || recorded.size() > 30 || !ini.CanWriteSection(name)) {
+        TIniFile ini(IniPath, false);  // stored whole or not at all
+        // The name and every string must come back as typed: from modem.ini and from the port record.
+        const auto held = [](const QString &text, int cap) {
+            bool ok = true;
+            return QStringToWin1250(text, &ok).size() <= cap && ok;
+        };
+        if (!held(name, 30) || !ini.CanWriteSection(name)) {
             T10Dlg::Message(Tekst(txt::mpNazwaBezZmian).arg(name), T10Dlg::Error, false);
             Edit1->SetFocus();
             return;
         }
-        bool ok = ini.WriteString(name, QStringLiteral("Reset"), EditReset->Text());
-        ok = ini.WriteString(name, QStringLiteral("Ini1"), EditI1->Text()) && ok;
-        ok = ini.WriteString(name, QStringLiteral("Ini2"), EditI2->Text()) && ok;
-        ok = ini.WriteInteger(name, QStringLiteral("BaudRate"), std::max(0, RadioGroup2->ItemIndex())) && ok;
+        const struct {
+            TEdit *edit;
+            const char *key;
+            int cap;
+        } strings[] = {{EditReset, "Reset", 30}, {EditI1, "Ini1", 100}, {EditI2, "Ini2", 100}};
+        for (int i = 0; i < 3; ++i) {
+            const QString text = strings[i].edit->Text();
+            if (!held(text, strings[i].cap) || !ini.WriteString(name, QLatin1String(strings[i].key), text)) {
+                T10Dlg::Message(Tekst(txt::mpPoleBezZmian).arg(TekstLine(txt::mpPola, i)), T10Dlg::Error, false);
+                strings[i].edit->SetFocus();
+                return;
+            }
+        }
+        bool ok = ini.WriteInteger(name, QStringLiteral("BaudRate"), std::max(0, RadioGroup2->ItemIndex()));
         ok = ini.WriteInteger(name, QStringLiteral("Com"), std::max(0, RadioGroup6->ItemIndex()) + 1) && ok;
-        if (!ok) {
+        if (!ok || !ini.UpdateFile()) {
             T10Dlg::Message(Tekst(txt::mpNieZapisano).arg(QDir::toNativeSeparators(IniPath)), T10Dlg::Error, false);
             return;
         }

@@ -84,8 +84,14 @@ TIniFile::TIniFile(const QString &fileName, bool autoSave) : m_fileName(fileName
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return;
-    QByteArray data = f.readAll();
     m_loaded = true;
+    Parse(f.readAll());
+}
+
+TIniFile::TIniFile(ContentTag, const QByteArray &content) : m_autoSave(false) { Parse(content); }
+
+void TIniFile::Parse(QByteArray data)
+{
     if (data.startsWith("\xEF\xBB\xBF")) {
         m_utf8 = m_mark = true;
         data.remove(0, 3);
@@ -97,9 +103,15 @@ TIniFile::TIniFile(const QString &fileName, bool autoSave) : m_fileName(fileName
     m_finalNewline = data.endsWith('\n');
     QList<QByteArray> parts = data.split('\n');
     if (m_finalNewline) parts.removeLast();
-    for (QByteArray &p : parts) {
-        if (p.endsWith('\r')) p.chop(1);
-        m_lines.append({p});
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QByteArray &p = parts[i];
+        QByteArray eol = "\n";
+        if (p.endsWith('\r')) {
+            p.chop(1);
+            eol = "\r\n";
+        }
+        if (i + 1 == parts.size() && !m_finalNewline) eol.clear();
+        m_lines.append({p, eol});
     }
 }
 
@@ -216,7 +228,7 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     const QList<Line> before = m_lines;
     int h = FindSection(section);
     if (h < 0) {
-        m_lines.append({"[" + Encode(section.trimmed()) + "]"});
+        m_lines.append({"[" + Encode(section.trimmed()) + "]", {}});
         h = static_cast<int>(m_lines.size()) - 1;
     }
     const int i = FindKey(h, key);
@@ -229,7 +241,11 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
         // After the section's last non-blank line.
         int at = SectionEnd(h);
         while (at > h + 1 && Trimmed(m_lines[at - 1].raw).isEmpty()) --at;
-        m_lines.insert(at, {Encode(key.trimmed()) + "=" + StoredValue(Encode(value))});
+        m_lines.insert(at, {Encode(key.trimmed()) + "=" + StoredValue(Encode(value)), {}});
+    }
+    if (!ReadsBack(section, key, value)) {
+        m_lines = before;
+        return false;
     }
     return Changed(before);
 }
@@ -292,12 +308,19 @@ bool TIniFile::CanWriteSection(const QString &section) const
     return !HasWide(body) || IsUtf8Text(body) == m_utf8;
 }
 
+// The next read of the content finds the value under the section and key.
+bool TIniFile::ReadsBack(const QString &section, const QString &key, const QString &value) const
+{
+    const TIniFile next(ContentTag{}, Content());
+    return next.ValueExists(section, key) && next.ReadString(section, key) == value;
+}
+
 QByteArray TIniFile::Lines() const
 {
     QByteArray out;
     for (int i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i].raw;
-        if (i + 1 < m_lines.size() || m_finalNewline) out += m_eol;
+        if (i + 1 < m_lines.size() || m_finalNewline) out += m_lines[i].eol.isEmpty() ? m_eol : m_lines[i].eol;
     }
     return out;
 }

@@ -32,7 +32,10 @@ public:
     bool ReadBool(const QString &section, const QString &key, bool def) const;
 
     // Each returns false when the file could not be written, or the change
-    // would not read back as written (then nothing is changed).
+    // would not read back as written (then nothing is changed): a text the
+    // file's encoding lacks, a line end, a key that is empty, holds '=' or
+    // starts with '[', ';' or '#'. Every other line keeps its text and its
+    // own line end.
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
@@ -52,13 +55,18 @@ public:
 private:
     struct Line {
         QByteArray raw;  // the line as in the file, without its line end
+        QByteArray eol;  // its own line end; empty: the file's (m_eol)
     };
+    struct ContentTag {};
+    TIniFile(ContentTag, const QByteArray &content);  // as a file of that content reads
+    void Parse(QByteArray data);
     int FindSection(const QString &section) const;      // line index of the header, -1
     int SectionEnd(int header) const;                   // index of the next header or the end
     int FindKey(int header, const QString &key) const;  // line index, -1
     QString Decode(const QByteArray &b) const;
     QByteArray Encode(const QString &s) const;
     bool Changed(const QList<Line> &before);
+    bool ReadsBack(const QString &section, const QString &key, const QString &value) const;
     QByteArray Lines() const;  // the content without a UTF-8 mark
 
     QString m_fileName;
@@ -67,6 +75,6 @@ private:
     bool m_utf8 = false;
     bool m_mark = false;  // the file starts with a UTF-8 mark
     bool m_finalNewline = true;
-    QByteArray m_eol = "\r\n";
+    QByteArray m_eol = "\r\n";  // for new lines, and a last line that gets one
     QList<Line> m_lines;
 };

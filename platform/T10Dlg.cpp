@@ -1,6 +1,8 @@
 #include "platform/T10Dlg.h"
 #include <memory>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -205,6 +207,47 @@ QStringList QtFilters(const QString &filter)
     return out;
 }
 
+// A file dialog's completion list closes with its dialog, and one opened while the dialog is
+// hidden (its folder read in after it closed) closes at once: left open, it stays above the
+// window below as the active popup and takes the next click.
+class TCompletionCloser : public QObject {
+public:
+    explicit TCompletionCloser(QFileDialog *d) : QObject(d), m_dialog(d) { d->installEventFilter(this); }
+    void Watch()
+    {
+        for (QCompleter *c : m_dialog->findChildren<QCompleter *>())
+            if (QWidget *popup = c->popup(); popup && !m_popups.contains(popup)) {
+                m_popups.append(popup);
+                popup->installEventFilter(this);
+            }
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_dialog && e->type() == QEvent::Hide) {
+            for (QWidget *popup : std::as_const(m_popups))
+                if (popup) popup->hide();
+        } else if (o != m_dialog && e->type() == QEvent::ShowToParent && !m_dialog->isVisible()) {
+            static_cast<QWidget *>(o)->hide();  // the show is complete: the hide is not undone
+        }
+        return false;
+    }
+
+private:
+    QFileDialog *m_dialog;
+    QList<QPointer<QWidget>> m_popups;
+};
+
+void CloseCompletionWithDialog(QFileDialog *d)
+{
+    TCompletionCloser *closer = nullptr;
+    for (QObject *o : d->children())
+        if (auto *c = dynamic_cast<TCompletionCloser *>(o)) closer = c;
+    if (!closer) closer = new TCompletionCloser(d);
+    closer->Watch();
+}
+
 QString ShowFileDialog(const TFileQuery &q)
 {
     QFileDialog *d = DlgHost().FileDialog ? DlgHost().FileDialog(q.Save) : nullptr;
@@ -220,6 +263,7 @@ QString ShowFileDialog(const TFileQuery &q)
     d->setDirectory(q.Folder);
     d->setDefaultSuffix(q.DefaultExt);
     if (!q.Name.isEmpty()) d->selectFile(q.Name);
+    CloseCompletionWithDialog(d);
     if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return QString();
     return d->selectedFiles().first();
 }

@@ -1928,6 +1928,20 @@ TLoad restored keypad power     - (S)</translation>
         <translation>The data of this panel are written over its own connection: the modem or the local connection (Communication - Connect locally to...). Nothing was sent to the panel.</translation>
     </message>
     <message>
+        <source>Pola „%1” nie da się zapisać w pliku modem.ini bez zmian. Popraw jego treść.</source>
+        <comment>64396</comment>
+        <translation>The field “%1” cannot be saved in modem.ini unchanged. Correct its text.</translation>
+    </message>
+    <message>
+        <source>Polecenie resetu
+Inicjalizacja, wiersz 1
+Inicjalizacja, wiersz 2</source>
+        <comment>64397</comment>
+        <translation>Reset command
+Initialisation, line 1
+Initialisation, line 2</translation>
+    </message>
+    <message>
         <source>Tryb On-Line tej centrali działa przez jej własne połączenie: modem albo połączenie lokalne (Komunikacja - Połącz lokalnie z...). Nie ma teraz takiego połączenia - najpierw połącz się z centralą.</source>
         <comment>64399</comment>
         <translation>The On-Line mode of this panel works over its own connection: the modem or the local connection (Communication - Connect locally to...). There is no such connection now - connect to the panel first.</translation>

@@ -1184,6 +1184,62 @@ TEST_F(ModemProfiles, NamesAreStoredAndFoundUnderTheNameTyped)
     EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
 }
 
+// A string that modem.ini or the port record cannot give back unchanged (a character Windows-1250
+// lacks) is refused with its field named, in a modem.ini of either encoding: nothing of the
+// profile is stored, neither in the file nor in the record, and the field takes the focus.
+// The same profile with strings that come back is then stored whole.
+TEST_F(ModemProfiles, StringsThatCannotComeBackAreRefusedWithTheirField)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+    } files[] = {
+        {"windows-1250", "[Hayes]\r\nReset=ATZ\r\nOpis=\xa3\xf3\x64\x9f\r\n"},
+        {"utf-8", "[Hayes]\r\nReset=ATZ\r\nOpis=\xc5\x81\xc3\xb3\x64\xc5\xba\r\n"},
+        {"utf-8 mark", "\xef\xbb\xbf[Hayes]\r\nReset=ATZ\r\nOpis=\xc5\x81\xc3\xb3\x64\xc5\xba\r\n"},
+    };
+    const char *fields[] = {"Polecenie resetu", "Inicjalizacja, wiersz 1", "Inicjalizacja, wiersz 2"};
+    for (const auto &f : files) {
+        QFile::remove(FormModem->IniPath);
+        {
+            QFile out(FormModem->IniPath);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(f.file);
+        }
+        for (int field = 0; field < 3; ++field) {
+            SCOPED_TRACE(std::string(f.name) + " " + fields[field]);
+            FormModem->Show();
+            const QByteArray before = ModemIniBytes(FormModem->IniPath);
+            const QByteArray record = Form1->ModemRS.ToBytes();
+            shown.clear();
+            FormModem->BitBtnZmClick();
+            FormModem->Edit1->SetText("Nowy");
+            TEdit *edits[] = {FormModem->EditReset, FormModem->EditI1, FormModem->EditI2};
+            edits[field]->SetText(QString::fromUtf8("E0ΩV1"));
+            FormModem->BitBtnOKClick();
+            EXPECT_TRUE(FormModem->isVisible());
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0], QStringLiteral("Pola „%1” nie da się zapisać w pliku modem.ini bez zmian. "
+                                               "Popraw jego treść.").arg(QString::fromUtf8(fields[field])));
+            EXPECT_EQ(FormModem->focusWidget(), edits[field]);
+            EXPECT_EQ(ModemIniBytes(FormModem->IniPath), before);
+            EXPECT_FALSE(TIniFile(FormModem->IniPath).SectionExists("Nowy"));
+            EXPECT_EQ(Form1->ModemRS.ToBytes(), record);
+
+            edits[field]->SetText("E0V1");
+            FormModem->BitBtnOKClick();
+            ASSERT_FALSE(FormModem->isVisible());
+            const TIniFile ini(FormModem->IniPath);
+            EXPECT_EQ(ini.ReadSection("Nowy"), QStringList({"Reset", "Ini1", "Ini2", "BaudRate", "Com"}));
+            EXPECT_EQ(ini.ReadString("Nowy", field == 0 ? "Reset" : field == 1 ? "Ini1" : "Ini2"), "E0V1");
+            EXPECT_EQ(ini.ReadString("Hayes", "Opis"), QStringLiteral("Łódź"));
+            EXPECT_TRUE(ModemIniBytes(FormModem->IniPath).startsWith(f.file));
+            EXPECT_EQ(TPortRecord::FieldText(Form1->ModemRS.ModemName, 30), QStringLiteral("Nowy"));
+            ASSERT_TRUE(TIniFile(FormModem->IniPath).EraseSection("Nowy"));
+        }
+    }
+}
+
 // A profile stored in edit mode shows the same strings at the next showing
 // (modem.ini read again), quotes and outer blanks included.
 TEST_F(ModemProfiles, AStoredProfileReadsBackAsTyped)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,14 +126,37 @@ TEST_F(IniFileTest, LineEndsCodePageAndMissingFile)
     EXPECT_EQ(ReadAll(path), "[T10setup]\npath=C:\\Program\xb3\xf3\xbf\nregfile=\xaf\xf3\xb3w.reg");
 
     // A missing file reads as empty and is created by the first write; a line
-    // end inside a value cannot make a line of its own.
+    // end inside a value cannot make a line of its own: such a value is refused.
     const QString fresh = dir.filePath("t10.ini");
     TIniFile ini(fresh);
     EXPECT_FALSE(ini.Loaded());
     EXPECT_EQ(ini.ReadString("T10setup", "path", "d"), "d");
-    EXPECT_TRUE(ini.WriteString("T10setup", "path", "a\r\n[x]\nb"));
-    EXPECT_EQ(ReadAll(fresh), "[T10setup]\r\npath=a  [x] b\r\n");
+    EXPECT_FALSE(ini.WriteString("T10setup", "path", "a\r\n[x]\nb"));
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_TRUE(ini.WriteString("T10setup", "path", "a [x] b"));
+    EXPECT_EQ(ReadAll(fresh), "[T10setup]\r\npath=a [x] b\r\n");
     EXPECT_EQ(TIniFile(fresh).ReadSections(), QStringList{"T10setup"});
+}
+
+// Each line keeps its own line end through writes; new lines take CR LF when
+// the file has any, and a file without a final line end stays so.
+TEST_F(IniFileTest, WritesKeepEachLinesOwnLineEnd)
+{
+    WriteAll(path, "[Hayes]\r\nReset=ATZ\nIni1=E0\r\n\n[Inny]\nCom=2");
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.WriteString("Hayes", "Reset", "ATZ0"));
+    EXPECT_TRUE(ini.WriteString("Hayes", "Ini2", "S0=0"));
+    EXPECT_TRUE(ini.WriteString("Inny", "Com", "3"));
+    EXPECT_EQ(ReadAll(path), "[Hayes]\r\nReset=ATZ0\nIni1=E0\r\nIni2=S0=0\r\n\n[Inny]\nCom=3");
+    EXPECT_TRUE(ini.WriteString("Nowy", "Reset", "ATZ"));
+    EXPECT_EQ(ReadAll(path), "[Hayes]\r\nReset=ATZ0\nIni1=E0\r\nIni2=S0=0\r\n\n[Inny]\nCom=3\r\n[Nowy]\r\nReset=ATZ");
+    EXPECT_TRUE(ini.DeleteKey("Hayes", "Reset"));
+    EXPECT_TRUE(ini.EraseSection("Nowy"));
+    EXPECT_EQ(ReadAll(path), "[Hayes]\r\nIni1=E0\r\nIni2=S0=0\r\n\n[Inny]\nCom=3");
+
+    WriteAll(path, "[a]\nk=1\r\n");
+    EXPECT_TRUE(TIniFile(path).WriteString("a", "j", "2"));
+    EXPECT_EQ(ReadAll(path), "[a]\nk=1\r\nj=2\r\n");
 }
 
 // Without a UTF-8 mark: text that is valid UTF-8 reads (and is written back)
@@ -316,4 +340,141 @@ TEST_F(IniFileTest, WritesThatWouldNotReadBackAreRefused)
     TIniFile ini(path);
     for (const char *bad : {"", " Modem", "Modem ", "Mo\ndem", "Ω"}) EXPECT_FALSE(ini.CanWriteSection(QString::fromUtf8(bad))) << bad;
     EXPECT_TRUE(TIniFile(dir.filePath("new.ini")).CanWriteSection("Modem [USB]"));
+}
+
+// Keys, section names and values that would not read back are refused and
+// leave the file and its content in memory as they were: a text the file's
+// code page lacks, a key the reader takes for no key, a comment or a section
+// header, a line end.
+TEST_F(IniFileTest, KeysNamesAndValuesThatCannotReadBackAreRefused)
+{
+    const QByteArray cp1250 = "[Hayes]\r\nReset=ATZ\r\nOpis=\xa3\xf3\x64\x9f\r\n";
+    const QByteArray utf8 = "[Hayes]\r\nReset=ATZ\r\nOpis=\xc5\x81\xc3\xb3\x64\xc5\xba\r\n";
+    const struct {
+        QByteArray file;
+        const char *section, *key, *value;
+    } cases[] = {
+        {cp1250, "Nowy", "Ini1", "E0ΩV1"},
+        {cp1250, "Hayes", "Reset", "E0ΩV1"},
+        {cp1250, "Modem Ω", "Reset", "ATZ"},
+        {cp1250, "Hayes", "IniΩ", "ATZ"},
+        {utf8, "Nowy", "Ini1", "E0ΩV1"},
+        {utf8, "Modem Ω", "Reset", "ATZ"},
+        {cp1250, "Hayes", "k=v", "1"},
+        {cp1250, "Hayes", "[k]", "1"},
+        {cp1250, "Hayes", "[k=v]", "1"},
+        {cp1250, "Hayes", "[k", "1"},
+        {cp1250, "Hayes", ";k", "1"},
+        {cp1250, "Hayes", "#k", "1"},
+        {cp1250, "Hayes", "", "1"},
+        {cp1250, "Hayes", "  ", "1"},
+        {cp1250, "Hayes", "k\nl", "1"},
+        {cp1250, "Hayes", "Reset", "ATZ\r\n[x]"},
+        {cp1250, "Mo\ndem", "Reset", "ATZ"},
+        {utf8, "Nowy", "=", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key + " / " + c.value);
+        WriteAll(path, c.file);
+        for (int n = 0; n < 2; ++n) {  // a second try appends nothing either
+            TIniFile ini(path);
+            EXPECT_FALSE(ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value)));
+            EXPECT_EQ(ini.Content(), c.file);
+            EXPECT_EQ(ReadAll(path), c.file);
+            EXPECT_EQ(ini.ReadSections(), QStringList{"Hayes"});
+        }
+    }
+}
+
+namespace {
+// The file as lines, each with its own line end.
+QList<QByteArray> LinesWithEnds(const QByteArray &b)
+{
+    QList<QByteArray> r;
+    for (qsizetype a = 0; a < b.size();) {
+        const qsizetype n = b.indexOf('\n', a);
+        const qsizetype e = n < 0 ? b.size() : n + 1;
+        r << b.mid(a, e - a);
+        a = e;
+    }
+    return r;
+}
+}  // namespace
+
+// Over section names, keys and values of every kind, in files of every
+// encoding and line end: a write that returns true reads back (and leaves the
+// other values and every other line as they were, line ends included), one
+// that returns false leaves the file byte for byte.
+TEST_F(IniFileTest, EveryWriteReadsBackOrLeavesTheFile)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+    } files[] = {
+        {"missing", QByteArray()},
+        {"ascii", "; profile\r\n[Hayes]\r\nReset=ATZ\r\n\r\n[Inny]\r\nIni1=E0\r\n"},
+        {"windows-1250", "[Hayes]\nReset=ATZ\nOpis=\xa3\xf3\x64\x9f\n"},
+        {"utf-8", "[Hayes]\r\nReset=ATZ\r\nOpis=\xc5\x81\xc3\xb3\x64\xc5\xba\r\n"},
+        {"utf-8 mark", "\xef\xbb\xbf[Hayes]\r\nReset=ATZ\r\nOpis=\xc5\x81\xc3\xb3\x64\xc5\xba\r\n"},
+        {"mixed line ends", "[Hayes]\r\nReset=ATZ\n# uwaga\r\n\n[Inny]\nIni1=E0"},
+    };
+    const char *sections[] = {"Hayes", "hayes", " Hayes", "Nowy", "Modem [USB]", "[x]", "Łódź", "Modem Ω", "Ĺ‚", "", "Mo\ndem"};
+    const char *keys[] = {"Reset", "RESET", "Ini1", "Łąka", "k]", "k=v", "[k]", "[k", ";k", "#k", "", " ", "Ω", "a\nb"};
+    const char *values[] = {"ATZ", "", " x ", "\"q\"", "[s]", "a=b;c", "Żółw", "E0ΩV1", "Ĺ‚", "a\r\nb"};
+    const std::pair<const char *, const char *> known[] = {{"Hayes", "Reset"}, {"Hayes", "Opis"}, {"Inny", "Ini1"}};
+    for (const auto &f : files) {
+        int written = 0, refused = 0;
+        for (const char *s : sections)
+            for (const char *k : keys)
+                for (const char *v : values) {
+                    SCOPED_TRACE(std::string(f.name) + ": " + s + " / " + k + " / " + v);
+                    QFile::remove(path);
+                    if (!f.file.isNull()) WriteAll(path, f.file);
+                    const QString section = QString::fromUtf8(s), key = QString::fromUtf8(k), value = QString::fromUtf8(v);
+                    const TIniFile old(path);
+                    TIniFile ini(path);
+                    if (!ini.WriteString(section, key, value)) {
+                        ++refused;
+                        ASSERT_EQ(ReadAll(path), f.file);
+                        ASSERT_EQ(ini.Content(), f.file);
+                        continue;
+                    }
+                    ++written;
+                    const TIniFile back(path);
+                    ASSERT_TRUE(back.ValueExists(section, key));
+                    ASSERT_EQ(back.ReadString(section, key), value);
+                    for (const auto &[ks, kk] : known)
+                        if (QString::fromLatin1(ks).compare(section.trimmed(), Qt::CaseInsensitive) != 0 ||
+                            QString::fromLatin1(kk).compare(key.trimmed(), Qt::CaseInsensitive) != 0) {
+                            ASSERT_EQ(back.ReadString(ks, kk, "-"), old.ReadString(ks, kk, "-")) << ks << "/" << kk;
+                        }
+                    const auto headers = [&](const TIniFile &i) {
+                        const QStringList names = i.ReadSections();
+                        return std::count_if(names.cbegin(), names.cend(), [&](const QString &n) {
+                            return n.compare(section.trimmed(), Qt::CaseInsensitive) == 0;
+                        });
+                    };
+                    ASSERT_EQ(headers(back), std::max<qsizetype>(headers(old), 1));
+                    // Every line but the one rewritten stays as it was, with its line end
+                    // (the last line of a file without one gets one when lines follow).
+                    const QList<QByteArray> before = LinesWithEnds(f.file), after = LinesWithEnds(ReadAll(path));
+                    int missing = 0;
+                    qsizetype at = 0;
+                    for (const QByteArray &l : before) {
+                        const bool open = &l == &before.last() && !l.endsWith('\n');
+                        qsizetype i = at;
+                        while (i < after.size() && after[i] != l && !(open && (after[i] == l + "\r\n" || after[i] == l + "\n")))
+                            ++i;
+                        if (i == after.size()) {
+                            ++missing;
+                        } else {
+                            at = i + 1;
+                        }
+                    }
+                    ASSERT_LE(missing, 1) << ReadAll(path).toHex().constData();
+                }
+        // Both kinds occur in every file.
+        EXPECT_GT(written, 100) << f.name;
+        EXPECT_GT(refused, 100) << f.name;
+    }
 }

@@ -2,11 +2,19 @@
 // Open, the older layouts, refusals, conversions, the save question, the DOS import.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include "core/SystemHelpers.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
@@ -15,6 +23,7 @@
 #include "shell/Unit1.h"
 #include "kv10/UnitDane10.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "tests/common/UiInput.h"
 
 namespace {
 struct FileCmdTest : ::testing::Test {
@@ -477,4 +486,93 @@ TEST_F(FileCmdTest, InfoLinesOfAnOlderProgramFileShowAndStayAfterACommit)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(DataFileRecord.data() + DfOfs::Info + 1)), "Dom\r\nPolna");
     FormDn->ShowInfo();
     EXPECT_EQ(FormDn->Memo1->toPlainText(), QStringLiteral("Dom\nPolna"));
+}
+
+
+namespace {
+// The first widget a mouse press is delivered to, while it lives.
+struct FirstPressSpy : QObject {
+    FirstPressSpy() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && o->isWidgetType() && !pressed) pressed = static_cast<QWidget *>(o);
+        return false;
+    }
+    QWidget *pressed = nullptr;
+};
+}  // namespace
+
+// The file-name completion list of the open and save dialogs closes with its dialog, whichever
+// way it was open when Return was pressed; the next click goes to the main window, not to a list
+// left over it; a completion the dialog's folder reading starts after it closed opens nothing;
+// and the next time the dialog opens it completes again.
+TEST_F(FileCmdTest, CompletionListClosesWithItsFileDialog)
+{
+    T10Dlg::SetFileAnswerer(nullptr);  // the real dialogs
+    for (const char *n : {"b64.K64", "b65.K64", "a.K10"}) {
+        QFile f(Path(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Form1->show();
+    // Input as the window system delivers it: to the window, which routes it to an open popup.
+    const auto key = [](QWidget *window, int k, const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(window->windowHandle(), &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::sendEvent(window->windowHandle(), &release);
+    };
+    const auto waitFor = [](const std::function<bool()> &state) {
+        QElapsedTimer t;
+        t.start();
+        while (!state() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return state();
+    };
+    for (const bool save : {false, true}) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(std::string(save ? "save" : "open") + " round " + std::to_string(round));
+            QFileDialog *d = Form1->FileDialog(save);
+            QLineEdit *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(edit && edit->completer());
+            QAbstractItemView *popup = edit->completer()->popup();
+            // A name that completes to b64.K64; the save dialog would ask before replacing it.
+            const QString name = save ? QStringLiteral("b64.K6") : QStringLiteral("b64.K64");
+            bool listShown = false;
+            QTimer::singleShot(0, d, [&] {
+                d->activateWindow();
+                edit->setFocus();
+                if (!waitFor([&] { return QApplication::focusWidget() == edit; })) return d->reject();
+                edit->clear();
+                for (const QChar c : name) key(d, ui::KeyOf(c), QString(c));
+                listShown = waitFor([&] { return popup->isVisible(); });
+                key(d, Qt::Key_Return, QStringLiteral("\r"));
+                if (!waitFor([&] { return !d->isVisible(); })) d->reject();
+            });
+            T10Dlg::TFileQuery q;
+            q.Save = save;
+            q.Folder = tmp.path();
+            q.Filter = QStringLiteral("KV|*.K64;*.K10");
+            EXPECT_EQ(T10Dlg::AskFileName(q), Path(name));
+            ASSERT_TRUE(listShown);
+            EXPECT_FALSE(d->isVisible());
+            EXPECT_FALSE(popup->isVisible());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+            // The next click reaches the main window first.
+            QWidget *target = Form1->centralWidget() ? Form1->centralWidget() : Form1;
+            FirstPressSpy spy;
+            const QPoint at = target->mapTo(Form1, target->rect().center());
+            const QPointF global = Form1->mapToGlobal(QPointF(at));
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Form1->windowHandle(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(Form1->windowHandle(), &release);
+            ASSERT_TRUE(spy.pressed);
+            EXPECT_EQ(spy.pressed->window(), Form1) << spy.pressed->metaObject()->className();
+
+            // The folder read in after the dialog closed completes the name again: nothing opens.
+            edit->completer()->complete();
+            EXPECT_FALSE(popup->isVisible());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+    }
 }

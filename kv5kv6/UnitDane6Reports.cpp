@@ -223,7 +223,7 @@ void TFormKV6::PrintMonitoring()
     Put(c, 5, 13, test + TekstLine(txt::k5MonTexts, 11));
     Put(c, 6, 13, ME_OMtest->ShownText());
     Put(c, 5, 15, TekstLine(txt::k5MonTexts, 8));
-    Put(c, 6, 15, QString::number(SE_ACdel->Value()) + QLatin1Char(' ') + Tekst(txt::dnMin));
+    Put(c, 6, 15, QString::number(SE_ACdel->Value()) + Tekst(txt::dnMin));
 }
 
 void TFormKV6::PrintNotification()

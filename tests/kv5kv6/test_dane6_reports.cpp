@@ -57,7 +57,7 @@ TEST_F(Dane6Test, ReportMonitoringCells)
                  {3, 5, 12, "Transmisje testowe o godzinie:"},
                  {3, 6, 12, "12:30"},
                  {3, 5, 15, "Opóźnienie zgłoszenia awarii zasilania AC:"},
-                 {3, 6, 15, "15 min."}});
+                 {3, 6, 15, "15min."}});
     EXPECT_EQ(FormDrukSG->PageTitle.contains(QStringLiteral("Monitorowanie")), true);
 }
 

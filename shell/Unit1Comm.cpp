@@ -17,6 +17,7 @@
 #include "comm/LcdTransfer.h"
 #include "comm/LinkNames.h"
 #include "comm/ModemProc.h"
+#include "comm/PortWait.h"
 #include "comm/UnitRd5.h"
 #include "comm/UnitRdModem.h"
 #include "comm/UnitWrModem.h"
@@ -746,6 +747,7 @@ void TForm1::LocalConnect(bool kv5)
     lay->addWidget(abort, 0, Qt::AlignCenter);
     QObject::connect(abort, &QPushButton::clicked, dlg, [dlg] { dlg->done(mrAbort); });
     LocalWaitDialog = dlg;
+    AddPortWait(dlg);
     // Abort, Esc or the window's close end the wait; only the hello handler
     // closes it accepted.
     if (dlg->exec() != QDialog::Accepted) CommState = stop_;

@@ -30,6 +30,9 @@ extern std::uint8_t RbzAwaitedCommand;
 // count came after the request.
 extern QByteArray RbzRequestFrame;
 extern std::uint64_t RbzRequestMark;
+// While set, requests go after the line's quiet: the writer pause counts from the last
+// byte received or sent, not from the send (the poll tick's requests answer no reply).
+extern bool RbzSendAfterQuiet;
 // Puts the link state back to its value at start (the window's creation, tests).
 void RbzResetLinkState();
 

@@ -18,7 +18,6 @@ std::uint8_t RbzPollStep = 0, RbzJamCountdown = 0, RbzGroupMask = 0;
 std::uint8_t RbzAwaitedCommand = rcReadVersion;
 QByteArray RbzRequestFrame;
 std::uint64_t RbzRequestMark = 0;
-bool RbzSendAfterQuiet = false;
 
 void RbzResetLinkState()
 {
@@ -33,7 +32,6 @@ void RbzResetLinkState()
     RbzAwaitedCommand = rcReadVersion;
     RbzRequestFrame.clear();
     RbzRequestMark = 0;
-    RbzSendAfterQuiet = false;
 }
 
 std::uint8_t RbzFrameSum(const std::uint8_t *bytes, int n)
@@ -98,8 +96,7 @@ void SendCommand(std::uint8_t cmd, const QByteArray &args, bool restartTimer = t
     RbzRequestFrame = f;
     if (SerialPort) {
         RbzRequestMark = SerialPort->Received();
-        if (RbzSendAfterQuiet) SerialPort->SendAfterQuiet(f);
-        else SerialPort->Send(f);
+        SerialPort->SendAfterQuiet(f);
     }
     const QString line = RbzTraceLine(cmd, args);
     if (!line.isEmpty()) LogLine(line);

@@ -583,15 +583,6 @@ namespace {
 // replies within about 10 s. A device that answers every request with a good frame that
 // is not the awaited one (another block, asked for again at once) ends it after 50 of them.
 constexpr int RbzNoProgressBound = 50;
-
-// Requests sent in its scope go after the line's quiet.
-struct TQuietSends {
-    bool was = RbzSendAfterQuiet;
-    TQuietSends() { RbzSendAfterQuiet = true; }
-    ~TQuietSends() { RbzSendAfterQuiet = was; }
-    TQuietSends(const TQuietSends &) = delete;
-    TQuietSends &operator=(const TQuietSends &) = delete;
-};
 }  // namespace
 
 TFormRbz::TReplyLook TFormRbz::LookAtInput() const
@@ -656,9 +647,6 @@ void TFormRbz::Timer1Timer()
     // Bytes that can begin the awaited reply came after the request: a broken reply is
     // no silence, and this tick does not count towards the lost connection.
     const bool replyCame = look.fromStart > 0 && look.sinceRequest > 0;
-    // What the tick sends answers nothing: its writer pause is the line's quiet, so that a
-    // request met by silence goes again a tick after its last byte left, not a pause later.
-    const TQuietSends quietSends;
     if (ReplyArriving(look)) {
         // Nothing is sent.
         LogLine(QStringLiteral("Timer: reply waiting"));

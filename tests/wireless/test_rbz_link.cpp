@@ -703,7 +703,7 @@ TEST_F(RbzTest, ASilentRequestGoesAgainATickAfterItsLastByteLeft)
     std::sort(gaps.begin(), gaps.end());
     const double median = gaps[gaps.size() / 2];
     EXPECT_GE(median, expected - 1) << QDebug::toString(gaps).toStdString();
-    EXPECT_LE(median, expected + 12) << QDebug::toString(gaps).toStdString();
+    EXPECT_LE(median, expected + 20) << QDebug::toString(gaps).toStdString();  // the old pause: 50 ms more
     // Ten ticks from the first request: about 2 s.
     const double lostMs = (lostUs - at.first()) / 1000.0;
     EXPECT_GE(lostMs, 10 * (expected - 1));

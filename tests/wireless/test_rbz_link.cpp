@@ -702,10 +702,12 @@ TEST_F(RbzTest, ASilentRequestGoesAgainATickAfterItsLastByteLeft)
     for (int i = 1; i < at.size(); ++i) gaps << (at[i] - at[i - 1]) / 1000.0;
     std::sort(gaps.begin(), gaps.end());
     const double median = gaps[gaps.size() / 2];
+    RecordProperty("median_spacing_us", int(median * 1000));
     EXPECT_GE(median, expected - 1) << QDebug::toString(gaps).toStdString();
     EXPECT_LE(median, expected + 20) << QDebug::toString(gaps).toStdString();  // the old pause: 50 ms more
     // Ten ticks from the first request: about 2 s.
     const double lostMs = (lostUs - at.first()) / 1000.0;
+    RecordProperty("lost_after_ms", int(lostMs));
     EXPECT_GE(lostMs, 10 * (expected - 1));
     EXPECT_LE(lostMs, 10 * expected + 400);
     EXPECT_EQ(FormRbz->Label8->Caption(), QStringLiteral("Nie połączono  "));

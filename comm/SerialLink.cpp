@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include "comm/LineWatch.h"
+#include "comm/PortWait.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
@@ -515,6 +516,8 @@ void TSerialPort::PortLost()
     m_signalled = false;
     for (TPortRecord *r : {m_host.PortRS, m_host.ModemRS})
         if (r && r->Open && r->Name().compare(name, Qt::CaseInsensitive) == 0) r->Open = 0;
+    // What waits on the port for the device goes first; the loss is then said once.
+    ClosePortWaits();
     if (m_host.PortLost) m_host.PortLost(Tekst(txt::PortLostText).arg(name));
     UpdateStatus();
 }

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include "comm/Kv10Rs.h"
 #include "comm/Online.h"
+#include "comm/PortWait.h"
 #include "comm/SerialLink.h"
 #include "core/CommLog.h"
 #include "core/SystemHelpers.h"
@@ -52,6 +53,7 @@ TFormRsCon::TFormRsCon(QWidget *owner) : QDialog(owner)
     Timer1->OnTimer = [this](QObject *s) { Timer1Timer(s); };
     BitBtnOK->OnClick = [this](QObject *s) { BitBtnOKClick(s); };
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddPortWait(this);
 }
 
 void TFormRsCon::showEvent(QShowEvent *e)

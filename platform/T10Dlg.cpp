@@ -146,10 +146,23 @@ void NoteActiveWindow(QWidget *w)
     }
 }
 
+namespace {
+int g_boxes = 0;  // boxes under way, one inside another counted each
+struct TBoxUnderWay {
+    TBoxUnderWay() { ++g_boxes; }
+    ~TBoxUnderWay() { --g_boxes; }
+    TBoxUnderWay(const TBoxUnderWay &) = delete;
+    TBoxUnderWay &operator=(const TBoxUnderWay &) = delete;
+};
+}  // namespace
+
+bool BoxShowing() { return g_boxes > 0; }
+
 void SetAnswerer(std::function<int(const QString &, Kind)> answerer) { g_answerer = std::move(answerer); }
 
 int Message(const QString &text, Kind kind, bool yesNo)
 {
+    const TBoxUnderWay underWay;
     if (g_answerer) return g_answerer(text, kind);
     QMessageBox box;
     box.setText(QString(text).replace('\r', '\n'));
@@ -169,6 +182,7 @@ int Message(const QString &text, Kind kind, bool yesNo)
 
 int MessageYesNoCancel(const QString &text, Kind kind)
 {
+    const TBoxUnderWay underWay;
     if (g_answerer) return g_answerer(text, kind);
     const auto b = QMessageBox::warning(nullptr, Title(), QString(text).replace('\r', '\n'),
                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -177,6 +191,7 @@ int MessageYesNoCancel(const QString &text, Kind kind)
 
 int MessageOkCancel(const QString &text, Kind kind)
 {
+    const TBoxUnderWay underWay;
     if (g_answerer) return g_answerer(text, kind);
     const auto b = QMessageBox::question(nullptr, Title(), QString(text).replace('\r', '\n'),
                                          QMessageBox::Ok | QMessageBox::Cancel);

@@ -38,6 +38,8 @@ enum Answer { Yes = 1, No = 0, Cancel = -1, Ok = 2 };
 enum Kind { Information, Warning, Error, Confirmation };
 // Shows a message; returns the button pressed.
 int Message(const QString &text, Kind kind, bool yesNo);
+// A message box (or the answerer's answer to one) is under way.
+bool BoxShowing();
 // Test hook: when set, answers every message (text, kind) without showing it.
 void SetAnswerer(std::function<int(const QString &, Kind)> answerer);
 // Yes/No/Cancel question; returns Yes, No or Cancel (the answerer answers it too).

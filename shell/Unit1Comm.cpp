@@ -18,6 +18,7 @@
 #include "comm/LinkNames.h"
 #include "comm/LineWatch.h"
 #include "comm/ModemProc.h"
+#include "comm/PortWait.h"
 #include "comm/UnitRd5.h"
 #include "comm/UnitRdModem.h"
 #include "comm/UnitWrModem.h"
@@ -770,6 +771,7 @@ void TForm1::LocalConnect(bool kv5)
     lay->addWidget(abort, 0, Qt::AlignCenter);
     QObject::connect(abort, &QPushButton::clicked, dlg, [dlg] { dlg->done(mrAbort); });
     LocalWaitDialog = dlg;
+    AddPortWait(dlg);
     // Abort, Esc or the window's close end the wait; only the hello handler
     // closes it accepted.
     if (dlg->exec() != QDialog::Accepted) CommState = stop_;

@@ -96,7 +96,7 @@ void SendCommand(std::uint8_t cmd, const QByteArray &args, bool restartTimer = t
     RbzRequestFrame = f;
     if (SerialPort) {
         RbzRequestMark = SerialPort->Received();
-        SerialPort->Send(f);
+        SerialPort->SendAfterQuiet(f);
     }
     const QString line = RbzTraceLine(cmd, args);
     if (!line.isEmpty()) LogLine(line);

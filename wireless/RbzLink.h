@@ -45,6 +45,9 @@ void RbzM2Line(const QString &line);
 
 // Senders: each stops the controller window's poll timer, sends the frame,
 // traces it and starts the timer again (the level stream leaves it stopped).
+// The writer pause before a request is the line's quiet: it counts from the last
+// byte received or sent, not from the send, so that a request met by silence, or a
+// command's first one, is not held a pause longer than the line needs.
 void RbzReadBlock(int n);
 void RbzWriteBlock(int n);
 void RbzReadStatus(int g);

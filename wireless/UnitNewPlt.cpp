@@ -3,6 +3,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include "comm/SerialLink.h"
+#include "comm/PortWait.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "wireless/RadioTable.h"
@@ -69,6 +70,7 @@ TFormNewPlt::TFormNewPlt(QWidget *owner) : QDialog(owner)
     b->addWidget(BitBtn1);
     v->addLayout(b);
     resize(460, 320);
+    AddPortWait(this);
 }
 
 void TFormNewPlt::showEvent(QShowEvent *e)

@@ -2,6 +2,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include "comm/PortWait.h"
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "platform/T10Dlg.h"
@@ -100,6 +101,7 @@ TFormNowaCz::TFormNowaCz(QWidget *owner) : TForm(owner)
         FormClose();
         a = caHide;
     };
+    AddPortWait(this, [this] { CloseWithoutWrite(); });
 }
 
 void TFormNowaCz::State(const QString &text, bool red)

@@ -415,6 +415,7 @@ void TFormRbz::FormClose()
 
 bool TFormRbz::ReadRunning() const { return RbzReadBlockNo != RbzNoPass; }
 bool TFormRbz::WriteRunning() const { return RbzWriteBlockNo != RbzNoPass; }
+bool TFormRbz::PassRunning() const { return (ReadRunning() || WriteRunning()) && !m_passPause; }
 
 // ---- settings ----------------------------------------------------------------
 
@@ -575,12 +576,13 @@ void TFormRbz::SG_czDblClick()
 // ---- poll tick -----------------------------------------------------------------
 
 namespace {
-// Poll ticks without a good reply after which the connection counts as lost even when
-// every tick saw a broken reply: a broken reply costs one tick, or two when it ends
-// within half a tick before one, so 50 allow 25 broken replies in a row and end the
-// read of a device that sends only broken replies within 13 s (a pass's ticks count
-// from each request's end on the line, 256 ms apart with the 50-ms writer pause).
-constexpr int RbzBrokenReplyTicks = 50;
+// Poll ticks without a good reply (in a pass: ticks and replies without its progress)
+// after which the connection counts as lost even when every tick saw a broken reply: a
+// broken reply costs one tick, or two when it ends within half a tick before one, so 50
+// allow 25 broken replies in a row and end the read of a device that sends only broken
+// replies within about 10 s. A device that answers every request with a good frame that
+// is not the awaited one (another block, asked for again at once) ends it after 50 of them.
+constexpr int RbzNoProgressBound = 50;
 }  // namespace
 
 TFormRbz::TReplyLook TFormRbz::LookAtInput() const
@@ -665,24 +667,8 @@ void TFormRbz::Timer1Timer()
     }
     if (!replyCame && Timer1->Tag > 0) --Timer1->Tag;
     // A device that sends only broken replies still loses the connection.
-    if (m_ticksSinceReply < RbzBrokenReplyTicks) ++m_ticksSinceReply;
-    if (m_ticksSinceReply >= RbzBrokenReplyTicks) Timer1->Tag = 0;
-    if (Timer1->Tag == 0) {
-        const bool reading = ReadRunning() && !m_passPause, writing = WriteRunning() && !m_passPause;
-        ControllerVersion.clear();
-        RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
-        Label8->SetColor(clYellow);
-        if (reading || writing) {
-            // An abandoned pass ends as a failed one.
-            CommState = stop_;
-            if (SerialPort) {
-                SerialPort->G1.Tag = 0;
-                SerialPort->G1.Position = 0;
-            }
-            ErrorMessage = reading ? Tekst(txt::rbNieOdczytano) : Tekst(txt::rbNieZapisano);
-            Deferred();
-        }
-    }
+    if (m_ticksWithoutProgress < RbzNoProgressBound) ++m_ticksWithoutProgress;
+    if (m_ticksWithoutProgress >= RbzNoProgressBound || Timer1->Tag == 0) LinkLost();
     QString want;
     if (!ControllerVersion.isEmpty()) want = Connected() + ControllerVersion + QLatin1Char(' ');
     else if (Label8->Color() != clRed) want = Tekst(txt::rbNiePolaczono);
@@ -692,6 +678,26 @@ void TFormRbz::Timer1Timer()
         Label8->SetCaption(want);
     }
     UpdateStatusDisplays();
+}
+
+void TFormRbz::LinkLost()
+{
+    const bool reading = ReadRunning() && !m_passPause, writing = WriteRunning() && !m_passPause;
+    Timer1->Tag = 0;
+    ControllerVersion.clear();
+    RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
+    Label8->SetColor(clYellow);
+    if (reading || writing) {
+        // An abandoned pass ends as a failed one.
+        CommState = stop_;
+        if (SerialPort) {
+            SerialPort->G1.Tag = 0;
+            SerialPort->G1.Position = 0;
+        }
+        ErrorMessage = reading ? Tekst(txt::rbNieOdczytano) : Tekst(txt::rbNieZapisano);
+        m_failureToSay = true;
+        Deferred();
+    }
 }
 
 void TFormRbz::UpdateStatusDisplays()
@@ -822,19 +828,28 @@ bool TFormRbz::HandleReply()
         return true;
     }
     sp.SetTail(sp.Tail() + len + 3);
-    const u8 cmd = f[3];
-    if (len < RbzMinReplyLen(cmd, len >= 3 ? f[4] : 0)) {
-        LogLine(QStringLiteral("Bad Header"));
-        return true;
+    const bool passing = PassRunning();
+    const u8 readNo = RbzReadBlockNo, writeNo = RbzWriteBlockNo;
+    const bool whole = len >= RbzMinReplyLen(f[3], len >= 3 ? f[4] : 0);
+    // Outside a pass every good reply keeps the link alive; in a pass only its progress.
+    if (whole && !passing) {
+        Timer1->Tag = 10;
+        m_ticksWithoutProgress = 0;
     }
-    Timer1->Tag = 10;
-    m_ticksSinceReply = 0;
-    switch (cmd) {
+    if (whole) DispatchReply(f, len);
+    else LogLine(QStringLiteral("Bad Header"));
+    if (passing) PassReplyTaken(RbzReadBlockNo != readNo || RbzWriteBlockNo != writeNo || !PassRunning());
+    return true;
+}
+
+void TFormRbz::DispatchReply(const u8 *f, int len)
+{
+    switch (f[3]) {
     case rcReadBlock: {
         const int n = f[4];
         if (n >= rbz::BlockCount) {
             LogLine(QStringLiteral("Bad Header"));
-            return true;
+            return;
         }
         StoreReadBlock(n, f + 5);
         break;
@@ -842,7 +857,7 @@ bool TFormRbz::HandleReply()
     case rcWriteBlock:
         if (f[4] >= rbz::BlockCount) {
             LogLine(QStringLiteral("Bad Header"));
-            return true;
+            return;
         }
         if (WriteRunning() && !m_passPause) WriteAck(f[4]);
         break;
@@ -931,7 +946,19 @@ bool TFormRbz::HandleReply()
     case rcReadStatistics: ShowStatistics(f); break;
     default: break;
     }
-    return true;
+}
+
+void TFormRbz::PassReplyTaken(bool progress)
+{
+    if (progress) {
+        Timer1->Tag = 10;
+        m_ticksWithoutProgress = 0;
+        return;
+    }
+    // Another block, a twin, a status or version frame, the other pass's answer: each
+    // counts towards the bound as a tick does, also where it asks for the block again
+    // at once and no tick comes.
+    if (++m_ticksWithoutProgress >= RbzNoProgressBound) LinkLost();
 }
 
 void TFormRbz::NewVersion(const QString &v)
@@ -940,12 +967,21 @@ void TFormRbz::NewVersion(const QString &v)
     ControllerVersion = v;
     Timer1->Tag = 5;
     Timer1Timer();
+    QTimer::singleShot(0, this, [this] { ReconnectRead(); });
+}
+
+void TFormRbz::ReconnectRead()
+{
+    if (ControllerVersion.isEmpty() || ReadRunning() || WriteRunning()) return;
+    // A box up, or a failed pass's report about to come, is read before the save question.
+    if (m_failureToSay && ErrorMessage.isEmpty()) m_failureToSay = false;
+    if (m_failureToSay || T10Dlg::BoxShowing()) {
+        QTimer::singleShot(50, this, [this] { ReconnectRead(); });
+        return;
+    }
     // The read replaces the data: changed data are offered for saving first.
-    QTimer::singleShot(0, this, [this] {
-        if (ControllerVersion.isEmpty() || ReadRunning() || WriteRunning()) return;
-        if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
-        Button1Click(nullptr);
-    });
+    if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
+    Button1Click(nullptr);
 }
 
 void TFormRbz::StoreReadBlock(int n, const u8 *data)
@@ -1128,7 +1164,8 @@ void TFormRbz::WriteAck(int a)
         while (RbzWriteBlockNo <= RbzLastBlock && CB6->Checked() && RbzWriteBlockNo != 29 && !RbzBlockChanged(RbzWriteBlockNo));
     }
     SerialPort->G1.Tag = SerialPort->G1.Position = std::min<int>(RbzWriteBlockNo, SerialPort->G1.Max);
-    RbzBlockToReference(a);
+    // Only the block sent is written: an answer for another one leaves its reference.
+    if (matched) RbzBlockToReference(a);
     if (RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
     else if (matched) EndWrite();
 }

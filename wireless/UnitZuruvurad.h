@@ -118,13 +118,26 @@ private:
     void EndRead();
     void IdentifierRefused();
     void EndWrite();
+    // A read or write pass runs and has not reached its end pause.
+    bool PassRunning() const;
+    void DispatchReply(const std::uint8_t *frame, int len);
+    // A good reply taken while a pass ran: progress (the awaited block stored or
+    // acknowledged) or not.
+    void PassReplyTaken(bool progress);
+    // The link counts as lost: not connected, and a running pass ends as a failed one.
+    void LinkLost();
+    // The read a new version starts, once no box is open or about to open.
+    void ReconnectRead();
     void UpdateStatusDisplays();
     void NewVersion(const QString &v);
     void FillDeviceRow(int p);
     bool m_versionQueryPosted = false;
     bool m_passPause = false;
+    bool m_failureToSay = false;   // a failed pass's report is in ErrorMessage
     bool m_pollBlockOwed = false;  // the poll asked for the jamming block; its reply is owed
-    int m_ticksSinceReply = 0;     // poll ticks since the last good reply
+    // Poll ticks since the last good reply; in a pass, ticks and replies since its last
+    // progress (a reply that is not the awaited one is none).
+    int m_ticksWithoutProgress = 0;
     // What a tick sees of the input not yet taken: the ring's unread bytes, then the port's.
     struct TReplyLook {
         int fromStart = 0;     // bytes from the first place that can begin the awaited reply (0: none)

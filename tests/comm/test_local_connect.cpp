@@ -342,3 +342,72 @@ TEST_F(LocalConnect, EndConnectionStopsTheLocalLink)
     Form1->Zakocz1->trigger();
     EXPECT_EQ(CommState, stop_);
 }
+
+// ---- the port lost under a wait ----------------------------------------------------------------
+
+// The adapter is pulled out while a wait dialog stands on the port: the dialog closes as its
+// own cancel closes it, and only then the loss is said, once.
+namespace {
+enum class PortWaitKind { Kv6, Kv5, Kv10Instructions, Kv10Calling };
+struct PortWaitCase {
+    const char *name;
+    PortWaitKind wait;
+};
+class PortLostUnderWait : public LocalConnect, public ::testing::WithParamInterface<PortWaitCase> {};
+}  // namespace
+
+TEST_P(PortLostUnderWait, TheDialogClosesAndTheLossIsSaidOnce)
+{
+    const PortWaitCase c = GetParam();
+    const bool wizard = c.wait == PortWaitKind::Kv10Instructions || c.wait == PortWaitKind::Kv10Calling;
+    ASSERT_TRUE(SelectPanelType(wizard ? 4 : c.wait == PortWaitKind::Kv6 ? 100 : 80));
+    panel.Powered = false;
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    Form1->ApplyUserRights();
+    const auto dialog = [&]() -> QWidget * {
+        if (wizard) return FormRsCon;
+        return Form1->LocalWaitDialog;
+    };
+    // Whether a wait dialog still showed when each box was asked.
+    QList<bool> dialogUp;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        dialogUp << (dialog() && dialog()->isVisible());
+        return answer;
+    });
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(WaitFor([&] { return dialog() && dialog()->isVisible(); }, 2000));
+        if (c.wait == PortWaitKind::Kv10Calling) {
+            FormRsCon->BitBtnOK->click();
+            ASSERT_TRUE(WaitFor([&] { return pty.Received().count('?') >= 3; }, 2000));
+        }
+        Pump(300);
+        pty.CloseMaster();
+        closed = WaitFor([&] { return !dialog()->isVisible(); }, 5000);
+        // Left standing: ended here, so that the test goes on.
+        if (!closed && wizard) FormRsCon->BitBtnCancel->click();
+        else if (!closed) dialog()->findChild<QPushButton *>("BitBtnAbort")->click();
+    });
+    if (wizard) Form1->Pol_KV10H->trigger();
+    else if (c.wait == PortWaitKind::Kv6) Form1->KV6v4RS2321->trigger();
+    else Form1->KV5v1RS2321->trigger();
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 3000));
+    Pump(300);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Port: Com2 został odłączony - transmisję przerwano.")});
+    EXPECT_EQ(dialogUp, QList<bool>{false});
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(Form1->PortRS.Open);
+    EXPECT_FALSE(SerialPort->Comm().Opened());
+    if (wizard) {
+        EXPECT_FALSE(FormRsCon->Timer1->Enabled());
+        EXPECT_EQ(FormRsCon->Tag, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, PortLostUnderWait,
+                         ::testing::Values(PortWaitCase{"Kv6ServiceFunction", PortWaitKind::Kv6}, PortWaitCase{"Kv5ServiceFunction", PortWaitKind::Kv5},
+                                           PortWaitCase{"Kv10ResetJumperInstructions", PortWaitKind::Kv10Instructions},
+                                           PortWaitCase{"Kv10ResetJumperCalling", PortWaitKind::Kv10Calling}),
+                         [](const auto &i) { return std::string(i.param.name); });

@@ -3,6 +3,7 @@
 
 TTru100::TTru100(TPty &pty) : m_pty(pty)
 {
+    m_clock.start();
     m_pty.OnData = [this](const QByteArray &b) { Input(b); };
 }
 
@@ -61,6 +62,7 @@ void TTru100::Input(const QByteArray &bytes)
         }
         m_in.remove(0, len + 3);
         Requests << f;
+        RequestUs << NowUs();
         BytesIn += f.size();
         if (OnRequest) OnRequest(f);
         Answer(f);
@@ -128,7 +130,14 @@ void TTru100::Answer(const QByteArray &f)
         --SilentCount;
         return;
     }
-    QByteArray r = Reply(f);
+    const std::uint8_t asked = std::uint8_t(f[3]);
+    QByteArray r;
+    if (WrongCount > 0 && (asked == 0x00 || asked == 0x01) && f.size() > 5) {
+        --WrongCount;
+        r = Wrong(f);
+    } else {
+        r = Reply(f);
+    }
     if (r.isEmpty()) return;
     const std::uint8_t cmd = std::uint8_t(r[3]);
     if (Len12Count > 0) {
@@ -168,10 +177,28 @@ void TTru100::Answer(const QByteArray &f)
     }
 }
 
+QByteArray TTru100::Wrong(const QByteArray &f)
+{
+    const std::uint8_t cmd = std::uint8_t(f[3]);
+    const int n = std::uint8_t(f[4]);
+    const auto block = [this](int b) { return Frame(0, QByteArray(1, char(b)) + QByteArray(reinterpret_cast<const char *>(Block(b)), 8)); };
+    const auto ack = [](int b) { return Frame(1, QByteArray(1, char(b))); };
+    switch (WrongReply) {
+    case TWrongReply::OtherBlock: return cmd == 0 ? block((n + 1) % 177) : ack((n + 1) % 177);
+    case TWrongReply::PreviousBlock: return cmd == 0 ? block((n + 176) % 177) : ack((n + 176) % 177);
+    case TWrongReply::Status: return Reply(Frame(0x02, QByteArray(1, '\0')));
+    case TWrongReply::Version: return Reply(Frame(0x08, {}));
+    case TWrongReply::Counters: return Reply(Frame(0x0B, QByteArray(1, '\0')));
+    case TWrongReply::OtherPass: return cmd == 0 ? ack(n) : block(n);
+    }
+    return {};
+}
+
 void TTru100::Send(QByteArray bytes, int delayMs)
 {
     auto go = [this, bytes] {
         BytesOut += bytes.size();
+        ReplyUs << NowUs();
         if (SplitParts <= 1 || bytes.size() < SplitParts) {
             m_pty.Write(bytes);
             return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include "tests/devices/Pty.h"
@@ -39,6 +40,17 @@ public:
     int LateMs = 300;
     int SplitParts = 1;     // each reply in this many writes
     int SplitDelayMs = 20;
+    // A good frame that is not the awaited reply, for the next WrongCount block reads and writes.
+    enum class TWrongReply {
+        OtherBlock,     // the next block's frame or acknowledgement
+        PreviousBlock,  // the block before again
+        Status,         // status of group 0
+        Version,
+        Counters,       // counters of group 0
+        OtherPass       // a write's acknowledgement to a read, a block's frame to a write
+    };
+    TWrongReply WrongReply = TWrongReply::OtherBlock;
+    int WrongCount = 0;
     bool Silent = false;    // takes frames, answers nothing
     int PaceBaud = 0;       // replies delayed by their line time at this speed (0: at once)
 
@@ -49,6 +61,8 @@ public:
     bool Streaming = false;
 
     QList<QByteArray> Requests;   // every frame taken
+    QList<qint64> RequestUs;      // when each was taken, on the stand-in's clock (microseconds)
+    QList<qint64> ReplyUs;        // when each reply began to go out
     qint64 BytesIn = 0, BytesOut = 0;  // bytes of the frames taken and of the replies written
     QList<int> Written;           // blocks written, in order
     int SyncCount = 0;
@@ -61,12 +75,16 @@ public:
     QByteArray Reply(const QByteArray &request);
     std::uint8_t *Block(int n) { return Memory.data() + 8 * n; }
 
+    qint64 NowUs() const { return m_clock.nsecsElapsed() / 1000; }
+
 private:
+    QByteArray Wrong(const QByteArray &request);
     void Input(const QByteArray &bytes);
     void Answer(const QByteArray &request);
     void Send(QByteArray bytes, int delayMs);
 
     TPty &m_pty;
+    QElapsedTimer m_clock;
     QByteArray m_in;
     bool m_tamper = false;
     std::uint32_t m_tamperSerial = 0;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
+#include "comm/LineWatch.h"
 #include "comm/UnitIdList.h"
 #include "core/AccessId.h"
 #include "core/MyTools.h"
@@ -582,4 +583,171 @@ TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
     // Every block up to the jamming block, in whose time the late reply came, is asked once.
     for (int n = 0; n <= 16; ++n) EXPECT_EQ(asked.count(n), 1) << n << " " << QDebug::toString(asked).toStdString();
     EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+}
+
+// A device that answers every block request of a pass, from one block on, with a good frame
+// that is not the awaited reply: no such frame is progress, so the pass ends within its bound
+// with its report, the images stay as they were, and once the device answers again the
+// reconnect reads it.
+namespace {
+using Wrong = TTru100::TWrongReply;
+struct WrongCase {
+    const char *name;
+    bool write;  // a write pass (else a read)
+    Wrong kind;
+};
+class RbzWrong : public RbzTest, public ::testing::WithParamInterface<WrongCase> {};
+}  // namespace
+
+TEST_P(RbzWrong, AReplyThatIsNotTheAwaitedOneIsNoProgress)
+{
+    const WrongCase c = GetParam();
+    dev.Status = {};  // a status frame then stores what the image holds
+    OpenAndRead();
+    // The write has two changed blocks: the one the wrong answers begin at and the one after.
+    const int from = c.write ? 2 : 21;
+    if (c.write) {
+        TypeInto(FormRbz->SG_cz, 7, 1, QStringLiteral("35"));  // block 2
+        TypeInto(FormRbz->SG_cz, 7, 9, QStringLiteral("30"));  // block 3
+    }
+    int asked = 0;
+    dev.OnRequest = [&](const QByteArray &f) {
+        const std::uint8_t cmd = c.write ? 1 : 0;
+        if (std::uint8_t(f[3]) != cmd || std::uint8_t(f[4]) != from || CommState == stop_) return;
+        if (asked++ == 0) {
+            dev.WrongReply = c.kind;
+            dev.WrongCount = 1 << 30;
+        }
+    };
+    // What the failure box finds; the device then answers again.
+    struct {
+        int state = -1, read = -1, write = -1, gauge = -1, asked = 0;
+        TPanelImage work{}, ref{};
+    } atBox;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        if (shown.isEmpty()) {
+            atBox = {CommState, RbzReadBlockNo, RbzWriteBlockNo, SerialPort->G1.Position, asked, PanelImage, PanelImageRef};
+            dev.OnRequest = nullptr;
+            dev.WrongCount = 0;
+        }
+        shown << t;
+        return int(T10Dlg::No);  // the reconnect's save question
+    });
+    shown.clear();
+    if (c.write) Form1->ToolButtonWRClick(nullptr);
+    else Form1->ToolButtonRdClick(nullptr);
+    ASSERT_NE(CommState, stop_);
+    // Taken after the start: a write clears the reference of block 29 as it starts.
+    const TPanelImage work = PanelImage, ref = PanelImageRef;
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000)) << asked;
+    EXPECT_EQ(shown.first(), c.write ? QStringLiteral("Nie zapisano danych.") : QStringLiteral("Nie odczytano danych"));
+    EXPECT_EQ(atBox.state, stop_);
+    EXPECT_EQ(atBox.read, RbzNoPass);
+    EXPECT_EQ(atBox.write, RbzNoPass);
+    EXPECT_EQ(atBox.gauge, 0);
+    // Within the bound of 50 ticks or replies without progress.
+    EXPECT_GE(atBox.asked, 2);
+    EXPECT_LE(atBox.asked, 51);
+    EXPECT_TRUE(atBox.work == work);
+    EXPECT_TRUE(atBox.ref == ref);  // a block not acknowledged keeps its reference
+    // The device answers again: the reconnect reads it.
+    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 10000)) << shown.join('|').toStdString();
+    ASSERT_TRUE(WaitRead(20000)) << shown.join('|').toStdString();
+    EXPECT_EQ(shown.count(shown.first()), 1) << shown.join('|').toStdString();
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbzWrong,
+                         ::testing::Values(WrongCase{"ReadOtherBlock", false, Wrong::OtherBlock},
+                                           WrongCase{"ReadPreviousBlock", false, Wrong::PreviousBlock},
+                                           WrongCase{"ReadStatus", false, Wrong::Status},
+                                           WrongCase{"ReadVersion", false, Wrong::Version},
+                                           WrongCase{"ReadCounters", false, Wrong::Counters},
+                                           WrongCase{"ReadWriteAnswer", false, Wrong::OtherPass},
+                                           WrongCase{"WriteOtherBlock", true, Wrong::OtherBlock},
+                                           WrongCase{"WritePreviousBlock", true, Wrong::PreviousBlock},
+                                           WrongCase{"WriteStatus", true, Wrong::Status},
+                                           WrongCase{"WriteVersion", true, Wrong::Version},
+                                           WrongCase{"WriteCounters", true, Wrong::Counters},
+                                           WrongCase{"WriteReadAnswer", true, Wrong::OtherPass}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// A device that falls silent in a read: its request goes again a tick after its last byte
+// left (the tick restarts at the write, for the tick plus the request's line time, and
+// the repeat goes out at once: with nothing received since the request there is no reply
+// to pause after), ten times, and the tenth tick says "Nie połączono  ". Timed on the
+// stand-in's clock, with the writer's 50-ms pause and replies paced at 9600 bit/s.
+TEST_F(RbzTest, ASilentRequestGoesAgainATickAfterItsLastByteLeft)
+{
+    OpenAndRead();
+    SerialPort->SetWriterPauses(50, 0);
+    dev.PaceBaud = 9600;
+    QList<qint64> at;  // requests of block 5, microseconds
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) != 0 || std::uint8_t(f[4]) != 5 || (CommState != odczyt_ && !dev.Silent)) return;
+        dev.Silent = true;  // the last repeat comes after the tick that counted the link lost
+        at << dev.NowUs();
+    };
+    Form1->ToolButtonRdClick(nullptr);
+    qint64 lostUs = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        if (FormRbz->ControllerVersion.isEmpty()) lostUs = dev.NowUs();
+        return lostUs != 0;
+    }, 10000));
+    Pump(300);  // the tenth repeat, sent by the tick that counted the link lost
+    dev.OnRequest = nullptr;
+    const double expected = FormRbz->TickMs + LineMs(SerialPort->Comm(), 6);  // 200 + 7 ms
+    ASSERT_EQ(at.size(), 11);
+    QList<double> gaps;
+    for (int i = 1; i < at.size(); ++i) gaps << (at[i] - at[i - 1]) / 1000.0;
+    std::sort(gaps.begin(), gaps.end());
+    const double median = gaps[gaps.size() / 2];
+    RecordProperty("median_spacing_us", int(median * 1000));
+    EXPECT_GE(median, expected - 1) << QDebug::toString(gaps).toStdString();
+    EXPECT_LE(median, expected + 20) << QDebug::toString(gaps).toStdString();  // the old pause: 50 ms more
+    // Ten ticks from the first request: about 2 s.
+    const double lostMs = (lostUs - at.first()) / 1000.0;
+    RecordProperty("lost_after_ms", int(lostMs));
+    EXPECT_GE(lostMs, 10 * (expected - 1));
+    EXPECT_LE(lostMs, 10 * expected + 400);
+    EXPECT_EQ(FormRbz->Label8->Caption(), QStringLiteral("Nie połączono  "));
+}
+
+// A read that ends on broken replies while the version polls are answered: the reconnect's
+// save question comes once the failure box is closed, never over it.
+TEST_F(RbzTest, TheReconnectAsksToSaveOnlyAfterTheFailureBoxIsClosed)
+{
+    OpenAndRead();
+    FormRbz->TickMs = 50;
+    dev.OnRequest = [&](const QByteArray &f) {
+        // Every reply to a block request breaks off; the version replies come whole.
+        if (std::uint8_t(f[3]) == 0 && std::uint8_t(f[4]) >= 21 && CommState == odczyt_) {
+            dev.CutCount = 1;
+            dev.CutBytes = 9;
+        }
+    };
+    QStringList over;  // boxes asked while the failure box is up
+    bool failureUp = false;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        if (failureUp) {
+            over << t;
+            return int(T10Dlg::No);
+        }
+        if (t == QStringLiteral("Nie odczytano danych")) {
+            // The user reads it while the controller answers the version polls again.
+            failureUp = true;
+            dev.OnRequest = nullptr;
+            WaitFor([] { return FormRbz && !FormRbz->ControllerVersion.isEmpty(); }, 10000);
+            Pump(500);
+            failureUp = false;
+        }
+        return int(T10Dlg::No);
+    });
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return shown.size() >= 2; }, 30000)) << shown.join('|').toStdString();
+    EXPECT_TRUE(over.isEmpty()) << over.join('|').toStdString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Nie odczytano danych"), QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?")}));
+    ASSERT_TRUE(WaitRead(20000));
+    EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
 }

@@ -1,6 +1,8 @@
 // The controller window's own rules: settings controls and their highlight,
 // the identifier edit, the sampling tick and the level lists, the
 // new-device dialog's refusals, closing, and pictures of the windows.
+#include <algorithm>
+#include <numeric>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
@@ -307,14 +309,38 @@ TEST_F(RbzTest, BenchmarkFullReadAndWrite)
         const int sends0 = int(dev.Requests.size());
         QElapsedTimer t;
         t.start();
+        const qint64 startUs = dev.NowUs();
         start();
         ASSERT_TRUE(WaitFor([] { return CommState != stop_; }, 2000));
         ASSERT_TRUE(WaitIdle(120000));
         const double ms = double(t.elapsed());
+        const qint64 endUs = dev.NowUs();
         const int sends = int(dev.Requests.size()) - sends0;
         const qint64 in = dev.BytesIn - in0, out = dev.BytesOut - out0;
         PrintLineRatio(what, "TRU-100 9600 bit/s", sends, in, out, ms, double(in + out) * 10 * 1000 / 9600,
                        50.0 * sends + FormRbz->EndPauseMs);
+        // On the stand-in's clock: from each reply (written when its last byte would be on the
+        // line) to the next request, and from each request to its reply (the paced line time).
+        QList<double> toRequest, toReply;
+        for (int i = sends0; i < int(dev.RequestUs.size()); ++i) {
+            const qint64 r = dev.RequestUs[i];
+            qint64 before = -1, after = -1;
+            for (qint64 w : dev.ReplyUs) {
+                if (w <= r) before = w;
+                else if (after < 0) after = w;
+            }
+            if (i > sends0 && before >= 0) toRequest << (r - before) / 1000.0;
+            if (after >= 0) toReply << (after - r) / 1000.0;
+        }
+        const auto mean = [](const QList<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); };
+        std::sort(toRequest.begin(), toRequest.end());
+        std::sort(toReply.begin(), toReply.end());
+        if (!toRequest.isEmpty() && !toReply.isEmpty() && int(dev.RequestUs.size()) > sends0)
+            std::printf("%-22s reply to next request: median %.2f ms, mean %.2f, max %.1f; request to reply: median %.2f ms, "
+                        "mean %.2f; command to first request %.1f ms, last reply to the pass's end %.1f ms\n",
+                        what, toRequest[toRequest.size() / 2], mean(toRequest), toRequest.last(), toReply[toReply.size() / 2],
+                        mean(toReply),
+                        (dev.RequestUs[sends0] - startUs) / 1000.0, (endUs - dev.ReplyUs.last()) / 1000.0);
     };
     measure("TRU-100 full read", [] { Form1->ToolButtonRdClick(nullptr); });
     answer = T10Dlg::Yes;  // nothing changed: every block is written

@@ -8,12 +8,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include "core/DrukSG3.h"
+#include "core/PrintDialogs.h"
 #include "core/PrintTarget.h"
 #include "core/UnitConst.h"
 #include "shell/Startup.h"
@@ -271,11 +270,8 @@ TEST_F(PrintGridTest, PagePreviewShowsTheSamePagesAsThePrint)
     int previewPages = -1;
     QTimer::singleShot(0, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QPrintPreviewDialog *>(w)) {
-                if (auto *pw = d->findChild<QPrintPreviewWidget *>()) {
-                    pw->updatePreview();
-                    previewPages = pw->pageCount();
-                }
+            if (auto *d = qobject_cast<TPagePreview *>(w)) {
+                previewPages = d->PageCount();
                 d->reject();
             }
     });
@@ -290,7 +286,7 @@ TEST_F(PrintGridTest, PagePreviewFitsOnTheScreen)
     QSize shown, screen;
     QTimer::singleShot(0, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QPrintPreviewDialog *>(w)) {
+            if (auto *d = qobject_cast<TPagePreview *>(w)) {
                 shown = d->frameGeometry().size();
                 screen = d->screen()->availableGeometry().size();
                 d->reject();

@@ -1,5 +1,6 @@
 #include "core/PrintTarget.h"
 #include <deque>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,14 @@ struct TQueuedJob {
     TPrintJob Job;
     QString Document;
 };
-std::deque<TQueuedJob> g_jobs;
+// The PDF files of jobs not handed over when the program ends go with it.
+struct TJobQueue : std::deque<TQueuedJob> {
+    ~TJobQueue()
+    {
+        for (const TQueuedJob &j : *this) ::unlink(QFile::encodeName(j.Job.File).constData());
+    }
+};
+TJobQueue g_jobs;
 QPointer<TPrintJobHandOver> g_handOver;
 
 void SavePdfCopy(const QString &file, const QString &document);

@@ -699,7 +699,7 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString missing = QDir(tmp.path()).filePath(QStringLiteral("not-there"));
-    TPrintCanvas::SetPrinterQuery([] { return false; });
+    TPrintCanvas::SetPrinterQuery([] { return QList<TPrinterInfo>(); });
     const TNestedRow rows[] = {
         {"configuration-modem-details", [] { FindAction(QStringLiteral("Konfiguracja2"))->trigger(); },
          [](DesktopTest *t, QWidget *konf) {

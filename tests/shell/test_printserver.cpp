@@ -90,6 +90,10 @@ class PrintServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The hand-over's PDF files are made in the test's own folder.
+        m_hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        m_wasTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
         m_query = TPrintCanvas::PrinterQuery();
         m_limit = TPrintServerQuestion::TimeLimitMs;
         m_jobLimit = TPrintJobHandOver::TimeLimitMs;
@@ -101,6 +105,10 @@ protected:
     }
     void TearDown() override
     {
+        if (m_hadTmp)
+            qputenv("TMPDIR", m_wasTmp);
+        else
+            qunsetenv("TMPDIR");
         TPrintServerQuestion::TimeLimitMs = m_limit;
         TPrintJobHandOver::TimeLimitMs = m_jobLimit;
         TPrintHelperCall::SetProgram(QString());
@@ -113,6 +121,9 @@ protected:
     static constexpr int LimitMs = 1500;
 
 private:
+    QTemporaryDir m_tmp;
+    bool m_hadTmp = false;
+    QByteArray m_wasTmp;
     std::function<QList<TPrinterInfo>()> m_query;
     int m_limit = 0, m_jobLimit = 0;
 };

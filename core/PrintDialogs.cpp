@@ -138,6 +138,7 @@ TPagePreview::TPagePreview(QWidget *parent, const QString &caption, const TPrint
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_sheet = new TPageSheet(m_scroll, m_pages);
     m_scroll->setWidget(m_sheet);
+    m_scroll->viewport()->installEventFilter(this);
     PrevButton = new QPushButton(QStringLiteral("<"), this);
     NextButton = new QPushButton(QStringLiteral(">"), this);
     PageLabel = new QLabel(this);
@@ -180,14 +181,15 @@ void TPagePreview::ShowPage(int page)
 
 void TPagePreview::FitSheet()
 {
-    const int w = std::max(100, m_scroll->viewport()->width() - 2 - m_scroll->verticalScrollBar()->sizeHint().width());
+    const int w = std::max(100, m_scroll->width() - 2 * m_scroll->frameWidth() - m_scroll->verticalScrollBar()->sizeHint().width() - 2);
     m_sheet->setFixedSize(w, SheetHeightFor(w));
 }
 
-void TPagePreview::resizeEvent(QResizeEvent *e)
+bool TPagePreview::eventFilter(QObject *o, QEvent *e)
 {
-    QDialog::resizeEvent(e);
-    FitSheet();
+    // The sheet as wide as the view (a scroll bar's room kept for a sheet taller than the view).
+    if (o == m_scroll->viewport() && e->type() == QEvent::Resize) FitSheet();
+    return QDialog::eventFilter(o, e);
 }
 
 void TPagePreview::keyPressEvent(QKeyEvent *e)

@@ -184,6 +184,7 @@ int main(int argc, char **argv)
     const bool print = !std::strcmp(argv[3], t10print::Print) && argc == 10;
     if (!list && !print) return 2;
     if (print && !QueueName(argv[4])) return Answer(std::string(t10print::Refused) + '\t' + "printer name");
+    if (print && ::access(argv[9], R_OK) != 0) return Answer(std::string(t10print::Refused) + '\t' + Field(std::strerror(errno)));
 
     const char *server = cupsServer();
     const int port = ippPort();

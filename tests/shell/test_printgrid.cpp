@@ -273,6 +273,9 @@ TEST_F(PrintGridTest, PagePreviewShowsTheSamePagesAsThePrint)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<TPagePreview *>(w)) {
                 previewPages = d->PageCount();
+                d->ShowPage(2);
+                EXPECT_EQ(d->Page(), 2);
+                EXPECT_TRUE(KeepShot(d, QStringLiteral("page_preview.png")));
                 d->reject();
             }
     });

@@ -24,6 +24,7 @@
 #include "platform/PrintServer.h"
 #include "platform/T10Dlg.h"
 #include "tests/common/PrintServerStandIn.h"
+#include "tests/common/Shots.h"
 #include "PdfTools.h"
 
 namespace {
@@ -290,3 +291,40 @@ INSTANTIATE_TEST_SUITE_P(
                                          TKindRow{"Refuses", TServerKind::Refuses, 0}, TKindRow{"Accepts", TServerKind::Accepts, 0}),
                        ::testing::Values(TAction::Preview, TAction::Print, TAction::PrintAfterPreview)),
     RowName);
+
+// The printer dialog: the printers as the helper listed them (the default one
+// chosen first and named so, a stopped one named so), then the PDF file, for
+// which copies and pages do not apply.
+TEST(PrinterDialog, OffersThePrintersThenThePdfFile)
+{
+    const QList<TPrinterInfo> printers{{"Biuro", "Drukarka w biurze", false, t10print::StateIdle},
+                                       {"Magazyn", "Magazyn", true, t10print::StateStopped}};
+    TPrinterDialog d(nullptr, printers, QString(), 1, 0, 0);
+    ASSERT_EQ(d.PrinterBox->count(), 3);
+    EXPECT_EQ(d.PrinterBox->itemText(0), "Biuro - Drukarka w biurze");
+    EXPECT_EQ(d.PrinterBox->itemText(1), "Magazyn (domyślna) (wstrzymana)");
+    EXPECT_EQ(d.PrinterBox->itemText(2), Tekst(txt::PgToPdf));
+    EXPECT_EQ(d.Printer(), "Magazyn");
+    EXPECT_FALSE(d.ToPdf());
+    EXPECT_TRUE(d.AllPages->isChecked());
+    EXPECT_FALSE(d.FromPage->isEnabled());
+    EXPECT_EQ(d.FirstPage(), 0);
+    d.SomePages->setChecked(true);
+    d.ToPage->setValue(4);
+    d.FromPage->setValue(6);  // pulls the last page along
+    EXPECT_EQ(d.FirstPage(), 6);
+    EXPECT_EQ(d.LastPage(), 6);
+    d.PrinterBox->setCurrentIndex(2);
+    EXPECT_TRUE(d.ToPdf());
+    EXPECT_FALSE(d.CopiesBox->isEnabled());
+    EXPECT_FALSE(d.SomePages->isEnabled());
+    d.show();
+    KeepShot(&d, QStringLiteral("printer_dialog.png"));
+
+    // A printer chosen earlier comes first again; pages chosen earlier too.
+    TPrinterDialog again(nullptr, printers, "Biuro", 3, 2, 5);
+    EXPECT_EQ(again.Printer(), "Biuro");
+    EXPECT_EQ(again.Copies(), 3);
+    EXPECT_EQ(again.FirstPage(), 2);
+    EXPECT_EQ(again.LastPage(), 5);
+}

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -271,6 +272,19 @@ TEST_F(PrintServerTest, TheHelperIsSmallAndStartsInMilliseconds)
     ASSERT_TRUE(RunUntil([&] { return answered; }, 5000));
     std::printf("[helper] asked and answered in %lld ms\n", (long long)t.elapsed());
     EXPECT_LT(t.elapsed(), 300 * Slowdown);
+}
+
+// The program itself never loads the print server's client library nor Qt's
+// printing (which would ask the server on the interface thread): only the helper does.
+TEST_F(PrintServerTest, TheProgramLoadsNoPrintServerLibrary)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QFileInfo(HelperProgram()).dir().filePath(QStringLiteral("Tovra10"))});
+    ASSERT_TRUE(ldd.waitForFinished(10000));
+    const QString libs = QString::fromLatin1(ldd.readAllStandardOutput());
+    ASSERT_TRUE(libs.contains(QLatin1String("libQt6Gui"))) << libs.toStdString();
+    EXPECT_FALSE(libs.contains(QLatin1String("libcups"))) << libs.toStdString();
+    EXPECT_FALSE(libs.contains(QLatin1String("PrintSupport"))) << libs.toStdString();
 }
 
 // The login box painted starts the question; the login is typed and taken

@@ -1,6 +1,8 @@
 #include "platform/PrintServer.h"
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
+#include "platform/ExitHold.h"
 #include "platform/QueuedCall.h"
 
 extern char **environ;
@@ -17,6 +20,31 @@ extern char **environ;
 namespace {
 QString g_helperProgram;
 constexpr qsizetype MaxHelperOutput = 1 << 20;
+
+// The calls under way, stopped (their helpers killed) when the process ends by
+// exit(): the end then joins their threads, at once, and no answer is posted.
+struct TLiveCalls {
+    std::mutex Mutex;
+    std::vector<int> Stops;
+};
+std::atomic<bool> g_ending{false};
+void StopLiveCalls();
+TLiveCalls &LiveCalls()
+{
+    static TLiveCalls calls;
+    static const bool registered = (std::atexit(StopLiveCalls), true);
+    (void)registered;
+    return calls;
+}
+void StopLiveCalls()
+{
+    g_ending = true;
+    TLiveCalls &l = LiveCalls();
+    const std::lock_guard lock(l.Mutex);
+    const uint64_t one = 1;
+    for (int fd : l.Stops)
+        if (::write(fd, &one, sizeof one) < 0) {}
+}
 
 int MsLeft(std::chrono::steady_clock::time_point end)
 {
@@ -35,6 +63,13 @@ bool Readable(int fd, int ms)
 TPrintHelperCall::TPrintHelperCall(const QStringList &args, int limitMs, QObject *parent) : QObject(parent)
 {
     m_stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    // Joined at exit(); registered before the calls' own exit handler, which therefore runs first.
+    m_exitJoin = std::make_unique<TExitJoin>(m_thread);
+    if (m_stop >= 0) {
+        TLiveCalls &l = LiveCalls();
+        const std::lock_guard lock(l.Mutex);
+        l.Stops.push_back(m_stop);
+    }
     std::vector<std::string> a;
     a.reserve(size_t(args.size()) + 2);
     a.push_back(std::to_string(QCoreApplication::applicationPid()));
@@ -49,7 +84,13 @@ TPrintHelperCall::~TPrintHelperCall()
     const uint64_t one = 1;
     if (m_stop >= 0 && ::write(m_stop, &one, sizeof one) < 0) {}
     if (m_thread.joinable()) m_thread.join();
-    if (m_stop >= 0) ::close(m_stop);
+    m_exitJoin.reset();
+    if (m_stop >= 0) {
+        TLiveCalls &l = LiveCalls();
+        const std::lock_guard lock(l.Mutex);
+        std::erase(l.Stops, m_stop);
+        ::close(m_stop);
+    }
 }
 
 void TPrintHelperCall::SetProgram(const QString &path) { g_helperProgram = path; }
@@ -137,7 +178,7 @@ void TPrintHelperCall::Run(std::string program, std::vector<std::string> args, i
         if (w == 0 && (MsLeft(end) == 0 || Readable(m_stop, std::min(5, MsLeft(end))))) kill();
     }
     run.Ended = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    PostToThreadOf(this, [this, run] { emit Finished(run); });
+    if (!g_ending) PostToThreadOf(this, [this, run] { emit Finished(run); });
 }
 
 TPrintServerQuestion::TPrintServerQuestion(QObject *parent) : QObject(parent) {}

@@ -6,6 +6,7 @@
 // answer, and the program's end never waits for one.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,8 @@ struct THelperRun {
 // Runs the helper once with args, at once, on a thread of its own; Finished
 // comes by a queued call on the thread of the object. Destroyed earlier, the
 // helper is killed and reaped (on that thread) and Finished never comes.
+class TExitJoin;
+
 class TPrintHelperCall : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +63,7 @@ private:
     int m_stop = -1;  // an eventfd: the question is over
     std::atomic<qint64> m_pid{0};
     std::thread m_thread;
+    std::unique_ptr<TExitJoin> m_exitJoin;
 };
 
 // The printers, asked of the server by the helper.

@@ -3,6 +3,8 @@
 // signals, a print or preview without printers says why it goes to a PDF
 // file, and a print on a printer is a PDF file handed over in the background.
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -500,4 +502,46 @@ TEST_F(PrintServerTest, AMissingHelperIsSaidAndLeavesNothingOpen)
     EXPECT_EQ(fileQueries, 22);
     EXPECT_GE(PdfPages(dir.filePath("druk22.pdf")), 1);
     TPrintCanvas::SetPdfOverride(keep);
+}
+
+// A process that ends by exit() (a lost display) while a helper waits on a
+// silent server ends at once: the helper is stopped before the end joins its
+// thread, and is gone with the process.
+TEST_F(PrintServerTest, AnExitWhileTheHelperAsksEndsAtOnce)
+{
+    TSilentPrintServer server;
+    ASSERT_TRUE(server.Ok());
+    TPrintServerEnv env(server.Address());
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        auto *call = new TPrintHelperCall({QLatin1String(t10print::List)}, 60000);
+        while (call->ProcessId() == 0) ::usleep(1000);
+        const qint64 pid = call->ProcessId();
+        char go;
+        if (::write(toParent[1], &pid, sizeof pid) != sizeof pid || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+        std::exit(0);  // the call is never destroyed: the end stops it
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    qint64 helper = 0;
+    ASSERT_EQ(::read(toParent[0], &helper, sizeof helper), ssize_t(sizeof helper));
+    ASSERT_GT(helper, 0);
+    ASSERT_TRUE(RunUntil([&] { return server.Accepted() >= 2; }, 5000)) << "the helper never reached the server";
+    QElapsedTimer t;
+    t.start();
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    int status = 0;
+    EXPECT_TRUE(RunUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000)) << "the process lingers";
+    std::printf("[exit] exit() to the end %lld ms\n", (long long)t.elapsed());
+    EXPECT_LT(t.elapsed(), 1000 * Slowdown);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(RunUntil([&] { return ::kill(pid_t(helper), 0) != 0; }, 1000)) << "the helper outlived the process";
+    ::close(toParent[0]);
+    ::close(toChild[1]);
 }

@@ -1,6 +1,7 @@
 #include "core/PrintTarget.h"
 #include <deque>
 #include <unistd.h>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -235,6 +236,7 @@ bool TPrintCanvas::SetupDialog(QWidget *parent, const QString &document)
     AskSystem();
     if (SystemHasPrinter()) {
         TPrinterDialog dlg(parent, g_printers, m_toPdf ? QString() : TargetPrinter(), m_copies, m_firstPage, m_lastPage);
+        if (m_toPdf) dlg.PrinterBox->setCurrentIndex(dlg.PrinterBox->count() - 1);  // the PDF file chosen last
         if (!dlg.Ask()) return false;
         if (dlg.ToPdf()) return AskPdfFile(document);
         m_toPdf = false;
@@ -392,7 +394,7 @@ void TPrintCanvas::PaintPage(QPainter &p, const TPrintPages &pages, int page, co
     const double sx = sheet.width() / full.width(), sy = sheet.height() / full.height();
     FitLayout(p, QRect(qRound(sheet.left() + dev.left() * sx), qRound(sheet.top() + dev.top() * sy), qRound(dev.width() * sx),
                        qRound(dev.height() * sy)),
-              4761, 6816);
+              LayoutWidth, LayoutHeight);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     for (const TDrawnLine &l : pages.Lines)

@@ -31,6 +31,8 @@ struct TPrintPages {
 class TPrintCanvas {
 public:
     static constexpr int Dpi = 600;
+    // The page's printable part in layout units.
+    static constexpr int LayoutWidth = 4761, LayoutHeight = 6816;
     using TDrawnLine = ::TDrawnLine;
     using TDrawnText = ::TDrawnText;
 
@@ -131,7 +133,7 @@ private:
     QFont m_font;
     int m_points = 10;
     int m_page = 0;
-    int m_pageW = 4761, m_pageH = 6816;
+    int m_pageW = LayoutWidth, m_pageH = LayoutHeight;
 };
 
 // The one canvas of the program (its printer choice is kept between prints).

@@ -1,21 +1,22 @@
 #include "core/PrintTarget.h"
-#include <optional>
-#include <QAction>
+#include <deque>
+#include <unistd.h>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QPdfWriter>
 #include <QPointer>
-#include <QScreen>
+#include <QTemporaryFile>
 #include "core/CommLog.h"
-#include "core/Teksty.h"
 #include "core/FileNames.h"
+#include "core/PrintDialogs.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
-#include "platform/PrintServer.h"
+#include "core/WindowHost.h"
 #include "platform/T10Dlg.h"
 
 namespace {
@@ -23,12 +24,11 @@ QString g_pdfOverride;
 std::function<QString()> g_modelText;
 constexpr double PageMarginMm = 100.0 * 25.4 / TPrintCanvas::Dpi;
 
-// What is known of the system's printers (GUI thread only). The question runs
-// in a helper process; Qt's printing support, made for this thread, asks no
-// server here unless the last answer had printers.
+// What is known of the system's printers (GUI thread only), asked by the helper.
 TPrintCanvas::TSystem g_system = TPrintCanvas::TSystem::Unknown;
+QList<TPrinterInfo> g_printers;
 bool g_asked = false;
-std::function<bool()> g_printerQuery;
+std::function<QList<TPrinterInfo>()> g_printerQuery;
 QPointer<TPrintServerQuestion> g_question;
 
 TPrintCanvas::TSystem FromAnswer(TPrintServerAnswer a)
@@ -36,10 +36,13 @@ TPrintCanvas::TSystem FromAnswer(TPrintServerAnswer a)
     switch (a) {
     case TPrintServerAnswer::Printers: return TPrintCanvas::TSystem::Printers;
     case TPrintServerAnswer::NoPrinters: return TPrintCanvas::TSystem::NoPrinters;
+    case TPrintServerAnswer::NoHelper: return TPrintCanvas::TSystem::NoHelper;
     case TPrintServerAnswer::NoAnswer: break;
     }
     return TPrintCanvas::TSystem::NoAnswer;
 }
+
+QString MissingHelperText() { return Tekst(txt::PgNoHelper) + TPrintHelperCall::Program(); }
 
 // Why a print goes to a PDF file.
 QString PdfReason(TPrintCanvas::TSystem s)
@@ -47,25 +50,96 @@ QString PdfReason(TPrintCanvas::TSystem s)
     switch (s) {
     case TPrintCanvas::TSystem::NoAnswer: return Tekst(txt::PgServerSilent);
     case TPrintCanvas::TSystem::Unknown: return Tekst(txt::PgServerNotYet);
+    case TPrintCanvas::TSystem::NoHelper: return MissingHelperText();
     default: return Tekst(txt::PgNoPrinter);
     }
 }
 
-// The one printer: without printers known it is made a PDF printer that asked nobody.
-std::unique_ptr<QPrinter> MakePrinter()
+// The sheet and its printable part in pixels at the layout's resolution.
+QPageLayout SheetLayout(double marginMm)
 {
-    if (TPrintCanvas::SystemHasPrinter()) return std::make_unique<QPrinter>(QPrinter::HighResolution);
-    TNoPrintServer none;
-    return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(marginMm, marginMm, marginMm, marginMm),
+                       QPageLayout::Millimeter);
 }
 
-// The preview's own print action (Qt's, which opens Qt's print dialog).
-QAction *PreviewPrintAction(QPrintPreviewDialog &dlg)
+// Window and viewport of the fixed layout units inside the printable part dev.
+void FitLayout(QPainter &p, const QRect &dev, int pageW, int pageH)
 {
-    const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    for (QAction *a : dlg.findChildren<QAction *>())
-        if (a->text() == text) return a;
-    return nullptr;
+    const double sc = std::min(double(dev.width()) / pageW, double(dev.height()) / pageH);
+    const int vw = qRound(pageW * sc), vh = qRound(pageH * sc);
+    p.setWindow(0, 0, pageW, pageH);
+    p.setViewport(dev.left() + (dev.width() - vw) / 2, dev.top() + (dev.height() - vh) / 2, vw, vh);
+}
+
+// The one way a text and a line are drawn, into the PDF and in the preview.
+void DrawTextAt(QPainter &p, const QFont &font, int x, int y, const QString &s)
+{
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPoint(x, y + QFontMetrics(font).ascent()), s);
+}
+
+void DrawLineAt(QPainter &p, int x1, int y1, int x2, int y2, int width)
+{
+    p.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(x1, y1, x2, y2);
+}
+
+// Prints handed to the printers by the helper, one after another.
+struct TQueuedJob {
+    TPrintJob Job;
+    QString Document;
+};
+// The PDF files of jobs not handed over when the program ends go with it.
+struct TJobQueue : std::deque<TQueuedJob> {
+    ~TJobQueue()
+    {
+        for (const TQueuedJob &j : *this) ::unlink(QFile::encodeName(j.Job.File).constData());
+    }
+};
+TJobQueue g_jobs;
+QPointer<TPrintJobHandOver> g_handOver;
+
+void SavePdfCopy(const QString &file, const QString &document);
+
+void NextJob();
+
+void JobDone(const TJobResult &r)
+{
+    if (g_jobs.empty()) return;
+    const TQueuedJob done = g_jobs.front();
+    g_jobs.pop_front();
+    // The next one goes at once; the user hears of this one meanwhile.
+    NextJob();
+    if (r.Answer == TJobAnswer::Accepted) {
+        LogLine(QStringLiteral("DRUK: %1 - zadanie %2 na drukarce %3").arg(done.Job.Title).arg(r.Number).arg(done.Job.Printer));
+        QFile::remove(done.Job.File);
+        return;
+    }
+    QString text;
+    switch (r.Answer) {
+    case TJobAnswer::Refused: text = Tekst(txt::PgJobRefused) + r.ServerText; break;
+    case TJobAnswer::NoHelper: text = MissingHelperText(); break;
+    default: text = Tekst(txt::PgServerSilent); break;
+    }
+    LogLine(QStringLiteral("DRUK: %1 - drukarka %2: %3").arg(done.Job.Title, done.Job.Printer, text));
+    T10Dlg::Message(text, T10Dlg::Warning, false);
+    SavePdfCopy(done.Job.File, done.Document);
+    QFile::remove(done.Job.File);
+}
+
+void NextJob()
+{
+    if ((g_handOver && g_handOver->Running()) || g_jobs.empty()) {
+        if (g_jobs.empty()) CallHost(WindowHost().PrintState, QString());
+        return;
+    }
+    if (!g_handOver) {
+        g_handOver = new TPrintJobHandOver(QCoreApplication::instance());
+        QObject::connect(g_handOver, &TPrintJobHandOver::Done, g_handOver, &JobDone);
+    }
+    CallHost(WindowHost().PrintState, Tekst(txt::PgHandingOver) + g_jobs.front().Job.Printer);
+    g_handOver->Send(g_jobs.front().Job);
 }
 }  // namespace
 
@@ -75,22 +149,24 @@ QString StatusModelText() { return g_modelText ? g_modelText() : QString(); }
 void TPrintCanvas::SetPdfOverride(const QString &path) { g_pdfOverride = path; }
 QString TPrintCanvas::PdfOverride() { return g_pdfOverride; }
 
+int TPrintCanvas::JobsPending() { return int(g_jobs.size()); }
+
 TPrintCanvas &Printer()
 {
     static TPrintCanvas canvas;
     return canvas;
 }
 
-TPrintCanvas::TPrintCanvas() : m_printer(MakePrinter())
+TPrintCanvas::TPrintCanvas() = default;
+
+TPrintCanvas::~TPrintCanvas()
 {
-    m_printer->setPageSize(QPageSize(QPageSize::A4));
-    m_printer->setPageOrientation(QPageLayout::Portrait);
-    m_printer->setFullPage(true);
-    m_printer->setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);
-    if (!SystemHasPrinter()) m_printer->setOutputFormat(QPrinter::PdfFormat);
+    if (m_painter.isActive()) m_painter.end();
 }
 
 TPrintCanvas::TSystem TPrintCanvas::SystemState() { return g_system; }
+
+QList<TPrinterInfo> TPrintCanvas::SystemPrinters() { return g_printers; }
 
 bool TPrintCanvas::SystemAsked() { return g_asked; }
 
@@ -100,27 +176,32 @@ void TPrintCanvas::AskSystem()
 {
     g_asked = true;
     if (g_printerQuery) {
-        g_system = g_printerQuery() ? TSystem::Printers : TSystem::NoPrinters;
+        g_printers = g_printerQuery();
+        g_system = g_printers.isEmpty() ? TSystem::NoPrinters : TSystem::Printers;
         return;
     }
     if (!g_question) {
         g_question = new TPrintServerQuestion(QCoreApplication::instance());
-        QObject::connect(g_question, &TPrintServerQuestion::Answered, g_question, [](TPrintServerAnswer a) {
-            if (!g_printerQuery) g_system = FromAnswer(a);
-        });
+        QObject::connect(g_question, &TPrintServerQuestion::Answered, g_question,
+                         [](TPrintServerAnswer a, const QList<TPrinterInfo> &printers) {
+                             if (g_printerQuery) return;
+                             g_system = FromAnswer(a);
+                             g_printers = printers;
+                         });
     }
     g_question->Ask();
 }
 
-void TPrintCanvas::SetPrinterQuery(std::function<bool()> query)
+void TPrintCanvas::SetPrinterQuery(std::function<QList<TPrinterInfo>()> query)
 {
     delete g_question;  // a question under way is forgotten too (its helper ends)
     g_printerQuery = std::move(query);
     g_system = TSystem::Unknown;
+    g_printers.clear();
     g_asked = false;
 }
 
-std::function<bool()> TPrintCanvas::PrinterQuery() { return g_printerQuery; }
+std::function<QList<TPrinterInfo>()> TPrintCanvas::PrinterQuery() { return g_printerQuery; }
 
 QString TPrintCanvas::PdfFileNameFor(const QString &document)
 {
@@ -130,149 +211,235 @@ QString TPrintCanvas::PdfFileNameFor(const QString &document)
     return base + QStringLiteral(".pdf");
 }
 
-TPrintCanvas::~TPrintCanvas()
-{
-    if (m_painter.isActive()) m_painter.end();
-}
-
 void TPrintCanvas::SetPdfFile(const QString &path)
 {
-    // No file name makes Qt's printer the system's one: without printers known, one that asked nobody.
-    std::optional<TNoPrintServer> none;
-    if (path.isEmpty() && !SystemHasPrinter()) none.emplace();
-    m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setPageSize(QPageSize(QPageSize::A4));
-    m_printer->setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm), QPageLayout::Millimeter);
-    m_printer->setOutputFileName(path);
+    m_toPdf = !path.isEmpty();
+    if (m_toPdf) m_pdfFile = path;
+    if (path.isEmpty()) m_pdfFile.clear();
+}
+
+QString TPrintCanvas::TargetPrinter() const
+{
+    if (!g_pdfOverride.isEmpty() || m_toPdf || !SystemHasPrinter()) return QString();
+    for (const TPrinterInfo &p : g_printers)
+        if (p.Name == m_printer) return p.Name;
+    for (const TPrinterInfo &p : g_printers)
+        if (p.Default) return p.Name;
+    return g_printers.isEmpty() ? QString() : g_printers.front().Name;
 }
 
 bool TPrintCanvas::SetupDialog(QWidget *parent, const QString &document)
 {
     if (!g_pdfOverride.isEmpty()) return true;
+    m_document = document;
     // The next print takes a fresh answer; this one the last known.
     AskSystem();
     if (SystemHasPrinter()) {
-        // Made a PDF printer before printers were known: the system's printer now.
-        if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
-            m_printer->setOutputFormat(QPrinter::NativeFormat);
-        QPrintDialog dlg(m_printer.get(), parent);
-        return dlg.exec() == QDialog::Accepted;
+        TPrinterDialog dlg(parent, g_printers, m_toPdf ? QString() : TargetPrinter(), m_copies, m_firstPage, m_lastPage);
+        if (m_toPdf) dlg.PrinterBox->setCurrentIndex(dlg.PrinterBox->count() - 1);  // the PDF file chosen last
+        if (!dlg.Ask()) return false;
+        if (dlg.ToPdf()) return AskPdfFile(document);
+        m_toPdf = false;
+        m_printer = dlg.Printer();
+        m_copies = dlg.Copies();
+        m_firstPage = dlg.FirstPage();
+        m_lastPage = dlg.LastPage();
+        return true;
     }
     T10Dlg::Message(PdfReason(g_system), T10Dlg::Information, false);
     return AskPdfFile(document);
 }
 
-bool TPrintCanvas::AskPdfFile(const QString &document)
+QString TPrintCanvas::AskPdfName(const QString &document) const
 {
     T10Dlg::TFileQuery q;
     q.Save = true;
     q.Title = Tekst(txt::PgPdfSaveTitle);
     q.Filter = Tekst(txt::PgPdfFilter);
     q.DefaultExt = QStringLiteral("pdf");
-    q.Folder = m_printer->outputFileName().isEmpty() ? DataDir : QFileInfo(m_printer->outputFileName()).path();
+    q.Folder = m_pdfFile.isEmpty() ? DataDir : QFileInfo(m_pdfFile).path();
     q.Name = PdfFileNameFor(document);
-    const QString f = T10Dlg::AskFileName(q);
+    return T10Dlg::AskFileName(q);
+}
+
+bool TPrintCanvas::AskPdfFile(const QString &document)
+{
+    const QString f = AskPdfName(document);
     if (f.isEmpty()) return false;
     SetPdfFile(f);
     return true;
 }
 
+namespace {
+// A failed print's PDF offered as a file, in the dialog of a print without a printer.
+void SavePdfCopy(const QString &file, const QString &document)
+{
+    const QString path = Printer().AskPdfName(document);
+    if (path.isEmpty() || QFileInfo(path) == QFileInfo(file)) return;
+    QFile::remove(path);
+    if (!QFile::copy(file, path)) {
+        LogLine("DRUK: nie można zapisać pliku " + path);
+        T10Dlg::Message(Tekst(txt::EpExportFailed) + path, T10Dlg::Error, false);
+        return;
+    }
+    LogLine("DRUK: zapisano do pliku " + path);
+}
+}  // namespace
+
 bool TPrintCanvas::HasTarget() const
 {
-    // The system's printer only while the server's last answer had printers.
-    return !g_pdfOverride.isEmpty() || (m_printer->outputFormat() != QPrinter::PdfFormat && SystemHasPrinter()) ||
-           (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty());
+    return !g_pdfOverride.isEmpty() || (m_toPdf && !m_pdfFile.isEmpty()) || (!m_toPdf && SystemHasPrinter());
 }
 
 QString TPrintCanvas::PrinterName() const
 {
-    if (!g_pdfOverride.isEmpty() || m_printer->outputFormat() == QPrinter::PdfFormat)
-        return m_printer->outputFileName().isEmpty() ? Tekst(txt::EpNoPrinter) : m_printer->outputFileName();
-    return m_printer->printerName();
+    if (!g_pdfOverride.isEmpty()) return g_pdfOverride;
+    if (m_toPdf) return m_pdfFile;
+    if (SystemHasPrinter()) return TargetPrinter();
+    return Tekst(txt::EpNoPrinter);
 }
 
 bool TPrintCanvas::BeginDoc(const QString &title)
 {
-    if (m_painter.isActive()) return false;
-    if (!g_pdfOverride.isEmpty()) SetPdfFile(g_pdfOverride);
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty()) return false;
-    return BeginDocOn(m_printer.get(), title);
-}
-
-bool TPrintCanvas::BeginDocOn(QPrinter *target, const QString &title)
-{
-    if (m_painter.isActive() || !target) return false;
-    target->setDocName(title);
-    if (!m_painter.begin(target)) {
+    if (m_drawing) return false;
+    QString file;
+    if (!g_pdfOverride.isEmpty()) {
+        file = g_pdfOverride;
+    } else if (m_toPdf) {
+        file = m_pdfFile;
+    } else if (SystemHasPrinter() && !TargetPrinter().isEmpty()) {
+        QTemporaryFile tmp(QDir(QDir::tempPath()).filePath(QStringLiteral("t10-druk-XXXXXX.pdf")));
+        tmp.setAutoRemove(false);
+        if (!tmp.open()) {
+            LogLine("DRUK: nie można utworzyć pliku wydruku: " + tmp.errorString());
+            return false;
+        }
+        m_jobFile = file = tmp.fileName();
+    }
+    if (file.isEmpty()) return false;
+    auto writer = std::make_unique<QPdfWriter>(file);
+    writer->setResolution(Dpi);
+    writer->setPageLayout(SheetLayout(0));
+    writer->setTitle(title);
+    writer->setCreator(QStringLiteral("Tovra10"));
+    if (!Begin(title, writer.get())) {
         LogLine("DRUK: nie można rozpocząć wydruku " + title);
+        if (!m_jobFile.isEmpty()) QFile::remove(std::exchange(m_jobFile, QString()));
         return false;
     }
-    m_target = target;
-    // Fixed layout units: the printable part of an A4 page at 600 per inch,
-    // fitted (aspect kept) into what the device can print.
-    const QRect dev = target->pageLayout().paintRectPixels(target->resolution());
-    const double sc = std::min(double(dev.width()) / m_pageW, double(dev.height()) / m_pageH);
-    const int vw = qRound(m_pageW * sc), vh = qRound(m_pageH * sc);
-    m_painter.setWindow(0, 0, m_pageW, m_pageH);
-    m_painter.setViewport(dev.left() + (dev.width() - vw) / 2, dev.top() + (dev.height() - vh) / 2, vw, vh);
+    m_writer = std::move(writer);
+    return true;
+}
+
+bool TPrintCanvas::Begin(const QString &title, QPdfWriter *writer)
+{
+    if (writer) {
+        if (!m_painter.begin(writer)) return false;
+        FitLayout(m_painter, SheetLayout(PageMarginMm).paintRectPixels(Dpi), m_pageW, m_pageH);
+    }
+    m_drawing = true;
+    m_title = title;
     m_page = 1;
     DrawnLines.clear();
     DrawnTexts.clear();
+    m_fonts.clear();
     SetFont("Arial", 10, false);
     return true;
 }
 
 void TPrintCanvas::NewPage()
 {
-    if (!m_painter.isActive() || !m_target) return;
-    m_target->newPage();
+    if (!m_drawing) return;
+    if (m_writer) m_writer->newPage();
     ++m_page;
-}
-
-bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body,
-                           const QString &document)
-{
-    if (m_painter.isActive()) return false;
-    AskSystem();
-    const TSystem known = g_system;
-    const bool printers = known == TSystem::Printers;
-    if (!printers && known != TSystem::NoPrinters) T10Dlg::Message(PdfReason(known), T10Dlg::Information, false);
-    // Without printers known, nothing the preview shows asks a server.
-    std::optional<TNoPrintServer> none;
-    if (!printers) none.emplace();
-    // The one printer of the process: its set-up is what the preview shows and prints.
-    QPrintPreviewDialog dlg(m_printer.get(), parent);
-    dlg.setWindowTitle(Tekst(txt::PgPreviewCaption) + " - " + title);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *p) {
-        if (!BeginDocOn(p, title)) return;
-        body(*this);
-        EndDoc();
-    });
-    QAction *print = printers ? nullptr : PreviewPrintAction(dlg);
-    auto *widget = dlg.findChild<QPrintPreviewWidget *>();
-    if (print && widget) {
-        // Printing goes to a PDF file, chosen in the program's own dialog.
-        QObject::disconnect(print, &QAction::triggered, &dlg, nullptr);
-        QObject::connect(print, &QAction::triggered, &dlg, [&, known] {
-            if (known == TSystem::NoPrinters) T10Dlg::Message(PdfReason(known), T10Dlg::Information, false);
-            if (!AskPdfFile(document)) return;
-            widget->print();
-            dlg.accept();
-        });
-    }
-    // A page's height where the screen has room, never more than the screen (frame included).
-    QSize size(900, 1000);
-    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
-    dlg.resize(size);
-    return dlg.exec() == QDialog::Accepted;
 }
 
 void TPrintCanvas::EndDoc()
 {
     if (m_painter.isActive()) m_painter.end();
-    m_target = nullptr;
+    m_writer.reset();
+    m_drawing = false;
     m_page = 0;
+    if (m_jobFile.isEmpty()) return;
+    TQueuedJob j;
+    j.Job.Printer = TargetPrinter();
+    j.Job.File = std::exchange(m_jobFile, QString());
+    j.Job.Title = m_title;
+    j.Job.Copies = m_copies;
+    j.Job.FirstPage = m_firstPage;
+    j.Job.LastPage = m_lastPage;
+    j.Document = m_document;
+    g_jobs.push_back(j);
+    NextJob();
+}
+
+TPrintPages TPrintCanvas::Recording() const
+{
+    TPrintPages r;
+    r.Lines = DrawnLines;
+    r.Texts = DrawnTexts;
+    r.Fonts = m_fonts;
+    for (const TDrawnLine &l : DrawnLines) r.Pages = std::max(r.Pages, l.Page);
+    for (const TDrawnText &t : DrawnTexts) r.Pages = std::max(r.Pages, t.Page);
+    return r;
+}
+
+void TPrintCanvas::PaintPage(QPainter &p, const TPrintPages &pages, int page, const QRectF &sheet)
+{
+    p.save();
+    p.fillRect(sheet, Qt::white);
+    // The printable part of the sheet, scaled from the PDF's pixels to the sheet's.
+    const QRect full = SheetLayout(0).fullRectPixels(Dpi);
+    const QRect dev = SheetLayout(PageMarginMm).paintRectPixels(Dpi);
+    const double sx = sheet.width() / full.width(), sy = sheet.height() / full.height();
+    FitLayout(p, QRect(qRound(sheet.left() + dev.left() * sx), qRound(sheet.top() + dev.top() * sy), qRound(dev.width() * sx),
+                       qRound(dev.height() * sy)),
+              LayoutWidth, LayoutHeight);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (const TDrawnLine &l : pages.Lines)
+        if (l.Page == page) DrawLineAt(p, l.X1, l.Y1, l.X2, l.Y2, l.Width);
+    for (size_t i = 0; i < pages.Texts.size(); ++i) {
+        const TDrawnText &t = pages.Texts[i];
+        if (t.Page == page && i < pages.Fonts.size()) DrawTextAt(p, pages.Fonts[i], t.X, t.Y, t.Text);
+    }
+    p.restore();
+}
+
+bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body,
+                           const QString &document)
+{
+    if (m_drawing) return false;
+    m_document = document;
+    AskSystem();
+    const TSystem known = g_system;
+    if (known != TSystem::Printers && known != TSystem::NoPrinters) T10Dlg::Message(PdfReason(known), T10Dlg::Information, false);
+    // The pages only recorded: the preview draws them itself.
+    Begin(title, nullptr);
+    body(*this);
+    const TPrintPages pages = Recording();
+    EndDoc();
+    TPagePreview dlg(parent, Tekst(txt::PgPreviewCaption) + " - " + title, pages);
+    dlg.OnPrint = [&] {
+        if (g_pdfOverride.isEmpty()) {
+            // The printers known now; without them the reason (when not said already) and the PDF file.
+            if (SystemHasPrinter()) {
+                if (!SetupDialog(&dlg, document)) return;
+            } else {
+                if (g_system == TSystem::NoPrinters || g_system != known)
+                    T10Dlg::Message(PdfReason(g_system), T10Dlg::Information, false);
+                if (!AskPdfFile(document)) return;
+            }
+        }
+        if (!BeginDoc(title)) {
+            T10Dlg::Message(Tekst(txt::PgPrintFailed) + PrinterName(), T10Dlg::Error, false);
+            return;
+        }
+        body(*this);
+        EndDoc();
+        dlg.accept();
+    };
+    return dlg.exec() == QDialog::Accepted;
 }
 
 void TPrintCanvas::SetFont(const QString &family, int points, bool bold)
@@ -287,12 +454,6 @@ void TPrintCanvas::SetFont(const QString &family, int points, bool bold)
     m_font.setBold(bold);
     m_font.setKerning(false);
     m_font.setHintingPreference(QFont::PreferNoHinting);
-    ApplyFont();
-}
-
-void TPrintCanvas::ApplyFont()
-{
-    if (m_painter.isActive()) m_painter.setFont(m_font);
 }
 
 int TPrintCanvas::TextWidth(const QString &s) const { return QFontMetrics(m_font).horizontalAdvance(s); }
@@ -301,17 +462,15 @@ int TPrintCanvas::TextHeight(const QString &) const { return QFontMetrics(m_font
 
 void TPrintCanvas::TextOut(int x, int y, const QString &s)
 {
-    if (!m_painter.isActive()) return;
+    if (!m_drawing) return;
     DrawnTexts.push_back({m_page, x, y, m_points, m_font.bold(), s});
-    m_painter.setFont(m_font);
-    m_painter.setPen(Qt::black);
-    m_painter.drawText(QPoint(x, y + QFontMetrics(m_font).ascent()), s);
+    m_fonts.push_back(m_font);
+    if (m_painter.isActive()) DrawTextAt(m_painter, m_font, x, y, s);
 }
 
 void TPrintCanvas::Line(int x1, int y1, int x2, int y2, int width)
 {
-    if (!m_painter.isActive()) return;
+    if (!m_drawing) return;
     DrawnLines.push_back({m_page, x1, y1, x2, y2, width});
-    m_painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap));
-    m_painter.drawLine(x1, y1, x2, y2);
+    if (m_painter.isActive()) DrawLineAt(m_painter, x1, y1, x2, y2, width);
 }

@@ -1,34 +1,53 @@
 // Printing layer: a document laid out in fixed units (600 per inch over the
 // printable part of an A4 page, 100 units in from each edge) whatever the
-// printer, drawn through QPainter onto a printer or a PDF.
+// printer, drawn through QPainter into a PDF file. A print on one of the
+// system's printers is that PDF file handed to the printer by the print
+// server's helper (platform/PrintServer.h) in the background; the page
+// preview draws the recorded pages itself. Nothing here talks to a print
+// server.
 #pragma once
 #include <functional>
 #include <memory>
 #include <vector>
 #include <QFont>
+#include <QList>
 #include <QPainter>
-#include <QPrinter>
 #include <QString>
+#include "platform/PrintServer.h"
 
+class QPdfWriter;
 class QWidget;
+
+// What a document drew, page by page.
+struct TDrawnLine { int Page, X1, Y1, X2, Y2, Width; };
+struct TDrawnText { int Page, X, Y, Size; bool Bold; QString Text; };
+struct TPrintPages {
+    std::vector<TDrawnLine> Lines;
+    std::vector<TDrawnText> Texts;
+    std::vector<QFont> Fonts;  // of each text
+    int Pages = 0;
+};
 
 class TPrintCanvas {
 public:
     static constexpr int Dpi = 600;
+    // The page's printable part in layout units.
+    static constexpr int LayoutWidth = 4761, LayoutHeight = 6816;
+    using TDrawnLine = ::TDrawnLine;
+    using TDrawnText = ::TDrawnText;
 
     TPrintCanvas();
     ~TPrintCanvas();
 
-    // Where the next document goes. A file name set here (or by
-    // SetPdfOverride) prints to that PDF without asking.
-    QPrinter &Printer() { return *m_printer; }
+    // A PDF file as the target of the next documents (empty: the system's printer again).
     void SetPdfFile(const QString &path);
 
     // What is known of the system's printers. The print server is asked in the
-    // background (a helper process, never this thread), anew at each print and
+    // background (the helper, never this process), anew at each print and
     // preview; the last answer stands until the next one comes.
-    enum class TSystem { Unknown, Printers, NoPrinters, NoAnswer };
+    enum class TSystem { Unknown, Printers, NoPrinters, NoAnswer, NoHelper };
     static TSystem SystemState();
+    static QList<TPrinterInfo> SystemPrinters();
     // Starts the question unless one runs (a stand-in answers at once).
     static void AskSystem();
     // Whether the last answer had printers; never waits.
@@ -37,36 +56,41 @@ public:
     static bool SystemAsked();
     // Tests: a stand-in for the system's question, asked on this thread
     // (empty: the system's); what is known, and a question under way, is forgotten.
-    static void SetPrinterQuery(std::function<bool()> query);
-    static std::function<bool()> PrinterQuery();
+    static void SetPrinterQuery(std::function<QList<TPrinterInfo>()> query);
+    static std::function<QList<TPrinterInfo>()> PrinterQuery();
 
-    // Printer choice: the system's print dialog when the server answered with
-    // printers (it also offers a PDF file); else the reason in a box (no
-    // printer, the server does not answer or has not answered yet) and a PDF
-    // file dialog that proposes a file named after the data file and the
-    // document, in the data folder (then in the folder chosen last). False
-    // when cancelled.
+    // Printer choice: the program's printer dialog (printer, copies, pages, or
+    // a PDF file) when the server answered with printers; else the reason in a
+    // box (no printer, the server does not answer or has not answered yet, the
+    // helper is missing) and a PDF file dialog that proposes a file named after
+    // the data file and the document, in the data folder (then in the folder
+    // chosen last). False when cancelled.
     bool SetupDialog(QWidget *parent, const QString &document = QString());
     // The PDF file proposed for a document: data file name and document, in the form of a file name.
     static QString PdfFileNameFor(const QString &document);
-    // False while there is no printer and no PDF file has been chosen yet, and
-    // for the system's printer while the server's last answer had none.
+    // The PDF file name asked in the program's file dialog (empty: cancelled).
+    QString AskPdfName(const QString &document) const;
+    // False while there is no printer and no PDF file has been chosen yet.
     bool HasTarget() const;
     // Name shown for the current printer.
     QString PrinterName() const;
+    // The printer a print goes to (empty: a PDF file), its copies and pages (0 0: all).
+    QString TargetPrinter() const;
+    int Copies() const { return m_copies; }
+    int FirstPage() const { return m_firstPage; }
+    int LastPage() const { return m_lastPage; }
 
+    // A document into the PDF file, or into a PDF for the printer (handed
+    // over at EndDoc). False when there is no target or the file cannot be made.
     bool BeginDoc(const QString &title);
-    // A document on another printer (the print preview's).
-    bool BeginDocOn(QPrinter *target, const QString &title);
     // The page-exact print preview of what body prints; printing from it goes
-    // to the printer chosen there, or, without printers known, to a PDF file
-    // (named after document). A server that does not answer (or has not yet)
-    // is said first. True when the user printed.
+    // through the printer choice. A server that does not answer (or has not
+    // yet) is said first. True when the user printed.
     bool Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body,
                  const QString &document = QString());
     void NewPage();
     void EndDoc();
-    bool Printing() const { return m_painter.isActive(); }
+    bool Printing() const { return m_drawing; }
     int PageNumber() const { return m_page; }
     int PageWidth() const { return m_pageW; }
     int PageHeight() const { return m_pageH; }
@@ -78,28 +102,38 @@ public:
     int TextHeight(const QString &s) const;
     void TextOut(int x, int y, const QString &s);  // (x, y) = top-left of the text
     void Line(int x1, int y1, int x2, int y2, int width);
-    QPainter &Painter() { return m_painter; }
 
-    // What the current (or last) document drew, for checks of the layout.
-    struct TDrawnLine { int Page, X1, Y1, X2, Y2, Width; };
-    struct TDrawnText { int Page, X, Y, Size; bool Bold; QString Text; };
+    // What the current (or last) document drew, for checks of the layout and the preview.
     std::vector<TDrawnLine> DrawnLines;
     std::vector<TDrawnText> DrawnTexts;
+    TPrintPages Recording() const;
+    // One recorded page drawn into page (the whole A4 sheet) on a painter, as the PDF has it.
+    static void PaintPage(QPainter &p, const TPrintPages &pages, int page, const QRectF &sheet);
 
     // Tests and unattended runs: every document goes to this PDF (empty = off).
     static void SetPdfOverride(const QString &path);
     static QString PdfOverride();
+    // Prints being handed to a printer (the one under way included).
+    static int JobsPending();
 
 private:
-    void ApplyFont();
     bool AskPdfFile(const QString &document);
-    std::unique_ptr<QPrinter> m_printer;
-    QPrinter *m_target = nullptr;  // the printer of the open document
+    bool Begin(const QString &title, QPdfWriter *writer);
+    std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
+    bool m_drawing = false;  // a document open (into a file or only recorded)
+    bool m_toPdf = false;    // a PDF file chosen
+    QString m_pdfFile;
+    QString m_printer;  // chosen among the system's (empty: its default)
+    int m_copies = 1, m_firstPage = 0, m_lastPage = 0;
+    QString m_document;   // names the PDF file offered when a print fails
+    QString m_jobFile;    // the PDF of the open document for the printer
+    QString m_title;
+    std::vector<QFont> m_fonts;
     QFont m_font;
     int m_points = 10;
     int m_page = 0;
-    int m_pageW = 4761, m_pageH = 6816;
+    int m_pageW = LayoutWidth, m_pageH = LayoutHeight;
 };
 
 // The one canvas of the program (its printer choice is kept between prints).

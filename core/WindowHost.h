@@ -12,6 +12,7 @@ struct TWindowHost {
     std::function<void(int panel, const QString &text)> StatusText;
     std::function<int(const QString &path)> LoadDataFile;  // opens a data file: 1 done
     std::function<QMdiArea *()> MdiArea;        // where the editors open (none: top level)
+    std::function<void(const QString &text)> PrintState;  // a print being handed over (empty: none)
 };
 TWindowHost &WindowHost();
 

@@ -1,157 +1,267 @@
 #include "platform/PrintServer.h"
-#include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
-#include <utility>
-#include <cups/cups.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
+#include <mutex>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
-#include <QTimer>
+#include "platform/ExitHold.h"
+#include "platform/QueuedCall.h"
+
+extern char **environ;
 
 namespace {
 QString g_helperProgram;
+constexpr qsizetype MaxHelperOutput = 1 << 20;
 
-// Whether anything accepts a connection at the server's address: refused (or
-// no socket file) means no server; an address that cannot be reached, or a
-// name that does not resolve, a server that does not answer.
-enum class TListen { Yes, Nobody, Unreachable };
-TListen ServerListens(const char *server, int port)
+// The calls under way, stopped (their helpers killed) when the process ends by
+// exit(): the end then joins their threads, at once, and no answer is posted.
+struct TLiveCalls {
+    std::mutex Mutex;
+    std::vector<int> Stops;
+};
+std::atomic<bool> g_ending{false};
+void StopLiveCalls();
+TLiveCalls &LiveCalls()
 {
-    char portText[16];
-    std::snprintf(portText, sizeof portText, "%d", port);
-    http_addrlist_t *list = httpAddrGetList(server, AF_UNSPEC, portText);
-    if (!list) return TListen::Unreachable;
-    TListen result = TListen::Nobody;
-    for (http_addrlist_t *a = list; a; a = a->next) {
-        const int fd = ::socket(a->addr.addr.sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) continue;
-        const int rc = ::connect(fd, &a->addr.addr, socklen_t(httpAddrLength(&a->addr)));
-        const int err = errno;
-        ::close(fd);
-        if (rc == 0) {
-            result = TListen::Yes;
-            break;
-        }
-        if (err != ECONNREFUSED && err != ENOENT) result = TListen::Unreachable;
-    }
-    httpAddrFreeList(list);
-    return result;
+    static TLiveCalls calls;
+    static const bool registered = (std::atexit(StopLiveCalls), true);
+    (void)registered;
+    return calls;
+}
+void StopLiveCalls()
+{
+    g_ending = true;
+    TLiveCalls &l = LiveCalls();
+    const std::lock_guard lock(l.Mutex);
+    const uint64_t one = 1;
+    for (int fd : l.Stops)
+        if (::write(fd, &one, sizeof one) < 0) {}
 }
 
-const char *AskPrintSystem(int limitMs)
+int MsLeft(std::chrono::steady_clock::time_point end)
 {
-    const char *server = cupsServer();
-    const int port = ippPort();
-    switch (ServerListens(server, port)) {
-    case TListen::Nobody: return "none";
-    case TListen::Unreachable: return "no-answer";
-    case TListen::Yes: break;
-    }
-    http_t *http = httpConnect2(server, port, nullptr, AF_UNSPEC, cupsEncryption(), 1, limitMs, nullptr);
-    if (!http) return "no-answer";
-    cups_dest_t *dests = nullptr;
-    const int n = cupsGetDests2(http, &dests);
-    const ipp_status_t status = cupsLastError();
-    cupsFreeDests(n, dests);
-    httpClose(http);
-    if (n > 0) return "printers";
-    // "Not found": the server answered that it has no printers.
-    return status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND ? "none" : "no-answer";
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    return left > 0 ? int(left) : 0;
 }
 
-thread_local int t_noServerDepth = 0;
+// Whether fd became readable within ms (a signal's interruption counts as not yet).
+bool Readable(int fd, int ms)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms) > 0;
+}
 }  // namespace
 
-int RunPrintServerHelper(int argc, char **argv)
+TPrintHelperCall::TPrintHelperCall(const QStringList &args, int limitMs, QObject *parent) : QObject(parent)
 {
-    const int limitMs = argc > 2 ? std::clamp(std::atoi(argv[2]), 100, 600000) : TPrintServerQuestion::TimeLimitMs;
-    // Ends with the program however that ends (also when it ended before this
-    // line), and at its own limit whatever the server does.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc > 3 && ::getppid() != pid_t(std::atoll(argv[3]))) return 0;
-    ::alarm(unsigned(limitMs / 1000 + 2));
-    std::puts(AskPrintSystem(limitMs));
-    std::fflush(stdout);
-    return 0;
+    m_stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    // Joined at exit(); registered before the calls' own exit handler, which therefore runs first.
+    m_exitJoin = std::make_unique<TExitJoin>(m_thread);
+    if (m_stop >= 0) {
+        TLiveCalls &l = LiveCalls();
+        const std::lock_guard lock(l.Mutex);
+        l.Stops.push_back(m_stop);
+    }
+    std::vector<std::string> a;
+    a.reserve(size_t(args.size()) + 2);
+    a.push_back(std::to_string(QCoreApplication::applicationPid()));
+    a.push_back(std::to_string(limitMs));
+    for (const QString &s : args) a.push_back(s.toStdString());
+    m_thread = std::thread(&TPrintHelperCall::Run, this, Program().toStdString(), std::move(a), limitMs);
+}
+
+TPrintHelperCall::~TPrintHelperCall()
+{
+    // The thread kills the helper it waits for and reaps it: a moment.
+    const uint64_t one = 1;
+    if (m_stop >= 0 && ::write(m_stop, &one, sizeof one) < 0) {}
+    if (m_thread.joinable()) m_thread.join();
+    m_exitJoin.reset();
+    if (m_stop >= 0) {
+        TLiveCalls &l = LiveCalls();
+        const std::lock_guard lock(l.Mutex);
+        std::erase(l.Stops, m_stop);
+        ::close(m_stop);
+    }
+}
+
+void TPrintHelperCall::SetProgram(const QString &path) { g_helperProgram = path; }
+
+QString TPrintHelperCall::Program()
+{
+    return g_helperProgram.isEmpty()
+               ? QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(t10print::Program))
+               : g_helperProgram;
+}
+
+void TPrintHelperCall::Run(std::string program, std::vector<std::string> args, int limitMs)
+{
+    THelperRun run;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        run.StartError = errno;
+        PostToThreadOf(this, [this, run] { emit Finished(run); });
+        return;
+    }
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, out[1], 1);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    // The helper starts with every signal at its default and none blocked
+    // (its own time limit is an alarm).
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::vector<char *> argv;
+    argv.push_back(program.data());
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, program.c_str(), &files, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&files);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        run.StartError = rc;
+        PostToThreadOf(this, [this, run] { emit Finished(run); });
+        return;
+    }
+    run.Started = true;
+    m_pid = pid;
+    bool killed = false;
+    auto kill = [&] {
+        if (!killed) ::kill(pid, SIGKILL);  // gone at once, whatever it waits for
+        killed = true;
+    };
+    // Its answer, until it closes its output (it ends), the limit or the end of the question.
+    for (;;) {
+        pollfd p[2] = {{out[0], POLLIN, 0}, {m_stop, POLLIN, 0}};
+        const int left = MsLeft(end);
+        if (left == 0 || ::poll(p, 2, left) < 0) {
+            if (errno == EINTR && left > 0) continue;
+            kill();
+            break;
+        }
+        if (p[1].revents) {
+            kill();
+            break;
+        }
+        if (!p[0].revents) continue;
+        char buf[4096];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (run.Out.size() < MaxHelperOutput) run.Out.append(buf, n);
+    }
+    ::close(out[0]);
+    // It ends right after its answer; else it is killed at the limit.
+    int status = 0;
+    for (;;) {
+        const pid_t w = ::waitpid(pid, &status, killed ? 0 : WNOHANG);
+        if (w == pid || (w < 0 && errno != EINTR)) break;
+        if (w == 0 && (MsLeft(end) == 0 || Readable(m_stop, std::min(5, MsLeft(end))))) kill();
+    }
+    run.Ended = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!g_ending) PostToThreadOf(this, [this, run] { emit Finished(run); });
 }
 
 TPrintServerQuestion::TPrintServerQuestion(QObject *parent) : QObject(parent) {}
 
-TPrintServerQuestion::~TPrintServerQuestion()
+TPrintServerQuestion::~TPrintServerQuestion() { delete m_call; }
+
+qint64 TPrintServerQuestion::HelperPid() const { return m_call ? m_call->ProcessId() : 0; }
+
+namespace {
+// The helper's lines, the last one its answer.
+QList<QByteArrayList> HelperLines(const QByteArray &out)
 {
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(1000);
+    QList<QByteArrayList> lines;
+    for (const QByteArray &l : out.split('\n'))
+        if (!l.isEmpty()) lines << l.split('\t');
+    return lines;
+}
+}  // namespace
+
+TPrintServerAnswer TPrintServerQuestion::ParseList(const THelperRun &run, QList<TPrinterInfo> *printers)
+{
+    if (printers) printers->clear();
+    if (!run.Started) return TPrintServerAnswer::NoHelper;
+    const QList<QByteArrayList> lines = HelperLines(run.Out);
+    if (!run.Ended || lines.isEmpty() || lines.last() != QByteArrayList{t10print::Listed}) return TPrintServerAnswer::NoAnswer;
+    QList<TPrinterInfo> found;
+    for (const QByteArrayList &l : lines) {
+        if (l.size() != 5 || l[0] != t10print::PrinterLine || l[1].isEmpty()) continue;
+        found << TPrinterInfo{QString::fromUtf8(l[1]), QString::fromUtf8(l[4]), l[2] == "1", l[3].toInt()};
     }
-}
-
-void TPrintServerQuestion::SetProgram(const QString &path) { g_helperProgram = path; }
-
-QString TPrintServerQuestion::Program()
-{
-    return g_helperProgram.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tovra10"))
-                                     : g_helperProgram;
-}
-
-TPrintServerAnswer TPrintServerQuestion::ParseAnswer(const QByteArray &out)
-{
-    const QByteArray line = out.trimmed();
-    if (line == "printers") return TPrintServerAnswer::Printers;
-    if (line == "none") return TPrintServerAnswer::NoPrinters;
-    return TPrintServerAnswer::NoAnswer;
+    if (printers) *printers = found;
+    return found.isEmpty() ? TPrintServerAnswer::NoPrinters : TPrintServerAnswer::Printers;
 }
 
 void TPrintServerQuestion::Ask()
 {
-    if (m_process) return;
-    m_process = new QProcess(this);
-    m_process->setStandardInputFile(QProcess::nullDevice());
-    m_process->setStandardErrorFile(QProcess::nullDevice());
-    connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        const QByteArray out = m_process->readAllStandardOutput();
-        Finish(status == QProcess::NormalExit && code == 0 ? ParseAnswer(out) : TPrintServerAnswer::NoAnswer);
+    if (m_call) return;
+    m_call = new TPrintHelperCall({QLatin1String(t10print::List)}, TimeLimitMs, this);
+    connect(m_call, &TPrintHelperCall::Finished, this, [this](const THelperRun &run) {
+        m_call->deleteLater();
+        m_call = nullptr;
+        QList<TPrinterInfo> printers;
+        const TPrintServerAnswer a = ParseList(run, &printers);
+        emit Answered(a, printers);
     });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) Finish(TPrintServerAnswer::NoAnswer);
-    });
-    m_limit = new QTimer(this);
-    m_limit->setSingleShot(true);
-    connect(m_limit, &QTimer::timeout, this, [this] { Finish(TPrintServerAnswer::NoAnswer); });
-    m_limit->start(TimeLimitMs);
-    m_process->start(Program(), {QString::fromLatin1(PrintServerHelperArg), QString::number(TimeLimitMs),
-                                 QString::number(QCoreApplication::applicationPid())});
 }
 
-void TPrintServerQuestion::Finish(TPrintServerAnswer answer)
+TPrintJobHandOver::TPrintJobHandOver(QObject *parent) : QObject(parent) {}
+
+TPrintJobHandOver::~TPrintJobHandOver() { delete m_call; }
+
+qint64 TPrintJobHandOver::HelperPid() const { return m_call ? m_call->ProcessId() : 0; }
+
+TJobResult TPrintJobHandOver::ParseJob(const THelperRun &run)
 {
-    QProcess *p = std::exchange(m_process, nullptr);
-    if (!p) return;
-    p->disconnect(this);
-    if (p->state() != QProcess::NotRunning) {
-        p->kill();  // SIGKILL: gone at once, whatever it waits for
-        p->waitForFinished(1000);
+    TJobResult r;
+    if (!run.Started) {
+        r.Answer = TJobAnswer::NoHelper;
+        return r;
     }
-    p->deleteLater();
-    QTimer *limit = std::exchange(m_limit, nullptr);
-    limit->stop();
-    limit->deleteLater();
-    QMetaObject::invokeMethod(this, [this, answer] { emit Answered(answer); }, Qt::QueuedConnection);
+    const QList<QByteArrayList> lines = HelperLines(run.Out);
+    if (!run.Ended || lines.isEmpty()) return r;
+    const QByteArrayList &l = lines.last();
+    if (l.size() == 2 && l[0] == t10print::Job && l[1].toInt() > 0) {
+        r.Answer = TJobAnswer::Accepted;
+        r.Number = l[1].toInt();
+    } else if (l.size() == 2 && l[0] == t10print::Refused) {
+        r.Answer = TJobAnswer::Refused;
+        r.ServerText = QString::fromUtf8(l[1]).trimmed();
+    }
+    return r;
 }
 
-TNoPrintServer::TNoPrintServer()
+bool TPrintJobHandOver::Send(const TPrintJob &job)
 {
-    // A socket path that never exists: every question fails at once.
-    if (t_noServerDepth++ == 0) cupsSetServer("/nonexistent/t10-no-print-server");
-}
-
-TNoPrintServer::~TNoPrintServer()
-{
-    if (--t_noServerDepth == 0) cupsSetServer(nullptr);
+    if (m_call) return false;
+    m_call = new TPrintHelperCall({QLatin1String(t10print::Print), job.Printer, QString::number(job.Copies),
+                                   QString::number(job.FirstPage), QString::number(job.LastPage), job.Title, job.File},
+                                  TimeLimitMs, this);
+    connect(m_call, &TPrintHelperCall::Finished, this, [this](const THelperRun &run) {
+        m_call->deleteLater();
+        m_call = nullptr;
+        emit Done(ParseJob(run));
+    });
+    return true;
 }

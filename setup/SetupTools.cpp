@@ -77,10 +77,10 @@ bool ExtractResourceFile(const QString &folder, const QString &resourceName, con
             return false;
         }
     }
-    // Readable by every user (a shared folder); the program runnable.
+    // Readable by every user (a shared folder); the program and its helper runnable.
     QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                     QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (rel == ProgramEntry) mode |= QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    if (rel == ProgramEntry || rel == PrintHelperEntry) mode |= QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     out.setPermissions(mode);
     return out.commit();
 }

@@ -11,6 +11,8 @@ namespace T10setup {
 
 // The program the installer carries and its settings keys.
 inline const QString ProgramEntry = QStringLiteral("Tovra10");
+// The print server's helper, run by the program.
+inline const QString PrintHelperEntry = QStringLiteral("t10print");
 inline const QString LocalesKey = QStringLiteral("Software\\Velmo\\Locales");
 inline const QString ProgramKey = QStringLiteral("Software\\Velmo\\Tovra10");
 inline const QString ModuleExt = QStringLiteral("qm");

@@ -10,6 +10,7 @@ set(_patterns
   "cid.*"                  # Contact ID code lists
   "Dane/*.prd"             # monitoring-code data files
   "Tovra10"                # the program
+  "t10print"               # its print server helper
   "Tovra10.e"              # its English module
   "*.html"                 # help, Polish and English
   "*.wav" "*.png" "*.xpm" "linkkeys.bin")
@@ -33,17 +34,19 @@ foreach(_p ${_patterns})
     endif()
   endforeach()
 endforeach()
-if(NOT "Tovra10" IN_LIST _entries)
-  message(FATAL_ERROR "payload: ${BIN}/Tovra10 is missing")
-endif()
-
-# The program without its debug information.
-execute_process(COMMAND ${STRIP} --strip-debug -o ${STAGE}/Tovra10.tmp ${BIN}/Tovra10 RESULT_VARIABLE _rc)
-if(NOT _rc EQUAL 0)
-  message(FATAL_ERROR "payload: strip failed")
-endif()
-file(COPY_FILE ${STAGE}/Tovra10.tmp ${STAGE}/Tovra10 ONLY_IF_DIFFERENT)
-file(REMOVE ${STAGE}/Tovra10.tmp)
+# The programs without their debug information.
+set(_programs Tovra10 t10print)
+foreach(_p ${_programs})
+  if(NOT "${_p}" IN_LIST _entries)
+    message(FATAL_ERROR "payload: ${BIN}/${_p} is missing")
+  endif()
+  execute_process(COMMAND ${STRIP} --strip-debug -o ${STAGE}/${_p}.tmp ${BIN}/${_p} RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "payload: strip failed")
+  endif()
+  file(COPY_FILE ${STAGE}/${_p}.tmp ${STAGE}/${_p} ONLY_IF_DIFFERENT)
+  file(REMOVE ${STAGE}/${_p}.tmp)
+endforeach()
 
 # The list: every entry, the list itself, then the version.
 set(_list "")
@@ -64,7 +67,7 @@ foreach(_e ${_entries} "file.lst")
     message(FATAL_ERROR "payload: two entries give the resource name ${_n}")
   endif()
   list(APPEND _names "${_n}")
-  if(_e STREQUAL "Tovra10" OR _e STREQUAL "file.lst")
+  if(_e IN_LIST _programs OR _e STREQUAL "file.lst")
     set(_src ${STAGE}/${_e})
   else()
     set(_src ${BIN}/${_e})

@@ -15,12 +15,12 @@ set(_sig ${T10_PAYLOAD_STAGE}/payload.sig)
 add_custom_target(setup_payload
   COMMAND ${CMAKE_COMMAND} -DBIN=${T10_BIN_DIR} -DSTAGE=${T10_PAYLOAD_STAGE} -DSTRIP=${CMAKE_STRIP}
           -DVERSION=${T10_VERSION_TEXT} -P ${CMAKE_SOURCE_DIR}/setup/payload.cmake
-  BYPRODUCTS ${_qrc} ${_sig} ${T10_PAYLOAD_STAGE}/file.lst ${T10_PAYLOAD_STAGE}/Tovra10
+  BYPRODUCTS ${_qrc} ${_sig} ${T10_PAYLOAD_STAGE}/file.lst ${T10_PAYLOAD_STAGE}/Tovra10 ${T10_PAYLOAD_STAGE}/t10print
   COMMENT "Installer payload"
   VERBATIM)
 # Everything the data folder builds lands in bin first.
 get_property(_data_targets DIRECTORY ${CMAKE_SOURCE_DIR}/data PROPERTY BUILDSYSTEM_TARGETS)
-add_dependencies(setup_payload Tovra10 ${_data_targets})
+add_dependencies(setup_payload Tovra10 t10print ${_data_targets})
 
 set(_rcc_options "")
 if(NOT QT_FEATURE_zstd)

@@ -22,6 +22,7 @@ void InstallHosts()
     w.StatusText = [](int panel, const QString &text) { if (Form1) Form1->StatusText(panel, text); };
     w.LoadDataFile = [](const QString &path) { return Form1 ? Form1->LoadDataFile(path) : 0; };
     w.MdiArea = [] { return Form1 ? Form1->MdiArea : nullptr; };
+    w.PrintState = [](const QString &text) { if (Form1) Form1->PrintState(text); };
 
     TSessionHost &s = SessionHost();
     s.UpdateStatus = [] { if (Form1) Form1->UpdateStatus(); };

@@ -756,8 +756,15 @@ bool TForm1::event(QEvent *e)
 
 void TForm1::AppHint()
 {
-    const QString t = CurrentHint.contains(QLatin1Char('\r')) ? QString() : CurrentHint;
+    QString t = CurrentHint.contains(QLatin1Char('\r')) ? QString() : CurrentHint;
+    if (t.isEmpty()) t = CurrentPrintState;
     if (LabelHint->text() != t) LabelHint->setText(t);
+}
+
+void TForm1::PrintState(const QString &text)
+{
+    CurrentPrintState = text;
+    AppHint();
 }
 
 void TForm1::Wyjcie1Click(QObject *) { close(); }

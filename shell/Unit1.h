@@ -88,6 +88,8 @@ public:
     // A background settings write that failed this session, told once.
     void TellSettingsWriteFailure();
     void AppHint();
+    // A print being handed to a printer, shown where no hint is (empty: none).
+    void PrintState(const QString &text);
     void AppIdle();
     void ApplyUserRights();
     // The local-connection items (and so their shortcuts) by the link's state.
@@ -207,6 +209,7 @@ public:
     static bool PortOpen(const TPortRecord &r) { return r.Open != 0; }
 
     QString CurrentHint;  // the application's current hint text
+    QString CurrentPrintState;
 
     // The window's own caption (program name, data file). While an MDI child
     // is maximised the MDI area shows it with the child's title added.

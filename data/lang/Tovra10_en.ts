@@ -2672,6 +2672,21 @@ Initialisation, line 2</translation>
         <translation> containing the text: "</translation>
     </message>
     <message>
+        <source>Serwer wydruku nie przyjął wydruku - wydruk zostanie zapisany do pliku PDF. Odpowiedź serwera: </source>
+        <comment>64582</comment>
+        <translation>The print server did not accept the printout - the printout will be saved to a PDF file. The server's answer: </translation>
+    </message>
+    <message>
+        <source>Liczba kopii:</source>
+        <comment>64583</comment>
+        <translation>Copies:</translation>
+    </message>
+    <message>
+        <source>Wszystkie strony</source>
+        <comment>64584</comment>
+        <translation>All pages</translation>
+    </message>
+    <message>
         <source>Drukuj</source>
         <comment>64585</comment>
         <translation>Print</translation>
@@ -2730,6 +2745,16 @@ Initialisation, line 2</translation>
         <source>Serwer wydruku jeszcze nie odpowiedział - wydruk zostanie zapisany do pliku PDF.</source>
         <comment>64596</comment>
         <translation>The print server has not answered yet - the printout will be saved to a PDF file.</translation>
+    </message>
+    <message>
+        <source>Przekazywanie wydruku do drukarki: </source>
+        <comment>64597</comment>
+        <translation>Handing the printout over to the printer: </translation>
+    </message>
+    <message>
+        <source>Brak składnika drukowania - wydruk zostanie zapisany do pliku PDF. Brak pliku: </source>
+        <comment>64598</comment>
+        <translation>The printing component is missing - the printout will be saved to a PDF file. Missing file: </translation>
     </message>
     <message>
         <source>Zapisz wydruk do pliku PDF</source>
@@ -2860,6 +2885,31 @@ Initialisation, line 2</translation>
         <source>(brak drukarki - wydruk do pliku PDF)</source>
         <comment>64624</comment>
         <translation>(no printer - printout to a PDF file)</translation>
+    </message>
+    <message>
+        <source>Strony od:</source>
+        <comment>64625</comment>
+        <translation>Pages from:</translation>
+    </message>
+    <message>
+        <source>do:</source>
+        <comment>64626</comment>
+        <translation>to:</translation>
+    </message>
+    <message>
+        <source>(domyślna)</source>
+        <comment>64627</comment>
+        <translation>(default)</translation>
+    </message>
+    <message>
+        <source>(wstrzymana)</source>
+        <comment>64628</comment>
+        <translation>(stopped)</translation>
+    </message>
+    <message>
+        <source> z </source>
+        <comment>64629</comment>
+        <translation> of </translation>
     </message>
     <message>
         <source>Wydruki</source>

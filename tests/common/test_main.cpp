@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QPrinterInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include "core/PrintTarget.h"
@@ -44,9 +43,9 @@ public:
         else
             qunsetenv("LANGUAGE");
         EnglishSystemMessages();
-        // The printers are known at once, as the machine's own; the tests of
+        // No printers, known at once (a print goes to a PDF file); the tests of
         // the background question install the system's.
-        TPrintCanvas::SetPrinterQuery([] { return !QPrinterInfo::availablePrinterNames().isEmpty(); });
+        TPrintCanvas::SetPrinterQuery([] { return QList<TPrinterInfo>(); });
     }
 
 private:

@@ -38,6 +38,7 @@
 #include "comm/UnitZegar.h"
 #include "comm/async64.h"
 #include "core/DrukSG3.h"
+#include "core/PrintDialogs.h"
 #include "core/PrintTarget.h"
 #include "core/UnitPrn.h"
 #include "core/UnitConst.h"
@@ -699,7 +700,7 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString missing = QDir(tmp.path()).filePath(QStringLiteral("not-there"));
-    TPrintCanvas::SetPrinterQuery([] { return false; });
+    TPrintCanvas::SetPrinterQuery([] { return QList<TPrinterInfo>(); });
     const TNestedRow rows[] = {
         {"configuration-modem-details", [] { FindAction(QStringLiteral("Konfiguracja2"))->trigger(); },
          [](DesktopTest *t, QWidget *konf) {
@@ -752,6 +753,13 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
                                            EXPECT_TRUE(WaitFor([&] { return StackedAbove(grid, Form1); })) << StackingOf({d, grid, Form1}).toStdString();
                                        }),
                        2);
+             // The page preview (the program's own) belongs to the report window as well.
+             EXPECT_EQ(t->InsideModals([] { FormDrukSG->ShowPagePreview(); },
+                                       [&](QWidget *d, int) {
+                                           EXPECT_TRUE(qobject_cast<TPagePreview *>(d) != nullptr) << NameOf(d).toStdString();
+                                           t->ExpectBelongs(d, grid, QStringLiteral("print-grid-page-preview"));
+                                       }),
+                       1);
          }},
     };
     for (const TNestedRow &r : rows) {

@@ -47,7 +47,8 @@ pid_t HelperOf(qint64 pid)
         const QList<QByteArray> fields = s.mid(close + 2).split(' ');
         if (close < 0 || fields.size() < 2 || fields[1].toLongLong() != pid) continue;
         QFile cmd(proc.filePath(d + QStringLiteral("/cmdline")));
-        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(PrintServerHelperArg)) return pid_t(d.toLongLong());
+        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().split('\0').value(0).endsWith(QByteArray("/") + t10print::Program))
+            return pid_t(d.toLongLong());
     }
     return 0;
 }

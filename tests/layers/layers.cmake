@@ -17,7 +17,8 @@ set(_below_shell    platform core comm kv10 kv5kv6 cmx wireless)
 set(_below_main     platform core comm kv10 kv5kv6 cmx wireless shell setup)
 set(_below_setup    platform core)
 set(_below_tools    platform core)
-set(_layers platform core comm kv10 kv5kv6 cmx wireless shell main setup tools)
+set(_below_printhelper platform)
+set(_layers platform core comm kv10 kv5kv6 cmx wireless shell main setup tools printhelper)
 
 # Sets <out> to the "file:line: include" texts of every upward include under root.
 function(t10_upward_includes root out)

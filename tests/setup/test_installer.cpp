@@ -33,10 +33,10 @@ QStringList RealEntries()
     return l;
 }
 
-// The build's file an entry was made from (the program: its stripped copy).
+// The build's file an entry was made from (the program and its helper: their stripped copies).
 QString BuildFile(const QString &entry)
 {
-    return entry == ProgramEntry || entry == QStringLiteral("file.lst") ? kStage + QLatin1Char('/') + entry
+    return entry == ProgramEntry || entry == PrintHelperEntry || entry == QStringLiteral("file.lst") ? kStage + QLatin1Char('/') + entry
                                                                          : BinDir() + QLatin1Char('/') + entry;
 }
 
@@ -211,6 +211,7 @@ TEST(SetupPayload, ListComesFromTheBuildAndEndsWithTheVersion)
     EXPECT_EQ(list.last(), FormatProgramVersion(ProgramFileVersion));  // one source for both programs
     EXPECT_EQ(list[list.size() - 2], QStringLiteral("file.lst"));
     EXPECT_TRUE(list.contains(ProgramEntry));
+    EXPECT_TRUE(list.contains(PrintHelperEntry));
     // Every shipped file the build put beside the program is listed and carried byte for byte.
     for (const QString &pattern : {QStringLiteral("*.wzr"), QStringLiteral("*.wze"), QStringLiteral("*.dfc"),
                                    QStringLiteral("cid.*"), QStringLiteral("*.html"), QStringLiteral("*.wav")})
@@ -225,11 +226,13 @@ TEST(SetupPayload, ListComesFromTheBuildAndEndsWithTheVersion)
         ASSERT_TRUE(r.open(QIODevice::ReadOnly)) << qPrintable(e);
         EXPECT_EQ(r.readAll(), ReadAll(BuildFile(e))) << qPrintable(e);
     }
-    // The carried program has no debug information.
-    QProcess p;
-    p.start(QStringLiteral("readelf"), {QStringLiteral("-S"), kStage + QStringLiteral("/Tovra10")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_FALSE(p.readAllStandardOutput().contains(".debug_info"));
+    // The carried programs have no debug information.
+    for (const QString &program : {ProgramEntry, PrintHelperEntry}) {
+        QProcess p;
+        p.start(QStringLiteral("readelf"), {QStringLiteral("-S"), kStage + QLatin1Char('/') + program});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_FALSE(p.readAllStandardOutput().contains(".debug_info")) << qPrintable(program);
+    }
 }
 
 // ---- installations through the window -----------------------------------------------------
@@ -267,6 +270,7 @@ TEST_F(SetupTest, PolishInstallGivesTheBuildsFilesAndDesktopEntries)
     }
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/file.lst")));
     EXPECT_EQ(QFileInfo(target + QStringLiteral("/Tovra10")).permissions() & 0x0FFF, QFileDevice::Permissions(0x0755));
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/t10print")).permissions() & 0x0FFF, QFileDevice::Permissions(0x0755));
     EXPECT_EQ(QFileInfo(target + QStringLiteral("/cid.eng")).permissions() & 0x0FFF, QFileDevice::Permissions(0x0644));
     for (const QString &f : QDir(target).entryList(QDir::Files)) EXPECT_FALSE(IsEnglishOnly(f)) << qPrintable(f);
 

@@ -1,7 +1,6 @@
 // Event printing to PDF and the text export.
 #include <gtest/gtest.h>
 #include <QFile>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include "shell/Drukuj.h"
 #include "core/PrintTarget.h"
@@ -186,7 +185,6 @@ TEST_F(EventPrintTest, PageFrameRectangleAndListTitlePlace)
 // in the folder chosen last afterwards.
 TEST_F(EventPrintTest, PrintWithoutPrinterAsksForThePdfFile)
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
     TPrintCanvas::SetPdfOverride(QString());
     Printer().SetPdfFile(QString());
     EXPECT_FALSE(Printer().HasTarget());

@@ -8,12 +8,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include "core/DrukSG3.h"
+#include "core/PrintDialogs.h"
 #include "core/PrintTarget.h"
 #include "core/UnitConst.h"
 #include "shell/Startup.h"
@@ -271,16 +271,65 @@ TEST_F(PrintGridTest, PagePreviewShowsTheSamePagesAsThePrint)
     int previewPages = -1;
     QTimer::singleShot(0, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QPrintPreviewDialog *>(w)) {
-                if (auto *pw = d->findChild<QPrintPreviewWidget *>()) {
-                    pw->updatePreview();
-                    previewPages = pw->pageCount();
-                }
+            if (auto *d = qobject_cast<TPagePreview *>(w)) {
+                previewPages = d->PageCount();
+                d->ShowPage(2);
+                EXPECT_EQ(d->Page(), 2);
+                EXPECT_TRUE(KeepShot(d, QStringLiteral("page_preview.png")));
                 d->reject();
             }
     });
     g->ShowPagePreview();
     EXPECT_EQ(previewPages, pages);
+}
+
+namespace {
+// The box around a page's ink (pixels darker than mid-grey).
+QRect InkBox(const QImage &img)
+{
+    const QImage g = img.convertToFormat(QImage::Format_Grayscale8);
+    int l = g.width(), t = g.height(), r = -1, b = -1;
+    for (int y = 0; y < g.height(); ++y) {
+        const uchar *line = g.constScanLine(y);
+        for (int x = 0; x < g.width(); ++x)
+            if (line[x] < 128) {
+                l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+            }
+    }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+}  // namespace
+
+// The preview draws a page where the PDF has it: the same rules and texts, the
+// same box of ink on the sheet (the PDF read back at the preview's size).
+TEST_F(PrintGridTest, PagePreviewDrawsEachPageAsThePdfHasIt)
+{
+    Fill(g->SG, 4, 120, "p");
+    ASSERT_TRUE(g->PrintDocument());
+    const TPrintPages pages = Printer().Recording();
+    ASSERT_EQ(pages.Pages, PdfPages(pdf));
+    ASSERT_GE(pages.Pages, 2);
+    for (int page : {1, pages.Pages}) {
+        QProcess ppm;
+        const QString base = dir.filePath(QStringLiteral("page%1").arg(page));
+        ppm.start(QStringLiteral("pdftoppm"), {"-r", "100", "-f", QString::number(page), "-l", QString::number(page),
+                                               "-singlefile", "-png", pdf, base});
+        ASSERT_TRUE(ppm.waitForFinished(30000));
+        QImage fromPdf(base + QStringLiteral(".png"));
+        ASSERT_FALSE(fromPdf.isNull());
+        QImage shown(fromPdf.size(), QImage::Format_RGB32);
+        shown.fill(Qt::gray);
+        {
+            QPainter p(&shown);
+            TPrintCanvas::PaintPage(p, pages, page, QRectF(shown.rect()));
+        }
+        const QRect a = InkBox(shown), b = InkBox(fromPdf);
+        ASSERT_TRUE(a.isValid() && b.isValid());
+        EXPECT_LE(std::abs(a.left() - b.left()), 2) << page;
+        EXPECT_LE(std::abs(a.top() - b.top()), 2) << page;
+        EXPECT_LE(std::abs(a.right() - b.right()), 3) << page;
+        EXPECT_LE(std::abs(a.bottom() - b.bottom()), 3) << page;
+    }
 }
 
 // The page preview fits on the screen it opens on, whole (title bar and buttons too).
@@ -290,7 +339,7 @@ TEST_F(PrintGridTest, PagePreviewFitsOnTheScreen)
     QSize shown, screen;
     QTimer::singleShot(0, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QPrintPreviewDialog *>(w)) {
+            if (auto *d = qobject_cast<TPagePreview *>(w)) {
                 shown = d->frameGeometry().size();
                 screen = d->screen()->availableGeometry().size();
                 d->reject();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
-#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include "core/UnitConst.h"
@@ -135,7 +134,6 @@ TEST_F(PrintSectionsTest, PrintOfNothingSaysSo)
 // A cancelled printer choice prints nothing and leaves the cursor and the button as they were.
 TEST_F(PrintSectionsTest, CancelledPrinterChoicePrintsNothing)
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
     TPrintCanvas::SetPdfOverride(QString());
     Printer().SetPdfFile(QString());
     int asked = 0;

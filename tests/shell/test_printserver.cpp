@@ -1,27 +1,31 @@
-// The print server is asked by a helper process (the real program with its
-// hidden argument) against local servers that do not answer: the event loop
-// turns all the while, the answer comes by a signal, and a print or preview
-// meanwhile says why it goes to a PDF file. Left out: a server that answers
-// with printers (no stand-in speaks the print protocol).
+// The print server is asked by the helper program (t10print) against local
+// stand-in servers: the event loop turns all the while, the answers come by
+// signals, a print or preview without printers says why it goes to a PDF
+// file, and a print on a printer is a PDF file handed over in the background.
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include "core/DrukSG3.h"
+#include "core/PrintDialogs.h"
 #include "core/PrintTarget.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
+#include "core/WindowHost.h"
 #include "platform/PrintServer.h"
 #include "platform/T10Dlg.h"
 #include "shell/Startup.h"
@@ -31,22 +35,26 @@
 #include "PdfTools.h"
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int Slowdown = 3;
+#else
+constexpr int Slowdown = 1;
+#endif
+
 QString HelperProgram()
 {
-    return QDir(qEnvironmentVariable("T10_TEST_BIN", QCoreApplication::applicationDirPath())).filePath(QStringLiteral("Tovra10"));
+    return QDir(qEnvironmentVariable("T10_TEST_BIN", QCoreApplication::applicationDirPath())).filePath(QLatin1String(t10print::Program));
 }
 
-// The longest time between two turns of the event loop while it lives (a 5 ms timer's gaps).
+// The longest time between two turns of the event loop while it lives (a 1 ms timer's gaps).
 class TLoopGaps {
 public:
     TLoopGaps()
     {
         m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
         m_since.start();
-        m_timer.start(5);
+        m_timer.start(1);
     }
     qint64 LongestMs() const { return std::max(m_longest, m_since.elapsed()); }
 
@@ -64,40 +72,69 @@ bool RunUntil(const std::function<bool()> &done, int boundMs)
     while (!done()) {
         if (t.elapsed() > boundMs) return false;
         QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return true;
 }
 
-// The system's question (the helper) in place of the tests' stand-in, with a short time limit.
+QStringList Descriptors()
+{
+    QStringList l;
+    const QDir fd(QStringLiteral("/proc/self/fd"));
+    for (const QString &n : fd.entryList(QDir::NoDotAndDotDot | QDir::System)) l << n + "=" + QFile::symLinkTarget(fd.filePath(n));
+    return l;
+}
+
+// The system's question (the helper) in place of the tests' stand-in, with short time limits.
 class PrintServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The hand-over's PDF files are made in the test's own folder.
+        m_hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        m_wasTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
         m_query = TPrintCanvas::PrinterQuery();
         m_limit = TPrintServerQuestion::TimeLimitMs;
-        TPrintServerQuestion::SetProgram(HelperProgram());
+        m_jobLimit = TPrintJobHandOver::TimeLimitMs;
+        TPrintHelperCall::SetProgram(HelperProgram());
         TPrintServerQuestion::TimeLimitMs = LimitMs;
+        TPrintJobHandOver::TimeLimitMs = LimitMs;
         TPrintCanvas::SetPrinterQuery(nullptr);
         ASSERT_TRUE(QFile::exists(HelperProgram()));
     }
     void TearDown() override
     {
+        if (m_hadTmp)
+            qputenv("TMPDIR", m_wasTmp);
+        else
+            qunsetenv("TMPDIR");
         TPrintServerQuestion::TimeLimitMs = m_limit;
-        TPrintServerQuestion::SetProgram(QString());
+        TPrintJobHandOver::TimeLimitMs = m_jobLimit;
+        TPrintHelperCall::SetProgram(QString());
         TPrintCanvas::SetPrinterQuery(m_query);
+        TPrinterDialog::SetAnswerer(nullptr);
+        T10Dlg::SetAnswerer(nullptr);
+        T10Dlg::SetFileAnswerer(nullptr);
+        Printer().SetPdfFile(QString());
     }
     static constexpr int LimitMs = 1500;
 
 private:
-    std::function<bool()> m_query;
-    int m_limit = 0;
+    QTemporaryDir m_tmp;
+    bool m_hadTmp = false;
+    QByteArray m_wasTmp;
+    std::function<QList<TPrinterInfo>()> m_query;
+    int m_limit = 0, m_jobLimit = 0;
 };
+
+const QList<TPrinterInfo> StandInPrinters{{"Biuro", "Drukarka w biurze", true, t10print::StateIdle},
+                                          {"Magazyn", "Drukarka w magazynie", false, t10print::StateStopped}};
 
 struct TServerRow {
     const char *name;
-    int server;  // 0 nothing listens, 1 silent, 2 drops after 300 ms, 3 a name that does not resolve
+    int server;  // 0 nothing listens, 1 silent, 2 drops after 300 ms, 3 a name that does not resolve, 4 slow, 5 answers
     TPrintServerAnswer answer;
     bool atTheLimit;  // the answer is the time limit's
 };
@@ -110,10 +147,12 @@ class PrintServerAnswers : public PrintServerTest, public ::testing::WithParamIn
 TEST_P(PrintServerAnswers, EachServerGetsItsAnswer)
 {
     const TServerRow &row = GetParam();
-    TSilentPrintServer server(row.server == 2 ? 300 : 0);
+    const TServerKind kinds[] = {TServerKind::Silent, TServerKind::Silent, TServerKind::Drops,
+                                 TServerKind::Silent, TServerKind::Slow,   TServerKind::Accepts};
+    TIppPrintServer server(kinds[row.server], row.server == 2 ? 300 : 200);
     ASSERT_TRUE(server.Ok());
     QByteArray address = server.Address();
-    if (row.server == 0) address = "127.0.0.1:" + QByteArray::number(TSilentPrintServer::ClosedPort());
+    if (row.server == 0) address = "127.0.0.1:" + QByteArray::number(TIppPrintServer::ClosedPort());
     if (row.server == 3) address = "no-such-print-server.invalid";
     TPrintServerEnv env(address);
 
@@ -121,10 +160,12 @@ TEST_P(PrintServerAnswers, EachServerGetsItsAnswer)
     TPrintServerQuestion::TimeLimitMs = row.atTheLimit ? LimitMs : 4 * LimitMs;
     TPrintServerQuestion q;
     int answers = 0;
-    TPrintServerAnswer answer = TPrintServerAnswer::Printers;
-    QObject::connect(&q, &TPrintServerQuestion::Answered, [&](TPrintServerAnswer a) {
+    TPrintServerAnswer answer = TPrintServerAnswer::NoHelper;
+    QList<TPrinterInfo> printers;
+    QObject::connect(&q, &TPrintServerQuestion::Answered, [&](TPrintServerAnswer a, const QList<TPrinterInfo> &p) {
         ++answers;
         answer = a;
+        printers = p;
     });
     TLoopGaps gaps;
     QElapsedTimer t;
@@ -134,20 +175,21 @@ TEST_P(PrintServerAnswers, EachServerGetsItsAnswer)
     EXPECT_EQ(answers, 0);
     ASSERT_TRUE(RunUntil([&] { return answers > 0; }, 4 * LimitMs + 5000)) << "no answer";
     const qint64 took = t.elapsed();
-    std::printf("[answer] %s after %lld ms\n", row.name, (long long)took);
+    std::printf("[answer] %s after %lld ms, longest gap %lld ms\n", row.name, (long long)took, (long long)gaps.LongestMs());
     EXPECT_EQ(answer, row.answer);
+    EXPECT_EQ(printers, row.answer == TPrintServerAnswer::Printers ? StandInPrinters : QList<TPrinterInfo>());
     EXPECT_FALSE(q.Running());
     if (row.atTheLimit) {
         EXPECT_GE(took, LimitMs * 9 / 10);  // a coarse timer may fire a little early
     } else {
         EXPECT_LT(took, 4 * LimitMs * 9 / 10);
     }
-    if (row.server == 1 || row.server == 2) {
+    if (row.server != 0 && row.server != 3) {
         EXPECT_GE(server.Accepted(), 1) << "the helper never reached the server";
     }
     RunUntil([] { return false; }, 50);
     EXPECT_EQ(answers, 1);
-    EXPECT_LT(gaps.LongestMs(), 250) << "the event loop stood still";
+    EXPECT_LT(gaps.LongestMs(), 50 * Slowdown) << "the event loop stood still";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TServerRow{"NothingListens", 0, TPrintServerAnswer::NoPrinters, false},
                       TServerRow{"Silent", 1, TPrintServerAnswer::NoAnswer, true},
                       TServerRow{"DropsTheLine", 2, TPrintServerAnswer::NoAnswer, false},
-                      TServerRow{"UnknownName", 3, TPrintServerAnswer::NoAnswer, false}),
+                      TServerRow{"UnknownName", 3, TPrintServerAnswer::NoAnswer, false},
+                      TServerRow{"Slow", 4, TPrintServerAnswer::Printers, false},
+                      TServerRow{"ListsItsPrinters", 5, TPrintServerAnswer::Printers, false}),
     [](const ::testing::TestParamInfo<TServerRow> &i) { return std::string(i.param.name); });
 
 // A question ended while its helper waits on a silent server ends the helper at
@@ -175,31 +219,72 @@ TEST_F(PrintServerTest, TheHelperEndsWithTheQuestionAndWithItsProgram)
     {
         auto *q = new TPrintServerQuestion;
         q->Ask();
-        ASSERT_TRUE(RunUntil([&] { return server.Accepted() > 0; }, 5000));
-        const qint64 pid = q->findChild<QProcess *>()->processId();
+        ASSERT_TRUE(RunUntil([&] { return server.Accepted() > 1; }, 5000));
+        const qint64 pid = q->HelperPid();
         ASSERT_GT(pid, 0);
         QElapsedTimer t;
         t.start();
         delete q;
-        EXPECT_LT(t.elapsed(), 500);
+        EXPECT_LT(t.elapsed(), 200 * Slowdown);
         EXPECT_TRUE(gone(pid));
     }
     {
         // The helper's parent is a shell that is killed: the helper follows it.
         const int before = server.Accepted();
         QProcess shell;
-        shell.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), QStringLiteral("\"$0\" %1 60000 & echo $!; wait").arg(QLatin1String(PrintServerHelperArg)),
-                     HelperProgram()});
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" $$ 60000 list & echo $!; wait"), HelperProgram()});
         ASSERT_TRUE(shell.waitForReadyRead(5000));
         const qint64 pid = shell.readLine().trimmed().toLongLong();
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(RunUntil([&] { return server.Accepted() > before; }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return server.Accepted() > before + 1; }, 5000));
         EXPECT_FALSE(gone(pid));
         shell.kill();
         shell.waitForFinished(5000);
         EXPECT_TRUE(RunUntil([&] { return gone(pid); }, 1000)) << "the helper outlived its program";
     }
+}
+
+// The helper is small and quick: the print server's client library and the C
+// library are all it loads, and an answer without a server takes milliseconds.
+TEST_F(PrintServerTest, TheHelperIsSmallAndStartsInMilliseconds)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("readelf"), {QStringLiteral("-d"), HelperProgram()});
+    ASSERT_TRUE(ldd.waitForFinished(10000));
+    QStringList needed;
+    for (const QString &l : QString::fromLatin1(ldd.readAllStandardOutput()).split('\n'))
+        if (l.contains(QLatin1String("(NEEDED)"))) needed << l.section('[', 1).section(']', 0, 0);
+    for (const QString &lib : needed)
+        EXPECT_TRUE(lib.startsWith("libcups.") || lib.startsWith("libc.") || lib.startsWith("ld-linux") ||
+                    // the sanitizer build's runtime
+                    lib.startsWith("libasan") || lib.startsWith("libubsan") || lib.startsWith("libtsan") ||
+                    lib.startsWith("libstdc++") || lib.startsWith("libgcc_s") || lib.startsWith("libm."))
+            << lib.toStdString();
+    EXPECT_FALSE(needed.join(' ').contains("Qt")) << needed.join(' ').toStdString();
+
+    TPrintServerEnv env("127.0.0.1:" + QByteArray::number(TIppPrintServer::ClosedPort()));
+    TPrintServerQuestion q;
+    bool answered = false;
+    QObject::connect(&q, &TPrintServerQuestion::Answered, [&] { answered = true; });
+    QElapsedTimer t;
+    t.start();
+    q.Ask();
+    ASSERT_TRUE(RunUntil([&] { return answered; }, 5000));
+    std::printf("[helper] asked and answered in %lld ms\n", (long long)t.elapsed());
+    EXPECT_LT(t.elapsed(), 300 * Slowdown);
+}
+
+// The program itself never loads the print server's client library nor Qt's
+// printing (which would ask the server on the interface thread): only the helper does.
+TEST_F(PrintServerTest, TheProgramLoadsNoPrintServerLibrary)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QFileInfo(HelperProgram()).dir().filePath(QStringLiteral("Tovra10"))});
+    ASSERT_TRUE(ldd.waitForFinished(10000));
+    const QString libs = QString::fromLatin1(ldd.readAllStandardOutput());
+    ASSERT_TRUE(libs.contains(QLatin1String("libQt6Gui"))) << libs.toStdString();
+    EXPECT_FALSE(libs.contains(QLatin1String("libcups"))) << libs.toStdString();
+    EXPECT_FALSE(libs.contains(QLatin1String("PrintSupport"))) << libs.toStdString();
 }
 
 // The login box painted starts the question; the login is typed and taken
@@ -237,15 +322,40 @@ TEST_F(PrintServerTest, IsAskedInTheBackgroundAfterTheLoginBoxWasPainted)
     TLoopGaps gaps;  // while the helper waits on the server
     EXPECT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, LimitMs + 5000));
     EXPECT_EQ(TPrintCanvas::SystemState(), TPrintCanvas::TSystem::NoAnswer);
-    EXPECT_LT(gaps.LongestMs(), 250) << "the event loop stood still";
-    T10Dlg::SetAnswerer(nullptr);
-    T10Dlg::SetFileAnswerer(nullptr);
+    EXPECT_LT(gaps.LongestMs(), 50 * Slowdown) << "the event loop stood still";
     DestroyStartupWindows();
 }
 
+namespace {
+// A report of a few lines in the print grid.
+TFormDrukSG *SmallReport()
+{
+    TFormDrukSG *g = EnsureFormDrukSG();
+    g->ClearGrids();
+    g->FileTitle = "OBIEKT";
+    g->PageTitle = "KV-10 v4.6 :  Strefy";
+    g->SG->SetColCount(2);
+    g->SG->SetRowCount(3);
+    g->SG->SetCells(0, 1, "strefa");
+    return g;
+}
+
+// In the next page preview: its print (or its close when print is false).
+void InPreview(bool print)
+{
+    QTimer::singleShot(0, [print] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<TPagePreview *>(w);
+            if (!d || !d->isVisible()) continue;
+            if (print) d->PrintButton->click();
+            if (d->isVisible()) d->reject();
+        }
+    });
+}
+}  // namespace
+
 // Before the silent server's answer and after it, the preview says why and its
 // print offers the PDF file in the program's own dialog; so does a print.
-// Qt's print dialog (which would ask the server here) never opens.
 TEST_F(PrintServerTest, PrintAndPreviewSayTheServerDoesNotAnswerAndOfferThePdfFile)
 {
     TSilentPrintServer server;
@@ -267,37 +377,12 @@ TEST_F(PrintServerTest, PrintAndPreviewSayTheServerDoesNotAnswerAndOfferThePdfFi
         EXPECT_EQ(q.Title, Tekst(txt::PgPdfSaveTitle));
         return fileAnswer;
     });
-    TFormDrukSG *g = EnsureFormDrukSG();
-    g->ClearGrids();
-    g->FileTitle = "OBIEKT";
-    g->PageTitle = "KV-10 v4.6 :  Strefy";
-    g->SG->SetColCount(2);
-    g->SG->SetRowCount(3);
-    g->SG->SetCells(0, 1, "strefa");
-
-    // In the preview: its print (or a close when print is false).
-    bool qtPrintDialog = false;
-    auto inPreview = [&](bool print) {
-        QTimer::singleShot(0, [&, print] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (qobject_cast<QPrintDialog *>(w) && w->isVisible()) qtPrintDialog = true;
-                auto *d = qobject_cast<QPrintPreviewDialog *>(w);
-                if (!d || !d->isVisible()) continue;
-                if (!print) {
-                    d->reject();
-                    continue;
-                }
-                for (QAction *a : d->findChildren<QAction *>())
-                    if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) a->trigger();
-                if (d->isVisible()) d->reject();
-            }
-        });
-    };
+    TFormDrukSG *g = SmallReport();
     QElapsedTimer t;
     t.start();
     // Before any answer: the preview starts the question and says it has no answer yet.
     fileAnswer = dir.filePath("strefy.pdf");
-    inPreview(true);
+    InPreview(true);
     g->ShowPagePreview();
     EXPECT_EQ(said, QStringList{Tekst(txt::PgServerNotYet)});
     EXPECT_EQ(fileQueries, 1);
@@ -308,7 +393,7 @@ TEST_F(PrintServerTest, PrintAndPreviewSayTheServerDoesNotAnswerAndOfferThePdfFi
     // The server that did not answer: said by the preview and by a print.
     said.clear();
     t.restart();
-    inPreview(false);
+    InPreview(false);
     g->ShowPagePreview();
     EXPECT_EQ(said, QStringList{Tekst(txt::PgServerSilent)});
     said.clear();
@@ -318,19 +403,14 @@ TEST_F(PrintServerTest, PrintAndPreviewSayTheServerDoesNotAnswerAndOfferThePdfFi
     EXPECT_EQ(fileQueries, 2);
     EXPECT_GE(PdfPages(dir.filePath("druk.pdf")), 1);
     EXPECT_LT(t.elapsed(), 3000);
-    EXPECT_FALSE(qtPrintDialog);
-
-    Printer().SetPdfFile(QString());
     TPrintCanvas::SetPdfOverride(keep);
-    T10Dlg::SetAnswerer(nullptr);
-    T10Dlg::SetFileAnswerer(nullptr);
 }
 
 // Without a server the preview opens without a word, and its print tells that
 // there is no printer before it offers the PDF file, as a print does.
 TEST_F(PrintServerTest, WithoutAServerThePreviewsPrintSaysThereIsNoPrinter)
 {
-    TPrintServerEnv env("127.0.0.1:" + QByteArray::number(TSilentPrintServer::ClosedPort()));
+    TPrintServerEnv env("127.0.0.1:" + QByteArray::number(TIppPrintServer::ClosedPort()));
     TPrintCanvas::AskSystem();
     ASSERT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, 5000));
     ASSERT_EQ(TPrintCanvas::SystemState(), TPrintCanvas::TSystem::NoPrinters);
@@ -346,15 +426,13 @@ TEST_F(PrintServerTest, WithoutAServerThePreviewsPrintSaysThereIsNoPrinter)
         ++fileQueries;
         return QString();  // cancelled
     });
-    TFormDrukSG *g = EnsureFormDrukSG();
-    g->PageTitle = "KV-10 v4.6 :  Strefy";
+    TFormDrukSG *g = SmallReport();
     bool shownSilently = false;
     QTimer::singleShot(0, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QPrintPreviewDialog *>(w); d && d->isVisible()) {
+            if (auto *d = qobject_cast<TPagePreview *>(w); d && d->isVisible()) {
                 shownSilently = said.isEmpty();
-                for (QAction *a : d->findChildren<QAction *>())
-                    if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) a->trigger();
+                d->PrintButton->click();
                 d->reject();
             }
     });
@@ -363,6 +441,87 @@ TEST_F(PrintServerTest, WithoutAServerThePreviewsPrintSaysThereIsNoPrinter)
     EXPECT_EQ(said, QStringList{Tekst(txt::PgNoPrinter)});
     EXPECT_EQ(fileQueries, 1);
     TPrintCanvas::SetPdfOverride(keep);
-    T10Dlg::SetAnswerer(nullptr);
-    T10Dlg::SetFileAnswerer(nullptr);
+}
+
+// With the helper's file missing, the question, the preview and a print say
+// that the printing component is missing (no server was asked) and offer the
+// PDF file; a job for a printer known earlier says so too and offers its PDF.
+// Twenty of them leave no descriptor open.
+TEST_F(PrintServerTest, AMissingHelperIsSaidAndLeavesNothingOpen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath(QLatin1String(t10print::Program));
+    TPrintHelperCall::SetProgram(missing);
+    const QString keep = TPrintCanvas::PdfOverride();
+    TPrintCanvas::SetPdfOverride(QString());
+    const QString text = Tekst(txt::PgNoHelper) + missing;
+    QStringList said;
+    int fileQueries = 0;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        said << t;
+        return int(T10Dlg::Ok);
+    });
+    T10Dlg::SetFileAnswerer([&](const T10Dlg::TFileQuery &) {
+        ++fileQueries;
+        return dir.filePath(QStringLiteral("druk%1.pdf").arg(fileQueries));
+    });
+    TFormDrukSG *g = SmallReport();
+    auto attempt = [&] {
+        said.clear();
+        TPrintCanvas::SetPrinterQuery(nullptr);
+        Printer().SetPdfFile(QString());
+        TPrintCanvas::AskSystem();
+        if (!RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, 5000)) return false;
+        EXPECT_EQ(TPrintCanvas::SystemState(), TPrintCanvas::TSystem::NoHelper);
+        InPreview(false);
+        g->ShowPagePreview();
+        g->PrintWithSetup();
+        EXPECT_EQ(said, QStringList({text, text}));
+        return true;
+    };
+    ASSERT_TRUE(attempt());
+    const QStringList before = Descriptors();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(attempt());
+    // (a finished helper's call is deleted at a later turn of the event loop)
+    EXPECT_TRUE(RunUntil([&] { return Descriptors().size() <= before.size(); }, 2000))
+        << "open now: " << Descriptors().join(' ').toStdString() << "; before: " << before.join(' ').toStdString();
+    EXPECT_EQ(fileQueries, 21);
+
+    // Printers known, the helper gone since: the job's hand-over says so and offers its PDF file.
+    TPrintCanvas::SetPrinterQuery([] { return StandInPrinters; });
+    TPrintCanvas::AskSystem();
+    TPrinterDialog::SetAnswerer([](TPrinterDialog &) { return true; });
+    Printer().SetPdfFile(QString());
+    said.clear();
+    g->PrintWithSetup();
+    ASSERT_TRUE(RunUntil([] { return TPrintCanvas::JobsPending() == 0; }, 5000));
+    EXPECT_EQ(said, QStringList{text});
+    EXPECT_EQ(fileQueries, 22);
+    EXPECT_GE(PdfPages(dir.filePath("druk22.pdf")), 1);
+    TPrintCanvas::SetPdfOverride(keep);
+}
+
+// A process that ends by exit() (a lost display) while a helper waits on a
+// silent server ends at once: the helper is stopped before the end joins its
+// thread. (A process of its own: the test program started again.)
+TEST_F(PrintServerTest, AnExitWhileTheHelperAsksEndsAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TSilentPrintServer server;
+    ASSERT_TRUE(server.Ok());
+    TPrintServerEnv env(server.Address());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EXIT(
+        {
+            auto *call = new TPrintHelperCall({QLatin1String(t10print::List)}, 60000);
+            // Once the helper waits on the server (its probe and its connection), the end.
+            if (!RunUntil([&] { return call->ProcessId() > 0 && server.Accepted() >= 2; }, 10000)) std::_Exit(3);
+            std::exit(7);  // the call is never destroyed: the end stops it
+        },
+        ::testing::ExitedWithCode(7), "");
+    std::printf("[exit] the process with the helper made and ended in %lld ms\n", (long long)t.elapsed());
+    // The test program's start included; the helper's limit is a minute.
+    EXPECT_LT(t.elapsed(), 10000 * Slowdown);
 }

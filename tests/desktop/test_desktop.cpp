@@ -989,15 +989,24 @@ void DesktopTest::WindowsShownAgain(bool windowManager)
         SCOPED_TRACE(r.name);
         QWidget *w = r.window();
         ASSERT_NE(w, nullptr);
-        // Shown once (the About box was, at the start) and closed.
+        // Shown once (the About box was, at the start) and hidden by the program, as a modal
+        // form's end and the start-up hide their windows: the window stays made (a close
+        // would unmake it, and its next show make a new one).
+        const auto hideByProgram = [](QWidget *d) {
+            if (auto *f = dynamic_cast<TForm *>(d); f && QApplication::activeModalWidget() == d)
+                f->SetModalResult(mrCancel);
+            else
+                d->hide();
+        };
         if (r.modal) {
-            if (w != FormSplash) InsideModals(r.show, [](QWidget *, int) {});
+            if (w != FormSplash) InsideModals(r.show, [&](QWidget *d, int) { hideByProgram(d); });
         } else {
             r.show();
             ASSERT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
-            w->close();
+            hideByProgram(w);
         }
         ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+        ASSERT_NE(w->internalWinId(), 0u) << "the window was unmade";
         // A window made after it, over the whole screen.
         QWidget later;
         later.setObjectName(QStringLiteral("later"));
@@ -1036,7 +1045,7 @@ void DesktopTest::WindowsShownAgain(bool windowManager)
         } else {
             r.show();
             check(w);
-            w->close();
+            hideByProgram(w);
         }
         ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
     }

@@ -426,6 +426,25 @@ void TFormKonf::BitBtn2Click(QObject *)
     if (!folder.isEmpty()) Edit1->SetText(folder);
 }
 
+namespace {
+// A folder name ending in its separator.
+QString WithSeparator(QString dir)
+{
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return dir;
+}
+
+// Why the folder cannot become the data folder; empty when it can.
+QString DataFolderRefusal(const QString &dir)
+{
+    if (!QFileInfo(dir).isDir()) return Tekst(txt::kfNiepoprawnyKatalog) + dir;
+    // A folder the program cannot write would lose every save and event file.
+    QString why;
+    if (!SameFolder(dir, DataDir) && !FolderWritable(dir, &why)) return Tekst(txt::kfKatalogBezZapisu).arg(dir, why);
+    return QString();
+}
+}  // namespace
+
 bool TFormKonf::ApplyDataFolder()
 {
     if (m_applying) return false;  // the error box took the focus from the edit
@@ -435,17 +454,10 @@ bool TFormKonf::ApplyDataFolder()
         dir = DefaultDataFolder();
         QDir().mkpath(dir);
     }
-    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    dir = WithSeparator(dir);
     Edit1->SetText(dir);
-    bool ok = QFileInfo(dir).isDir();
-    // A folder the program cannot write would lose every save and event file.
-    QString why;
-    if (ok && !SameFolder(dir, DataDir) && !FolderWritable(dir, &why)) {
-        ok = false;
-        why = Tekst(txt::kfKatalogBezZapisu).arg(dir, why);
-    } else if (!ok) {
-        why = Tekst(txt::kfNiepoprawnyKatalog) + dir;
-    }
+    const QString why = DataFolderRefusal(dir);
+    const bool ok = why.isEmpty();
     if (ok) {
         if (!SameFolder(dir, DataDir)) {
             DataDir = dir;
@@ -463,6 +475,10 @@ bool TFormKonf::ApplyDataFolder()
 
 void TFormKonf::done(int r)
 {
+    // Esc and the window's close leave a refused folder behind: the data folder stays.
+    const QString typed = Edit1->Text().trimmed();
+    if (r != QDialog::Accepted && !typed.isEmpty() && !DataFolderRefusal(WithSeparator(typed)).isEmpty())
+        Edit1->SetText(DataDir);
     if (!ApplyDataFolder()) return;
     QDialog::done(r);
 }

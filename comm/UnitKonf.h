@@ -67,8 +67,9 @@ public:
     // error shown, the data page active) when the folder does not exist.
     bool ApplyDataFolder();
 
-    // OK, Esc and the window's close end here: the dialog stays open while
-    // the data folder is wrong.
+    // OK, Esc and the window's close end here: OK keeps the dialog open while
+    // the data folder is refused; Esc and the close leave it with the data
+    // folder unchanged.
     void done(int r) override;
 
 protected:

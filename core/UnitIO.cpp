@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <unistd.h>
 #include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -462,24 +464,51 @@ bool RenewBackup(const QString &path, QString &why)
 }  // namespace
 
 namespace {
-bool g_waitingForDisk = false;
+int g_diskWaits = 0;  // RunWhileResponsive calls under way on the UI thread
+// The UI thread's jobs reach the disk one at a time, in the order they were started.
+struct TDiskTurns {
+    std::mutex mutex;
+    std::condition_variable next;
+    quint64 given = 0, serving = 0;
+};
+TDiskTurns &DiskTurns()
+{
+    static TDiskTurns turns;
+    return turns;
+}
 }
 
-bool WaitingForDisk() { return g_waitingForDisk; }
+bool WaitingForDisk() { return g_diskWaits > 0; }
 
 void RunWhileResponsive(const std::function<void()> &job)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread() || g_waitingForDisk) {
+    if (!app || QThread::currentThread() != app->thread()) {
         job();
         return;
     }
-    g_waitingForDisk = true;
-    if (IoUi.HoldLink) IoUi.HoldLink(true);
+    // A call made while another one's job is on the disk (from its loop) waits for that job in
+    // a loop of its own, and its job too runs on a thread of its own.
+    TDiskTurns &turns = DiskTurns();
+    quint64 turn;
+    {
+        const std::lock_guard lock(turns.mutex);
+        turn = turns.given++;
+    }
+    if (g_diskWaits++ == 0 && IoUi.HoldLink) IoUi.HoldLink(true);
     QEventLoop loop;
     std::atomic<bool> done{false};
     std::thread worker([&] {
+        {
+            std::unique_lock lock(turns.mutex);
+            turns.next.wait(lock, [&] { return turns.serving == turn; });
+        }
         job();
+        {
+            const std::lock_guard lock(turns.mutex);
+            ++turns.serving;
+        }
+        turns.next.notify_all();
         done = true;
         PostToThreadOf(&loop, [&loop] { loop.quit(); });
     });
@@ -488,8 +517,7 @@ void RunWhileResponsive(const std::function<void()> &job)
     // An end of the program ends the loop early: the job is then waited for.
     if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
-    if (IoUi.HoldLink) IoUi.HoldLink(false);
-    g_waitingForDisk = false;
+    if (--g_diskWaits == 0 && IoUi.HoldLink) IoUi.HoldLink(false);
 }
 
 bool WriteFileSafely(const QString &path, const QByteArray &bytes, QString *errorText)

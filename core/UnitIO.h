@@ -34,7 +34,9 @@ extern TIoUi IoUi;
 
 // Runs job on a thread of its own while the calling (UI) thread paints in a
 // loop that takes no user input and, through IoUi.HoldLink, runs no handler of
-// the link; returns when the job is done.
+// the link; returns when the job is done. The UI thread's jobs reach the disk one
+// at a time, in the order they were started: one started (from the loop) while
+// another runs waits for it, on its own thread too.
 void RunWhileResponsive(const std::function<void()> &job);
 bool WaitingForDisk();  // true inside RunWhileResponsive
 

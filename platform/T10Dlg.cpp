@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include "platform/TApplication.h"
 
 // ---------------------------------------------------------------------------
 // message boxes
@@ -27,8 +28,10 @@ QString Title() { return DlgHost().Title ? DlgHost().Title() : QString(); }
 bool CanOwn(QWidget *owner, const QWidget *dialog)
 {
     if (!owner || owner == dialog || !owner->isVisible() || !owner->windowHandle()) return false;
+    // Whatever a window was made for (the start-up splash shown again as the about box
+    // included), shown it owns; only menus and tips do not.
     const Qt::WindowType t = owner->windowType();
-    if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::SplashScreen || t == Qt::Desktop) return false;
+    if (t == Qt::Popup || t == Qt::ToolTip || t == Qt::Desktop) return false;
     const QWindow *mine = dialog ? dialog->windowHandle() : nullptr;
     for (const QWindow *h = owner->windowHandle(); h; h = h->transientParent())
         if (mine && h == mine) return false;
@@ -99,6 +102,8 @@ QWidget *OwnerFor(const QWidget *dialog)
     return base;
 }
 
+const char *const ShownName = "t10Shown";
+
 void AttachToOwner(QWidget *w)
 {
     if (!w->isWindow()) return;
@@ -121,8 +126,18 @@ void AttachToOwner(QWidget *w)
     if (owner && h->transientParent() != owner->windowHandle()) h->setTransientParent(owner->windowHandle());
 }
 
-void AfterShow(QWidget *w)
+void AfterShow(QWidget *w, bool spontaneous)
 {
+    // A window shown again keeps the place among the display's windows it was made at, beneath
+    // those made after it; a window manager raises it as it maps, the display alone does not.
+    const Qt::WindowType t = w->windowType();
+    if (!spontaneous && w->isWindow() && t != Qt::Popup && t != Qt::ToolTip && t != Qt::Desktop) {
+        if (w->property(ShownName).toBool()) {
+            if (QWindow *h = w->windowHandle()) h->raise();
+        } else {
+            w->setProperty(ShownName, true);
+        }
+    }
     if (w != g_centreOver) return;
     g_centreOver = nullptr;
     // Qt's dialog centred itself over its parent: over its owner instead.
@@ -160,8 +175,10 @@ bool BoxShowing() { return g_boxes > 0; }
 
 void SetAnswerer(std::function<int(const QString &, Kind)> answerer) { g_answerer = std::move(answerer); }
 
+// While the program ends nobody is asked: every question gets its Cancel or No.
 int Message(const QString &text, Kind kind, bool yesNo)
 {
+    if (TApplication::Ending()) return yesNo ? No : Ok;
     const TBoxUnderWay underWay;
     if (g_answerer) return g_answerer(text, kind);
     QMessageBox box;
@@ -182,6 +199,7 @@ int Message(const QString &text, Kind kind, bool yesNo)
 
 int MessageYesNoCancel(const QString &text, Kind kind)
 {
+    if (TApplication::Ending()) return Cancel;
     const TBoxUnderWay underWay;
     if (g_answerer) return g_answerer(text, kind);
     const auto b = QMessageBox::warning(nullptr, Title(), QString(text).replace('\r', '\n'),
@@ -191,6 +209,7 @@ int MessageYesNoCancel(const QString &text, Kind kind)
 
 int MessageOkCancel(const QString &text, Kind kind)
 {
+    if (TApplication::Ending()) return Cancel;
     const TBoxUnderWay underWay;
     if (g_answerer) return g_answerer(text, kind);
     const auto b = QMessageBox::question(nullptr, Title(), QString(text).replace('\r', '\n'),
@@ -288,6 +307,7 @@ void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer) { g_fi
 
 QString AskFileName(const TFileQuery &q)
 {
+    if (TApplication::Ending()) return QString();
     QString name = g_fileAnswerer ? g_fileAnswerer(q) : ShowFileDialog(q);
     if (!name.isEmpty() && !q.DefaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += QLatin1Char('.') + q.DefaultExt;
@@ -311,6 +331,7 @@ void SetInputAnswerer(std::function<bool(const QString &, const QString &, QStri
 
 bool InputQuery(const QString &title, const QString &prompt, QString &value)
 {
+    if (TApplication::Ending()) return false;
     if (g_inputAnswerer) return g_inputAnswerer(title, prompt, value);
     bool ok = false;
     const QString t = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, value, &ok);

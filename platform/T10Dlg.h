@@ -28,9 +28,10 @@ QWidget *OwnerFor(const QWidget *dialog);
 // dialog with a parent keeps its parent's window unless a modal window, or for a modal one
 // a stay-on-top window, is above it. The application object runs it for every window as it
 // shows (the show event, before the window is mapped), and AfterShow once the window has taken
-// that event: a dialog given to another owner than its parent is then centred over its owner.
+// that event: a dialog given to another owner than its parent is then centred over its owner,
+// and a window shown again by the program is raised above the windows made after it.
 void AttachToOwner(QWidget *w);
-void AfterShow(QWidget *w);
+void AfterShow(QWidget *w, bool spontaneous = false);
 // The application object tells which window became active.
 void NoteActiveWindow(QWidget *w);
 

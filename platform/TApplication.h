@@ -16,4 +16,13 @@ public:
     // Where a caught error is also logged ("Error: " and the text); the log sets it.
     using TErrorLog = void (*)(const QString &line);
     static inline constinit TErrorLog ErrorLog = nullptr;
+
+    // Ends the program from whatever state it is in: every running event loop returns now
+    // (no window is asked whether it may close), a loop started later returns at once, our
+    // boxes, file and input dialogs and modal forms are no longer shown (each gives its
+    // Cancel or No answer), and every window is hidden.
+    static void EndNow(int returnCode);
+    static bool Ending();
+    // For tests: the program goes on after an EndNow whose loops have returned.
+    static void ResetEnding();
 };

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 #include "platform/FormPos.h"
+#include "platform/TApplication.h"
 
 TForm::TForm(QWidget *parent) : TControlT<QWidget>(parent)
 {
@@ -96,6 +97,8 @@ void TForm::Close() { Frame()->close(); }
 int TForm::ShowModal()
 {
     m_modalResult = mrNone;
+    // Nothing is shown once the program ends.
+    if (TApplication::Ending()) return m_modalResult = mrCancel;
     // The display marks only dialogs (and tool windows) as belonging to another window: a
     // form shown modally is one from then on.
     if (isWindow() && windowType() == Qt::Window) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);

@@ -75,6 +75,9 @@ void TFormSplash::showEvent(QShowEvent *e)
 void TFormSplash::ShowAbout()
 {
     if (isVisible()) hide();
+    // Shown modally it is a dialog of the program: window managers keep the boxes of a dialog
+    // above it, not those of a splash screen.
+    if (windowType() != Qt::Dialog) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     exec();
 }
 

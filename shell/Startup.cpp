@@ -47,14 +47,14 @@
 
 namespace {
 QList<QWidget **> g_created;
+bool g_allMade = false;
 
-// Starts the question for the system's printers (a helper process: this
-// thread never waits for the print server) at the first turn of the event loop
-// after the login box (or, logged in without it, the main window) was
-// painted: the start-up shows its windows first.
-class TPrinterQuestion : public QObject {
+// Runs a job at the first turn of the event loop after the login box (or,
+// logged in without it, the main window) was painted: the start-up shows its
+// windows first.
+class TAfterLoginPaint : public QObject {
 public:
-    TPrinterQuestion() { qApp->installEventFilter(this); }
+    explicit TAfterLoginPaint(std::function<void()> job) : m_job(std::move(job)) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -64,16 +64,19 @@ protected:
             if ((FormHaslo && w == FormHaslo) || (CurrentUser >= 0 && w == Form1)) {
                 m_due = true;
                 qApp->removeEventFilter(this);
-                QTimer::singleShot(0, this, [] { TPrintCanvas::AskSystem(); });
+                QTimer::singleShot(0, this, m_job);
             }
         }
         return QObject::eventFilter(o, e);
     }
 
 private:
+    std::function<void()> m_job;
     bool m_due = false;
 };
-QPointer<TPrinterQuestion> g_printerQuestion;
+// The question for the system's printers (a helper process: this thread never waits for the
+// print server), and the windows the login box does not need.
+QPointer<TAfterLoginPaint> g_printerQuestion, g_laterWindows;
 
 template <class T>
 void Create(T *&instance, const char *name, QStringList &order)
@@ -83,45 +86,83 @@ void Create(T *&instance, const char *name, QStringList &order)
     order << instance->objectName();
     g_created.prepend(reinterpret_cast<QWidget **>(&instance));
 }
+
+// The windows of the run in their order: the login's own (the main window and the password
+// dialog), the others, or both.
+void CreateWindows(QStringList &order, bool login, bool others)
+{
+    if (login) {
+        Form1 = new TForm1();
+        order << Form1->objectName();
+    }
+    if (others) {
+        Create(FormKonf, "FormKonf", order);
+        Create(FormKeypad, "FormKeypad", order);
+        Create(FormTesty, "FormTesty", order);
+        Create(FormLcdWe, "FormLcdWe", order);
+        Create(FormPager, "FormPager", order);
+        Create(FormZegar, "FormZegar", order);
+        Create(FormAwarie, "FormAwarie", order);
+        Create(FormOnLnOff, "FormOnLnOff", order);
+        Create(FormModem, "FormModem", order);
+        Create(FormModProc, "FormModProc", order);
+        Create(FormKeypad5, "FormKeypad5", order);
+    }
+    if (login) Create(FormHaslo, "FormHaslo", order);
+    if (others) {
+        Create(FormKeypad6, "FormKeypad6", order);
+        Create(FormRsCon, "FormRsCon", order);
+        Create(FormEventSort, "FormEventSort", order);
+        Create(FormDrukuj, "FormDrukuj", order);
+        Create(FormDrukSG, "FormDrukSG", order);
+        Create(FormPrn, "FormPrn", order);
+        Create(FormNewPswd, "FormNewPswd", order);
+        Create(FormIdList, "FormIdList", order);
+        Create(FormNewPlt, "FormNewPlt", order);
+        Create(FormProgUser, "FormProgUser", order);
+        Create(FormNowaCz, "FormNowaCz", order);
+        Create(FormLVLST, "FormLVLST", order);
+        Create(FormCID, "FormCID", order);
+    }
+}
+
+void AskPrintersAfterLoginPaint()
+{
+    if (!TPrintCanvas::SystemAsked()) g_printerQuestion = new TAfterLoginPaint([] { TPrintCanvas::AskSystem(); });
+}
 }
 
 QStringList CreateStartupWindows()
 {
     QStringList order;
-    Form1 = new TForm1();
-    order << Form1->objectName();
-    Create(FormKonf, "FormKonf", order);
-    Create(FormKeypad, "FormKeypad", order);
-    Create(FormTesty, "FormTesty", order);
-    Create(FormLcdWe, "FormLcdWe", order);
-    Create(FormPager, "FormPager", order);
-    Create(FormZegar, "FormZegar", order);
-    Create(FormAwarie, "FormAwarie", order);
-    Create(FormOnLnOff, "FormOnLnOff", order);
-    Create(FormModem, "FormModem", order);
-    Create(FormModProc, "FormModProc", order);
-    Create(FormKeypad5, "FormKeypad5", order);
-    Create(FormHaslo, "FormHaslo", order);
-    Create(FormKeypad6, "FormKeypad6", order);
-    Create(FormRsCon, "FormRsCon", order);
-    Create(FormEventSort, "FormEventSort", order);
-    Create(FormDrukuj, "FormDrukuj", order);
-    Create(FormDrukSG, "FormDrukSG", order);
-    Create(FormPrn, "FormPrn", order);
-    Create(FormNewPswd, "FormNewPswd", order);
-    Create(FormIdList, "FormIdList", order);
-    Create(FormNewPlt, "FormNewPlt", order);
-    Create(FormProgUser, "FormProgUser", order);
-    Create(FormNowaCz, "FormNowaCz", order);
-    Create(FormLVLST, "FormLVLST", order);
-    Create(FormCID, "FormCID", order);
-    if (!TPrintCanvas::SystemAsked()) g_printerQuestion = new TPrinterQuestion();
+    CreateWindows(order, true, true);
+    g_allMade = true;
+    AskPrintersAfterLoginPaint();
     return order;
+}
+
+void CreateLoginWindows()
+{
+    QStringList order;
+    CreateWindows(order, true, false);
+    g_allMade = false;
+    g_laterWindows = new TAfterLoginPaint([] { EnsureStartupWindows(); });
+    AskPrintersAfterLoginPaint();
+}
+
+void EnsureStartupWindows()
+{
+    if (g_allMade || !Form1) return;
+    g_allMade = true;
+    QStringList order;
+    CreateWindows(order, false, true);
 }
 
 void DestroyStartupWindows()
 {
     delete g_printerQuestion;
+    delete g_laterWindows;
+    g_allMade = false;
     for (QWidget **w : g_created) {
         delete *w;
         *w = nullptr;
@@ -173,7 +214,8 @@ int RunProgram()
     FormSplash->show();
     FormSplash->repaint();
     QCoreApplication::processEvents();
-    CreateStartupWindows();
+    // The windows the login box does not need are made once it shows.
+    CreateLoginWindows();
     InstallEndSignals();
     Form1->show();
     const int rc = QCoreApplication::exec();

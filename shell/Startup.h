@@ -7,6 +7,12 @@
 // Creates the main window and then every window of the run, in their order;
 // returns their instance names in the order they were created.
 QStringList CreateStartupWindows();
+// The program's start: the main window and the login's password dialog now,
+// the other windows at the first turn of the event loop after the login box
+// (or the main window) was painted, or at EnsureStartupWindows, whichever
+// comes first (the login's end and a start without login call it).
+void CreateLoginWindows();
+void EnsureStartupWindows();
 // Frees them again (tests; the program ends with them).
 void DestroyStartupWindows();
 // SIGTERM and SIGHUP (a log-out) end the program as its own close does.

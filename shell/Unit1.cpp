@@ -1,4 +1,5 @@
 #include "shell/Unit1.h"
+#include "platform/TApplication.h"
 #include "shell/Hosts.h"
 #include "shell/UnitHelp.h"
 #include "platform/VclControls.h"
@@ -814,8 +815,8 @@ void TForm1::EndBySignal()
         FormClose(false);
         close();
     }
-    // Ends every event loop, a modal dialog's included.
-    QCoreApplication::quit();
+    // Ends every event loop, a modal dialog's included, whatever its window says to a close.
+    TApplication::EndNow(0);
 }
 
 // The questions of a close by the user; false keeps the program running.

@@ -32,6 +32,7 @@
 #include "shell/Kv5LinkVersion.h"
 #include "shell/Splash.h"
 #include "shell/Unit1.h"
+#include "shell/Startup.h"
 #include "shell/UnitHaslo.h"
 #include "shell/UnitProgUser.h"
 #include "shell/UnitTesty.h"
@@ -95,6 +96,7 @@ void TForm1::AppIdle()
         }
         m_usersNotice = 2;
         if (ServiceSwitchGiven() && ProgUserPassword(1) == DefaultFilePassword()) {
+            EnsureStartupWindows();
             CurrentUser = 1;
             KV10V4plus1Click(KV10V4plus1);
         } else if (FormHaslo && !FormHaslo->isVisible()) {
@@ -105,6 +107,7 @@ void TForm1::AppIdle()
                 QCoreApplication::exit(0);
                 return;
             }
+            EnsureStartupWindows();
             KV10V4plus1Click(KV10V4plus1);
         }
         return;

@@ -23,6 +23,7 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "tests/common/ReadOnlyPath.h"
+#include "tests/common/UiInput.h"
 #include "tests/devices/Pty.h"
 #include "tests/shell/ShellTestUtil.h"
 #include "tests/common/Shots.h"
@@ -313,26 +314,60 @@ TEST_F(KonfTest, EmptiedEditTakesTheDataFolderBesideTheProgramAndCreatesIt)
     EXPECT_EQ(DataDir, def);
 }
 
-TEST_F(KonfTest, MissingFolderKeepsTheDialogOpenOnOkAndOnEsc)
+// A refused folder (missing, or one that takes no files) keeps the dialog open
+// on OK with the refusal shown; Esc and the window's close leave the dialog
+// without a box, the data folder unchanged and shown again in the edit.
+TEST_F(KonfTest, RefusedFolderKeepsTheDialogOpenOnOkAndEscOrCloseLeaveIt)
 {
-    const QString bad = dir.path() + "/missing/x";
-    for (const char *how : {"ok", "esc", "close"}) {
-        shown.clear();
-        bool open = false;
-        QTimer::singleShot(0, [&] {
-            FormKonf->Edit1->SetText(bad);
-            if (QByteArray(how) == "ok") FormKonf->BitBtn1->click();
-            else if (QByteArray(how) == "esc") FormKonf->reject();
-            else FormKonf->close();
-            open = FormKonf->isVisible();
-            EXPECT_EQ(FormKonf->PageControl1->ActivePage(), FormKonf->TabSheet3);
-            FormKonf->Edit1->SetText(dir.path());
-            FormKonf->reject();
-        });
-        FormKonf->exec();
-        EXPECT_TRUE(open) << how;
-        EXPECT_EQ(shown, QStringList{"Niepoprawna nazwa katalogu danych: " + bad + "/"}) << how;
-        EXPECT_EQ(DataDir, dir.path() + "/");
+    const QString missing = dir.path() + "/missing/x";
+    const QString locked = dir.path() + "/tylko do odczytu";
+    QDir().mkpath(locked);
+    TReadOnlyPath guard(locked);
+    struct TRow {
+        const char *folder;
+        QString path;
+        QString refusalStart;
+    };
+    const TRow folders[] = {
+        {"missing", missing, "Niepoprawna nazwa katalogu danych: " + missing + "/"},
+        {"read-only", locked, "Nie można zapisywać plików w katalogu danych: " + locked + "/\r"},
+    };
+    for (const TRow &f : folders) {
+        if (QByteArray(f.folder) == "read-only" && !guard.ok) continue;  // no folder can be made unwritable here
+        for (const char *how : {"ok", "esc", "close"}) {
+            SCOPED_TRACE(std::string(f.folder) + " " + how);
+            shown.clear();
+            DataFileIndex = QStringList{"sentinel"};
+            bool open = false, left = false;
+            QTimer::singleShot(0, [&] {
+                FormKonf->PageControl1->SetActivePage(FormKonf->TabSheet1);
+                FormKonf->Edit1->SetText(f.path);
+                if (QByteArray(how) == "ok") FormKonf->BitBtn1->click();
+                else if (QByteArray(how) == "esc") ui::Key(FormKonf, Qt::Key_Escape);
+                else FormKonf->close();
+                open = FormKonf->isVisible();
+                if (!open) {
+                    left = true;
+                    return;
+                }
+                EXPECT_EQ(FormKonf->PageControl1->ActivePage(), FormKonf->TabSheet3);
+                FormKonf->Edit1->SetText(dir.path());
+                FormKonf->BitBtn1->click();
+            });
+            FormKonf->exec();
+            const bool ok = QByteArray(how) == "ok";
+            EXPECT_EQ(open, ok);
+            EXPECT_EQ(left, !ok);
+            if (ok) {
+                ASSERT_EQ(shown.size(), 1);
+                EXPECT_TRUE(shown[0].startsWith(f.refusalStart)) << qPrintable(shown[0]);
+            } else {
+                EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(" | "));
+                EXPECT_EQ(FormKonf->Edit1->Text(), dir.path() + "/");
+            }
+            EXPECT_EQ(DataDir, dir.path() + "/");
+            EXPECT_EQ(DataFileIndex, QStringList{"sentinel"});
+        }
     }
 }
 

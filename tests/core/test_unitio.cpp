@@ -5,6 +5,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -491,6 +492,42 @@ TEST_F(DataFiles, TheDiskWorkRunsOffTheCallingThreadWhileItsLoopGoesOn)
     // A save goes the same way.
     holds.clear();
     ASSERT_TRUE(WriteDataFile(Path("x.K04"), *SampleRecord("VER.04"), FilePassword));
+    EXPECT_EQ(holds, (QStringList{"on", "off"}));
+    IoUi.HoldLink = nullptr;
+}
+
+// A save started from the loop of one that is still on the disk (F2 twice at
+// once) waits for it, on a thread of its own as well: the UI thread touches
+// no file, and the link is held once for both.
+TEST_F(DataFiles, ASaveStartedWhileAnotherIsOnTheDiskWaitsForItOffTheCallingThread)
+{
+    QStringList holds;
+    IoUi.HoldLink = [&](bool on) { holds << (on ? "on" : "off"); };
+    std::mutex m;
+    QStringList order;
+    std::promise<void> secondStarted;
+    QThread *secondRan = nullptr;
+    bool secondSawWaiting = false;
+    QTimer::singleShot(0, [&] {
+        secondStarted.set_value();
+        RunWhileResponsive([&] {
+            secondRan = QThread::currentThread();
+            secondSawWaiting = WaitingForDisk();
+            const std::lock_guard lock(m);
+            order << "second";
+        });
+    });
+    RunWhileResponsive([&] {
+        // Still on the disk when the second save starts.
+        EXPECT_EQ(secondStarted.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        const std::lock_guard lock(m);
+        order << "first";
+    });
+    EXPECT_EQ(order, (QStringList{"first", "second"}));
+    EXPECT_NE(secondRan, nullptr);
+    EXPECT_NE(secondRan, QThread::currentThread());
+    EXPECT_TRUE(secondSawWaiting);
+    EXPECT_FALSE(WaitingForDisk());
     EXPECT_EQ(holds, (QStringList{"on", "off"}));
     IoUi.HoldLink = nullptr;
 }

@@ -450,6 +450,7 @@ struct DesktopTest : ::testing::Test {
     void AwayAndBack(XDesk::TConnection &x, XDesk::TOtherClient &other,
                      const std::function<void(XDesk::TWindow)> &activate);
     void BoxesOverStayOnTopWindows(bool windowManager, XDesk::TConnection &x);
+    void WindowsShownAgain(bool windowManager);
 
     TRestProbe probe;
     TRestSample total;  // the sum of all watches
@@ -957,6 +958,123 @@ TEST_F(DesktopTest, BoxesComeAboveEveryStayOnTopWindowWithoutAWindowManager)
         }
     } restart;
     BoxesOverStayOnTopWindows(false, x);
+}
+
+namespace {
+struct TShownAgainRow {
+    const char *name;
+    QWidget *(*window)();
+    std::function<void()> show;  // a command (a modal window waits in its loop) or a plain show
+    bool modal;
+};
+}  // namespace
+
+// Each window that can be shown a second time after other windows were made (the About box
+// is the start-up splash, made before every other window): shown once and closed, then a window
+// of ours made after it covers the screen, and the window shown again comes above that one,
+// wholly visible, with the window manager (its stacking too) or without one. A box raised
+// while the About box shows belongs to it and comes above it. Left out: the windows that show
+// only with a link or a session (modem window, on-line end, LCD input, pager, connection
+// wizard, print windows; the stay-on-top ones among them are in the table above).
+void DesktopTest::WindowsShownAgain(bool windowManager)
+{
+    const auto plain = [](QWidget *w) { return [w] { w->show(); }; };
+    const auto command = [](const char *action) { return [action] { FindAction(QString::fromLatin1(action))->trigger(); }; };
+    const TShownAgainRow rows[] = {
+        {"about-box", [] { return static_cast<QWidget *>(FormSplash); }, command("Oprogramie1"), true},
+        {"password-change", [] { return static_cast<QWidget *>(FormHaslo); }, command("Zmianahasa1"), true},
+        {"configuration", [] { return static_cast<QWidget *>(FormKonf); }, command("Konfiguracja2"), true},
+        {"test-window", [] { return static_cast<QWidget *>(FormTesty); }, plain(FormTesty), false},
+        {"keypad-kv10", [] { return static_cast<QWidget *>(FormKeypad); }, plain(FormKeypad), false},
+        {"keypad-kv5", [] { return static_cast<QWidget *>(FormKeypad5); }, plain(FormKeypad5), false},
+        {"keypad-kv6", [] { return static_cast<QWidget *>(FormKeypad6); }, plain(FormKeypad6), false},
+        {"clock", [] { return static_cast<QWidget *>(FormZegar); }, plain(FormZegar), false},
+        {"troubles", [] { return static_cast<QWidget *>(FormAwarie); }, plain(FormAwarie), false},
+        {"new-device", [] { return static_cast<QWidget *>(FormNowaCz); }, plain(FormNowaCz), false},
+        {"level-chart", [] { return static_cast<QWidget *>(FormLVLST); }, plain(FormLVLST), false},
+    };
+    for (const TShownAgainRow &r : rows) {
+        SCOPED_TRACE(r.name);
+        QWidget *w = r.window();
+        ASSERT_NE(w, nullptr);
+        // Shown once (the About box was, at the start) and hidden by the program, as a modal
+        // form's end and the start-up hide their windows: the window stays made (a close
+        // would unmake it, and its next show make a new one).
+        const auto hideByProgram = [](QWidget *d) {
+            if (auto *f = dynamic_cast<TForm *>(d); f && QApplication::activeModalWidget() == d)
+                f->SetModalResult(mrCancel);
+            else
+                d->hide();
+        };
+        if (r.modal) {
+            if (w != FormSplash) InsideModals(r.show, [&](QWidget *d, int) { hideByProgram(d); });
+        } else {
+            r.show();
+            ASSERT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+            hideByProgram(w);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+        ASSERT_NE(w->internalWinId(), 0u) << "the window was unmade";
+        // A window made after it, over the whole screen.
+        QWidget later;
+        later.setObjectName(QStringLiteral("later"));
+        later.setWindowTitle(QStringLiteral("later"));
+        later.setGeometry(0, 0, ScreenW, ScreenH - 60);
+        later.show();
+        ASSERT_TRUE(WaitFor([&] { return later.windowHandle() && later.windowHandle()->isExposed(); }));
+        const auto check = [&](QWidget *shown) {
+            EXPECT_EQ(shown, w) << NameOf(shown).toStdString();
+            EXPECT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); })) << "never shown";
+            EXPECT_TRUE(WaitFor([&] {
+                return DisplayStacksAbove(w, &later) && (!windowManager || StackedAbove(w, &later)) && Covering(w).isEmpty();
+            })) << NameOf(w).toStdString() << ": covered by " << Covering(w).join("; ").toStdString()
+                << "; above the later window on the display: " << DisplayStacksAbove(w, &later);
+            Shot(QStringLiteral("desktop-again-%1-%2").arg(QLatin1String(r.name), windowManager ? "wm" : "bare"));
+        };
+        if (r.modal) {
+            TRealBoxes real(this);
+            const int n = InsideModals(r.show, [&](QWidget *shown, int k) {
+                if (k > 0) return;
+                check(shown);
+                if (shown != FormSplash) return;
+                // A read's box while the About box shows.
+                EXPECT_EQ(InsideModals([] { T10Dlg::Message(QStringLiteral("Centrala alarmowa nie odpowiada."), T10Dlg::Error, false); },
+                                       [&](QWidget *box, int) {
+                                           const QString t = NotTransientFor(box, FormSplash);
+                                           EXPECT_TRUE(t.isEmpty()) << t.toStdString();
+                                           EXPECT_TRUE(WaitFor([&] {
+                                               return box->windowHandle() && box->windowHandle()->isExposed() &&
+                                                      DisplayStacksAbove(box, FormSplash) && Covering(box).isEmpty();
+                                           })) << "box over the About box: covered by " << Covering(box).join("; ").toStdString();
+                                       }),
+                          1);
+            });
+            EXPECT_GE(n, 1) << messages.join("; ").toStdString();
+        } else {
+            r.show();
+            check(w);
+            hideByProgram(w);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); }));
+    }
+}
+
+TEST_F(DesktopTest, WindowsShownAgainComeAboveTheWindowsMadeAfterThem)
+{
+    WindowsShownAgain(true);
+}
+
+TEST_F(DesktopTest, WindowsShownAgainComeAboveTheWindowsMadeAfterThemWithoutAWindowManager)
+{
+    DesktopSession::StopWindowManager();
+    struct TRestart {
+        ~TRestart()
+        {
+            std::string e;
+            if (!DesktopSession::StartWindowManager(&e)) ADD_FAILURE() << "window manager: " << e;
+        }
+    } restart;
+    WindowsShownAgain(false);
 }
 
 int main(int argc, char **argv)

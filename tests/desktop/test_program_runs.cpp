@@ -21,6 +21,7 @@
 #include "tests/common/DataFiles.h"
 #include "tests/common/PrintServerStandIn.h"
 #include "platform/PrintServer.h"
+#include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/XClients.h"
 
 namespace {
@@ -104,7 +105,7 @@ public:
         return true;
     }
 
-    void Start(QProcess &p, const QStringList &args) const
+    void Start(QProcess &p, const QStringList &args, const QString &program = QStringLiteral("Tovra10")) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", m_home.path());
@@ -116,7 +117,7 @@ public:
         p.setWorkingDirectory(m_home.path());
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString bin = qEnvironmentVariable("T10_TEST_BIN", QCoreApplication::applicationDirPath());
-        p.start(QDir(bin).filePath(QStringLiteral("Tovra10")), args);
+        p.start(QDir(bin).filePath(program), args);
     }
 
     QString Data;
@@ -245,19 +246,24 @@ INSTANTIATE_TEST_SUITE_P(Ways, ProgramEnd,
                          [](const ::testing::TestParamInfo<TEndWay> &i) { return std::string(i.param.name); });
 
 // From the process's start to the main window with the login box mapped (or,
-// started with /serw and no login, the main window by its caption): 10 starts of each.
+// started with /serw and no login, the main window by its caption), beside a
+// trivial Qt program's one dialog, started in turns: 10 starts of each, the
+// time to the map and the processor time the process had used by then.
 TEST(StartupBench, LoginBoxMapsWithin300Ms)
 {
     T10_BENCHMARK_ONLY();
     struct TRow {
         const char *what;
+        QString program;
         QStringList args;
-        bool login;
+        QString title;
+        std::vector<double> ms, cpuMs;
     };
-    const TRow rows[] = {{"login box", {}, true}, {"/serw, main window", {QStringLiteral("/serw")}, false}};
-    for (const TRow &row : rows) {
-        std::vector<double> ms;
-        for (int run = 0; run < 10; ++run) {
+    TRow rows[] = {{"trivial Qt program", QStringLiteral("t10_trivial_qt"), {}, QStringLiteral("Trivial"), {}, {}},
+                   {"login box", QStringLiteral("Tovra10"), {}, LoginTitle(), {}, {}},
+                   {"/serw, main window", QStringLiteral("Tovra10"), {QStringLiteral("/serw")}, QStringLiteral("Tovra10"), {}, {}}};
+    for (int run = 0; run < 10; ++run) {
+        for (TRow &row : rows) {
             TProgramHome home;
             ASSERT_TRUE(home.Valid());
             TXWatch x;
@@ -265,20 +271,29 @@ TEST(StartupBench, LoginBoxMapsWithin300Ms)
             QProcess p;
             QElapsedTimer t;
             t.start();
-            home.Start(p, row.args);
-            ASSERT_TRUE(p.waitForStarted(10000));
+            home.Start(p, row.args, row.program);
+            ASSERT_TRUE(p.waitForStarted(10000)) << row.program.toStdString();
             const pid_t pid = pid_t(p.processId());
-            const QString title = row.login ? LoginTitle() : QStringLiteral("Tovra10");
-            ASSERT_TRUE(x.WaitMapped(pid, title, 30000));
-            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            ASSERT_TRUE(x.WaitMapped(pid, row.title, 30000)) << row.what;
+            row.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            row.cpuMs.push_back(double(DesktopSession::ProcessCpuMs(pid)));
             ::kill(pid, SIGTERM);
             ASSERT_TRUE(p.waitForFinished(30000));
         }
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const long under = std::count_if(ms.begin(), ms.end(), [](double v) { return v < 300.0; });
-        std::printf("[start] %-20s min %6.1f ms, median %6.1f ms, max %6.1f ms; %ld of 10 under 300 ms\n", row.what,
-                    sorted.front(), (sorted[4] + sorted[5]) / 2, sorted.back(), under);
-        std::fflush(stdout);
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return (v[4] + v[5]) / 2;
+    };
+    const double refMs = median(rows[0].ms), refCpu = std::max(1.0, median(rows[0].cpuMs));
+    for (const TRow &row : rows) {
+        std::vector<double> sorted = row.ms;
+        std::sort(sorted.begin(), sorted.end());
+        const long under = std::count_if(row.ms.begin(), row.ms.end(), [](double v) { return v < 300.0; });
+        std::printf("[start] %-20s min %6.1f ms, median %6.1f ms (%.2f x), max %6.1f ms; %ld of 10 under 300 ms; "
+                    "processor time by the map median %5.1f ms (%.2f x)\n",
+                    row.what, sorted.front(), median(row.ms), median(row.ms) / refMs, sorted.back(), under,
+                    median(row.cpuMs), median(row.cpuMs) / refCpu);
+    }
+    std::fflush(stdout);
 }

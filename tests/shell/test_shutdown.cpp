@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include "core/SaveTemps.h"
 #include "core/UnitIO.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "platform/T10Settings.h"
+#include "platform/TApplication.h"
 #include "platform/TermSignals.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
@@ -80,8 +82,14 @@ TEST_P(EndSignal, EndsTheProgramAsItsCloseDoes)
     DataDir = data.path() + QStringLiteral("/t10-end-signal/");
     DataReadDone = true;  // unsaved data do not hold a log-out up
 
-    ::raise(GetParam());
-    ASSERT_TRUE(WaitFor([] { return !Form1->isVisible(); }, 3000));
+    // The signal ends the main loop.
+    QTimer::singleShot(0, qApp, [] { ::raise(GetParam()); });
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    TApplication::ResetEnding();
+    EXPECT_FALSE(Form1->isVisible());
     EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
     EXPECT_FALSE(Form1->PortOpen(Form1->PortRS));
     EXPECT_EQ(TRegistry(RegistryKey).ReadString("DataPath"), data.path() + QStringLiteral("/t10-end-signal/"));

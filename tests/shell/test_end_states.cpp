@@ -92,9 +92,11 @@ struct EndStates : ::testing::TestWithParam<TEndRow> {
         ResetSharedData();
         ASSERT_TRUE(dir.isValid());
         QDir(dir.path()).mkpath(QStringLiteral("Dane"));
-        DataDir = dir.filePath(QStringLiteral("Dane")) + QLatin1Char('/');
         FormSplash = new TFormSplash();
         CreateStartupWindows();
+        // After the windows: the main window takes the data folder of the settings.
+        DataDir = dir.filePath(QStringLiteral("Dane")) + QLatin1Char('/');
+        DataFileIndex.clear();
         CurrentUser = 1;
         ProgUsers[1].Rights = 0xFFFF;
         FilePassword = QStringLiteral("7395");

@@ -911,7 +911,10 @@ class Kv10BegunReply : public Kv10Session, public ::testing::WithParamInterface<
 TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
 {
     const RsBegunCase &c = GetParam();
-    const int interval = 1000;
+    // Long enough that the rest of a block reply at the port's speed, the margin and
+    // a late timer stay well within a second interval.
+    const int restMs = LineMs(SerialPort->Comm(), c.longest);
+    const int interval = std::max(1000, 2 * restMs + 700);
     MakePanel(6);
     WorkingData(6);
     DataFileName = DataDir + "Obiekt.K06";
@@ -948,7 +951,7 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     // further interval is far beyond it.
     const qint64 gap = at[silent + 1] - at[silent];
     EXPECT_GE(gap, interval - 20);
-    EXPECT_LT(gap, interval + LineMs(SerialPort->Comm(), c.longest) + 100 + 400) << log.toStdString();
+    EXPECT_LT(gap, interval + restMs + 100 + 400) << log.toStdString();
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again.

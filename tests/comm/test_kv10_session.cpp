@@ -904,6 +904,7 @@ struct RsBegunCase {
     const char *command;   // the command left unanswered but for the bytes
     int longest;           // the step's longest reply
     std::function<QByteArray(const TKv10Panel &)> bytes;
+    bool begun = true;     // false: noise that can begin no reply (no answer at all)
 };
 class Kv10BegunReply : public Kv10Session, public ::testing::WithParamInterface<RsBegunCase> {};
 }  // namespace
@@ -952,7 +953,7 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     const qint64 gap = at[silent + 1] - at[silent];
     EXPECT_GE(gap, interval - 20);
     EXPECT_LT(gap, interval + restMs + 100 + 400) << log.toStdString();
-    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 1) << log.toStdString();
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again.
     EXPECT_TRUE(sent[silent + 1].startsWith(QString::fromLatin1(c.command).left(5))) << sent.join(' ').toStdString();
@@ -968,6 +969,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RsBegunCase{"ReadFirstByte", RsStep::Read, "RD.PCF1", RsBlockReplySize,
                     [](const TKv10Panel &) { return QByteArray("\x01", 1); }},
+        RsBegunCase{"ReadNoise", RsStep::Read, "RD.PCF1", RsBlockReplySize,
+                    [](const TKv10Panel &) { return QByteArray("\x5A\x33\xA5", 3); }, false},
         RsBegunCase{"ReadCutShort", RsStep::Read, "RD.PCF1", RsBlockReplySize,
                     [](const TKv10Panel &p) { return p.BlockReply(1).left(100); }},
         RsBegunCase{"EventsFirstByte", RsStep::Events, "RD.PCF5", RsBlockReplySize,

@@ -1419,6 +1419,7 @@ struct SessionBegunCase {
     SessionStepKind step;
     QByteArray bytes;  // what arrives of the reply (a header cut short: under 16 bytes)
     int longest;       // the step's longest reply, in the bytes its handler needs
+    bool begun = true; // false: noise that can begin no reply (no answer at all)
 };
 class SessionBegunReply : public ModemTransfer, public ::testing::WithParamInterface<SessionBegunCase> {};
 }  // namespace
@@ -1517,7 +1518,7 @@ TEST_P(SessionBegunReply, IsAwaitedForItsRestOnlyThenTheFrameGoesAgain)
     // The rest's line time, the margin and a loaded machine's late timers; a whole
     // further interval is far beyond it.
     EXPECT_LT(gap, interval + LineMs(SerialPort->Comm(), c.longest) + 100 + 400) << log.toStdString();
-    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 1) << log.toStdString();
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
     // The step timed out as a silent one and goes on from the frame sent again.
     switch (c.step) {
     case K::Start:
@@ -1553,6 +1554,8 @@ INSTANTIATE_TEST_SUITE_P(
         SessionBegunCase{"EndFirstByte", SessionStepKind::End, QByteArray("\x01", 1), ModemReplyHeader},
         SessionBegunCase{"EndCutShort", SessionStepKind::End, QByteArray("\x01OK\x00\x12\x34\x56", 7), ModemReplyHeader},
         SessionBegunCase{"ReadFirstByte", SessionStepKind::Read, QByteArray("\x01", 1), ModemReplyHeader + 128 + 1},
+        SessionBegunCase{"ReadNoise", SessionStepKind::Read, QByteArray("\x5A\x0D\xA5", 3), 0, false},
+        SessionBegunCase{"OnlineNoise", SessionStepKind::Online, QByteArray("\x5A\x0D\xA5", 3), 0, false},
         SessionBegunCase{"ReadCutShort", SessionStepKind::Read, QByteArray("\x01OK").append(QByteArray(12, '\x33')),
                          ModemReplyHeader + 128 + 1},
         SessionBegunCase{"WriteFirstByte", SessionStepKind::WriteFirst, QByteArray("\x01", 1), ModemReplyHeader},

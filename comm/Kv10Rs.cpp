@@ -32,8 +32,8 @@ const QByteArray OkPattern("\x01OK.PCF", 7);
 const QByteArray NgPattern("\x01NG.", 4);
 
 namespace {
-constexpr int BlockReplySize = 266;
-constexpr int AckSize = 9;
+constexpr int BlockReplySize = RsBlockReplySize;
+constexpr int AckSize = RsAckSize;
 
 void TellDeferred()
 {

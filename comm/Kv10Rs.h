@@ -11,6 +11,11 @@
 
 class TSerialPort;
 
+// A block reply: 0x01 "OK.PCF", the block digit, a byte, 256 data bytes and their XOR.
+constexpr int RsBlockReplySize = 266;
+// The reply to a write step: 0x01 "OK.PCF", the block digit and a byte.
+constexpr int RsAckSize = 9;
+
 extern std::uint8_t RsReadBlock;
 extern std::uint8_t RsReadRetries;
 extern std::uint8_t RsWriteBlock;

@@ -68,7 +68,7 @@ bool StepDone()
 
 void HandleRead()
 {
-    while (SerialPort->Available() >= 7) {
+    while (SerialPort->Available() >= LcdDataFrameSize) {
         TLcdFrame f;
         if (CheckLcdFrame(Unread(*SerialPort), &f) && f.Command == lcdcmd::Data) {
             TLcdKeypadImage &img = Image();
@@ -89,7 +89,7 @@ void HandleRead()
 void HandleWrite()
 {
     // The write opens with reading the keypad's version bytes (a 7-byte reply).
-    while (SerialPort->Available() >= (LcdAddress == 0 ? 7 : 3)) {
+    while (SerialPort->Available() >= (LcdAddress == 0 ? LcdDataFrameSize : LcdAckFrameSize)) {
         TLcdFrame f;
         if (!CheckLcdFrame(Unread(*SerialPort), &f)) {
             DropOldest();

@@ -23,6 +23,9 @@ constexpr std::uint8_t End = 0x40;    // also the panel's end acknowledgement
 constexpr std::uint8_t Data = 0x24;   // panel: the 4 bytes read
 constexpr std::uint8_t Ack = 0x30;    // panel: write acknowledged
 }
+// The panel's frames: FF, the command, (command & 0x0F) data bytes, the check.
+constexpr int LcdDataFrameSize = 7;
+constexpr int LcdAckFrameSize = 3;
 
 // A frame found in received bytes.
 struct TLcdFrame {

@@ -297,12 +297,6 @@ QByteArray TSerialPort::PortInput()
     return port;
 }
 
-bool TSerialPort::AnswerArriving(std::uint64_t mark, const std::function<bool(std::uint8_t)> &canBegin)
-{
-    const QByteArray arrived = ArrivedSince(mark);
-    return std::any_of(arrived.cbegin(), arrived.cend(), [&](char c) { return canBegin(std::uint8_t(c)); });
-}
-
 qint64 TSerialPort::MsSinceInput() const
 {
     if (m_lastInputNs < 0) return std::numeric_limits<qint32>::max();

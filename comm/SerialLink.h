@@ -26,15 +26,13 @@ public:
     std::uint16_t Available() const;
     // Input not yet handled: in the ring, or still in the port and its driver.
     bool InputWaiting() const;
-    // Bytes put into the ring since the link was made; a mark for AnswerArriving.
+    // Bytes put into the ring since the link was made; a mark for ArrivedSince.
     std::uint64_t Received() const { return m_received; }
-    // An answer has begun to arrive: among the bytes that came after the mark and
-    // are not yet taken (in the ring, or still in the port and its driver) is one
-    // that can begin it. Bytes a handler has already seen (the LF that ends a
-    // line taken up to its CR) are before the mark. No handler runs meanwhile.
-    bool AnswerArriving(std::uint64_t mark, const std::function<bool(std::uint8_t)> &canBegin);
     // The bytes that came after the mark and are not yet taken, in order: those
-    // in the ring, then those still in the port and its driver.
+    // in the ring, then those still in the port and its driver (what an answer
+    // that has begun to arrive has brought so far). Bytes a handler has already
+    // seen (the LF that ends a line taken up to its CR) are before the mark. No
+    // handler runs meanwhile.
     QByteArray ArrivedSince(std::uint64_t mark);
     // Bytes still in the port and its driver, not yet in the ring (a copy; no
     // handler runs meanwhile).

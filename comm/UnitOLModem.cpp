@@ -14,9 +14,7 @@
 QByteArray ModemKeyFrame;
 
 namespace {
-constexpr int ModemStateReplySize = 44;
-constexpr int ModemTroubleReplySize = 18;
-constexpr int ClockReplySize = 16;
+constexpr int ClockReplySize = ModemClockReplySize;
 
 bool Kv6() { return IsKv6(DeviceType); }
 

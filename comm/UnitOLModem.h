@@ -5,6 +5,11 @@
 #pragma once
 #include <QByteArray>
 
+// The replies' lengths: the "Y" state reply, the "i" trouble reply, the clock reply.
+constexpr int ModemStateReplySize = 44;
+constexpr int ModemTroubleReplySize = 18;
+constexpr int ModemClockReplySize = 16;
+
 void SendOnlineModem(int partition);
 void HandleOnlineModemReply();
 void HandleTroubleReply();

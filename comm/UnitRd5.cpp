@@ -26,8 +26,8 @@ std::uint16_t Wr5Errors = 0;
 using namespace modemxfer;
 
 namespace {
-constexpr int RdReplySize = 38;
-constexpr int WrReplySize = 6;
+constexpr int RdReplySize = Kv5ReadReplySize;
+constexpr int WrReplySize = Kv5WriteReplySize;
 int Wr5Last = Kv5LastBlock;
 QByteArray Wr5Sent;  // the data of the last "WR" frame: what the panel stores
 bool IsQuery(int b) { return b == 'A' || b == 'C' || b == 'E' || b == 'G'; }

@@ -17,6 +17,9 @@ extern std::uint8_t Kv5ChangedBlocks[48];
 extern std::uint16_t Wr5Block;
 extern std::uint16_t Wr5Errors;
 constexpr std::uint16_t Kv5LastBlock = 13;
+// The "rd" reply (a block or a query's 32 bytes) and the "wr" reply.
+constexpr int Kv5ReadReplySize = 38;
+constexpr int Kv5WriteReplySize = 6;
 
 // The KV-5 block that follows b in a read (13 -> 15; 63 -> 32).
 int NextKv5ReadBlock(int b);

@@ -17,7 +17,9 @@
 #include "comm/LcdTransfer.h"
 #include "comm/LinkNames.h"
 #include "comm/LineWatch.h"
+#include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
+#include "comm/Online.h"
 #include "comm/PortWait.h"
 #include "comm/UnitRd5.h"
 #include "comm/UnitRdModem.h"
@@ -290,18 +292,62 @@ bool CanBeginAwaitedAnswer(std::uint8_t b)
 // What a begun answer's rest takes on the line is waited for with this much more.
 constexpr int BegunAnswerMarginMs = 100;
 
+// The longest reply the response timer's state awaits, in the bytes its handler
+// needs (a modem reply taken "once more than" its length has come counts that
+// byte too); 0: the state awaits no reply.
+int LongestAwaitedReply()
+{
+    const bool kv5 = DeviceType == 80;
+    switch (CommState) {
+    case odczyt_:
+    case zda_odczyt_:
+        return RsBlockReplySize;
+    case zapis_:
+        return RsAckSize;
+    case online_:
+        return RsStateReplySize;
+    case LCDrd_:
+        return LcdDataFrameSize;
+    case LCDwr_:
+        // The write opens with reading the version bytes; then acks and the end.
+        return LcdAddress == 0 ? LcdDataFrameSize : LcdAckFrameSize;
+    case modem_:
+        // The session's commands in phase 3: start, end, suspension (their "NG" too).
+        return ModemPhase == 3 ? (kv5 ? Kv5ReplySize : ModemReplyHeader) : 0;
+    case modem_odczyt_:
+        return kv5 ? Kv5ReadReplySize : ModemReplyHeader + (16 << std::min<int>(RdSize, 3)) + 1;
+    case modem_zapis_:
+        // A KV-5's "wr" (or its 13-byte "ng"); else the header, or the data read back.
+        if (kv5) return std::max(Kv5WriteReplySize + 1, Kv5ReplySize);
+        return WrPhase == 3 ? ModemReplyHeader + (16 << std::min<int>(WrSize, 3)) + 1 : ModemReplyHeader;
+    case modem_online_:
+        // The KV-5 keypad's status query is an "rd"; else the "Y" state reply.
+        return kv5 ? Kv5ReadReplySize : ModemStateReplySize + 1;
+    default:
+        return 0;
+    }
+}
+
+// The bytes still to come of the longest reply the arrived bytes can begin
+// (from the last byte that can begin one), -1 when none can.
+int FrameRest(const QByteArray &arrived, int longest)
+{
+    if (longest <= 0) return -1;
+    for (int at = int(arrived.size()) - 1; at >= 0; --at)
+        if (CanBeginAwaitedAnswer(std::uint8_t(arrived[at]))) return std::max(0, longest - int(arrived.size() - at));
+    return -1;
+}
+
 // How much longer an answer that has begun to arrive since the mark is awaited:
-// in the modem's waits before the session the line time of the rest of the
-// longest text or hello it can become, plus a margin; else one more interval.
-// -1: nothing has begun.
-int AnswerRestMs(std::uint64_t mark, int intervalMs)
+// the line time of the rest of the longest text, hello or reply it can become,
+// plus a margin, once. -1: nothing has begun.
+int AnswerRestMs(std::uint64_t mark)
 {
     if (!SerialPort) return -1;
-    if (ModemCommandMode() || ModemHelloWait()) {
-        const int rest = ModemAnswerRest(SerialPort->ArrivedSince(mark));
-        return rest < 0 ? -1 : LineMs(SerialPort->Comm(), rest) + BegunAnswerMarginMs;
-    }
-    return SerialPort->AnswerArriving(mark, CanBeginAwaitedAnswer) ? intervalMs : -1;
+    const QByteArray arrived = SerialPort->ArrivedSince(mark);
+    const int rest = ModemCommandMode() || ModemHelloWait() ? ModemAnswerRest(arrived)
+                                                            : FrameRest(arrived, LongestAwaitedReply());
+    return rest < 0 ? -1 : LineMs(SerialPort->Comm(), rest) + BegunAnswerMarginMs;
 }
 }  // namespace
 
@@ -359,7 +405,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     EndAnswerRest();
     // An answer that has begun to arrive since the interval started (or waits in the port
     // behind this timer's event) is awaited once for its rest, not asked for again.
-    const int restMs = fromTimer && !m_answerAwaited ? AnswerRestMs(m_answerMark, TmrRsTout->interval()) : -1;
+    const int restMs = fromTimer && !m_answerAwaited ? AnswerRestMs(m_answerMark) : -1;
     if (restMs >= 0) {
         m_answerAwaited = true;
         LogLine(QStringLiteral("Rs Timeout: answer arriving, ") + TransferStateName(CommState));

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include "cmx/UnitGSM.h"
 #include "comm/Kv10Rs.h"
+#include "comm/LineWatch.h"
+#include "comm/Online.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitIdList.h"
 #include "core/AccessId.h"
@@ -888,3 +890,99 @@ TEST_F(Kv10Session, WriteShortcutInTheServicePasswordEditWritesThePasswordAsRead
     EXPECT_TRUE(std::equal(code, code + 3, PanelImage.begin() + pw));
     EXPECT_EQ(f->Edit4->Text(), asShown);
 }
+
+// ---- a begun reply ------------------------------------------------------------
+
+// The first byte of a step's reply, or a reply cut short, is awaited only as long
+// as the rest of the step's longest reply takes on the line (plus a margin), once;
+// then the step times out as a silent one does and is sent again.
+namespace {
+enum class RsStep { Read, Events, Write, Online };
+struct RsBegunCase {
+    const char *name;
+    RsStep step;
+    const char *command;   // the command left unanswered but for the bytes
+    int longest;           // the step's longest reply
+    std::function<QByteArray(const TKv10Panel &)> bytes;
+    bool begun = true;     // false: noise that can begin no reply (no answer at all)
+};
+class Kv10BegunReply : public Kv10Session, public ::testing::WithParamInterface<RsBegunCase> {};
+}  // namespace
+
+TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
+{
+    const RsBegunCase &c = GetParam();
+    // Long enough that the rest of a block reply at the port's speed, the margin and
+    // a late timer stay well within a second interval.
+    const int restMs = LineMs(SerialPort->Comm(), c.longest);
+    const int interval = std::max(1000, 2 * restMs + 700);
+    MakePanel(6);
+    WorkingData(6);
+    DataFileName = DataDir + "Obiekt.K06";
+    EventFileName = "Obiekt.E06";
+    Form1->RsTimeoutMs = interval;
+    Form1->TmrRsTout->setInterval(interval);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> at;
+    QStringList sent;
+    const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        at << clock.elapsed();
+        sent << QString::fromLatin1(b.mid(1, 7));
+    });
+    int silent = -1;  // the index of the unanswered write
+    panel.OnCommand = [&](const QString &cmd) {
+        panel.Silent = false;
+        if (silent >= 0 || !cmd.startsWith(QLatin1String(c.command))) return;
+        silent = int(at.size()) - 1;
+        panel.Silent = true;
+        LogClear();
+        pty.Write(c.bytes(panel));
+    };
+    switch (c.step) {
+    case RsStep::Read: Form1->ToolButtonRdClick(Form1->ToolButtonRd); break;
+    case RsStep::Events: Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv); break;
+    case RsStep::Write: Form1->ToolButtonWRClick(Form1->ToolButtonWR); break;
+    case RsStep::Online: Form1->ToolButtonOnLnClick(Form1->ToolButtonOnLn); break;
+    }
+    ASSERT_TRUE(WaitFor([&] { return silent >= 0 && at.size() > silent + 1; }, 6 * interval)) << Lines(shown).toStdString();
+    const QString log = LogLines().join('\n');
+    QObject::disconnect(conn);
+    // The rest's line time, the margin and a loaded machine's late timers; a whole
+    // further interval is far beyond it.
+    const qint64 gap = at[silent + 1] - at[silent];
+    EXPECT_GE(gap, interval - 20);
+    EXPECT_LT(gap, interval + restMs + 100 + 400) << log.toStdString();
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
+    // Timed out as a silent step: the same step goes again.
+    EXPECT_TRUE(sent[silent + 1].startsWith(QString::fromLatin1(c.command).left(5))) << sent.join(' ').toStdString();
+    if (c.step == RsStep::Online) return;  // polls on
+    // The step sent again is answered: the command ends as it ends without the bytes.
+    ASSERT_TRUE(WaitShown(1, 10000));
+    EXPECT_NE(shown[0].text, QStringLiteral("Centrala alarmowa nie odpowiada.")) << Lines(shown).toStdString();
+    EXPECT_EQ(CommState, stop_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Kv10BegunReply,
+    ::testing::Values(
+        RsBegunCase{"ReadFirstByte", RsStep::Read, "RD.PCF1", RsBlockReplySize,
+                    [](const TKv10Panel &) { return QByteArray("\x01", 1); }},
+        RsBegunCase{"ReadNoise", RsStep::Read, "RD.PCF1", RsBlockReplySize,
+                    [](const TKv10Panel &) { return QByteArray("\x5A\x33\xA5", 3); }, false},
+        RsBegunCase{"ReadCutShort", RsStep::Read, "RD.PCF1", RsBlockReplySize,
+                    [](const TKv10Panel &p) { return p.BlockReply(1).left(100); }},
+        RsBegunCase{"EventsFirstByte", RsStep::Events, "RD.PCF5", RsBlockReplySize,
+                    [](const TKv10Panel &) { return QByteArray("\x01", 1); }},
+        RsBegunCase{"EventsCutShort", RsStep::Events, "RD.PCF5", RsBlockReplySize,
+                    [](const TKv10Panel &p) { return p.BlockReply(5).left(260); }},
+        RsBegunCase{"WriteFirstByte", RsStep::Write, "WR.PCF1", RsAckSize,
+                    [](const TKv10Panel &) { return QByteArray("\x01", 1); }},
+        RsBegunCase{"WriteCutShort", RsStep::Write, "WR.PCF1", RsAckSize,
+                    [](const TKv10Panel &) { return QByteArray("\x01OK.PC", 6); }},
+        RsBegunCase{"OnlineFirstByte", RsStep::Online, "ON.LN", RsStateReplySize,
+                    [](const TKv10Panel &) { return QByteArray("\x01", 1); }},
+        RsBegunCase{"OnlineCutShort", RsStep::Online, "ON.LN", RsStateReplySize,
+                    [](const TKv10Panel &p) { return p.StateReply(1).left(30); }}),
+    [](const ::testing::TestParamInfo<RsBegunCase> &i) { return std::string(i.param.name); });

@@ -2,8 +2,11 @@
 // port component, against the keypad stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <QTimer>
+#include <QElapsedTimer>
 #include "comm/LcdTransfer.h"
+#include "comm/LineWatch.h"
 #include "comm/SerialLink.h"
+#include "core/CommLog.h"
 #include "core/UnitConst.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
@@ -225,3 +228,65 @@ TEST_F(LcdTransferTest, StartsOnlyFromStopAndCancelEndsIt)
     EXPECT_FALSE(Form1->TmrRsTout->isActive());
     EXPECT_TRUE(errors.isEmpty());
 }
+
+// The first byte of a step's reply, or a reply cut short, is awaited only as long
+// as the rest of the step's longest reply takes on the line (plus a margin), once;
+// then the step is sent again and the transfer goes on.
+namespace {
+struct LcdBegunCase {
+    const char *name;
+    bool write;
+    int silent;        // the index of the step left unanswered but for the bytes
+    const char *bytes; // hex
+    int longest;       // the step's longest reply
+};
+class LcdBegunReply : public LcdTransferTest, public ::testing::WithParamInterface<LcdBegunCase> {};
+}  // namespace
+
+TEST_P(LcdBegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
+{
+    const LcdBegunCase &c = GetParam();
+    const int interval = 1000;
+    Form1->TmrRsTout->setInterval(interval);
+    keypad.SilentAfter = c.silent;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> at;
+    const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &) {
+        at << clock.elapsed();
+        if (at.size() == c.silent + 1) {
+            LogClear();
+            QTimer::singleShot(50, [&] { pty.Write(Hex(c.bytes)); });
+        } else if (at.size() == c.silent + 2) {
+            keypad.SilentAfter = -1;
+            keypad.Silent = false;
+        }
+    });
+    ASSERT_TRUE(StartLcdTransfer(c.write, 1));
+    ASSERT_TRUE(WaitFor([&] { return at.size() >= c.silent + 2; }, 6 * interval)) << LogLines().join('\n').toStdString();
+    const QString log = LogLines().join('\n');
+    const qint64 gap = at[c.silent + 1] - at[c.silent];
+    EXPECT_GE(gap, interval - 20);
+    EXPECT_LT(gap, interval + LineMs(SerialPort->Comm(), c.longest) + 100 + 400) << log.toStdString();
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
+    // Timed out as a silent step: the same step goes again, and the transfer ends well.
+    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 20000));
+    QObject::disconnect(conn);
+    ASSERT_GT(keypad.Requests.size(), c.silent + 1);
+    EXPECT_EQ(keypad.Requests[c.silent + 1].Command, keypad.Requests[c.silent].Command);
+    EXPECT_EQ(keypad.Requests[c.silent + 1].Address, keypad.Requests[c.silent].Address);
+    WaitFor([this] { return !results.isEmpty() || !errors.isEmpty(); }, 1000);
+    EXPECT_EQ(results.size(), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LcdBegunReply,
+    ::testing::Values(LcdBegunCase{"ReadFirstByte", false, 2, "ff", LcdDataFrameSize},
+                      LcdBegunCase{"ReadCutShort", false, 2, "ff240102", LcdDataFrameSize},
+                      LcdBegunCase{"WriteVersionFirstByte", true, 0, "ff", LcdDataFrameSize},
+                      LcdBegunCase{"WriteVersionCutShort", true, 0, "ff2401", LcdDataFrameSize},
+                      LcdBegunCase{"WriteAckFirstByte", true, 2, "ff", LcdAckFrameSize},
+                      LcdBegunCase{"WriteAckCutShort", true, 2, "ff30", LcdAckFrameSize}),
+    [](const ::testing::TestParamInfo<LcdBegunCase> &i) { return std::string(i.param.name); });

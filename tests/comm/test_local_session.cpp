@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "comm/LineWatch.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -252,3 +254,71 @@ INSTANTIATE_TEST_SUITE_P(Silence, LocalPanelLost,
                          ::testing::Values(LostCase{"KeepAlives", false, "Centrala nie odpowiada!"},
                                            LostCase{"Read", true, "Centrala alarmowa nie odpowiada."}),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// Over the service port too, the first byte of a read's reply, or its header cut
+// short, is awaited only as long as the rest of the longest reply takes at the
+// link's speed (plus a margin), once; then the read is asked again and goes on.
+struct LocalBegunCase {
+    const char *name;
+    bool kv5;
+    QByteArray bytes;
+    int longest;  // a whole read reply (WB 3 and the byte its handler needs behind it; a KV-5 "rd")
+};
+class LocalBegunReply : public LocalSession, public ::testing::WithParamInterface<LocalBegunCase> {};
+
+TEST_P(LocalBegunReply, IsAwaitedForItsRestOnlyThenTheReadIsAskedAgain)
+{
+    const LocalBegunCase c = GetParam();
+    panel.Type = c.kv5 ? 80 : 100;
+    panel.Kv5Table = 2;
+    line.Baud = 2400;
+    ModemXferHooks().settleMs = 0;
+    Connect(c.kv5);
+    ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 4000)) << Log().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    shown.clear();
+    const int restMs = LineMs(SerialPort->Comm(), c.longest);
+    const int interval = std::max(1000, 2 * restMs + 700);
+    ModemXferHooks().readTimeoutMs = ModemXferHooks().kv5ReadTimeoutMs = interval;
+    panel.Reset();
+    if (c.kv5) panel.Kv5SilentAt = {0};
+    else panel.SilentAt = {0};
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> at;
+    QStringList memoAtResend;
+    const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        if (!b.startsWith(QByteArray("\x01\x01\x01", 3))) return;
+        at << clock.elapsed();
+        if (at.size() == 1) {
+            LogClear();
+            QTimer::singleShot(100, [&] { pty.Write(c.bytes); });
+        } else if (at.size() == 2) {
+            memoAtResend = FormModProc->Memo1->Lines().List();
+        }
+    });
+    Form1->AppIdle();
+    ASSERT_TRUE(Form1->Odczyt1->isEnabled());
+    Form1->Odczyt1->trigger();
+    ASSERT_TRUE(WaitFor([&] { return at.size() >= 2; }, 6 * interval)) << Log().toStdString();
+    QObject::disconnect(conn);
+    const QString log = Log();
+    const qint64 gap = at[1] - at[0];
+    EXPECT_GE(gap, interval - 20);
+    EXPECT_LT(gap, interval + restMs + 100 + 400) << log.toStdString();
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 1) << log.toStdString();
+    EXPECT_TRUE(memoAtResend.contains("Brak odpowiedzi.")) << memoAtResend.join('|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 20000)) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    EXPECT_TRUE(LocalLink);
+    ModemXferHooks() = TModemXferHooks();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, LocalBegunReply,
+    ::testing::Values(LocalBegunCase{"Kv6FirstByte", false, QByteArray("\x01", 1), ModemReplyHeader + 128 + 1},
+                      LocalBegunCase{"Kv6HeaderCutShort", false, QByteArray("\x01OK").append(QByteArray(12, '\x33')),
+                                     ModemReplyHeader + 128 + 1},
+                      LocalBegunCase{"Kv5FirstByte", true, QByteArray("\x01", 1), 38},
+                      LocalBegunCase{"Kv5CutShort", true, QByteArray("\x01rd").append(QByteArray(20, '\x33')), 38}),
+    [](const auto &i) { return std::string(i.param.name); });

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include "comm/LineWatch.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -1404,3 +1405,171 @@ TEST_F(Kv5Transfer, BenchmarkReadOnTheTtlLinkAt4800)
     Measure("KV-5 read", "TTL 4800 bit/s", kv5, 50, [] { Form1->ToolButtonRdClick(Form1->ToolButtonRd); },
             [&] { return WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 60000); });
 }
+
+// ---- a begun reply in the session ------------------------------------------------------
+
+// In the session and its transfers the first byte of a step's reply, or a reply cut
+// short, is awaited only as long as the rest of the step's longest reply takes on the
+// line (plus a margin), once; then the step times out as a silent one does: the
+// frame goes again and the step goes on.
+namespace {
+enum class SessionStepKind { Start, End, Read, WriteFirst, WriteVerify, WriteFinish, Online, Kv5Start, Kv5Read, Kv5Write };
+struct SessionBegunCase {
+    const char *name;
+    SessionStepKind step;
+    QByteArray bytes;  // what arrives of the reply (a header cut short: under 16 bytes)
+    int longest;       // the step's longest reply, in the bytes its handler needs
+    bool begun = true; // false: noise that can begin no reply (no answer at all)
+};
+class SessionBegunReply : public ModemTransfer, public ::testing::WithParamInterface<SessionBegunCase> {};
+}  // namespace
+
+TEST_P(SessionBegunReply, IsAwaitedForItsRestOnlyThenTheFrameGoesAgain)
+{
+    const SessionBegunCase &c = GetParam();
+    using K = SessionStepKind;
+    const int interval = 1000;
+    const bool kv5 = c.step == K::Kv5Start || c.step == K::Kv5Read || c.step == K::Kv5Write;
+    if (kv5) PrepareKv5();
+    else Prepare(102);
+    TModemTimes &t = FormModProc->Times;
+    t.StartModem = interval;
+    t.EndRepeat = interval;
+    ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = interval;
+    ModemXferHooks().kv5ReadTimeoutMs = ModemXferHooks().kv5WriteTimeoutMs = interval;
+    const bool start = c.step == K::Start || c.step == K::Kv5Start;
+    if (start) {
+        panel.IgnoreStarts = true;
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Connected());
+    }
+    // Our frames to the panel, when each went out, and the memo behind the second.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> at;
+    QStringList memoAtResend;
+    const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        if (!b.startsWith(QByteArray("\x01\x01\x01", 3))) return;
+        at << clock.elapsed();
+        if (at.size() == 1) {
+            LogClear();
+            QTimer::singleShot(100, [&] { pty.Write(c.bytes); });
+        } else if (at.size() == 2) {
+            memoAtResend = FormModProc->Memo1->Lines().List();
+            panel.IgnoreStarts = false;
+        }
+    });
+    switch (c.step) {
+    case K::Start:
+    case K::Kv5Start:
+        FormModProc->BitBtnCallClick();
+        break;
+    case K::End:
+        panel.IgnoreEnds = 1;
+        FormModProc->BitBtnNieClick();
+        break;
+    case K::Read:
+        panel.SilentAt = {0};
+        Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+        break;
+    case K::Kv5Read:
+        panel.Kv5SilentAt = {0};
+        Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+        break;
+    case K::Online:
+        Form1->TmrRsTout->setInterval(interval);
+        panel.OnlineSilentAt = {0};
+        Form1->ToolButtonOnLnClick(Form1->ToolButtonOnLn);
+        break;
+    case K::Kv5Write:
+    case K::WriteFirst:
+    case K::WriteVerify:
+    case K::WriteFinish:
+        // One changed block of data read before.
+        DataReadDone = true;
+        PanelImage[16 * 20 + 5] ^= 0x11;
+        if (kv5) panel.Kv5SilentAt = {0};
+        else panel.SilentAt = {c.step == K::WriteFirst ? 0 : c.step == K::WriteVerify ? 2 : 3};
+        // The frames before the silent one are answered: time the silent one.
+        if (!kv5 && c.step != K::WriteFirst) {
+            QObject::disconnect(conn);
+            const int silent = *panel.SilentAt.begin();
+            QObject::connect(SerialPort, &TSerialPort::Written, [&, silent](const QByteArray &b) {
+                if (!b.startsWith(QByteArray("\x01\x01\x01", 3)) || panel.Transfers < silent) return;
+                at << clock.elapsed();
+                if (at.size() == 1) {
+                    LogClear();
+                    QTimer::singleShot(100, [&] { pty.Write(c.bytes); });
+                } else if (at.size() == 2) {
+                    memoAtResend = FormModProc->Memo1->Lines().List();
+                }
+            });
+        }
+        Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+        break;
+    }
+    ASSERT_TRUE(WaitFor([&] { return at.size() >= 2; }, 6 * interval)) << Log().toStdString();
+    const QString log = Log();
+    QObject::disconnect(SerialPort, &TSerialPort::Written, nullptr, nullptr);
+    const qint64 gap = at[1] - at[0];
+    EXPECT_GE(gap, interval - 20);
+    // The rest's line time, the margin and a loaded machine's late timers; a whole
+    // further interval is far beyond it.
+    EXPECT_LT(gap, interval + LineMs(SerialPort->Comm(), c.longest) + 100 + 400) << log.toStdString();
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
+    // The step timed out as a silent one and goes on from the frame sent again.
+    switch (c.step) {
+    case K::Start:
+    case K::Kv5Start:
+        EXPECT_TRUE(log.contains("MODEM Time Out")) << log.toStdString();
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_ && FormModProc->SessionStep == 8; }, 5000))
+            << Log().toStdString();
+        EXPECT_EQ(panel.Commands.mid(0, 2), QStringList(2, kv5 ? "ST" : "1"));
+        break;
+    case K::End:
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("Zakończono połączenie."); }, 5000));
+        EXPECT_EQ(panel.Commands.count("A"), 2);
+        break;
+    case K::Online:
+        EXPECT_TRUE(log.contains("Rs Timeout, cnt=")) << log.toStdString();
+        EXPECT_TRUE(WaitFor([&] { return panel.OnlinePolls.size() >= 3; }, 5000));
+        EXPECT_EQ(CommState, modem_online_);
+        break;
+    default:
+        EXPECT_TRUE(memoAtResend.contains("Brak odpowiedzi.")) << memoAtResend.join('|').toStdString();
+        ASSERT_TRUE(Done()) << Log().toStdString();
+        EXPECT_EQ(shown.first(), c.step == K::Read || c.step == K::Kv5Read ? QStringLiteral("Odczytano dane centrali.")
+                                                                           : QStringLiteral("Zapisano dane do centrali."));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SessionBegunReply,
+    ::testing::Values(
+        SessionBegunCase{"StartFirstByte", SessionStepKind::Start, QByteArray("\x01", 1), ModemReplyHeader},
+        SessionBegunCase{"StartCutShort", SessionStepKind::Start, QByteArray("\x01ST\x00\x12\x34", 6), ModemReplyHeader},
+        SessionBegunCase{"EndFirstByte", SessionStepKind::End, QByteArray("\x01", 1), ModemReplyHeader},
+        SessionBegunCase{"EndCutShort", SessionStepKind::End, QByteArray("\x01OK\x00\x12\x34\x56", 7), ModemReplyHeader},
+        SessionBegunCase{"ReadFirstByte", SessionStepKind::Read, QByteArray("\x01", 1), ModemReplyHeader + 128 + 1},
+        SessionBegunCase{"ReadNoise", SessionStepKind::Read, QByteArray("\x5A\x0D\xA5", 3), 0, false},
+        SessionBegunCase{"OnlineNoise", SessionStepKind::Online, QByteArray("\x5A\x0D\xA5", 3), 0, false},
+        SessionBegunCase{"ReadCutShort", SessionStepKind::Read, QByteArray("\x01OK").append(QByteArray(12, '\x33')),
+                         ModemReplyHeader + 128 + 1},
+        SessionBegunCase{"WriteFirstByte", SessionStepKind::WriteFirst, QByteArray("\x01", 1), ModemReplyHeader},
+        SessionBegunCase{"WriteCutShort", SessionStepKind::WriteFirst, QByteArray("\x01OK\x00\x12", 5), ModemReplyHeader},
+        SessionBegunCase{"VerifyFirstByte", SessionStepKind::WriteVerify, QByteArray("\x01", 1), ModemReplyHeader + 16 + 1},
+        SessionBegunCase{"VerifyCutShort", SessionStepKind::WriteVerify, QByteArray("\x01OK").append(QByteArray(12, '\x33')),
+                         ModemReplyHeader + 16 + 1},
+        SessionBegunCase{"FinishFirstByte", SessionStepKind::WriteFinish, QByteArray("\x01", 1), ModemReplyHeader},
+        SessionBegunCase{"OnlineFirstByte", SessionStepKind::Online, QByteArray("\x01", 1), 45},
+        SessionBegunCase{"OnlineCutShort", SessionStepKind::Online, QByteArray("\x01OK").append(QByteArray(12, '\x33')), 45},
+        SessionBegunCase{"Kv5StartFirstByte", SessionStepKind::Kv5Start, QByteArray("\x01", 1), Kv5ReplySize},
+        SessionBegunCase{"Kv5StartCutShort", SessionStepKind::Kv5Start, QByteArray("\x01st\x10\x20", 5), Kv5ReplySize},
+        SessionBegunCase{"Kv5ReadFirstByte", SessionStepKind::Kv5Read, QByteArray("\x01", 1), 38},
+        SessionBegunCase{"Kv5ReadCutShort", SessionStepKind::Kv5Read, QByteArray("\x01rd").append(QByteArray(20, '\x33')), 38},
+        SessionBegunCase{"Kv5WriteFirstByte", SessionStepKind::Kv5Write, QByteArray("\x01", 1), Kv5ReplySize},
+        SessionBegunCase{"Kv5WriteCutShort", SessionStepKind::Kv5Write, QByteArray("\x01wr\x10", 4), Kv5ReplySize}),
+    [](const ::testing::TestParamInfo<SessionBegunCase> &i) { return std::string(i.param.name); });

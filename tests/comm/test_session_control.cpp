@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTimer>
+#include "comm/Kv10Rs.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitKonf.h"
 #include "core/CommLog.h"
@@ -76,6 +77,9 @@ TEST_P(ResponseTimer, SixthCountedExpiryFallsBackAndCtsDownNeverGivesUp)
     const TimerCase &c = GetParam();
     DeviceType = static_cast<TDeviceType>(c.deviceType);
     CommState = c.state;
+    // The step timed out is that of block 0 (an earlier test's event read leaves block 7).
+    RsReadBlock = 0;
+    RsWriteBlock = 0;
     SerialPort->Cts = c.cts;  // both ports closed: the state is not refreshed from a port
     for (int i = 0; i < c.expiries; ++i) {
         Form1->TmrRsToutTimer();

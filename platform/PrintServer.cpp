@@ -60,38 +60,71 @@ bool Readable(int fd, int ms)
 }
 }  // namespace
 
-TPrintHelperCall::TPrintHelperCall(const QStringList &args, int limitMs, QObject *parent) : QObject(parent)
-{
-    m_stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    // Joined at exit(); registered before the calls' own exit handler, which therefore runs first.
-    m_exitJoin = std::make_unique<TExitJoin>(m_thread);
-    if (m_stop >= 0) {
+// What a call shares with its thread: the thread may outlive the call.
+struct TPrintCallShared {
+    int Stop = -1;  // an eventfd: the question is over
+    std::atomic<qint64> Pid{0};
+    // Lives on the asking thread until the thread's answer was handed over (or dropped).
+    QObject *Mailbox = nullptr;
+    std::atomic<TPrintHelperCall *> Owner{nullptr};  // read and cleared on the asking thread only
+    ~TPrintCallShared()
+    {
+        if (Stop < 0) return;
         TLiveCalls &l = LiveCalls();
         const std::lock_guard lock(l.Mutex);
-        l.Stops.push_back(m_stop);
+        std::erase(l.Stops, Stop);
+        ::close(Stop);
     }
+};
+
+namespace {
+// The thread's answer, on the asking thread: to the call if it still stands.
+void HandOver(const std::shared_ptr<TPrintCallShared> &shared, const THelperRun &run)
+{
+    if (g_ending || !shared->Mailbox) return;
+    QObject *box = shared->Mailbox;
+    PostToThreadOf(box, [shared, run, box] {
+        if (TPrintHelperCall *owner = shared->Owner.load()) emit owner->Finished(run);
+        box->deleteLater();
+    });
+}
+}  // namespace
+
+TPrintHelperCall::TPrintHelperCall(const QStringList &args, int limitMs, QObject *parent)
+    : QObject(parent), m_shared(std::make_shared<TPrintCallShared>())
+{
+    // Made before the calls' own exit handler is registered, whose stop therefore runs first.
+    auto hold = std::make_shared<TExitHold>();
+    m_shared->Stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_shared->Stop >= 0) {
+        TLiveCalls &l = LiveCalls();
+        const std::lock_guard lock(l.Mutex);
+        l.Stops.push_back(m_shared->Stop);
+    }
+    m_shared->Mailbox = new QObject();
+    m_shared->Mailbox->moveToThread(thread());
+    m_shared->Owner = this;
     std::vector<std::string> a;
     a.reserve(size_t(args.size()) + 2);
     a.push_back(std::to_string(QCoreApplication::applicationPid()));
     a.push_back(std::to_string(limitMs));
     for (const QString &s : args) a.push_back(s.toStdString());
-    m_thread = std::thread(&TPrintHelperCall::Run, this, Program().toStdString(), std::move(a), limitMs);
+    std::thread([shared = m_shared, program = Program().toStdString(), a = std::move(a), limitMs, hold]() mutable {
+        Run(shared, std::move(program), std::move(a), limitMs);
+        shared.reset();
+        hold.reset();
+    }).detach();
 }
 
 TPrintHelperCall::~TPrintHelperCall()
 {
-    // The thread kills the helper it waits for and reaps it: a moment.
+    // The thread kills the helper it waits for and reaps it, on its own: nothing waits for it here.
+    m_shared->Owner = nullptr;
     const uint64_t one = 1;
-    if (m_stop >= 0 && ::write(m_stop, &one, sizeof one) < 0) {}
-    if (m_thread.joinable()) m_thread.join();
-    m_exitJoin.reset();
-    if (m_stop >= 0) {
-        TLiveCalls &l = LiveCalls();
-        const std::lock_guard lock(l.Mutex);
-        std::erase(l.Stops, m_stop);
-        ::close(m_stop);
-    }
+    if (m_shared->Stop >= 0 && ::write(m_shared->Stop, &one, sizeof one) < 0) {}
 }
+
+qint64 TPrintHelperCall::ProcessId() const { return m_shared->Pid.load(); }
 
 void TPrintHelperCall::SetProgram(const QString &path) { g_helperProgram = path; }
 
@@ -102,14 +135,16 @@ QString TPrintHelperCall::Program()
                : g_helperProgram;
 }
 
-void TPrintHelperCall::Run(std::string program, std::vector<std::string> args, int limitMs)
+void TPrintHelperCall::Run(std::shared_ptr<TPrintCallShared> shared, std::string program, std::vector<std::string> args,
+                           int limitMs)
 {
+    const int stop = shared->Stop;
     THelperRun run;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) {
         run.StartError = errno;
-        PostToThreadOf(this, [this, run] { emit Finished(run); });
+        HandOver(shared, run);
         return;
     }
     posix_spawn_file_actions_t files;
@@ -139,11 +174,11 @@ void TPrintHelperCall::Run(std::string program, std::vector<std::string> args, i
     if (rc != 0) {
         ::close(out[0]);
         run.StartError = rc;
-        PostToThreadOf(this, [this, run] { emit Finished(run); });
+        HandOver(shared, run);
         return;
     }
     run.Started = true;
-    m_pid = pid;
+    shared->Pid = pid;
     bool killed = false;
     auto kill = [&] {
         if (!killed) ::kill(pid, SIGKILL);  // gone at once, whatever it waits for
@@ -151,7 +186,7 @@ void TPrintHelperCall::Run(std::string program, std::vector<std::string> args, i
     };
     // Its answer, until it closes its output (it ends), the limit or the end of the question.
     for (;;) {
-        pollfd p[2] = {{out[0], POLLIN, 0}, {m_stop, POLLIN, 0}};
+        pollfd p[2] = {{out[0], POLLIN, 0}, {stop, POLLIN, 0}};
         const int left = MsLeft(end);
         if (left == 0 || ::poll(p, 2, left) < 0) {
             if (errno == EINTR && left > 0) continue;
@@ -175,10 +210,10 @@ void TPrintHelperCall::Run(std::string program, std::vector<std::string> args, i
     for (;;) {
         const pid_t w = ::waitpid(pid, &status, killed ? 0 : WNOHANG);
         if (w == pid || (w < 0 && errno != EINTR)) break;
-        if (w == 0 && (MsLeft(end) == 0 || Readable(m_stop, std::min(5, MsLeft(end))))) kill();
+        if (w == 0 && (MsLeft(end) == 0 || Readable(stop, std::min(5, MsLeft(end))))) kill();
     }
     run.Ended = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!g_ending) PostToThreadOf(this, [this, run] { emit Finished(run); });
+    HandOver(shared, run);
 }
 
 TPrintServerQuestion::TPrintServerQuestion(QObject *parent) : QObject(parent) {}

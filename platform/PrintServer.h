@@ -40,16 +40,16 @@ struct THelperRun {
 
 // Runs the helper once with args, at once, on a thread of its own; Finished
 // comes by a queued call on the thread of the object. Destroyed earlier, the
-// helper is killed and reaped (on that thread) and Finished never comes.
-class TExitJoin;
-
+// helper is killed and reaped on that thread, which nobody waits for but the
+// process's end, and Finished never comes.
+struct TPrintCallShared;
 class TPrintHelperCall : public QObject {
     Q_OBJECT
 public:
     TPrintHelperCall(const QStringList &args, int limitMs, QObject *parent = nullptr);
     ~TPrintHelperCall() override;
     // The helper's process id once started (0 before, and when it was not).
-    qint64 ProcessId() const { return m_pid.load(); }
+    qint64 ProcessId() const;
 
     // The helper program (default: t10print beside the running program).
     static void SetProgram(const QString &path);
@@ -59,11 +59,9 @@ signals:
     void Finished(const THelperRun &run);
 
 private:
-    void Run(std::string program, std::vector<std::string> args, int limitMs);
-    int m_stop = -1;  // an eventfd: the question is over
-    std::atomic<qint64> m_pid{0};
-    std::thread m_thread;
-    std::unique_ptr<TExitJoin> m_exitJoin;
+    static void Run(std::shared_ptr<TPrintCallShared> shared, std::string program, std::vector<std::string> args,
+                    int limitMs);
+    std::shared_ptr<TPrintCallShared> m_shared;
 };
 
 // The printers, asked of the server by the helper.

@@ -225,8 +225,9 @@ TEST_F(PrintServerTest, TheHelperEndsWithTheQuestionAndWithItsProgram)
         QElapsedTimer t;
         t.start();
         delete q;
-        EXPECT_LT(t.elapsed(), 200 * Slowdown);
-        EXPECT_TRUE(gone(pid));
+        // Killed and reaped on the call's own thread: nothing waits for it here.
+        EXPECT_LT(t.elapsed(), 20 * Slowdown);
+        EXPECT_TRUE(RunUntil([&] { return gone(pid); }, 2000 * Slowdown)) << "the helper outlived its question";
     }
     {
         // The helper's parent is a shell that is killed: the helper follows it.

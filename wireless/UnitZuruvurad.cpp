@@ -1056,13 +1056,16 @@ void TFormRbz::IdentifierRefused()
         m_passPause = false;
         CommState = stop_;
         RbzReadBlockNo = RbzNoPass;
-        RestoreBeforeRead();
+        RestoreBeforeRead(false);
         T10Dlg::Message(Tekst(txt::rbZlyIdentyfikator) + QStringLiteral("\r\r") + Tekst(txt::rbDalszaKomunikacja), T10Dlg::Error, false);
+        ShowDevices();
+        ShowSettings();
+        ShowIdentifier();
         Timer1->SetEnabled(false);  // polling ends until the next command
     });
 }
 
-void TFormRbz::RestoreBeforeRead()
+void TFormRbz::RestoreBeforeRead(bool show)
 {
     PanelImage = ImageBackup;
     PanelImageRef = ImageBackupRef;
@@ -1070,6 +1073,7 @@ void TFormRbz::RestoreBeforeRead()
         RbzNameByte(i) = NamesBackup[std::size_t(i)];
         RbzNameByte(i, true) = NamesBackupRef[std::size_t(i)];
     }
+    if (!show) return;
     ShowDevices();
     ShowSettings();
     ShowIdentifier();

@@ -120,8 +120,8 @@ private:
     void EndRead();
     void IdentifierRefused();
     // A read that did not end well: both images and the names area with its reference
-    // get back what each held before the read, and the window shows them.
-    void RestoreBeforeRead();
+    // get back what each held before the read; the window shows them unless told not to.
+    void RestoreBeforeRead(bool show = true);
     void EndWrite();
     // A read or write pass runs and has not reached its end pause.
     bool PassRunning() const;

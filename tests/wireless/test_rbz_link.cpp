@@ -878,3 +878,68 @@ INSTANTIATE_TEST_SUITE_P(Faults, RbzFailedRead,
                                            ReadEndCase{"PortLost", ReadEnd::PortLost},
                                            ReadEndCase{"Cancel", ReadEnd::Cancel}),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// A write that does not end well changes nothing of the working data: only the blocks the
+// controller acknowledged take it into their reference, names included.
+namespace {
+struct WriteEndCase {
+    const char *name;
+    ReadEnd end;
+};
+class RbzFailedWrite : public RbzTest, public ::testing::WithParamInterface<WriteEndCase> {};
+}  // namespace
+
+TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
+{
+    const WriteEndCase c = GetParam();
+    dev.Status = {};
+    OpenAndRead();
+    PanelImage[17] = 33;                            // block 2
+    RbzSetName(2, QStringLiteral("Edytowana"));     // blocks 83, 84
+    RbzSetName(5, QStringLiteral("Nie wysłana"));   // blocks 89, 90: the write is cut there
+    bool cutDone = false;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (cutDone || std::uint8_t(f[3]) != 1 || std::uint8_t(f[4]) != 89 || CommState != zapis_) return;
+        cutDone = true;
+        if (c.end == ReadEnd::Silent) dev.Silent = true;
+        else QTimer::singleShot(0, [] { Form1->ToolButtonCancelClick(nullptr); });
+    };
+    bool failed = false;
+    TRbzData atEnd;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        if (!failed && t == QStringLiteral("Nie zapisano danych.")) {
+            failed = true;
+            atEnd = TRbzData::Now();
+            dev.Silent = false;
+        }
+        shown << t;
+        return int(T10Dlg::No);
+    });
+    shown.clear();
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_EQ(CommState, zapis_);
+    const TRbzData start = TRbzData::Now();  // block 29's reference is cleared as the write starts
+    if (c.end == ReadEnd::Cancel) {
+        ASSERT_TRUE(WaitFor([&] { return cutDone && !FormRbz->WriteRunning(); }, 20000));
+        failed = true;
+        atEnd = TRbzData::Now();
+        Pump(300);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    } else {
+        ASSERT_TRUE(WaitFor([&] { return failed; }, 20000)) << shown.join('|').toStdString();
+    }
+    dev.OnRequest = nullptr;
+    EXPECT_TRUE(cutDone);
+    TRbzData expected = start;
+    for (const int a : {0, 16, 232}) std::memcpy(expected.ref.data() + a, start.work.data() + a, 8);  // blocks 0, 2, 29
+    std::memcpy(expected.namesRef.data() + 16, start.names.data() + 16, 16);                         // blocks 83, 84
+    EXPECT_TRUE(atEnd.work == start.work);
+    EXPECT_TRUE(atEnd.names == start.names);
+    EXPECT_TRUE(atEnd.ref == expected.ref);
+    EXPECT_TRUE(atEnd.namesRef == expected.namesRef);
+    EXPECT_TRUE(RbzBlockChanged(89));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbzFailedWrite,
+                         ::testing::Values(WriteEndCase{"Silence", ReadEnd::Silent}, WriteEndCase{"Cancel", ReadEnd::Cancel}),
+                         [](const auto &i) { return std::string(i.param.name); });

@@ -689,6 +689,7 @@ void TFormRbz::LinkLost()
     Label8->SetColor(clYellow);
     if (reading || writing) {
         // An abandoned pass ends as a failed one.
+        if (reading) RestoreBeforeRead();
         CommState = stop_;
         if (SerialPort) {
             SerialPort->G1.Tag = 0;
@@ -1055,15 +1056,27 @@ void TFormRbz::IdentifierRefused()
         m_passPause = false;
         CommState = stop_;
         RbzReadBlockNo = RbzNoPass;
-        // Both images get back what each held before the read.
-        PanelImage = ImageBackup;
-        PanelImageRef = ImageBackupRef;
+        RestoreBeforeRead(false);
         T10Dlg::Message(Tekst(txt::rbZlyIdentyfikator) + QStringLiteral("\r\r") + Tekst(txt::rbDalszaKomunikacja), T10Dlg::Error, false);
         ShowDevices();
         ShowSettings();
         ShowIdentifier();
         Timer1->SetEnabled(false);  // polling ends until the next command
     });
+}
+
+void TFormRbz::RestoreBeforeRead(bool show)
+{
+    PanelImage = ImageBackup;
+    PanelImageRef = ImageBackupRef;
+    for (int i = 0; i < int(NamesBackup.size()); ++i) {
+        RbzNameByte(i) = NamesBackup[std::size_t(i)];
+        RbzNameByte(i, true) = NamesBackupRef[std::size_t(i)];
+    }
+    if (!show) return;
+    ShowDevices();
+    ShowSettings();
+    ShowIdentifier();
 }
 
 bool TFormRbz::RbzCheckIdentifier()
@@ -1095,6 +1108,10 @@ void TFormRbz::Button1Click(QObject *)
     if (!PortRSReadyOrSay()) return;
     ImageBackup = PanelImage;
     ImageBackupRef = PanelImageRef;
+    for (int i = 0; i < int(NamesBackup.size()); ++i) {
+        NamesBackup[std::size_t(i)] = RbzNameByte(i);
+        NamesBackupRef[std::size_t(i)] = RbzNameByte(i, true);
+    }
     CommState = odczyt_;
     RbzLastBlock = 176;
     if (SerialPort) {
@@ -1187,6 +1204,8 @@ void TFormRbz::EndWrite()
 
 void TFormRbz::Button2Click(QObject *)
 {
+    // A read cut short leaves no mix of the controller's blocks and the old data.
+    if (ReadRunning() && !m_passPause) RestoreBeforeRead();
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     CommState = stop_;
     Timer1->SetEnabled(true);

@@ -28,6 +28,8 @@ public:
     QString IdentifierRead;
     TPanelImage ImageBackup{};
     TPanelImage ImageBackupRef{};
+    // The names area and its reference as they were when the read began.
+    std::array<std::uint8_t, 768> NamesBackup{}, NamesBackupRef{};
     bool LevelStreaming = false;
     QString ControllerVersion;
     std::uint8_t BusMode = 0;
@@ -117,6 +119,9 @@ private:
     void WriteAck(int block);
     void EndRead();
     void IdentifierRefused();
+    // A read that did not end well: both images and the names area with its reference
+    // get back what each held before the read; the window shows them unless told not to.
+    void RestoreBeforeRead(bool show = true);
     void EndWrite();
     // A read or write pass runs and has not reached its end pause.
     bool PassRunning() const;

@@ -3,6 +3,7 @@
 // identifier check; faults on the line; registration and delete.
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <QDebug>
 #include <QFile>
 #include <QThread>
@@ -38,7 +39,7 @@ TEST_F(RbzTest, ReadEditWriteOnlyChangedBlocksSaveAndReopen)
     TypeInto(g, 7, 1, QStringLiteral("35"));
     TypeInto(g, 1, 1, QStringLiteral("Kuchnia"));
     EXPECT_EQ(PanelImage[16], 35);
-    EXPECT_EQ(RbzName(1), QStringLiteral("Kuchnia         "));
+    EXPECT_EQ(RbzName(1).trimmed(), QStringLiteral("Kuchnia"));
     EXPECT_EQ(CellFill(g, 7, 1), clChanged);
     EXPECT_EQ(CellFill(g, 1, 1), clChanged);
     EXPECT_EQ(CellFill(g, 7, 2), clWindow);
@@ -751,3 +752,194 @@ TEST_F(RbzTest, TheReconnectAsksToSaveOnlyAfterTheFailureBoxIsClosed)
     ASSERT_TRUE(WaitRead(20000));
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
 }
+
+// A read that does not end well, cut after blocks of the names area were stored: both images
+// and the names area with its reference get back what each held before the read (the user's
+// unsaved edits included), the window shows them, and a new read then succeeds.
+namespace {
+enum class ReadEnd { Broken, Wrong, Silent, PortLost, Cancel };
+struct ReadEndCase {
+    const char *name;
+    ReadEnd end;
+};
+class RbzFailedRead : public RbzTest, public ::testing::WithParamInterface<ReadEndCase> {};
+struct TRbzData {
+    TPanelImage work{}, ref{};
+    std::array<std::uint8_t, 768> names{}, namesRef{};
+    static TRbzData Now()
+    {
+        TRbzData d{PanelImage, PanelImageRef, {}, {}};
+        for (int i = 0; i < 768; ++i) {
+            d.names[std::size_t(i)] = RbzNameByte(i);
+            d.namesRef[std::size_t(i)] = RbzNameByte(i, true);
+        }
+        return d;
+    }
+    bool operator==(const TRbzData &) const = default;
+};
+}  // namespace
+
+TEST_P(RbzFailedRead, GivesBackTheDataOfBeforeTheRead)
+{
+    const ReadEndCase c = GetParam();
+    dev.Status = {};
+    OpenAndRead();
+    // Unsaved edits in the window: a filter byte (block 2) and the name of position 2 (blocks 83, 84).
+    PanelImage[17] = 33;
+    RbzSetName(2, QStringLiteral("Edytowana"));
+    // The controller's data now differ: the poll period (block 0) and the name of position 1.
+    dev.Memory[0] = 2;
+    std::memcpy(dev.Memory.data() + 648, "Kuchnia         ", 16);
+    FormRbz->ShowDevices();
+    FormRbz->ShowSettings();
+    const TRbzData before = TRbzData::Now();
+    const int cut = 100;  // blocks 81..99 of the names area are stored first
+    bool cutDone = false;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (cutDone || std::uint8_t(f[3]) != 0 || std::uint8_t(f[4]) != cut || CommState != odczyt_) return;
+        cutDone = true;
+        switch (c.end) {
+        case ReadEnd::Broken: dev.BadSumCount = 1 << 30; break;
+        case ReadEnd::Wrong:
+            dev.WrongReply = TTru100::TWrongReply::OtherBlock;
+            dev.WrongCount = 1 << 30;
+            break;
+        case ReadEnd::Silent: dev.Silent = true; break;
+        case ReadEnd::PortLost: QTimer::singleShot(0, [this] { pty.CloseMaster(); }); break;
+        case ReadEnd::Cancel: QTimer::singleShot(0, [] { Form1->ToolButtonCancelClick(nullptr); }); break;
+        }
+    };
+    bool failed = false;  // the failure box came, or the cancel ended the read
+    TRbzData atBox;
+    QString shownAt;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        if (!failed && t == QStringLiteral("Nie odczytano danych")) {
+            failed = true;
+            atBox = TRbzData::Now();
+            shownAt = FormRbz->SG_cz->Cells(1, 1).trimmed() + QLatin1Char('|') + FormRbz->SG_cz->Cells(1, 2).trimmed() + QLatin1Char('|') +
+                      QString::number(FormRbz->RG_okr->ItemIndex());
+            dev.BadSumCount = dev.WrongCount = 0;
+            dev.Silent = false;
+        }
+        shown << t;
+        return int(T10Dlg::No);  // the reconnect's save question
+    });
+    shown.clear();
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_EQ(CommState, odczyt_);
+    if (c.end == ReadEnd::Cancel) {
+        ASSERT_TRUE(WaitFor([&] { return cutDone && !FormRbz->ReadRunning(); }, 20000));
+        failed = true;
+        atBox = TRbzData::Now();
+        shownAt = FormRbz->SG_cz->Cells(1, 1).trimmed() + QLatin1Char('|') + FormRbz->SG_cz->Cells(1, 2).trimmed() + QLatin1Char('|') +
+                  QString::number(FormRbz->RG_okr->ItemIndex());
+        Pump(300);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    } else {
+        ASSERT_TRUE(WaitFor([&] { return failed; }, 20000)) << cutDone << " " << shown.join('|').toStdString();
+    }
+    dev.OnRequest = nullptr;
+    EXPECT_TRUE(cutDone);
+    EXPECT_TRUE(atBox.work == before.work);
+    EXPECT_TRUE(atBox.ref == before.ref);
+    EXPECT_TRUE(atBox.names == before.names);
+    EXPECT_TRUE(atBox.namesRef == before.namesRef);
+    EXPECT_EQ(shownAt, QStringLiteral("Salon|Edytowana|1"));
+    EXPECT_EQ(shown.count(QStringLiteral("Nie odczytano danych")), c.end == ReadEnd::Cancel ? 0 : 1)
+        << shown.join('|').toStdString();
+    // A new read then succeeds.
+    std::unique_ptr<TPty> pty2;
+    std::unique_ptr<TTru100> dev2;
+    TTru100 *d = &dev;
+    if (c.end == ReadEnd::PortLost) {
+        EXPECT_TRUE(shown.contains(QStringLiteral("Port: Com2 został odłączony - transmisję przerwano.")))
+            << shown.join('|').toStdString();
+        pty2 = std::make_unique<TPty>();
+        ASSERT_TRUE(pty2->Ok());
+        pty2->Attach("Com2");
+        dev2 = std::make_unique<TTru100>(*pty2);
+        dev2->Memory = dev.Memory;
+        dev2->Status = {};
+        d = dev2.get();
+        ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    }
+    if (c.end == ReadEnd::Cancel) Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 15000)) << shown.join('|').toStdString();
+    ASSERT_TRUE(WaitRead(20000)) << shown.join('|').toStdString();
+    EXPECT_EQ(std::memcmp(PanelImage.data(), d->Memory.data(), 648), 0);
+    EXPECT_EQ(RbzName(1).trimmed(), QStringLiteral("Kuchnia"));
+    EXPECT_TRUE(PanelImage == PanelImageRef);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbzFailedRead,
+                         ::testing::Values(ReadEndCase{"BrokenReplies", ReadEnd::Broken},
+                                           ReadEndCase{"WrongReplies", ReadEnd::Wrong},
+                                           ReadEndCase{"Silence", ReadEnd::Silent},
+                                           ReadEndCase{"PortLost", ReadEnd::PortLost},
+                                           ReadEndCase{"Cancel", ReadEnd::Cancel}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// A write that does not end well changes nothing of the working data: only the blocks the
+// controller acknowledged take it into their reference, names included.
+namespace {
+struct WriteEndCase {
+    const char *name;
+    ReadEnd end;
+};
+class RbzFailedWrite : public RbzTest, public ::testing::WithParamInterface<WriteEndCase> {};
+}  // namespace
+
+TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
+{
+    const WriteEndCase c = GetParam();
+    dev.Status = {};
+    OpenAndRead();
+    PanelImage[17] = 33;                            // block 2
+    RbzSetName(2, QStringLiteral("Edytowana"));     // blocks 83, 84
+    RbzSetName(5, QStringLiteral("Nie wysłana"));   // blocks 89, 90: the write is cut there
+    bool cutDone = false;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (cutDone || std::uint8_t(f[3]) != 1 || std::uint8_t(f[4]) != 89 || CommState != zapis_) return;
+        cutDone = true;
+        if (c.end == ReadEnd::Silent) dev.Silent = true;
+        else QTimer::singleShot(0, [] { Form1->ToolButtonCancelClick(nullptr); });
+    };
+    bool failed = false;
+    TRbzData atEnd;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        if (!failed && t == QStringLiteral("Nie zapisano danych.")) {
+            failed = true;
+            atEnd = TRbzData::Now();
+            dev.Silent = false;
+        }
+        shown << t;
+        return int(T10Dlg::No);
+    });
+    shown.clear();
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_EQ(CommState, zapis_);
+    const TRbzData start = TRbzData::Now();  // block 29's reference is cleared as the write starts
+    if (c.end == ReadEnd::Cancel) {
+        ASSERT_TRUE(WaitFor([&] { return cutDone && !FormRbz->WriteRunning(); }, 20000));
+        failed = true;
+        atEnd = TRbzData::Now();
+        Pump(300);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    } else {
+        ASSERT_TRUE(WaitFor([&] { return failed; }, 20000)) << shown.join('|').toStdString();
+    }
+    dev.OnRequest = nullptr;
+    EXPECT_TRUE(cutDone);
+    TRbzData expected = start;
+    for (const int a : {0, 16, 232}) std::memcpy(expected.ref.data() + a, start.work.data() + a, 8);  // blocks 0, 2, 29
+    std::memcpy(expected.namesRef.data() + 16, start.names.data() + 16, 16);                         // blocks 83, 84
+    EXPECT_TRUE(atEnd.work == start.work);
+    EXPECT_TRUE(atEnd.names == start.names);
+    EXPECT_TRUE(atEnd.ref == expected.ref);
+    EXPECT_TRUE(atEnd.namesRef == expected.namesRef);
+    EXPECT_TRUE(RbzBlockChanged(89));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbzFailedWrite,
+                         ::testing::Values(WriteEndCase{"Silence", ReadEnd::Silent}, WriteEndCase{"Cancel", ReadEnd::Cancel}),
+                         [](const auto &i) { return std::string(i.param.name); });

@@ -1065,6 +1065,16 @@ void TFormRbz::IdentifierRefused()
     });
 }
 
+void TFormRbz::KeepBeforeRead()
+{
+    ImageBackup = PanelImage;
+    ImageBackupRef = PanelImageRef;
+    for (int i = 0; i < int(NamesBackup.size()); ++i) {
+        NamesBackup[std::size_t(i)] = RbzNameByte(i);
+        NamesBackupRef[std::size_t(i)] = RbzNameByte(i, true);
+    }
+}
+
 void TFormRbz::RestoreBeforeRead(bool show)
 {
     PanelImage = ImageBackup;
@@ -1093,7 +1103,11 @@ bool TFormRbz::RbzCheckIdentifier()
     QString path = dir.filePath(wanted);
     for (const QString &n : dir.entryList(QDir::Files))
         if (n.compare(wanted, Qt::CaseInsensitive) == 0) path = dir.filePath(n);
-    if (WindowHost().LoadDataFile && WindowHost().LoadDataFile(path) == 1) AddRecentFile(RecentFiles, path);
+    if (WindowHost().LoadDataFile && WindowHost().LoadDataFile(path) == 1) {
+        AddRecentFile(RecentFiles, path);
+        // The file now open is what a failed read gives back.
+        KeepBeforeRead();
+    }
     std::memcpy(PanelImageRef.data(), kept, 232);
     std::memcpy(PanelImage.data(), kept, 232);
     return true;
@@ -1106,12 +1120,7 @@ void TFormRbz::Button1Click(QObject *)
     if (ReadRunning()) return;
     if (WriteRunning()) return;  // a read inside a write would lose what the write has not sent
     if (!PortRSReadyOrSay()) return;
-    ImageBackup = PanelImage;
-    ImageBackupRef = PanelImageRef;
-    for (int i = 0; i < int(NamesBackup.size()); ++i) {
-        NamesBackup[std::size_t(i)] = RbzNameByte(i);
-        NamesBackupRef[std::size_t(i)] = RbzNameByte(i, true);
-    }
+    KeepBeforeRead();
     CommState = odczyt_;
     RbzLastBlock = 176;
     if (SerialPort) {

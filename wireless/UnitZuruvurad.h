@@ -121,6 +121,7 @@ private:
     void IdentifierRefused();
     // A read that did not end well: both images and the names area with its reference
     // get back what each held before the read; the window shows them unless told not to.
+    void KeepBeforeRead();  // what a read that fails gives back
     void RestoreBeforeRead(bool show = true);
     void EndWrite();
     // A read or write pass runs and has not reached its end pause.

@@ -149,6 +149,50 @@ TEST_F(RbzTest, WrongIdentifierWithAStoredFileLoadsItAndReadsOn)
     EXPECT_EQ(RbzName(1), QStringLiteral("Salon           "));  // the rest comes from the controller
 }
 
+// The file the identifier check opened is what a read that then fails gives back: the data
+// shown are always those of the file the window names.
+TEST_F(RbzTest, AFailedReadAfterTheIdentifierOpenedAFileGivesBackThatFile)
+{
+    OpenAndRead();
+    dev.Memory[224] = 0x99;
+    PanelImage[224] = 0x99;
+    RbzSetName(1, QStringLiteral("Z pliku"));
+    fileAnswer = Path(QStringLiteral("inny.K") + IntToHexEven(DeviceType));
+    Form1->Zapiszjako1Click(nullptr);
+    ASSERT_TRUE(QFile::exists(fileAnswer));
+    PanelImage[224] = 0x12;
+    PanelImageRef[224] = 0x12;
+    RbzSetName(1, QStringLiteral("Przed odczytem"));
+    QTimer pick;
+    pick.setInterval(10);
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        if (!FormIdList->isVisible()) return;
+        pick.stop();
+        FormIdList->ListBox1->setCurrentRow(0);
+        FormIdList->accept();
+    });
+    pick.start();
+    // Silent from block 100 on: the names area is half read.
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) == 0 && std::uint8_t(f[4]) == 100 && CommState == odczyt_) dev.Silent = true;
+    };
+    bool failed = false;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        if (t == QStringLiteral("Nie odczytano danych")) failed = true;
+        shown << t;
+        return int(T10Dlg::No);
+    });
+    shown.clear();
+    Form1->ToolButtonRdClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return failed; }, 20000)) << shown.join('|').toStdString();
+    dev.OnRequest = nullptr;
+    EXPECT_EQ(DataFileName, QStringLiteral("inny.K") + IntToHexEven(DeviceType));
+    EXPECT_EQ(PanelImage[224], 0x99);
+    EXPECT_EQ(PanelImageRef[224], 0x99);
+    EXPECT_EQ(RbzName(1), QStringLiteral("Z pliku         "));
+    dev.Silent = false;
+}
+
 TEST_F(RbzTest, LineFaultsAreSurvivedAndSilenceEndsInTheReconnectRead)
 {
     OpenAndRead();

@@ -204,7 +204,7 @@ struct BegunCase {
     const char *name;
     std::uint8_t code;  // the request left unanswered
     int cutChars;       // characters of its answer that come (0: none)
-    bool noise;         // a noise trickle meanwhile
+    bool noise;         // a noise trickle meanwhile (after a begun answer: it can be that answer no more)
 };
 struct CmxBegunAnswer : CmxSession, ::testing::WithParamInterface<BegunCase> {};
 }
@@ -245,7 +245,7 @@ TEST_P(CmxBegunAnswer, IsAwaitedForItsRestOnlyThenTheRequestGoesAgain)
     const double gapMs = double(r[1].AtUs - r[0].AtUs) / 1000.0;
     EXPECT_GE(gapMs, 1000 - 20);
     EXPECT_LT(gapMs, 1000 + requestMs + restMs + 400) << "rest " << restMs;
-    EXPECT_EQ(arriving, c.cutChars > 0 ? 1 : 0);
+    EXPECT_EQ(arriving, c.cutChars > 0 && !c.noise ? 1 : 0);
     // The fourth tick without a good frame changes the speed, noise or not.
     qint64 changedUs = -1;
     ASSERT_TRUE(WaitFor([&] {
@@ -260,12 +260,15 @@ TEST_P(CmxBegunAnswer, IsAwaitedForItsRestOnlyThenTheRequestGoesAgain)
 INSTANTIATE_TEST_SUITE_P(Rows, CmxBegunAnswer,
                          ::testing::Values(BegunCase{"ReadNoise", CmxReadBlockCmd, 0, true},
                                            BegunCase{"ReadDollarThenSilence", CmxReadBlockCmd, 1, false},
+                                           BegunCase{"ReadDollarThenNoise", CmxReadBlockCmd, 1, true},
                                            BegunCase{"ReadCutShort", CmxReadBlockCmd, 20, false},
                                            BegunCase{"WriteNoise", CmxWriteBlockCmd, 0, true},
                                            BegunCase{"WriteDollarThenSilence", CmxWriteBlockCmd, 1, false},
+                                           BegunCase{"WriteDollarThenNoise", CmxWriteBlockCmd, 1, true},
                                            BegunCase{"WriteCutShort", CmxWriteBlockCmd, 3, false},
                                            BegunCase{"IdentifyNoise", CmxIdentify, 0, true},
                                            BegunCase{"IdentifyDollarThenSilence", CmxIdentify, 1, false},
+                                           BegunCase{"IdentifyDollarThenNoise", CmxIdentify, 1, true},
                                            BegunCase{"IdentifyCutShort", CmxIdentify, 8, false}),
                          [](const ::testing::TestParamInfo<BegunCase> &i) { return std::string(i.param.name); });
 

@@ -1,4 +1,5 @@
 #include "cmx/CmxLink.h"
+#include <algorithm>
 #include "cmx/CmxCodecs.h"
 #include "cmx/CmxRules.h"
 #include "comm/SerialLink.h"
@@ -13,6 +14,62 @@ QByteArray CmxFrameChars(const QByteArray &payload)
     int sum = 0;
     for (char c : digits) sum = (sum + std::uint8_t(c)) & 0xFF;
     return '$' + digits + IntToHexEven(std::uint8_t(255 - sum)).toLatin1() + "\r\n";
+}
+
+namespace {
+// The answer payload's length by the layout of each request's answer.
+int LongestAnswerPayload(std::uint8_t request)
+{
+    switch (request) {
+    case CmxIdentify:
+        return 50;  // the long answer with the identification
+    case CmxLogin:
+    case CmxWriteBlockCmd:
+        return 1;
+    case CmxReadBlockCmd:
+        return 1 + CmxBlockSize;
+    case CmxStatus:
+        return 4;
+    case CmxExtStatus:
+        return 29;
+    default:
+        return 0;
+    }
+}
+
+bool AnswersRequest(std::uint8_t request, std::uint8_t code)
+{
+    if (request == CmxLogin) return code == 0x81 || code == 0x82 || code == 0xFF;
+    return code == (request | 0x80);
+}
+}
+
+int CmxLongestAnswerChars(std::uint8_t request)
+{
+    const int n = LongestAnswerPayload(request);
+    return n > 0 ? int(CmxFrameChars(QByteArray(n, '\0')).size()) : 0;
+}
+
+int CmxAnswerRest(const QByteArray &arrived, std::uint8_t request)
+{
+    const int longest = CmxLongestAnswerChars(request);
+    const int at = int(arrived.lastIndexOf('$'));
+    if (longest == 0 || at < 0) return -1;
+    const QByteArray begun = arrived.mid(at);
+    if (begun.size() >= longest) return -1;
+    QByteArray digits = begun.mid(1);
+    const bool ended = digits.endsWith('\r');
+    if (ended) digits.chop(1);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(char16_t(std::uint8_t(c))) >= 0; })) return -1;
+    // The answer code, as far as its digits have come.
+    bool code = false;
+    for (int c = 0x80; c <= 0xFF && !code; ++c)
+        code = AnswersRequest(request, std::uint8_t(c)) &&
+               IntToHexEven(std::uint8_t(c)).toLatin1().startsWith(digits.left(2).toUpper());
+    if (!code) return -1;
+    // After CR only the LF can come, of a frame with its code and checksum.
+    if (ended) return digits.size() >= 4 && digits.size() % 2 == 0 ? 1 : -1;
+    return longest - int(begun.size());
 }
 
 QString CmxMaskedDump(const QByteArray &bytes, const QList<bool> &secret)

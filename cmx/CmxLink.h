@@ -19,6 +19,14 @@ constexpr int CmxBlockSize = 16;
 
 // The frame characters ("$" to LF) of a payload.
 QByteArray CmxFrameChars(const QByteArray &payload);
+// The frame characters of the longest answer the request with this code can
+// have (its layout's payload); 0 for a code that awaits none.
+int CmxLongestAnswerChars(std::uint8_t request);
+// The characters still to come of the longest answer to the request that the
+// arrived bytes can still become, counted from their last "$"; -1 when they
+// can become no answer to it (no "$", not hexadecimal, another answer code,
+// longer than that answer, or a whole frame).
+int CmxAnswerRest(const QByteArray &arrived, std::uint8_t request);
 // Builds the frame and logs "Tx : " with the frame's characters; payload bytes
 // marked secret (and then the checksum) show as "*".
 QByteArray CmxBuildFrame(const QByteArray &payload, const QList<bool> &secret = {});

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include "cmx/CmxCodecs.h"
 #include "cmx/CmxLink.h"
+#include "comm/LineWatch.h"
 #include "comm/SerialLink.h"
 #include "core/CmxFields.h"
 #include "core/CommLog.h"
@@ -632,6 +633,13 @@ void TFormCMX4::SendBlockFrame(const QByteArray &frame)
 
 void TFormCMX4::FrameWritten(const QByteArray &bytes)
 {
+    // Answers are looked for from the last request's last byte on.
+    if (const int at = int(bytes.lastIndexOf('$')); at >= 0 && bytes.size() >= at + 3 && SerialPort) {
+        const int hi = HexDigit(char16_t(std::uint8_t(bytes[at + 1]))), lo = HexDigit(char16_t(std::uint8_t(bytes[at + 2])));
+        m_lastRequest = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+        m_answerMark = SerialPort->Received();
+        m_answerAwaited = false;
+    }
     // The answer's time runs from our request's last byte on the line: the interval
     // restarts once the port has written it, plus the line time of its characters.
     if (m_unwritten.isEmpty() || !bytes.endsWith(m_unwritten)) return;
@@ -654,15 +662,13 @@ void TFormCMX4::ResetBlockState()
     m_unwritten.clear();
 }
 
-bool TFormCMX4::AnswerArriving()
+int TFormCMX4::AnswerRestMs()
 {
-    // Bytes of an answer in the ring or waiting in the port, more of them than at the last tick.
-    if (!SerialPort) return false;
-    const std::pair<int, int> mark{SerialPort->Head(), SerialPort->Comm().InQueueWithDriver()};
-    const bool waiting = SerialPort->InputWaiting();
-    const bool grew = mark != m_inputMark;
-    m_inputMark = mark;
-    return waiting && grew;
+    // Only a "$" since the request's last byte, and what follows while it can still be an
+    // answer to that request, count; awaited once, for the rest's line time.
+    if (!SerialPort || m_answerAwaited || m_lastRequest < 0) return -1;
+    const int rest = CmxAnswerRest(SerialPort->ArrivedSince(m_answerMark), std::uint8_t(m_lastRequest));
+    return rest < 0 ? -1 : BegunAnswerWaitMs(SerialPort->Comm(), rest);
 }
 
 void TFormCMX4::ReceiveFrames()
@@ -928,8 +934,15 @@ void TFormCMX4::Timer1Timer(TObject *)
     if (UpDown[0]) pos = UpDown[0]->Position();
     Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") + QString::number(pos));
     if (Timer1->Interval() != TickMs) Timer1->SetInterval(TickMs);
-    // An answer that has begun to arrive is awaited, not asked for again.
-    if (AnswerArriving()) return;
+    // An answer that has begun to arrive is awaited for its rest, once, not asked for again.
+    if (const int restMs = AnswerRestMs(); restMs >= 0) {
+        m_answerAwaited = true;
+        LogLine(QStringLiteral("Answer arriving"));
+        Timer1->SetEnabled(false);
+        Timer1->SetInterval(restMs);
+        Timer1->SetEnabled(true);
+        return;
+    }
 
     TPortRecord *rs = SessionHost().PortRS ? SessionHost().PortRS() : nullptr;
     if (rs && rs->Open) {

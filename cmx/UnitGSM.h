@@ -212,7 +212,8 @@ private:
     void SendBlockFrame(const QByteArray &frame);
     void FrameWritten(const QByteArray &bytes);
     void ResetBlockState();
-    bool AnswerArriving();
+    // How long a begun answer to the last request is still awaited (ms); -1: none is.
+    int AnswerRestMs();
     void AbandonTransfer();
     void EndTransfer();
     void AutomaticRead();
@@ -231,7 +232,11 @@ private:
     QByteArray m_twinBytes;    // a read block's bytes, by which its other answers are known
     bool m_twinWait = false;   // a write waits for the other acknowledgements
     QByteArray m_unwritten;    // the last block request until the port has written it
-    std::pair<int, int> m_inputMark {-1, -1};  // ring head and waiting input at the last tick
+    // The last request written: its code, the ring's count of bytes then, and whether a
+    // begun answer to it has been awaited already.
+    int m_lastRequest = -1;
+    std::uint64_t m_answerMark = 0;
+    bool m_answerAwaited = false;
     TPanelImage m_imageBefore {}, m_refBefore {};  // the images as they were before the read
     QString m_transferModule;  // version of the module the transfer runs with
     bool m_inReceive = false;

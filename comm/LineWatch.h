@@ -9,6 +9,11 @@ class TComm64;
 
 // The time n bytes take on the line at the port's settings (ms, rounded up).
 int LineMs(const TComm64 &port, std::int32_t bytes);
+// A begun answer is awaited once, for the line time of the rest of the longest
+// answer it can become plus this margin.
+constexpr int BegunAnswerMarginMs = 100;
+// That wait for the rest bytes still to come.
+inline int BegunAnswerWaitMs(const TComm64 &port, std::int32_t rest) { return LineMs(port, rest) + BegunAnswerMarginMs; }
 // Milliseconds since the last frame the link wrote has left the line (its
 // line time counted from the write); negative while it is still going out.
 qint64 MsSinceFrameOnLine();

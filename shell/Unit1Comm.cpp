@@ -289,9 +289,6 @@ bool CanBeginAwaitedAnswer(std::uint8_t b)
     return TSerialPort::CanBeginFrame(b);
 }
 
-// What a begun answer's rest takes on the line is waited for with this much more.
-constexpr int BegunAnswerMarginMs = 100;
-
 // The longest reply the response timer's state awaits, in the bytes its handler
 // needs (a modem reply taken "once more than" its length has come counts that
 // byte too); 0: the state awaits no reply.
@@ -347,7 +344,7 @@ int AnswerRestMs(std::uint64_t mark)
     const QByteArray arrived = SerialPort->ArrivedSince(mark);
     const int rest = ModemCommandMode() || ModemHelloWait() ? ModemAnswerRest(arrived)
                                                             : FrameRest(arrived, LongestAwaitedReply());
-    return rest < 0 ? -1 : LineMs(SerialPort->Comm(), rest) + BegunAnswerMarginMs;
+    return rest < 0 ? -1 : BegunAnswerWaitMs(SerialPort->Comm(), rest);
 }
 }  // namespace
 

@@ -15,6 +15,8 @@
 #include "cmx/CmxCodecs.h"
 #include "cmx/CmxRules.h"
 #include "cmx/UnitGSM.h"
+#include "cmx/CmxLink.h"
+#include "comm/LineWatch.h"
 #include "comm/SerialLink.h"
 #include "platform/FieldBinding.h"
 #include "core/CmxFields.h"
@@ -196,6 +198,79 @@ TEST_F(CmxSession, SpeedHuntingAsksFourTimesPerSpeed)
             EXPECT_EQ(r.Baud, 19200);
         }
 }
+
+namespace {
+struct BegunCase {
+    const char *name;
+    std::uint8_t code;  // the request left unanswered
+    int cutChars;       // characters of its answer that come (0: none)
+    bool noise;         // a noise trickle meanwhile (after a begun answer: it can be that answer no more)
+};
+struct CmxBegunAnswer : CmxSession, ::testing::WithParamInterface<BegunCase> {};
+}
+
+// A request whose answer does not come whole is asked again on the next tick after its last byte
+// left; an answer begun since then lengthens that once, by its longest rest's line time and the
+// margin. Noise is no answer: it neither lengthens the wait nor keeps the module from being lost.
+TEST_P(CmxBegunAnswer, IsAwaitedForItsRestOnlyThenTheRequestGoesAgain)
+{
+    const BegunCase c = GetParam();
+    module.Version = "2.10";
+    Start();
+    ASSERT_TRUE(ReadDone());
+    TFormCMX4::TickMs = 1000;
+    module.FaultCode = c.code;
+    module.CutChars = c.cutChars;
+    if (c.noise) module.Trickle(20);
+    const int before = int(module.Requests.size());
+    LogClear();
+    if (c.code == CmxReadBlockCmd) FormCMX4->BBrdClick();
+    else if (c.code == CmxWriteBlockCmd) FormCMX4->BBwrClick();
+    else {
+        FormCMX4->ModuleVersion.clear();
+        FormCMX4->ModuleIdentification.clear();
+    }
+    // The asked request, sent twice at the module's speed.
+    auto asked = [&] {
+        QList<TCmxModule::TRequest> r;
+        for (int i = before; i < module.Requests.size(); ++i)
+            if (module.Requests[i].Code == c.code && module.Requests[i].Baud == module.Baud) r << module.Requests[i];
+        return r;
+    };
+    ASSERT_TRUE(WaitFor([&] { return asked().size() >= 2; }, 15000));
+    const int arriving = int(LogLines().filter(QStringLiteral("Answer arriving")).size());
+    const QList<TCmxModule::TRequest> r = asked();
+    const int requestMs = LineMs(SerialPort->Comm(), std::int32_t(CmxFrameChars(r[0].Payload).size()));
+    const int restMs = c.cutChars > 0 ? BegunAnswerWaitMs(SerialPort->Comm(), CmxLongestAnswerChars(c.code) - c.cutChars) : 0;
+    const double gapMs = double(r[1].AtUs - r[0].AtUs) / 1000.0;
+    EXPECT_GE(gapMs, 1000 - 20);
+    EXPECT_LT(gapMs, 1000 + requestMs + restMs + 400) << "rest " << restMs;
+    EXPECT_EQ(arriving, c.cutChars > 0 && !c.noise ? 1 : 0);
+    // The fourth tick without a good frame changes the speed, noise or not.
+    qint64 changedUs = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        for (int i = before; i < module.Requests.size() && changedUs < 0; ++i)
+            if (module.Requests[i].Baud != module.Baud) changedUs = module.Requests[i].AtUs;
+        return changedUs >= 0;
+    }, 15000));
+    EXPECT_LT(double(changedUs - r[0].AtUs) / 1000.0, 4 * (1000 + requestMs + restMs) + 600);
+    module.Trickle(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CmxBegunAnswer,
+                         ::testing::Values(BegunCase{"ReadNoise", CmxReadBlockCmd, 0, true},
+                                           BegunCase{"ReadDollarThenSilence", CmxReadBlockCmd, 1, false},
+                                           BegunCase{"ReadDollarThenNoise", CmxReadBlockCmd, 1, true},
+                                           BegunCase{"ReadCutShort", CmxReadBlockCmd, 20, false},
+                                           BegunCase{"WriteNoise", CmxWriteBlockCmd, 0, true},
+                                           BegunCase{"WriteDollarThenSilence", CmxWriteBlockCmd, 1, false},
+                                           BegunCase{"WriteDollarThenNoise", CmxWriteBlockCmd, 1, true},
+                                           BegunCase{"WriteCutShort", CmxWriteBlockCmd, 3, false},
+                                           BegunCase{"IdentifyNoise", CmxIdentify, 0, true},
+                                           BegunCase{"IdentifyDollarThenSilence", CmxIdentify, 1, false},
+                                           BegunCase{"IdentifyDollarThenNoise", CmxIdentify, 1, true},
+                                           BegunCase{"IdentifyCutShort", CmxIdentify, 8, false}),
+                         [](const ::testing::TestParamInfo<BegunCase> &i) { return std::string(i.param.name); });
 
 TEST_F(CmxSession, LineFaultsLeaveTheImageUnshifted)
 {

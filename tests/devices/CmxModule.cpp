@@ -10,6 +10,14 @@ TCmxModule::TCmxModule(TPty &pty) : m_pty(pty)
     m_txTimer.setSingleShot(true);
     m_txTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_txTimer, &QTimer::timeout, this, [this] { Transmit(); });
+    m_trickle.setTimerType(Qt::PreciseTimer);
+    connect(&m_trickle, &QTimer::timeout, this, [this] { m_pty.Write(QByteArrayLiteral("#")); });
+}
+
+void TCmxModule::Trickle(int everyMs)
+{
+    if (everyMs > 0) m_trickle.start(everyMs);
+    else m_trickle.stop();
 }
 
 void TCmxModule::Replace()
@@ -123,6 +131,10 @@ void TCmxModule::Request(const QByteArray &p, qint64 heardUs)
         return;
     }
     Requests.last().Answered = true;
+    if (FaultCode == code) {
+        if (CutChars > 0) m_pty.Write(Frame(a).left(CutChars));
+        return;
+    }
     if (UnknownCount > 0) {
         --UnknownCount;
         a = QByteArray(1, char(0x99));

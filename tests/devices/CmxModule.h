@@ -43,6 +43,12 @@ public:
     int LateMs = 0;
     int DropCount = 0;           // not answered at all
     bool Silent = false;
+    // While 0 or more: every request with this code is answered with only the first
+    // CutChars characters of its answer (0: not at all); the rest never comes.
+    int FaultCode = -1;
+    int CutChars = 0;
+    // A noise byte (never a "$") every everyMs on the line; 0 stops it.
+    void Trickle(int everyMs);
 
     struct TRequest {
         std::uint8_t Code;
@@ -89,4 +95,5 @@ private:
     qint64 m_lineFreeUs = 0;     // the module's own line is busy until then
     qint64 m_lastAnswerEndUs = -1;
     QTimer m_txTimer;
+    QTimer m_trickle;
 };

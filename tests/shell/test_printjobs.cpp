@@ -25,6 +25,7 @@
 #include "platform/T10Dlg.h"
 #include "tests/common/PrintServerStandIn.h"
 #include "tests/common/Shots.h"
+#include "LoopGaps.h"
 #include "PdfTools.h"
 
 namespace {
@@ -42,37 +43,6 @@ struct TKindRow {
     TServerKind kind;
     int delayMs;
 };
-
-// The longest time between two turns of the event loop while it lives (a 1 ms timer's gaps).
-class TTurnGaps {
-public:
-    TTurnGaps()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
-        m_since.start();
-        m_timer.start(1);
-    }
-    qint64 LongestMs() const { return std::max(m_longest, m_since.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
-
-bool TurnUntil(const std::function<bool()> &done, int boundMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > boundMs) return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class PrintJobs : public ::testing::TestWithParam<std::tuple<TKindRow, TAction>> {
 protected:
@@ -176,14 +146,14 @@ TEST_P(PrintJobs, NothingWaitsOnTheServer)
 
     // The event loop's longest stand while the server is waited for, and in the whole row (the
     // preview's and the PDF's own drawing on this thread included).
-    TTurnGaps whole;
+    TLoopGaps whole;
     qint64 waiting = 0;
     QElapsedTimer t;
     t.start();
     TPrintCanvas::AskSystem();
     {
-        TTurnGaps gaps;
-        ASSERT_TRUE(TurnUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, JobLimitMs * 2 + 5000));
+        TLoopGaps gaps;
+        ASSERT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, JobLimitMs * 2 + 5000));
         waiting = gaps.LongestMs();
     }
     const bool printers = row.kind != TServerKind::Silent && row.kind != TServerKind::Drops;
@@ -208,12 +178,12 @@ TEST_P(PrintJobs, NothingWaitsOnTheServer)
     }
     {
         // Until the hand-over's end (what is said of a failure afterwards is the program's own work).
-        TTurnGaps gaps;
+        TLoopGaps gaps;
         qint64 handOver = -1;
         handedOver = [&] {
             if (handOver < 0) handOver = gaps.LongestMs();
         };
-        ASSERT_TRUE(TurnUntil([] { return TPrintCanvas::JobsPending() == 0; }, JobLimitMs + 5000 * JobSlowdown)) << "the job hangs";
+        ASSERT_TRUE(RunUntil([] { return TPrintCanvas::JobsPending() == 0; }, JobLimitMs + 5000 * JobSlowdown)) << "the job hangs";
         handedOver = nullptr;
         waiting = std::max(waiting, handOver < 0 ? gaps.LongestMs() : handOver);
     }

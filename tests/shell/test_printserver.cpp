@@ -32,6 +32,7 @@
 #include "shell/Unit1.h"
 #include "shell/UnitHaslo.h"
 #include "tests/common/PrintServerStandIn.h"
+#include "LoopGaps.h"
 #include "PdfTools.h"
 
 namespace {
@@ -44,38 +45,6 @@ constexpr int Slowdown = 1;
 QString HelperProgram()
 {
     return QDir(qEnvironmentVariable("T10_TEST_BIN", QCoreApplication::applicationDirPath())).filePath(QLatin1String(t10print::Program));
-}
-
-// The longest time between two turns of the event loop while it lives (a 1 ms timer's gaps).
-class TLoopGaps {
-public:
-    TLoopGaps()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_since.restart()); });
-        m_since.start();
-        m_timer.start(1);
-    }
-    qint64 LongestMs() const { return std::max(m_longest, m_since.elapsed()); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
-
-// Runs the event loop until done() holds; false after boundMs.
-bool RunUntil(const std::function<bool()> &done, int boundMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > boundMs) return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 QStringList Descriptors()

@@ -117,28 +117,39 @@ TEST_F(RbzTest, WrongIdentifierRestoresBothImagesAndStopsPolling)
     EXPECT_EQ(shown[0], QStringLiteral("Zły identyfikator dostępu do urządzenia !\r\rZapis niemożliwy."));
 }
 
-TEST_F(RbzTest, WrongIdentifierWithAStoredFileLoadsItAndReadsOn)
+namespace {
+// A read, then a data file of another controller (identifier 99, a name of its own) stored, the
+// window back at the first controller's data; pick chooses that file when the read asks.
+class RbzOtherFile : public RbzTest {
+protected:
+    void StoreTheOtherControllersFile(QTimer &pick)
+    {
+        OpenAndRead();
+        dev.Memory[224] = 0x99;
+        PanelImage[224] = 0x99;
+        RbzSetName(1, QStringLiteral("Z pliku"));
+        fileAnswer = Path(QStringLiteral("inny.K") + IntToHexEven(DeviceType));
+        Form1->Zapiszjako1Click(nullptr);
+        ASSERT_TRUE(QFile::exists(fileAnswer));
+        PanelImage[224] = 0x12;
+        PanelImageRef[224] = 0x12;
+        pick.setInterval(10);
+        QObject::connect(&pick, &QTimer::timeout, [&pick] {
+            if (!FormIdList->isVisible()) return;
+            pick.stop();
+            FormIdList->ListBox1->setCurrentRow(0);
+            FormIdList->accept();
+        });
+        pick.start();
+    }
+};
+}  // namespace
+
+TEST_F(RbzOtherFile, WrongIdentifierWithAStoredFileLoadsItAndReadsOn)
 {
-    OpenAndRead();
-    // A data file of the other controller, with a name of its own.
-    dev.Memory[224] = 0x99;
-    PanelImage[224] = 0x99;
-    RbzSetName(1, QStringLiteral("Z pliku"));
-    fileAnswer = Path(QStringLiteral("inny.K") + IntToHexEven(DeviceType));
-    Form1->Zapiszjako1Click(nullptr);
-    ASSERT_TRUE(QFile::exists(fileAnswer));
-    // Back to the first controller's data, then read the other one.
-    PanelImage[224] = 0x12;
-    PanelImageRef[224] = 0x12;
     QTimer pick;
-    pick.setInterval(10);
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        if (!FormIdList->isVisible()) return;
-        pick.stop();
-        FormIdList->ListBox1->setCurrentRow(0);
-        FormIdList->accept();
-    });
-    pick.start();
+    StoreTheOtherControllersFile(pick);
+    if (HasFatalFailure()) return;
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
     ASSERT_TRUE(WaitIdle());
@@ -151,27 +162,12 @@ TEST_F(RbzTest, WrongIdentifierWithAStoredFileLoadsItAndReadsOn)
 
 // The file the identifier check opened is what a read that then fails gives back: the data
 // shown are always those of the file the window names.
-TEST_F(RbzTest, AFailedReadAfterTheIdentifierOpenedAFileGivesBackThatFile)
+TEST_F(RbzOtherFile, AFailedReadAfterTheIdentifierOpenedAFileGivesBackThatFile)
 {
-    OpenAndRead();
-    dev.Memory[224] = 0x99;
-    PanelImage[224] = 0x99;
-    RbzSetName(1, QStringLiteral("Z pliku"));
-    fileAnswer = Path(QStringLiteral("inny.K") + IntToHexEven(DeviceType));
-    Form1->Zapiszjako1Click(nullptr);
-    ASSERT_TRUE(QFile::exists(fileAnswer));
-    PanelImage[224] = 0x12;
-    PanelImageRef[224] = 0x12;
-    RbzSetName(1, QStringLiteral("Przed odczytem"));
     QTimer pick;
-    pick.setInterval(10);
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        if (!FormIdList->isVisible()) return;
-        pick.stop();
-        FormIdList->ListBox1->setCurrentRow(0);
-        FormIdList->accept();
-    });
-    pick.start();
+    StoreTheOtherControllersFile(pick);
+    if (HasFatalFailure()) return;
+    RbzSetName(1, QStringLiteral("Przed odczytem"));
     // Silent from block 100 on: the names area is half read.
     dev.OnRequest = [&](const QByteArray &f) {
         if (std::uint8_t(f[3]) == 0 && std::uint8_t(f[4]) == 100 && CommState == odczyt_) dev.Silent = true;

@@ -544,7 +544,13 @@ TEST_F(FileCmdTest, CompletionListClosesWithItsFileDialog)
                 edit->clear();
                 for (const QChar c : name) key(d, ui::KeyOf(c), QString(c));
                 listShown = waitFor([&] { return popup->isVisible(); });
-                key(d, Qt::Key_Return, QStringLiteral("\r"));
+                // A list with an item current takes the first Return as the choice of that item, as
+                // it does for a user, who then presses Return again.
+                for (int i = 0; i < 3 && d->isVisible(); ++i) {
+                    key(d, Qt::Key_Return, QStringLiteral("\r"));
+                    waitFor([&] { return !d->isVisible() || !popup->isVisible(); });
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                }
                 if (!waitFor([&] { return !d->isVisible(); })) d->reject();
             });
             T10Dlg::TFileQuery q;

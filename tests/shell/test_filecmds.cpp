@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -550,6 +552,12 @@ TEST_F(FileCmdTest, CompletionListClosesWithItsFileDialog)
                     key(d, Qt::Key_Return, QStringLiteral("\r"));
                     waitFor([&] { return !d->isVisible() || !popup->isVisible(); });
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                }
+                // Seen only on two loaded cores in the whole suite: the dialog still stands after the
+                // Returns; the user then clicks its own button, and the list must close all the same.
+                if (d->isVisible()) {
+                    if (auto *box = d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")))
+                        if (QPushButton *b = box->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open)) b->click();
                 }
                 if (!waitFor([&] { return !d->isVisible(); })) d->reject();
             });

@@ -11,12 +11,13 @@ struct THolds {
     std::condition_variable released;
     int count = 0;
     std::vector<std::thread *> joins;
+    std::vector<void (*)()> stops;
 };
 
-// Made before the exit handler is registered, so it is destroyed after it ran.
+// Never destroyed: a held thread may release its hold while the exit handlers run.
 THolds &Holds()
 {
-    static THolds holds;
+    static THolds &holds = *new THolds;
     static const bool registered = (std::atexit(WaitExitHolds), true);
     (void)registered;
     return holds;
@@ -51,9 +52,22 @@ TExitJoin::~TExitJoin()
     std::erase(h.joins, &m_thread);
 }
 
+void AddExitStop(void (*stop)())
+{
+    THolds &h = Holds();
+    std::lock_guard lock(h.mutex);
+    if (std::find(h.stops.begin(), h.stops.end(), stop) == h.stops.end()) h.stops.push_back(stop);
+}
+
 void WaitExitHolds()
 {
     THolds &h = Holds();
+    std::vector<void (*)()> stops;
+    {
+        std::lock_guard lock(h.mutex);
+        stops = h.stops;
+    }
+    for (void (*stop)() : stops) stop();
     std::vector<std::thread *> joins;
     {
         std::unique_lock lock(h.mutex);

@@ -27,5 +27,11 @@ private:
     std::thread &m_thread;
 };
 
-// Waits until every hold is released and joins the threads registered (also run at exit).
+// What ends held work at once (a helper's kill): run at the start of every wait for the holds,
+// before the wait, whatever order the stops and the holds were made in.
+void AddExitStop(void (*stop)());
+
+// Runs the stops, waits until every hold is released and joins the threads registered (also
+// run at exit). What the holds and stops use lives on after it: a thread still ending its
+// work after its hold touches nothing destroyed.
 void WaitExitHolds();

@@ -21,8 +21,10 @@ namespace {
 QString g_helperProgram;
 constexpr qsizetype MaxHelperOutput = 1 << 20;
 
-// The calls under way, stopped (their helpers killed) when the process ends by
-// exit(): the end then joins their threads, at once, and no answer is posted.
+// The calls under way, stopped (their helpers killed) when the process ends:
+// the end's wait for the holds runs the stop before it waits, then joins their
+// threads at once, and no answer is posted. Never destroyed: a call's thread
+// leaves the list as it ends, which may be while the exit handlers run.
 struct TLiveCalls {
     std::mutex Mutex;
     std::vector<int> Stops;
@@ -31,8 +33,8 @@ std::atomic<bool> g_ending{false};
 void StopLiveCalls();
 TLiveCalls &LiveCalls()
 {
-    static TLiveCalls calls;
-    static const bool registered = (std::atexit(StopLiveCalls), true);
+    static TLiveCalls &calls = *new TLiveCalls;
+    static const bool registered = (AddExitStop(StopLiveCalls), true);
     (void)registered;
     return calls;
 }
@@ -93,7 +95,6 @@ void HandOver(const std::shared_ptr<TPrintCallShared> &shared, const THelperRun 
 TPrintHelperCall::TPrintHelperCall(const QStringList &args, int limitMs, QObject *parent)
     : QObject(parent), m_shared(std::make_shared<TPrintCallShared>())
 {
-    // Made before the calls' own exit handler is registered, whose stop therefore runs first.
     auto hold = std::make_shared<TExitHold>();
     m_shared->Stop = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_shared->Stop >= 0) {

@@ -180,7 +180,8 @@ void TFormDrukSG::PrintWithSetup()
 {
     // The report's own title names the file (the model stands before it).
     const int cut = PageTitle.indexOf(QStringLiteral(":  "));
-    if (!Printer().SetupDialog(this, cut < 0 ? PageTitle : PageTitle.mid(cut + 3))) return;
+    const int pages = Printer().CountPages([this](TPrintCanvas &c) { PrintGrids(c, TRules::Table); });
+    if (!Printer().SetupDialog(this, cut < 0 ? PageTitle : PageTitle.mid(cut + 3), pages)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = PrintDocument();
     QApplication::restoreOverrideCursor();

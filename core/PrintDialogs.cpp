@@ -19,7 +19,7 @@ int SheetHeightFor(int width) { return width * 297 / 210; }
 }  // namespace
 
 TPrinterDialog::TPrinterDialog(QWidget *parent, const QList<TPrinterInfo> &printers, const QString &current, int copies,
-                               int firstPage, int lastPage)
+                               int firstPage, int lastPage, int pages)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrinterDialog"));
@@ -42,15 +42,20 @@ TPrinterDialog::TPrinterDialog(QWidget *parent, const QList<TPrinterInfo> &print
     CopiesBox->setRange(1, 999);
     CopiesBox->setValue(std::clamp(copies, 1, 999));
     auto *range = new QGroupBox(Tekst(txt::EpRange), this);
+    RangeBox = range;
+    const int maxPage = std::max(1, pages);
     AllPages = new QRadioButton(Tekst(txt::PdAllPages), range);
     SomePages = new QRadioButton(Tekst(txt::PdPagesFrom), range);
     FromPage = new QSpinBox(range);
     ToPage = new QSpinBox(range);
-    FromPage->setRange(1, 9999);
-    ToPage->setRange(1, 9999);
-    FromPage->setValue(std::max(1, firstPage));
-    ToPage->setValue(std::max({1, firstPage, lastPage}));
-    (firstPage > 0 ? SomePages : AllPages)->setChecked(true);
+    FromPage->setRange(1, maxPage);
+    ToPage->setRange(1, maxPage);
+    FromPage->setValue(std::clamp(firstPage, 1, maxPage));
+    ToPage->setValue(std::clamp(std::max(firstPage, lastPage), 1, maxPage));
+    (firstPage > 0 && pages > 0 ? SomePages : AllPages)->setChecked(true);
+    // A document cut by its own window prints every page of it.
+    m_offersPages = pages > 0;
+    range->setVisible(m_offersPages);
     auto *rl = new QGridLayout(range);
     rl->addWidget(AllPages, 0, 0, 1, 4);
     rl->addWidget(SomePages, 1, 0);
@@ -103,9 +108,9 @@ QString TPrinterDialog::Printer() const { return PrinterBox->currentData().toStr
 
 int TPrinterDialog::Copies() const { return CopiesBox->value(); }
 
-int TPrinterDialog::FirstPage() const { return SomePages->isChecked() ? FromPage->value() : 0; }
+int TPrinterDialog::FirstPage() const { return SomePages->isChecked() && m_offersPages ? FromPage->value() : 0; }
 
-int TPrinterDialog::LastPage() const { return SomePages->isChecked() ? ToPage->value() : 0; }
+int TPrinterDialog::LastPage() const { return SomePages->isChecked() && m_offersPages ? ToPage->value() : 0; }
 
 // One page of the recording, drawn to the widget's width.
 class TPageSheet : public QWidget {

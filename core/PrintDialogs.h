@@ -17,9 +17,10 @@ class QSpinBox;
 class TPrinterDialog : public QDialog {
     Q_OBJECT
 public:
-    // current: the printer selected first (empty: the default one); pages 0 0: all.
+    // current: the printer selected first (empty: the default one); first and last page 0 0:
+    // all. pages: the document's, which bound the range (0: no range offered, every page printed).
     TPrinterDialog(QWidget *parent, const QList<TPrinterInfo> &printers, const QString &current, int copies, int firstPage,
-                   int lastPage);
+                   int lastPage, int pages);
     // Shown modally, or answered by the tests' answerer. True when accepted.
     bool Ask();
     bool ToPdf() const;
@@ -27,6 +28,8 @@ public:
     int Copies() const;
     int FirstPage() const;
     int LastPage() const;
+    // Whether the dialog offers a range of pages (else every page prints).
+    bool OffersPages() const { return m_offersPages; }
 
     // Tests: answers every printer dialog in its place (true: accepted).
     static void SetAnswerer(std::function<bool(TPrinterDialog &)> answerer);
@@ -35,7 +38,11 @@ public:
     QSpinBox *CopiesBox;
     QRadioButton *AllPages, *SomePages;
     QSpinBox *FromPage, *ToPage;
+    QWidget *RangeBox;
     QPushButton *PrintButton, *CancelButton;
+
+private:
+    bool m_offersPages = true;
 };
 
 class TPageSheet;

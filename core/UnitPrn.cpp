@@ -177,7 +177,23 @@ bool TFormPrn::BitBtn2Click()
     }
     BitBtn2->setEnabled(false);
     TPrintCanvas &c = Printer();
-    if (!c.SetupDialog(this, Tekst(txt::PsCaption))) {
+    // The sections one after another, each from a new page.
+    const auto body = [&](TPrintCanvas &canvas) {
+        m_printed = 0;
+        for (const TReportSection section : sections) {
+            if (m_printed > 0) canvas.NewPage();
+            BuildReport(section);
+            TFormDrukSG *g = EnsureFormDrukSG();
+            if (section == TReportSection::Info)
+                g->PrintInfoPage(canvas);
+            else
+                g->PrintTables(canvas);
+            ++m_printed;
+        }
+    };
+    const int pages = c.CountPages(body);
+    m_printed = 0;
+    if (!c.SetupDialog(this, Tekst(txt::PsCaption), pages)) {
         BitBtn2->setEnabled(true);
         return false;
     }
@@ -188,16 +204,7 @@ bool TFormPrn::BitBtn2Click()
         T10Dlg::Message(Tekst(txt::PgPrintFailed) + c.PrinterName(), T10Dlg::Error, false);
         return false;
     }
-    for (const TReportSection section : sections) {
-        if (m_printed > 0) c.NewPage();
-        BuildReport(section);
-        TFormDrukSG *g = EnsureFormDrukSG();
-        if (section == TReportSection::Info)
-            g->PrintInfoPage(c);
-        else
-            g->PrintTables(c);
-        ++m_printed;
-    }
+    body(c);
     c.EndDoc();
     QApplication::restoreOverrideCursor();
     BitBtn2->setEnabled(true);

@@ -155,7 +155,9 @@ TFormDrukuj::TFormDrukuj(QWidget *parent) : QDialog(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn4, &QPushButton::clicked, this, [this] {
         const QDateTime now = QDateTime::currentDateTime();
-        if (Printer().Preview(this, Tekst(txt::EpJobTitle), [&](TPrintCanvas &c) { PrintEventPages(c, now); }, m_listTitle))
+        // The pages are this window's own range: the printer dialog offers none.
+        if (Printer().Preview(this, Tekst(txt::EpJobTitle), [&](TPrintCanvas &c) { PrintEventPages(c, now); }, m_listTitle,
+                              false))
             accept();
     });
     connect(RB_ALL, &QRadioButton::toggled, this, [this] { RB_ALLClick(); });
@@ -177,6 +179,8 @@ void TFormDrukuj::SetList(const TEventList &list, int selFirst, int selLast, con
 void TFormDrukuj::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    // A print of its own: no file, copies or pages of an earlier one.
+    Printer().NewPrint();
     FormShow();
 }
 
@@ -237,7 +241,8 @@ void TFormDrukuj::SpinEditDOChange()
 
 void TFormDrukuj::BitBtn1Click()
 {
-    if (Printer().SetupDialog(this, m_listTitle)) FormShow();
+    // The pages are this window's own range ("Stron:"): the printer dialog offers none.
+    if (Printer().SetupDialog(this, m_listTitle, 0)) FormShow();
 }
 
 int TFormDrukuj::RangeFirst() const { return RB_Sel->isChecked() ? m_selFirst : 0; }
@@ -334,8 +339,8 @@ void TFormDrukuj::BitBtn2Click()
         accept();
         return;
     }
-    // No printer and no PDF file yet: the file is asked for first.
-    if (!Printer().HasTarget() && !Printer().SetupDialog(this, m_listTitle)) return;
+    // No printer and no PDF file chosen for this print: the file is asked for first.
+    if (!Printer().HasTarget() && !Printer().SetupDialog(this, m_listTitle, 0)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = PrintEvents(now);
     QApplication::restoreOverrideCursor();

@@ -210,7 +210,8 @@ TEST_F(EventPrintTest, PrintWithoutPrinterAsksForThePdfFile)
     EXPECT_EQ(messages.size(), 2);  // the notice only
     EXPECT_EQ(PdfPages(dir.filePath("zdarzenia.pdf")), 1);
     EXPECT_TRUE(PdfText(dir.filePath("zdarzenia.pdf")).contains("- KONIEC WYDRUKU -"));
-    EXPECT_TRUE(Printer().HasTarget());
+    // The file was this print's: the next one asks for its own.
+    EXPECT_FALSE(Printer().HasTarget());
 
     // The choice again (the event print's printer button): the folder chosen last.
     d->BitBtn1Click();

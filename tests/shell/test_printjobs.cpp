@@ -269,7 +269,7 @@ TEST(PrinterDialog, OffersThePrintersThenThePdfFile)
 {
     const QList<TPrinterInfo> printers{{"Biuro", "Drukarka w biurze", false, t10print::StateIdle},
                                        {"Magazyn", "Magazyn", true, t10print::StateStopped}};
-    TPrinterDialog d(nullptr, printers, QString(), 1, 0, 0);
+    TPrinterDialog d(nullptr, printers, QString(), 1, 0, 0, 9);
     ASSERT_EQ(d.PrinterBox->count(), 3);
     EXPECT_EQ(d.PrinterBox->itemText(0), "Biuro - Drukarka w biurze");
     EXPECT_EQ(d.PrinterBox->itemText(1), "Magazyn (domyślna) (wstrzymana)");
@@ -291,8 +291,8 @@ TEST(PrinterDialog, OffersThePrintersThenThePdfFile)
     d.show();
     KeepShot(&d, QStringLiteral("printer_dialog.png"));
 
-    // A printer chosen earlier comes first again; pages chosen earlier too.
-    TPrinterDialog again(nullptr, printers, "Biuro", 3, 2, 5);
+    // A printer chosen earlier comes first again; the copies and pages it is given too.
+    TPrinterDialog again(nullptr, printers, "Biuro", 3, 2, 5, 9);
     EXPECT_EQ(again.Printer(), "Biuro");
     EXPECT_EQ(again.Copies(), 3);
     EXPECT_EQ(again.FirstPage(), 2);

@@ -1,8 +1,9 @@
 #include "core/PrintTarget.h"
+#include <algorithm>
 #include <deque>
-#include <unistd.h>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "core/PrintDialogs.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
+#include "core/UnitIO.h"
 #include "core/WindowHost.h"
 #include "platform/T10Dlg.h"
 
@@ -90,22 +92,27 @@ struct TQueuedJob {
     TPrintJob Job;
     QString Document;
 };
-// The PDF files of jobs not handed over when the program ends go with it.
-struct TJobQueue : std::deque<TQueuedJob> {
-    ~TJobQueue()
-    {
-        for (const TQueuedJob &j : *this) ::unlink(QFile::encodeName(j.Job.File).constData());
-    }
-};
-TJobQueue g_jobs;
+// What the program's end does with the jobs not handed over is decided then
+// (SettlePendingPrints, KeepPendingPrints): nothing here removes their files.
+std::deque<TQueuedJob> g_jobs;
 QPointer<TPrintJobHandOver> g_handOver;
+QPointer<QEventLoop> g_endWait;  // the program's end waits for the jobs
 
 void SavePdfCopy(const QString &file, const QString &document);
 
 void NextJob();
 
+// Once a job's end has been dealt with (its failure told, its PDF offered): the end that waits goes on.
+struct TJobEnded {
+    ~TJobEnded()
+    {
+        if (g_jobs.empty() && g_endWait) g_endWait->quit();
+    }
+};
+
 void JobDone(const TJobResult &r)
 {
+    const TJobEnded ended;
     if (g_jobs.empty()) return;
     const TQueuedJob done = g_jobs.front();
     g_jobs.pop_front();
@@ -150,6 +157,10 @@ void TPrintCanvas::SetPdfOverride(const QString &path) { g_pdfOverride = path; }
 QString TPrintCanvas::PdfOverride() { return g_pdfOverride; }
 
 int TPrintCanvas::JobsPending() { return int(g_jobs.size()); }
+
+QString TPrintCanvas::PendingTitle() { return g_jobs.empty() ? QString() : g_jobs.front().Job.Title; }
+
+QString TPrintCanvas::PendingPrinter() { return g_jobs.empty() ? QString() : g_jobs.front().Job.Printer; }
 
 TPrintCanvas &Printer()
 {
@@ -214,8 +225,21 @@ QString TPrintCanvas::PdfFileNameFor(const QString &document)
 void TPrintCanvas::SetPdfFile(const QString &path)
 {
     m_toPdf = !path.isEmpty();
-    if (m_toPdf) m_pdfFile = path;
-    if (path.isEmpty()) m_pdfFile.clear();
+    m_pdfFile = path;
+    if (m_toPdf) m_pdfFolder = QFileInfo(path).path();
+}
+
+void TPrintCanvas::ForgetChoice()
+{
+    m_toPdf = false;
+    m_pdfFile.clear();
+    m_copies = 1;
+    m_firstPage = m_lastPage = 0;
+}
+
+void TPrintCanvas::NewPrint()
+{
+    if (!m_drawing) ForgetChoice();
 }
 
 QString TPrintCanvas::TargetPrinter() const
@@ -228,18 +252,21 @@ QString TPrintCanvas::TargetPrinter() const
     return g_printers.isEmpty() ? QString() : g_printers.front().Name;
 }
 
-bool TPrintCanvas::SetupDialog(QWidget *parent, const QString &document)
+bool TPrintCanvas::SetupDialog(QWidget *parent, const QString &document, int pages)
 {
     if (!g_pdfOverride.isEmpty()) return true;
+    if (m_drawing) return false;
+    // Whatever this dialog's answer, nothing of an earlier choice goes into the next document.
+    ForgetChoice();
     m_document = document;
     // The next print takes a fresh answer; this one the last known.
     AskSystem();
     if (SystemHasPrinter()) {
-        TPrinterDialog dlg(parent, g_printers, m_toPdf ? QString() : TargetPrinter(), m_copies, m_firstPage, m_lastPage);
-        if (m_toPdf) dlg.PrinterBox->setCurrentIndex(dlg.PrinterBox->count() - 1);  // the PDF file chosen last
+        TPrinterDialog dlg(parent, g_printers, m_pdfLast ? QString() : TargetPrinter(), 1, 0, 0, pages);
+        if (m_pdfLast) dlg.PrinterBox->setCurrentIndex(dlg.PrinterBox->count() - 1);  // the PDF file chosen last
         if (!dlg.Ask()) return false;
+        m_pdfLast = dlg.ToPdf();
         if (dlg.ToPdf()) return AskPdfFile(document);
-        m_toPdf = false;
         m_printer = dlg.Printer();
         m_copies = dlg.Copies();
         m_firstPage = dlg.FirstPage();
@@ -250,6 +277,17 @@ bool TPrintCanvas::SetupDialog(QWidget *parent, const QString &document)
     return AskPdfFile(document);
 }
 
+int TPrintCanvas::CountPages(const std::function<void(TPrintCanvas &)> &body)
+{
+    if (m_drawing) return 0;
+    Begin(m_title, nullptr);
+    body(*this);
+    const int pages = std::max(1, Recording().Pages);
+    m_drawing = false;
+    m_page = 0;
+    return pages;
+}
+
 QString TPrintCanvas::AskPdfName(const QString &document) const
 {
     T10Dlg::TFileQuery q;
@@ -257,7 +295,7 @@ QString TPrintCanvas::AskPdfName(const QString &document) const
     q.Title = Tekst(txt::PgPdfSaveTitle);
     q.Filter = Tekst(txt::PgPdfFilter);
     q.DefaultExt = QStringLiteral("pdf");
-    q.Folder = m_pdfFile.isEmpty() ? DataDir : QFileInfo(m_pdfFile).path();
+    q.Folder = m_pdfFolder.isEmpty() ? DataDir : m_pdfFolder;
     q.Name = PdfFileNameFor(document);
     return T10Dlg::AskFileName(q);
 }
@@ -271,20 +309,136 @@ bool TPrintCanvas::AskPdfFile(const QString &document)
 }
 
 namespace {
+// A job's PDF written as path, off this thread as the data files are; why it failed otherwise.
+bool WritePdfCopy(const QString &file, const QString &path, QString *why)
+{
+    if (QFileInfo(path) == QFileInfo(file)) return true;
+    QByteArray bytes;
+    QString readError;
+    RunWhileResponsive([&] {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            readError = f.errorString();
+            return;
+        }
+        bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) readError = f.errorString();
+    });
+    if (!readError.isEmpty()) {
+        *why = Tekst(txt::EpExportFailed) + path + QStringLiteral("\r") + readError;
+        return false;
+    }
+    return WriteFileSafely(path, bytes, why);
+}
+
+// A job's PDF written as path; a failure is logged and said.
+bool SavePdfCopyAs(const QString &file, const QString &path)
+{
+    QString why;
+    if (!WritePdfCopy(file, path, &why)) {
+        LogLine("DRUK: nie można zapisać pliku " + path + ": " + QString(why).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+        T10Dlg::Message(why, T10Dlg::Error, false);
+        return false;
+    }
+    LogLine("DRUK: zapisano do pliku " + path);
+    return true;
+}
+
 // A failed print's PDF offered as a file, in the dialog of a print without a printer.
 void SavePdfCopy(const QString &file, const QString &document)
 {
     const QString path = Printer().AskPdfName(document);
-    if (path.isEmpty() || QFileInfo(path) == QFileInfo(file)) return;
-    QFile::remove(path);
-    if (!QFile::copy(file, path)) {
-        LogLine("DRUK: nie można zapisać pliku " + path);
-        T10Dlg::Message(Tekst(txt::EpExportFailed) + path, T10Dlg::Error, false);
-        return;
-    }
-    LogLine("DRUK: zapisano do pliku " + path);
+    if (!path.isEmpty()) SavePdfCopyAs(file, path);
+}
+
+// A name in folder that no file has yet: name.pdf, then name (2).pdf, ...
+QString FreePdfName(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    const QString base = QFileInfo(name).completeBaseName();
+    QString path = dir.filePath(name);
+    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+    return path;
+}
+
+// The hand-over under way stops (its helper killed); the queue is emptied.
+std::deque<TQueuedJob> TakePendingJobs()
+{
+    delete g_handOver;
+    std::deque<TQueuedJob> jobs;
+    jobs.swap(g_jobs);
+    CallHost(WindowHost().PrintState, QString());
+    return jobs;
+}
+
+// Still in the queue (not ended while the user was asked).
+bool StillPending(const QString &file)
+{
+    return std::any_of(g_jobs.begin(), g_jobs.end(), [&](const TQueuedJob &j) { return j.Job.File == file; });
 }
 }  // namespace
+
+bool SettlePendingPrints()
+{
+    if (g_jobs.empty()) return true;
+    const QString question = Tekst(txt::PgEndPending).arg(TPrintCanvas::PendingTitle(), TPrintCanvas::PendingPrinter());
+    switch (T10Dlg::MessageYesNoCancel(question, T10Dlg::Confirmation)) {
+    case T10Dlg::Yes: {
+        // The hand-over goes on to its answer (its limit at most); a failure is told and its PDF offered.
+        QEventLoop loop;
+        g_endWait = &loop;
+        if (!g_jobs.empty()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        g_endWait = nullptr;
+        return true;
+    }
+    case T10Dlg::No: {
+        // Each one's file first, then the copies; once they are written nothing is handed over.
+        std::vector<std::pair<TQueuedJob, QString>> keep;
+        for (const TQueuedJob &j : std::deque<TQueuedJob>(g_jobs)) {
+            const QString path = Printer().AskPdfName(j.Document);
+            if (path.isEmpty()) return false;
+            keep.emplace_back(j, path);
+        }
+        for (const auto &[j, path] : keep) {
+            if (!StillPending(j.Job.File)) continue;  // ended meanwhile: told and offered then
+            if (!SavePdfCopyAs(j.Job.File, path)) return false;
+            LogLine(QStringLiteral("DRUK: %1 - nie przekazano do drukarki %2, zapisano do pliku %3").arg(j.Job.Title, j.Job.Printer, path));
+        }
+        for (const TQueuedJob &j : TakePendingJobs()) QFile::remove(j.Job.File);
+        return true;
+    }
+    default:
+        DropPendingPrints();
+        return true;
+    }
+}
+
+void KeepPendingPrints()
+{
+    for (const TQueuedJob &j : TakePendingJobs()) {
+        const QString path = FreePdfName(DataDir.isEmpty() ? QDir::homePath() : DataDir, TPrintCanvas::PdfFileNameFor(j.Document));
+        QString why;
+        if (WritePdfCopy(j.Job.File, path, &why)) {
+            QFile::remove(j.Job.File);
+            LogLine(QStringLiteral("DRUK: %1 - nie przekazano do drukarki %2, zapisano do pliku %3").arg(j.Job.Title, j.Job.Printer, path));
+            // The log lives with the program: the session's own log keeps it too.
+            qWarning("Print not handed over to %s kept in %s", qPrintable(j.Job.Printer), qPrintable(path));
+        } else {
+            // Left where it is, said where.
+            LogLine(QStringLiteral("DRUK: %1 - nie przekazano do drukarki %2, nie można zapisać pliku %3 (%4), wydruk pozostaje w pliku %5")
+                        .arg(j.Job.Title, j.Job.Printer, path, QString(why).replace(QLatin1Char('\r'), QLatin1Char(' ')), j.Job.File));
+            qWarning("Print not handed over to %s left in %s", qPrintable(j.Job.Printer), qPrintable(j.Job.File));
+        }
+    }
+}
+
+void DropPendingPrints()
+{
+    for (const TQueuedJob &j : TakePendingJobs()) {
+        QFile::remove(j.Job.File);
+        LogLine(QStringLiteral("DRUK: %1 - porzucono wydruk na drukarce %2").arg(j.Job.Title, j.Job.Printer));
+    }
+}
 
 bool TPrintCanvas::HasTarget() const
 {
@@ -316,7 +470,10 @@ bool TPrintCanvas::BeginDoc(const QString &title)
         }
         m_jobFile = file = tmp.fileName();
     }
-    if (file.isEmpty()) return false;
+    if (file.isEmpty()) {
+        ForgetChoice();
+        return false;
+    }
     auto writer = std::make_unique<QPdfWriter>(file);
     writer->setResolution(Dpi);
     writer->setPageLayout(SheetLayout(0));
@@ -325,6 +482,7 @@ bool TPrintCanvas::BeginDoc(const QString &title)
     if (!Begin(title, writer.get())) {
         LogLine("DRUK: nie można rozpocząć wydruku " + title);
         if (!m_jobFile.isEmpty()) QFile::remove(std::exchange(m_jobFile, QString()));
+        ForgetChoice();
         return false;
     }
     m_writer = std::move(writer);
@@ -360,7 +518,10 @@ void TPrintCanvas::EndDoc()
     m_writer.reset();
     m_drawing = false;
     m_page = 0;
-    if (m_jobFile.isEmpty()) return;
+    if (m_jobFile.isEmpty()) {
+        ForgetChoice();
+        return;
+    }
     TQueuedJob j;
     j.Job.Printer = TargetPrinter();
     j.Job.File = std::exchange(m_jobFile, QString());
@@ -369,6 +530,7 @@ void TPrintCanvas::EndDoc()
     j.Job.FirstPage = m_firstPage;
     j.Job.LastPage = m_lastPage;
     j.Document = m_document;
+    ForgetChoice();
     g_jobs.push_back(j);
     NextJob();
 }
@@ -407,7 +569,7 @@ void TPrintCanvas::PaintPage(QPainter &p, const TPrintPages &pages, int page, co
 }
 
 bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body,
-                           const QString &document)
+                           const QString &document, bool offerPages)
 {
     if (m_drawing) return false;
     m_document = document;
@@ -424,10 +586,11 @@ bool TPrintCanvas::Preview(QWidget *parent, const QString &title, const std::fun
         if (g_pdfOverride.isEmpty()) {
             // The printers known now; without them the reason (when not said already) and the PDF file.
             if (SystemHasPrinter()) {
-                if (!SetupDialog(&dlg, document)) return;
+                if (!SetupDialog(&dlg, document, offerPages ? pages.Pages : 0)) return;
             } else {
                 if (g_system == TSystem::NoPrinters || g_system != known)
                     T10Dlg::Message(PdfReason(g_system), T10Dlg::Information, false);
+                ForgetChoice();
                 if (!AskPdfFile(document)) return;
             }
         }

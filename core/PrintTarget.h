@@ -39,8 +39,11 @@ public:
     TPrintCanvas();
     ~TPrintCanvas();
 
-    // A PDF file as the target of the next documents (empty: the system's printer again).
+    // A PDF file as the target of the next document (empty: the system's printer again).
     void SetPdfFile(const QString &path);
+    // A print begins: no PDF file, copies or pages of another print are left (a document
+    // ended forgets them too).
+    void NewPrint();
 
     // What is known of the system's printers. The print server is asked in the
     // background (the helper, never this process), anew at each print and
@@ -59,13 +62,17 @@ public:
     static void SetPrinterQuery(std::function<QList<TPrinterInfo>()> query);
     static std::function<QList<TPrinterInfo>()> PrinterQuery();
 
-    // Printer choice: the program's printer dialog (printer, copies, pages, or
-    // a PDF file) when the server answered with printers; else the reason in a
-    // box (no printer, the server does not answer or has not answered yet, the
-    // helper is missing) and a PDF file dialog that proposes a file named after
-    // the data file and the document, in the data folder (then in the folder
-    // chosen last). False when cancelled.
-    bool SetupDialog(QWidget *parent, const QString &document = QString());
+    // Printer choice for the next document: the program's printer dialog
+    // (printer, copies, pages of the document's pages, or a PDF file) when the
+    // server answered with printers; else the reason in a box (no printer, the
+    // server does not answer or has not answered yet, the helper is missing) and
+    // a PDF file dialog that proposes a file named after the data file and the
+    // document, in the data folder (then in the folder chosen last). The dialog
+    // starts at one copy and every page; pages 0: the caller cuts the document
+    // itself and the dialog offers no pages. False when cancelled.
+    bool SetupDialog(QWidget *parent, const QString &document = QString(), int pages = 0);
+    // The pages body draws (recorded only, nothing printed).
+    int CountPages(const std::function<void(TPrintCanvas &)> &body);
     // The PDF file proposed for a document: data file name and document, in the form of a file name.
     static QString PdfFileNameFor(const QString &document);
     // The PDF file name asked in the program's file dialog (empty: cancelled).
@@ -84,10 +91,11 @@ public:
     // over at EndDoc). False when there is no target or the file cannot be made.
     bool BeginDoc(const QString &title);
     // The page-exact print preview of what body prints; printing from it goes
-    // through the printer choice. A server that does not answer (or has not
-    // yet) is said first. True when the user printed.
+    // through the printer choice (with the pages of the preview unless
+    // offerPages is false). A server that does not answer (or has not yet) is
+    // said first. True when the user printed.
     bool Preview(QWidget *parent, const QString &title, const std::function<void(TPrintCanvas &)> &body,
-                 const QString &document = QString());
+                 const QString &document = QString(), bool offerPages = true);
     void NewPage();
     void EndDoc();
     bool Printing() const { return m_drawing; }
@@ -115,15 +123,21 @@ public:
     static QString PdfOverride();
     // Prints being handed to a printer (the one under way included).
     static int JobsPending();
+    // The title and printer of the first of them (empty when none).
+    static QString PendingTitle();
+    static QString PendingPrinter();
 
 private:
     bool AskPdfFile(const QString &document);
+    void ForgetChoice();
     bool Begin(const QString &title, QPdfWriter *writer);
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     bool m_drawing = false;  // a document open (into a file or only recorded)
     bool m_toPdf = false;    // a PDF file chosen
     QString m_pdfFile;
+    QString m_pdfFolder;  // of the PDF file chosen last
+    bool m_pdfLast = false;  // the PDF file was chosen in the printer dialog last
     QString m_printer;  // chosen among the system's (empty: its default)
     int m_copies = 1, m_firstPage = 0, m_lastPage = 0;
     QString m_document;   // names the PDF file offered when a print fails
@@ -136,10 +150,22 @@ private:
     int m_pageW = LayoutWidth, m_pageH = LayoutHeight;
 };
 
-// The one canvas of the program (its printer choice is kept between prints).
+// The one canvas of the program (the printer chosen last is offered first again;
+// a PDF file, copies and pages belong to one print).
 TPrintCanvas &Printer();
 
 // The model text of the main window's status bar (its panel 1); the main
 // window installs the source.
 void SetStatusModelTextSource(std::function<QString()> source);
 QString StatusModelText();
+
+// The prints still being handed over when the program ends. At a close by the
+// user: the question names the first of them, and they are waited for, kept as
+// PDF files (the PDF dialog of each) or dropped; false when the program goes on
+// (a PDF dialog cancelled, a copy not written).
+bool SettlePendingPrints();
+// At an end nobody answers (a signal): each one's PDF kept in the data folder
+// under a name of its own, which the communication log gives.
+void KeepPendingPrints();
+// Drops them (their PDF files removed), each one logged.
+void DropPendingPrints();

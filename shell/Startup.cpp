@@ -220,6 +220,8 @@ int RunProgram()
     Form1->show();
     const int rc = QCoreApplication::exec();
     SetTermSignalHandler(nullptr);
+    // Prints the end did not settle are not lost with it.
+    KeepPendingPrints();
     DestroyStartupWindows();
     delete FormSplash;
     FormSplash = nullptr;

@@ -810,6 +810,8 @@ void TForm1::closeEvent(QCloseEvent *e)
 
 void TForm1::EndBySignal()
 {
+    // Nobody answers now: a print still being handed over is kept in the data folder.
+    KeepPendingPrints();
     if (!m_closing) {
         m_closing = true;
         FormClose(false);
@@ -850,7 +852,7 @@ bool TForm1::CloseQuestions()
     } else if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) {
         return false;
     }
-    return true;
+    return SettlePendingPrints();
 }
 
 bool TForm1::FormClose(bool ask)

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/WindowHost.h"
+#include "platform/ExitHold.h"
 #include "platform/PrintServer.h"
 #include "platform/T10Dlg.h"
 #include "shell/Startup.h"
@@ -495,3 +498,53 @@ TEST_F(PrintServerTest, AnExitWhileTheHelperAsksEndsAtOnce)
     // The test program's start included; the helper's limit is a minute.
     EXPECT_LT(t.elapsed(), 10000 * Slowdown);
 }
+
+// The process's end by exit() with a helper's thread still at work, in each
+// state a call can be in then, and with other held work beside it: the end
+// stops the helpers, waits for their threads and ends at once; nothing a
+// thread touches as it ends has been destroyed (the sanitizer build sees a
+// use after free). Left out: an end during the helper's start (posix_spawn),
+// too short to aim at.
+struct TExitRow {
+    const char *name;
+    bool deleted;    // the call destroyed just before the end: its thread still kills and reaps
+    bool diskWork;   // other held work (a save's thread) waited for as well
+    bool twoCalls;   // a second call, made after the first
+};
+
+class ExitWithHelpers : public PrintServerTest, public ::testing::WithParamInterface<TExitRow> {};
+
+TEST_P(ExitWithHelpers, EndAtOnceAndTouchNothingDestroyed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TExitRow row = GetParam();
+    TSilentPrintServer server;
+    ASSERT_TRUE(server.Ok());
+    TPrintServerEnv env(server.Address());
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EXIT(
+        {
+            auto *call = new TPrintHelperCall({QLatin1String(t10print::List)}, 60000);
+            TPrintHelperCall *second = row.twoCalls ? new TPrintHelperCall({QLatin1String(t10print::List)}, 60000) : nullptr;
+            const int connections = row.twoCalls ? 4 : 2;
+            if (!RunUntil([&] { return call->ProcessId() > 0 && (!second || second->ProcessId() > 0) && server.Accepted() >= connections; },
+                          10000))
+                std::_Exit(3);
+            if (row.deleted) delete call;
+            if (row.diskWork) {
+                // Held work of another kind, still running when the end comes.
+                std::thread([hold = std::make_shared<TExitHold>()] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); })
+                    .detach();
+            }
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+    std::printf("[exit] %s: the process ended in %lld ms\n", row.name, (long long)t.elapsed());
+    EXPECT_LT(t.elapsed(), 10000 * Slowdown);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ExitWithHelpers,
+                         ::testing::Values(TExitRow{"Asking", false, false, false}, TExitRow{"CallDestroyed", true, false, false},
+                                           TExitRow{"TwoCalls", false, false, true}, TExitRow{"BesideASave", false, true, false}),
+                         [](const auto &i) { return std::string(i.param.name); });

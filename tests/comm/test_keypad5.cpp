@@ -3,7 +3,9 @@
 // real On-line command, the session window and the port against the KV-5
 // stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 #include <QCoreApplication>
+#include "comm/Online.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -527,7 +529,8 @@ TEST_F(Keypad5, ClockConfirmedBy255RestartsAtGAndClosingClearsRequests)
 {
     Open();
     ASSERT_TRUE(Polls(4));
-    FormZegar->Now = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); };
+    PcClock() = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
     FormZegar->BitBtn1Click();
     ASSERT_TRUE(ClockRequest.Pending);
     ASSERT_TRUE(WaitFor([&] { return !panel.OnlineCommands.isEmpty(); }, 5000));

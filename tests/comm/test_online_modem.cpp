@@ -2,6 +2,7 @@
 // On-line command, the keypad windows, the modem session window and the port
 // component against the Hayes modem and panel stand-ins on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -244,7 +245,8 @@ TEST_F(OnlineSession, TroubleListAndClockByTheirOwnFrames)
 
     // The clock by 0x96, sent once: its reply confirms it.
     QDateTime now(QDate(2026, 12, 14), QTime(9, 5, 41));
-    FormZegar->Now = [&] { return now; };
+    PcClock() = [&] { return now; };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
     QTimer::singleShot(30, [] { FormZegar->BitBtn1->Click(); });
     FormKeypad->BitBtn2Click();
     ASSERT_TRUE(ClockRequest.Pending);

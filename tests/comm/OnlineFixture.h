@@ -163,8 +163,12 @@ inline void CheckOnlineWindowFault(TKeypadWindow *kp, OnlineWindowKind w, LineFa
     }
     for (int i = 0; i + 1 < timeoutTicks; ++i) kp->Timer1Timer();
     EXPECT_FALSE(kp->windowTitle().endsWith(silent)) << kp->windowTitle().toStdString();
-    if (w == OnlineWindowKind::Troubles) EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Czekam na dane z centrali..."));
-    if (w == OnlineWindowKind::Clock) EXPECT_TRUE(ClockRequest.Pending);
+    if (w == OnlineWindowKind::Troubles) {
+        EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Czekam na dane z centrali..."));
+    }
+    if (w == OnlineWindowKind::Clock) {
+        EXPECT_TRUE(ClockRequest.Pending);
+    }
     kp->Timer1Timer();
     EXPECT_TRUE(kp->windowTitle().endsWith(silent)) << kp->windowTitle().toStdString();
     if (w == OnlineWindowKind::Troubles) {

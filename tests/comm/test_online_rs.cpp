@@ -557,8 +557,12 @@ TEST_P(OnlineRsSilent, SilentPanelIsSaidAtTheOnlineTimeout)
     // One tick short of the time-out nothing is said.
     for (int i = 0; i < 9; ++i) FormKeypad->Timer1Timer();
     EXPECT_FALSE(FormKeypad->windowTitle().endsWith(silent));
-    if (w == OnlineWindow::Troubles) EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Czekam na dane z centrali..."));
-    if (w == OnlineWindow::Clock) EXPECT_TRUE(ClockRequest.Pending);
+    if (w == OnlineWindow::Troubles) {
+        EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Czekam na dane z centrali..."));
+    }
+    if (w == OnlineWindow::Clock) {
+        EXPECT_TRUE(ClockRequest.Pending);
+    }
     FormKeypad->Timer1Timer();
     EXPECT_TRUE(FormKeypad->windowTitle().endsWith(silent)) << FormKeypad->windowTitle().toStdString();
     if (w == OnlineWindow::Troubles) {

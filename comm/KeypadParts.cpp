@@ -3,9 +3,12 @@
 #include <QKeyEvent>
 #include "comm/ModemProc.h"
 #include "comm/Online.h"
+#include "comm/PortWait.h"
 #include "comm/SerialLink.h"
+#include "comm/UnitOLRS.h"
 #include "comm/UnitAwarie.h"
 #include "comm/UnitZegar.h"
+#include "core/CommLog.h"
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
@@ -117,6 +120,21 @@ TKeypadWindow::TKeypadWindow(QWidget *owner, const QString &name, int width, int
     setObjectName(name);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     resize(width, height);
+    // A lost port closes the keypad as its own end does: nothing polls a closed port.
+    AddPortWait(this);
+}
+
+void TKeypadWindow::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    SilentTicks = 0;
+}
+
+int TKeypadWindow::OnlineTimeoutTicks() { return InModemStates(CommState) ? 30 : 10; }
+
+QString TKeypadWindow::WithSilence(const QString &caption, bool silent)
+{
+    return silent ? caption + QStringLiteral("  ") + Tekst(txt::txNieOdpowiada) : caption;
 }
 
 void TKeypadWindow::MakeDisplay(int x, int y, int w)
@@ -217,6 +235,9 @@ void TKeypadWindow::Heartbeat(int ticks)
 {
     ONLN_ind->setText(ONLN_ind->text() == QLatin1String(".") ? QStringLiteral(" ") : QStringLiteral("."));
     ONLN_ind->Tag = ticks;
+    const bool was = PanelSilent();
+    SilentTicks = 0;
+    if (was) ShowCaption();
 }
 
 bool TKeypadWindow::LedStep(const QByteArray &queue)
@@ -306,8 +327,20 @@ void TKeypadWindow::ShowOutputLamp(TZShape *lamp, TLabel *legend, std::uint8_t s
 void TKeypadWindow::CountDown()
 {
     if (ONLN_ind->Tag > 0) --ONLN_ind->Tag;
+    const int limit = OnlineTimeoutTicks();
+    if (SilentTicks < limit && ++SilentTicks == limit) ShowCaption();
+    const bool silent = PanelSilent();
     if (FormAwarie && FormAwarie->isVisible()) {
-        if (FormAwarie->RefreshCountdown < 1) TroubleRequest.Pending = true;
+        if (FormAwarie->RefreshCountdown < 1) QueueRequest(TroubleRequest);
         else --FormAwarie->RefreshCountdown;
+        if (FormAwarie->WaitTicks < limit) ++FormAwarie->WaitTicks;
+        if (silent && FormAwarie->WaitTicks >= limit) FormAwarie->ShowSilent();
+    }
+    if (ClockRequest.Pending && ++ClockRequest.Waited >= limit) {
+        // Sent later it would set the panel wrong: dropped, and the user told.
+        ClockRequest.Pending = false;
+        LogLine(QStringLiteral("ONLINE: clock setting dropped"));
+        ErrorMessage = Tekst(txt::txNieOdpowiada) + QLatin1Char('\n') + Tekst(txt::zgNieUstawiono);
+        if (OnlineRsHooks().showDeferredMessage) OnlineRsHooks().showDeferredMessage();
     }
 }

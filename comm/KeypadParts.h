@@ -66,6 +66,12 @@ public:
     // A good state reply: the heartbeat label toggles, the link counts as alive.
     void Heartbeat(int ticks);
     int AliveTicks() const { return ONLN_ind->Tag; }
+    // The on-line time-out in 500-ms ticks: 5 s on the RS-232 link, 15 s in a session.
+    static int OnlineTimeoutTicks();
+    // No good reply since the window opened or since the last one, for the
+    // on-line time-out: the caption says that the panel does not answer.
+    bool PanelSilent() const { return SilentTicks >= OnlineTimeoutTicks(); }
+    int SilentTicks = 0;
 
     std::array<TZShape *, 12> Keys{};  // ZShape26..ZShape48, Tag = key code
     TPanel *Panel2 = nullptr, *Panel4 = nullptr;
@@ -80,6 +86,11 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    // The window's caption as the family shows it (its panel clock and the like).
+    virtual void ShowCaption() = 0;
+    // The caption with the silent panel said after it.
+    static QString WithSilence(const QString &caption, bool silent);
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 
     // The keypad display E5 (one "*" a queued key) and the focus sink Edit1.
@@ -111,6 +122,8 @@ protected:
     // An output lamp and its state text for the state with "on" in bit 4.
     static void ShowOutputLamp(TZShape *lamp, TLabel *legend, std::uint8_t shown, bool alive);
     // The end of a 500-ms step: the heartbeat counts down, and so does the
-    // trouble list's refresh countdown while the list shows.
+    // trouble list's refresh countdown while the list shows; past the on-line
+    // time-out the windows that wait for the panel say that it does not
+    // answer, and a clock setting still unanswered is dropped with a box.
     void CountDown();
 };

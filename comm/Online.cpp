@@ -16,6 +16,12 @@ void ClearOnlineRequests()
     ClockRequest.Pending = false;
 }
 
+void QueueRequest(TPendingRequest &r)
+{
+    if (!r.Pending) r.Waited = 0;
+    r.Pending = true;
+}
+
 bool QueueKey(QByteArray &queue, int code)
 {
     if (queue.size() >= KeyQueueMax || code < 0 || code > KeyStar) return false;
@@ -154,6 +160,19 @@ QByteArray BuildKv5ClockRequest(const QDateTime &t)
     const QDate d = t.date();
     return "FF" + Two(t.time().minute()) + Two(t.time().hour()) + Two(d.day()) + Two(d.month()) + Two(d.year()) +
            "AAAAAA";
+}
+
+std::function<QDateTime()> &PcClock()
+{
+    static std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    return now;
+}
+
+void RefreshClockRequest()
+{
+    if (!ClockRequest.Pending) return;
+    const QDateTime t = PcClock()();
+    ClockRequest.Request = ClockRequest.Request.startsWith("FF") ? BuildKv5ClockRequest(t) : BuildClockRequest(t);
 }
 
 QStringList TroubleLines(std::uint16_t word, int t)

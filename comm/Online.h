@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -30,6 +31,7 @@ struct TOnlineState {
 struct TPendingRequest {
     bool Pending = false;
     QByteArray Request;
+    int Waited = 0;  // keypad ticks (500 ms) it has waited for its answer
 };
 
 // A state reply of a KV-10 over RS-232, header included.
@@ -47,6 +49,8 @@ extern std::uint8_t ModemStayCount;
 
 // Drops both pending requests (keypad closed, Cancel, port or session changed).
 void ClearOnlineRequests();
+// Queues a request; its wait counts from now unless it was queued already.
+void QueueRequest(TPendingRequest &r);
 // Appends a key code to a queue unless it holds 10 codes already.
 bool QueueKey(QByteArray &queue, int code);
 // The queue as the keypad display shows it: "0".."9", "#", "*".
@@ -79,6 +83,11 @@ bool TakeModemStateReply(TOnlineState &s, const std::uint8_t *reply, bool kv6, i
 // ---- clock requests (the dialog's fields) ----
 QByteArray BuildClockRequest(const QDateTime &t);   // KV-10 / KV-6, 21 bytes
 QByteArray BuildKv5ClockRequest(const QDateTime &t); // "FF" mm hh DD MM YY "AAAAAA"
+// The PC clock that the clock dialog shows and the clock requests carry (tests give their own).
+std::function<QDateTime()> &PcClock();
+// A pending clock request made anew, in its own format, with the PC time of
+// now: it is sent with the time of its sending.
+void RefreshClockRequest();
 
 // ---- trouble texts ----
 QStringList TroubleLines(std::uint16_t word, int deviceType);

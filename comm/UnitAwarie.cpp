@@ -1,6 +1,7 @@
 #include "comm/UnitAwarie.h"
 #include <QCoreApplication>
 #include "comm/Online.h"
+#include "comm/PortWait.h"
 #include "comm/UnitKPD.h"
 #include "comm/UnitKeypad5.h"
 #include "comm/UnitRd5.h"
@@ -26,6 +27,7 @@ TFormAwarie::TFormAwarie(QWidget *owner) : QDialog(owner)
     setWindowTitle(Tekst(txt::awCaption));
     resize(330, 230);
     TroubleRequest.Pending = false;
+    AddPortWait(this);
     M1 = new TMemo(this);
     M1->setGeometry(6, 6, 318, 160);
     M1->setReadOnly(true);
@@ -44,8 +46,10 @@ void TFormAwarie::showEvent(QShowEvent *e)
     M1->SetColor(clWindow);
     M1->setStyleSheet(QStringLiteral("color: black"));
     M1->setPlainText(Tekst(txt::awCzekam));
+    WaitTicks = 0;
     TroubleRequest.Request = RsTroubleRequest();
-    TroubleRequest.Pending = true;
+    TroubleRequest.Pending = false;
+    QueueRequest(TroubleRequest);
 }
 
 void TFormAwarie::hideEvent(QHideEvent *e)
@@ -57,9 +61,19 @@ void TFormAwarie::hideEvent(QHideEvent *e)
     if (FormKeypad6 && FormKeypad6->isVisible()) FormKeypad6->activateWindow();
 }
 
+void TFormAwarie::ShowSilent()
+{
+    const QString t = Tekst(txt::awCzekam) + QLatin1Char('\n') + Tekst(txt::txNieOdpowiada);
+    if (M1->toPlainText() == t) return;
+    LinesColor = clBlack;
+    M1->setStyleSheet(QStringLiteral("color: black"));
+    M1->setPlainText(t);
+}
+
 void TFormAwarie::ShowTroubles()
 {
     const std::uint16_t w = OnlineState.TroubleWord;
+    WaitTicks = 0;
     if (ServiceSwitch()) StaticText1->setVisible(true);
     StaticText1->setText(BitsToText(w, 16));
     if (w == 0) {
@@ -76,6 +90,7 @@ void TFormAwarie::ShowTroubles()
 void TFormAwarie::ShowKv5Troubles()
 {
     TKv5QueryState &q = Kv5Query();
+    WaitTicks = 0;
     if (Kv5Version < 8) q.Kv5TroubleMemory = 0;
     StaticText1->setText(BitsToText(q.Kv5TroubleWord, 16));
     if (q.Kv5TroubleWord == 0 && q.Kv5TroubleMemory == 0) {

@@ -9,6 +9,10 @@ public:
     explicit TFormAwarie(QWidget *owner = nullptr);
     void ShowTroubles();
     void ShowKv5Troubles();  // the KV-5 keypad's trouble word and memory
+    // The troubles shown are no longer current: the list waits for the panel,
+    // which does not answer.
+    void ShowSilent();
+    int WaitTicks = 0;  // keypad ticks since shown or since the last troubles came
     void BitBtn1Click(QObject *sender = nullptr);
     int RefreshCountdown = 0;  // set after a trouble reply, counted down by the keypad
     TMemo *M1 = nullptr;

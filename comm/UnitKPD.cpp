@@ -102,10 +102,14 @@ TFormKeypad::TFormKeypad(QWidget *owner) : TKeypadWindow(owner, QStringLiteral("
 void TFormKeypad::RefreshCaption()
 {
     const int p = OnlineState.KeypadPartition;
-    setWindowTitle(Tekst(txt::kpStrefa) + QString::number(p + 1) + QLatin1Char(' ') + KeypadLcdName(LcdPartitionNamesAddr, p + 1) +
-                   QStringLiteral("  ") + IntToHexEven(OnlineState.PanelClock[0]) + QLatin1Char(':') +
-                   IntToHexEven(OnlineState.PanelClock[1]));
+    setWindowTitle(WithSilence(Tekst(txt::kpStrefa) + QString::number(p + 1) + QLatin1Char(' ') +
+                                   KeypadLcdName(LcdPartitionNamesAddr, p + 1) + QStringLiteral("  ") +
+                                   IntToHexEven(OnlineState.PanelClock[0]) + QLatin1Char(':') +
+                                   IntToHexEven(OnlineState.PanelClock[1]),
+                               PanelSilent()));
 }
+
+void TFormKeypad::ShowCaption() { RefreshCaption(); }
 
 void TFormKeypad::SpeedButton1Click(QObject *sender)
 {
@@ -136,7 +140,7 @@ void TFormKeypad::hideEvent(QHideEvent *e)
 {
     TKeypadWindow::hideEvent(e);
     // Nor a key typed before: the next opening starts with an empty line.
-    RsKeyFrame.clear();
+    DropOnlineRsPoll();
     ModemKeyFrame.clear();
     EndShowing(true);
 }

@@ -40,6 +40,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    void ShowCaption() override;
 
 private:
     void RefreshCaption();

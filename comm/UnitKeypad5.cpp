@@ -358,9 +358,11 @@ void TFormKeypad5::Beep(std::uint32_t pattern)
 
 void TFormKeypad5::SetClockCaption()
 {
-    const QString c = Kv5ClockCaption(Q().Kv5Clock, Q().PanelSeconds);
+    const QString c = WithSilence(Kv5ClockCaption(Q().Kv5Clock, Q().PanelSeconds), PanelSilent());
     if (windowTitle() != c) setWindowTitle(c);
 }
+
+void TFormKeypad5::ShowCaption() { SetClockCaption(); }
 
 void TFormKeypad5::showEvent(QShowEvent *e)
 {
@@ -407,16 +409,33 @@ void TFormKeypad5::SendNextRequest()
     }
     CommState = modem_online_;
     // A command is sent again until an intact answer comes.
+    if (!m_unanswered.isEmpty() && m_clockSent) {
+        // The clock goes again with the time of this send, or no more once dropped.
+        if (ClockRequest.Pending) {
+            RefreshClockRequest();
+            m_unanswered = QString::fromLatin1(ClockRequest.Request).left(18);
+        } else {
+            m_unanswered.clear();
+            m_clockSent = false;
+        }
+    }
     if (!m_unanswered.isEmpty()) {
         SendOl(m_unanswered);
         return;
     }
     if (!Entry.Queue.isEmpty()) BuildCommand(false);
+    m_clockSent = false;
     if (Entry.Command.isEmpty() && ClockRequest.Pending) {
+        RefreshClockRequest();
+        m_clockSent = true;
         const QString r = QString::fromLatin1(ClockRequest.Request);
         static const QRegularExpression hex(QStringLiteral("^[0-9A-F]{18}$"));
-        if (hex.match(r).hasMatch()) Entry.Command = r;
-        else ClockRequest.Pending = false;  // a request of another panel family
+        if (hex.match(r).hasMatch()) {
+            Entry.Command = r;
+        } else {
+            ClockRequest.Pending = false;  // a request of another panel family
+            m_clockSent = false;
+        }
     }
     if (!Entry.Command.isEmpty()) {
         SendCommand();

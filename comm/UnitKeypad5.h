@@ -117,12 +117,14 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    void ShowCaption() override;
 
 private:
     void Beep(std::uint32_t pattern);
     void SendOl(const QString &command);
     void SetClockCaption();
     QString m_unanswered;
+    bool m_clockSent = false;  // the unanswered command is the clock request
 };
 
 extern TFormKeypad5 *FormKeypad5;

@@ -130,9 +130,12 @@ TFormkeypad6::TFormkeypad6(QWidget *owner) : TKeypadWindow(owner, QStringLiteral
 
 void TFormkeypad6::SpeedButton1Click()
 {
-    setWindowTitle(FileNameNoExt(DataFileName) + QStringLiteral("  ") + IntToHexEven(OnlineState.PanelClock[0]) +
-                   QLatin1Char(':') + IntToHexEven(OnlineState.PanelClock[1]));
+    setWindowTitle(WithSilence(FileNameNoExt(DataFileName) + QStringLiteral("  ") + IntToHexEven(OnlineState.PanelClock[0]) +
+                                   QLatin1Char(':') + IntToHexEven(OnlineState.PanelClock[1]),
+                               PanelSilent()));
 }
+
+void TFormkeypad6::ShowCaption() { SpeedButton1Click(); }
 
 void TFormkeypad6::showEvent(QShowEvent *e)
 {

@@ -39,6 +39,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    void ShowCaption() override;
 };
 
 extern TFormkeypad6 *FormKeypad6;

@@ -53,6 +53,7 @@ void SendOnlineModem(int partition)
         frame = ModemKeyFrame;
         ModemLastPartition = std::uint8_t(frame[4]);
     } else {
+        RefreshClockRequest();  // the clock goes with the time of this send
         const TModemPoll p = ChooseModemPoll(OnlineState, partition, Kv6());
         const QByteArray pwd = modemxfer::ComputerPassword();
         frame = BuildModemOnlineFrame(p, LinkRandomByte(), Bytes(pwd), ClockRequest.Request);

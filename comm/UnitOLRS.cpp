@@ -4,6 +4,7 @@
 #include "comm/Online.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitAwarie.h"
+#include "comm/LineWatch.h"
 #include "comm/UnitKPD.h"
 #include "core/CommLog.h"
 #include "core/Teksty.h"
@@ -11,6 +12,8 @@
 
 QByteArray RsKeyFrame;
 TRsSent RsLastSent = TRsSent::Poll;
+int RsPollsOut = 0;
+int RsResends = 0;
 
 TOnlineRsHooks &OnlineRsHooks()
 {
@@ -36,11 +39,49 @@ void Run(const std::function<void()> &f)
 {
     if (f) f();
 }
+
+QByteArray LastFrame;        // the frame the answers still due belong to
+std::uint64_t SendCount = 0; // frames sent; a wait for a quiet line ends with the next
+bool AnsweredLately = false; // an answer came since the last send or expiry
+
+// One answer (or refusal) taken for the frame asked for.
+void Answered()
+{
+    if (RsPollsOut > 0) --RsPollsOut;
+    AnsweredLately = true;
+}
+
+// After the give-up the next partition is asked only once the line has been
+// quiet for a reply's line time: a reply still arriving is the old poll's.
+void MoveOnWhenQuiet()
+{
+    if (CommState != online_ || RsPollsOut > 0 || !SerialPort) return;
+    const int quiet = LineMs(SerialPort->Comm(), RsStateReplySize);
+    const qint64 since = SerialPort->MsSinceInput();
+    if (since < quiet) {
+        const std::uint64_t sent = SendCount;
+        QTimer::singleShot(int(quiet - since) + 1, [sent] {
+            if (SendCount == sent) MoveOnWhenQuiet();
+        });
+        return;
+    }
+    SendOnlineRs(OnlineState.KeypadPartition);
+}
+}
+
+void DropOnlineRsPoll()
+{
+    RsKeyFrame.clear();
+    LastFrame.clear();
+    RsPollsOut = 0;
+    RsResends = 0;
+    AnsweredLately = false;
+    ++SendCount;
 }
 
 void ResetOnlineRs()
 {
-    RsKeyFrame.clear();
+    DropOnlineRsPoll();
     RsNgCount = 0;
     RsLastSent = TRsSent::Poll;
 }
@@ -53,6 +94,40 @@ void SendOnlineRs(int partition)
     }
     CommState = online_;
     Run(OnlineRsHooks().stopTimeout);
+    if (RsPollsOut > 0 && !LastFrame.isEmpty()) {
+        // Answers of the poll are still due. While they come, they are awaited;
+        // without one for an interval the same partition is asked again, so
+        // that a late reply is still its own; the sixth ask gives it up.
+        if (AnsweredLately) {
+            AnsweredLately = false;
+            Run(OnlineRsHooks().restartTimeout);
+            return;
+        }
+        if (RsResends >= RsGiveUpResends) {
+            RsPollsOut = 0;
+            RsResends = 0;
+            LogLine(QStringLiteral("ONLINE: no answer for ") + QString::number(RsLastPartition));
+            MoveOnWhenQuiet();
+            return;
+        }
+        ++RsResends;
+        ++RsPollsOut;
+        if (RsLastSent == TRsSent::Clock) {
+            // The clock goes with the time of this send, or no more once dropped.
+            if (ClockRequest.Pending) {
+                RefreshClockRequest();
+                LastFrame = ClockRequest.Request;
+            } else {
+                LastFrame = BuildRsPoll(RsLastPartition, 0xFF);
+                RsLastSent = TRsSent::Poll;
+            }
+        }
+        LogLine(QStringLiteral("ONLINE ?") + QString::number(RsLastPartition) + QStringLiteral(" again"));
+        AnsweredLately = false;
+        ++SendCount;
+        SerialPort->Send(LastFrame);
+        return;
+    }
     QByteArray frame;
     if (!RsKeyFrame.isEmpty()) {
         // A key press is repeated unchanged until the panel answers it.
@@ -63,6 +138,7 @@ void SendOnlineRs(int partition)
         frame = TroubleRequest.Request;
         RsLastSent = TRsSent::Trouble;
     } else if (ClockRequest.Pending) {
+        RefreshClockRequest();
         frame = ClockRequest.Request;
         RsLastSent = TRsSent::Clock;
     } else {
@@ -81,6 +157,13 @@ void SendOnlineRs(int partition)
     }
     // The frame itself stays out of the log (a key may be a code digit).
     LogLine(QStringLiteral("ONLINE ?") + QString::number(RsLastPartition));
+    LastFrame = frame;
+    RsPollsOut = 1;
+    RsResends = 0;
+    AnsweredLately = false;
+    ++SendCount;
+    // What came before this request answers nothing of it.
+    SerialPort->DropAll();
     SerialPort->Send(frame);
 }
 
@@ -93,6 +176,7 @@ void HandleOnlineRsReply()
         const std::int32_t ng = port.FindPattern(NgPattern);
         if (ng < 0) return;
         ++RsNgCount;
+        Answered();
         LogLine(QStringLiteral("NG, cnt=") + QString::number(RsNgCount));
         port.SetTail(ng + 1);
         CommState = stop_;
@@ -112,6 +196,7 @@ void HandleOnlineRsReply()
     // A trouble reply only answers the trouble request.
     if (RsLastSent == TRsSent::Trouble && port.Available() > 14 && port.PeekByte(15) == '=') {
         port.ReadBytes(r, TroubleTaken);
+        Answered();
         OnlineState.TroubleWord = std::uint16_t(r[12] | r[13] << 8);
         TroubleRequest.Pending = false;
         RsLastSent = TRsSent::Poll;
@@ -120,7 +205,9 @@ void HandleOnlineRsReply()
             FormAwarie->RefreshCountdown = 5;
         }
         const int wait = h.waitMs;
-        if (wait > 0) {
+        if (RsPollsOut > 0) {
+            CommState = online_;  // its other answers are still due
+        } else if (wait > 0) {
             CommState = online_;  // the idle handler waits for the next poll
             QTimer::singleShot(wait, [] {
                 if (CommState == online_) SendOnlineRs(OnlineState.KeypadPartition);
@@ -143,12 +230,14 @@ void HandleOnlineRsReply()
     LogLine(QStringLiteral("ONLINE OK ") + QString::number(RsLastPartition));
     RsNgCount = 0;
     RsKeyFrame.clear();
+    Answered();
     TakeRsStateReply(OnlineState, r, RsLastPartition);
     if (ClockRequest.Pending && ClockRequest.Request.size() > 10 && r[9] == std::uint8_t(ClockRequest.Request[9]) &&
         r[10] == std::uint8_t(ClockRequest.Request[10]))
         ClockRequest.Pending = false;
     if (FormKeypad) FormKeypad->Heartbeat(10);
-    SendOnlineRs(OnlineState.KeypadPartition);
+    // The poll's other answers are still due: the next goes when they came.
+    if (RsPollsOut == 0) SendOnlineRs(OnlineState.KeypadPartition);
     if (FormKeypad) {
         FormKeypad->ApplyRsLeds();
         FormKeypad->FillRsDetails(r);

@@ -15,6 +15,7 @@ void RegisterOnlineRsRoutes(TSerialPort &link);
 // What the driver needs of the main window.
 struct TOnlineRsHooks {
     std::function<void()> stopTimeout;          // TForm1.StopTimeout
+    std::function<void()> restartTimeout;       // TForm1.RestartTimeout
     std::function<void()> showDeferredMessage;  // TForm1.ShowDeferredMessage
     int waitMs = 100;                           // pause after a trouble reply
 };
@@ -27,3 +28,11 @@ enum class TRsSent { Poll, Trouble, Clock };
 extern TRsSent RsLastSent;
 // Drops the key frame still unanswered (a new session or port).
 void ResetOnlineRs();
+// Forgets the poll still unanswered (the keypad closed): the next one moves on.
+void DropOnlineRsPoll();
+// Frames sent for the current poll (the first and its resends) still unanswered;
+// until they are answered every reply is stored under RsLastPartition.
+extern int RsPollsOut;
+// Resends of the current poll; the next one due past RsGiveUpResends gives it up.
+extern int RsResends;
+constexpr int RsGiveUpResends = 5;

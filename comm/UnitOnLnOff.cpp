@@ -1,6 +1,7 @@
 #include "comm/UnitOnLnOff.h"
 #include <QTimer>
 #include "comm/Online.h"
+#include "comm/PortWait.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitKPD.h"
 #include "core/Teksty.h"
@@ -12,6 +13,7 @@ TFormOnLnOff::TFormOnLnOff(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("FormOnLnOff"));
     setWindowTitle(QStringLiteral("On-Line"));
     resize(230, 120);
+    AddPortWait(this);  // nothing to end over a lost port
     BitBtn1 = new TButton(this, Tekst(txt::olZakoncz));
     BitBtn2 = new TButton(this, Tekst(txt::olPozostaw));
     BitBtn3 = new TButton(this, Tekst(txt::olNiePrzerywaj));

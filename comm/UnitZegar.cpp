@@ -1,5 +1,6 @@
 #include "comm/UnitZegar.h"
 #include "comm/Online.h"
+#include "comm/PortWait.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 
@@ -12,6 +13,7 @@ TFormZegar::TFormZegar(QWidget *owner) : QDialog(owner)
     setWindowTitle(Tekst(txt::zgCaption));
     resize(250, 150);
     ClockRequest.Pending = false;
+    AddPortWait(this);
     GroupBox1 = new TGroupBox(this, Tekst(txt::zgGroup));
     GroupBox1->setGeometry(6, 4, 238, 74);
     auto *l2 = new TLabel(GroupBox1, Tekst(txt::zgGodzina));
@@ -38,7 +40,7 @@ TFormZegar::TFormZegar(QWidget *owner) : QDialog(owner)
 
 void TFormZegar::Tick()
 {
-    const QDateTime t = Now();
+    const QDateTime t = PcClock()();
     Edit1->SetText(t.toString(QStringLiteral("hh:mm")));
     Edit2->SetText(t.toString(QStringLiteral("yyyy.MM.dd")));
 }
@@ -59,9 +61,10 @@ void TFormZegar::hideEvent(QHideEvent *e)
 void TFormZegar::BitBtn1Click(QObject *)
 {
     // The time of the answer, not of the opening, goes to the panel.
-    const QDateTime t = Now();
+    const QDateTime t = PcClock()();
     Tick();
     ClockRequest.Request = DeviceType == 80 ? BuildKv5ClockRequest(t) : BuildClockRequest(t);
     ClockRequest.Pending = true;
+    ClockRequest.Waited = 0;  // the on-line time-out counts from this answer
     accept();
 }

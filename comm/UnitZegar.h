@@ -17,8 +17,6 @@ public:
     TLabel *StaticText1 = nullptr;
     TButton *BitBtn1 = nullptr, *BitBtn2 = nullptr;
     QTimer Timer;
-    // The PC clock (tests give their own).
-    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
 protected:
     void showEvent(QShowEvent *e) override;

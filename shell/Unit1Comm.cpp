@@ -127,6 +127,7 @@ void TForm1::CommCreate()
     SerialPort->SetRoute(TLinkRoute::LocalWait, wait);
     RegisterOnlineRsRoutes(*SerialPort);
     OnlineRsHooks().stopTimeout = [this] { StopTimeout(); };
+    OnlineRsHooks().restartTimeout = [this] { RestartTimeout(); };
     OnlineRsHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
     Kv10RsHooks().loadDataFile = [this](const QString &path) { return LoadDataFile(path); };
     if (!VarTableHooks().showDeferredMessage) VarTableHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };

@@ -1913,6 +1913,11 @@ TLoad restored keypad power     - (S)</translation>
         <translation>&amp;C</translation>
     </message>
     <message>
+        <source>Zegar centrali nie został ustawiony.</source>
+        <comment>64392</comment>
+        <translation>The panel clock was not set.</translation>
+    </message>
+    <message>
         <source>Nazwy profilu „%1” nie da się zapisać w pliku modem.ini bez zmian. Wpisz inną nazwę.</source>
         <comment>64393</comment>
         <translation>The profile name “%1” cannot be saved in modem.ini unchanged. Enter another name.</translation>

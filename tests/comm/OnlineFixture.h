@@ -10,7 +10,11 @@
 #include <QKeyEvent>
 #include <QStringList>
 #include <QTimer>
+#include "comm/Online.h"
+#include "comm/UnitAwarie.h"
 #include "comm/UnitKPD.h"
+#include "comm/UnitZegar.h"
+#include "core/Teksty.h"
 #include "core/CommLog.h"
 #include "core/UnitConst.h"
 #include "shell/Startup.h"
@@ -91,4 +95,91 @@ inline double MsPerPoll(const std::function<int()> &count, int polls)
     const double per = double(t.elapsed()) / polls;
     EXPECT_EQ(LogLines().filter(QStringLiteral("Rs Timeout, cnt=")).size(), 0);
     return per;
+}
+
+// ---- the on-line windows over a lost port and a silent panel ----
+
+enum class OnlineWindowKind { Keypad, Troubles, Clock };
+enum class LineFault { PortLost, Silent };
+inline const char *OnlineWindowName(OnlineWindowKind w)
+{
+    return w == OnlineWindowKind::Keypad ? "Keypad" : w == OnlineWindowKind::Troubles ? "Troubles" : "Clock";
+}
+inline QWidget *OnlineWindowOf(TKeypadWindow *kp, OnlineWindowKind w)
+{
+    return w == OnlineWindowKind::Troubles ? static_cast<QWidget *>(FormAwarie)
+                                           : w == OnlineWindowKind::Clock ? static_cast<QWidget *>(FormZegar) : kp;
+}
+
+// Opens the window from keypad kp and runs fault inside it (the clock dialog
+// is modal: fault runs in it; with the panel silent its Tak is given first),
+// then checks what the user sees: on a lost port every on-line window closed
+// before the one box; on a silent panel nothing said one tick before the
+// on-line time-out, then the keypad's caption and the trouble list say that
+// the panel does not answer, and a clock setting is dropped with a box.
+inline void CheckOnlineWindowFault(TKeypadWindow *kp, OnlineWindowKind w, LineFault f, TPty &line, const QString &port,
+                                   QStringList &shown, int timeoutTicks, const std::function<void()> &silence)
+{
+    const QString silent = QStringLiteral("Centrala alarmowa nie odpowiada.");
+    QList<bool> up;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        up << (kp->isVisible() || FormAwarie->isVisible() || FormZegar->isVisible());
+        return int(T10Dlg::Yes);
+    });
+    QWidget *win = OnlineWindowOf(kp, w);
+    bool ran = false;
+    const auto fault = [&] {
+        ran = true;
+        ASSERT_TRUE(win->isVisible());
+        if (f == LineFault::PortLost) {
+            line.CloseMaster();
+            const bool closed = Until([&] { return !win->isVisible(); }, 5000);
+            EXPECT_TRUE(closed);
+            if (!closed && w == OnlineWindowKind::Clock) FormZegar->reject();
+            return;
+        }
+        silence();
+        if (w == OnlineWindowKind::Clock) FormZegar->BitBtn1->Click();
+    };
+    if (w == OnlineWindowKind::Troubles) kp->BitBtn1Click();
+    if (w == OnlineWindowKind::Clock) {
+        QTimer::singleShot(0, fault);
+        kp->BitBtn2Click();
+    } else {
+        fault();
+    }
+    ASSERT_TRUE(ran);
+    if (f == LineFault::PortLost) {
+        ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
+        EXPECT_EQ(shown, QStringList{Tekst(txt::PortLostText).arg(port)});
+        EXPECT_EQ(up, QList<bool>{false});
+        EXPECT_FALSE(kp->isVisible());
+        EXPECT_FALSE(FormAwarie->isVisible());
+        EXPECT_FALSE(FormZegar->isVisible());
+        EXPECT_FALSE(TroubleRequest.Pending);
+        EXPECT_FALSE(ClockRequest.Pending);
+        return;
+    }
+    for (int i = 0; i + 1 < timeoutTicks; ++i) kp->Timer1Timer();
+    EXPECT_FALSE(kp->windowTitle().endsWith(silent)) << kp->windowTitle().toStdString();
+    if (w == OnlineWindowKind::Troubles) {
+        EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Czekam na dane z centrali..."));
+    }
+    if (w == OnlineWindowKind::Clock) {
+        EXPECT_TRUE(ClockRequest.Pending);
+    }
+    kp->Timer1Timer();
+    EXPECT_TRUE(kp->windowTitle().endsWith(silent)) << kp->windowTitle().toStdString();
+    if (w == OnlineWindowKind::Troubles) {
+        EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Czekam na dane z centrali...\n") + silent);
+        EXPECT_EQ(FormAwarie->LinesColor, clBlack);
+    }
+    if (w == OnlineWindowKind::Clock) {
+        EXPECT_FALSE(ClockRequest.Pending);
+        ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
+        EXPECT_EQ(shown, QStringList{silent + QStringLiteral("\nZegar centrali nie został ustawiony.")});
+    } else {
+        EXPECT_TRUE(shown.isEmpty());
+    }
 }

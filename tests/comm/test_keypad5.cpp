@@ -3,7 +3,9 @@
 // real On-line command, the session window and the port against the KV-5
 // stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 #include <QCoreApplication>
+#include "comm/Online.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -527,7 +529,8 @@ TEST_F(Keypad5, ClockConfirmedBy255RestartsAtGAndClosingClearsRequests)
 {
     Open();
     ASSERT_TRUE(Polls(4));
-    FormZegar->Now = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); };
+    PcClock() = [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30)); };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
     FormZegar->BitBtn1Click();
     ASSERT_TRUE(ClockRequest.Pending);
     ASSERT_TRUE(WaitFor([&] { return !panel.OnlineCommands.isEmpty(); }, 5000));
@@ -585,4 +588,58 @@ TEST_F(Keypad5, LateSessionRepliesLeaveTheOnlineModeRunning)
     ExpectOnlineWentOn({"sd", "sp", "sz"});
     EXPECT_TRUE(FormKeypad5->isVisible());
     EXPECT_TRUE(LocalLink);
+}
+
+// The KV-5 on-line windows over a lost port and over a silent panel (the
+// on-line time-out of a session is 30 ticks).
+namespace {
+struct Kv5WindowCase {
+    OnlineWindowKind window;
+    LineFault fault;
+};
+class Keypad5Windows : public Keypad5, public ::testing::WithParamInterface<Kv5WindowCase> {};
+}  // namespace
+
+TEST_P(Keypad5Windows, LostPortClosesThemSilentPanelIsSaid)
+{
+    const Kv5WindowCase c = GetParam();
+    Open();
+    ASSERT_TRUE(Polls(4));
+    CheckOnlineWindowFault(FormKeypad5, c.window, c.fault, pty, QStringLiteral("Com2"), shown, 30, [&] { panel.Silent = true; });
+    if (c.fault == LineFault::Silent) {
+        panel.Silent = false;
+        ASSERT_TRUE(WaitFor([&] { return FormKeypad5->AliveTicks() > 0; }, 8000));
+        EXPECT_FALSE(FormKeypad5->windowTitle().endsWith(QStringLiteral("Centrala alarmowa nie odpowiada.")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Keypad5Windows, ::testing::ValuesIn([] {
+    std::vector<Kv5WindowCase> v;
+    for (auto w : {OnlineWindowKind::Keypad, OnlineWindowKind::Troubles, OnlineWindowKind::Clock})
+        for (auto f : {LineFault::PortLost, LineFault::Silent}) v.push_back({w, f});
+    return v;
+}()), [](const ::testing::TestParamInfo<Kv5WindowCase> &i) {
+    return std::string(OnlineWindowName(i.param.window)) + (i.param.fault == LineFault::PortLost ? "PortLost" : "Silent");
+});
+
+// A clock setting the panel does not answer at first goes again with the PC
+// time of each sending.
+TEST_F(Keypad5, UnansweredClockGoesAgainWithTheTimeOfItsSending)
+{
+    Open();
+    ASSERT_TRUE(Polls(4));
+    QDateTime now(QDate(2026, 12, 14), QTime(9, 5, 50));
+    PcClock() = [&] { return now; };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
+    panel.OnlineCommands.clear();
+    for (int k = panel.Kv5Transfers; k < panel.Kv5Transfers + 40; ++k) panel.Kv5SilentAt << k;
+    FormZegar->BitBtn1Click();
+    ASSERT_TRUE(ClockRequest.Pending);
+    ASSERT_TRUE(WaitFor([&] { return panel.OnlineCommands.size() >= 2; }, 5000));
+    EXPECT_EQ(panel.OnlineCommands.first(), QByteArray::fromHex("FF0509141226AAAAAA"));
+    now = QDateTime(QDate(2026, 12, 14), QTime(9, 6, 5));
+    panel.Kv5SilentAt.clear();
+    ASSERT_TRUE(WaitFor([] { return !ClockRequest.Pending; }, 5000));
+    EXPECT_EQ(panel.OnlineCommands.last(), QByteArray::fromHex("FF0609141226AAAAAA"));
+    EXPECT_TRUE(shown.isEmpty());
 }

@@ -2,6 +2,7 @@
 // On-line command, the keypad windows, the modem session window and the port
 // component against the Hayes modem and panel stand-ins on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -244,7 +245,8 @@ TEST_F(OnlineSession, TroubleListAndClockByTheirOwnFrames)
 
     // The clock by 0x96, sent once: its reply confirms it.
     QDateTime now(QDate(2026, 12, 14), QTime(9, 5, 41));
-    FormZegar->Now = [&] { return now; };
+    PcClock() = [&] { return now; };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
     QTimer::singleShot(30, [] { FormZegar->BitBtn1->Click(); });
     FormKeypad->BitBtn2Click();
     ASSERT_TRUE(ClockRequest.Pending);
@@ -398,3 +400,76 @@ TEST_F(OnlineSession, LateSessionRepliesLeaveTheOnlineModeRunning)
     ExpectOnlineWentOn({"ST", "A", "&"});
     EXPECT_TRUE(FormKeypad->isVisible());
 }
+
+// The KV-10 and KV-6 on-line windows in a session over a lost port and over a
+// silent panel (the on-line time-out of a session is 30 ticks).
+namespace {
+struct SessionWindowCase {
+    int type;
+    OnlineWindowKind window;
+    LineFault fault;
+};
+class OnlineSessionWindows : public OnlineSession, public ::testing::WithParamInterface<SessionWindowCase> {};
+}  // namespace
+
+TEST_P(OnlineSessionWindows, LostPortClosesThemSilentPanelIsSaid)
+{
+    const SessionWindowCase c = GetParam();
+    Prepare(c.type);
+    Connected();
+    Open();
+    ASSERT_TRUE(WaitTaken(2));
+    TKeypadWindow *kp = IsKv6(DeviceType) ? static_cast<TKeypadWindow *>(FormKeypad6) : FormKeypad;
+    CheckOnlineWindowFault(kp, c.window, c.fault, pty, QStringLiteral("Com4"), shown, 30, [&] { panel.Silent = true; });
+    if (c.fault == LineFault::Silent) {
+        panel.Silent = false;
+        ASSERT_TRUE(Until([&] { return kp->AliveTicks() > 0; }, 8000));
+        EXPECT_FALSE(kp->windowTitle().endsWith(QStringLiteral("Centrala alarmowa nie odpowiada.")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OnlineSessionWindows, ::testing::ValuesIn([] {
+    std::vector<SessionWindowCase> v;
+    for (int type : {6, 100})
+        for (auto w : {OnlineWindowKind::Keypad, OnlineWindowKind::Troubles, OnlineWindowKind::Clock})
+            for (auto f : {LineFault::PortLost, LineFault::Silent}) v.push_back({type, w, f});
+    return v;
+}()), [](const ::testing::TestParamInfo<SessionWindowCase> &i) {
+    return std::string(i.param.type == 6 ? "Kv10" : "Kv6") + OnlineWindowName(i.param.window) +
+           (i.param.fault == LineFault::PortLost ? "PortLost" : "Silent");
+});
+
+// A clock setting the panel does not answer at first goes again with the PC
+// time of each sending: the panel is never set to a minute already past.
+namespace {
+class OnlineSessionClock : public OnlineSession, public ::testing::WithParamInterface<int> {};
+}  // namespace
+
+TEST_P(OnlineSessionClock, UnansweredClockGoesAgainWithTheTimeOfItsSending)
+{
+    Prepare(GetParam());
+    Connected();
+    Open();
+    ASSERT_TRUE(WaitTaken(2));
+    TKeypadWindow *kp = IsKv6(DeviceType) ? static_cast<TKeypadWindow *>(FormKeypad6) : FormKeypad;
+    QDateTime now(QDate(2026, 12, 14), QTime(9, 5, 50));
+    PcClock() = [&] { return now; };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
+    int first = -1;
+    QTimer::singleShot(0, [&] {
+        first = int(panel.OnlinePolls.size());
+        for (int k = first; k < first + 8; ++k) panel.OnlineSilentAt << k;  // the next frames go unanswered
+        FormZegar->BitBtn1->Click();
+    });
+    kp->BitBtn2Click();
+    ASSERT_TRUE(ClockRequest.Pending);
+    ASSERT_TRUE(Until([&] { return Partitions(first, 100, 0x96).size() >= 2; }));
+    EXPECT_EQ(panel.ClockBytes.left(2), QByteArray("\x09\x05", 2));
+    now = QDateTime(QDate(2026, 12, 14), QTime(9, 6, 5));
+    ASSERT_TRUE(Until([&] { return !ClockRequest.Pending; }, 8000)) << Log().toStdString();
+    EXPECT_EQ(panel.ClockBytes, QByteArray("\x09\x06\x14\x12\x20\x26", 6).repeated(2));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, OnlineSessionClock, ::testing::Values(6, 100),
+                         [](const ::testing::TestParamInfo<int> &i) { return std::string(i.param == 6 ? "Kv10" : "Kv6"); });

@@ -2,6 +2,7 @@
 // keypad, trouble list, clock and end dialogs, the real port component and
 // the panel stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include "comm/UnitZegar.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
@@ -204,7 +206,8 @@ TEST_F(OnlineRs, LateTroubleReplyIsDroppedNotTakenForAState)
 TEST_F(OnlineRs, ClockRequestTakesTheTimeOfYesAndRepeatsUntilTheReplyShowsIt)
 {
     QDateTime now(QDate(2026, 12, 13), QTime(23, 59, 50));
-    FormZegar->Now = [&] { return now; };
+    PcClock() = [&] { return now; };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
     panel.IgnoreClockCount = 1;
     Open();
     ASSERT_TRUE(WaitCommands(2));
@@ -340,3 +343,254 @@ TEST_F(OnlineRs, BenchmarkPollCycle)
     std::printf("[ BENCH    ] RS-232 on-line poll cycle: %.0f ms per poll; line time and pause %.0f ms\n", per, line);
     RecordProperty("ms_per_poll", int(per));
 }
+
+// ---- late replies ----------------------------------------------------------
+
+// The panel's replies come late, then promptly again; the state reply names
+// no partition. Every reply is stored under the partition it answers, late or
+// not, and once the replies are prompt one cycle of them leaves every lamp on
+// its own partition.
+namespace {
+struct LateCase {
+    int lateMs;
+    int armed;
+};
+class OnlineRsLate : public OnlineRs, public ::testing::WithParamInterface<LateCase> {};
+}  // namespace
+
+TEST_P(OnlineRsLate, EveryReplyIsStoredUnderItsOwnPartition)
+{
+    const LateCase c = GetParam();
+    // Six intervals (the give-up) outlast the latest reply.
+    Form1->RsTimeoutMs = 1000;
+    Form1->TmrRsTout->setInterval(1000);
+    for (int p = 0; p < 4; ++p) PanelImage[pv::we_strefy0.a + 2 * p] = 1;  // all four in use
+    panel.PartitionStates = {};
+    panel.PartitionStates[c.armed] = 0x40;
+    QStringList wrong;
+    bool armedShown = false;
+    const auto check = [&] {
+        for (int p = 0; p < 4; ++p) {
+            const std::uint8_t st = OnlineState.PartitionStates[p];
+            if (p != c.armed && st != 0) wrong << QStringLiteral("%1 shown armed").arg(p);
+            if (p == c.armed && st == 0x40) armedShown = true;
+            if (p == c.armed && st != 0x40 && armedShown) wrong << QStringLiteral("%1 shown disarmed").arg(p);
+        }
+    };
+    panel.OnCommand = [&](const QString &) { check(); };
+    panel.ReplyDelayMs = c.lateMs;
+    Open();
+    // Late until the first late reply has been written; later ones already
+    // asked for still come late.
+    ASSERT_TRUE(Until([&] { return panel.Written >= 1; }, c.lateMs + 5000));
+    panel.ReplyDelayMs = 0;
+    const int from = panel.Commands.size();
+    // One cycle of prompt replies: each partition asked, and answered (the next poll went out).
+    const auto cycled = [&] {
+        const QStringList since = panel.Commands.mid(from);
+        for (int p = 0; p < 4; ++p) {
+            const int at = since.indexOf(QStringLiteral("ON.LN") + QString::number(p));
+            if (at < 0 || at + 1 >= since.size()) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(Until([&] { return cycled() && OnlineState.PartitionStates == panel.PartitionStates; },
+                      c.lateMs * 3 + 10000))
+        << panel.Commands.join(' ').toStdString();
+    check();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(", ").toStdString() << "\n" << LogLines().join('\n').toStdString();
+    FormKeypad->Timer1Timer();
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(FormKeypad->PartitionLamps[p][1]->Brush().Color() == clGreen, p == c.armed) << p;
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, OnlineRsLate, ::testing::ValuesIn([] {
+    std::vector<LateCase> v;
+    for (int ms : {500, 1000, 2500, 4000})
+        for (int p = 0; p < 4; ++p) v.push_back({ms, p});
+    return v;
+}()), [](const ::testing::TestParamInfo<LateCase> &i) {
+    return "Late" + std::to_string(i.param.lateMs) + "msArmed" + std::string(1, char('A' + i.param.armed));
+});
+
+// ---- the clock setting over a silent panel ---------------------------------
+
+// Tak while the panel is silent: a request that goes out once the panel
+// answers again carries the time of its sending; one still unanswered at the
+// on-line time-out is dropped, and the user told.
+TEST_F(OnlineRs, ClockSetWhileSilentCarriesTheTimeItIsSentWith)
+{
+    QDateTime now(QDate(2026, 12, 13), QTime(23, 29, 50));
+    PcClock() = [&] { return now; };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    panel.Silent = true;
+    QTimer::singleShot(0, [] { FormZegar->BitBtn1->Click(); });
+    FormKeypad->BitBtn2Click();
+    ASSERT_TRUE(ClockRequest.Pending);
+    ASSERT_TRUE(Until([&] { return Count("WR.RTCK") >= 1; }, 4000)) << panel.Commands.join(' ').toStdString();
+    EXPECT_EQ(panel.ClockBytes.left(2), QByteArray("\x23\x29", 2));
+    now = QDateTime(QDate(2026, 12, 13), QTime(23, 30, 5));
+    panel.Silent = false;
+    ASSERT_TRUE(Until([&] { return !ClockRequest.Pending; }, 4000));
+    EXPECT_EQ(panel.ClockBytes, QByteArray("\x23\x30\x13\x12\x20\x26", 6).repeated(2));
+    EXPECT_EQ(panel.Minute, 0x30);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(OnlineRs, ClockSetUnansweredAtTheOnlineTimeoutIsDroppedAndSaid)
+{
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    panel.Silent = true;
+    QTimer::singleShot(0, [] { FormZegar->BitBtn1->Click(); });
+    FormKeypad->BitBtn2Click();
+    ASSERT_TRUE(ClockRequest.Pending);
+    for (int i = 0; i < 10 && ClockRequest.Pending; ++i) FormKeypad->Timer1Timer();
+    EXPECT_FALSE(ClockRequest.Pending);
+    ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.\nZegar centrali nie został ustawiony.")});
+    // Answering again, the panel gets no late clock.
+    const int sent = Count("WR.RTCK");
+    panel.Silent = false;
+    const int n = panel.Commands.size();
+    ASSERT_TRUE(Until([&] { return panel.Commands.size() >= n + 4 && OnlineState.PartitionStates == panel.PartitionStates; }, 5000));
+    EXPECT_EQ(Count("WR.RTCK"), sent);
+}
+
+// ---- the windows over a lost port and over a silent panel ------------------
+
+namespace {
+enum class OnlineWindow { Keypad, Troubles, Clock, EndDialog };
+struct WindowCase {
+    const char *name;
+    OnlineWindow window;
+};
+class OnlineRsWindows : public OnlineRs, public ::testing::WithParamInterface<WindowCase> {
+protected:
+    QWidget *Window() const
+    {
+        switch (GetParam().window) {
+        case OnlineWindow::Troubles: return FormAwarie;
+        case OnlineWindow::Clock: return FormZegar;
+        case OnlineWindow::EndDialog: return FormOnLnOff;
+        default: return FormKeypad;
+        }
+    }
+    // The window opened from the keypad; modal ones run body inside.
+    void OpenWindow(const std::function<void()> &body)
+    {
+        switch (GetParam().window) {
+        case OnlineWindow::Keypad:
+            body();
+            break;
+        case OnlineWindow::Troubles:
+            FormKeypad->BitBtn1Click();
+            body();
+            break;
+        case OnlineWindow::Clock:
+            QTimer::singleShot(0, body);
+            FormKeypad->BitBtn2Click();
+            break;
+        case OnlineWindow::EndDialog:
+            QTimer::singleShot(0, body);
+            FormKeypad->BitBtn3Click();
+            break;
+        }
+    }
+};
+}  // namespace
+
+// The port lost under any on-line window: every one closes as the end of the
+// communication closes them, before the loss is said once; nothing is left
+// queued or polling.
+TEST_P(OnlineRsWindows, PortLostClosesThemAllBeforeTheOneBox)
+{
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    QList<bool> up;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        up << (FormKeypad->isVisible() || FormAwarie->isVisible() || FormZegar->isVisible() || FormOnLnOff->isVisible());
+        return int(T10Dlg::Yes);
+    });
+    bool closed = false;
+    OpenWindow([&] {
+        ASSERT_TRUE(Window()->isVisible());
+        pty.CloseMaster();
+        closed = Until([&] { return !Window()->isVisible(); }, 5000);
+        if (!closed && Window() != FormKeypad && Window() != FormAwarie) static_cast<QDialog *>(Window())->reject();
+    });
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
+    EXPECT_EQ(shown, QStringList{Tekst(txt::PortLostText).arg(QStringLiteral("Com2"))});
+    EXPECT_EQ(up, QList<bool>{false});
+    for (QWidget *w : {static_cast<QWidget *>(FormKeypad), static_cast<QWidget *>(FormAwarie),
+                       static_cast<QWidget *>(FormZegar), static_cast<QWidget *>(FormOnLnOff)})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_FALSE(TroubleRequest.Pending);
+    EXPECT_FALSE(ClockRequest.Pending);
+    EXPECT_FALSE(Form1->TmrRsTout->isActive());
+}
+
+// A panel silent for the on-line time-out: the keypad and the trouble list
+// say that the panel does not answer; a clock setting is dropped with a box.
+// Answering again, the keypad's caption loses the text.
+// (The end dialog is left out: it waits for the user, not for the panel.)
+namespace {
+class OnlineRsSilent : public OnlineRsWindows {};
+}  // namespace
+
+TEST_P(OnlineRsSilent, SilentPanelIsSaidAtTheOnlineTimeout)
+{
+    const OnlineWindow w = GetParam().window;
+    const QString silent = QStringLiteral("Centrala alarmowa nie odpowiada.");
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    panel.Silent = true;
+    OpenWindow([&] {
+        if (w == OnlineWindow::Clock) FormZegar->BitBtn1->Click();
+    });
+    // One tick short of the time-out nothing is said.
+    for (int i = 0; i < 9; ++i) FormKeypad->Timer1Timer();
+    EXPECT_FALSE(FormKeypad->windowTitle().endsWith(silent));
+    if (w == OnlineWindow::Troubles) {
+        EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Czekam na dane z centrali..."));
+    }
+    if (w == OnlineWindow::Clock) {
+        EXPECT_TRUE(ClockRequest.Pending);
+    }
+    FormKeypad->Timer1Timer();
+    EXPECT_TRUE(FormKeypad->windowTitle().endsWith(silent)) << FormKeypad->windowTitle().toStdString();
+    if (w == OnlineWindow::Troubles) {
+        EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Czekam na dane z centrali...\n") + silent);
+        EXPECT_EQ(FormAwarie->LinesColor, clBlack);
+    }
+    if (w == OnlineWindow::Clock) {
+        EXPECT_FALSE(ClockRequest.Pending);
+        ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
+        EXPECT_EQ(shown, QStringList{silent + QStringLiteral("\nZegar centrali nie został ustawiony.")});
+    } else {
+        EXPECT_TRUE(shown.isEmpty());
+    }
+    panel.Troubles = 0x0080;
+    panel.Silent = false;
+    ASSERT_TRUE(Until([&] { return FormKeypad->AliveTicks() > 0 && !FormKeypad->windowTitle().endsWith(silent); }, 8000))
+        << FormKeypad->windowTitle().toStdString();
+    if (w == OnlineWindow::Troubles) {
+        ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clRed; }, 8000));
+        EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Awaria zasilania AC"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OnlineRsWindows,
+                         ::testing::Values(WindowCase{"Keypad", OnlineWindow::Keypad}, WindowCase{"Troubles", OnlineWindow::Troubles},
+                                           WindowCase{"Clock", OnlineWindow::Clock}, WindowCase{"EndDialog", OnlineWindow::EndDialog}),
+                         [](const ::testing::TestParamInfo<WindowCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, OnlineRsSilent,
+                         ::testing::Values(WindowCase{"Keypad", OnlineWindow::Keypad}, WindowCase{"Troubles", OnlineWindow::Troubles},
+                                           WindowCase{"Clock", OnlineWindow::Clock}),
+                         [](const ::testing::TestParamInfo<WindowCase> &i) { return std::string(i.param.name); });

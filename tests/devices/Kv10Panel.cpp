@@ -59,6 +59,14 @@ char TKv10Panel::Digit(int block)
 
 void TKv10Panel::Reply(QByteArray bytes)
 {
+    if (ReplyDelayMs > 0) {
+        QTimer::singleShot(ReplyDelayMs, this, [this, bytes] {
+            ++Written;
+            m_pty.Write(bytes);
+        });
+        return;
+    }
+    ++Written;
     if (LineBaud > 0) {
         const int ms = (m_commandBytes + int(bytes.size())) * 11 * 1000 / LineBaud;
         QTimer::singleShot(ms, this, [this, bytes] { m_pty.Write(bytes); });

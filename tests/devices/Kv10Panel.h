@@ -36,6 +36,9 @@ public:
     // Above 0: a reply goes out once the line at this bit rate (11 bits a
     // byte, 8E1) has carried the command and the reply.
     int LineBaud = 0;
+    // Above 0: every reply goes out this late (each on its own, in order).
+    int ReplyDelayMs = 0;
+    int Written = 0;          // replies written to the line
     bool Silent = false;      // take commands, answer nothing
     // Connecting without a keypad: an unpowered panel takes nothing; powered,
     // it answers each "?" with a positive reply (the 42-byte state reply, or
@@ -84,6 +87,6 @@ private:
     TPty &m_pty;
     QByteArray m_in;
     int m_commandBytes = 9;
-    int m_dataBlock = -1;
-    bool m_clockBytes = false; // waiting for the 12 bytes after WR.RTCK     // waiting for the 257 bytes of this block
+    int m_dataBlock = -1;      // waiting for the 257 bytes of this block
+    bool m_clockBytes = false; // waiting for the 12 bytes after WR.RTCK
 };

@@ -38,7 +38,7 @@ inline void OpenAndLeaveCell(TStringGrid *g, int col, int row, bool typed, CellL
     case CellLeave::Tab: Key(g->InplaceEditor(), Qt::Key_Tab, QStringLiteral("\t")); break;
     case CellLeave::ClickAway:  // the press gives the focus as the window system would
         Click(elsewhere);
-        elsewhere->setFocus(Qt::MouseFocusReason);
+        if (g->InplaceEditor()->hasFocus()) elsewhere->setFocus(Qt::MouseFocusReason);
         break;
     }
     ASSERT_FALSE(g->EditorMode());

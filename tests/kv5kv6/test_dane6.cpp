@@ -546,7 +546,9 @@ TEST_F(Dane6Test, CellsTheirMaskCannotShowStayAsReadUnlessTheUserTypes)
                 form->ShowOptions();
                 const TPanelImage read = PanelImage;
                 TStringGrid *g = form->*c.grid;
-                ui::OpenAndLeaveCell(g, c.col, c.row, typed, how, form->Edit1);
+                // A click away lands in another grid of the page.
+                QWidget *elsewhere = (g == form->SG_L ? form->SG_T : form->SG_L)->viewport();
+                ui::OpenAndLeaveCell(g, c.col, c.row, typed, how, elsewhere);
                 if (HasFatalFailure()) return;
                 if (typed && how != ui::CellLeave::Escape)
                     EXPECT_NE(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + c.addr, int(c.bytes.size())), c.bytes);

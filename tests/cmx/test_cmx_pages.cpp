@@ -16,6 +16,7 @@
 #include "platform/FieldBinding.h"
 #include "platform/VclGrid.h"
 #include "shell/UnitTbl.h"
+#include "tests/common/GridInput.h"
 #include "tests/common/UiInput.h"
 #include "tests/shell/ShellTestUtil.h"
 #include "tests/common/Shots.h"
@@ -783,6 +784,39 @@ TEST_F(LtPage, AChangedTestPeriodLeftFollowsItsRule)
             ASSERT_TRUE(WaitFor([&] { return e->hasFocus(); }));
             ui::Key(e, Qt::Key_Tab, QStringLiteral("\t"));
             EXPECT_EQ(bytes(), c.storedLeft);
+        }
+}
+
+// A command word holding bytes no text shows (the text ends at the first one): its cell opened,
+// typed into or not, and left by Escape, Tab or a click on another field. Only the user's keys
+// left by Tab or a click store; otherwise the image is as read, the hidden bytes included.
+TEST_F(CmxPages, CommandCellsWithBytesNoTextShowsStayAsReadUnlessTheUserTypes)
+{
+    const int at = CmxCommandCodeAddress(1, 1);
+    ASSERT_NE(at, 65535);
+    Module("4.09");
+    form->PageControl1->SetActivePage(form->TabSheet4);
+    form->PageControl1Change();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form; }));
+    QWidget *elsewhere = nullptr;
+    for (TMaskEdit *e : form->TabSheet4->findChildren<TMaskEdit *>())
+        if (!dynamic_cast<TInplaceEdit *>(e) && e->isVisible() && e->isEnabled() && !elsewhere) elsewhere = e;
+    ASSERT_NE(elsewhere, nullptr);
+    const QByteArray read("AB\x01XY\xFF", 6);
+    for (bool typed : {false, true})
+        for (ui::CellLeave how : {ui::CellLeave::Escape, ui::CellLeave::Tab, ui::CellLeave::ClickAway}) {
+            SCOPED_TRACE(::testing::Message() << (typed ? "typed" : "not typed") << ", left by " << ui::Name(how));
+            std::memcpy(PanelImage.data() + at, read.constData(), 6);
+            form->PageControl1Change();
+            const TPanelImage before = PanelImage;
+            ui::OpenAndLeaveCell(form->SG_ster, 1, 1, typed, how, elsewhere);
+            if (HasFatalFailure()) return;
+            if (typed && how != ui::CellLeave::Escape)
+                EXPECT_EQ(PanelImage[at], '4');
+            else
+                EXPECT_TRUE(PanelImage == before);
         }
 }
 

@@ -295,12 +295,23 @@ void TFormCMX4::BindLtPage(TFieldBindings &f)
                       [](const QString &s, TFieldBytes &b) {
                           CmxSetHourMinute(s, CmxTestPeriod);
                           b = TFieldBytes{PanelImage[CmxTestPeriod], PanelImage[CmxTestPeriod + 1]};
-                      });
+                      })
+                // A changed period left shows what was stored of it.
+                .WhenLeftChanged([this](TFieldBinding &b) {
+                    if (!MaskEdit11->isHidden()) b.Refresh();
+                });
         // The three-byte period carries CB_trto's presets while the list shows in its place.
         if (!MaskEdit15->isHidden() || !CB_trto->isHidden())
-            f.Bind(MaskEdit15, {CmxTestPeriod, 3}).Text(CmxPeriodText, CmxSetPeriod).After([this](TObject *) {
-                CB_trto->SetColor(MaskEdit15->Color());
-            });
+            f.Bind(MaskEdit15, {CmxTestPeriod, 3})
+                .Text(CmxPeriodText, CmxSetPeriod)
+                .After([this](TObject *) { CB_trto->SetColor(MaskEdit15->Color()); })
+                // A changed period beyond 31 days, 24 hours or 59 minutes becomes 00 00 00 when left.
+                .WhenLeftChanged([this](TFieldBinding &b) {
+                    if (MaskEdit15->isHidden()) return;
+                    b.WriteString(b.ReadString(PanelImage));
+                    b.Refresh();
+                    CB_trto->SetColor(MaskEdit15->Color());
+                });
         if (!LtAttempts[0]->isHidden())
             for (int k = 1; k <= 4; ++k) {
                 const int at = k <= 2 ? CmxPhoneTest12 : CmxPhoneTest34;

@@ -302,6 +302,27 @@ void TFieldBinding::Store()
     }
 }
 
+void TFieldBinding::CellEdited(const TStringGrid *g)
+{
+    if (Absent() || !m_widget) return;
+    if (g->EditUndoing()) {
+        // Esc: the field gets back its bytes from before the edit's first store, whatever
+        // the cell's text reads as.
+        if (!m_editSaved || m_editSerial != g->EditSerial()) return;
+        m_editSaved = false;
+        Merge(m_editBefore);
+        Highlight();
+        if (m_after) m_after(m_widget);
+        return;
+    }
+    if (!m_editSaved || m_editSerial != g->EditSerial()) {
+        m_editSerial = g->EditSerial();
+        m_editSaved = true;
+        m_editBefore = ReadBytes(m_owner->Image());
+    }
+    Store();
+}
+
 // ---- TFieldBindings ------------------------------------------------------------------------------------
 TFieldBindings::TFieldBindings(TPanelImage *image, TPanelImage *ref) : m_image(image), m_ref(ref) {}
 
@@ -402,7 +423,7 @@ void TFieldBindings::HookGrid(TStringGrid *g)
     auto prevSet = g->OnSetEditText;
     g->OnSetEditText = [this, g, prevSet, alive](TObject *s, int c, int r, const QString &v) {
         if (TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r))
-            b->Store();
+            b->CellEdited(g);
         else if (prevSet)
             prevSet(s, c, r, v);
     };

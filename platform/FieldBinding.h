@@ -80,6 +80,10 @@ private:
     void CheckBounds() const;
     void Left();
     TNotifyEvent *ExitSlot();
+    void CellEdited(const TStringGrid *g);  // a store of the cell's editor, or its Esc
+    unsigned m_editSerial = 0;              // the cell's edit whose first store saved m_editBefore
+    bool m_editSaved = false;
+    TFieldBytes m_editBefore;
     TFieldBindings *m_owner;
     Kind m_kind;
     QPointer<QWidget> m_widget;  // a control already gone is skipped

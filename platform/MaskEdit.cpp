@@ -305,8 +305,12 @@ void TMaskEdit::SetEditText(const QString &t)
 
 void TMaskEdit::Fill(const QString &editText)
 {
-    // The text shown already: caret, selection, scroll, undo and the Esc text stay.
-    if (editText == text()) return;
+    // The text shown already: caret, selection and scroll stay, and the text becomes what Esc
+    // and undo go back to.
+    if (editText == text()) {
+        if (!m_userChanging) MakeOriginal();
+        return;
+    }
     const QScopedValueRollback<bool> filling(m_filling, true);
     // Under the user's keys the caret keeps its place; elsewhere a masked edit starts at its
     // first place, a plain one behind its text.
@@ -314,6 +318,14 @@ void TMaskEdit::Fill(const QString &editText)
     if (hasFocus()) cursor = cursorPosition();
     Put(editText, cursor);
     Filled();
+}
+
+void TMaskEdit::MakeOriginal()
+{
+    m_focusText = text();
+    if (m_mask.IsMasked()) return;  // a masked edit keeps no undo steps
+    const QScopedValueRollback<bool> setting(m_setting, true);
+    vcl::ForgetUndo(this);
 }
 
 void TMaskEdit::Filled()

@@ -93,8 +93,8 @@ public:
     bool IsMasked() const { return m_mask.IsMasked(); }
 
     QString Text() const;
-    // Runs OnChange when the shown text changes; the same text changes nothing (caret,
-    // selection, the text Esc returns to).
+    // Runs OnChange when the shown text changes; the same text leaves the caret, selection and
+    // scroll, and becomes what Esc and undo go back to.
     void SetText(const QString &t);
     QString EditText() const { return text(); }
     // EditText with each empty position as a space: what a report or file gets.
@@ -117,6 +117,8 @@ public:
     void TypeChar(QChar c);
     // Esc: back to the text the edit had when it got the focus or was last set from code.
     void Reset();
+    // The text shown becomes what Esc and undo go back to; caret and selection stay.
+    void MakeOriginal();
     // The selected text as the clipboard gets it: nothing while shown with a password
     // character; a mask's blanks as the value reads them (spaces, none at the end).
     QString ClipboardText() const;

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QPainter>
@@ -208,14 +209,22 @@ TEdit::TEdit(QWidget *parent) : TControlT<QLineEdit>(parent)
     connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
         if (t == m_last) return;
         m_last = t;
-        if (OnChange) OnChange(this);
+        if (!OnChange) return;
+        // A change not set from code is the user's: what its handlers set is no fill.
+        const QScopedValueRollback<bool> user(m_userChanging, m_userChanging || !m_filling);
+        OnChange(this);
     });
 }
 
 void TEdit::SetText(const QString &t)
 {
     const QString v = m_maxLength > 0 ? t.left(m_maxLength) : t;
-    if (v == text()) return;  // caret, selection, scroll and undo stay
+    if (v == text()) {
+        // Caret, selection and scroll stay; undo goes back to this text.
+        if (!m_userChanging) vcl::ForgetUndo(this);
+        return;
+    }
+    const QScopedValueRollback<bool> filling(m_filling, true);
     const int cursor = cursorPosition();
     setText(v);  // also forgets the undo steps
     if (hasFocus()) setCursorPosition(cursor);  // typing goes on at its place
@@ -225,8 +234,14 @@ void vcl::ForgetUndo(QLineEdit *e)
 {
     if (!e->isUndoAvailable() && !e->isRedoAvailable() && !e->isModified()) return;
     const int cursor = e->cursorPosition();
+    const int selStart = e->selectionStart(), selLength = e->selectionLength();
     e->setText(e->text());  // Qt's only way to drop the steps; clears the modified flag too
-    e->setCursorPosition(cursor);
+    if (selStart < 0 || selLength <= 0)
+        e->setCursorPosition(cursor);
+    else if (cursor == selStart)  // selected backwards: the caret at the front
+        e->setSelection(selStart + selLength, -selLength);
+    else
+        e->setSelection(selStart, selLength);
 }
 
 void vcl::ForgetUndo(QTextDocument *d)
@@ -475,7 +490,9 @@ TSpinEdit::TSpinEdit(QWidget *parent) : TControlT<QSpinBox>(parent)
     connect(this, &QSpinBox::textChanged, this, [this](const QString &t) {
         if (t == m_last) return;
         m_last = t;
-        if (OnChange) OnChange(this);
+        if (!OnChange) return;
+        const QScopedValueRollback<bool> user(m_userChanging, m_userChanging || !m_filling);
+        OnChange(this);
     });
 }
 
@@ -504,8 +521,15 @@ int TSpinEdit::Value() const
 void TSpinEdit::SetValue(int v)
 {
     const int c = Clamp(v);
-    // The number shown already: caret, selection and undo stay.
-    if (c == value() && lineEdit()->text() == prefix() + textFromValue(c) + suffix()) return;
+    // The number shown already: caret, selection and scroll stay; undo goes back to it.
+    if (c == value() && lineEdit()->text() == prefix() + textFromValue(c) + suffix()) {
+        if (!m_userChanging) {
+            const QSignalBlocker b(lineEdit());
+            vcl::ForgetUndo(lineEdit());
+        }
+        return;
+    }
+    const QScopedValueRollback<bool> filling(m_filling, true);
     setValue(c);
     // The same value with another text typed rewrites the text: the typing is forgotten.
     const QSignalBlocker b(lineEdit());
@@ -553,7 +577,11 @@ void TMemo::SetText(const QString &t)
     QString v = t;
     v.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     v.replace('\r', '\n');
-    if (v == toPlainText()) return;  // caret, selection, scroll and undo stay
+    if (v == toPlainText()) {
+        // Caret, selection and scroll stay; undo goes back to this text.
+        if (!m_userChanging) vcl::ForgetUndo(document());
+        return;
+    }
     const int cursor = textCursor().position();
     m_codeSet = true;  // the limit holds for typing only, as in the class library
     setPlainText(v);
@@ -596,7 +624,9 @@ void TMemo::WidgetChanged()
     const QString now = Text();
     if (now == m_last) return;
     m_last = now;
-    if (OnChange) OnChange(this);
+    if (!OnChange) return;
+    const QScopedValueRollback<bool> user(m_userChanging, m_userChanging || !m_codeSet);
+    OnChange(this);
 }
 
 void TMemo::LinesChanged()
@@ -604,7 +634,10 @@ void TMemo::LinesChanged()
     if (m_sync) return;
     const QString t = m_lines.List().join('\n');
     const QString old = toPlainText();
-    if (t == old) return;  // caret, selection, scroll and undo stay
+    if (t == old) {
+        if (!m_userChanging) vcl::ForgetUndo(document());  // undo goes back to these lines
+        return;
+    }
     // A line added (or the last one replaced) is scrolled into view, as the
     // class library's Lines.Add leaves the caret behind it.
     const int lastBreak = static_cast<int>(old.lastIndexOf('\n'));
@@ -626,8 +659,10 @@ TComboBox::TComboBox(QWidget *parent, TComboBoxStyle style) : TControlT<QComboBo
     InitColor(clWindow, QPalette::Base, false);
     SetStyle(style);
     m_items.OnChange = [this] { Rebuild(); };
-    connect(this, &QComboBox::activated, this, [this](int) {
+    connect(this, &QComboBox::activated, this, [this](int i) {
         if (m_updating) return;
+        m_chosen = i;
+        m_chosenText = itemText(i);
         if (OnSelect) OnSelect(this);
         if (OnChange) OnChange(this);
     });
@@ -688,18 +723,32 @@ bool TComboBox::Shows(int i) const
 void TComboBox::SetItemIndex(int i)
 {
     if (i < -1 || i >= count()) i = -1;  // as the list control does: nothing chosen
-    if (Shows(i)) return;  // an open list's highlight, the caret and undo stay
+    // Another value than the one chosen before (a page's fill may have made the list anew).
+    const bool changes = i != m_chosen || (i >= 0 && itemText(i) != m_chosenText);
+    m_chosen = i;
+    m_chosenText = i >= 0 ? itemText(i) : QString();
+    if (Shows(i)) {
+        // An open list's highlight and the caret stay; undo goes back to the item shown.
+        if (lineEdit()) vcl::ForgetUndo(lineEdit());
+        return;
+    }
     m_updating = true;
     const QSignalBlocker b(this);
     setCurrentIndex(i);
     if (lineEdit()) vcl::ForgetUndo(lineEdit());
+    // An open list moves to the item set: Return there chooses the value set, not one from before.
+    if (changes && view()->isVisible())
+        view()->setCurrentIndex(i < 0 ? QModelIndex() : model()->index(i, modelColumn(), rootModelIndex()));
     m_updating = false;
 }
 
 void TComboBox::SetText(const QString &t)
 {
     const int i = findText(t);
-    if (i == currentIndex() && currentText() == t && (!lineEdit() || lineEdit()->text() == t)) return;
+    if (i == currentIndex() && currentText() == t && (!lineEdit() || lineEdit()->text() == t)) {
+        if (lineEdit()) vcl::ForgetUndo(lineEdit());
+        return;
+    }
     m_updating = true;
     const QSignalBlocker b(this);
     if (m_style == csDropDown) {
@@ -709,6 +758,10 @@ void TComboBox::SetText(const QString &t)
         setCurrentIndex(i);
     }
     if (lineEdit()) vcl::ForgetUndo(lineEdit());
+    if ((i != m_chosen || (i >= 0 && itemText(i) != m_chosenText)) && i >= 0 && view()->isVisible())
+        view()->setCurrentIndex(model()->index(i, modelColumn(), rootModelIndex()));
+    m_chosen = i;
+    m_chosenText = i >= 0 ? itemText(i) : QString();
     m_updating = false;
 }
 

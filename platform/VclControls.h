@@ -6,7 +6,8 @@
 // spin edit's Value from code runs the same OnClick/OnChange handler a user
 // change runs (only when the value really changes); a combo box's ItemIndex
 // or Text set from code runs nothing. A value set from code that the control shows already
-// changes nothing at all (caret, selection, scroll, undo, an open list's highlighted item).
+// leaves the caret, selection, scroll and an open list's highlighted item, and becomes what
+// undo goes back to. A combo box's item set from code moves its open list there.
 #pragma once
 #include <memory>
 #include <vector>
@@ -321,6 +322,8 @@ private:
     int m_maxLength = 0;
     QChar m_passwordChar;
     QString m_last;
+    bool m_filling = false;       // inside SetText
+    bool m_userChanging = false;  // inside the handlers of a change the user made
 };
 
 class TSpinEdit : public TControlT<QSpinBox> {
@@ -347,6 +350,8 @@ private:
     int Clamp(int v) const;
     int m_min = 0, m_max = 0;
     QString m_last;
+    bool m_filling = false;       // inside SetValue
+    bool m_userChanging = false;  // inside the handlers of a change the user made
 };
 
 class TMemo : public TControlT<QPlainTextEdit> {
@@ -370,6 +375,7 @@ private:
     int m_maxLength = 0;
     bool m_sync = false;
     bool m_codeSet = false;
+    bool m_userChanging = false;  // inside the handlers of a change the user made
     QString m_last;
 };
 
@@ -399,6 +405,8 @@ private:
     bool m_updating = false;
     int m_highlight = -1;  // the open list's highlighted item while a fill rebuilds the list
     QString m_highlightText;
+    int m_chosen = -1;  // the item last set or chosen, which a rebuild of the list may clear
+    QString m_chosenText;
 };
 
 class TListBox : public TControlT<QListWidget> {

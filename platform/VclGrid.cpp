@@ -275,12 +275,21 @@ void TStringGrid::RefillEditor(const QString &cell)
 {
     QString text = cell;
     if (OnGetEditText) OnGetEditText(this, m_editCol, m_editRow, text);
-    // The text the editor shows already: its caret, selection and the text Esc returns to stay.
-    if (text == m_editor->Text()) return;
-    m_editorUpdating = true;
-    m_editor->SetText(text);  // under the user's keys the caret keeps its place
-    m_editorUpdating = false;
+    if (text == m_editor->Text()) {
+        // The text the editor shows already: its caret and selection stay, and Esc and undo
+        // go back to it.
+        m_editor->MakeOriginal();
+    } else {
+        m_editorUpdating = true;
+        m_editor->SetText(text);  // under the user's keys the caret keeps its place
+        m_editorUpdating = false;
+    }
     m_editStart = m_editor->EditText();
+    m_editCellStart = cell;
+    m_editGiven = text;
+    m_editEdited = false;
+    ++m_editSerial;
+    m_editImage = nullptr;
 }
 
 QStringList TStringGrid::Cols(int col) const
@@ -598,6 +607,11 @@ void TStringGrid::ShowEditor()
     m_editor->SetText(text);
     m_editorUpdating = false;
     m_editStart = m_editor->EditText();
+    m_editCellStart = Cells(m_col, m_row);
+    m_editGiven = text;
+    m_editEdited = false;
+    ++m_editSerial;
+    m_editImage = nullptr;
     PlaceEditor();
     m_editor->show();
     m_editor->setFocus(Qt::OtherFocusReason);
@@ -656,19 +670,58 @@ void TStringGrid::EditorChanged()
     if (m_editorUpdating || m_editCol < 0) return;
     const int c = m_editCol, r = m_editRow;
     const QString value = m_editor->Text();
+    m_editEdited = true;
     const QScopedValueRollback<bool> storing(m_editorStoring, true);
     StoreCell(c, r, value);
-    if (OnSetEditText) OnSetEditText(this, c, r, value);
+    if (!m_editImage && ProgramImages.Image) {
+        m_editImage = ProgramImages.Image;
+        m_editImageBefore = *m_editImage;
+        m_editTouched.clear();
+    }
+    RunSetEditText(c, r, value);
     viewport()->update();
+}
+
+void TStringGrid::RunSetEditText(int c, int r, const QString &value)
+{
+    if (!OnSetEditText) return;
+    if (!m_editImage || m_editImage != ProgramImages.Image) {
+        OnSetEditText(this, c, r, value);
+        return;
+    }
+    const TPanelImage before = *m_editImage;
+    OnSetEditText(this, c, r, value);
+    for (int i = 0; i < static_cast<int>(before.size()); ++i)
+        if ((*m_editImage)[i] != before[i]) m_editTouched.insert(i);
 }
 
 void TStringGrid::EditorKey(QKeyEvent *e)
 {
     switch (e->key()) {
-    case Qt::Key_Escape:
-        if (m_editor->EditText() != m_editStart) m_editor->SetEditText(m_editStart);  // stores the old text
+    case Qt::Key_Escape: {
+        // Back to the text the editor started with. Only the user's own stores are undone: the
+        // cell gets back its text and the handler the whole text the editor was given (its mask
+        // may not show all of it, and what it shows instead is no value).
+        const int c = m_editCol, r = m_editRow;
+        const bool edited = m_editEdited;
+        if (m_editor->EditText() != m_editStart) {
+            m_editorUpdating = true;
+            m_editor->SetEditText(m_editStart);
+            m_editorUpdating = false;
+        }
+        if (edited && c >= 0) {
+            const QScopedValueRollback<bool> storing(m_editorStoring, true);
+            const QScopedValueRollback<bool> undoing(m_editUndoing, true);
+            StoreCell(c, r, m_editCellStart);
+            RunSetEditText(c, r, m_editGiven);
+            if (m_editImage && m_editImage == ProgramImages.Image)
+                for (int i : m_editTouched) (*m_editImage)[i] = m_editImageBefore[i];
+            viewport()->update();
+        }
+        m_editEdited = false;
         HideEditor();
         return;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter:
         HideEditor();

@@ -8,11 +8,15 @@
 // texts alone (a cell set during a paint is kept but asks for no new paint).
 // Setting a cell from code runs no handler; setting the cell whose editor is open (other
 // than during a paint or the editor's own store) to another text refills the editor, and Esc
-// returns to it; the text the editor shows already leaves it as it is.
+// returns to it; the text the editor shows already leaves its caret and selection, and becomes
+// what Esc returns to. Esc stores only to undo the user's own keystrokes: it gives the cell the
+// text it had when the editor opened (or was last filled), not the text its mask could show.
 #pragma once
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <set>
 #include "platform/MaskEdit.h"
+#include "platform/PanelImage.h"
 #include "platform/VclCanvas.h"
 
 enum TGridOption : unsigned {
@@ -114,6 +118,11 @@ public:
     void ShowEditor();
     void HideEditor();
     TInplaceEdit *InplaceEditor() const { return m_editor; }
+    // Inside OnSetEditText run by Esc, which undoes the user's stores since the editor opened or
+    // was last filled: a handler may put back exactly what it held then.
+    bool EditUndoing() const { return m_editUndoing; }
+    // Counts the editor's openings and fills: stores with the same number belong to one edit.
+    unsigned EditSerial() const { return m_editSerial; }
 
     TCanvas *Canvas() { return &m_canvas; }
 
@@ -172,7 +181,18 @@ private:
     int m_topRow = 1, m_leftCol = 1;
     TInplaceEdit *m_editor = nullptr;
     int m_editCol = -1, m_editRow = -1;
-    QString m_editStart;
+    QString m_editStart;      // the editor's text when opened or last filled: Esc returns to it
+    QString m_editCellStart;  // the cell's text then, which Esc gives back to the cell
+    QString m_editGiven;      // the text the editor was given then (OnGetEditText's)
+    bool m_editEdited = false;  // the user's keys stored into the cell since then
+    bool m_editUndoing = false;
+    unsigned m_editSerial = 0;
+    // The program's image before the edit's first store, and the bytes its stores changed:
+    // Esc puts those back exactly, whatever the handler makes of the cell's text.
+    TPanelImage *m_editImage = nullptr;
+    TPanelImage m_editImageBefore{};
+    std::set<int> m_editTouched;
+    void RunSetEditText(int c, int r, const QString &value);
     bool m_editorUpdating = false;
     bool m_editorStoring = false;  // inside the editor's store of a keystroke
     bool m_painting = false;

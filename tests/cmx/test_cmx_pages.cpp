@@ -16,9 +16,11 @@
 #include "platform/FieldBinding.h"
 #include "platform/VclGrid.h"
 #include "shell/UnitTbl.h"
+#include "tests/common/GridInput.h"
 #include "tests/common/UiInput.h"
 #include "tests/shell/ShellTestUtil.h"
 #include "tests/common/Shots.h"
+#include "tests/devices/Pty.h"
 
 namespace {
 struct CmxPages : ::testing::Test {
@@ -731,6 +733,91 @@ TEST_F(LtPage, ShowsAndStoresTheFields)
     Show("1.09");
     EXPECT_EQ(form->Edit5->Text(), "ALARM");
     EXPECT_FALSE(form->SE_TRNG->isVisible());
+}
+
+// The leave rules of the test-transmission period, left by Tab or by a click elsewhere after the
+// user's change: the three-byte period (LT-2, LT-1 above 1.06) beyond 31 days, 24 hours or 59
+// minutes becomes 00 00 00 and shows so; the hh:mm period (LT-1 1.06) shows what was stored.
+TEST_F(LtPage, AChangedTestPeriodLeftFollowsItsRule)
+{
+    struct Case {
+        const char *version, *typed;
+        const char *stored, *storedLeft;  // the bytes after typing, after leaving
+        const char *shownLeft;
+    };
+    const Case cases[] = {
+        {"2.10", "350203", "350203", "000000", "000000"},  {"2.10", "013003", "013003", "000000", "000000"},
+        {"2.10", "017503", "017503", "000000", "000000"},  {"2.10", "320000", "320000", "000000", "000000"},
+        {"2.10", "002460", "002460", "000000", "000000"},  {"2.10", "312459", "312459", "312459", "312459"},
+        {"2.10", "35", "350000", "000000", "000000"},      {"1.09", "320101", "320101", "000000", "000000"},
+        {"1.08", "012459", "012459", "012459", "012459"},  {"1.06", "1:30", "0130", "0130", "01:30"},
+        {"1.06", "12:3", "1203", "1203", "12:03"},         {"1.06", "12:30", "1230", "1230", "12:30"},
+    };
+    for (const Case &c : cases)
+        for (bool tab : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.version << " \"" << c.typed << "\" left by " << (tab ? "Tab" : "a click"));
+            PanelImage.fill(0);
+            Put(37, "010203");
+            Show(c.version);
+            form->activateWindow();
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form; }));
+            const bool hm = QByteArray(c.version) == "1.06";
+            TMaskEdit *e = hm ? form->MaskEdit11 : form->MaskEdit15;
+            ASSERT_FALSE(e->isHidden());
+            Edit(e, QString::fromLatin1(c.typed));
+            ASSERT_TRUE(WaitFor([&] { return e->hasFocus(); }));
+            const int n = hm ? 2 : 3;
+            const auto bytes = [&] { return QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + 37, n).toHex(); };
+            EXPECT_EQ(bytes(), c.stored);
+            if (tab)
+                ui::Key(e, Qt::Key_Tab, QStringLiteral("\t"));
+            else {  // the press gives the focus as the window system would
+                ui::Click(form->LtPhone[0]);
+                form->LtPhone[0]->setFocus(Qt::MouseFocusReason);
+            }
+            ASSERT_TRUE(WaitFor([&] { return !e->hasFocus(); }));
+            EXPECT_EQ(bytes(), c.storedLeft);
+            EXPECT_EQ(e->Text(), QString::fromLatin1(c.shownLeft));
+            if (!hm) EXPECT_EQ(form->CB_trto->Color(), e->Color());
+            // Left again with no change: nothing more happens.
+            e->setFocus();
+            ASSERT_TRUE(WaitFor([&] { return e->hasFocus(); }));
+            ui::Key(e, Qt::Key_Tab, QStringLiteral("\t"));
+            EXPECT_EQ(bytes(), c.storedLeft);
+        }
+}
+
+// A command word holding bytes no text shows (the text ends at the first one): its cell opened,
+// typed into or not, and left by Escape, Tab or a click on another field. Only the user's keys
+// left by Tab or a click store; otherwise the image is as read, the hidden bytes included.
+TEST_F(CmxPages, CommandCellsWithBytesNoTextShowsStayAsReadUnlessTheUserTypes)
+{
+    const int at = CmxCommandCodeAddress(1, 1);
+    ASSERT_NE(at, 65535);
+    Module("4.09");
+    form->PageControl1->SetActivePage(form->TabSheet4);
+    form->PageControl1Change();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form; }));
+    QWidget *elsewhere = nullptr;
+    for (TMaskEdit *e : form->TabSheet4->findChildren<TMaskEdit *>())
+        if (!dynamic_cast<TInplaceEdit *>(e) && e->isVisible() && e->isEnabled() && !elsewhere) elsewhere = e;
+    ASSERT_NE(elsewhere, nullptr);
+    const QByteArray read("AB\x01XY\xFF", 6);
+    for (bool typed : {false, true})
+        for (ui::CellLeave how : {ui::CellLeave::Escape, ui::CellLeave::Tab, ui::CellLeave::ClickAway}) {
+            SCOPED_TRACE(::testing::Message() << (typed ? "typed" : "not typed") << ", left by " << ui::Name(how));
+            std::memcpy(PanelImage.data() + at, read.constData(), 6);
+            form->PageControl1Change();
+            const TPanelImage before = PanelImage;
+            ui::OpenAndLeaveCell(form->SG_ster, 1, 1, typed, how, elsewhere);
+            if (HasFatalFailure()) return;
+            if (typed && how != ui::CellLeave::Escape)
+                EXPECT_EQ(PanelImage[at], '4');
+            else
+                EXPECT_TRUE(PanelImage == before);
+        }
 }
 
 TEST_F(LtPage, PeriodPresetsAndTheEighthItem)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <tuple>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1015,6 +1016,80 @@ TEST_F(CmxReadsUnderFocus, EscapeInTheServicePasswordAfterTwoReadsWritesTheLastR
     EXPECT_EQ(std::memcmp(module.Image.data() + 762, third, 4), 0);
 }
 
+// The service password typed, then a read that brings exactly what was typed: the read value
+// is the field's original, so Escape (or Ctrl+Z) keeps it and Write sends it, never the text
+// from before the typing.
+TEST_F(CmxReadsUnderFocus, EscapeOrUndoAfterAReadThatConfirmsTheTypingWritesTheRead)
+{
+    const std::uint8_t first[4] = {0x12, 0x34, 0x56, 0x78}, typed[4] = {0x87, 0x65, 0x43, 0x21};
+    for (bool undo : {false, true}) {
+        SCOPED_TRACE(undo ? "Ctrl+Z" : "Escape");
+        std::memcpy(module.Image.data() + 762, first, 4);
+        if (!FormCMX4) {
+            Start();
+            ASSERT_NE(FormCMX4, nullptr);
+            std::memcpy(PanelImage.data() + 756, "4321ab", 6);
+            ASSERT_TRUE(ReadDone());
+        } else {
+            ASSERT_TRUE(ReadAgain());
+        }
+        TFormCMX4 *f = FormCMX4;
+        f->PageControl1->SetActivePage(f->TabSheet1);
+        f->PageControl1Change();
+        ASSERT_EQ(f->EditHS->Text(), QStringLiteral("12345678"));
+        ASSERT_TRUE(Focused(f->EditHS));
+        f->EditHS->SelectAll();
+        ui::Type(f->EditHS, QStringLiteral("87654321"));
+        ASSERT_EQ(std::memcmp(PanelImage.data() + 762, typed, 4), 0);
+        std::memcpy(module.Image.data() + 762, typed, 4);
+        answer = T10Dlg::No;
+        ASSERT_TRUE(ReadAgain());
+        ASSERT_TRUE(f->EditHS->hasFocus());
+        if (undo)
+            ui::Key(f->EditHS, Qt::Key_Z, QString(QChar(26)), Qt::ControlModifier);
+        else
+            ui::Key(f->EditHS, Qt::Key_Escape, QString(QChar(27)));
+        EXPECT_EQ(f->EditHS->Text(), QStringLiteral("87654321"));
+        std::memset(module.Image.data() + 762, 0, 4);
+        ASSERT_TRUE(Write());
+        EXPECT_EQ(std::memcmp(module.Image.data() + 762, typed, 4), 0);
+    }
+}
+
+// The modem-format list open while a read brings another format, then closed by a click on the
+// toolbar's Zapis: the module gets the format read.
+TEST_F(CmxReadsUnderFocus, AListOpenAcrossAReadThenZapisWritesTheValueRead)
+{
+    module.Image[882] = 5;
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    std::memcpy(PanelImage.data() + 756, "4321ab", 6);
+    ASSERT_TRUE(ReadDone());
+    TFormCMX4 *f = FormCMX4;
+    f->PageControl1->SetActivePage(f->TabSheet1);
+    f->PageControl1Change();
+    TComboBox *c = f->ComboBox1;
+    ASSERT_EQ(c->ItemIndex(), 5);
+    ASSERT_TRUE(Focused(c));
+    c->showPopup();
+    ASSERT_TRUE(WaitFor([&] { return c->view()->isVisible(); }, 5000));
+    module.Image[882] = 7;
+    ASSERT_TRUE(ReadAgain());
+    ASSERT_TRUE(c->view()->isVisible());
+    EXPECT_EQ(c->view()->currentIndex().row(), 7);
+    // The press on the toolbar closes the list first.
+    QWidget *popup = c->view()->window();
+    const QPoint g = Form1->mapToGlobal(QPoint(10, 10));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(popup->mapFromGlobal(g)), QPointF(g), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    ASSERT_TRUE(WaitFor([&] { return !c->view()->isVisible(); }, 5000));
+    EXPECT_EQ(c->ItemIndex(), 7);
+    module.Image[882] = 0xAA;
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(module.Image[882], 7);
+}
+
 // An SMS command word typed into its cell, the word read anew with the editor open: the
 // editor shows what was read, and Esc then Write send it.
 TEST_F(CmxReadsUnderFocus, EscapeInAnOpenCellEditorAfterAReadWritesTheRead)
@@ -1183,7 +1258,17 @@ INSTANTIATE_TEST_SUITE_P(
             LeftAfterReadCase{"Lt2Port2", "2.10", "000000", 9600, &TFormCMX4::TabSheet_GPRS,
                               [](TFormCMX4 *f) -> QWidget * { return f->SpinEdit5; },
                               [](TFormCMX4 *f) -> QWidget * { return ClickTarget(f->StringGrid5); }, 638, QByteArray("\x04\xD2", 2), "81",
-                              QByteArray("\x00\x50", 2), QByteArray("\x00\x51", 2)}),
+                              QByteArray("\x00\x50", 2), QByteArray("\x00\x51", 2)},
+            // LT "co:": beyond 31 days, 24 hours or 59 minutes becomes 00 00 00 when a changed period is left.
+            LeftAfterReadCase{"Lt2Period", "2.10", "000000", 9600, &TFormCMX4::TabSheet3,
+                              [](TFormCMX4 *f) -> QWidget * { return f->MaskEdit15; },
+                              [](TFormCMX4 *f) -> QWidget * { return ClickTarget(f->StringGrid2); }, 37, QByteArray("\x01\x02\x03", 3), "1",
+                              QByteArray("\x32\x10\x00", 3), QByteArray("\x11\x02\x03", 3)},
+            // LT-1 1.06 "co:" hh:mm: a changed period left shows what is stored (here what was read).
+            LeftAfterReadCase{"Lt1Period", "1.06", "000000", 4800, &TFormCMX4::TabSheet3,
+                              [](TFormCMX4 *f) -> QWidget * { return f->MaskEdit11; },
+                              [](TFormCMX4 *f) -> QWidget * { return ClickTarget(f->StringGrid2); }, 37, QByteArray("\x01\x02", 2), "2",
+                              QByteArray("\x12\xAB", 2), QByteArray("\x21\x02", 2)}),
         ::testing::Values(TLeave::Click, TLeave::Tab, TLeave::Enter)),
     LeftAfterReadName);
 

@@ -16,6 +16,34 @@ inline void TypeInCell(TStringGrid *g, int col, int row, const QString &text)
     if (text.size() > 1) Type(g->InplaceEditor(), text.mid(1));
     Key(g->InplaceEditor(), Qt::Key_Return, QStringLiteral("\r"));
 }
+// How a cell's open editor is left: Escape, Tab, or a click on another control.
+enum class CellLeave { Escape, Tab, ClickAway };
+inline const char *Name(CellLeave l)
+{
+    return l == CellLeave::Escape ? "Escape" : l == CellLeave::Tab ? "Tab" : "a click away";
+}
+// Opens a cell's editor with F2, types "4" over its first place when asked, and leaves it.
+inline void OpenAndLeaveCell(TStringGrid *g, int col, int row, bool typed, CellLeave how, QWidget *elsewhere)
+{
+    ASSERT_TRUE(g->FocusCell(col, row));
+    g->setFocus();
+    Key(g, Qt::Key_F2);
+    ASSERT_TRUE(g->EditorMode());
+    if (typed) {
+        g->InplaceEditor()->SetSelStart(0);
+        Type(g->InplaceEditor(), QStringLiteral("4"));
+    }
+    switch (how) {
+    case CellLeave::Escape: Key(g->InplaceEditor(), Qt::Key_Escape, QString(QChar(27))); break;
+    case CellLeave::Tab: Key(g->InplaceEditor(), Qt::Key_Tab, QStringLiteral("\t")); break;
+    case CellLeave::ClickAway:  // the press gives the focus as the window system would
+        Click(elsewhere);
+        if (g->InplaceEditor()->hasFocus()) elsewhere->setFocus(Qt::MouseFocusReason);
+        break;
+    }
+    ASSERT_FALSE(g->InplaceEditor()->hasFocus());
+    if (how == CellLeave::Escape || !(g->Options() & goAlwaysShowEditor)) ASSERT_FALSE(g->EditorMode());
+}
 // Space in a cell, the key that toggles a check cell.
 inline void SpaceInCell(TStringGrid *g, int col, int row)
 {

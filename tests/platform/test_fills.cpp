@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QAbstractItemView>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include "platform/FieldBinding.h"
 #include "platform/VclForm.h"
@@ -243,8 +244,8 @@ struct FillTable : ::testing::TestWithParam<Kind> {};
 
 // Focused or not, typed into or not, a cell's editor open or not: two fills from code (two
 // reads while the focus stays, with new values or with the value shown), then each key or
-// focus change leaves the bytes of the last fill; fills of the value shown leave every key as
-// it would be without them.
+// focus change leaves the bytes of the last fill. Fills of the value shown after the user's
+// change (a read that confirms it) make it the value Esc and undo go back to.
 TEST_P(FillTable, AfterAFillEveryKeyAndFocusChangeKeepsTheFilledValue)
 {
     const Kind &k = GetParam();
@@ -302,19 +303,13 @@ TEST_P(FillTable, AfterAFillEveryKeyAndFocusChangeKeepsTheFilledValue)
                         o.bytes = p.Bytes(k.size);
                         o.shown = k.shown(w);
                     };
-                    Outcome filled, plain;
+                    // A user's change that the reads confirm is the value read: Esc and undo go
+                    // back to it, never behind it. (A combo's typed text is not its stored
+                    // item: there the fill is another value.)
+                    Outcome filled;
                     run(true, filled);
-                    if (same && modified && !k.Is(StoresIndex)) {
-                        // What the control shows, filled again, changes nothing: the key acts
-                        // as it would with no fill (Esc and undo go back behind the typing).
-                        // (A combo's typed text is not its stored item: that fill is another.)
-                        run(false, plain);
-                        EXPECT_EQ(filled.bytes, plain.bytes);
-                        EXPECT_EQ(filled.shown, plain.shown);
-                    } else {
-                        EXPECT_EQ(filled.bytes, filled.last);
-                        EXPECT_EQ(filled.shown, filled.lastText);
-                    }
+                    EXPECT_EQ(filled.bytes, filled.last);
+                    EXPECT_EQ(filled.shown, filled.lastText);
                 }
 }
 
@@ -413,10 +408,10 @@ struct TypingPage {
 struct TypingTable : ::testing::TestWithParam<Kind> {};
 
 // The focus in the control, the caret in the middle or a selection, part of a text typed, a
-// fill from code, then the rest typed. A fill with what the control shows changes nothing:
-// every step and Esc and Ctrl+Z after it go as on a page without the fill. A fill with another
-// value replaces the text and the typing goes on at its place, as if typed there into the
-// filled text.
+// fill from code, then the rest typed. A fill with what the control shows changes nothing the
+// user sees (caret, selection, an open editor) but makes that text the original: typing on,
+// Ctrl+Z and Esc go as on a page filled with it. A fill with another value replaces the text
+// and the typing goes on at its place, as if typed there into the filled text.
 TEST_P(TypingTable, TypingGoesOnThroughAFillAtThePlaceTyped)
 {
     const Kind &k = GetParam();
@@ -444,25 +439,23 @@ TEST_P(TypingTable, TypingGoesOnThroughAFillAtThePlaceTyped)
             };
             std::vector<Seen> got, want;
             int typedAt = 0;
+            QByteArray typed;
             {
                 TypingPage a(k, t.start);
                 place_(a);
                 typedAt = a.Cursor();
+                typed = a.p.Bytes(k.size);
                 const Seen before = a.Now();
-                a.p.Fill(same ? a.p.Bytes(k.size) : t.other);
+                a.p.Fill(same ? typed : t.other);
                 if (same) EXPECT_EQ(a.Now(), before) << "the fill";
                 got = goOn(a);
             }
-            if (same) {
-                TypingPage b(k, t.start);
-                place_(b);
-                want = goOn(b);
-            } else {
-                TypingPage b(k, t.other);
-                ASSERT_TRUE(WaitFor([&] { return b.Ready(); }));
-                b.Caret(typedAt);
-                want = goOn(b);
-            }
+            // As on a page filled with the fill's value and typed into at the same place: an
+            // equal fill makes the typed text what Esc and undo go back to.
+            TypingPage b(k, same ? typed : t.other);
+            ASSERT_TRUE(WaitFor([&] { return b.Ready(); }));
+            b.Caret(typedAt);
+            want = goOn(b);
             ASSERT_EQ(got.size(), want.size());
             const char *steps[] = {"typing on", "Ctrl+Z", "Escape"};
             for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << steps[i];
@@ -501,13 +494,90 @@ TEST(FillOpenList, DownGoesOnFromTheHighlightedItem)
             ASSERT_EQ(c->view()->currentIndex().row(), 4);
             p.Fill(same ? p.Bytes(1) : QByteArray(1, 7));
             EXPECT_TRUE(c->view()->isVisible());
-            EXPECT_EQ(c->view()->currentIndex().row(), 4);
+            // An equal fill keeps the highlight; one that changes the value moves it there.
+            EXPECT_EQ(c->view()->currentIndex().row(), same ? 4 : 7);
             ui::Key(c->view(), Qt::Key_Down);
             ui::Key(c->view(), Qt::Key_Return);
             EXPECT_TRUE(WaitFor([&] { return !c->view()->isVisible(); }));
-            EXPECT_EQ(c->ItemIndex(), 5);
-            EXPECT_EQ(p.Bytes(1), QByteArray(1, 5));
+            EXPECT_EQ(c->ItemIndex(), same ? 5 : 8);
+            EXPECT_EQ(p.Bytes(1), QByteArray(1, same ? 5 : 8));
         }
+    }
+}
+
+// An open list across a read: the list kinds (a drop-down list, a drop-down with an edit part)
+// × a fill that leaves the value or changes it × the user's move in the list before the fill,
+// after it or none × how the list closes (Return, Escape, a click elsewhere, a toolbar command
+// clicked while the list is open). The field and what the toolbar's command reads keep the
+// value read unless the user chose another: the item moved to after the read, or, with an
+// equal read, the one highlighted before it.
+enum class Close { Return, Escape, ClickElsewhere, Toolbar };
+const char *Name(Close c)
+{
+    switch (c) {
+    case Close::Return: return "Return";
+    case Close::Escape: return "Escape";
+    case Close::ClickElsewhere: return "a click elsewhere";
+    case Close::Toolbar: return "the toolbar's command";
+    }
+    return "";
+}
+enum class Moved { No, BeforeTheFill, AfterTheFill };
+
+TEST(FillOpenList, ClosingTheListKeepsTheValueReadUnlessTheUserChoseAnother)
+{
+    for (const Kind &k : Kinds()) {
+        if (!k.Is(IsCombo)) continue;
+        for (bool same : {true, false})
+            for (Moved moved : {Moved::No, Moved::BeforeTheFill, Moved::AfterTheFill})
+                for (Close close : {Close::Return, Close::Escape, Close::ClickElsewhere, Close::Toolbar}) {
+                    SCOPED_TRACE(::testing::Message() << k.name << (same ? ", an equal fill" : ", a changing fill") << ", moved "
+                                                      << int(moved) << ", closed by " << Name(close));
+                    Page p;
+                    auto *c = static_cast<TComboBox *>(k.make(p));
+                    p.form.layout()->addWidget(c);
+                    auto *bar = new QToolBar(&p.form);
+                    QByteArray written;
+                    QAction *write = bar->addAction(QStringLiteral("Zapis"), [&] { written = p.Bytes(1); });
+                    p.form.layout()->addWidget(bar);
+                    p.form.show();
+                    p.form.activateWindow();
+                    p.Fill(QByteArray(1, 3));
+                    c->setFocus();
+                    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && c->hasFocus(); }));
+                    c->showPopup();
+                    ASSERT_TRUE(WaitFor([&] { return c->view()->isVisible(); }));
+                    if (moved == Moved::BeforeTheFill) ui::Key(c->view(), Qt::Key_Down);
+                    const int read = same ? 3 : 7;
+                    p.Fill(QByteArray(1, char(read)));
+                    ASSERT_TRUE(c->view()->isVisible());
+                    if (moved == Moved::AfterTheFill) ui::Key(c->view(), Qt::Key_Down);
+                    const int highlighted = c->view()->currentIndex().row();
+                    EXPECT_EQ(highlighted, read + (moved == Moved::AfterTheFill || (same && moved == Moved::BeforeTheFill) ? 1 : 0));
+                    QWidget *popup = c->view()->window();
+                    const auto pressAt = [&](QWidget *target) {
+                        const QPoint g = target->mapToGlobal(target->rect().center());
+                        QMouseEvent press(QEvent::MouseButtonPress, QPointF(popup->mapFromGlobal(g)), QPointF(g), Qt::LeftButton,
+                                          Qt::LeftButton, Qt::NoModifier);
+                        QApplication::sendEvent(popup, &press);
+                    };
+                    switch (close) {
+                    case Close::Return: ui::Key(c->view(), Qt::Key_Return); break;
+                    case Close::Escape: ui::Key(c->view(), Qt::Key_Escape); break;
+                    case Close::ClickElsewhere: pressAt(p.other); break;
+                    case Close::Toolbar: pressAt(bar->widgetForAction(write)); break;
+                    }
+                    ASSERT_TRUE(WaitFor([&] { return !c->view()->isVisible(); }));
+                    if (close == Close::Toolbar) ui::Click(bar->widgetForAction(write));
+                    p.other->setFocus();
+                    // Only Return chooses; an item moved to after an equal read is a choice too.
+                    const int want = close == Close::Return ? highlighted : read;
+                    EXPECT_EQ(c->ItemIndex(), want);
+                    EXPECT_EQ(p.Bytes(1), QByteArray(1, char(want)));
+                    if (close == Close::Toolbar) {
+                        EXPECT_EQ(written, QByteArray(1, char(read)));
+                    }
+                }
     }
 }
 
@@ -557,16 +627,21 @@ TEST(FillFocus, TheSameEditMaskSetAgainLeavesTheTyping)
     form.activateWindow();
     e->setFocus();
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form && e->hasFocus(); }));
-    e->SetSelStart(0);
-    ui::Type(e, "1");
-    const int caret = e->SelStart();
-    e->SetEditMask(mask);
-    e->SetText(e->Text());
-    EXPECT_EQ(e->SelStart(), caret);
-    ui::Type(e, "2");
-    EXPECT_EQ(e->Text(), "120203");
-    ui::Key(e, Qt::Key_Escape, QString(QChar(27)));
-    EXPECT_EQ(e->Text(), "010203");
+    for (bool refill : {false, true}) {
+        SCOPED_TRACE(refill ? "the mask and the text shown set again" : "the mask set again");
+        e->SetText("010203");
+        e->SetSelStart(0);
+        ui::Type(e, "1");
+        const int caret = e->SelStart();
+        e->SetEditMask(mask);
+        if (refill) e->SetText(e->Text());
+        EXPECT_EQ(e->SelStart(), caret);
+        ui::Type(e, "2");
+        EXPECT_EQ(e->Text(), "120203");
+        ui::Key(e, Qt::Key_Escape, QString(QChar(27)));
+        // The mask alone is no fill; the text set again is the value Esc goes back to.
+        EXPECT_EQ(e->Text(), refill ? "110203" : "010203");
+    }
 }
 
 // How a selection leaves the edit: keys, the context menu's items.

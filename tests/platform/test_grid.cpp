@@ -4,6 +4,7 @@
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
 #include "tests/common/UiInput.h"
+#include "tests/devices/Pty.h"
 
 namespace {
 struct GridFixture : ::testing::Test {
@@ -109,7 +110,7 @@ TEST_F(GridFixture, TypingStartsTheEditorAndEscRestoresTheStartText)
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_EQ(grid->Cells(2, 1), "12");
     ASSERT_FALSE(stored.empty());
-    EXPECT_EQ(stored.back().second, "12");  // the restored text is stored too
+    EXPECT_EQ(stored.back().second, "12");  // the restored text is stored too, undoing the typed key
 }
 
 TEST_F(GridFixture, GridKeyFilterSeesEditorKeysAndSelectCellCanRefuse)
@@ -249,4 +250,90 @@ TEST(GridStartCell, FirstClickOrKeyOnTheStartCellRunsItsSelectRule)
     ASSERT_EQ(g->Col(), 2);
     ui::Type(g, "7");
     EXPECT_TRUE(g->EditorMode());
+}
+
+// A cell whose text the editor's mask cannot show: a byte read as AC under a two-digit mask,
+// stored by a handler of its own; a count of 200 under a one-digit mask in the program's image,
+// stored by a handler that limits it to 7. The editor opened (F2, a click on the current cell,
+// a typed key) and left by Escape, Tab or a click on another control: only the user's own keys
+// store; without them, and after Escape, the byte and the cell are as read.
+TEST(GridUnshownCell, OnlyTheUsersEditStoresEscapeGivesBackTheCellAsRead)
+{
+    struct Kind {
+        const char *name, *mask, *cell;
+        std::uint8_t read, typed4;  // the byte read, the byte after typing "4"
+        bool programImage;
+    };
+    const Kind kinds[] = {{"hex byte, own store", "90 sek.;1;_", "AC sek.", 0xAC, 0x04, false},
+                          {"limited count, program image", "0", "200", 200, 4, true}};
+    enum class Open { F2, Click, TypedKey };
+    enum class Leave { Escape, Tab, ClickAway };
+    TPanelImage image{};
+    struct Restore {
+        TPanelImage *was = ProgramImages.Image;
+        ~Restore() { ProgramImages.Image = was; }
+    } restore;
+    for (const Kind &k : kinds)
+        for (Open open : {Open::F2, Open::Click, Open::TypedKey})
+            for (bool typed : {false, true})
+                for (Leave leave : {Leave::Escape, Leave::Tab, Leave::ClickAway}) {
+                    if (open == Open::TypedKey && !typed) continue;
+                    SCOPED_TRACE(::testing::Message() << k.name << ", opened " << int(open) << ", typed " << typed << ", left "
+                                                      << int(leave));
+                    TForm form;
+                    form.resize(400, 200);
+                    auto *grid = new TStringGrid(&form, 3, 3);
+                    grid->setGeometry(0, 0, 400, 150);
+                    grid->SetOptions(grid->Options() | goEditing | goTabs);
+                    auto *other = new TEdit(&form);
+                    other->setGeometry(0, 160, 100, 24);
+                    std::uint8_t own = 0;
+                    ProgramImages.Image = &image;
+                    image.fill(0x5A);
+                    std::uint8_t &byte = k.programImage ? image[7] : own;
+                    byte = k.read;
+                    grid->OnGetEditMask = [&k](TObject *, int, int, QString &m) { m = QString::fromLatin1(k.mask); };
+                    grid->OnSetEditText = [&k, &byte](TObject *, int, int, const QString &t) {
+                        bool ok = false;
+                        if (k.programImage) {
+                            byte = std::uint8_t(std::min(t.trimmed().toInt(&ok), 7));
+                            return;
+                        }
+                        const int v = t.left(2).trimmed().toInt(&ok, 16);
+                        byte = std::uint8_t(ok ? v : 0);
+                    };
+                    grid->SetCells(1, 1, QString::fromLatin1(k.cell));
+                    const TPanelImage before = image;
+                    form.show();
+                    form.activateWindow();
+                    grid->setFocus();
+                    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form && grid->hasFocus(); }));
+                    switch (open) {
+                    case Open::F2: ui::Key(grid, Qt::Key_F2); break;
+                    case Open::Click: ui::Click(grid->viewport(), grid->CellRect(1, 1).ToQRect().center()); break;
+                    case Open::TypedKey: ui::Type(grid, "4"); break;
+                    }
+                    ASSERT_TRUE(grid->EditorMode());
+                    EXPECT_EQ(byte, open == Open::TypedKey ? k.typed4 : k.read) << "opening";
+                    if (typed && open != Open::TypedKey) {
+                        grid->InplaceEditor()->SetSelStart(0);
+                        ui::Type(grid->InplaceEditor(), "4");
+                    }
+                    switch (leave) {
+                    case Leave::Escape: ui::Key(grid->InplaceEditor(), Qt::Key_Escape, QString(QChar(27))); break;
+                    case Leave::Tab: ui::Key(grid->InplaceEditor(), Qt::Key_Tab, QStringLiteral("\t")); break;
+                    case Leave::ClickAway:  // the press gives the focus as the window system would
+                        ui::Click(other);
+                        other->setFocus(Qt::MouseFocusReason);
+                        break;
+                    }
+                    ASSERT_TRUE(WaitFor([&] { return !grid->EditorMode(); }));
+                    const bool kept = typed && leave != Leave::Escape;
+                    EXPECT_EQ(byte, kept ? k.typed4 : k.read);
+                    if (kept)
+                        EXPECT_TRUE(grid->Cells(1, 1).startsWith('4')) << grid->Cells(1, 1).toStdString();
+                    else
+                        EXPECT_EQ(grid->Cells(1, 1), QString::fromLatin1(k.cell));
+                    if (!kept && k.programImage) EXPECT_TRUE(image == before);
+                }
 }

@@ -63,8 +63,8 @@ public:
     // a PDF file) when the server answered with printers; else the reason in a
     // box (no printer, the server does not answer or has not answered yet, the
     // helper is missing) and a PDF file dialog that proposes a file named after
-    // the data file and the document, in the data folder (then in the folder
-    // chosen last). False when cancelled.
+    // the data file and the document, in the folder a PDF was last saved in
+    // (else the documents folder). False when cancelled.
     bool SetupDialog(QWidget *parent, const QString &document = QString());
     // The PDF file proposed for a document: data file name and document, in the form of a file name.
     static QString PdfFileNameFor(const QString &document);

@@ -294,9 +294,6 @@ private:
         return true;
     }
 
-public:
-
-private:
     QFileDialog *m_dialog;
     QList<QPointer<QWidget>> m_popups;
 };
@@ -487,6 +484,7 @@ QString AskFolder(QWidget *owner, const QString &title, const QString &start)
     const std::unique_ptr<QFileDialog> d(NewFileDialog(owner, title, start));
     d->setFileMode(QFileDialog::Directory);
     d->setOption(QFileDialog::ShowDirsOnly);
+    CloseCompletionWithDialog(d.get());
     if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return QString();
     return d->selectedFiles().first();
 }

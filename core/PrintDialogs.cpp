@@ -1,4 +1,5 @@
 #include "core/PrintDialogs.h"
+#include <utility>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include "core/Teksty.h"
 
@@ -155,6 +157,13 @@ TPagePreview::TPagePreview(QWidget *parent, const QString &caption, const TPrint
         if (OnPrint) OnPrint();
     });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    // The page keys turn the page wherever the focus is (the sheet's view would scroll); Return prints.
+    for (const auto &[key, step] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+        auto *turn = new QShortcut(QKeySequence(key), this);
+        turn->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(turn, &QShortcut::activated, this, [this, step = step] { ShowPage(m_page + step); });
+    }
+    PrintButton->setDefault(true);
     auto *bar = new QHBoxLayout;
     bar->addWidget(PrevButton);
     bar->addWidget(PageLabel);

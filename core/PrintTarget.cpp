@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include "core/CommLog.h"
 #include "core/FileNames.h"
@@ -20,6 +21,7 @@
 #include "core/UnitIO.h"
 #include "core/WindowHost.h"
 #include "platform/T10Dlg.h"
+#include "platform/T10Settings.h"
 
 namespace {
 QString g_pdfOverride;
@@ -288,6 +290,20 @@ int TPrintCanvas::CountPages(const std::function<void(TPrintCanvas &)> &body)
     return pages;
 }
 
+namespace {
+const char *const PdfFolderName = "PdfFolder";
+
+// Where the user last saved a PDF, else the documents folder: never the data folder, whose
+// thousands of files the dialog would list for nothing.
+QString PdfStartFolder()
+{
+    const QString last = TRegistry(RegistryKey).ReadString(QLatin1String(PdfFolderName));
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !docs.isEmpty() && QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+}
+
 QString TPrintCanvas::AskPdfName(const QString &document) const
 {
     T10Dlg::TFileQuery q;
@@ -295,7 +311,7 @@ QString TPrintCanvas::AskPdfName(const QString &document) const
     q.Title = Tekst(txt::PgPdfSaveTitle);
     q.Filter = Tekst(txt::PgPdfFilter);
     q.DefaultExt = QStringLiteral("pdf");
-    q.Folder = m_pdfFolder.isEmpty() ? DataDir : m_pdfFolder;
+    q.Folder = m_pdfFolder.isEmpty() || !QFileInfo(m_pdfFolder).isDir() ? PdfStartFolder() : m_pdfFolder;
     q.Name = PdfFileNameFor(document);
     return T10Dlg::AskFileName(q);
 }
@@ -304,6 +320,7 @@ bool TPrintCanvas::AskPdfFile(const QString &document)
 {
     const QString f = AskPdfName(document);
     if (f.isEmpty()) return false;
+    TRegistry(RegistryKey).Write(QLatin1String(PdfFolderName), QFileInfo(f).absolutePath());
     SetPdfFile(f);
     return true;
 }

@@ -67,7 +67,8 @@ public:
     // server answered with printers; else the reason in a box (no printer, the
     // server does not answer or has not answered yet, the helper is missing) and
     // a PDF file dialog that proposes a file named after the data file and the
-    // document, in the data folder (then in the folder chosen last). The dialog
+    // document, in the folder a PDF was last saved in (else the documents
+    // folder, never the data folder). The dialog
     // starts at one copy and every page; pages 0: the caller cuts the document
     // itself and the dialog offers no pages. False when cancelled.
     bool SetupDialog(QWidget *parent, const QString &document = QString(), int pages = 0);

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
@@ -10,6 +9,7 @@
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "platform/SingleInstance.h"
+#include "platform/T10Dlg.h"
 #include "platform/Sound.h"
 
 const TFileVersion ProgramFileVersion{T10_VERSION};
@@ -46,7 +46,7 @@ void PlayWaveOrBeep(const QString &name)
 QString BrowseForFolder(QWidget *owner, const QString &title)
 {
     if (g_folderBrowser) return g_folderBrowser(owner, title);
-    return QFileDialog::getExistingDirectory(owner, title, QDir::homePath(), QFileDialog::ShowDirsOnly);
+    return T10Dlg::AskFolder(owner, title, QDir::homePath());
 }
 
 void SetFolderBrowser(std::function<QString(QWidget *, const QString &)> browser)

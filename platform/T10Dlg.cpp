@@ -3,11 +3,18 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
@@ -252,6 +259,7 @@ public:
         for (QCompleter *c : m_dialog->findChildren<QCompleter *>())
             if (QWidget *popup = c->popup(); popup && !m_popups.contains(popup)) {
                 m_popups.append(popup);
+                popup->setAttribute(Qt::WA_NoMouseReplay);  // the press outside is passed on here
                 popup->installEventFilter(this);
             }
     }
@@ -264,11 +272,28 @@ protected:
                 if (popup) popup->hide();
         } else if (o != m_dialog && e->type() == QEvent::ShowToParent && !m_dialog->isVisible()) {
             static_cast<QWidget *>(o)->hide();  // the show is complete: the hide is not undone
+        } else if (o != m_dialog && e->type() == QEvent::MouseButtonPress) {
+            return PressOutside(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e));
         }
         return false;
     }
 
 private:
+    // A press on the dialog outside its open list closes the list and reaches the control under
+    // it, so that one click on "Otwórz" opens the file.
+    bool PressOutside(QWidget *popup, QMouseEvent *e)
+    {
+        const QPoint global = e->globalPosition().toPoint();
+        if (popup->rect().contains(popup->mapFromGlobal(global)) || !m_dialog->isVisible()) return false;
+        QWindow *window = m_dialog->windowHandle();
+        if (!window || !m_dialog->rect().contains(m_dialog->mapFromGlobal(global))) return false;
+        popup->hide();
+        QMouseEvent press(QEvent::MouseButtonPress, window->mapFromGlobal(e->globalPosition()), e->globalPosition(),
+                          e->button(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(window, &press);
+        return true;
+    }
+
     QFileDialog *m_dialog;
     QList<QPointer<QWidget>> m_popups;
 };
@@ -282,14 +307,67 @@ void CloseCompletionWithDialog(QFileDialog *d)
     closer->Watch();
 }
 
+// Icons and types from the file's name alone: the system's own lookup reads every file whose
+// extension it does not know (the data files), on the interface thread as the folder comes in.
+class TNameIcons : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile()) return QFileIconProvider::icon(info.isDir() ? Folder : File);
+        return OfSuffix(info.suffix()).Icon;
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile()) return QFileIconProvider::type(info);  // a folder, a drive: no file read
+        return OfSuffix(info.suffix()).Type;
+    }
+
+private:
+    struct TKind {
+        QIcon Icon;
+        QString Type;
+    };
+    // Looked up once per extension: a folder of thousands holds a handful of them. The model
+    // asks from the interface thread and from its reading thread.
+    TKind OfSuffix(const QString &suffix) const
+    {
+        const QString key = suffix.toLower();
+        const QMutexLocker lock(&m_mutex);
+        if (const auto it = m_kinds.constFind(key); it != m_kinds.constEnd()) return *it;
+        TKind k;
+        k.Icon = QFileIconProvider::icon(File);
+        const QString file = QCoreApplication::translate("QAbstractFileIconProvider", "File");
+        k.Type = suffix.isEmpty() ? file : suffix.toUpper() + QLatin1Char(' ') + file;
+        if (!suffix.isEmpty()) {
+            const QMimeType m = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + key, QMimeDatabase::MatchExtension);
+            if (!m.isDefault()) {
+                k.Icon = QIcon::fromTheme(m.iconName(), QIcon::fromTheme(m.genericIconName(), k.Icon));
+                if (!m.comment().isEmpty()) k.Type = m.comment();
+            }
+        }
+        m_kinds.insert(key, k);
+        return k;
+    }
+    mutable QMutex m_mutex;
+    mutable QHash<QString, TKind> m_kinds;
+};
+
+QAbstractFileIconProvider *NameIcons()
+{
+    static TNameIcons *const icons = new TNameIcons;  // kept to the end: dialogs made anywhere use it
+    return icons;
+}
+
 QString ShowFileDialog(const TFileQuery &q)
 {
     QFileDialog *d = DlgHost().FileDialog ? DlgHost().FileDialog(q.Save) : nullptr;
     std::unique_ptr<QFileDialog> own;
     if (!d) {
-        own = std::make_unique<QFileDialog>();
+        own.reset(NewFileDialog(nullptr));
         d = own.get();
     }
+    NameOnlyIcons(d);
     d->setAcceptMode(q.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d->setFileMode(q.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d->setWindowTitle(q.Title);
@@ -301,6 +379,114 @@ QString ShowFileDialog(const TFileQuery &q)
     if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return QString();
     return d->selectedFiles().first();
 }
+}
+
+void NameOnlyIcons(QFileDialog *d)
+{
+    if (d->iconProvider() != NameIcons()) d->setIconProvider(NameIcons());
+}
+
+namespace {
+// The open dialog takes a name typed without its extension as the one file of the chosen
+// filter that has it (the extension's letter case aside), as the save dialog adds its default
+// extension.
+class TFileDialog : public QFileDialog {
+public:
+    TFileDialog(QWidget *parent, const QString &title, const QString &folder) : QFileDialog(parent, title, folder)
+    {
+        // The dialog's own button goes off for a name that is no file; it stays on for one that
+        // is a file with the filter's extension. The buttons are made anew with each mode.
+        if (auto *box = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))) {
+            box->installEventFilter(this);
+            for (QPushButton *b : box->findChildren<QPushButton *>()) b->installEventFilter(this);
+        }
+        // After the dialog's own check of the name (connected before).
+        if (QLineEdit *edit = NameEdit()) connect(edit, &QLineEdit::textChanged, this, &TFileDialog::UpdateOpenButton);
+        connect(this, &QFileDialog::filterSelected, this, &TFileDialog::UpdateOpenButton);
+    }
+    void accept() override
+    {
+        const QString found = TypedWithExtension();
+        QLineEdit *edit = NameEdit();
+        if (!found.isEmpty() && edit) {
+            const QFileInfo f(found);
+            edit->setText(f.absolutePath() == directory().absolutePath() ? f.fileName() : found);
+        }
+        QFileDialog::accept();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::ChildAdded && qobject_cast<QDialogButtonBox *>(o)) {
+            static_cast<QChildEvent *>(e)->child()->installEventFilter(this);
+        } else if (e->type() == QEvent::EnabledChange && qobject_cast<QPushButton *>(o) == OpenButton()) {
+            UpdateOpenButton();
+        }
+        return QFileDialog::eventFilter(o, e);
+    }
+
+private:
+    QLineEdit *NameEdit() const { return findChild<QLineEdit *>(QStringLiteral("fileNameEdit")); }
+    QPushButton *OpenButton() const
+    {
+        auto *box = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        return box ? box->button(QDialogButtonBox::Open) : nullptr;
+    }
+    void UpdateOpenButton()
+    {
+        QPushButton *b = OpenButton();
+        if (b && b->testAttribute(Qt::WA_Disabled) && !TypedWithExtension().isEmpty()) b->setEnabled(true);
+    }
+    // The file the open dialog's typed name stands for with the filter's extension; empty when none.
+    QString TypedWithExtension() const
+    {
+        if (acceptMode() != AcceptOpen || fileMode() != ExistingFile) return QString();
+        const QStringList chosen = selectedFiles();
+        return chosen.size() == 1 ? WithFilterExtension(chosen.first()) : QString();
+    }
+    QString WithFilterExtension(const QString &path) const
+    {
+        const QFileInfo typed(path);
+        if (typed.fileName().isEmpty() || typed.fileName().contains(QLatin1Char('.')) || typed.exists()) return QString();
+        const QString filter = selectedNameFilter();
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('(')), close = filter.lastIndexOf(QLatin1Char(')'));
+        if (open < 0 || close < open) return QString();
+        const QDir folder = typed.absoluteDir();
+        QStringList seen;
+        for (const QString &pattern : filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!pattern.startsWith(QStringLiteral("*.")) || seen.contains(pattern, Qt::CaseInsensitive)) continue;
+            seen << pattern;
+            // The extension whatever its case, the name as typed; one file or none is an answer, more are not.
+            QStringList files = folder.entryList({typed.fileName() + pattern.mid(1)}, QDir::Files | QDir::Hidden);
+            files.removeIf([&](const QString &f) { return !f.startsWith(typed.fileName() + QLatin1Char('.')); });
+            if (files.size() == 1) return folder.filePath(files.first());
+            if (files.size() > 1) return QString();
+        }
+        return QString();
+    }
+};
+}
+
+QFileDialog *NewFileDialog(QWidget *parent, const QString &title, const QString &folder)
+{
+    // The folder's entries reach the model through the event loop, so none of them is typed
+    // before the provider is in place.
+    auto *d = new TFileDialog(parent, title, folder);
+    NameOnlyIcons(d);
+    return d;
+}
+
+QString AskFolder(QWidget *owner, const QString &title, const QString &start)
+{
+    // The folders' own files come in as well (then hidden): they too are typed by name only.
+    if (TApplication::Ending()) return QString();
+    const std::unique_ptr<QFileDialog> d(NewFileDialog(owner, title, start));
+    d->setFileMode(QFileDialog::Directory);
+    d->setOption(QFileDialog::ShowDirsOnly);
+    CloseCompletionWithDialog(d.get());
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return QString();
+    return d->selectedFiles().first();
 }
 
 void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer) { g_fileAnswerer = std::move(answerer); }

@@ -59,6 +59,11 @@ struct TFileQuery {
 // The chosen path, or an empty text on Cancel.
 QString AskFileName(const TFileQuery &q);
 void SetFileAnswerer(std::function<QString(const TFileQuery &)> answerer);
+// Every file dialog of the program: icons and types by name, so listing a folder opens no file.
+QFileDialog *NewFileDialog(QWidget *parent, const QString &title = QString(), const QString &folder = QString());
+void NameOnlyIcons(QFileDialog *d);
+// A folder chosen in such a dialog (folders only); an empty text on Cancel.
+QString AskFolder(QWidget *owner, const QString &title, const QString &start);
 // Input box (title, prompt, text in and out); false on Cancel. Tests may answer it.
 bool InputQuery(const QString &title, const QString &prompt, QString &value);
 void SetInputAnswerer(std::function<bool(const QString &title, const QString &prompt, QString &value)> answerer);

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include "platform/T10Dlg.h"
 #include "platform/T10Settings.h"
 #include "platform/VclGauge.h"
 
@@ -415,7 +415,7 @@ void ShowError(QWidget *owner, const QString &text)
 QString ChooseFolder(QWidget *owner, const QString &start)
 {
     if (g_folder) return g_folder(start);
-    return QFileDialog::getExistingDirectory(owner, QString(), start, QFileDialog::ShowDirsOnly);
+    return T10Dlg::AskFolder(owner, QString(), start);
 }
 
 }  // namespace T10setup

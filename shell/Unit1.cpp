@@ -556,12 +556,12 @@ QFileDialog *TForm1::FileDialog(bool save)
 {
     // Made on first use: a file dialog reads its folder as soon as it exists.
     if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(this, Tekst(txt::dlgOtworzTitle), DataDir);
+        OpenDialog1 = T10Dlg::NewFileDialog(this, Tekst(txt::dlgOtworzTitle), DataDir);
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
         OpenDialog1->setNameFilter(QStringLiteral("KV5/6/10 (*.vld *.VLD *.k\?\? *.K\?\?)"));
     }
     if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(this, QString(), DataDir);
+        SaveDialog1 = T10Dlg::NewFileDialog(this, QString(), DataDir);
         SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
         SaveDialog1->setNameFilter(Tekst(txt::dlgDaneFilter) + QStringLiteral(" (*.k* *.K*)"));
         SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);

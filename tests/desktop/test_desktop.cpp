@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -51,6 +53,9 @@
 #include "shell/UnitHaslo.h"
 #include "shell/UnitTbl.h"
 #include "shell/UnitTesty.h"
+#include "platform/T10Settings.h"
+#include "tests/common/FileDialogWatch.h"
+#include "tests/common/UiInput.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/OtherClient.h"
 #include "tests/desktop/RestProbe.h"
@@ -774,6 +779,90 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
         });
         EXPECT_GE(n, 1) << messages.join("; ").toStdString();
     }
+    TPrintCanvas::SetPrinterQuery(nullptr);
+}
+
+// The file dialogs of the commands over a data folder of 3,000 files, under the window
+// manager: each belongs to the main window and lists the folder without opening a file of it.
+// Then the page preview: PageDown at its opening turns the page, Return prints.
+TEST_F(DesktopTest, FileDialogsListABigDataFolderAndThePreviewTurnsPages)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    // The main window's dialogs are made over an empty folder; each row reads a folder of its
+    // own (a dialog reads a folder once).
+    DataDir = QDir(tmp.path()).filePath(QStringLiteral("pusty")) + QLatin1Char('/');
+    QDir().mkpath(DataDir);
+    Form1->FileDialog(false);
+    Printer().SetPdfFile(QString());
+    TPrintCanvas::SetPrinterQuery([] { return QList<TPrinterInfo>(); });
+    struct TDialogRow {
+        const char *name;
+        std::function<void(const QString &folder)> open;
+    };
+    const TDialogRow rows[] = {
+        {"open-command",
+         [](const QString &folder) {
+             DataDir = folder + QLatin1Char('/');
+             Form1->Otwrz1Click(nullptr);
+         }},
+        {"save-as-command",
+         [](const QString &folder) {
+             DataDir = folder + QLatin1Char('/');
+             Form1->Zapiszjako1Click(nullptr);
+         }},
+        {"pdf-of-a-print",
+         [](const QString &folder) {
+             TRegistry(RegistryKey).Write(QStringLiteral("PdfFolder"), folder);
+             Printer().SetupDialog(Form1, QStringLiteral("Raport"));
+         }},
+    };
+    TRealBoxes real(this);
+    for (const TDialogRow &r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString folder = QDir(tmp.path()).filePath(QString::fromLatin1(r.name));
+        FillDataFolder(folder, 3000);
+        Form1->activateWindow();
+        ASSERT_TRUE(WaitFor([] { return Form1->isActiveWindow(); }));
+        TOpenWatch watch(folder);
+        ASSERT_TRUE(watch.Ok());
+        TLoadedFolders loaded;
+        int dialogs = 0;
+        InsideModals([&] { r.open(folder); }, [&](QWidget *d, int) {
+            auto *fd = qobject_cast<QFileDialog *>(d);
+            if (!fd) return;  // the box before the PDF dialog: no printer
+            ++dialogs;
+            EXPECT_TRUE(WaitFor([&] { return loaded.Loaded(folder); }, 30000)) << "the folder was never read whole";
+            // Shown in the list: the folder first, as the list sorts it.
+            EXPECT_TRUE(WaitFor([&] {
+                auto *list = fd->findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+                return list && list->indexAt(QPoint(4, 4)).data().toString() == QStringLiteral("archiwum");
+            }));
+            ExpectBelongs(fd, Form1, QStringLiteral("file-dialog-") + QString::fromLatin1(r.name));
+        });
+        EXPECT_EQ(dialogs, 1);
+        const QStringList opened = watch.Opened();
+        EXPECT_TRUE(opened.isEmpty()) << opened.size() << " files opened, e.g. " << opened.mid(0, 5).join(", ").toStdString();
+    }
+
+    TPrintPages pages;
+    pages.Pages = 3;
+    TPagePreview preview(Form1, QStringLiteral("Podgląd wydruku"), pages);
+    int printed = 0;
+    preview.OnPrint = [&] { ++printed; };
+    EXPECT_EQ(InsideModals([&] { preview.exec(); },
+                           [&](QWidget *d, int) {
+                               ASSERT_EQ(d, &preview);
+                               ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == d; }));
+                               ui::ShortcutKey(QApplication::focusWidget(), Qt::Key_PageDown, Qt::NoModifier);
+                               EXPECT_EQ(preview.Page(), 2);
+                               EXPECT_TRUE(WaitFor([&] { return preview.PageLabel->text().contains(QStringLiteral("2")); }));
+                               QCoreApplication::processEvents();
+                               Shot(QStringLiteral("desktop-page-preview-2"));
+                               ui::ShortcutKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                               EXPECT_EQ(printed, 1);
+                           }),
+              1);
     TPrintCanvas::SetPrinterQuery(nullptr);
 }
 

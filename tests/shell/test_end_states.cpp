@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -235,6 +236,25 @@ const TEndRow EndRows[] = {
      [](EndStates *) { return qobject_cast<QInputDialog *>(QApplication::activeModalWidget()) && TEndState().Up(1); }},
     {"open-file-dialog", [](EndStates *) { FindAction(QStringLiteral("Otwrz1"))->trigger(); },
      [](EndStates *) { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) && TEndState().Up(1); }},
+    // A big folder that the dialog is reading (its first files in): the reading holds no end up.
+    {"file-dialog-over-20000-files",
+     [](EndStates *t) {
+         const QString big = t->dir.filePath(QStringLiteral("archiwum"));
+         QDir().mkpath(big);
+         for (int i = 0; i < 20000; ++i) {
+             QFile f(QDir(big).filePath(QStringLiteral("obiekt%1.K04").arg(i)));
+             if (f.open(QIODevice::WriteOnly)) f.write("\x4b\x56\x10\x04\x00 dane", 10);
+         }
+         T10Dlg::TFileQuery q;
+         q.Folder = big;
+         q.Filter = QStringLiteral("KV10|*.K0?");
+         T10Dlg::AskFileName(q);
+     },
+     [](EndStates *t) {
+         auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+         auto *model = d ? d->findChild<QFileSystemModel *>() : nullptr;
+         return model && TEndState().Up(1) && model->rowCount(model->index(t->dir.filePath(QStringLiteral("archiwum")))) > 0;
+     }},
     {"import-folder-dialog", [](EndStates *) { FindAction(QStringLiteral("ImportujdaneDOS1"))->trigger(); },
      [](EndStates *) { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) && TEndState().Up(1); }},
     {"about-box", [](EndStates *) { FindAction(QStringLiteral("Oprogramie1"))->trigger(); },

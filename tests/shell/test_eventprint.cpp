@@ -1,6 +1,9 @@
 // Event printing to PDF and the text export.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include "shell/Drukuj.h"
 #include "core/PrintTarget.h"
@@ -181,8 +184,8 @@ TEST_F(EventPrintTest, PageFrameRectangleAndListTitlePlace)
 }
 
 // Without a printer the PDF file is asked for before the first print: the dialog has its own
-// title and proposes a file named after the data file and the list, in the data folder first and
-// in the folder chosen last afterwards.
+// title and proposes a file named after the data file and the list, in the documents folder first
+// (never the data folder) and in the folder chosen last afterwards.
 TEST_F(EventPrintTest, PrintWithoutPrinterAsksForThePdfFile)
 {
     TPrintCanvas::SetPdfOverride(QString());
@@ -201,7 +204,9 @@ TEST_F(EventPrintTest, PrintWithoutPrinterAsksForThePdfFile)
     EXPECT_TRUE(queries[0].Save);
     EXPECT_EQ(queries[0].Filter, "Dokument PDF|*.pdf");
     EXPECT_EQ(queries[0].Title, "Zapisz wydruk do pliku PDF");
-    EXPECT_EQ(queries[0].Folder, DataDir);
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(queries[0].Folder, QFileInfo(docs).isDir() ? docs : QDir::homePath());
+    EXPECT_NE(queries[0].Folder, DataDir);
     EXPECT_EQ(queries[0].Name, "Sklep_ Rynek 5 Lista zdarzeń _ wszystkie zdarzenia.pdf");
     EXPECT_FALSE(Printer().HasTarget());
 

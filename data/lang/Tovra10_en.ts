@@ -3009,7 +3009,7 @@ Initialisation, line 2</translation>
     <message>
         <source>Wydruk „%1” jest jeszcze przekazywany do drukarki %2.&#13;Tak - zaczekać na jego przekazanie, Nie - zapisać go do pliku PDF, Anuluj - porzucić wydruk.</source>
         <comment>64648</comment>
-        <translation>The printout &quot;%1&quot; is still being handed over to the printer %2.&#13;Yes - wait for it, No - save it to a PDF file, Cancel - drop the printout.</translation>
+        <translation>The printout "%1" is still being handed over to the printer %2.&#13;Yes - wait for it, No - save it to a PDF file, Cancel - drop the printout.</translation>
     </message>
     <message>
         <source> niedostępny lub już w użyciu!</source>

@@ -2,6 +2,7 @@
 #include "comm/LineWatch.h"
 #include <cstring>
 #include <QDir>
+#include <QSet>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include "comm/ModemLink.h"
@@ -170,6 +171,77 @@ QByteArray Password(const Dl_Dt &v, int n, const QString &hex)
 // A 16-byte reply header as the log shows it: the bytes the computer does not use
 // (5..7, where the hello keeps the identifier) masked.
 QString HeaderDump(const QByteArray &h) { return MaskedHexCharDump(h, 5, 8); }
+
+// ---- the KV-5 hello: which table decodes it ----------------------------------------
+
+// The hello with bytes 4..11 descrambled under table v; Kv5Version is left at v.
+QByteArray Kv5HelloUnder(const QByteArray &raw, int v)
+{
+    Kv5Version = std::uint8_t(v);
+    QByteArray h = raw;
+    ScrambleFrameKv5(h, 11, 3);
+    return h;
+}
+
+QString Kv5HelloId(const QByteArray &h)
+{
+    QString id;
+    for (int i = 4; i <= 11; ++i) id += IntToHexEven(std::uint8_t(h[i]));
+    return id;
+}
+
+// The KV-5 identifiers of panels known here: the loaded data's and the data-file index's.
+QSet<QString> Kv5KnownIds()
+{
+    QSet<QString> ids;
+    if (DeviceType == 80 && pv::HasCent.a != NoVarAddress && pv::HasCent.a + 8 <= 1024) {
+        QString id;
+        for (int i = 0; i < 8; ++i) id += IntToHexEven(PanelImage[pv::HasCent.a + i]);
+        ids.insert(id.toUpper());
+    }
+    WaitDataFileIndex();
+    const QString type = IntToHexEven(80u);
+    for (const QString &line : DataFileIndex)
+        if (line.size() >= 35 && line.left(2).compare(type, Qt::CaseInsensitive) == 0) ids.insert(line.mid(2, 16).toUpper());
+    return ids;
+}
+
+// The first table under which the hello's check holds and, when known is given, that
+// names a panel known here; -1 when none.
+int Kv5HelloTable(const QByteArray &raw, const QSet<QString> *known)
+{
+    for (int v = 0; v <= 11; ++v) {
+        const QByteArray h = Kv5HelloUnder(raw, v);
+        if (XorCheck(h, 1, 12) == 0 && (!known || known->contains(Kv5HelloId(h).toUpper()))) return v;
+    }
+    return -1;
+}
+
+// A hello that is a known panel's with one byte changed on the line: the random
+// byte (the keystream moved), or one of the bytes after it (the check then misses
+// by that byte's change).
+bool Kv5HelloDamaged(const QByteArray &raw, const QSet<QString> &known)
+{
+    if (known.isEmpty()) return false;
+    for (int v = 0; v <= 11; ++v) {
+        const QByteArray h = Kv5HelloUnder(raw, v);
+        const std::uint8_t miss = XorCheck(h, 1, 12);
+        if (known.contains(Kv5HelloId(h).toUpper())) return true;  // a letter or the check byte
+        for (int k = 4; k <= 11; ++k) {
+            QByteArray fixed = h;
+            fixed[k] = char(std::uint8_t(fixed[k]) ^ miss);
+            if (known.contains(Kv5HelloId(fixed).toUpper())) return true;
+        }
+        for (int r = 0; r < 256; ++r) {
+            if (r == std::uint8_t(raw[3])) continue;
+            QByteArray moved = raw;
+            moved[3] = char(r);
+            const QByteArray m = Kv5HelloUnder(moved, v);
+            if (XorCheck(m, 1, 12) == 0 && known.contains(Kv5HelloId(m).toUpper())) return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -307,7 +379,8 @@ void TFormModProc::RegisterRoutes()
         HandlePanelHello();
     };
     SerialPort->SetRoute(TLinkRoute::PanelHello, hello);
-    CarrierWatch().Active = [] { return !LocalLink && (InModemStates(CommState) || ModemPhase == 3); };
+    // Every step after CONNECT: the wait for the hello, the session and its transfers.
+    CarrierWatch().Active = [] { return !LocalLink && (InModemStates(CommState) || ModemPhase == 3 || ModemHelloWait()); };
     CarrierWatch().Lost = [this] { CarrierLost(); };
 }
 
@@ -1033,14 +1106,22 @@ void TFormModProc::HandlePanelHello()
     int idLen = 0;
     const Dl_Dt *idVar = nullptr;
     if (kv5) {
-        Kv5Version = 0;
-        ScrambleFrameKv5(h, 11, 3);
-        while (XorCheck(h, 1, 12) != 0 && Kv5Version < 11) {
-            ScrambleFrameKv5(h, 11, 3);
-            ++Kv5Version;
-            ScrambleFrameKv5(h, 11, 3);
+        const QByteArray raw = h;
+        // A table can pass the check by chance: a passing table that names a panel known
+        // here is the panel's; else a known panel's hello changed on the line is damaged
+        // (it may pass another table too); else the first passing table is the panel's.
+        const QSet<QString> known = Kv5KnownIds();
+        int table = Kv5HelloTable(raw, &known);
+        if (table < 0 && Kv5HelloDamaged(raw, known)) {
+            Kv5Version = 11;
+            MemoAdd(Tekst(txt::mdKv5BlednyNaglowek) + Tekst(txt::mdBlednyNaglowek));
+            // Over a modem the call is hung up; the wait for the service port just ends.
+            Refuse(Tekst(txt::mdKv5Uszkodzone), false);
+            return;
         }
-        if (XorCheck(h, 1, 12) != 0) {
+        if (table < 0) table = Kv5HelloTable(raw, nullptr);
+        if (table < 0) {
+            Kv5Version = 11;  // the last table tried
             MemoAdd(Tekst(txt::mdKv5BlednyNaglowek) + Tekst(txt::mdBlednyNaglowek));
             const QString l = Kv5TableLabel(11);
             QString m = Tekst(txt::mdOdebranoZgloszenie) + Tekst(txt::mdNowszejNiz) + QStringLiteral(" KV5V") +
@@ -1048,10 +1129,10 @@ void TFormModProc::HandlePanelHello()
                         QLatin1Char('\r') + Tekst(txt::mdNiemozliwa);
             const QString url = TRegistry(RegistryKey).ReadString(QStringLiteral("NewVersionsUrl"));
             if (!url.isEmpty()) m += QLatin1Char('\r') + Tekst(txt::mdNajnowsze) + QStringLiteral("  ") + url;
-            // Over a modem the call is hung up; the wait for the service port just ends.
             Refuse(m, false);
             return;
         }
+        h = Kv5HelloUnder(raw, table);
         StopTimeout();
         for (int i = 4; i <= 11; ++i) id += IntToHexEven(std::uint8_t(h[i]));
         idLen = 8;

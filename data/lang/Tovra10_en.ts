@@ -783,6 +783,11 @@ timer</translation>
         <translation>No right to write data to the panel.</translation>
     </message>
     <message>
+        <source>Odebrano uszkodzone zgłoszenie centrali alarmowej KV5 (błąd transmisji).&#13;Połączenie przerwano - spróbuj połączyć się jeszcze raz.</source>
+        <comment>64170</comment>
+        <translation>The KV5 alarm panel's call arrived damaged (transmission error).&#13;The connection was ended - try to connect again.</translation>
+    </message>
+    <message>
         <source>???</source>
         <comment>64180</comment>
         <translation>???</translation>

@@ -161,8 +161,16 @@ TEST_P(LocalStartRetries, FourStartsOneSecondApartThenStop)
     line.Baud = 2400;
     panel.IgnoreStarts = c.ngCode < 0;
     panel.NgCode = c.ngCode;
+    // The starts as the program wrote them (the stand-in may read one late on a loaded machine).
+    QList<qint64> startsAt;
+    QElapsedTimer clock;
+    clock.start();
+    const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        if (b.size() == 21 && b.startsWith(QByteArray("\x01\x01\x01", 3))) startsAt << clock.elapsed();
+    });
     Connect(false);
     ASSERT_TRUE(WaitFor([] { return CommState == stop_; }, 7000)) << Log().toStdString();
+    QObject::disconnect(conn);
     EXPECT_FALSE(LocalLink);
     EXPECT_EQ(panel.Commands, QStringList(4, QStringLiteral("1")));
     QStringList want{"Odebrano zgłoszenie centrali"};
@@ -171,8 +179,9 @@ TEST_P(LocalStartRetries, FourStartsOneSecondApartThenStop)
     EXPECT_EQ(shown, want);
     if (c.ngCode < 0) {
         // The timer's second over a local link and the writer's 50 ms; never the modem's pause.
-        for (int i = 1; i < line.CommandAt.size(); ++i) {
-            const qint64 gap = line.CommandAt[i] - line.CommandAt[i - 1];
+        ASSERT_EQ(startsAt.size(), 4);
+        for (int i = 1; i < startsAt.size(); ++i) {
+            const qint64 gap = startsAt[i] - startsAt[i - 1];
             EXPECT_GE(gap, 950) << i;
             EXPECT_LT(gap, 2000) << i;
         }

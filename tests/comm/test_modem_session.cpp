@@ -50,6 +50,17 @@ protected:
         PanelImage[pv::ee_swtch2.a] &= 0xFE;
         PanelPhone = "0D12";
         Form1->Tag = 0;  // the RS-232 port's first opening happened long ago
+        // The program's own writes, on the stand-in's clock: a wait's interval starts at
+        // its command's write, which the stand-in may read late on a loaded machine.
+        QObject::connect(SerialPort, &TSerialPort::Written, &recorder,
+                         [this](const QByteArray &b) { writes.append({b, modem.Elapsed()}); });
+    }
+    // When the program last wrote a frame holding the bytes, -1 when never.
+    qint64 WrittenAt(const QByteArray &bytes) const
+    {
+        for (auto w = writes.crbegin(); w != writes.crend(); ++w)
+            if (w->first.contains(bytes)) return w->second;
+        return -1;
     }
     bool MemoHas(const QString &line, int ms = 4000)
     {
@@ -73,6 +84,18 @@ protected:
         ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }));
     }
     bool WaitShown(int n = 1, int ms = 4000) { return WaitFor([&] { return shown.size() >= n; }, ms); }
+    // KV-5 working data loaded, and that KV-5 behind the modem speaking the table.
+    void Kv5Panel(int table)
+    {
+        ASSERT_TRUE(SelectPanelType(80));
+        SetBoth(pv::HasCent.a, QByteArray::fromHex("0102030405060708"));
+        SetBoth(pv::HasKomp.a, QByteArray::fromHex("1112131415161718"));
+        PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
+        panel.Type = 80;
+        panel.Kv5Table = table;
+        panel.Identifier = QByteArray::fromHex("0102030405060708");
+        panel.Password = QByteArray::fromHex("1112131415161718");
+    }
     // No log line shows the panel identifier or the computer password.
     void ExpectNoSecrets()
     {
@@ -100,6 +123,8 @@ protected:
         AddDataFileIndexEntry(DataFileIndex, path);
     }
     TAtModem modem{pty, &panel};
+    QObject recorder;
+    QList<std::pair<QByteArray, qint64>> writes;
 };
 }  // namespace
 
@@ -340,7 +365,7 @@ TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
         modem.Echo = true;
         Form1->Modem1Click(Form1->Modem1);
         ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
-        from = modem.Times.last();
+        from = WrittenAt("ATZ\r");
         ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4 * interval)) << Memo().toStdString();
         to = modem.Elapsed();
     } else {
@@ -358,7 +383,8 @@ TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
             FormModProc->BitBtnCallClick();
             ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }));
         }
-        from = modem.Times.last();
+        // The wait starts at the write of the ATA or the dial.
+        from = WrittenAt(c.kind == TextKind::RingAfterAta ? QByteArray("ATA\r") : QByteArray("ATM1DT0W12;\r"));
         modem.Ring(1, 30, c.lineEnd);
         ASSERT_TRUE(MemoHas("BRAK SYGNAŁÓW CENTRALI", 4 * interval)) << Memo().toStdString();
         ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
@@ -370,6 +396,7 @@ TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
     }
     const QString log = LogLines().join('\n');
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 0) << log.toStdString();
+    ASSERT_GE(from, 0);
     EXPECT_GE(to - from, interval - 20);
     EXPECT_LT(to - from, interval * 19 / 10) << log.toStdString();
 }
@@ -414,7 +441,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
         modem.Silent = true;
         Form1->Modem1Click(Form1->Modem1);
         ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
-        from = modem.Times.last();
+        from = WrittenAt("ATZ\r");
         LogClear();
         pty.Write(c.bytes);
         ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4 * interval)) << Memo().toStdString();
@@ -429,14 +456,14 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
             modem.NoConnect = true;
             modem.Ring(2);
             ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATA"); }));
-            from = modem.Times.last();
+            from = WrittenAt("ATA\r");
             break;
         case BegunAt::Dial:
             t.DialOk = interval;
             modem.NoDialAnswer = true;
             FormModProc->BitBtnCallClick();
             ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }));
-            from = modem.Times.last();
+            from = WrittenAt("ATM1DT0W12;\r");
             break;
         default:
             t.ConnectWait = interval;
@@ -459,6 +486,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
     }
     const QString log = LogLines().join('\n');
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
+    ASSERT_GE(from, 0);
     EXPECT_GE(to - from, interval - 20);
     EXPECT_LT(to - from, interval + margin) << log.toStdString();
 }
@@ -785,11 +813,13 @@ TEST_F(ModemSession, DoubleCallCountsEightTicksFromTheHangUpThenCalls)
     ASSERT_TRUE(WaitFor([&] { return modem.FarEndRings == 1; }));
     const int hangups = modem.Hangups;
     FormModProc->BitBtnNieClick();
+    // The pause counts from the hang-up's end, when the click returns; the dial is timed
+    // at its write (the stand-in may read either late on a loaded machine).
+    const qint64 hungUp = modem.Elapsed();
     ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
-    const qint64 hungUp = modem.Times.last();
     ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }, 4000))
         << modem.Commands.join(',').toStdString();
-    const qint64 dialled = modem.Times.last();
+    const qint64 dialled = WrittenAt("ATM1DT0W12;\r");
     EXPECT_EQ(lines, (QStringList{"Pauza: 8 sek.", "Pauza: 7 sek.", "Pauza: 6 sek.", "Pauza: 5 sek.",
                                   "Pauza: 4 sek.", "Pauza: 3 sek.", "Pauza: 2 sek.", "Pauza: 1 sek."}));
     EXPECT_EQ(dialTick, 9);
@@ -880,6 +910,91 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "nowszej niż KV5V1.11."}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// An earlier table can pass a KV-5 hello's check by chance; the panel is the one
+// a passing table names among the panels known here. Every version whose hello an
+// earlier table can pass (a version where none can is skipped, with its reason).
+class Kv5HelloTable : public ModemSession, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Kv5HelloTable, AnEarlierTablePassingByChanceStillStartsTheLoadedPanel)
+{
+    const int table = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Kv5Panel(table));
+    int random = -1, earlier = -1;
+    for (int r = 0; r < 256 && random < 0; ++r) {
+        panel.HelloRandom = r;
+        const QByteArray h = panel.Hello();
+        for (int t = 0; t < table && random < 0; ++t)
+            if (panel.Kv5HelloPasses(h, t)) {
+                random = r;
+                earlier = t;
+            }
+    }
+    if (random < 0) GTEST_SKIP() << "no random byte lets an earlier table pass a hello of table " << table;
+    panel.HelloRandom = random;
+    Connected();
+    EXPECT_EQ(int(Kv5Version), table) << "an earlier table passed too: " << earlier;
+    EXPECT_EQ(panel.Commands, QStringList{"ST"});
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    ExpectNoSecrets();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Kv5HelloTable, ::testing::Range(1, 12),
+                         [](const auto &i) { return "Table" + std::to_string(i.param); });
+
+// A KV-5 hello that no table decodes: a known panel's hello changed on the line (any
+// byte after its 0x01: a letter, the random byte, the identifier, the check byte) says
+// it arrived damaged and that the call can be repeated; a hello that is whole under a
+// table this program lacks is a newer panel's. Left out: a damaged hello of a panel
+// known here by no data (nothing tells it from a newer panel's) says "newer".
+struct UndecodedCase {
+    const char *name;
+    int table;        // the panel's table (-1: one this program lacks)
+    int at;           // the hello byte changed on the line, -1 none
+    std::uint8_t mask;
+    bool knownPanel;  // the panel's data are loaded
+    bool damaged;     // the box says the hello arrived damaged (else: a newer panel)
+};
+class Kv5UndecodedHello : public ModemSession, public ::testing::WithParamInterface<UndecodedCase> {};
+
+TEST_P(Kv5UndecodedHello, HangsUpSayingWhy)
+{
+    const UndecodedCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Kv5Panel(c.table));
+    if (!c.knownPanel) panel.Identifier = QByteArray(8, '\x21');
+    panel.HelloDamageAt = c.at;
+    panel.HelloDamage = c.mask;
+    Init();
+    FormModProc->BitBtnCallClick();
+    ASSERT_TRUE(WaitShown()) << Memo().toStdString() << LogLines().join('\n').toStdString();
+    if (c.damaged) {
+        EXPECT_EQ(shown, QStringList{Tekst(txt::mdKv5Uszkodzone)});
+    } else {
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().contains("nowszej niż KV5V1.11.")) << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().contains("Dalsza komunikacja jest niemożliwa.")) << shown.first().toStdString();
+    }
+    EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("KV5 - odebrano błędny nagłówek.")) << Memo().toStdString();
+    EXPECT_TRUE(panel.Commands.isEmpty());  // nothing went to the panel
+    EXPECT_TRUE(WaitFor([&] { return !modem.DataMode(); }));  // hung up
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_EQ(CommState, modem_);
+    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+    ExpectNoSecrets();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hellos, Kv5UndecodedHello,
+    ::testing::Values(UndecodedCase{"LetterBecomesAnotherHeader", 8, 1, 0x01, true, true},
+                      UndecodedCase{"RandomByte", 8, 3, 0x10, true, true},
+                      UndecodedCase{"RandomByteOfTable0", 0, 3, 0x80, true, true},
+                      UndecodedCase{"FirstIdentifierByte", 8, 4, 0x80, true, true},
+                      UndecodedCase{"MiddleIdentifierByteTwoBits", 8, 7, 0x21, true, true},
+                      UndecodedCase{"LastIdentifierByteOfTable11", 11, 11, 0x40, true, true},
+                      UndecodedCase{"CheckByte", 8, 12, 0x02, true, true},
+                      UndecodedCase{"WholeUnderAnUnknownTable", -1, -1, 0, true, false},
+                      UndecodedCase{"WholeUnderAnUnknownTableUnknownPanel", -1, -1, 0, false, false}),
+    [](const auto &i) { return std::string(i.param.name); });
 
 TEST_F(ModemSession, SpoiltCopyByteIsWaitedPast)
 {

@@ -18,6 +18,7 @@
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
+#include "comm/UnitKPD.h"
 #include "comm/UnitRd5.h"
 #include "comm/UnitNewPswd.h"
 #include "comm/UnitRdModem.h"
@@ -1296,6 +1297,182 @@ INSTANTIATE_TEST_SUITE_P(Session, CarrierLostIdle,
                          ::testing::Values(CarrierCase{"ByText", 4, false, 0, Loss::Text},
                                            CarrierCase{"ByDcd", 4, false, 0, Loss::Line}),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// ---- the line lost in any step after CONNECT ------------------------------------------------
+
+// Whatever the step after CONNECT (the wait for the hello, the idle session, a read, an
+// event read, a write, the on-line mode), a line that is gone ends it at once: the modem's
+// "NO CARRIER", its DCD line dropping, the modem switched off (CTS, DSR and DCD off, not
+// a word more) hang up and leave the modem ready with "Rozłączono."; a transfer also says
+// the panel does not answer and keeps the data as before; the modem's port gone says so
+// once. Every step's own time-out is far beyond the wait: only the line can end it.
+namespace {
+enum class LostStep { Hello, Session, Read, EventRead, Write, Online };
+enum class LineLoss { NoCarrier, DcdOff, ModemOff, PortGone };
+struct LineLostCase {
+    const char *name;
+    LostStep step;
+    LineLoss loss;
+};
+class LineLost : public ModemTransfer, public ::testing::WithParamInterface<LineLostCase> {
+protected:
+    void TearDown() override
+    {
+        if (SerialPort) SerialPort->Comm().SetModemStatusSource(nullptr);
+        ModemTransfer::TearDown();
+    }
+};
+}  // namespace
+
+TEST_P(LineLost, EndsTheStepAtOnceAndHangsUp)
+{
+    const LineLostCase c = GetParam();
+    const bool lines = c.loss == LineLoss::DcdOff || c.loss == LineLoss::ModemOff;
+    const bool transfer = c.step == LostStep::Read || c.step == LostStep::EventRead || c.step == LostStep::Write;
+    const int far = 120000;
+    Prepare(4);
+    // The port reads the stand-in's modem lines (a pseudo-terminal has none).
+    if (lines) SerialPort->Comm().SetModemStatusSource([this] { return modem.Lines(); });
+    modem.CarrierText = c.loss == LineLoss::NoCarrier;
+    FormModProc->Times.ConnectWait = far;
+    ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = far;
+    const auto lose = [&] {
+        switch (c.loss) {
+        case LineLoss::NoCarrier:
+        case LineLoss::DcdOff:
+            modem.DropCarrier();
+            break;
+        case LineLoss::ModemOff:
+            modem.PowerOff();
+            break;
+        case LineLoss::PortGone:
+            pty.CloseMaster();
+            break;
+        }
+    };
+    // A transfer loses the line instead of the panel's reply to its third frame.
+    const auto loseAtRun = [&] {
+        if (c.loss == LineLoss::ModemOff) modem.OffAtRun = 2;
+        else if (c.loss == LineLoss::PortGone) modem.GoneAtRun = 2;
+        else modem.NoCarrierAtRun = 2;
+    };
+    qsizetype mark = 0;
+    if (c.step == LostStep::Hello) {
+        modem.NoHello = true;
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 2 && modem.DataMode(); })) << Log().toStdString();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Connected());
+    }
+    if (lines) {
+        ASSERT_TRUE(WaitFor([] { return SerialPort->Comm().Carrier(); }));  // the line watch has seen it on
+    }
+    if (c.step == LostStep::Write) {
+        DataReadDone = true;
+        PanelImage[16 * 20 + 1] ^= 0x04;
+        // The write's first read takes the panel's adr_man bytes: the same as ours here.
+        for (int k = 0; k < 2; ++k) panel.Image[pv::adr_man.a + k] = char(PanelImage[pv::adr_man.a + k]);
+    }
+    if (c.step == LostStep::EventRead) {
+        DataFileName = DataDir + "Obiekt.K04";
+        EventFileName = "Obiekt.E04";
+        for (int k = 0; k < 200; ++k) PutModemEvent(panel, k, 600 + k);
+    }
+    if (c.step == LostStep::Online) Form1->TmrRsTout->setInterval(far);
+    const TPanelImage image = PanelImage, ref = PanelImageRef;
+    mark = pty.Received().size();
+    switch (c.step) {
+    case LostStep::Hello:
+    case LostStep::Session:
+        lose();
+        break;
+    case LostStep::Read:
+        loseAtRun();
+        Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+        break;
+    case LostStep::EventRead:
+        loseAtRun();
+        Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+        break;
+    case LostStep::Write:
+        loseAtRun();
+        Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+        break;
+    case LostStep::Online:
+        Form1->ToolButtonOnLnClick(Form1->ToolButtonOnLn);
+        ASSERT_TRUE(WaitFor([&] { return panel.Onlines >= 2; })) << Log().toStdString();
+        ASSERT_EQ(CommState, modem_online_);
+        lose();
+        break;
+    }
+    const QStringList before = FormModProc->Memo1->Lines().List();
+    if (c.loss == LineLoss::PortGone) {
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->Caption() == QStringLiteral("Modem odłączony") && !shown.isEmpty(); },
+                            10000))
+            << Log().toStdString();
+        EXPECT_EQ(shown, QStringList{Tekst(txt::PortLostText).arg("Com4")});
+        EXPECT_EQ(FormModProc->Memo1->Lines().List().last(), QStringLiteral("*** MODEM ODŁĄCZONY ***"));
+        EXPECT_EQ(CommState, stop_);
+    } else {
+        ASSERT_TRUE(WaitFor([&] {
+            return FormModProc->SessionStep == 6 && CommState == modem_ && FormModProc->BitBtnCall->Visible() &&
+                   (!transfer || !shown.isEmpty());
+        }, 10000))
+            << FormModProc->Memo1->Lines().List().join('|').toStdString() << Log().toStdString();
+        const QStringList memo = FormModProc->Memo1->Lines().List();
+        EXPECT_EQ(memo.last(), QStringLiteral("Rozłączono.")) << memo.join('|').toStdString();
+        EXPECT_FALSE(memo.contains("BRAK ZGŁOSZENIA CENTRALI")) << memo.join('|').toStdString();
+        EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+        EXPECT_EQ(FormModProc->BitBtnNie->Caption(), QStringLiteral("&Zamknij"));
+        EXPECT_EQ(ModemPhase, 2);
+        // Hung up: the ATH went out after the line was gone.
+        EXPECT_TRUE(WaitFor([&] { return pty.Received().mid(mark).contains("ATH\r"); }));
+        if (transfer) {
+            EXPECT_EQ(shown, QStringList{"Centrala alarmowa nie odpowiada."});
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        }
+    }
+    EXPECT_EQ(FormModProc->SessionStep, 6);
+    EXPECT_FALSE(PanelConnected);
+    EXPECT_FALSE(FormModProc->BitBtnSusp->Visible());
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    EXPECT_FALSE(FormKeypad && FormKeypad->isVisible());
+    EXPECT_TRUE(PanelImage == image);
+    if (c.step != LostStep::Write) {
+        EXPECT_TRUE(PanelImageRef == ref);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LineLost,
+    ::testing::Values(LineLostCase{"HelloNoCarrier", LostStep::Hello, LineLoss::NoCarrier},
+                      LineLostCase{"HelloDcdOff", LostStep::Hello, LineLoss::DcdOff},
+                      LineLostCase{"HelloModemOff", LostStep::Hello, LineLoss::ModemOff},
+                      LineLostCase{"HelloPortGone", LostStep::Hello, LineLoss::PortGone},
+                      LineLostCase{"SessionNoCarrier", LostStep::Session, LineLoss::NoCarrier},
+                      LineLostCase{"SessionDcdOff", LostStep::Session, LineLoss::DcdOff},
+                      LineLostCase{"SessionModemOff", LostStep::Session, LineLoss::ModemOff},
+                      LineLostCase{"SessionPortGone", LostStep::Session, LineLoss::PortGone},
+                      LineLostCase{"ReadNoCarrier", LostStep::Read, LineLoss::NoCarrier},
+                      LineLostCase{"ReadDcdOff", LostStep::Read, LineLoss::DcdOff},
+                      LineLostCase{"ReadModemOff", LostStep::Read, LineLoss::ModemOff},
+                      LineLostCase{"ReadPortGone", LostStep::Read, LineLoss::PortGone},
+                      LineLostCase{"EventReadNoCarrier", LostStep::EventRead, LineLoss::NoCarrier},
+                      LineLostCase{"EventReadDcdOff", LostStep::EventRead, LineLoss::DcdOff},
+                      LineLostCase{"EventReadModemOff", LostStep::EventRead, LineLoss::ModemOff},
+                      LineLostCase{"EventReadPortGone", LostStep::EventRead, LineLoss::PortGone},
+                      LineLostCase{"WriteNoCarrier", LostStep::Write, LineLoss::NoCarrier},
+                      LineLostCase{"WriteDcdOff", LostStep::Write, LineLoss::DcdOff},
+                      LineLostCase{"WriteModemOff", LostStep::Write, LineLoss::ModemOff},
+                      LineLostCase{"WritePortGone", LostStep::Write, LineLoss::PortGone},
+                      LineLostCase{"OnlineNoCarrier", LostStep::Online, LineLoss::NoCarrier},
+                      LineLostCase{"OnlineDcdOff", LostStep::Online, LineLoss::DcdOff},
+                      LineLostCase{"OnlineModemOff", LostStep::Online, LineLoss::ModemOff},
+                      LineLostCase{"OnlinePortGone", LostStep::Online, LineLoss::PortGone}),
+    [](const auto &i) { return std::string(i.param.name); });
 
 // The modem's device goes away during a read: the read ends with the data as before,
 // the port's loss is said once, and the modem window says the modem is gone.

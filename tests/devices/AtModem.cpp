@@ -13,6 +13,10 @@ TAtModem::TAtModem(TPty &pty, TPanelSession *panel) : m_pty(pty), m_panel(panel)
                 DropCarrier();
                 return;
             }
+            if (OffAtRun >= 0 && m_panel->Runs.size() + m_panel->Kv5Reads.size() > OffAtRun) {
+                PowerOff();
+                return;
+            }
             if (GoneAtRun >= 0 && m_panel->Runs.size() + m_panel->Kv5Reads.size() > GoneAtRun) {
                 // Not inside the pseudo-terminal's own read notification.
                 QTimer::singleShot(0, this, [this] { m_pty.CloseMaster(); });
@@ -38,10 +42,23 @@ void TAtModem::DropCarrier()
     if (CarrierText) m_pty.Write("\r\nNO CARRIER\r\n");
 }
 
-std::optional<int> TAtModem::Lines() const { return TIOCM_CTS | TIOCM_DSR | (m_data ? TIOCM_CAR : 0); }
+void TAtModem::PowerOff()
+{
+    m_off = true;
+    m_data = false;
+    if (m_panel) m_panel->Reset();
+    m_line.clear();
+}
+
+std::optional<int> TAtModem::Lines() const
+{
+    if (m_off) return 0;
+    return TIOCM_CTS | TIOCM_DSR | (m_data ? TIOCM_CAR : 0);
+}
 
 void TAtModem::Input(const QByteArray &bytes)
 {
+    if (m_off) return;
     if (m_data) {
         // ATH reaches the modem in data mode too (DTR is not seen on a pseudo-terminal).
         const int ath = bytes.indexOf("ATH\r");

@@ -40,6 +40,9 @@ public:
     // The device goes away (its pseudo-terminal closed) instead of the panel's reply to
     // its n-th transfer frame, counted as NoCarrierAtRun.
     int GoneAtRun = -1;
+    // The modem is switched off instead of the panel's reply to its n-th transfer frame,
+    // counted as NoCarrierAtRun.
+    int OffAtRun = -1;
     // A lost carrier says "NO CARRIER" (false: only the DCD line drops, as with quiet results).
     bool CarrierText = true;
 
@@ -54,6 +57,9 @@ public:
     int Hangups = 0;
     // The far end is gone: DCD off, "NO CARRIER" (when CarrierText) and command mode.
     void DropCarrier();
+    // Switched off: every modem line drops (CTS, DSR, DCD), it says and answers nothing more.
+    void PowerOff();
+    bool Off() const { return m_off; }
     // The modem-status lines as TIOCM_* bits.
     std::optional<int> Lines() const;
 
@@ -65,5 +71,6 @@ private:
     TPanelSession *m_panel;
     QByteArray m_line;
     bool m_data = false;
+    bool m_off = false;
     QElapsedTimer m_clock;
 };

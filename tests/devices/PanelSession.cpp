@@ -44,12 +44,14 @@ QByteArray TPanelSession::Hello()
 {
     if (Type == 80) {
         QByteArray h = QByteArray("\x01", 1) + Kv5Header;
-        h += char(Random());
+        const std::uint8_t r = Random();
+        h += char(HelloRandom >= 0 ? std::uint8_t(HelloRandom) : r);
         h += Identifier.left(8).leftJustified(8, '\0');
         std::uint8_t x = 0;
         for (int i = 1; i <= 11; ++i) x ^= std::uint8_t(h[i]);
         h += char(x);
         Kv5(h, 11, 3, Kv5Table);
+        if (HelloDamageAt >= 0 && HelloDamageAt < h.size()) h[HelloDamageAt] = char(std::uint8_t(h[HelloDamageAt]) ^ HelloDamage);
         return Noise + h;
     }
     QByteArray h(13, '\0');
@@ -67,6 +69,15 @@ QByteArray TPanelSession::Hello()
     h[12] = 0x44;
     Modem(h, 12, 4);
     return Noise + h;
+}
+
+bool TPanelSession::Kv5HelloPasses(const QByteArray &hello, int table) const
+{
+    QByteArray h = hello.right(13);
+    Kv5(h, 11, 3, table);
+    std::uint8_t x = 0;
+    for (int i = 1; i <= 12; ++i) x ^= std::uint8_t(h[i]);
+    return x == 0;
 }
 
 QByteArray TPanelSession::Header(const char st[2], std::uint8_t cmd, std::uint8_t status, std::uint8_t wb,

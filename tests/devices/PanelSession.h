@@ -31,6 +31,9 @@ public:
     QByteArray Kv5Header = "c5"; // "a5" armed, "b5" locked
     bool SpoilCopy = false;     // hello byte 11 differs from byte 4
     QByteArray Noise;           // written before the hello
+    int HelloRandom = -1;       // the KV-5 hello's random byte (-1: a random one)
+    int HelloDamageAt = -1;     // this byte of the hello (0 = its 0x01) is XORed with HelloDamage on the line
+    std::uint8_t HelloDamage = 0;
     int NgCode = -1;            // answer the start "NG" with this code
     bool CallBack = false;      // answer the start "OK": it will call back
     bool IgnoreStarts = false;  // take start commands, answer none
@@ -122,6 +125,8 @@ public:
     std::function<void(const QList<QByteArray> &pieces)> Output;
 
     QByteArray Hello();          // the hello as the panel sends it (scrambled)
+    // The KV-5 hello's check holds when it is read with the table (as the program reads it).
+    bool Kv5HelloPasses(const QByteArray &hello, int table) const;
     QByteArray SessionReply(const QByteArray &name);  // a session reply as above
     void Input(const QByteArray &bytes);
     void Reset() { m_in.clear(); Transfers = 0; Onlines = 0; }

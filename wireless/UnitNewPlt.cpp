@@ -111,6 +111,7 @@ void TFormNewPlt::RequestNewCode()
     if (FormRadio) FormRadio->Label1->SetCaption(QStringLiteral("ReadNew (0)"));
     if (!SerialPort) return;
     SerialPort->DropAll();
+    RadioRequestInput.RequestLeft(*SerialPort);
     SerialPort->Send(RadioLearningPoll());
 }
 

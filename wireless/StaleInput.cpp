@@ -4,6 +4,9 @@
 
 void TStaleInput::RequestLeft(TSerialPort &sp)
 {
+    // The count is the link's own: another link starts again from nothing.
+    if (m_port != &sp) m_mark = 0;
+    m_port = &sp;
     m_mark = std::max(m_mark, sp.Received() + std::uint64_t(std::max(0, sp.Comm().InQueueWithDriver())));
 }
 
@@ -11,7 +14,7 @@ int TStaleInput::StaleOf(const TSerialPort &sp, int unread) const
 {
     // The oldest unread byte's place in the count of received bytes.
     const std::uint64_t tail = sp.Received() - sp.Available();
-    if (m_mark <= tail) return 0;
+    if (m_port != &sp || m_mark <= tail) return 0;
     return int(std::min<std::uint64_t>(m_mark - tail, std::uint64_t(std::max(0, unread))));
 }
 

@@ -19,9 +19,13 @@ public:
     // Of the bytes now unread (ring first, then port), how many came before the
     // last request; ring and port are the caller's copies, taken together.
     int StaleOf(const TSerialPort &sp, int unread) const;
-    std::uint64_t Mark() const { return m_mark; }
-    void Reset() { m_mark = 0; }
+    void Reset()
+    {
+        m_mark = 0;
+        m_port = nullptr;
+    }
 
 private:
-    std::uint64_t m_mark = 0;  // received-byte count up to which input is stale
+    std::uint64_t m_mark = 0;  // received-byte count of m_port up to which input is stale
+    const TSerialPort *m_port = nullptr;
 };

@@ -204,6 +204,7 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
         h.Active = [this] { return FormRadio == this && isVisible(); };
         h.Run = [this](const QByteArray &) { HandleAnswer(); };
         SerialPort->SetRoute(TLinkRoute::RadioWindow, h);
+        RadioRequestInput.Reset();
         // Every frame of this window (and of its learning dialog) is a request.
         connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &) {
             if (FormRadio == this && isVisible()) RadioRequestInput.RequestLeft(*SerialPort);

@@ -317,7 +317,12 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     Timer1->OnTimer = [this](TObject *) { Timer1Timer(); };
     Timer2->OnTimer = [this](TObject *) { Timer2Timer(); };
     OnActivate = [this](TObject *) { FormActivate(); };
-    OnShow = [this](TObject *) { FormShow(); };
+    OnShow = [this](TObject *) {
+        // Maximised from its first show, also before the main window activates it: at its
+        // own size it would stand past the main window's edges, where nothing scrolls.
+        SetWindowState(wsMaximized);
+        FormShow();
+    };
     // The global goes with the close, so that the next command opens a new window at once.
     OnClose = [this](TObject *, TCloseAction &a) {
         FormClose();

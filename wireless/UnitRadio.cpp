@@ -308,7 +308,11 @@ void TFormRadio::WriteRecord(int n)
 void TFormRadio::HandleAnswer()
 {
     T1->SetEnabled(false);
-    if (SerialPort) RadioRequestInput.DropStale(*SerialPort);
+    if (SerialPort) {
+        // While a request waits out the writer's pause, whatever comes is from before it.
+        if (!SerialPort->WriterIdle()) RadioRequestInput.RequestLeft(*SerialPort);
+        RadioRequestInput.DropStale(*SerialPort);
+    }
     if (!SerialPort || SerialPort->Available() < RadioAnswerLen) return;
     std::uint8_t a[RadioAnswerLen];
     SerialPort->ReadBytes(a, RadioAnswerLen);

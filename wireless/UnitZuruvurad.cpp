@@ -338,6 +338,8 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
             if (FormRbz) FormRbz->DropStaleInput();
             // One frame per call; a second reply in the ring does not wait for the next arrival.
             while (FormRbz && SerialPort->Available() >= 5 && FormRbz->HandleReply()) {
+                // A reply taken may have sent the next request: what is behind it came before that.
+                FormRbz->DropStaleInput();
                 while (SerialPort->Available() >= 3 && !(SerialPort->PeekByte(1) == 0xFF && SerialPort->PeekByte(2) == 0xFF))
                     SerialPort->SetTail(SerialPort->Tail() + 1);
             }
@@ -648,10 +650,12 @@ void TFormRbz::DropDeadReply()
     SerialPort->DropAll();
 }
 
-// Bytes of the ring that came before the last request went out.
+// Bytes of the ring that came before the last request went out, or came while it waits to go.
 void TFormRbz::DropStaleInput()
 {
     if (!SerialPort) return;
+    // While the request waits out the writer's pause, whatever comes is from before it.
+    if (!SerialPort->WriterIdle()) RbzRequestInput.RequestLeft(*SerialPort);
     if (const int n = RbzRequestInput.DropStale(*SerialPort)) LogLine(QStringLiteral("Rx stale: %1 bytes").arg(n));
 }
 

@@ -645,7 +645,7 @@ TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
     // Every block up to the jamming block, in whose time the late reply came, is asked once.
     for (int n = 0; n <= 16; ++n) EXPECT_EQ(asked.count(n), 1) << n << " " << QDebug::toString(asked).toStdString();
-    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty()) << LogLines().mid(0, 120).join("\n").toStdString();
 }
 
 // A device that answers every block request of a pass, from one block on, with a good frame

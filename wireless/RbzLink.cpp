@@ -17,7 +17,7 @@ std::uint8_t RbzExpanderTampers = 0;
 std::uint8_t RbzPollStep = 0, RbzJamCountdown = 0, RbzGroupMask = 0;
 std::uint8_t RbzAwaitedCommand = rcReadVersion;
 QByteArray RbzRequestFrame;
-std::uint64_t RbzRequestMark = 0;
+TStaleInput RbzRequestInput;
 
 void RbzResetLinkState()
 {
@@ -31,7 +31,7 @@ void RbzResetLinkState()
     RbzPollStep = RbzJamCountdown = RbzGroupMask = 0;
     RbzAwaitedCommand = rcReadVersion;
     RbzRequestFrame.clear();
-    RbzRequestMark = 0;
+    RbzRequestInput.Reset();
 }
 
 std::uint8_t RbzFrameSum(const std::uint8_t *bytes, int n)
@@ -95,7 +95,7 @@ void SendCommand(std::uint8_t cmd, const QByteArray &args, bool restartTimer = t
     RbzAwaitedCommand = cmd;
     RbzRequestFrame = f;
     if (SerialPort) {
-        RbzRequestMark = SerialPort->Received();
+        RbzRequestInput.RequestLeft(*SerialPort);
         SerialPort->SendAfterQuiet(f);
     }
     const QString line = RbzTraceLine(cmd, args);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <QByteArray>
+#include "wireless/StaleInput.h"
 #include <QString>
 
 enum TRbzCommand : std::uint8_t {
@@ -26,10 +27,10 @@ extern std::uint8_t RbzExpanderTampers;
 extern std::uint8_t RbzPollStep, RbzJamCountdown, RbzGroupMask;
 // The code of the last request sent: the reply the controller owes.
 extern std::uint8_t RbzAwaitedCommand;
-// The frame of that request, and the receive count when it was sent: bytes past the
-// count came after the request.
+// The frame of that request, and the input that came before it went out (stale:
+// no part of its reply).
 extern QByteArray RbzRequestFrame;
-extern std::uint64_t RbzRequestMark;
+extern TStaleInput RbzRequestInput;
 // Puts the link state back to its value at start (the window's creation, tests).
 void RbzResetLinkState();
 

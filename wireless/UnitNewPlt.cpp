@@ -2,6 +2,7 @@
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include "comm/LineWatch.h"
 #include "comm/SerialLink.h"
 #include "comm/PortWait.h"
 #include "core/SystemHelpers.h"
@@ -10,6 +11,11 @@
 #include "wireless/UnitRadio.h"
 
 TFormNewPlt *FormNewPlt = nullptr;
+
+namespace {
+// Beyond an answer's line time, the time the receiver may take to begin it.
+constexpr int kLearnAnswerMarginMs = 20;
+}  // namespace
 
 namespace {
 enum { pCaption, pNazwaPilota, pNastepny, pKoniec, pItems4, pItems2 = pItems4 + 4 };
@@ -110,7 +116,13 @@ void TFormNewPlt::RequestNewCode()
 {
     if (FormRadio) FormRadio->Label1->SetCaption(QStringLiteral("ReadNew (0)"));
     if (!SerialPort) return;
+    // A poll never outruns the answer to the one before: while that answer has begun,
+    // or can still come within its line time, the tick sends nothing.
+    const int unread = SerialPort->Available() + SerialPort->Comm().InQueueWithDriver();
+    if (unread > RadioRequestInput.StaleOf(*SerialPort, unread)) return;
+    if (MsSinceFrameOnLine() < LineMs(SerialPort->Comm(), RadioAnswerLen) + kLearnAnswerMarginMs) return;
     SerialPort->DropAll();
+    RadioRequestInput.RequestLeft(*SerialPort);
     SerialPort->Send(RadioLearningPoll());
 }
 

@@ -26,6 +26,7 @@
 #include <QCursor>
 
 TFormRadio *FormRadio = nullptr;
+TStaleInput RadioRequestInput;
 QString TFormRadio::NameListDir;
 
 namespace {
@@ -203,6 +204,11 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
         h.Active = [this] { return FormRadio == this && isVisible(); };
         h.Run = [this](const QByteArray &) { HandleAnswer(); };
         SerialPort->SetRoute(TLinkRoute::RadioWindow, h);
+        RadioRequestInput.Reset();
+        // Every frame of this window (and of its learning dialog) is a request.
+        connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &) {
+            if (FormRadio == this && isVisible()) RadioRequestInput.RequestLeft(*SerialPort);
+        });
     }
 }
 
@@ -271,6 +277,7 @@ void TFormRadio::RequestRecord(int n)
     }
     if (!SerialPort) return;
     SerialPort->DropAll();
+    RadioRequestInput.RequestLeft(*SerialPort);
     m_arrivedBytes = 0;
     m_twinEnd.invalidate();
     // In a write pass the read-back goes behind the write just sent.
@@ -293,6 +300,7 @@ void TFormRadio::WriteRecord(int n)
     }
     if (!SerialPort) return;
     SerialPort->DropAll();
+    RadioRequestInput.RequestLeft(*SerialPort);
     SerialPort->Send(RadioWriteRequest(n, RemoteRec(n).data()));
     Label1->SetCaption(QStringLiteral("Write:") + QString::number(n));
 }
@@ -300,6 +308,11 @@ void TFormRadio::WriteRecord(int n)
 void TFormRadio::HandleAnswer()
 {
     T1->SetEnabled(false);
+    if (SerialPort) {
+        // While a request waits out the writer's pause, whatever comes is from before it.
+        if (!SerialPort->WriterIdle()) RadioRequestInput.RequestLeft(*SerialPort);
+        RadioRequestInput.DropStale(*SerialPort);
+    }
     if (!SerialPort || SerialPort->Available() < RadioAnswerLen) return;
     std::uint8_t a[RadioAnswerLen];
     SerialPort->ReadBytes(a, RadioAnswerLen);
@@ -369,10 +382,13 @@ void TFormRadio::ResponseTimeout()
 int TFormRadio::AnswerBytesArriving() const
 {
     if (!SerialPort) return 0;
-    const QByteArray u = Unread(*SerialPort);
-    int from = 0;
-    while (from < u.size() && std::uint8_t(u[from]) != raRecord2 && std::uint8_t(u[from]) != raRecord4) ++from;
-    return int(u.size()) - from + SerialPort->Comm().InQueueWithDriver();
+    const QByteArray ring = Unread(*SerialPort);
+    const int port = SerialPort->Comm().InQueueWithDriver();
+    // Bytes from before the request begin no answer.
+    int from = RadioRequestInput.StaleOf(*SerialPort, int(ring.size()) + port);
+    if (from >= ring.size()) return port - (from - int(ring.size()));
+    while (from < ring.size() && std::uint8_t(ring[from]) != raRecord2 && std::uint8_t(ring[from]) != raRecord4) ++from;
+    return int(ring.size()) - from + port;
 }
 
 void TFormRadio::AdvanceGauge()

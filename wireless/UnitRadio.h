@@ -12,6 +12,7 @@
 #include "platform/VclGauge.h"
 #include "platform/VclGrid.h"
 #include "wireless/RadioTable.h"
+#include "wireless/StaleInput.h"
 
 class QMdiSubWindow;
 
@@ -115,3 +116,6 @@ private:
 };
 
 extern TFormRadio *FormRadio;
+// Input that came before the receiver's last request went out (record, write or
+// learning poll): no part of its answer.
+extern TStaleInput RadioRequestInput;

@@ -317,7 +317,12 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
     Timer1->OnTimer = [this](TObject *) { Timer1Timer(); };
     Timer2->OnTimer = [this](TObject *) { Timer2Timer(); };
     OnActivate = [this](TObject *) { FormActivate(); };
-    OnShow = [this](TObject *) { FormShow(); };
+    OnShow = [this](TObject *) {
+        // Maximised from its first show, also before the main window activates it: at its
+        // own size it would stand past the main window's edges, where nothing scrolls.
+        SetWindowState(wsMaximized);
+        FormShow();
+    };
     // The global goes with the close, so that the next command opens a new window at once.
     OnClose = [this](TObject *, TCloseAction &a) {
         FormClose();
@@ -330,8 +335,11 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
         w.Active = [] { return FormRbz && FormShowing(FormRbz); };
         w.Trace = RxTrace;
         w.Run = [](const QByteArray &) {
+            if (FormRbz) FormRbz->DropStaleInput();
             // One frame per call; a second reply in the ring does not wait for the next arrival.
             while (FormRbz && SerialPort->Available() >= 5 && FormRbz->HandleReply()) {
+                // A reply taken may have sent the next request: what is behind it came before that.
+                FormRbz->DropStaleInput();
                 while (SerialPort->Available() >= 3 && !(SerialPort->PeekByte(1) == 0xFF && SerialPort->PeekByte(2) == 0xFF))
                     SerialPort->SetTail(SerialPort->Tail() + 1);
             }
@@ -590,11 +598,12 @@ TFormRbz::TReplyLook TFormRbz::LookAtInput() const
     TReplyLook look;
     if (!SerialPort || !SerialPort->Comm().Opened()) return look;
     const QByteArray port = SerialPort->PortInput();
-    const QByteArray u = Unread(*SerialPort) + port;
-    look.inPort = int(port.size());
-    const std::uint64_t received = SerialPort->Received();
-    const std::uint64_t since = received - std::min(RbzRequestMark, received);
-    look.sinceRequest = int(std::min<std::uint64_t>(since, SerialPort->Available())) + look.inPort;
+    const QByteArray ring = Unread(*SerialPort);
+    // What came before the request answers nothing of it.
+    const int stale = RbzRequestInput.StaleOf(*SerialPort, int(ring.size() + port.size()));
+    const QByteArray u = (ring + port).mid(stale);
+    look.inPort = int(std::min(port.size(), u.size()));
+    look.sinceRequest = int(u.size());
     const int n = int(u.size());
     for (int i = 0; i < n; ++i) {
         const auto at = [&](int k) { return u8(u[i + k]); };
@@ -618,10 +627,13 @@ bool TFormRbz::ReplyArriving(const TReplyLook &look) const
 }
 
 // A pass's block request is asked again a tick after its last byte is on the line, not a
-// tick after the send, which the writer's pause puts off.
+// tick after the send, which the writer's pause puts off. Input that came before the
+// request went out is no part of its reply.
 void TFormRbz::RequestWritten(const QByteArray &bytes)
 {
-    if (!SerialPort || m_passPause || !Timer1->Enabled() || RbzRequestFrame.isEmpty() || !bytes.endsWith(RbzRequestFrame)) return;
+    if (!SerialPort || RbzRequestFrame.isEmpty() || !bytes.endsWith(RbzRequestFrame)) return;
+    RbzRequestInput.RequestLeft(*SerialPort);
+    if (m_passPause || !Timer1->Enabled()) return;
     const u8 cmd = u8(RbzRequestFrame[3]);
     if (!(cmd == rcReadBlock && ReadRunning()) && !(cmd == rcWriteBlock && WriteRunning())) return;
     Timer1->SetEnabled(false);
@@ -638,6 +650,15 @@ void TFormRbz::DropDeadReply()
     SerialPort->DropAll();
 }
 
+// Bytes of the ring that came before the last request went out, or came while it waits to go.
+void TFormRbz::DropStaleInput()
+{
+    if (!SerialPort) return;
+    // While the request waits out the writer's pause, whatever comes is from before it.
+    if (!SerialPort->WriterIdle()) RbzRequestInput.RequestLeft(*SerialPort);
+    if (const int n = RbzRequestInput.DropStale(*SerialPort)) LogLine(QStringLiteral("Rx stale: %1 bytes").arg(n));
+}
+
 void TFormRbz::Timer1Timer()
 {
     BitBtn7->setEnabled(!ReadRunning() && !WriteRunning());
@@ -650,10 +671,12 @@ void TFormRbz::Timer1Timer()
     if (ReplyArriving(look)) {
         // Nothing is sent.
         LogLine(QStringLiteral("Timer: reply waiting"));
-    } else if (ControllerVersion.isEmpty()) {
+    } else if (ControllerVersion.isEmpty() && !PassRunning()) {
         DropDeadReply();
         RbzReadVersion();
     } else {
+        // A pass goes on over a link not yet known again (a reopened port): its
+        // repeats come first, and the version is asked once it has ended.
         if (FormNowaCz && FormNowaCz->isVisible()) return;
         DropDeadReply();
         // A pass that has reached its end pause counts as ended here.
@@ -685,6 +708,7 @@ void TFormRbz::LinkLost()
     const bool reading = ReadRunning() && !m_passPause, writing = WriteRunning() && !m_passPause;
     Timer1->Tag = 0;
     ControllerVersion.clear();
+    m_readOnUnknownLink = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     Label8->SetColor(clYellow);
     if (reading || writing) {
@@ -968,7 +992,9 @@ void TFormRbz::NewVersion(const QString &v)
     ControllerVersion = v;
     Timer1->Tag = 5;
     Timer1Timer();
-    QTimer::singleShot(0, this, [this] { ReconnectRead(); });
+    const bool dataHere = m_readOnUnknownLink;
+    m_readOnUnknownLink = false;
+    if (!dataHere) QTimer::singleShot(0, this, [this] { ReconnectRead(); });
 }
 
 void TFormRbz::ReconnectRead()
@@ -1040,6 +1066,7 @@ void TFormRbz::EndRead()
         CommState = stop_;
         RbzReadBlockNo = RbzNoPass;
         DataReadDone = true;
+        m_readOnUnknownLink = ControllerVersion.isEmpty();
         Timer1->SetEnabled(true);
         ShowDevices();
         ShowSettings();
@@ -1129,8 +1156,15 @@ void TFormRbz::Button1Click(QObject *)
         SerialPort->G1.Position = 0;
     }
     ProgressStepMax = 8;
+    PassStarts();
     RbzReadBlockNo = 0;
     RbzReadBlock(0);
+}
+
+void TFormRbz::PassStarts()
+{
+    Timer1->Tag = 10;
+    m_ticksWithoutProgress = 0;
 }
 
 void TFormRbz::Button3Click(QObject *sender)
@@ -1167,6 +1201,7 @@ void TFormRbz::Button3Click(QObject *sender)
         SerialPort->G1.Position = 0;
     }
     ProgressStepMax = 8;
+    PassStarts();
     RbzWriteBlockNo = 0;
     RbzWriteBlock(0);
 }

@@ -144,6 +144,11 @@ private:
     // Poll ticks since the last good reply; in a pass, ticks and replies since its last
     // progress (a reply that is not the awaited one is none).
     int m_ticksWithoutProgress = 0;
+    // A read ended well while the link was not known (a reopened port): the version
+    // that follows finds the controller's data already in the window.
+    bool m_readOnUnknownLink = false;
+    // A pass starts with the whole link time-out, whatever the ticks before it left.
+    void PassStarts();
     // What a tick sees of the input not yet taken: the ring's unread bytes, then the port's.
     struct TReplyLook {
         int fromStart = 0;     // bytes from the first place that can begin the awaited reply (0: none)
@@ -153,6 +158,7 @@ private:
     TReplyLook LookAtInput() const;
     bool ReplyArriving(const TReplyLook &look) const;
     void DropDeadReply();
+    void DropStaleInput();
     void RequestWritten(const QByteArray &bytes);
 };
 

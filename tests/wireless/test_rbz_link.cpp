@@ -79,10 +79,32 @@ TEST_F(RbzTest, NothingChangedAsksAndYesWritesEveryBlock)
     EXPECT_TRUE(dev.Written.isEmpty());
     answer = T10Dlg::Yes;
     const int syncs = dev.SyncCount;
+    // When each block's write left the program and when the stand-in took it, on the stand-in's
+    // clock: the stand-in shares the program's event loop, so on a loaded machine it may take a
+    // request more than a tick after it left, and the program then rightly asks the block again.
+    QList<qint64> sentUs, takenUs;
+    const QMetaObject::Connection sent = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        if (b.size() > 4 && std::uint8_t(b[3]) == 1) sentUs << dev.NowUs();
+    });
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[3]) == 1) takenUs << dev.NowUs();
+    };
+    const int written0 = int(dev.Written.size());
     Form1->ToolButtonWRClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
     ASSERT_TRUE(WaitIdle(30000));
-    EXPECT_EQ(dev.Written.size(), 177);
+    QObject::disconnect(sent);
+    dev.OnRequest = nullptr;
+    ASSERT_EQ(takenUs.size(), sentUs.size());
+    int lateTaken = 0;  // writes the stand-in took a tick or more after they left
+    for (int i = 0; i < sentUs.size(); ++i) lateTaken += takenUs[i] - sentUs[i] >= FormRbz->TickMs * 1000;
+    RecordProperty("late_taken", lateTaken);
+    // Every block once, in order; a block again only behind a write the stand-in took late.
+    EXPECT_GE(dev.Written.size(), 177);
+    EXPECT_LE(dev.Written.size(), 177 + lateTaken) << QDebug::toString(dev.Written).toStdString();
+    QList<int> once = dev.Written.mid(written0);
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_EQ(once.size(), 177) << QDebug::toString(dev.Written).toStdString();
     EXPECT_EQ(dev.Written.front(), 0);
     EXPECT_EQ(dev.Written.back(), 176);
     // The synchronise went out after the pass.
@@ -623,7 +645,7 @@ TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
     // Every block up to the jamming block, in whose time the late reply came, is asked once.
     for (int n = 0; n <= 16; ++n) EXPECT_EQ(asked.count(n), 1) << n << " " << QDebug::toString(asked).toStdString();
-    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty()) << LogLines().mid(0, 120).join("\n").toStdString();
 }
 
 // A device that answers every block request of a pass, from one block on, with a good frame

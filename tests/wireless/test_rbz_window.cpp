@@ -10,6 +10,7 @@
 #include "core/EditorInfo.h"
 #include "tests/common/Benchmark.h"
 #include "tests/wireless/RbzFixture.h"
+#include "tests/wireless/RbzReferenceClient.h"
 #include "core/Teksty.h"
 #include "platform/MaskEdit.h"
 #include "wireless/UnitLVLST.h"
@@ -342,9 +343,51 @@ TEST_F(RbzTest, BenchmarkFullReadAndWrite)
                         mean(toReply),
                         (dev.RequestUs[sends0] - startUs) / 1000.0, (endUs - dev.ReplyUs.last()) / 1000.0);
     };
-    measure("TRU-100 full read", [] { Form1->ToolButtonRdClick(nullptr); });
+    // The smallest client of the same frames and pauses, beside the program on a stand-in of its own.
+    TPty refLine;
+    ASSERT_TRUE(refLine.Ok());
+    TTru100 refDev{refLine};
+    refDev.Memory = dev.Memory;
+    refDev.PaceBaud = 9600;
+    TRbzReferenceClient ref(refLine.SlavePath());
+    ASSERT_TRUE(ref.Ok());
+    double programMs[2] = {0, 0}, refMs[2] = {0, 0};
+    const auto side = [&](int k, const char *what, bool write) {
+        const int from = int(refDev.RequestUs.size()), repliesFrom = int(refDev.ReplyUs.size());
+        const double ms = ref.Pass(write);
+        ASSERT_GT(ms, 0);
+        refMs[k] += ms;
+        QList<double> toRequest, toReply;
+        for (int i = from + 1; i < int(refDev.RequestUs.size()); ++i)
+            if (i - from - 1 + repliesFrom < int(refDev.ReplyUs.size()))
+                toRequest << (refDev.RequestUs[i] - refDev.ReplyUs[i - from - 1 + repliesFrom]) / 1000.0;
+        for (int i = from; i < int(refDev.RequestUs.size()) && i - from + repliesFrom < int(refDev.ReplyUs.size()); ++i)
+            toReply << (refDev.ReplyUs[i - from + repliesFrom] - refDev.RequestUs[i]) / 1000.0;
+        std::sort(toRequest.begin(), toRequest.end());
+        std::sort(toReply.begin(), toReply.end());
+        std::printf("%-22s reference client: %.0f ms, %d sends; reply to next request: median %.2f ms, mean %.2f; request to reply: "
+                    "median %.2f ms\n",
+                    what, ms, ref.Sends, toRequest.value(toRequest.size() / 2),
+                    std::accumulate(toRequest.begin(), toRequest.end(), 0.0) / std::max<qsizetype>(1, toRequest.size()),
+                    toReply.value(toReply.size() / 2));
+    };
+    const auto timed = [&](int k, const char *what, const std::function<void()> &start) {
+        QElapsedTimer t;
+        t.start();
+        measure(what, start);
+        programMs[k] += double(t.nsecsElapsed()) / 1e6;
+    };
     answer = T10Dlg::Yes;  // nothing changed: every block is written
-    measure("TRU-100 full write", [] { Form1->ToolButtonWRClick(nullptr); });
+    for (int round = 0; round < 2; ++round) {
+        timed(0, "TRU-100 full read", [] { Form1->ToolButtonRdClick(nullptr); });
+        side(0, "TRU-100 full read", false);
+        timed(1, "TRU-100 full write", [] { Form1->ToolButtonWRClick(nullptr); });
+        side(1, "TRU-100 full write", true);
+    }
+    std::printf("TRU-100 full read      program / reference client: %.3f\n", programMs[0] / refMs[0]);
+    std::printf("TRU-100 full write     program / reference client: %.3f\n", programMs[1] / refMs[1]);
+    RecordProperty("read_vs_reference_permille", int(1000 * programMs[0] / refMs[0]));
+    RecordProperty("write_vs_reference_permille", int(1000 * programMs[1] / refMs[1]));
 }
 
 TEST_F(RbzTest, ReadIsRefusedWhileAWriteRunsAndCancelEndsThePass)

@@ -1171,8 +1171,7 @@ void TFormModProc::SendStart()
     const QByteArray pwd = Password(pv::has_komp, 3, SessionComputerPassword);
     const QByteArray f = BuildModemFrame(ModemCmd::Start, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
     LogLine(QStringLiteral("send: ") + HexCharDump(f.left(ModemFrameClear)));
-    DropUnread();
-    if (SerialPort) SerialPort->Send(f);
+    if (SerialPort) SerialPort->SendRequest(f);
 }
 
 void TFormModProc::SendKeepAlive()
@@ -1185,8 +1184,7 @@ void TFormModProc::SendKeepAlive()
     const QByteArray pwd = Password(pv::has_komp, 3, QString());
     const QByteArray f =
         BuildModemFrame(ModemCmd::KeepAlive, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
-    DropUnread();
-    if (SerialPort) SerialPort->Send(f);
+    if (SerialPort) SerialPort->SendRequest(f);
 }
 
 void TFormModProc::SendKv5Command(const char letters[2])
@@ -1195,8 +1193,7 @@ void TFormModProc::SendKv5Command(const char letters[2])
     const bool st = letters[0] == 'S' && letters[1] == 'T';
     const QByteArray pwd = Password(pv::HasKomp, 8, st ? SessionComputerPassword : QString());
     const QByteArray f = BuildKv5Frame(letters, pwd);
-    DropUnread();
-    if (SerialPort) SerialPort->Send(f);
+    if (SerialPort) SerialPort->SendRequest(f);
 }
 
 void TFormModProc::SendEnd()
@@ -1213,8 +1210,7 @@ void TFormModProc::SendEnd()
     } else if (KeysOk()) {
         const QByteArray pwd = Password(pv::has_komp, 3, QString());
         const QByteArray f = BuildModemFrame(ModemCmd::End, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
-        DropUnread();
-        if (SerialPort) SerialPort->Send(f);
+        if (SerialPort) SerialPort->SendRequest(f);
     }
     MemoAdd(Tekst(txt::mdWyslanoRozlaczenie));
     EndCommandSent = true;
@@ -1236,8 +1232,7 @@ void TFormModProc::SendSuspend()
         const QByteArray pwd = Password(pv::has_komp, 3, QString());
         const QByteArray f =
             BuildModemFrame(ModemCmd::Suspend, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
-        DropUnread();
-        if (SerialPort) SerialPort->Send(f);
+        if (SerialPort) SerialPort->SendRequest(f);
     }
     MemoAdd(Tekst(txt::mdWyslanoZawieszenie));
     SuspendSent = true;

@@ -1083,6 +1083,10 @@ protected:
     void SetUp() override
     {
         Kv10Session::SetUp();
+        // A reply that has not begun within the interval is dropped when the step goes
+        // again: the interval holds on a loaded machine (every row waits it out once).
+        Form1->RsTimeoutMs = 500;
+        Form1->TmrRsTout->setInterval(500);
         MakePanel(6);
         WorkingData(6);
         DataFileName = DataDir + "Obiekt.K06";

@@ -689,7 +689,15 @@ void TFormCMX4::ReceiveFrames()
         const std::int32_t L = port.FindPatternOffset(QByteArrayLiteral("\r\n"));
         if (L < 0) return;
         QByteArray frame(L + 2, '\0');
-        if (!port.ReadBytes(reinterpret_cast<std::uint8_t *>(frame.data()), L + 2)) return;
+        if (!port.PeekBytes(reinterpret_cast<std::uint8_t *>(frame.data()), L + 2)) return;
+        // A frame holds no "$" but its first: one before the last is the start of a
+        // frame cut short, never a part of the next.
+        if (const int last = int(frame.lastIndexOf('$', L - 1)); last > 0) {
+            LogLine(QStringLiteral("Rx: cut frame dropped, %1 bytes").arg(last));
+            port.SetTail(TSerialPort::RingAdd(port.Tail(), last));
+            continue;
+        }
+        port.SetTail(TSerialPort::RingAdd(port.Tail(), L + 2));
         frame.chop(2);
         const TCmxRxFrame r = CmxParseFrame(frame);
         if (!r.Ok) {

@@ -1,4 +1,5 @@
 #include "comm/Kv10Rs.h"
+#include <cstring>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -48,13 +49,21 @@ void Fail(int textId)
     TellDeferred();
 }
 
+// Every frame sent is a request: its reply is counted from a header that came after it.
 void SendCommand(const char *letters, char last)
 {
     QByteArray f("\x01", 1);
     f += letters;
     f += last;
     f += '\r';
-    SerialPort->Send(f);
+    SerialPort->SendRequest(f);
+}
+
+// Block 0 begins with the panel's version marker, "VER." and its type in two
+// hexadecimal digits: a reply without it is a damaged one, not another type.
+bool HasVersionMarker(const std::uint8_t *data)
+{
+    return std::memcmp(data, "VER.", 4) == 0 && HexDigit(char16_t(data[4])) >= 0 && HexDigit(char16_t(data[5])) >= 0;
 }
 
 void Kv10Settle()
@@ -301,9 +310,13 @@ void HandleRsReadReply()
         ReadRetry(QStringLiteral("Rx bad NrPcf, cnt="), txt::txBladRxOdczyt);
         return;
     }
-    RsReadRetries = 0;
     const int block = r[7] - '0';
     const std::uint8_t *data = r + 9;
+    if (block == 0 && !HasVersionMarker(data)) {
+        ReadRetry(QStringLiteral("Rx bad VER, cnt="), txt::txBladRxOdczyt);
+        return;
+    }
+    RsReadRetries = 0;
     LogLine(QStringLiteral("Rx blok ") + QString::number(block) + QStringLiteral(" OK"));
     if (block == 0 && WritePending) {
         WriteVersionCheck(data);
@@ -340,7 +353,6 @@ void SendRsWrite(int block)
         return;
     }
     RsBlockSent = false;
-    SerialPort->DropAll();
     SendCommand("WR.PCF", static_cast<char>('0' + RsWriteBlock));
     LogLine(QStringLiteral("Tx WR.PCF") + QChar('0' + RsWriteBlock));
     SerialPort->G1.Position = (RsWriteBlock % 4) * 20 + 10;
@@ -375,7 +387,7 @@ void HandleRsWriteReply()
             x ^= v;
         }
         b[256] = static_cast<char>(x);
-        sp.Send(b);
+        sp.SendRequest(b);
         RsBlockSent = true;
         LogLine(QStringLiteral("Tx blok ") + QString::number(RsWriteBlock));
         return;

@@ -24,9 +24,8 @@ TLcdKeypadImage &Image()
 
 void SendLcdFrame(const QByteArray &frame)
 {
-    SerialPort->DropAll();
     LogLine(QStringLiteral("LCD Tx: ") + HexDump(frame));
-    SerialPort->Send(frame);
+    SerialPort->SendRequest(frame);
 }
 
 void Progress()

@@ -1252,8 +1252,7 @@ void TFormModProc::SendStart()
     const QByteArray pwd = Password(pv::has_komp, 3, SessionComputerPassword);
     const QByteArray f = BuildModemFrame(ModemCmd::Start, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
     LogLine(QStringLiteral("send: ") + HexCharDump(f.left(ModemFrameClear)));
-    DropUnread();
-    if (SerialPort) SerialPort->Send(f);
+    if (SerialPort) SerialPort->SendRequest(f);
 }
 
 void TFormModProc::SendKeepAlive()
@@ -1266,8 +1265,7 @@ void TFormModProc::SendKeepAlive()
     const QByteArray pwd = Password(pv::has_komp, 3, QString());
     const QByteArray f =
         BuildModemFrame(ModemCmd::KeepAlive, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
-    DropUnread();
-    if (SerialPort) SerialPort->Send(f);
+    if (SerialPort) SerialPort->SendRequest(f);
 }
 
 void TFormModProc::SendKv5Command(const char letters[2])
@@ -1276,8 +1274,7 @@ void TFormModProc::SendKv5Command(const char letters[2])
     const bool st = letters[0] == 'S' && letters[1] == 'T';
     const QByteArray pwd = Password(pv::HasKomp, 8, st ? SessionComputerPassword : QString());
     const QByteArray f = BuildKv5Frame(letters, pwd);
-    DropUnread();
-    if (SerialPort) SerialPort->Send(f);
+    if (SerialPort) SerialPort->SendRequest(f);
 }
 
 void TFormModProc::SendEnd()
@@ -1294,8 +1291,7 @@ void TFormModProc::SendEnd()
     } else if (KeysOk()) {
         const QByteArray pwd = Password(pv::has_komp, 3, QString());
         const QByteArray f = BuildModemFrame(ModemCmd::End, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
-        DropUnread();
-        if (SerialPort) SerialPort->Send(f);
+        if (SerialPort) SerialPort->SendRequest(f);
     }
     MemoAdd(Tekst(txt::mdWyslanoRozlaczenie));
     EndCommandSent = true;
@@ -1317,8 +1313,7 @@ void TFormModProc::SendSuspend()
         const QByteArray pwd = Password(pv::has_komp, 3, QString());
         const QByteArray f =
             BuildModemFrame(ModemCmd::Suspend, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
-        DropUnread();
-        if (SerialPort) SerialPort->Send(f);
+        if (SerialPort) SerialPort->SendRequest(f);
     }
     MemoAdd(Tekst(txt::mdWyslanoZawieszenie));
     SuspendSent = true;

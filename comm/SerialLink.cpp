@@ -166,8 +166,10 @@ void TSerialPort::Send(const std::uint8_t *bytes, int count)
     const QByteArray frame(reinterpret_cast<const char *>(bytes), count);
     if (!m_queued.isEmpty()) {
         m_queued.last() = frame;  // replaces the last frame not yet taken
+        m_queuedRequests.last() = false;
     } else {
         m_pending = frame;        // replaces a pending frame
+        m_pendingRequest = false;
         // A frame sent while received bytes are handled answers them: its pause
         // counts from their last byte, not from the end of the handling.
         m_pendingQuiet = m_dispatching;
@@ -202,6 +204,32 @@ void TSerialPort::SendQueued(const QByteArray &bytes)
     }
     if (bytes.isEmpty() || bytes.size() > TxBufferSize) RaiseRangeError("transmit length", int(bytes.size()), 1, TxBufferSize);
     m_queued << bytes;
+    m_queuedRequests << false;
+}
+
+void TSerialPort::SendRequest(const QByteArray &bytes)
+{
+    Send(bytes);
+    if (!m_queued.isEmpty()) m_queuedRequests.last() = true;
+    else m_pendingRequest = true;
+    DropBeforeRequest("at its send");
+}
+
+bool TSerialPort::RequestWaiting() const
+{
+    return (m_inFlightRequest && !m_inFlight.isEmpty()) || (m_pendingRequest && !m_pending.isEmpty()) ||
+           m_queuedRequests.contains(true);
+}
+
+void TSerialPort::DropBeforeRequest(const char *when)
+{
+    const int ring = Available();
+    DropAll();
+    const int port = m_comm.Opened() ? m_comm.InQueueWithDriver() : 0;
+    if (port > 0) m_comm.PurgeRx();
+    // Counted only: a reply may carry identifiers.
+    if (ring + port > 0)
+        LogLine(QStringLiteral("Rx: %1 bytes from before the request dropped %2").arg(ring + port).arg(QLatin1String(when)));
 }
 
 void TSerialPort::WriterWake()
@@ -211,7 +239,9 @@ void TSerialPort::WriterWake()
     m_signalled = false;
     if (m_comm.Opened() && !m_pending.isEmpty()) {
         m_inFlight = m_pending;
+        m_inFlightRequest = m_pendingRequest;
         m_pending.clear();
+        m_pendingRequest = false;
         int pause = m_pauseMs;
         if ((CommState == modem_ || InModemStates(CommState)) && !LocalLink) pause += m_modemExtraMs;
         // Quiet: the line has been quiet for part of the pause already; else the
@@ -233,8 +263,10 @@ void TSerialPort::WriterWake()
         StartTimeoutSync();
     }
     m_pending.clear();
+    m_pendingRequest = false;
     m_pendingQuiet = false;
     m_queued.clear();
+    m_queuedRequests.clear();
     UpdateStatus();
 }
 
@@ -248,6 +280,8 @@ void TSerialPort::WriterWrite()
     }
     const QByteArray frame = m_inFlight;
     m_inFlight.clear();
+    if (m_inFlightRequest) DropBeforeRequest("at its write");
+    m_inFlightRequest = false;
     m_comm.Write(reinterpret_cast<const std::uint8_t *>(frame.constData()), static_cast<std::int32_t>(frame.size()));
     NoteWrite(m_comm, static_cast<int>(frame.size()));
     NoteWritten(frame);
@@ -255,6 +289,7 @@ void TSerialPort::WriterWrite()
     UpdateStatus();
     if (m_pending.isEmpty() && !m_queued.isEmpty()) {
         m_pending = m_queued.takeFirst();
+        m_pendingRequest = m_queuedRequests.takeFirst();
         m_signalled = true;
     }
     // A frame that waited for this write gets its whole pause from now.
@@ -385,13 +420,18 @@ void TSerialPort::FlushPending()
 {
     m_writeTimer.stop();
     QByteArray out = m_inFlight;
+    bool request = m_inFlightRequest && !m_inFlight.isEmpty();
     m_inFlight.clear();
+    m_inFlightRequest = false;
     if (m_signalled) {
         out += m_pending;
+        request = request || (m_pendingRequest && !m_pending.isEmpty());
         m_pending.clear();
+        m_pendingRequest = false;
         m_signalled = false;
     }
     if (!out.isEmpty() && m_comm.Opened()) {
+        if (request) DropBeforeRequest("at its write");
         // Comm().Write returns once the port has sent the bytes (waitForBytesWritten).
         m_comm.Write(reinterpret_cast<const std::uint8_t *>(out.constData()), static_cast<std::int32_t>(out.size()));
         NoteWrite(m_comm, static_cast<int>(out.size()));
@@ -507,6 +547,8 @@ void TSerialPort::PortLost()
     m_inFlight.clear();
     m_pending.clear();
     m_queued.clear();
+    m_inFlightRequest = m_pendingRequest = false;
+    m_queuedRequests.clear();
     m_signalled = false;
     for (TPortRecord *r : {m_host.PortRS, m_host.ModemRS})
         if (r && r->Open && r->Name().compare(name, Qt::CaseInsensitive) == 0) r->Open = 0;
@@ -558,7 +600,12 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
         m_batch = buf;
 
         bool route7 = true;
-        if (DeviceType == 225 && RouteActive(TLinkRoute::LiveLevels)) {
+        if (RequestWaiting()) {
+            // Bytes before a request answer nothing of it; a lost carrier still counts.
+            if (FindPatternOffset(QByteArrayLiteral("NO CARRIER")) < 0 || !EndOnCarrierLoss(QStringLiteral("RX NO CARRIER")))
+                DropBeforeRequest("while it waits");
+            route7 = false;
+        } else if (DeviceType == 225 && RouteActive(TLinkRoute::LiveLevels)) {
             // Every byte of a live level stream is a sample; the batch ends here.
             RunRoute(TLinkRoute::LiveLevels);
             DropAll();

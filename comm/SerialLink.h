@@ -71,6 +71,14 @@ public:
     // its own writer pause and response-timer start. A later Send replaces the
     // last frame not yet taken.
     void SendQueued(const QByteArray &bytes);
+    // A request: what came before it is on the line answers nothing of it.
+    // As Send; the unread bytes (the ring's and the port's) are dropped now and
+    // again just before it is written, and bytes arriving while it waits for its
+    // write are dropped as they come (a lost carrier among them still ends the
+    // session). Its answer is then counted from bytes that came after it.
+    void SendRequest(const QByteArray &bytes);
+    // A request still waiting for its write.
+    bool RequestWaiting() const;
     bool OpenComm(TPortRecord &record);
     void Close();
     // ATH, then DTR low for the hang-up time; bytes already sent go out first.
@@ -128,6 +136,8 @@ private:
     int FindByte(std::uint8_t b) const;  // offset from the tail, -1 when absent
     void SkipTo(int offset);              // tail forward by offset (or to the head when -1)
     void NoteWritten(const QByteArray &bytes);
+    // Drops every unread byte, the ring's and the port's, before a request goes out.
+    void DropBeforeRequest(const char *when);
     // A lost carrier (the modem's text or its DCD line) ends a watched session.
     bool EndOnCarrierLoss(const QString &what);
     void CarrierChanged();
@@ -140,6 +150,9 @@ private:
 
     // transmit side
     QByteArray m_pending;      // the transmit buffer; empty = nothing pending
+    bool m_pendingRequest = false;   // it is a request (SendRequest)
+    bool m_inFlightRequest = false;  // so is the frame in flight
+    QList<bool> m_queuedRequests;    // one flag for each of m_queued
     bool m_pendingQuiet = false;  // its pause counts from the last byte on the line
     QElapsedTimer m_clock;
     qint64 m_lineBusyUntilNs = 0;  // last byte received, or end of our last write on the line

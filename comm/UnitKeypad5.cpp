@@ -454,8 +454,7 @@ void TFormKeypad5::SendOl(const QString &command)
 {
     const QByteArray bytes = Kv5CommandBytes(command);
     LogLine(QStringLiteral("ON LINE ? ") + IntToHexEven(std::uint8_t(bytes[0])));
-    SerialPort->DropAll();
-    SerialPort->Send(BuildKv5Frame("OL", bytes));
+    SerialPort->SendRequest(BuildKv5Frame("OL", bytes));
 }
 
 void TFormKeypad5::SendCommand()

@@ -61,8 +61,7 @@ void SendOnlineModem(int partition)
         ScrambleFrame(frame, int(frame.size()) - 4, 6);
         if (p.Command == 'Y' && p.Key != 0xFF) ModemKeyFrame = frame;
     }
-    SerialPort->DropAll();
-    SerialPort->Send(frame);
+    SerialPort->SendRequest(frame);
     // The frame carries the computer password: only the partition is logged.
     LogLine(QStringLiteral("ON LINE ? ") + QString::number(ModemLastPartition));
 }

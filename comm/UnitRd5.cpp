@@ -35,8 +35,7 @@ bool ReadableBlock(int b) { return (b >= 1 && b <= 13) || b == 15 || (b >= 33 &&
 void SendRd(std::uint8_t payload, int timeoutMs)
 {
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(timeoutMs);
-    SerialPort->DropAll();
-    SerialPort->Send(BuildKv5Frame("RD", QByteArray(1, char(payload))));
+    SerialPort->SendRequest(BuildKv5Frame("RD", QByteArray(1, char(payload))));
 }
 QByteArray TakeKv5(int size, int last)
 {
@@ -280,8 +279,7 @@ void SendKv5Write(int b)
     else payload += QByteArray(32, char(0xFF));
     Wr5Sent = payload.mid(1);
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(ModemXferHooks().kv5WriteTimeoutMs);
-    SerialPort->DropAll();
-    SerialPort->Send(BuildKv5Frame("WR", payload));
+    SerialPort->SendRequest(BuildKv5Frame("WR", payload));
     LogLine(QStringLiteral("ZAPIS, NB=") + QString::number(Wr5Block));
     MemoLine(Tekst(txt::mtZapis) + ((Wr5Block & 1) ? QStringLiteral(" . . . . . . . . . .") : QStringLiteral(" . . . .            ")));
 }

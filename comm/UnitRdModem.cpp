@@ -103,8 +103,7 @@ void SendFrame(std::uint8_t cmd, int wb, int nb, const QByteArray &data, int tim
     const QByteArray f = BuildModemFrame(cmd, std::uint8_t(wb), std::uint8_t(nb),
                                          reinterpret_cast<const std::uint8_t *>(pwd.constData()), data);
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(timeoutMs);
-    SerialPort->DropAll();
-    SerialPort->Send(f);
+    SerialPort->SendRequest(f);
 }
 QByteArray PeekHeader()
 {

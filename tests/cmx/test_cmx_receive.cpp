@@ -68,3 +68,47 @@ TEST_F(CmxReceive, LateBlockAnswersAreLoggedMasked)
     EXPECT_TRUE(log.contains(QStringLiteral("Rx OK: 83 31 32 33 34 * ")));
     TFormCMX4::TickMs = 500;
 }
+
+// A frame cut short on the line and the next frame, in one arrival or two: a
+// frame holds no "$" but its first, so the cut one is dropped alone and the
+// next one acts, whatever the check sum of the two counted as one.
+class CmxCutFrame : public CmxReceive, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(CmxCutFrame, IsDroppedAndTheFrameAfterItActs)
+{
+    const auto [cutAt, together] = GetParam();
+    ResetCmxValues();
+    TFormCMX4::TickMs = 100000;  // no session ticks: only what arrives acts
+    TFormCMX4 form;
+    form.show();
+    DeviceType = 244;
+    Feed(TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
+    ASSERT_EQ(form.ModuleVersion, QStringLiteral("4.09"));
+    const QByteArray stale = TCmxModule::Frame(QByteArray::fromHex("85000000"));
+    const QByteArray good = TCmxModule::Frame(QByteArray::fromHex("85010203"));
+    const QByteArray cut = stale.left(cutAt < 0 ? stale.size() + cutAt : cutAt);
+    LogClear();
+    if (together) {
+        Feed(cut + good);
+    } else {
+        Feed(cut);
+        Feed(good);
+    }
+    const QString log = LogLines().join('\n');
+    EXPECT_TRUE(form.LoggedIn) << log.toStdString();
+    EXPECT_EQ(form.Li[0]->Caption(), QStringLiteral("I"));
+    EXPECT_EQ(form.Lo[1]->Caption(), QStringLiteral("O"));
+    EXPECT_EQ(link.Available(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("cut frame dropped"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Rx bad CRC"))) << log.toStdString();
+    TFormCMX4::TickMs = 500;
+}
+
+// Cut after the "$", inside the code, inside the data, before its CR LF, between CR and LF.
+INSTANTIATE_TEST_SUITE_P(Cuts, CmxCutFrame,
+    ::testing::Combine(::testing::Values(1, 3, 6, -2, -1), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<int, bool>> &i) {
+        const int at = std::get<0>(i.param);
+        return (at < 0 ? "EndMinus" + std::to_string(-at) : "After" + std::to_string(at)) +
+               (std::get<1>(i.param) ? "_OneArrival" : "_TwoArrivals");
+    });

@@ -986,3 +986,261 @@ INSTANTIATE_TEST_SUITE_P(
         RsBegunCase{"OnlineCutShort", RsStep::Online, "ON.LN", RsStateReplySize,
                     [](const TKv10Panel &p) { return p.StateReply(1).left(30); }}),
     [](const ::testing::TestParamInfo<RsBegunCase> &i) { return std::string(i.param.name); });
+
+// ---- a reply belongs to its request -------------------------------------------
+
+// A reply cut short or with a byte lost on the line is followed by silence; the
+// step goes again and its full reply is counted from its own header: what came
+// before the request went out answers nothing of it. Where the data are such
+// that the stale start and the new reply, counted as one from the stale header,
+// would pass the check byte (and the version marker), only that rule keeps the
+// data the panel's. Left out: the on-line replies (their own tests), and the
+// acknowledgement of WR.PCFn itself (the stand-in, having taken the command,
+// waits for the data block and takes the command sent again as its bytes).
+namespace {
+enum class RsOp { Read, Events, Write };
+struct TFaultKind {
+    const char *name;
+    RsOp op;
+    const char *command;  // the command whose reply is hit
+    int after;            // replies to it that go out whole first
+    int replySize;
+};
+struct TFault {
+    const char *name;
+    bool cut;
+    int at;
+};
+struct LineFaultCase {
+    TFaultKind kind;
+    TFault fault;
+};
+void PrintTo(const LineFaultCase &c, std::ostream *os) { *os << c.kind.name << '_' << c.fault.name; }
+
+std::vector<LineFaultCase> LineFaultCases()
+{
+    static const TFaultKind kinds[] = {
+        {"Read0", RsOp::Read, "RD.PCF0", 0, RsBlockReplySize},
+        {"Read1", RsOp::Read, "RD.PCF1", 0, RsBlockReplySize},
+        {"Read2", RsOp::Read, "RD.PCF2", 0, RsBlockReplySize},
+        {"Read3", RsOp::Read, "RD.PCF3", 0, RsBlockReplySize},
+        {"Events4", RsOp::Events, "RD.PCF4", 0, RsBlockReplySize},
+        {"Events5", RsOp::Events, "RD.PCF5", 0, RsBlockReplySize},
+        {"Events6", RsOp::Events, "RD.PCF6", 0, RsBlockReplySize},
+        {"Events7", RsOp::Events, "RD.PCF7", 0, RsBlockReplySize},
+        {"WriteCheck", RsOp::Write, "RD.PCF0", 0, RsBlockReplySize},
+        {"WriteData", RsOp::Write, "WR.PCF1", 1, RsAckSize},
+        {"WriteEnd", RsOp::Write, "WM.RSTX", 0, RsAckSize},
+    };
+    static const TFault blockFaults[] = {
+        {"CutAfter1", true, 1},     {"CutAfter8", true, 8},   {"CutAfter31", true, 31},
+        {"CutAfter100", true, 100}, {"CutAfter265", true, 265}, {"LostByte3", false, 3},
+        {"LostByte140", false, 140},
+    };
+    static const TFault ackFaults[] = {{"CutAfter1", true, 1}, {"CutAfter8", true, 8}, {"LostByte3", false, 3}};
+    std::vector<LineFaultCase> v;
+    for (const TFaultKind &k : kinds) {
+        if (k.replySize == RsBlockReplySize)
+            for (const TFault &f : blockFaults) v.push_back({k, f});
+        else
+            for (const TFault &f : ackFaults) v.push_back({k, f});
+    }
+    return v;
+}
+
+// The panel's data of the block such that a reply cut after `cut` bytes, followed
+// by the block's full reply and counted from the cut reply's header, passes the
+// check byte: data byte 123 is in the second part only.
+bool MakeMixPass(TKv10Panel &p, int block, int cut)
+{
+    if (cut < 15 || cut > 132) return false;  // the version marker from the first part
+    const QByteArray r = p.BlockReply(block);
+    const QByteArray mix = r.left(cut) + r.left(RsBlockReplySize - cut);
+    std::uint8_t x = 0;
+    for (int i = 9; i < RsBlockReplySize; ++i) x ^= std::uint8_t(mix[i]);
+    std::uint8_t &b = block < 4 ? p.Image[block * 256 + 123] : p.Events[(block - 4) * 256 + 123];
+    b ^= x;
+    const QByteArray r2 = p.BlockReply(block);
+    const QByteArray mix2 = r2.left(cut) + r2.left(RsBlockReplySize - cut);
+    x = 0;
+    for (int i = 9; i < RsBlockReplySize; ++i) x ^= std::uint8_t(mix2[i]);
+    return x == 0 && mix2 != r2;
+}
+
+// The commands of the operation on a type-6 panel, the hit one asked once more.
+QStringList FaultCommands(RsOp op, const QString &hit)
+{
+    QStringList c;
+    if (op == RsOp::Read) c = {"RD.PCF0", "RD.PCF1", "RD.PCF2", "RD.PCF3"};
+    else if (op == RsOp::Events) c = {"RD.PCF4", "RD.PCF5", "RD.PCF6", "RD.PCF7"};
+    else c = {"RD.PCF0", "WR.PCF0", "WR.PCF1", "WR.PCF2", "WR.PCF3", "WM.RSTX"};
+    if (!hit.isEmpty()) c.insert(c.indexOf(hit) + 1, hit);
+    return c;
+}
+
+class Kv10LineFault : public Kv10Session, public ::testing::WithParamInterface<LineFaultCase> {
+protected:
+    void SetUp() override
+    {
+        Kv10Session::SetUp();
+        // A reply that has not begun within the interval is dropped when the step goes
+        // again: the interval holds on a loaded machine (every row waits it out once).
+        Form1->RsTimeoutMs = 500;
+        Form1->TmrRsTout->setInterval(500);
+        MakePanel(6);
+        WorkingData(6);
+        DataFileName = DataDir + "Obiekt.K06";
+        EventFileName = "Obiekt.E06";
+        for (int s = 0; s < 300; s += 7) PutEvent(panel, s % 256, 100 + s);
+    }
+    void Start(RsOp op)
+    {
+        shown.clear();
+        panel.Commands.clear();
+        switch (op) {
+        case RsOp::Read: Form1->ToolButtonRdClick(Form1->ToolButtonRd); break;
+        case RsOp::Events: Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv); break;
+        case RsOp::Write: Form1->ToolButtonWRClick(Form1->ToolButtonWR); break;
+        }
+    }
+    static QString Done(RsOp op)
+    {
+        return op == RsOp::Read ? QStringLiteral("Odczytano dane centrali.")
+             : op == RsOp::Events ? QStringLiteral("Odczytano listę zdarzeń centrali.")
+                                  : QStringLiteral("Zapisano dane.");
+    }
+    // What the operation leaves is the panel's, byte for byte.
+    void ExpectThePanelsData(RsOp op, const std::array<std::uint8_t, 1024> &panelBefore, const TPanelImage &working)
+    {
+        if (op == RsOp::Read) {
+            EXPECT_TRUE(ImageIs(PanelImageRef, 0, 1024));
+            EXPECT_TRUE(ImageIs(PanelImage, 0, 1024));
+            // The next Zapis sends the panel what it holds.
+            Start(RsOp::Write);
+            ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 8000)) << Lines(shown).toStdString();
+            EXPECT_EQ(shown[0].text, Done(RsOp::Write));
+            for (int i = 0; i < 1024; ++i) ASSERT_EQ(panel.Image[i], panelBefore[i]) << i;
+        } else if (op == RsOp::Events) {
+            for (int i = 0; i < 1024; ++i) ASSERT_EQ(EventRingImage[i], panel.Events[i]) << i;
+        } else {
+            // The panel's own bytes kept (and the two a write before any read sets), the
+            // rest the working data.
+            const int am = pv::adr_man.a;
+            for (int i = 0; i < 1024; ++i) {
+                std::uint8_t want = i == am || i == am + 1 ? panelBefore[i] : working[i];
+                if (i == 826 || i == 827) want = 0x33;
+                ASSERT_EQ(panel.Image[i], want) << i;
+                ASSERT_EQ(PanelImage[i], want) << i;
+            }
+        }
+    }
+};
+}  // namespace
+
+TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
+{
+    const LineFaultCase &c = GetParam();
+    const int block = c.kind.command[1] == 'D' ? c.kind.command[6] - '0' : -1;
+    if (c.fault.cut && block >= 0) MakeMixPass(panel, block, c.fault.at);
+    const auto panelBefore = panel.Image;
+    const TPanelImage working = PanelImage;
+    panel.LineFaults = {{c.kind.command, c.fault.cut, c.fault.at, c.kind.after}};
+    Start(c.kind.op);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 10000)) << Lines(shown).toStdString();
+    const QString log = LogLines().join('\n');
+    ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
+    EXPECT_EQ(shown[0].text, Done(c.kind.op)) << log.toStdString();
+    EXPECT_TRUE(panel.LineFaults.isEmpty());
+    // Asked once more, for the silence after the fault only: no mix taken or refused.
+    EXPECT_EQ(panel.Commands, FaultCommands(c.kind.op, c.kind.command)) << log.toStdString();
+    EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=")).isEmpty()) << log.toStdString();
+    EXPECT_TRUE(log.contains("from before the request dropped")) << log.toStdString();
+    ExpectThePanelsData(c.kind.op, panelBefore, working);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Kv10LineFault, ::testing::ValuesIn(LineFaultCases()),
+    [](const ::testing::TestParamInfo<LineFaultCase> &i) {
+        return std::string(i.param.kind.name) + "_" + i.param.fault.name;
+    });
+
+// A reply cut short, then silence until the operation fails; the next operation
+// counts nothing of the stale bytes (they would pass the check byte with it).
+class Kv10CutThenFailed : public Kv10LineFault {};
+
+TEST_P(Kv10CutThenFailed, TheNextOperationTakesNothingOfTheStaleBytes)
+{
+    const LineFaultCase &c = GetParam();
+    const RsOp op = c.kind.op;
+    ASSERT_TRUE(MakeMixPass(panel, c.kind.command[6] - '0', c.fault.at));
+    const auto panelBefore = panel.Image;
+    const TPanelImage working = PanelImage;
+    panel.LineFaults = {{c.kind.command, c.fault.cut, c.fault.at}};
+    panel.OnCommand = [&](const QString &) { panel.Silent = panel.Commands.size() > 1; };
+    Start(op);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 10000)) << Lines(shown).toStdString();
+    ASSERT_EQ(shown[0].text, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    panel.OnCommand = nullptr;
+    panel.Silent = false;
+    LogClear();
+    Start(op);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 10000)) << Lines(shown).toStdString();
+    const QString log = LogLines().join('\n');
+    EXPECT_EQ(shown[0].text, Done(op)) << log.toStdString();
+    EXPECT_EQ(panel.Commands, FaultCommands(op, QString())) << log.toStdString();
+    EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=|Rs Timeout")).isEmpty()) << log.toStdString();
+    ExpectThePanelsData(op, panelBefore, working);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, Kv10CutThenFailed, ::testing::Values(
+    LineFaultCase{{"Read", RsOp::Read, "RD.PCF0", 0, RsBlockReplySize}, {"CutAfter31", true, 31}},
+    LineFaultCase{{"Events", RsOp::Events, "RD.PCF4", 0, RsBlockReplySize}, {"CutAfter31", true, 31}},
+    LineFaultCase{{"Write", RsOp::Write, "RD.PCF0", 0, RsBlockReplySize}, {"CutAfter31", true, 31}}),
+    [](const ::testing::TestParamInfo<LineFaultCase> &i) { return std::string(i.param.kind.name); });
+
+// Block 0 that passes its check byte but carries no version marker ("VER." and two
+// hexadecimal digits) is a damaged reply: asked again, and where it stays so the
+// box names the line fault, never an unknown type or another data version.
+struct MarkerCase {
+    const char *name;
+    bool write;
+    int damagedReplies;
+    const char *message;  // nullptr: the operation ends well
+};
+void PrintTo(const MarkerCase &c, std::ostream *os) { *os << c.name; }
+
+class Kv10DamagedMarker : public Kv10Session, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(Kv10DamagedMarker, IsALineFaultNeverAnotherType)
+{
+    const MarkerCase &c = GetParam();
+    MakePanel(6);
+    WorkingData(6);
+    int damaged = 0;
+    panel.OnCommand = [&](const QString &cmd) {
+        if (cmd != "RD.PCF0") return;
+        const bool damage = damaged++ < c.damagedReplies;
+        panel.Image[4] = damage ? 'x' : '0';
+    };
+    if (c.write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 10000)) << Lines(shown).toStdString();
+    Pump(50);
+    ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
+    const QString done = c.write ? QStringLiteral("Zapisano dane.") : QStringLiteral("Odczytano dane centrali.");
+    EXPECT_EQ(shown[0].text, c.message ? QString::fromUtf8(c.message) : done);
+    EXPECT_EQ(LogLines().filter("Rx bad VER, cnt=").size(), std::min(c.damagedReplies, RsRetryLimit + 1));
+    EXPECT_EQ(DeviceType, 6);
+    if (!c.message) {
+        EXPECT_TRUE(ImageIs(PanelImageRef, 0, c.write ? 0 : 1024));
+    } else {
+        EXPECT_FALSE(DataReadDone);
+        EXPECT_EQ(panel.BlocksStored, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Kv10DamagedMarker, ::testing::Values(
+    MarkerCase{"ReadOnce", false, 1, nullptr},
+    MarkerCase{"ReadAlways", false, 99, "Błędy transmisji (RX) - odczyt przerwano."},
+    MarkerCase{"WriteCheckOnce", true, 1, nullptr},
+    MarkerCase{"WriteCheckAlways", true, 99, "Błędy transmisji (RX) - odczyt przerwano."}),
+    [](const ::testing::TestParamInfo<MarkerCase> &i) { return std::string(i.param.name); });

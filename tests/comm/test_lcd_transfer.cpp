@@ -290,3 +290,46 @@ INSTANTIATE_TEST_SUITE_P(
                       LcdBegunCase{"WriteAckFirstByte", true, 2, "ff", LcdAckFrameSize},
                       LcdBegunCase{"WriteAckCutShort", true, 2, "ff30", LcdAckFrameSize}),
     [](const ::testing::TestParamInfo<LcdBegunCase> &i) { return std::string(i.param.name); });
+
+// A reply of the step before (a late twin of it) that arrives while the next
+// step's request waits for its write answers nothing of that request: the step
+// takes its own reply, nothing is stored from the stale one or skipped for it.
+struct LcdStaleCase {
+    const char *name;
+    bool write;
+    int step;  // the keypad's request after which the stale reply comes
+};
+void PrintTo(const LcdStaleCase &c, std::ostream *os) { *os << c.name; }
+class LcdStaleReply : public LcdTransferTest, public ::testing::WithParamInterface<LcdStaleCase> {};
+
+TEST_P(LcdStaleReply, BeforeARequestsWriteAnswersNothingOfIt)
+{
+    const LcdStaleCase &c = GetParam();
+    for (int i = 0; i < 2048; ++i) LcdImages[0][std::size_t(i)] = std::uint8_t(i % 7);
+    SerialPort->SetWriterPauses(150, 0);
+    ASSERT_TRUE(StartLcdTransfer(c.write, 1));
+    ASSERT_TRUE(WaitFor([&] { return keypad.Requests.size() == c.step + 1 && !SerialPort->WriterIdle(); }, 10000));
+    const int a = keypad.Requests[c.step].Address;
+    QByteArray body(1, c.write ? '\x30' : '\x24');
+    if (!c.write)
+        for (int i = 0; i < 4; ++i) body += char(keypad.Image[std::size_t(a + i)] ^ 0x55);
+    pty.Write(TLcdKeypad::Frame(body));
+    SerialPort->SetWriterPauses(1, 0);  // the next requests at once
+    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 30000));
+    WaitFor([this] { return !results.isEmpty() || !errors.isEmpty(); }, 1000);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(LogLines().join('\n').contains("from before the request dropped"));
+    for (int i = 4; i < TLcdKeypad::Size; ++i)
+        ASSERT_EQ(keypad.Image[std::size_t(i)], LcdImages[0][std::size_t(i)]) << i;
+    // Every step asked once.
+    for (int i = 1; i < keypad.Requests.size(); ++i)
+        EXPECT_NE(keypad.Requests[i].Address, keypad.Requests[i - 1].Address) << i;
+    EXPECT_EQ(Addresses(c.write ? 0x36 : 0x22), Steps(c.write ? 4 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LcdStaleReply, ::testing::Values(
+    LcdStaleCase{"Read", false, 3},
+    LcdStaleCase{"WriteAfterTheVersion", true, 0},
+    LcdStaleCase{"Write", true, 3}),
+    [](const ::testing::TestParamInfo<LcdStaleCase> &i) { return std::string(i.param.name); });

@@ -3,6 +3,7 @@
 // the modem session window and the port component against the Hayes modem and
 // panel stand-ins on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <memory>
 #include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
@@ -359,6 +360,38 @@ TEST_F(ModemTransfer, WrongEchoNgAndSilenceAreRetried)
     EXPECT_EQ(CommState, modem_);
     EXPECT_GE(FormModProc->Memo1->Lines().List().count("Brak odpowiedzi."), 5);
 }
+
+// A copy of the panel's last reply (a late twin of it) that arrives while the next
+// request waits for its write answers nothing of it: dropped, nothing asked again.
+// Rows: the same run's second reading (a twin alike), the next run (another echo).
+class ModemStaleReply : public ModemTransfer, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ModemStaleReply, BeforeARequestsWriteAnswersNothingOfIt)
+{
+    const int after = GetParam();  // the panel's transfer after whose reply the twin comes
+    Prepare(102);
+    Connected();
+    const auto last = std::make_shared<QByteArray>();
+    const auto out = panel.Output;
+    panel.Output = [last, out](const QList<QByteArray> &pieces) {
+        last->clear();
+        for (const QByteArray &p : pieces) *last += p;
+        out(pieces);
+    };
+    SerialPort->SetWriterPauses(150, 0);
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitFor([&] { return panel.Transfers == after + 1 && !SerialPort->WriterIdle(); }, 8000)) << Log().toStdString();
+    pty.Write(*last);
+    SerialPort->SetWriterPauses(0, 0);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    EXPECT_TRUE(ImageEqualsPanel(31));
+    EXPECT_EQ(panel.Runs, ReadRuns(31)) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("from before the request dropped")) << Log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ModemStaleReply, ::testing::Values(0, 1),
+    [](const ::testing::TestParamInfo<int> &i) { return i.param == 0 ? "TwinOfTheSameRun" : "BeforeTheNextRun"; });
 
 TEST_F(ModemTransfer, WriteOfOneChangedByteSendsOneRunAndTheEnd)
 {

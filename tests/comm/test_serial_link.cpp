@@ -556,3 +556,99 @@ TEST_F(LinkTest, HangUpSendsAthAndTogglesDtr)
     link.Close();
     link.HangUp();  // closed: nothing
 }
+
+// What came before a request is on the line answers nothing of it: bytes in the
+// ring or still in the port when it is sent, and bytes that come while it waits
+// for its write, are dropped and reach no handler; bytes after its write are its
+// answer. A plain send drops nothing.
+struct RequestCase {
+    const char *name;
+    enum When { InRing, InPort, DuringPause, AfterWrite } when;
+    bool request;
+    bool dropped;
+};
+void PrintTo(const RequestCase &c, std::ostream *os) { *os << c.name; }
+
+class LinkRequest : public LinkTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(LinkRequest, OnlyBytesAfterItsWriteAnswerIt)
+{
+    const RequestCase &c = GetParam();
+    link.SetWriterPauses(150, 0);
+    RecordRoutes();
+    CommState = odczyt_;
+    const QByteArray stale("\x01OK.PCF0\r", 9);
+    const QByteArray frame("\x01RD.PCF1\r", 9);
+    const auto send = [&] { c.request ? link.SendRequest(frame) : link.Send(frame); };
+    switch (c.when) {
+    case RequestCase::InRing:
+        Feed(stale);
+        ASSERT_EQ(Unread(), stale);
+        send();
+        break;
+    case RequestCase::InPort:
+        link.Hold(true);
+        pty.Write(stale);
+        ASSERT_TRUE(WaitFor([&] { return link.Comm().InQueueWithDriver() >= stale.size(); }));
+        send();
+        link.Hold(false);
+        break;
+    case RequestCase::DuringPause:
+        send();
+        Feed(stale);
+        EXPECT_TRUE(pty.Received().isEmpty());  // still in its pause
+        break;
+    case RequestCase::AfterWrite:
+        send();
+        ASSERT_TRUE(WaitFor([&] { return pty.Received() == frame; }));
+        Feed(stale);
+        break;
+    }
+    if (c.when != RequestCase::InRing) {
+        EXPECT_EQ(link.RequestWaiting(), c.request && c.when != RequestCase::AfterWrite);
+    }
+    ASSERT_TRUE(WaitFor([&] { return pty.Received() == frame && link.WriterIdle(); }));
+    EXPECT_FALSE(link.RequestWaiting());
+    Pump(30);
+    EXPECT_EQ(Unread(), c.dropped ? QByteArray() : stale);
+    if (c.when != RequestCase::InRing) {
+        EXPECT_EQ(routed.contains("RsRead"), !c.dropped) << routed.join(' ').toStdString();
+    }
+    EXPECT_EQ(LogLines().filter("from before the request dropped").isEmpty(), !c.dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkRequest, ::testing::Values(
+    RequestCase{"InTheRing", RequestCase::InRing, true, true},
+    RequestCase{"InThePort", RequestCase::InPort, true, true},
+    RequestCase{"DuringItsPause", RequestCase::DuringPause, true, true},
+    RequestCase{"AfterItsWrite", RequestCase::AfterWrite, true, false},
+    RequestCase{"InTheRingBeforeAPlainSend", RequestCase::InRing, false, false},
+    RequestCase{"DuringAPlainSendsPause", RequestCase::DuringPause, false, false}),
+    [](const ::testing::TestParamInfo<RequestCase> &i) { return std::string(i.param.name); });
+
+// A request replaced by a plain send before its write is no request any more; a
+// request written at once by a pause (the writer's wait cut short) still drops
+// what came before it.
+TEST_F(LinkTest, ARequestWrittenByAPauseDropsWhatCameBefore)
+{
+    link.SetWriterPauses(150, 0);
+    RecordRoutes();
+    CommState = odczyt_;
+    const QByteArray stale("\x01OK.PCF0\r", 9);
+    link.SendRequest(QByteArray("\x01RD.PCF1\r", 9));
+    link.Send(QByteArray("\x01RD.PCF2\r", 9));
+    EXPECT_FALSE(link.RequestWaiting());
+    ASSERT_TRUE(WaitFor([&] { return !pty.Received().isEmpty() && link.WriterIdle(); }));
+    pty.ClearReceived();
+
+    link.SendRequest(QByteArray("\x01RD.PCF3\r", 9));
+    link.Hold(true);
+    pty.Write(stale);
+    ASSERT_TRUE(WaitFor([&] { return link.Comm().InQueueWithDriver() >= stale.size(); }));
+    link.Hold(false);
+    link.Pause(1);  // writes the request out at once
+    ASSERT_TRUE(WaitFor([&] { return pty.Received() == QByteArray("\x01RD.PCF3\r", 9); }));
+    Pump(30);
+    EXPECT_TRUE(Unread().isEmpty());
+    EXPECT_FALSE(routed.contains("RsRead")) << routed.join(' ').toStdString();
+}

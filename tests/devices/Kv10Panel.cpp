@@ -59,6 +59,19 @@ char TKv10Panel::Digit(int block)
 
 void TKv10Panel::Reply(QByteArray bytes)
 {
+    for (int i = 0; i < LineFaults.size(); ++i) {
+        const TLineFault f = LineFaults[i];
+        if (f.command != m_command) continue;
+        if (f.after > 0) {
+            --LineFaults[i].after;
+            break;
+        }
+        LineFaults.removeAt(i);
+        if (f.cut) bytes.truncate(f.at);
+        else if (f.at >= 0 && f.at < bytes.size()) bytes.remove(f.at, 1);
+        if (bytes.isEmpty()) return;
+        break;
+    }
     if (ReplyDelayMs > 0) {
         QTimer::singleShot(ReplyDelayMs, this, [this, bytes] {
             ++Written;
@@ -115,6 +128,7 @@ void TKv10Panel::Input(const QByteArray &bytes)
     for (char c : bytes) {
         if (c != '?' || m_dataBlock >= 0 || m_in.contains('\x01')) continue;
         ++Questions;
+        m_command = QStringLiteral("?");
         if (!Silent) Reply(ShortPositive ? QByteArray("\x01OK.PCF?\r\xFE\x55\xAA", 12) : StateReply());
     }
     m_in += bytes;
@@ -178,6 +192,7 @@ void TKv10Panel::Command(const QByteArray &frame)
     const bool online = cmd.startsWith(QLatin1String("ON.LN"));
     if (online) cmd = cmd.left(6);  // the key byte is kept in Keys
     Commands << cmd;
+    m_command = cmd;
     const bool clock = cmd == QLatin1String("WR.RTCK");
     m_commandBytes = clock ? 21 : 9;
     if (clock) m_clockBytes = true;  // the reply follows the clock bytes

@@ -3,7 +3,7 @@
 // hand-shake with its 257-byte data blocks, and WM.RSTX. Faults can be asked
 // for: negative replies (alone or just before the block), a bad check byte,
 // another block digit, another data version, replies split over several
-// writes, or silence. On-line: ON.LN (partition digit, key code or 0xFF)
+// writes, a reply cut short or with a byte lost on the line, or silence. On-line: ON.LN (partition digit, key code or 0xFF)
 // gives the 42-byte state reply, RD.TRBL the 15-byte trouble reply, and
 // WR.RTCK with its 12 clock bytes sets the clock and is answered by a state
 // reply; EX.DWNL and EX.ONLN are taken.
@@ -40,6 +40,17 @@ public:
     int ReplyDelayMs = 0;
     int Written = 0;          // replies written to the line
     bool Silent = false;      // take commands, answer nothing
+    // Line faults for the next replies to a command, one a reply, in order: the
+    // reply cut after `at` bytes (the rest never sent), or its byte `at` lost;
+    // `after` replies to the command go out whole first (WR.PCFn: its
+    // acknowledgement, then that of the data block).
+    struct TLineFault {
+        QString command;      // as in Commands, e.g. "RD.PCF0"
+        bool cut;
+        int at;
+        int after = 0;
+    };
+    QList<TLineFault> LineFaults;
     // Connecting without a keypad: an unpowered panel takes nothing; powered,
     // it answers each "?" with a positive reply (the 42-byte state reply, or
     // with ShortPositive a 9-byte "OK.PCF" frame followed by other bytes) and
@@ -87,6 +98,7 @@ private:
     TPty &m_pty;
     QByteArray m_in;
     int m_commandBytes = 9;
+    QString m_command;         // the command being answered
     int m_dataBlock = -1;      // waiting for the 257 bytes of this block
     bool m_clockBytes = false; // waiting for the 12 bytes after WR.RTCK
 };

@@ -82,11 +82,30 @@ int AxisOnScreen(int at, int size, int lo, int hi, bool vertical)
     return off ? static_cast<int>(lo + (extent - size) / 2) : at;
 }
 
+// Across screens side by side: three quarters of the window on them, and the middle of its
+// title bar on one of them.
+bool WellPlacedAcross(const TBounds &b, const std::vector<QRect> &screens)
+{
+    if (screens.size() < 2) return false;
+    double area = 0;
+    for (const QRect &s : screens)
+        area += double(Overlap(b.left, b.width, s.left(), s.left() + s.width())) *
+                double(Overlap(b.top, b.height, s.top(), s.top() + s.height()));
+    if (4 * area < 3 * double(b.width) * double(b.height)) return false;
+    const long long mid = static_cast<long long>(b.left) + b.width / 2;
+    for (const QRect &s : screens)
+        if (mid >= s.left() && mid < static_cast<long long>(s.left()) + s.width() && b.top >= s.top() &&
+            static_cast<long long>(b.top) + 25 <= static_cast<long long>(s.top()) + s.height())
+            return true;
+    return false;
+}
+
 // A window's place brought onto a screen: onto the one holding the most of it, or onto the
 // primary one when it is on none (a screen no longer there).
 void KeepOnScreen(TBounds &b)
 {
     const std::vector<QRect> screens = AvailableScreens();
+    if (WellPlacedAcross(b, screens)) return;
     const QRect *best = &screens.front();
     long long bestArea = 0;
     for (const QRect &s : screens) {

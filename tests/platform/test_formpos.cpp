@@ -161,8 +161,9 @@ TEST(FormPos, PlainWindowUsesTheSameValueAndSkipsSizesOfZero)
 
 // A stored place comes back with the title bar and three quarters of the window on a screen:
 // on the screen that holds the most of it, else on the primary one (a screen no longer
-// there). An axis that is off is centred; a window as large as the screen begins at its
-// start. Every kind of stored window takes the same rule: a form, a fixed-size form, a
+// there); a window across screens side by side stays where three quarters of it and the
+// middle of its title bar are on them. An axis that is off is centred; a window as large as
+// the screen begins at its start. Every kind of stored window takes the same rule: a form, a fixed-size form, a
 // plain window and the form-and-grid value.
 TEST(FormPos, AStoredPlaceOffTheScreensComesBackOnOne)
 {
@@ -199,8 +200,12 @@ TEST(FormPos, AStoredPlaceOffTheScreensComesBackOnOne)
         {"below a panel over the top", {QRect(0, 32, 1024, 736)}, {100, 40, 400, 300}, {100, 40}},
         {"off every screen, primary not at 0,0", {QRect(1920, 0, 1024, 768), QRect(0, 0, 1920, 1080)},
          {5000, 100, 400, 300}, {2232, 100}},
-        {"mostly on the second screen", {QRect(1920, 0, 1024, 768), QRect(0, 0, 1920, 1080)},
+        {"across two screens", {QRect(1920, 0, 1024, 768), QRect(0, 0, 1920, 1080)},
          {1700, 100, 400, 300}, {1700, 100}},
+        {"across two screens, mostly off both", {QRect(1920, 0, 1024, 768), QRect(0, 0, 1920, 1080)},
+         {1700, 900, 400, 300}, {760, 390}},
+        {"across two screens, title bar above both", {QRect(1920, 0, 1024, 768), QRect(0, 0, 1920, 1080)},
+         {1700, -20, 400, 300}, {760, 390}},
     };
     enum Kind { Form, FixedForm, Plain, FormGrid };
     for (const Case &c : cases) {

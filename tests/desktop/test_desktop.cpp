@@ -1093,6 +1093,9 @@ int main(int argc, char **argv)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("T10_TEST_HOME", home.path().toUtf8());
     TFormRadio::NameListDir = home.path();
+    // What the program makes beside itself by default (the data folder, modem.ini) goes here.
+    DefaultDataParent = home.path();
+    TFormModem::IniDir = home.path();
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     std::string error;
     if (!DesktopSession::Start(ScreenW, ScreenH, &error)) {

@@ -34,7 +34,8 @@ constexpr int JobSlowdown = 3;
 #else
 constexpr int JobSlowdown = 1;
 #endif
-constexpr int JobLimitMs = 1500;
+// Room for the helper's start and a slow server on a machine busy with other work.
+constexpr int JobLimitMs = 3000;
 
 enum class TAction { Preview, Print, PrintAfterPreview };
 

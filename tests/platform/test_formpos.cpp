@@ -172,7 +172,9 @@ TEST(FormPos, AStoredPlaceOffTheScreensComesBackOnOne)
     struct Case {
         const char *what;
         std::vector<QRect> screens;  // the primary one first
-        QRect stored;
+        struct {
+            int x, y, w, h;  // a far-off place has no QRect
+        } stored;
         QPoint expected;
     };
     const Case cases[] = {
@@ -211,10 +213,9 @@ TEST(FormPos, AStoredPlaceOffTheScreensComesBackOnOne)
     for (const Case &c : cases) {
         SetScreensOverride(c.screens);
         for (Kind kind : {Form, FixedForm, Plain, FormGrid}) {
-            const QRect &r = c.stored;
+            const auto &r = c.stored;
             const QString name = QStringLiteral("Gdzie");
-            TRegistry(kKey).WriteBinary(name, kind == FormGrid ? Value(r.x(), r.y(), r.width(), r.height(), {70})
-                                                                : Value(r.x(), r.y(), r.width(), r.height()));
+            TRegistry(kKey).WriteBinary(name, kind == FormGrid ? Value(r.x, r.y, r.w, r.h, {70}) : Value(r.x, r.y, r.w, r.h));
             QRect got;
             if (kind == Plain) {
                 QWidget w;
@@ -229,7 +230,7 @@ TEST(FormPos, AStoredPlaceOffTheScreensComesBackOnOne)
                 if (kind == FixedForm) {
                     // Its own size decides, not the stored one.
                     f.SetBorderStyle(bsSingle);
-                    f.SetBounds(1, 2, r.width(), r.height());
+                    f.SetBounds(1, 2, r.w, r.h);
                 }
                 if (kind == FormGrid) {
                     TStringGrid g(&f, 2, 2);
@@ -240,7 +241,7 @@ TEST(FormPos, AStoredPlaceOffTheScreensComesBackOnOne)
                 }
                 got = QRect(f.Left(), f.Top(), f.Width(), f.Height());
             }
-            EXPECT_EQ(got, QRect(c.expected, r.size())) << c.what << ", kind " << kind;
+            EXPECT_EQ(got, QRect(c.expected, QSize(r.w, r.h))) << c.what << ", kind " << kind;
         }
     }
     SetScreensOverride({});

@@ -47,9 +47,12 @@ bool FolderWritable(const QString &dir, QString *why)
 }
 }  // namespace
 
+QString DefaultDataParent;
+
 QString DefaultDataFolder()
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + Tekst(txt::txDane) + QLatin1Char('/');
+    const QString parent = DefaultDataParent.isEmpty() ? QCoreApplication::applicationDirPath() : DefaultDataParent;
+    return parent + QLatin1Char('/') + Tekst(txt::txDane) + QLatin1Char('/');
 }
 
 TFormKonf::TFormKonf(QWidget *owner) : QDialog(owner)

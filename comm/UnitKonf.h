@@ -10,6 +10,9 @@ class QComboBox;
 
 // The program's folder followed by "Dane/": the default data folder.
 QString DefaultDataFolder();
+// The folder the default data folder is made in; empty: the program's folder
+// (tests point it elsewhere).
+extern QString DefaultDataParent;
 
 class TFormKonf : public QDialog {
     Q_OBJECT

@@ -38,11 +38,13 @@ bool WriteProfile(TIniFile &ini, const TProfile &p)
 }
 }  // namespace
 
+QString TFormModem::IniDir;
+
 TFormModem::TFormModem(QWidget *owner) : TForm(owner)
 {
     setObjectName(QStringLiteral("FormModem"));
     SetBorderStyle(bsDialog);
-    IniPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("modem.ini"));
+    IniPath = QDir(IniDir.isEmpty() ? QCoreApplication::applicationDirPath() : IniDir).filePath(QStringLiteral("modem.ini"));
     ComboBox1 = new TComboBox(this);
     Edit1 = new TEdit(this);
     Edit1->SetMaxLength(30);

@@ -25,6 +25,7 @@ public:
     TPortRecord *ModemRS = nullptr;
     std::function<void(const QString &name)> SetKonfModemName;
     QString IniPath;  // modem.ini beside the program (tests point it elsewhere)
+    static QString IniDir;  // the folder of a new window's modem.ini; empty: the program's folder
     bool EditMode = false;
 
     void FormShow();

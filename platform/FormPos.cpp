@@ -1,5 +1,7 @@
 #include "platform/FormPos.h"
+#include <algorithm>
 #include <functional>
+#include <QRect>
 #include <vector>
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,13 +12,18 @@
 #include "platform/VclGrid.h"
 
 namespace {
-int g_deskW = 0, g_deskH = 0;
+std::vector<QRect> g_screens;  // a test's screens, the primary one first
 
-QSize DesktopSize()
+// The screens' available areas, the primary one first.
+std::vector<QRect> AvailableScreens()
 {
-    if (g_deskW > 0 && g_deskH > 0) return QSize(g_deskW, g_deskH);
-    if (QScreen *s = QGuiApplication::primaryScreen()) return s->availableVirtualGeometry().size();
-    return QSize(1024, 768);
+    if (!g_screens.empty()) return g_screens;
+    std::vector<QRect> r;
+    if (QScreen *p = QGuiApplication::primaryScreen()) r.push_back(p->availableGeometry());
+    for (QScreen *s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen()) r.push_back(s->availableGeometry());
+    if (r.empty()) r.push_back(QRect(0, 0, 1024, 768));
+    return r;
 }
 
 void PutI32(QByteArray &b, int ofs, qint32 v) { qToLittleEndian<qint32>(v, b.data() + ofs); }
@@ -27,9 +34,11 @@ bool FixedBorder(const TForm *f) { return f->BorderStyle() == bsSingle || f->Bor
 
 void SetDesktopSizeOverride(int width, int height)
 {
-    g_deskW = width;
-    g_deskH = height;
+    g_screens.clear();
+    if (width > 0 && height > 0) g_screens.push_back(QRect(0, 0, width, height));
 }
+
+void SetScreensOverride(const std::vector<QRect> &screens) { g_screens = screens; }
 
 QString FormPosName(const TForm *form)
 {
@@ -54,8 +63,65 @@ void WriteBounds(const QString &name, const QString &key, const TBounds &b)
     reg.WriteBinary(name, v);
 }
 
-// The stored bounds kept on the desktop; stored sizes of 0 or less give way to
-// the current ones. False when there is nothing to apply.
+// The overlap of [a, a + n) with [lo, hi).
+long long Overlap(long long a, long long n, long long lo, long long hi)
+{
+    return std::max(0LL, std::min(a + n, hi) - std::max(a, lo));
+}
+
+// One axis of a place on a screen [lo, hi): a window of which less than three quarters lie
+// on the screen is centred; one as large as the screen begins at its start. On the vertical
+// axis the title bar must be on the screen: not above its top, not within 25 pixels of its
+// bottom.
+int AxisOnScreen(int at, int size, int lo, int hi, bool vertical)
+{
+    const long long extent = static_cast<long long>(hi) - lo;
+    if (size >= extent) return lo;
+    bool off = 4 * Overlap(at, size, lo, hi) < 3LL * size;
+    if (vertical && (at < lo || static_cast<long long>(at) + 25 > hi)) off = true;
+    return off ? static_cast<int>(lo + (extent - size) / 2) : at;
+}
+
+// Across screens side by side: three quarters of the window on them, and the middle of its
+// title bar on one of them.
+bool WellPlacedAcross(const TBounds &b, const std::vector<QRect> &screens)
+{
+    if (screens.size() < 2) return false;
+    double area = 0;
+    for (const QRect &s : screens)
+        area += double(Overlap(b.left, b.width, s.left(), s.left() + s.width())) *
+                double(Overlap(b.top, b.height, s.top(), s.top() + s.height()));
+    if (4 * area < 3 * double(b.width) * double(b.height)) return false;
+    const long long mid = static_cast<long long>(b.left) + b.width / 2;
+    for (const QRect &s : screens)
+        if (mid >= s.left() && mid < static_cast<long long>(s.left()) + s.width() && b.top >= s.top() &&
+            static_cast<long long>(b.top) + 25 <= static_cast<long long>(s.top()) + s.height())
+            return true;
+    return false;
+}
+
+// A window's place brought onto a screen: onto the one holding the most of it, or onto the
+// primary one when it is on none (a screen no longer there).
+void KeepOnScreen(TBounds &b)
+{
+    const std::vector<QRect> screens = AvailableScreens();
+    if (WellPlacedAcross(b, screens)) return;
+    const QRect *best = &screens.front();
+    long long bestArea = 0;
+    for (const QRect &s : screens) {
+        const long long area = Overlap(b.left, b.width, s.left(), s.left() + s.width()) *
+                               Overlap(b.top, b.height, s.top(), s.top() + s.height());
+        if (area > bestArea) {
+            bestArea = area;
+            best = &s;
+        }
+    }
+    b.left = AxisOnScreen(b.left, b.width, best->left(), best->left() + best->width(), false);
+    b.top = AxisOnScreen(b.top, b.height, best->top(), best->top() + best->height(), true);
+}
+
+// The stored bounds; stored sizes of 0 or less give way to the current ones. False when
+// there is nothing to apply.
 bool ReadBounds(const QString &name, const QString &key, const TBounds &current, TBounds &b)
 {
     TRegistry reg(key);
@@ -65,9 +131,6 @@ bool ReadBounds(const QString &name, const QString &key, const TBounds &current,
     if (static_cast<long long>(b.left) + b.top + b.width + b.height == 0) return false;
     if (b.width <= 0) b.width = current.width;
     if (b.height <= 0) b.height = current.height;
-    const QSize d = DesktopSize();
-    if (d.height() < static_cast<long long>(b.top) + 25) b.top = b.height >= d.height() ? 0 : (d.height() - b.height) / 2;
-    if (d.width() < static_cast<long long>(b.left) + 25) b.left = b.width >= d.width() ? 0 : (d.width() - b.width) / 2;
     return true;
 }
 }
@@ -86,10 +149,12 @@ void RestoreFormPos(TForm *form, const QString &key)
     form->DefaultMonitor = dmDesktop;
     TBounds b{};
     if (!ReadBounds(FormPosName(form), key, {form->Left(), form->Top(), form->Width(), form->Height()}, b)) return;
-    if (FixedBorder(form))
-        form->SetBounds(b.left, b.top, form->Width(), form->Height());
-    else
-        form->SetBounds(b.left, b.top, b.width, b.height);
+    if (FixedBorder(form)) {
+        b.width = form->Width();
+        b.height = form->Height();
+    }
+    KeepOnScreen(b);
+    form->SetBounds(b.left, b.top, b.width, b.height);
 }
 
 void SaveFormPos(QWidget *window, const QString &key)
@@ -110,8 +175,14 @@ void RestoreFormPos(QWidget *window, const QString &key)
     TBounds b{};
     if (!ReadBounds(window->windowTitle(), key, {window->x(), window->y(), window->width(), window->height()}, b))
         return;
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    if (fixed) {
+        b.width = window->width();
+        b.height = window->height();
+    }
+    KeepOnScreen(b);
     window->move(b.left, b.top);
-    if (window->minimumSize() != window->maximumSize()) window->resize(b.width, b.height);
+    if (!fixed) window->resize(b.width, b.height);
 }
 
 namespace {
@@ -158,12 +229,8 @@ void ApplyGridPosValue(const QByteArray &v, const TGridPosWindow &win, TStringGr
                 if (height > 0) b.height = height;
             }
         }
-        // Brought onto the desktop before the window gets it (a far-off value must never reach it).
-        const QSize d = DesktopSize();
-        if (static_cast<long long>(b.top) + b.height > d.height())
-            b.top = b.height >= d.height() ? 0 : (d.height() - b.height) / 2;
-        if (static_cast<long long>(b.left) + b.width > d.width())
-            b.left = b.width >= d.width() ? 0 : (d.width() - b.width) / 2;
+        // Brought onto a screen before the window gets it (a far-off value must never reach it).
+        KeepOnScreen(b);
         if (b.left != now.left || b.top != now.top || b.width != now.width || b.height != now.height)
             win.setBounds(b);
     }

@@ -1,6 +1,8 @@
 // Window positions and grid column widths kept in the settings store, and
 // the control and grid helpers every window shares.
 #pragma once
+#include <vector>
+#include <QRect>
 #include <QString>
 
 class TForm;
@@ -28,5 +30,8 @@ void RestoreFormGridPos(QWidget *window, TStringGrid *grid, const QString &key, 
 // The name of a form's 16-byte value: its Hint when the Hint is a part of
 // the Caption (letter case aside), else the Caption.
 QString FormPosName(const TForm *form);
-// Desktop size used by the position rules; tests may replace it.
-void SetDesktopSizeOverride(int width, int height);  // 0, 0: the real screen
+// Screens used by the position rules; tests may replace them. A stored place
+// comes back with its title bar and three quarters of it on a screen.
+void SetDesktopSizeOverride(int width, int height);  // one screen at 0,0; 0, 0: the real screens
+// The screens' available areas, the primary one first; empty: the real screens.
+void SetScreensOverride(const std::vector<QRect> &screens);

@@ -160,8 +160,7 @@ TEST_P(CmxFamilyE2E, NewReadWriteSaveOpen)
     ASSERT_TRUE(Form1->SaveDataAs());
     const QByteArray saved(reinterpret_cast<const char *>(PanelImage.data()), 1024);
     Form1->KV10V4plus1Click(Form1->KV10V4plus1);
-    Pump(20);
-    EXPECT_EQ(FormCMX4, nullptr);  // another family closes the module editor
+    EXPECT_TRUE(WaitFor([] { return FormCMX4 == nullptr; }));  // another family closes the module editor
     fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("modul.KF4"));
     Form1->Otwrz1Click(nullptr);
     EXPECT_EQ(int(DeviceType), 244);
@@ -568,8 +567,7 @@ TEST_F(CmxSession, ClosingTheEditorDuringAReadEndsTheTransfer)
     ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 2; }, 8000));
     EXPECT_EQ(CommState, odczyt_);
     FormCMX4->close();
-    Pump(50);
-    ASSERT_EQ(FormCMX4, nullptr);
+    ASSERT_TRUE(WaitFor([] { return FormCMX4 == nullptr; }));
     EXPECT_EQ(CommState, stop_);
     Form1->ApplyUserRights();
     EXPECT_TRUE(Form1->ToolButtonRd->isEnabled());
@@ -584,8 +582,8 @@ TEST_F(CmxSession, ChangedDataAreOfferedBeforeTheAutomaticRead)
     answer = T10Dlg::Cancel;
     module.Silent = false;
     ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
     Pump(200);
-    EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(Count(0x03), 0);  // Cancel skips the read
     EXPECT_NE(PanelImage[5], module.Image[5]);
 }
@@ -680,16 +678,14 @@ TEST_F(CmxSession, AnotherFamilyClosesTheEditorAndTheDataVersionOutlivesIt)
     ASSERT_NE(FormCMX4, nullptr);
     EXPECT_EQ(TFormCMX4::DataVersion, QStringLiteral("4.09"));  // the template's
     EXPECT_EQ(Form1->LoadDataFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kv10v6.wzr"))), 1);
-    Pump(20);
-    EXPECT_EQ(FormCMX4, nullptr);
+    EXPECT_TRUE(WaitFor([] { return FormCMX4 == nullptr; }));
     EXPECT_EQ(int(DeviceType), 6);
 
     // Back to CMX data of an LT-2, the editor closed before the save: the device string keeps the version.
     Start();
     TFormCMX4::DataVersion = QStringLiteral("2.10");
     CloseForm(FormCMX4);
-    Pump(20);
-    ASSERT_EQ(FormCMX4, nullptr);
+    ASSERT_TRUE(WaitFor([] { return FormCMX4 == nullptr; }));
     fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("lt2"));
     ASSERT_TRUE(Form1->SaveDataAs());
     TDataFileRecord rec{};
@@ -829,7 +825,7 @@ TEST_F(CmxSession, ViewingEveryPageAfterAReadKeepsTheImage)
         EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
         f->close();
         Pump(100);  // the last status answer of the closed session
-        ASSERT_EQ(FormCMX4, nullptr);
+        ASSERT_TRUE(WaitFor([] { return FormCMX4 == nullptr; }));
     }
 }
 
@@ -896,8 +892,7 @@ TEST_F(CmxSession, LtAndControlPagesTypedWrittenSavedAndOpened)
         answer = T10Dlg::No;
         ASSERT_TRUE(Form1->SaveDataAs());
         Form1->KV10V4plus1Click(Form1->KV10V4plus1);
-        Pump(100);
-        ASSERT_EQ(FormCMX4, nullptr);
+        ASSERT_TRUE(WaitFor([] { return FormCMX4 == nullptr; }));
         fileAnswer = QDir(tmp.path()).filePath(QStringLiteral("lt%1.KF4").arg(lt));
         Form1->Otwrz1Click(nullptr);
         ASSERT_NE(FormCMX4, nullptr);

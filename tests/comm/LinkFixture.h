@@ -40,8 +40,13 @@ protected:
     void Feed(const QByteArray &bytes)
     {
         const int before = statusCount;
+        const std::uint64_t received = link.Received();
         pty.Write(bytes);
-        WaitFor([&] { return statusCount > before && link.Comm().InQueue() == 0; }, 2000);
+        // Every byte in the ring (under load they may come in more than one batch).
+        WaitFor([&] {
+            return statusCount > before && link.Received() >= received + std::uint64_t(bytes.size()) &&
+                   link.Comm().InQueue() == 0;
+        }, 2000);
         Pump(20);
     }
     // Registers every receive route; each run is recorded by its name.

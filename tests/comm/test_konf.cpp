@@ -301,9 +301,13 @@ TEST_F(KonfTest, DataFolderIsCompletedAndRebuildsTheIndexOnlyWhenItChanges)
 
 TEST_F(KonfTest, EmptiedEditTakesTheDataFolderBesideTheProgramAndCreatesIt)
 {
-    const QString def = QCoreApplication::applicationDirPath() + "/Dane/";
+    const QString parent = DefaultDataParent;
+    DefaultDataParent.clear();
+    EXPECT_EQ(DefaultDataFolder(), QCoreApplication::applicationDirPath() + "/Dane/");
+    // Made in the test's own folder in place of the program's.
+    DefaultDataParent = dir.path();
+    const QString def = dir.path() + "/Dane/";
     EXPECT_EQ(DefaultDataFolder(), def);
-    QDir().rmdir(def);  // only when empty: other tests may use it
     WhileShown([&] {
         FormKonf->Edit1->SetText(QString());
         EXPECT_TRUE(FormKonf->ApplyDataFolder());
@@ -312,6 +316,7 @@ TEST_F(KonfTest, EmptiedEditTakesTheDataFolderBesideTheProgramAndCreatesIt)
     });
     EXPECT_TRUE(QDir(def).exists());
     EXPECT_EQ(DataDir, def);
+    DefaultDataParent = parent;
 }
 
 // A refused folder (missing, or one that takes no files) keeps the dialog open

@@ -64,7 +64,7 @@ TEST_F(LinkTest, WriterPausesThenWritesAndANewSendReplacesThePendingFrame)
     link.Send(QByteArray("BB"));
     ASSERT_TRUE(WaitFor([&] { return !pty.Received().isEmpty(); }));
     EXPECT_GE(clock.elapsed() - t0, 75);
-    Pump(150);
+    ASSERT_TRUE(WaitFor([&] { return link.WriterIdle() && timeoutStarts >= 1 && pty.Received().size() >= 2; }));
     EXPECT_EQ(pty.Received(), QByteArray("BB"));
     ASSERT_EQ(timeoutStarts, 1);
     EXPECT_GE(startedAt[0] - t0, 75);  // the response timer starts after the write
@@ -76,8 +76,7 @@ TEST_F(LinkTest, WriterPausesThenWritesAndANewSendReplacesThePendingFrame)
     Pump(10);
     link.Send(QByteArray("D"));
     link.Send(QByteArray("E"));
-    ASSERT_TRUE(WaitFor([&] { return pty.Received().size() >= 2; }));
-    Pump(150);
+    ASSERT_TRUE(WaitFor([&] { return pty.Received().size() >= 2 && link.WriterIdle() && timeoutStarts >= 3; }));
     EXPECT_EQ(pty.Received(), QByteArray("CE"));
     EXPECT_EQ(timeoutStarts, 3);
 
@@ -85,7 +84,7 @@ TEST_F(LinkTest, WriterPausesThenWritesAndANewSendReplacesThePendingFrame)
     pty.ClearReceived();
     link.Close();
     link.Send(QByteArray("X"));
-    Pump(150);
+    ASSERT_TRUE(WaitFor([&] { return link.WriterIdle() && timeoutStarts >= 4; }));
     EXPECT_EQ(timeoutStarts, 4);
     ASSERT_TRUE(link.OpenComm(rs));
     Pump(200);

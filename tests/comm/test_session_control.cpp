@@ -83,8 +83,12 @@ TEST_P(ResponseTimer, SixthCountedExpiryFallsBackAndCtsDownNeverGivesUp)
     SerialPort->Cts = c.cts;  // both ports closed: the state is not refreshed from a port
     for (int i = 0; i < c.expiries; ++i) {
         Form1->TmrRsToutTimer();
-        Pump(15);  // the resend leaves (dropped on the closed port) before the next expiry
+        // The resend leaves (dropped on the closed port) before the next expiry.
+        ASSERT_TRUE(WaitFor([] { return SerialPort->WriterIdle(); })) << i;
     }
+    // The box is shown outside the timer's handler, a moment later.
+    if (c.givesUp) ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && !Form1->TimerMSG->isActive(); }));
+    EXPECT_FALSE(Form1->TimerMSG->isActive());
     EXPECT_EQ(CommState, c.after);
     EXPECT_EQ(LogLines().filter("Rs Timeout, cnt=").size(), c.givesUp ? 6 : c.expiries);
     if (c.givesUp) {
@@ -145,7 +149,7 @@ TEST_F(SessionControl, PortToggleOnTheLampClosesAndReopensAndPaintsIt)
     Mouse(QEvent::MouseButtonRelease);
     EXPECT_TRUE(Form1->PortOpen(Form1->PortRS));
     EXPECT_EQ(Form1->G2->BackColor(), LinkColor::clGreen);
-    Pump(50);
+    ASSERT_TRUE(WaitFor([&] { return rsPty.Received().size() >= 4 && SerialPort->WriterIdle(); }));
     EXPECT_EQ(rsPty.Received(), QByteArray("ATH\r"));  // the closing hung up once
     EXPECT_TRUE(shown.isEmpty());
 }

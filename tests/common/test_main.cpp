@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include "comm/UnitKonf.h"
+#include "comm/UnitModem.h"
 #include "core/PrintTarget.h"
 #include "platform/QtTranslation.h"
 #include "platform/T10Settings.h"
@@ -46,6 +48,12 @@ public:
         // No printers, known at once (a print goes to a PDF file); the tests of
         // the background question install the system's.
         TPrintCanvas::SetPrinterQuery([] { return QList<TPrinterInfo>(); });
+        // What the program makes beside itself by default (the data folder, modem.ini) goes
+        // to the test's own folder: parallel tests share the program's folder.
+        const QString files = QDir(m_home).filePath(QStringLiteral("files-%1").arg(m_count));
+        QDir().mkpath(files);
+        DefaultDataParent = files;
+        TFormModem::IniDir = files;
     }
 
 private:

@@ -277,9 +277,19 @@ void Shot(const QString &name)
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 // Frame centres within a frame's thickness of each other.
+// A window's place as the display has it (its frame under a window manager), which Qt learns
+// only later; Qt's own until the window is viewable there.
+QRect OnDisplay(const QWidget *w)
+{
+    if (w->internalWinId()) {
+        const QRect r = ViewableRect(TopLevelOf(xcb_window_t(w->internalWinId())));
+        if (!r.isEmpty()) return r;
+    }
+    return w->frameGeometry();
+}
 bool CentredOver(const QWidget *w, const QWidget *over)
 {
-    const QPoint d = w->frameGeometry().center() - over->frameGeometry().center();
+    const QPoint d = OnDisplay(w).center() - OnDisplay(over).center();
     return std::abs(d.x()) <= 12 && std::abs(d.y()) <= 24;
 }
 // Closes a dialog or window as its close box does.
@@ -446,8 +456,8 @@ struct DesktopTest : ::testing::Test {
         EXPECT_TRUE(WaitFor([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 5000))
             << what.toStdString() << ": never shown";
         // Placed by the window manager (a loaded machine may take its time): its centre on the opener.
-        const bool over = WaitFor([&] { return opener->window()->frameGeometry().contains(dialog->frameGeometry().center()); }, 10000);
-        const QRect d = dialog->frameGeometry(), o = opener->window()->frameGeometry();
+        const bool over = WaitFor([&] { return OnDisplay(opener->window()).contains(OnDisplay(dialog).center()); }, 10000);
+        const QRect d = OnDisplay(dialog), o = OnDisplay(opener->window());
         EXPECT_TRUE(over) << what.toStdString() << ": at " << d.x() << "," << d.y() << " " << d.width() << "x"
                           << d.height() << ", opener at " << o.x() << "," << o.y() << " " << o.width() << "x" << o.height();
         Shot(QStringLiteral("desktop-") + what);
@@ -739,9 +749,24 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
              EXPECT_EQ(grid, FormDrukSG);
              // The report window moved well away from the main window's centre.
              const QPoint to = Form1->frameGeometry().center() - QPoint(200, 0);
-             grid->move(to - QPoint(grid->frameGeometry().width() / 2, grid->frameGeometry().height() / 2));
-             EXPECT_TRUE(WaitFor([&] { return (grid->frameGeometry().center() - to).manhattanLength() <= 40; }))
-                 << "report window at " << grid->frameGeometry().x() << "," << grid->frameGeometry().y();
+             const QPoint target = to - QPoint(grid->frameGeometry().width() / 2, grid->frameGeometry().height() / 2);
+             grid->move(target);
+             // Where it was moved, on the display. A move the window manager answered with its
+             // own earlier placement (a loaded machine) is asked again, a pixel apart, as Qt
+             // takes a move to where it believes the window is for done.
+             QElapsedTimer asked;
+             asked.start();
+             int again = 0;
+             EXPECT_TRUE(WaitFor([&] {
+                 if ((OnDisplay(grid).center() - to).manhattanLength() <= 40) return true;
+                 if (asked.elapsed() > 1000) {
+                     grid->move(target + QPoint(++again % 2, 0));
+                     asked.restart();
+                 }
+                 return false;
+             }))
+                 << "report window at " << OnDisplay(grid).x() << "," << OnDisplay(grid).y() << ", asked again "
+                 << again << " times";
              TRealBoxes real(t);
              // "Brak drukarki", then the PDF file's save dialog (cancelled).
              EXPECT_EQ(t->InsideModals([] { FormDrukSG->PrintWithSetup(); },
@@ -751,10 +776,10 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
                                            EXPECT_TRUE(right) << n << ": " << NameOf(d).toStdString();
                                            t->ExpectBelongs(d, grid, QStringLiteral("print-grid-no-printer-%1").arg(n));
                                            EXPECT_TRUE(WaitFor([&] { return CentredOver(d, grid); }))
-                                               << n << ": at " << d->frameGeometry().x() << "," << d->frameGeometry().y()
+                                               << n << ": at " << OnDisplay(d).x() << "," << OnDisplay(d).y()
                                                << " " << d->width() << "x" << d->height() << ", report window at "
-                                               << grid->frameGeometry().x() << "," << grid->frameGeometry().y() << " "
-                                               << grid->frameGeometry().width() << "x" << grid->frameGeometry().height();
+                                               << OnDisplay(grid).x() << "," << OnDisplay(grid).y() << " "
+                                               << OnDisplay(grid).width() << "x" << OnDisplay(grid).height();
                                            // The grid itself stays above the main window meanwhile.
                                            EXPECT_TRUE(WaitFor([&] { return StackedAbove(grid, Form1); })) << StackingOf({d, grid, Form1}).toStdString();
                                        }),
@@ -1182,6 +1207,9 @@ int main(int argc, char **argv)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("T10_TEST_HOME", home.path().toUtf8());
     TFormRadio::NameListDir = home.path();
+    // What the program makes beside itself by default (the data folder, modem.ini) goes here.
+    DefaultDataParent = home.path();
+    TFormModem::IniDir = home.path();
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     std::string error;
     if (!DesktopSession::Start(ScreenW, ScreenH, &error)) {

@@ -210,11 +210,13 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
         t.start();
         ASSERT_TRUE(x.SendKey(login, 0xff0d));  // Return
         // A login with the default password closes the box after its 800 ms pause
-        // (a coarse timer: up to 5 % late); the Return itself is taken within
-        // 100 ms (the instrumented program of the sanitizer build, slower by
-        // about three, reaches the close's unmap later after the login's work).
+        // (a coarse timer: up to 5 % late); the Return itself is taken at once, not
+        // after the silent server's answer (the listing's limit is 8 s): a second
+        // leaves room for a machine busy with other work (the instrumented program
+        // of the sanitizer build, slower by about three, reaches the close's unmap
+        // later after the login's work).
         ASSERT_TRUE(x.WaitUnmapped(login, 10000)) << "the Return was not taken";
-        EXPECT_LT(t.elapsed(), 800 + 40 + 100 * InstrumentedSlowdown) << "the Return was taken late";
+        EXPECT_LT(t.elapsed(), 800 + 40 + 1000 * InstrumentedSlowdown) << "the Return was taken late";
         std::printf("[print server] %s: Return to the login box's close %lld ms (800 of them the pause)\n", row.name,
                     (long long)t.elapsed());
         if (row.dropAfterMs == 0 && helper > 0) {

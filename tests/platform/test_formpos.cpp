@@ -159,6 +159,94 @@ TEST(FormPos, PlainWindowUsesTheSameValueAndSkipsSizesOfZero)
     SetDesktopSizeOverride(0, 0);
 }
 
+// A stored place comes back with the title bar and three quarters of the window on a screen:
+// on the screen that holds the most of it, else on the primary one (a screen no longer
+// there); a window across screens side by side stays where three quarters of it and the
+// middle of its title bar are on them. An axis that is off is centred; a window as large as
+// the screen begins at its start. Every kind of stored window takes the same rule: a form, a fixed-size form, a
+// plain window and the form-and-grid value.
+TEST(FormPos, AStoredPlaceOffTheScreensComesBackOnOne)
+{
+    const QRect primary(0, 0, 1024, 768);
+    const QRect left(-1280, 0, 1280, 1024);
+    struct Case {
+        const char *what;
+        std::vector<QRect> screens;  // the primary one first
+        struct {
+            int x, y, w, h;  // a far-off place has no QRect
+        } stored;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"normal place", {primary}, {100, 100, 400, 300}, {100, 100}},
+        {"a little off the left", {primary}, {-50, 100, 400, 300}, {-50, 100}},
+        {"a little off the right", {primary}, {700, 100, 400, 300}, {700, 100}},
+        {"a little off the bottom", {primary}, {100, 520, 400, 300}, {100, 520}},
+        {"off the left", {primary}, {-300, 100, 400, 300}, {312, 100}},
+        {"off the right", {primary}, {800, 100, 400, 300}, {312, 100}},
+        {"title bar above the top", {primary}, {100, -10, 400, 300}, {100, 234}},
+        {"off the bottom", {primary}, {100, 600, 400, 300}, {100, 234}},
+        {"title bar at the bottom", {primary}, {100, 750, 400, 10}, {100, 379}},
+        {"off the top left", {primary}, {-700, -40, 400, 300}, {312, 234}},
+        {"off the top right", {primary}, {900, -40, 400, 300}, {312, 234}},
+        {"off the bottom left", {primary}, {-300, 700, 400, 300}, {312, 234}},
+        {"off the bottom right", {primary}, {900, 700, 400, 300}, {312, 234}},
+        {"far off", {primary}, {std::numeric_limits<qint32>::max() - 5, std::numeric_limits<qint32>::min() + 5, 400, 300},
+         {312, 234}},
+        {"larger than the screen", {primary}, {50, 50, 1200, 900}, {0, 0}},
+        {"wider than the screen", {primary}, {-200, 100, 1100, 300}, {0, 100}},
+        {"on a second screen there", {primary, left}, {-900, 100, 400, 300}, {-900, 100}},
+        {"above a second screen there", {primary, left}, {-700, -40, 400, 300}, {-700, 362}},
+        {"on a second screen gone", {primary}, {-900, 100, 400, 300}, {312, 100}},
+        {"a panel over the top", {QRect(0, 32, 1024, 736)}, {100, 10, 400, 300}, {100, 250}},
+        {"below a panel over the top", {QRect(0, 32, 1024, 736)}, {100, 40, 400, 300}, {100, 40}},
+        {"off every screen, primary not at 0,0", {QRect(1920, 0, 1024, 768), QRect(0, 0, 1920, 1080)},
+         {5000, 100, 400, 300}, {2232, 100}},
+        {"across two screens", {QRect(1920, 0, 1024, 768), QRect(0, 0, 1920, 1080)},
+         {1700, 100, 400, 300}, {1700, 100}},
+        {"across two screens, mostly off both", {QRect(1920, 0, 1024, 768), QRect(0, 0, 1920, 1080)},
+         {1700, 900, 400, 300}, {760, 390}},
+        {"across two screens, title bar above both", {QRect(1920, 0, 1024, 768), QRect(0, 0, 1920, 1080)},
+         {1700, -20, 400, 300}, {760, 390}},
+    };
+    enum Kind { Form, FixedForm, Plain, FormGrid };
+    for (const Case &c : cases) {
+        SetScreensOverride(c.screens);
+        for (Kind kind : {Form, FixedForm, Plain, FormGrid}) {
+            const auto &r = c.stored;
+            const QString name = QStringLiteral("Gdzie");
+            TRegistry(kKey).WriteBinary(name, kind == FormGrid ? Value(r.x, r.y, r.w, r.h, {70}) : Value(r.x, r.y, r.w, r.h));
+            QRect got;
+            if (kind == Plain) {
+                QWidget w;
+                w.setWindowTitle(name);
+                w.setGeometry(1, 2, 111, 99);
+                RestoreFormPos(&w, kKey);
+                got = QRect(w.x(), w.y(), w.width(), w.height());
+            } else {
+                TForm f;
+                f.SetCaption(name);
+                f.SetBounds(1, 2, 111, 99);
+                if (kind == FixedForm) {
+                    // Its own size decides, not the stored one.
+                    f.SetBorderStyle(bsSingle);
+                    f.SetBounds(1, 2, r.w, r.h);
+                }
+                if (kind == FormGrid) {
+                    TStringGrid g(&f, 2, 2);
+                    RestoreFormGridPos(&f, &g, kKey);
+                    EXPECT_EQ(g.ColWidths(1), 70) << c.what;
+                } else {
+                    RestoreFormPos(&f, kKey);
+                }
+                got = QRect(f.Left(), f.Top(), f.Width(), f.Height());
+            }
+            EXPECT_EQ(got, QRect(c.expected, QSize(r.w, r.h))) << c.what << ", kind " << kind;
+        }
+    }
+    SetScreensOverride({});
+}
+
 // A window created at start-up and never opened keeps the place stored from an earlier run:
 // its own 0,0 would open it in the screen's corner next time. Once shown or placed it is saved.
 TEST(FormPos, AWindowNeverShownNorPlacedKeepsTheStoredPlace)

@@ -34,6 +34,7 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "shell/UnitHaslo.h"
+#include "tests/common/Benchmark.h"
 #include "tests/common/PrintServerStandIn.h"
 #include "LoopGaps.h"
 #include "PdfTools.h"
@@ -44,6 +45,9 @@ constexpr int Slowdown = 3;
 #else
 constexpr int Slowdown = 1;
 #endif
+// A loop that waited on a silent server would stand still for the whole time limit (1500 ms
+// in these tests); a machine busy with other work stalls it for a few hundred at most.
+constexpr int StoodStillMs = 500;
 
 QString HelperProgram()
 {
@@ -161,7 +165,7 @@ TEST_P(PrintServerAnswers, EachServerGetsItsAnswer)
     }
     RunUntil([] { return false; }, 50);
     EXPECT_EQ(answers, 1);
-    EXPECT_LT(gaps.LongestMs(), 50 * Slowdown) << "the event loop stood still";
+    EXPECT_LT(gaps.LongestMs(), StoodStillMs * Slowdown) << "the event loop stood still";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,7 +248,8 @@ TEST_F(PrintServerTest, TheHelperIsSmallAndStartsInMilliseconds)
     q.Ask();
     ASSERT_TRUE(RunUntil([&] { return answered; }, 5000));
     std::printf("[helper] asked and answered in %lld ms\n", (long long)t.elapsed());
-    EXPECT_LT(t.elapsed(), 300 * Slowdown);
+    // Its speed is measured on a quiet machine only (T10_BENCHMARK=1).
+    if (BenchmarkWanted()) EXPECT_LT(t.elapsed(), 300 * Slowdown);
 }
 
 // The program itself never loads the print server's client library nor Qt's
@@ -295,7 +300,7 @@ TEST_F(PrintServerTest, IsAskedInTheBackgroundAfterTheLoginBoxWasPainted)
     TLoopGaps gaps;  // while the helper waits on the server
     EXPECT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, LimitMs + 5000));
     EXPECT_EQ(TPrintCanvas::SystemState(), TPrintCanvas::TSystem::NoAnswer);
-    EXPECT_LT(gaps.LongestMs(), 50 * Slowdown) << "the event loop stood still";
+    EXPECT_LT(gaps.LongestMs(), StoodStillMs * Slowdown) << "the event loop stood still";
     DestroyStartupWindows();
 }
 

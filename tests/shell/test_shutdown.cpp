@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include "core/SaveTemps.h"
@@ -130,6 +131,19 @@ TEST_P(ProgramEndSignal, TheProcessEndsWithItsSettingsWritten)
     ASSERT_TRUE(home.isValid());
     QDir(home.path()).mkpath(QStringLiteral("run"));
     QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Its data folder in the test's own folder, not beside the program.
+    QDir(home.path()).mkpath(QStringLiteral("Dane"));
+    {
+        QSettings s(home.filePath(QStringLiteral("config/Velmo/Tovra10.conf")), QSettings::IniFormat);
+        s.setValue(QStringLiteral("DataPath"), home.filePath(QStringLiteral("Dane")) + QLatin1Char('/'));
+        s.sync();
+    }
+    const QString conf = home.filePath("config/Velmo/Tovra10.conf");
+    const auto confText = [&conf] {
+        QFile f(conf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray seeded = confText();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
@@ -140,8 +154,6 @@ TEST_P(ProgramEndSignal, TheProcessEndsWithItsSettingsWritten)
     p.setWorkingDirectory(home.path());
     p.start(exe, {});
     ASSERT_TRUE(p.waitForStarted(5000));
-    const QString conf = home.filePath("config/Velmo/Tovra10.conf");
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(conf); }, 10000));
     ASSERT_TRUE(WaitFor([&] { return CatchesEndSignals(p.processId()); }, 10000));
     ASSERT_EQ(::kill(pid_t(p.processId()), GetParam()), 0);
     ASSERT_TRUE(p.waitForFinished(5000)) << "the process lingers";
@@ -150,6 +162,7 @@ TEST_P(ProgramEndSignal, TheProcessEndsWithItsSettingsWritten)
     QFile f(conf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
+    EXPECT_NE(text, seeded);  // its own, beside the data folder the test gave
     EXPECT_TRUE(text.contains("DataPath=")) << text.toStdString();
     EXPECT_TRUE(text.contains("PortRS=")) << text.toStdString();
 }

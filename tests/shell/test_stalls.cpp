@@ -28,6 +28,7 @@
 #include "core/EditorInfo.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/common/Benchmark.h"
 #include "tests/common/DataFiles.h"
 #include "tests/devices/Kv10Panel.h"
 #include "tests/devices/Pty.h"
@@ -35,8 +36,6 @@
 #include "wireless/UnitRadio.h"
 
 namespace {
-bool BenchmarkWanted() { return qEnvironmentVariableIsSet("T10_BENCHMARK"); }
-
 // The longest time between two turns of the event loop while it runs.
 class TStallProbe {
 public:

@@ -778,7 +778,7 @@ TEST_F(LtPage, AChangedTestPeriodLeftFollowsItsRule)
             ASSERT_TRUE(WaitFor([&] { return !e->hasFocus(); }));
             EXPECT_EQ(bytes(), c.storedLeft);
             EXPECT_EQ(e->Text(), QString::fromLatin1(c.shownLeft));
-            if (!hm) EXPECT_EQ(form->CB_trto->Color(), e->Color());
+            if (!hm) { EXPECT_EQ(form->CB_trto->Color(), e->Color()); }
             // Left again with no change: nothing more happens.
             e->setFocus();
             ASSERT_TRUE(WaitFor([&] { return e->hasFocus(); }));

@@ -87,7 +87,7 @@ TEST_P(ResponseTimer, SixthCountedExpiryFallsBackAndCtsDownNeverGivesUp)
         ASSERT_TRUE(WaitFor([] { return SerialPort->WriterIdle(); })) << i;
     }
     // The box is shown outside the timer's handler, a moment later.
-    if (c.givesUp) ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && !Form1->TimerMSG->isActive(); }));
+    if (c.givesUp) { ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && !Form1->TimerMSG->isActive(); })); }
     EXPECT_FALSE(Form1->TimerMSG->isActive());
     EXPECT_EQ(CommState, c.after);
     EXPECT_EQ(LogLines().filter("Rs Timeout, cnt=").size(), c.givesUp ? 6 : c.expiries);

@@ -42,7 +42,7 @@ inline void OpenAndLeaveCell(TStringGrid *g, int col, int row, bool typed, CellL
         break;
     }
     ASSERT_FALSE(g->InplaceEditor()->hasFocus());
-    if (how == CellLeave::Escape || !(g->Options() & goAlwaysShowEditor)) ASSERT_FALSE(g->EditorMode());
+    if (how == CellLeave::Escape || !(g->Options() & goAlwaysShowEditor)) { ASSERT_FALSE(g->EditorMode()); }
 }
 // Space in a cell, the key that toggles a check cell.
 inline void SpaceInCell(TStringGrid *g, int col, int row)

@@ -280,16 +280,16 @@ TEST_P(FillTable, AfterAFillEveryKeyAndFocusChangeKeepsTheFilledValue)
                         if (editor && !modified) ui::Key(Focus(), Qt::Key_F2);
                         if (modified) {
                             TypeKeys(k.typed);
-                            if (!k.Is(StoresIndex)) ASSERT_NE(p.Bytes(k.size), Value(k, 0)) << "typing stores";
+                            if (!k.Is(StoresIndex)) { ASSERT_NE(p.Bytes(k.size), Value(k, 0)) << "typing stores"; }
                         }
-                        if (grid && focused) ASSERT_EQ(static_cast<TStringGrid *>(w)->EditorMode(), editor);
+                        if (grid && focused) { ASSERT_EQ(static_cast<TStringGrid *>(w)->EditorMode(), editor); }
                         if (!focused) p.other->setFocus();
                         o.last = same ? p.Bytes(k.size) : Value(k, 2);
                         o.lastText = k.size == 1 ? QString::number(o.last[0]) : ReadAscii(TFieldBytes(o.last.begin(), o.last.end()));
                         if (fills) {
                             p.Fill(same ? o.last : Value(k, 1));
                             p.Fill(o.last);
-                            if (editor) EXPECT_EQ(static_cast<TStringGrid *>(w)->InplaceEditor()->Text(), o.lastText);
+                            if (editor) { EXPECT_EQ(static_cast<TStringGrid *>(w)->InplaceEditor()->Text(), o.lastText); }
                         }
                         if (!focused) w->setFocus();
                         switch (then) {
@@ -447,7 +447,7 @@ TEST_P(TypingTable, TypingGoesOnThroughAFillAtThePlaceTyped)
                 typed = a.p.Bytes(k.size);
                 const Seen before = a.Now();
                 a.p.Fill(same ? typed : t.other);
-                if (same) EXPECT_EQ(a.Now(), before) << "the fill";
+                if (same) { EXPECT_EQ(a.Now(), before) << "the fill"; }
                 got = goOn(a);
             }
             // As on a page filled with the fill's value and typed into at the same place: an

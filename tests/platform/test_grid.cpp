@@ -334,6 +334,6 @@ TEST(GridUnshownCell, OnlyTheUsersEditStoresEscapeGivesBackTheCellAsRead)
                         EXPECT_TRUE(grid->Cells(1, 1).startsWith('4')) << grid->Cells(1, 1).toStdString();
                     else
                         EXPECT_EQ(grid->Cells(1, 1), QString::fromLatin1(k.cell));
-                    if (!kept && k.programImage) EXPECT_TRUE(image == before);
+                    if (!kept && k.programImage) { EXPECT_TRUE(image == before); }
                 }
 }

@@ -249,7 +249,7 @@ TEST_F(PrintServerTest, TheHelperIsSmallAndStartsInMilliseconds)
     ASSERT_TRUE(RunUntil([&] { return answered; }, 5000));
     std::printf("[helper] asked and answered in %lld ms\n", (long long)t.elapsed());
     // Its speed is measured on a quiet machine only (T10_BENCHMARK=1).
-    if (BenchmarkWanted()) EXPECT_LT(t.elapsed(), 300 * Slowdown);
+    if (BenchmarkWanted()) { EXPECT_LT(t.elapsed(), 300 * Slowdown); }
 }
 
 // The program itself never loads the print server's client library nor Qt's

@@ -103,7 +103,7 @@ TEST_P(RbzReopened, TheFirstPassCompletesAndTheDataAreTheControllers)
     ASSERT_GE(first, 0);
     ASSERT_GT(last, first);
     for (int i = first; i < last; ++i) EXPECT_NE(std::uint8_t(again.Requests[i][3]), 0x08) << "request " << i;
-    if (c.lateMs > 0) EXPECT_TRUE(lateSet);
+    if (c.lateMs > 0) { EXPECT_TRUE(lateSet); }
 
     switch (c.pass) {
     case Pass::Read: break;
@@ -117,7 +117,7 @@ TEST_P(RbzReopened, TheFirstPassCompletesAndTheDataAreTheControllers)
         break;
     }
     // The window holds what the controller holds.
-    if (c.pass != Pass::WriteAll) EXPECT_EQ(PanelImage[40], 7);  // a write of everything sends the window's
+    if (c.pass != Pass::WriteAll) { EXPECT_EQ(PanelImage[40], 7); }  // a write of everything sends the window's
     EXPECT_EQ(std::memcmp(PanelImage.data(), again.Memory.data(), 648), 0);
     EXPECT_TRUE(NamesAre(again));
     EXPECT_TRUE(PanelImage == PanelImageRef);

@@ -444,6 +444,13 @@ TEST_F(OnlineRs, ClockSetUnansweredAtTheOnlineTimeoutIsDroppedAndSaid)
 {
     Open();
     ASSERT_TRUE(WaitCommands(2));
+    // The clock frames the program wrote: one written before the drop may reach the
+    // stand-in only after it, on a busy machine.
+    int written = 0;
+    const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        written += int(b.count("WR.RTCK"));
+    });
+    const auto disconnect = qScopeGuard([conn] { QObject::disconnect(conn); });
     panel.Silent = true;
     QTimer::singleShot(0, [] { FormZegar->BitBtn1->Click(); });
     FormKeypad->BitBtn2Click();
@@ -453,10 +460,11 @@ TEST_F(OnlineRs, ClockSetUnansweredAtTheOnlineTimeoutIsDroppedAndSaid)
     ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.\nZegar centrali nie został ustawiony.")});
     // Answering again, the panel gets no late clock.
-    const int sent = Count("WR.RTCK");
+    const int sent = written;
     panel.Silent = false;
     const int n = panel.Commands.size();
     ASSERT_TRUE(Until([&] { return panel.Commands.size() >= n + 4 && OnlineState.PartitionStates == panel.PartitionStates; }, 5000));
+    EXPECT_EQ(written, sent);
     EXPECT_EQ(Count("WR.RTCK"), sent);
 }
 

@@ -32,7 +32,7 @@ TFieldBinding::TFieldBinding(TFieldBindings *owner, Kind k, QWidget *w, TFieldSp
 
 void TFieldBinding::CheckBounds() const
 {
-    const long long size = static_cast<long long>(TPanelImage::size());
+    const long long size = m_owner->m_image.Size;
     if (m_field.Size < 1 || m_field.Address < 0 || m_field.Address + static_cast<long long>(m_field.Size) > size)
         RaiseRangeError("field address", m_field.Address, 0, size - m_field.Size);
 }
@@ -81,6 +81,7 @@ TNotifyEvent *TFieldBinding::ExitSlot()
     case kSpin: return &static_cast<TSpinEdit *>(m_widget.data())->OnExit;
     case kEdit: return &static_cast<TEdit *>(m_widget.data())->OnExit;
     case kMaskEdit: return &static_cast<TMaskEdit *>(m_widget.data())->OnExit;
+    case kButton: return &static_cast<TRadioButton *>(m_widget.data())->OnExit;
     case kCell: return nullptr;
     }
     return nullptr;
@@ -108,15 +109,22 @@ TFieldBinding &TFieldBinding::NoHighlight(bool off)
     return *this;
 }
 
-TFieldBytes TFieldBinding::ReadBytes(const TPanelImage &img) const
+TFieldBinding &TFieldBinding::PaintedByGrid(bool on)
+{
+    m_paintedByGrid = on;
+    return *this;
+}
+
+TFieldBytes TFieldBinding::ReadBytes(TImageBytes img) const
 {
     CheckBounds();
+    if (m_field.Address + m_field.Size > img.Size) RaiseRangeError("field address", m_field.Address, 0, img.Size - m_field.Size);
     TFieldBytes b(static_cast<size_t>(m_field.Size));
-    for (int i = 0; i < m_field.Size; ++i) b[static_cast<size_t>(i)] = img[m_field.Address + i];
+    for (int i = 0; i < m_field.Size; ++i) b[static_cast<size_t>(i)] = img.Data[m_field.Address + i];
     return b;
 }
 
-int TFieldBinding::ReadInt(const TPanelImage &img) const
+int TFieldBinding::ReadInt(TImageBytes img) const
 {
     const TFieldBytes b = ReadBytes(img);
     if (m_readValue) return m_readValue(b);
@@ -124,18 +132,21 @@ int TFieldBinding::ReadInt(const TPanelImage &img) const
     return static_cast<int>(m_field.Mask ? (v & m_field.Mask) >> Shift(m_field.Mask) : v);
 }
 
-QString TFieldBinding::ReadString(const TPanelImage &img) const
+QString TFieldBinding::ReadString(TImageBytes img) const
 {
     if (m_readText) return m_readText(ReadBytes(img));
     return QString::number(ReadInt(img));
 }
 
+int TFieldBinding::ReadInt() const { return ReadInt(m_owner->m_image); }
+QString TFieldBinding::ReadString() const { return ReadString(m_owner->m_image); }
+
 void TFieldBinding::Merge(const TFieldBytes &nb)
 {
-    TPanelImage &img = m_owner->Image();
+    const TImageBytes img = m_owner->Image();
     CheckBounds();
     for (int i = 0; i < m_field.Size && i < static_cast<int>(nb.size()); ++i) {
-        std::uint8_t &dst = img[m_field.Address + i];
+        std::uint8_t &dst = img.Data[m_field.Address + i];
         if (m_field.Mask == 0) {
             dst = nb[static_cast<size_t>(i)];
         } else if (i < 4) {
@@ -175,14 +186,14 @@ void TFieldBinding::WriteString(const QString &s)
 bool TFieldBinding::Changed() const
 {
     if (Absent() || !m_owner->Ref()) return false;
-    const TFieldBytes a = ReadBytes(m_owner->Image()), b = ReadBytes(*m_owner->Ref());
+    const TFieldBytes a = ReadBytes(m_owner->Image()), b = ReadBytes(m_owner->Ref());
     if (m_field.Mask == 0) return a != b;
     return (ToInt(a) & m_field.Mask) != (ToInt(b) & m_field.Mask);
 }
 
 TColor TFieldBinding::NormalColor() const
 {
-    return m_kind == kCheck || m_kind == kRadio ? clBtnFace : clWindow;
+    return m_kind == kCheck || m_kind == kRadio || m_kind == kButton ? clBtnFace : clWindow;
 }
 
 void TFieldBinding::Highlight()
@@ -196,6 +207,7 @@ void TFieldBinding::Highlight()
     case kSpin: static_cast<TSpinEdit *>(m_widget.data())->SetColor(c); break;
     case kEdit: static_cast<TEdit *>(m_widget.data())->SetColor(c); break;
     case kMaskEdit: static_cast<TMaskEdit *>(m_widget.data())->SetColor(c); break;
+    case kButton: static_cast<TRadioButton *>(m_widget.data())->SetColor(c); break;
     case kCell: {
         auto *g = static_cast<TStringGrid *>(m_widget.data());
         g->viewport()->update(g->CellRect(m_col, m_row).ToQRect());
@@ -209,7 +221,7 @@ void TFieldBinding::Refresh()
     if (!m_widget) return;
     // A change is pending only while the field holds what the user's edit left.
     if (m_pending && (Absent() || ReadBytes(m_owner->Image()) != m_pendingImage ||
-                      (m_owner->Ref() && ReadBytes(*m_owner->Ref()) != m_pendingRef)))
+                      (m_owner->Ref() && ReadBytes(m_owner->Ref()) != m_pendingRef)))
         m_pending = false;
     // Setting the control from the image is no user change: nothing chained to it stores.
     const QScopedValueRollback<bool> showing(m_owner->m_refreshing, true);
@@ -229,7 +241,7 @@ void TFieldBinding::Refresh()
         if (m_hideAbsent) m_widget->show();
         m_disabledByUs = false;
     }
-    const TPanelImage &img = m_owner->Image();
+    const TImageBytes img = m_owner->Image();
     switch (m_kind) {
     case kCheck: {
         bool on;
@@ -256,6 +268,12 @@ void TFieldBinding::Refresh()
     case kEdit: static_cast<TEdit *>(m_widget.data())->SetText(ReadString(img)); break;
     case kMaskEdit: static_cast<TMaskEdit *>(m_widget.data())->SetText(ReadString(img)); break;
     case kCell: static_cast<TStringGrid *>(m_widget.data())->SetCells(m_col, m_row, ReadString(img)); break;
+    case kButton: {
+        auto *b = static_cast<TRadioButton *>(m_widget.data());
+        if (ReadInt(img) == m_buttonValue) b->SetChecked(true);
+        else if (b->Checked() && !b->autoExclusive()) b->SetChecked(false);
+        break;
+    }
     }
     Highlight();
 }
@@ -292,13 +310,20 @@ void TFieldBinding::Store()
     case kEdit: WriteString(static_cast<TEdit *>(m_widget.data())->Text()); break;
     case kMaskEdit: WriteString(static_cast<TMaskEdit *>(m_widget.data())->Text()); break;
     case kCell: WriteString(static_cast<TStringGrid *>(m_widget.data())->Cells(m_col, m_row)); break;
+    case kButton:
+        if (!static_cast<TRadioButton *>(m_widget.data())->Checked()) return;
+        WriteInt(m_buttonValue);
+        for (auto &o : m_owner->m_list)
+            if (o.get() != this && o->m_kind == kButton && o->m_field.Address == m_field.Address && o->m_field.Mask == m_field.Mask)
+                o->Highlight();
+        break;
     }
     Highlight();
     if (m_after) m_after(m_widget);
     if (m_leftChanged) {
         m_pending = true;
         m_pendingImage = ReadBytes(m_owner->Image());
-        m_pendingRef = m_owner->Ref() ? ReadBytes(*m_owner->Ref()) : TFieldBytes();
+        m_pendingRef = m_owner->Ref() ? ReadBytes(m_owner->Ref()) : TFieldBytes();
     }
 }
 
@@ -325,6 +350,7 @@ void TFieldBinding::CellEdited(const TStringGrid *g)
 
 // ---- TFieldBindings ------------------------------------------------------------------------------------
 TFieldBindings::TFieldBindings(TPanelImage *image, TPanelImage *ref) : m_image(image), m_ref(ref) {}
+TFieldBindings::TFieldBindings(TImageBytes image, TImageBytes ref) : m_image(image), m_ref(ref) {}
 
 TFieldBinding &TFieldBindings::Add(TFieldBinding::Kind k, QWidget *w, TFieldSpec f)
 {
@@ -390,6 +416,14 @@ TFieldBinding &TFieldBindings::Bind(TMaskEdit *c, TFieldSpec f)
     return b;
 }
 
+TFieldBinding &TFieldBindings::Bind(TRadioButton *c, TFieldSpec f, int value)
+{
+    TFieldBinding &b = Add(TFieldBinding::kButton, c, f);
+    b.m_buttonValue = value;
+    Chain(this, &b, c, c->OnClick);
+    return b;
+}
+
 TFieldBinding &TFieldBindings::BindCell(TStringGrid *g, int col, int row, TFieldSpec f)
 {
     (void)g->Cells(col, row);  // checks the cell
@@ -408,7 +442,7 @@ void TFieldBindings::HookGrid(TStringGrid *g)
     auto prevDraw = g->OnDrawCell;
     g->OnDrawCell = [this, g, prevDraw, alive](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
         TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r);
-        if (!b) {
+        if (!b || b->m_paintedByGrid) {
             if (prevDraw) prevDraw(s, c, r, rect, st);
             return;
         }
@@ -418,7 +452,7 @@ void TFieldBindings::HookGrid(TStringGrid *g)
         cv->Brush().SetColor(!b->m_noHighlight && b->Changed() ? clChanged : clWindow);
         cv->Font().SetColor(clWindowText);
         cv->FillRect(rect);
-        if (!b->Absent()) cv->TextOut(rect.Left + 2, rect.Top + 2, b->ReadString(*m_image));
+        if (!b->Absent()) cv->TextOut(rect.Left + 2, rect.Top + 2, b->ReadString(m_image));
     };
     auto prevSet = g->OnSetEditText;
     g->OnSetEditText = [this, g, prevSet, alive](TObject *s, int c, int r, const QString &v) {
@@ -430,7 +464,7 @@ void TFieldBindings::HookGrid(TStringGrid *g)
     auto prevGet = g->OnGetEditText;
     g->OnGetEditText = [this, g, prevGet, alive](TObject *s, int c, int r, QString &v) {
         if (TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r); b && !b->Absent())
-            v = b->ReadString(*m_image);
+            v = b->ReadString(m_image);
         if (prevGet) prevGet(s, c, r, v);
     };
 }
@@ -451,6 +485,13 @@ TFieldBinding *TFieldBindings::Find(const QWidget *control)
     for (auto &b : m_list)
         if (b->m_widget == control && b->m_kind != TFieldBinding::kCell) return b.get();
     return nullptr;
+}
+
+std::vector<TFieldBinding *> TFieldBindings::All() const
+{
+    std::vector<TFieldBinding *> all;
+    for (const auto &b : m_list) all.push_back(b.get());
+    return all;
 }
 
 TFieldBinding *TFieldBindings::FindCell(const TStringGrid *g, int col, int row)

@@ -33,6 +33,18 @@ struct TFieldSpec {
 };
 
 using TFieldBytes = std::vector<std::uint8_t>;  // the field's bytes in image order
+
+// The bytes a page's fields live in: the settings image, or another buffer of the device.
+struct TImageBytes {
+    std::uint8_t *Data = nullptr;
+    int Size = 0;
+    TImageBytes() = default;
+    template <long long High>
+    TImageBytes(CheckedRange<std::uint8_t, 0, High> *a) : Data(a ? a->data() : nullptr), Size(a ? int(a->size()) : 0) {}
+    template <long long High>
+    TImageBytes(const CheckedRange<std::uint8_t, 0, High> &a) : Data(const_cast<std::uint8_t *>(a.data())), Size(int(a.size())) {}
+    explicit operator bool() const { return Data != nullptr; }
+};
 using TReadValue = std::function<int(const TFieldBytes &)>;
 using TWriteValue = std::function<void(int, TFieldBytes &)>;
 using TReadText = std::function<QString(const TFieldBytes &)>;
@@ -56,8 +68,14 @@ public:
     bool ChangePending() const { return m_pending; }
     TFieldBinding &HideWhenAbsent(bool hide = true);
     TFieldBinding &NoHighlight(bool off = true);  // passwords, service codes
+    // A cell the grid's own OnDrawCell paints (asking Changed() for its highlight).
+    TFieldBinding &PaintedByGrid(bool on = true);
 
     const TFieldSpec &Field() const { return m_field; }
+    QWidget *Control() const { return m_widget; }
+    int Col() const { return m_col; }  // a cell's place in its grid
+    int Row() const { return m_row; }
+    bool Highlights() const { return !m_noHighlight; }
     bool Absent() const { return m_field.Address == AbsentAddress; }
     bool Changed() const;  // own bits of the image differ from the reference
     void Refresh();        // image -> control, then highlight
@@ -66,15 +84,17 @@ public:
     TColor NormalColor() const;
 
     // Field access (checked against the image size).
-    TFieldBytes ReadBytes(const TPanelImage &img) const;
-    int ReadInt(const TPanelImage &img) const;
-    QString ReadString(const TPanelImage &img) const;
+    TFieldBytes ReadBytes(TImageBytes img) const;
+    int ReadInt(TImageBytes img) const;
+    QString ReadString(TImageBytes img) const;
+    int ReadInt() const;         // from the page's image
+    QString ReadString() const;  // from the page's image
     void WriteInt(int v);
     void WriteString(const QString &s);
 
 private:
     friend class TFieldBindings;
-    enum Kind { kCheck, kRadio, kCombo, kSpin, kEdit, kMaskEdit, kCell };
+    enum Kind { kCheck, kRadio, kCombo, kSpin, kEdit, kMaskEdit, kCell, kButton };
     TFieldBinding(TFieldBindings *owner, Kind k, QWidget *w, TFieldSpec f);
     void Merge(const TFieldBytes &newBytes);
     void CheckBounds() const;
@@ -89,6 +109,7 @@ private:
     QPointer<QWidget> m_widget;  // a control already gone is skipped
     TFieldSpec m_field;
     int m_col = 0, m_row = 0;
+    int m_buttonValue = 0;  // the value a bound radio button stands for
     TReadValue m_readValue;
     TWriteValue m_writeValue;
     TReadText m_readText;
@@ -99,6 +120,7 @@ private:
     TFieldBytes m_pendingImage, m_pendingRef;    // the field's bytes as that change left them
     bool m_hideAbsent = false;
     bool m_noHighlight = false;
+    bool m_paintedByGrid = false;
     bool m_disabledByUs = false;
 };
 
@@ -107,6 +129,7 @@ public:
     // The images default to PanelImage and PanelImageRef (ProgramImages); ref may be null
     // (images without a reference copy are never highlighted).
     explicit TFieldBindings(TPanelImage *image = ProgramImages.Image, TPanelImage *ref = ProgramImages.Ref);
+    TFieldBindings(TImageBytes image, TImageBytes ref);
     TFieldBindings(const TFieldBindings &) = delete;
     TFieldBindings &operator=(const TFieldBindings &) = delete;
 
@@ -116,6 +139,9 @@ public:
     TFieldBinding &Bind(TSpinEdit *c, TFieldSpec f);
     TFieldBinding &Bind(TEdit *c, TFieldSpec f);
     TFieldBinding &Bind(TMaskEdit *c, TFieldSpec f);
+    // A radio button that stands for one value of the field: checked while the field holds
+    // it, stores it when checked; every button of the field shares its highlight.
+    TFieldBinding &Bind(TRadioButton *c, TFieldSpec f, int value);
     // A grid cell: drawn from the image at every paint, stored at every
     // keystroke of the in-place editor, highlighted when painted.
     TFieldBinding &BindCell(TStringGrid *g, int col, int row, TFieldSpec f);
@@ -124,9 +150,11 @@ public:
     void Highlight();
     TFieldBinding *Find(const QWidget *control);
     TFieldBinding *FindCell(const TStringGrid *g, int col, int row);
+    // Every binding of the page, in the order bound.
+    std::vector<TFieldBinding *> All() const;
 
-    TPanelImage &Image() { return *m_image; }
-    TPanelImage *Ref() { return m_ref; }
+    TImageBytes Image() const { return m_image; }
+    TImageBytes Ref() const { return m_ref; }
     bool Refreshing() const { return m_refreshing; }
     std::weak_ptr<int> Alive() const { return m_alive; }
 
@@ -134,8 +162,8 @@ private:
     friend class TFieldBinding;
     TFieldBinding &Add(TFieldBinding::Kind k, QWidget *w, TFieldSpec f);
     void HookGrid(TStringGrid *g);
-    TPanelImage *m_image;
-    TPanelImage *m_ref;
+    TImageBytes m_image;
+    TImageBytes m_ref;
     std::vector<std::unique_ptr<TFieldBinding>> m_list;
     std::vector<TStringGrid *> m_grids;
     bool m_refreshing = false;

@@ -118,10 +118,61 @@ int RbzRecordAddr(int position)
     return rbz::RecordAddr + 8 * (position - 1);
 }
 
+std::uint32_t RbzSerialOf(const u8 *r) { return (r[0] | (r[1] << 8) | (r[2] << 16)) & 0xFFFFFu; }
+
 std::uint32_t RbzSerial(int position, const TPanelImage &img)
 {
     const int a = RbzRecordAddr(position);
-    return (img[a] | (img[a + 1] << 8) | (img[a + 2] << 16)) & 0xFFFFFu;
+    const u8 r[3] = {img[a], img[a + 1], img[a + 2]};
+    return RbzSerialOf(r);
+}
+
+u8 RbzDeviceStatus(int position) { return PanelImage[RbzRecordAddr(position) + 5]; }
+
+bool RbzStoreDeviceStatus(int position, u8 s)
+{
+    const int a = RbzRecordAddr(position) + 5;
+    const bool changed = PanelImage[a] != s;
+    PanelImage[a] = PanelImageRef[a] = s;
+    return changed;
+}
+
+u8 RbzDeviceCounter(int position) { return PanelImage[RbzRecordAddr(position) + 6]; }
+
+void RbzStoreDeviceCounter(int position, u8 c)
+{
+    const int a = RbzRecordAddr(position) + 6;
+    PanelImage[a] = PanelImageRef[a] = c;
+}
+
+u8 RbzJamState() { return PanelImage[rbz::JamAddr]; }
+u8 RbzJamLevel() { return PanelImage[rbz::JamLevelAddr]; }
+u8 RbzJamCount() { return PanelImage[rbz::JamCountAddr]; }
+u8 RbzExpanderTamper() { return PanelImage[rbz::ExpanderTamperAddr]; }
+int RbzPollPeriod(bool reference) { return (reference ? PanelImageRef : PanelImage)[rbz::PollPeriodAddr]; }
+
+double RbzTestStart()
+{
+    double t = 0;
+    if (PanelImage[247] <= 64) std::memcpy(&t, &PanelImage[rbz::TestStartAddr], 8);
+    return t;
+}
+
+void RbzSetTestStart(double t) { std::memcpy(&PanelImage[rbz::TestStartAddr], &t, 8); }
+
+bool RbzBlockHolds(int block, const u8 data[8])
+{
+    u8 now[8];
+    RbzBlockBytes(block, now);
+    return std::memcmp(now, data, 8) == 0;
+}
+
+u8 RbzBusAddressByte() { return PanelImage[rbz::BusAddrAddr]; }
+
+void RbzSetBusAddressBit(int bit, bool on)
+{
+    u8 &b = PanelImage[rbz::BusAddrAddr];
+    b = on ? u8(b | (1u << bit)) : u8(b & ~(1u << bit));
 }
 
 static std::uint32_t Serial24(int position)

@@ -48,6 +48,27 @@ QString SerialText(std::uint32_t serial);         // 7 digits
 // The first position of the device that position p belongs to (p itself when its type is set).
 int RbzFirstPosition(int position);
 
+// The serial number (low 20 bits) of a record's first three bytes.
+std::uint32_t RbzSerialOf(const std::uint8_t *record);
+
+// ---- live state the controller reports (kept in both images) ----------------
+std::uint8_t RbzDeviceStatus(int position);                 // record byte 5
+bool RbzStoreDeviceStatus(int position, std::uint8_t s);     // into both images; true when it changed
+std::uint8_t RbzDeviceCounter(int position);                // record byte 6
+void RbzStoreDeviceCounter(int position, std::uint8_t c);    // into both images
+std::uint8_t RbzJamState();
+std::uint8_t RbzJamLevel();
+std::uint8_t RbzJamCount();
+std::uint8_t RbzExpanderTamper();
+int RbzPollPeriod(bool reference = false);
+double RbzTestStart();            // 0 while the test start is unset
+void RbzSetTestStart(double t);
+// Whether block n holds these bytes now.
+bool RbzBlockHolds(int block, const std::uint8_t data[8]);
+// The controller's own bus address: stored while it answers.
+std::uint8_t RbzBusAddressByte();
+void RbzSetBusAddressBit(int bit, bool on);
+
 // ---- device types ----------------------------------------------------------
 QString WirelessDeviceTypeName(int code);
 int DevicePositionsCount(int code);               // 1 for unknown codes

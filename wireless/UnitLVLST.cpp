@@ -163,8 +163,7 @@ void TFormLVLST::RebuildTabs()
     TabControl1->addTab(L(lPoziomBiezacy));
     TabLists.push_back(50);
     for (int i = 0; i < 48; ++i) {
-        const int a = 256 + 8 * i;
-        if (PanelImage[a] == 0 && PanelImage[a + 1] == 0 && PanelImage[a + 2] == 0) continue;
+        if (!DevicePositionUsed(i + 1)) continue;
         TabControl1->addTab(QString::number(i + 1) + QStringLiteral(": ") + RbzName(i + 1));
         TabLists.push_back(i);
     }

@@ -16,6 +16,7 @@
 #include "core/SystemHelpers.h"
 #include "core/Teksty.h"
 #include "core/UnitIO.h"
+#include "platform/FieldBinding.h"
 #include "platform/FormPos.h"
 #include "comm/CommHost.h"
 #include "comm/LineWatch.h"
@@ -35,13 +36,6 @@ using u8 = std::uint8_t;
 
 namespace {
 const QString kTru = QStringLiteral("TRU");
-
-template <class C>
-void Highlight(C *c, bool changed, TColor normal = clBtnFace)
-{
-    const TColor want = changed ? clChanged : normal;
-    if (c->Color() != want) c->SetColor(want);
-}
 
 void Deferred()
 {
@@ -272,13 +266,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
 
     // handlers
     for (TCheckBox *c : CheckBoxAddr) c->OnClick = [this](TObject *s) { CheckBox1Click(s); };
-    RG_okr->OnClick = [this](TObject *) { RG_okrClick(); };
-    CB_DZ->OnClick = [this](TObject *) { CB_DZClick(); };
-    CB_LED->OnClick = [this](TObject *) { CB_LEDClick(); };
-    RB_NO->OnClick = [this](TObject *) { RB_NOClick(); };
-    RB_NC->OnClick = [this](TObject *) { RB_NOClick(); };
     MaskEdit1->OnKeyPress = [this](TObject *, TKeyChar &k) { MaskEdit1KeyPress(k); };
-    MaskEdit1->OnChange = [this](TObject *) { MaskEdit1Change(); };
     SpeedButton3->OnMouseDown = [this](TObject *, TMouseButton, TShiftState, int, int) {
         if (CurrentUserHas(urCommPasswords)) MaskEdit1->SetPasswordChar(QChar());
     };
@@ -356,6 +344,7 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
         connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &b) { RequestWritten(b); });
     }
     ScrollPageContent(this);
+    BindSettings();
     FormCreate();
 }
 
@@ -427,30 +416,54 @@ bool TFormRbz::PassRunning() const { return (ReadRunning() || WriteRunning()) &&
 
 // ---- settings ----------------------------------------------------------------
 
+void TFormRbz::BindSettings()
+{
+    m_bindings = std::make_unique<TFieldBindings>(&PanelImage, &PanelImageRef);
+    TFieldBindings &page = *m_bindings;
+    page.Bind(RG_okr, {rbz::PollPeriodAddr, 1});
+    page.Bind(CB_DZ, {rbz::SignalAddr, 1, 0x02});
+    page.Bind(CB_LED, {rbz::SignalAddr, 1, 0x01});
+    page.Bind(RB_NO, {rbz::InputTypeAddr, 1, 0x01}, 0);
+    page.Bind(RB_NC, {rbz::InputTypeAddr, 1, 0x01}, 1);
+    // The inputs' wiring: NO or NC, one bit each; a toggle is the user's change.
+    for (int n = 0; n < SG_WE->ColCount(); ++n) {
+        const std::uint32_t bit = 1u << (n % 8);
+        page.BindCell(SG_WE, n, 1, {rbz::InputsNcAddr + n / 8, 1, bit})
+            .Text([bit](const TFieldBytes &b) { return (b[0] & bit) ? QStringLiteral("NC") : QStringLiteral("NO"); },
+                  [bit](const QString &t, TFieldBytes &b) { b[0] = t == QStringLiteral("NC") ? u8(b[0] | bit) : u8(b[0] & ~bit); })
+            .PaintedByGrid();
+    }
+    // The identifier as hex digits; only a whole one typed with the passwords right is stored.
+    const TIdentifierField id = IdentifierField(kTru);
+    page.Bind(MaskEdit1, {id.Addr, id.Bytes})
+        .Text(
+            [](const TFieldBytes &b) {
+                QString t;
+                for (u8 c : b) t += IntToHexEven(c);
+                return t;
+            },
+            [](const QString &t, TFieldBytes &b) {
+                if (t.size() != 2 * int(b.size()) || !CurrentUserHas(urCommPasswords)) return;
+                for (int i = 0; i < int(b.size()); ++i) b[std::size_t(i)] = u8(HexToInt(t.mid(2 * i, 2)));
+            });
+}
+
 void TFormRbz::ShowSettings()
 {
     Label15->setVisible(BusMode > 5);
     BusAddress &= 0x3F;
     StaticText5->SetCaption(IntToHexEven(BusAddress) + QStringLiteral(" hex"));
     for (TCheckBox *c : CheckBoxAddr) c->SetChecked((BusAddress >> c->Tag) & 1);
-    const u8 period = PanelImage[rbz::PollPeriodAddr];
-    RG_okr->SetItemIndex(period <= 2 ? period : -1);
     const bool nc = !ControllerVersion.isEmpty() && ControllerVersion >= QStringLiteral("1.04");
     RB_NO->setVisible(nc);
     RB_NC->setVisible(nc);
-    if (PanelImage[rbz::InputTypeAddr] & 1) RB_NC->SetChecked(true);
-    else RB_NO->SetChecked(true);
     CB_TYP->SetItemIndex(BusMode <= 14 ? BusMode : -1);
-    CB_DZ->SetChecked(PanelImage[rbz::SignalAddr] & 2);
-    CB_LED->SetChecked(PanelImage[rbz::SignalAddr] & 1);
+    for (TFieldBinding *b : m_bindings->All())
+        if (b->Control() != MaskEdit1) b->Refresh();
     SG_cz->Invalidate();
     SG_WE->Invalidate();
     SG_WY->Invalidate();
     SG_EX->Invalidate();
-    RG_okrClick();
-    CB_LEDClick();
-    CB_DZClick();
-    RB_NOClick();
     const bool locked = CB_TYP->ItemIndex() == 10;
     for (QWidget *w : std::initializer_list<QWidget *>{SG_WY, SG_WE, RG_okr, CB_DZ, CB_LED, BitBtn6, BitBtn5, RB_NO, RB_NC})
         w->setEnabled(!locked);
@@ -460,40 +473,19 @@ void TFormRbz::CheckBox1Click(TObject *sender)
 {
     auto *c = dynamic_cast<TCheckBox *>(sender);
     // The controller's own bus address goes into the image only while it answers.
-    if (c && !ControllerVersion.isEmpty()) {
-        u8 &b = PanelImage[rbz::BusAddrAddr];
-        b = c->Checked() ? u8(b | (1u << c->Tag)) : u8(b & ~(1u << c->Tag));
-    }
-    StaticText5->SetCaption(IntToHexEven(PanelImage[rbz::BusAddrAddr]) + QStringLiteral(" hex"));
+    if (c && !ControllerVersion.isEmpty()) RbzSetBusAddressBit(c->Tag, c->Checked());
+    StaticText5->SetCaption(IntToHexEven(RbzBusAddressByte()) + QStringLiteral(" hex"));
 }
 
-void TFormRbz::RG_okrClick()
-{
-    if (RG_okr->ItemIndex() >= 0) PanelImage[rbz::PollPeriodAddr] = u8(RG_okr->ItemIndex());
-    Highlight(RG_okr, PanelImage[rbz::PollPeriodAddr] != PanelImageRef[rbz::PollPeriodAddr]);
-}
-
-void TFormRbz::CB_DZClick()
-{
-    u8 &b = PanelImage[rbz::SignalAddr];
-    b = CB_DZ->Checked() ? u8(b | 2) : u8(b & ~2);
-    Highlight(CB_DZ, (b ^ PanelImageRef[rbz::SignalAddr]) & 2);
-}
-
-void TFormRbz::CB_LEDClick()
-{
-    u8 &b = PanelImage[rbz::SignalAddr];
-    b = CB_LED->Checked() ? u8(b | 1) : u8(b & ~1);
-    Highlight(CB_LED, (b ^ PanelImageRef[rbz::SignalAddr]) & 1);
-}
+// The settings' handlers store through their bindings (the controls run them by themselves).
+void TFormRbz::RG_okrClick() { m_bindings->Find(RG_okr)->Store(); }
+void TFormRbz::CB_DZClick() { m_bindings->Find(CB_DZ)->Store(); }
+void TFormRbz::CB_LEDClick() { m_bindings->Find(CB_LED)->Store(); }
 
 void TFormRbz::RB_NOClick()
 {
-    u8 &b = PanelImage[rbz::InputTypeAddr];
-    if (RB_NC->Checked()) b |= 1;
-    else if (RB_NO->Checked()) b &= u8(~1);
-    Highlight(RB_NC, (b ^ PanelImageRef[rbz::InputTypeAddr]) & 1);
-    RB_NO->SetColor(RB_NC->Color());
+    for (TRadioButton *r : {RB_NO, RB_NC})
+        if (r->Checked()) m_bindings->Find(r)->Store();
 }
 
 void TFormRbz::MaskEdit1KeyPress(TKeyChar &key)
@@ -507,28 +499,19 @@ void TFormRbz::MaskEdit1KeyPress(TKeyChar &key)
     if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) key = TKeyChar();
 }
 
-void TFormRbz::MaskEdit1Change()
-{
-    const QString t = MaskEdit1->Text();
-    if (t.size() == 16 && CurrentUserHas(urCommPasswords))
-        for (int i = 0; i < 8; ++i) PanelImage[rbz::IdentifierAddr + i] = u8(HexToInt(t.mid(2 * i, 2)));
-    bool changed = false;
-    for (int i = 0; i < 8; ++i) changed = changed || PanelImage[rbz::IdentifierAddr + i] != PanelImageRef[rbz::IdentifierAddr + i];
-    Highlight(MaskEdit1, changed, clWindow);
-}
+void TFormRbz::MaskEdit1Change() { m_bindings->Find(MaskEdit1)->Store(); }
 
 void TFormRbz::ShowIdentifier()
 {
     MaskEdit1->SetReadOnly(!CurrentUserHas(urCommPasswords));
-    MaskEdit1->SetText(ReadIdentifier(PanelImage, kTru));
-    MaskEdit1Change();
+    m_bindings->Find(MaskEdit1)->Refresh();
 }
 
 void TFormRbz::ShowStatistics(const u8 *f)
 {
     const int A = f[4] << 8 | f[5], B = f[6] << 8 | f[7], C = f[8] << 8 | f[9], N = f[10];
     const int S = C > 0 ? C : B > 0 ? B : A;
-    const int p = PanelImage[rbz::PollPeriodAddr];
+    const int p = RbzPollPeriod();
     const int H = (C > 0 || p == 0) ? 150 : (B > 0 || p == 1) ? 300 : 450;
     Label3->SetCaption(Tekst(txt::rbWszystkieCzujki) + QString::number(S + N) + QStringLiteral(" / ") +
                        Tekst(txt::rbCzujkiZalogowane) + QString::number(N) + QStringLiteral(" / ") +
@@ -556,7 +539,7 @@ void TFormRbz::BitBtn3Click()
 {
     if (ControllerVersion.isEmpty()) return;
     const double now = DateTimeValue(RbzClock());
-    std::memcpy(&PanelImage[rbz::TestStartAddr], &now, 8);
+    RbzSetTestStart(now);
     RbzTestCommandArg = 1;
     RbzTestCommand(1);
     RbzTestCommandPending = true;
@@ -730,22 +713,20 @@ void TFormRbz::UpdateStatusDisplays()
     if (LevelStreaming) return;
     if (++RbzRefreshTick > 10) RbzRefreshTick = 0;
     if (RbzRefreshTick == 0) {
-        double t = 0;
-        if (PanelImage[247] <= 64) std::memcpy(&t, &PanelImage[rbz::TestStartAddr], 8);
-        TestStart = t;
+        TestStart = RbzTestStart();
         const QString ts = ShortDateTimeText(TestStart);
         if (StaticText1->Caption() != ts) StaticText1->SetCaption(ts);
-        StaticText3->SetCaption(QStringLiteral(" ") + QString::number(PanelImage[rbz::JamCountAddr]));
+        StaticText3->SetCaption(QStringLiteral(" ") + QString::number(RbzJamCount()));
         Label1->setVisible(ServiceMode());
-        Label1->SetCaption(QStringLiteral("(") + QString::number(PanelImage[rbz::JamLevelAddr]) + QLatin1Char(')'));
+        Label1->SetCaption(QStringLiteral("(") + QString::number(RbzJamLevel()) + QLatin1Char(')'));
         QString text;
         TColor c;
-        const QString amp = QString::number(SignalPercent(PanelImage[rbz::JamLevelAddr])) + QLatin1Char('%');
-        if (PanelImage[rbz::JamAddr] & 0x40) {
+        const QString amp = QString::number(SignalPercent(RbzJamLevel())) + QLatin1Char('%');
+        if (RbzJamState() & 0x40) {
             text = Tekst(txt::rbJestZagluszanie);
             StaticText4->SetCaption(amp);
             c = clRed;
-        } else if (PanelImage[rbz::JamCountAddr] != 0) {
+        } else if (RbzJamCount() != 0) {
             text = Tekst(txt::rbBylZagluszanie);
             StaticText4->SetCaption(amp);
             c = clYellow;
@@ -760,7 +741,7 @@ void TFormRbz::UpdateStatusDisplays()
             StaticText2->SetFontColor(c == clYellow ? clRed : c == clRed ? clYellow : clBlack);
         }
     }
-    const u8 j = PanelImage[rbz::JamAddr];
+    const u8 j = RbzJamState();
     QString s;
     TColor c;
     if (j & 8) {
@@ -892,10 +873,7 @@ void TFormRbz::DispatchReply(const u8 *f, int len)
         for (int k = 0; k < 8; ++k) {
             const int p = 8 * g + k + 1;
             if (!DevicePositionUsed(p)) continue;
-            const int a = RbzRecordAddr(p) + 5;
-            const bool changed = PanelImage[a] != f[5 + k];
-            PanelImage[a] = PanelImageRef[a] = f[5 + k];
-            if (changed && CheckBox6->Checked()) AppendDeviceLog(p);
+            if (RbzStoreDeviceStatus(p, f[5 + k]) && CheckBox6->Checked()) AppendDeviceLog(p);
         }
         ShowDeviceStatus();
         break;
@@ -961,8 +939,7 @@ void TFormRbz::DispatchReply(const u8 *f, int len)
         if (g > 5) break;
         for (int k = 0; k < 8; ++k) {
             RbzCounters[std::size_t(8 * g + k)] = f[5 + k];
-            const int a = RbzRecordAddr(8 * g + k + 1) + 6;
-            PanelImage[a] = PanelImageRef[a] = f[5 + k];
+            RbzStoreDeviceCounter(8 * g + k + 1, f[5 + k]);
         }
         ShowDeviceStatus();
         break;
@@ -1021,7 +998,7 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
         // Outside a read only the jamming block is asked for; a late reply of
         // another block must not overwrite what the user has changed since.
         if (n != 14) return;
-        if (CheckBox6->Checked() && std::memcmp(&PanelImage[112], data, 8) != 0) AppendDeviceLog(1);
+        if (CheckBox6->Checked() && !RbzBlockHolds(n, data)) AppendDeviceLog(1);
         RbzStoreBlock(n, data);
         LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
         return;
@@ -1042,7 +1019,7 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
         }
         CommState = odczyt_;
     }
-    if (n == 14 && CheckBox6->Checked() && std::memcmp(&PanelImage[112], data, 8) != 0) AppendDeviceLog(1);
+    if (n == 14 && CheckBox6->Checked() && !RbzBlockHolds(n, data)) AppendDeviceLog(1);
     RbzStoreBlock(n, data);
     LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
     if (!ReadRunning()) return;

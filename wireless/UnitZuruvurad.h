@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <QDateTime>
 #include <QString>
 #include "core/UnitConst.h"
@@ -14,6 +15,9 @@
 
 // The clock of the controller window (tests replace it).
 extern std::function<QDateTime()> RbzClock;
+
+class TFieldBinding;
+class TFieldBindings;
 
 class TFormRbz : public TForm {
 public:
@@ -113,8 +117,20 @@ public:
     static QString DeviceLogName(int position);
 
     static bool ServiceMode();
+    // The window's fields of the image, as bound to its controls.
+    TFieldBindings &Bindings() { return *m_bindings; }
+    TFieldBindings &DeviceBindings() { return *m_devices; }
+    TFieldBindings &NameBindings() { return *m_names; }
 
 private:
+    std::unique_ptr<TFieldBindings> m_bindings;  // settings, identifier, the inputs' NC row
+    // The device grid's cells: the records in the image, the names in their own area;
+    // rebound when the positions in use change.
+    std::unique_ptr<TFieldBindings> m_devices, m_names;
+    QString m_devicesLayout;
+    void BindSettings();
+    void BindDevices();
+    TFieldBinding *DeviceCell(int col, int row);
     void StoreReadBlock(int block, const std::uint8_t *data);
     void WriteAck(int block);
     void EndRead();

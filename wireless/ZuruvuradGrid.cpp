@@ -3,6 +3,7 @@
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
+#include "platform/FieldBinding.h"
 #include "platform/WindowHelpers.h"
 #include "platform/T10Dlg.h"
 #include "wireless/RbzImage.h"
@@ -31,30 +32,90 @@ constexpr int gSabotaz = 9;
 QString Headers(int c) { return c < 13 ? G(c) : QString(); }
 }  // namespace
 
+void TFormRbz::BindDevices()
+{
+    QString layout;
+    for (int p = 1; p <= rbz::Positions; ++p) layout += DevicePositionUsed(p) ? QLatin1Char('1') : QLatin1Char('0');
+    if (m_devices && layout == m_devicesLayout) return;
+    m_devices.reset();
+    m_names.reset();
+    SG_cz->OnDrawCell = [this](TObject *, int c, int r, const TRect &rc, TGridDrawState st) { SG_czDrawCell(c, r, rc, st); };
+    SG_cz->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { SG_czSetEditText(c, r, v); };
+    SG_cz->OnGetEditText = nullptr;
+    m_devicesLayout = layout;
+    m_names = std::make_unique<TFieldBindings>(&LcdImages[0], &LcdImages[1]);
+    m_devices = std::make_unique<TFieldBindings>(&PanelImage, &PanelImageRef);
+    TFieldBindings &page = *m_devices;
+    // A store repaints the grid: the rows below follow what a row shows.
+    const auto repaint = [this](TObject *) { SG_cz->Invalidate(); };
+    const auto shownOnly = [](const QString &, TFieldBytes &) {};
+    for (int p = 1; p <= rbz::Positions; ++p) {
+        const bool used = layout[p - 1] == QLatin1Char('1');
+        const int i = p - 1, a = RbzRecordAddr(p);
+        const auto at = [used](int addr) { return used ? addr : AbsentAddress; };
+        m_names->BindCell(SG_cz, 1, p, {at(16 * i), 16})
+            .Text([](const TFieldBytes &b) { return ReadName16(TBytesIn(b.data(), b.size()), 0, 1); },
+                  [](const QString &t, TFieldBytes &b) {
+                      WriteName16(TBytesOut(b.data(), b.size()), 0, 1, t.leftJustified(16, QLatin1Char(' ')).left(16));
+                  })
+            .After(repaint)
+            .PaintedByGrid();
+        page.BindCell(SG_cz, 2, p, {at(rbz::TypeAddr + i), 1})
+            .Text([](const TFieldBytes &b) { return WirelessDeviceTypeName(b[0]); }, shownOnly)
+            .NoHighlight()
+            .PaintedByGrid();
+        page.BindCell(SG_cz, 3, p, {at(a), 3})
+            .Text([](const TFieldBytes &b) { return SerialText(RbzSerialOf(b.data())); }, shownOnly)
+            .NoHighlight()
+            .PaintedByGrid();
+        // Cells show normalised values; the image keeps its bytes until the user edits the cell.
+        page.BindCell(SG_cz, 4, p, {at(rbz::ConfigAddr + i), 1})
+            .Text([p](const TFieldBytes &b) { return ConfigCellText(ConfigKindOf(p), ConfigNormalised(RbzType(p), b[0])); },
+                  [p](const QString &t, TFieldBytes &b) { b[0] = ConfigFromEdit(ConfigKindOf(p), t, b[0]); })
+            .After(repaint)
+            .PaintedByGrid();
+        page.BindCell(SG_cz, 5, p, {at(a + 3), 1})
+            .Text([](const TFieldBytes &b) { return QString::number((b[0] >= 48 ? 0 : b[0]) + 1); },
+                  [](const QString &t, TFieldBytes &b) { b[0] = u8(std::clamp(StrToIntDef0(t.trimmed()) - 1, 0, 47)); })
+            .After(repaint)
+            .PaintedByGrid();
+        page.BindCell(SG_cz, 6, p, {at(a + 4), 1})
+            .Text([](const TFieldBytes &b) { return QString::number(b[0] + 1); },
+                  [](const QString &t, TFieldBytes &b) {
+                      const int n = StrToIntDef0(t.trimmed());
+                      b[0] = n - 1 > 23 ? u8(255) : u8(std::max(n - 1, 0));
+                  })
+            .After(repaint)
+            .PaintedByGrid();
+        page.BindCell(SG_cz, 7, p, {at(rbz::FilterAddr + i), 1})
+            .Text([](const TFieldBytes &b) { return QString::number(std::min<int>(b[0], 50)); },
+                  [](const QString &t, TFieldBytes &b) { b[0] = u8(std::clamp(StrToIntDef0(t.trimmed()), 0, 50)); })
+            .After(repaint)
+            .PaintedByGrid();
+    }
+}
+
+TFieldBinding *TFormRbz::DeviceCell(int col, int row)
+{
+    if (!m_devices) return nullptr;
+    return col == 1 ? m_names->FindCell(SG_cz, col, row) : m_devices->FindCell(SG_cz, col, row);
+}
+
 void TFormRbz::FillDeviceRow(int p)
 {
-    const int i = p - 1;
-    if (!DevicePositionUsed(p)) {
-        for (int c = 0; c < 14; ++c) SG_cz->SetCells(c, p, QString());
-        return;
-    }
-    const int a = RbzRecordAddr(p);
-    SG_cz->SetCells(1, p, RbzName(p));
-    SG_cz->SetCells(0, p, QString::number(p));
-    SG_cz->SetCells(2, p, WirelessDeviceTypeName(RbzType(p)));
-    // Cells show normalised values; the image keeps its bytes until the user edits the cell.
-    SG_cz->SetCells(4, p, ConfigCellText(ConfigKindOf(p), ConfigNormalised(RbzType(p), PanelImage[rbz::ConfigAddr + i])));
-    SG_cz->SetCells(3, p, SerialText(RbzSerial(p)));
-    const u8 out = PanelImage[a + 3];
-    SG_cz->SetCells(5, p, QString::number((out >= 48 ? 0 : out) + 1));
-    SG_cz->SetCells(6, p, QString::number(PanelImage[a + 4] + 1));
-    SG_cz->SetCells(7, p, QString::number(std::min<int>(PanelImage[rbz::FilterAddr + i], 50)));
+    const bool used = DevicePositionUsed(p);
+    SG_cz->SetCells(0, p, used ? QString::number(p) : QString());
+    if (!used)
+        for (int c = 8; c < 14; ++c) SG_cz->SetCells(c, p, QString());
+    for (int c = 1; c <= 7; ++c)
+        if (TFieldBinding *b = DeviceCell(c, p)) b->Refresh();
 }
 
 void TFormRbz::ShowDevices()
 {
     for (int c = 0; c < 14; ++c) SG_cz->SetCells(c, 0, Headers(c));
     SG_cz->SetColWidths(13, ServiceMode() ? 30 : 0);
+    BindDevices();
     for (int p = 1; p <= rbz::Positions; ++p) FillDeviceRow(p);
     ShowDeviceStatus();
     SG_cz->Invalidate();
@@ -67,7 +128,7 @@ void TFormRbz::ShowDeviceStatus()
     for (int p = 1; p <= rbz::Positions; ++p) {
         if (!DevicePositionUsed(p)) continue;
         const int i = p - 1;
-        const u8 s = PanelImage[RbzRecordAddr(p) + 5];
+        const u8 s = RbzDeviceStatus(p);
         if (ServiceMode()) SG_cz->SetCells(13, p, QString::number(RbzCounters[std::size_t(i)]));
         SG_cz->SetCells(8, p, (s & 0x10) ? G(gAktywny) : G(gPasywny));
         SG_cz->SetCells(9, p, (s & 0x40) ? G(gSabotaz) : (s & 4) ? G(gBylSabotaz) : QStringLiteral("OK"));
@@ -81,7 +142,7 @@ void TFormRbz::ShowDeviceStatus()
             if (ServiceMode()) t += QStringLiteral(" (") + QString::number(RbzLevels[std::size_t(i)]) + QLatin1Char(')');
             SG_cz->SetCells(11, p, t);
         }
-        const int q = LinkQualityPercent(RbzCounters[std::size_t(i)], 12 * (PanelImageRef[rbz::PollPeriodAddr] + 1), TestStart, now);
+        const int q = LinkQualityPercent(RbzCounters[std::size_t(i)], 12 * (RbzPollPeriod(true) + 1), TestStart, now);
         QString cell = (q >= 1 && q <= 100 && a != 0) ? QStringLiteral("  ") + QString::number(q) + QLatin1Char('%') : QString();
         const QString absent = (s & 0x20) ? G(gBrakObecnosci) : (s & 2) ? G(gBylBrakObecnosci) : QString();
         if (!absent.isEmpty()) cell += (cell.isEmpty() ? QString() : QStringLiteral(", ")) + absent;
@@ -102,15 +163,14 @@ void TFormRbz::SG_czDrawCell(int col, int row, const TRect &r, TGridDrawState st
     if (row < 1 || row > rbz::Positions || SG_cz->Cells(0, row).isEmpty()) return;
     TCanvas *cv = SG_cz->Canvas();
     const int i = row - 1;
-    const int a = RbzRecordAddr(row);
-    const u8 s = PanelImage[a + 5];
+    const u8 s = RbzDeviceStatus(row);
     const bool f = s & 0x20;
     const QString cell = SG_cz->Cells(col, row);
-    auto byRef = [&](int addr) { return PanelImage[addr] != PanelImageRef[addr] ? clChanged : clWindow; };
+    TFieldBinding *field = DeviceCell(col, row);
+    const TColor byRef = field && field->Changed() ? clChanged : clWindow;
     switch (col) {
     case 1: {
-        const bool changed = RbzName(row) != RbzName(row, true);
-        if (changed) Fill(cv, r, clChanged, clBlack, cell);
+        if (byRef == clChanged) Fill(cv, r, clChanged, clBlack, cell);
         else if (state & gdSelected) Fill(cv, r, clHighlight, clHighlightText, cell);
         else Fill(cv, r, clWindow, clBlack, cell);
         break;
@@ -130,13 +190,14 @@ void TFormRbz::SG_czDrawCell(int col, int row, const TRect &r, TGridDrawState st
     }
     case 4: {
         const TConfigKind k = ConfigKindOf(row);
-        const u8 b = ConfigNormalised(RbzType(row), PanelImage[rbz::ConfigAddr + i]);
-        Fill(cv, r, byRef(rbz::ConfigAddr + i), clBlack, ConfigShownText(k, b, ConfigCellText(k, b)));
+        if (!field) break;
+        const u8 b = ConfigNormalised(RbzType(row), u8(field->ReadInt()));
+        Fill(cv, r, byRef, clBlack, ConfigShownText(k, b, field->ReadString()));
         break;
     }
-    case 5: Fill(cv, r, byRef(a + 3), clBlack, cell); break;
-    case 6: Fill(cv, r, byRef(a + 4), clBlack, PanelImage[a + 4] > 23 ? G(gZawszeAkt) : cell); break;
-    case 7: Fill(cv, r, byRef(rbz::FilterAddr + i), clBlack, cell); break;
+    case 5: Fill(cv, r, byRef, clBlack, cell); break;
+    case 6: Fill(cv, r, byRef, clBlack, field && field->ReadInt() > 23 ? G(gZawszeAkt) : cell); break;
+    case 7: Fill(cv, r, byRef, clBlack, cell); break;
     case 8: {
         TColor back = (s & 0x10) ? clGreen : clGray, font = (s & 0x10) ? clYellow : clBlack;
         const TColor marker = (s & 0x10) ? clRed : clLime;
@@ -197,20 +258,11 @@ void TFormRbz::SG_czGetEditMask(int col, int row, QString &value)
     else value = QStringLiteral("99");
 }
 
-void TFormRbz::SG_czSetEditText(int col, int row, const QString &value)
+// The editable cells are bound: an edit of one stores through its binding.
+void TFormRbz::SG_czSetEditText(int col, int row, const QString &)
 {
     if (row < 1 || row > rbz::Positions || SG_cz->Cells(0, row).isEmpty()) return;
-    const int i = row - 1, a = RbzRecordAddr(row);
-    const int n = StrToIntDef0(value.trimmed());
-    switch (col) {
-    case 1: RbzSetName(row, value); break;
-    case 4: PanelImage[rbz::ConfigAddr + i] = ConfigFromEdit(ConfigKindOf(row), value, PanelImage[rbz::ConfigAddr + i]); break;
-    case 5: PanelImage[a + 3] = u8(std::clamp(n - 1, 0, 47)); break;
-    case 6: PanelImage[a + 4] = n - 1 > 23 ? u8(255) : u8(std::max(n - 1, 0)); break;
-    case 7: PanelImage[rbz::FilterAddr + i] = u8(std::clamp(n, 0, 50)); break;
-    default: return;
-    }
-    SG_cz->Invalidate();
+    if (TFieldBinding *b = DeviceCell(col, row); b && !b->Absent()) b->Store();
 }
 
 void TFormRbz::BitBtn6Click()
@@ -256,14 +308,14 @@ QString TFormRbz::DeviceLogName(int position)
 
 void TFormRbz::AppendDeviceLog(int position)
 {
-    const int i = position - 1, a = RbzRecordAddr(position);
+    const int i = position - 1;
     const u8 raw = RbzLevels[std::size_t(i)];
     QString line = RbzClock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("  p: ") +
                    QString::number(SignalPercent(raw)) + QStringLiteral("%   ") + QString::number(raw);
-    line = line.leftJustified(35, QLatin1Char(' ')) + QStringLiteral(" cnt.: ") + QString::number(PanelImage[a + 6]);
-    line = line.leftJustified(46, QLatin1Char(' ')) + QStringLiteral(" st.: ") + BitsToText(PanelImage[a + 5], 8) +
-           QStringLiteral(" zg.: ") + BitsToText(PanelImage[rbz::JamAddr], 8) + QStringLiteral(" p.z.: ") +
-           QString::number(PanelImage[rbz::JamLevelAddr]) + QStringLiteral(" l.z.: ") + QString::number(PanelImage[rbz::JamCountAddr]);
+    line = line.leftJustified(35, QLatin1Char(' ')) + QStringLiteral(" cnt.: ") + QString::number(RbzDeviceCounter(position));
+    line = line.leftJustified(46, QLatin1Char(' ')) + QStringLiteral(" st.: ") + BitsToText(RbzDeviceStatus(position), 8) +
+           QStringLiteral(" zg.: ") + BitsToText(RbzJamState(), 8) + QStringLiteral(" p.z.: ") +
+           QString::number(RbzJamLevel()) + QStringLiteral(" l.z.: ") + QString::number(RbzJamCount());
     AppendLineToFile(DeviceLogName(position), line);
 }
 
@@ -289,10 +341,8 @@ void TFormRbz::SG_WEDrawCell(int col, int row, const TRect &r)
         return;
     }
     if (row == 1) {
-        const int addr = rbz::InputsNcAddr + n / 8;
-        const bool nc = (PanelImage[addr] >> (n % 8)) & 1;
-        const bool changed = ((PanelImage[addr] ^ PanelImageRef[addr]) >> (n % 8)) & 1;
-        Fill(cv, r, changed ? clChanged : clWindow, clBlack, nc ? QStringLiteral("NC") : QStringLiteral("NO"));
+        const TFieldBinding *b = m_bindings->FindCell(SG_WE, col, 1);
+        Fill(cv, r, b->Changed() ? clChanged : clWindow, clBlack, b->ReadString());
         return;
     }
     if (n >= ActiveInputCount(BusMode) || ControllerVersion.isEmpty())
@@ -306,7 +356,7 @@ void TFormRbz::SG_WEDrawCell(int col, int row, const TRect &r)
 void TFormRbz::SG_EXDrawCell(int col, int, const TRect &r)
 {
     TColor back = clGreen;
-    if ((PanelImage[rbz::ExpanderTamperAddr] >> col) & 1) back = clMaroon;
+    if ((RbzExpanderTamper() >> col) & 1) back = clMaroon;
     if ((RbzExpanderTampers >> col) & 1) back = clRed;
     Fill(SG_EX->Canvas(), r, back, clYellow, SG_EX->Cells(col, 0));
 }
@@ -314,8 +364,8 @@ void TFormRbz::SG_EXDrawCell(int col, int, const TRect &r)
 void TFormRbz::SG_WEToggle()
 {
     if (CB_TYP->ItemIndex() == 10 || SG_WE->Row() != 1) return;
-    const int n = SG_WE->Col();
-    u8 &b = PanelImage[rbz::InputsNcAddr + n / 8];
-    b ^= u8(1u << (n % 8));
+    TFieldBinding *b = m_bindings->FindCell(SG_WE, SG_WE->Col(), 1);
+    if (!b) return;
+    b->WriteString(b->ReadString() == QStringLiteral("NC") ? QStringLiteral("NO") : QStringLiteral("NC"));
     SG_WE->Invalidate();
 }

@@ -138,6 +138,64 @@ TEST_F(BindingFixture, GridCellsFollowTheImageAndStoreAtEveryKeystroke)
     EXPECT_EQ(shot.pixelColor(r.Right - 3, r.Bottom - 3), ToQColor(clWindow));
 }
 
+// A pair of radio buttons standing for the two values of one bit: the one the image holds is
+// checked, a user's check stores its value, both share the highlight.
+TEST_F(BindingFixture, RadioButtonsStandForValuesOfTheirBits)
+{
+    TForm form;
+    auto *no = new TRadioButton(&form), *nc = new TRadioButton(&form);
+    page.Bind(no, {5, 1, 0x02}, 0);
+    page.Bind(nc, {5, 1, 0x02}, 1);
+    img[5] = ref[5] = 0x02 | 0x01;
+    page.Refresh();
+    EXPECT_TRUE(nc->Checked());
+    EXPECT_FALSE(no->Checked());
+    EXPECT_EQ(img[5], 0x03);
+    no->SetChecked(true);  // as the user's click
+    EXPECT_EQ(img[5], 0x01);
+    EXPECT_EQ(no->Color(), clChanged);
+    EXPECT_EQ(nc->Color(), clChanged);
+    nc->SetChecked(true);
+    EXPECT_EQ(img[5], 0x03);
+    EXPECT_EQ(no->Color(), clBtnFace);
+    EXPECT_EQ(nc->Color(), clBtnFace);
+    img[5] = 0x01;  // a fill: the other button
+    page.Refresh();
+    EXPECT_TRUE(no->Checked());
+    EXPECT_EQ(img[5], 0x01);
+}
+
+// Fields in a buffer of another size than the image, bounded by that buffer; a cell the grid's
+// own handler paints is passed to it with the binding's highlight at hand.
+TEST(BindingBuffers, OtherBuffersAndCellsThePagePaints)
+{
+    CheckedArray<std::uint8_t, 2048> names{}, namesRef{};
+    TFieldBindings page{&names, &namesRef};
+    TForm form;
+    form.resize(300, 120);
+    TStringGrid grid(&form, 3, 2);
+    grid.setGeometry(0, 0, 300, 120);
+    int painted = 0;
+    bool changedSeen = false;
+    TFieldBinding *cell = nullptr;
+    grid.OnDrawCell = [&](TObject *, int c, int r, const TRect &, TGridDrawState) {
+        if (c == 1 && r == 1) {
+            ++painted;
+            changedSeen = cell->Changed();
+        }
+    };
+    cell = &page.BindCell(&grid, 1, 1, {2000, 2}).PaintedByGrid();
+    names[2000] = 7;
+    page.Refresh();
+    EXPECT_EQ(grid.Cells(1, 1), "7");
+    EXPECT_EQ(cell->ReadInt(), 7);
+    form.show();
+    (void)grid.viewport()->grab();
+    EXPECT_GT(painted, 0);
+    EXPECT_TRUE(changedSeen);
+    EXPECT_THROW(page.BindCell(&grid, 2, 1, {2047, 2}), ERangeError);
+}
+
 namespace {
 // One control kind with a rule that fires when the control is left after a user's change:
 // values below 50 become 50. `user` changes the control as the user would, to 7.

@@ -975,6 +975,11 @@ void TFormCMX4::Timer1Timer(TObject *)
             else if (ModuleBaudIndex == 5) ModuleBaudIndex = 6;
             else if (ModuleBaudIndex == 6) ModuleBaudIndex = 4;
             SessionHost().OpenPort(*rs, false);
+            // What came in at the old speed answers nothing of the search at the new one.
+            if (SerialPort) {
+                SerialPort->Comm().PurgeRx();
+                SerialPort->DropAll();
+            }
             SilentTicks = 0;
         }
         ++SilentTicks;

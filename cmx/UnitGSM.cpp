@@ -279,6 +279,7 @@ void TFormCMX4::FormCreate()
     SilentTicks = 0;
     SetCaption(QString());
     LoggedIn = false;
+    m_statusAsked = false;
     DeviceType = 244;
     ModuleVersion.clear();
     ModuleIdentification.clear();
@@ -745,6 +746,7 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
         if (count < 5) return;  // too short: a sign of life only
         const QString was = ModuleVersion;
         ModuleVersion = QString::fromLatin1(payload.mid(1, 4));
+        if (was != ModuleVersion) m_statusAsked = false;
         if (count == 50) ModuleIdentification = QString::fromLatin1(payload.mid(1, 49));
         // An unsupported version is shown once and never applied. The layout applied already
         // (every answer while the log-in is refused) changes nothing the page shows: the page
@@ -762,6 +764,12 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
     }
     case 0x81:
     case 0xFF:
+        // Log-in requests go only to an identified module: with none known this is the late
+        // answer for the module forgotten at a speed change, which is identified and asked again.
+        if (ModuleVersion.isEmpty()) {
+            LogLine(QStringLiteral("Rx: log-in answer with no module identified, ignored"));
+            return;
+        }
         Timer1->Tag = 10;
         if (!LoggedIn) {
             LoggedIn = true;
@@ -816,12 +824,20 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
         break;
     case 0x85:
         if (count < 4) return;
+        if (!StatusAnswersThisModule()) {
+            LogLine(QStringLiteral("Rx: status not asked of this module, ignored"));
+            return;
+        }
         LoggedIn = true;
         ShowStatus(payload);
         Timer1->Tag = 10;
         break;
     case 0x8D:
         if (count < 29) return;
+        if (!StatusAnswersThisModule()) {
+            LogLine(QStringLiteral("Rx: status not asked of this module, ignored"));
+            return;
+        }
         LoggedIn = true;
         ShowExtStatus(payload);
         Timer1->Tag = 10;
@@ -959,6 +975,11 @@ void TFormCMX4::Timer1Timer(TObject *)
             else if (ModuleBaudIndex == 5) ModuleBaudIndex = 6;
             else if (ModuleBaudIndex == 6) ModuleBaudIndex = 4;
             SessionHost().OpenPort(*rs, false);
+            // What came in at the old speed answers nothing of the search at the new one.
+            if (SerialPort) {
+                SerialPort->Comm().PurgeRx();
+                SerialPort->DropAll();
+            }
             SilentTicks = 0;
         }
         ++SilentTicks;
@@ -970,6 +991,7 @@ void TFormCMX4::Timer1Timer(TObject *)
         AbandonTransfer();
 
     if (ModuleVersion.isEmpty()) {
+        m_statusAsked = false;
         CmxSendIdentify();
     } else if (!CmxVersionSupported(ModuleVersion)) {
         ModuleVersion.clear();
@@ -993,6 +1015,7 @@ void TFormCMX4::Timer1Timer(TObject *)
         CmxSendWriteBlock(WriteBlock);
     } else {
         CmxSendStatus();
+        m_statusAsked = true;
         if (Timer1->Tag > 5) --Timer1->Tag;
         else LoggedIn = false;
     }

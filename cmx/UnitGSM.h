@@ -217,6 +217,7 @@ private:
     void AbandonTransfer();
     void EndTransfer();
     void AutomaticRead();
+    bool StatusAnswersThisModule() const { return m_statusAsked && !ModuleVersion.isEmpty(); }
     void SetShown(const char *name, bool shown);
     void SetEnabledByName(const char *name, bool enabled);
     QList<bool> BlockSecrets(int block, int first) const;
@@ -239,6 +240,11 @@ private:
     bool m_answerAwaited = false;
     TPanelImage m_imageBefore {}, m_refBefore {};  // the images as they were before the read
     QString m_transferModule;  // version of the module the transfer runs with
+    // A status request went to the module identified now: only then does a status answer
+    // keep (or bring back) the log-in. One that comes with no module known, or for the module
+    // before an identification (a closed editor's, a late one across a speed change), is
+    // a sign of life only.
+    bool m_statusAsked = false;
     bool m_inReceive = false;
     std::pair<QString, std::uint8_t> m_applied;  // version and GSM engine whose layout is applied
     std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)

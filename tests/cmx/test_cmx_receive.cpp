@@ -6,7 +6,17 @@
 #include "core/CommLog.h"
 #include "tests/devices/CmxModule.h"
 
-class CmxReceive : public LinkTest {};
+class CmxReceive : public LinkTest {
+protected:
+    // One tick of a logged-in session asks the identified module for its status; the countdown
+    // of a fresh identification drops the log-in, which the status answer then brings back.
+    static void AskStatus(TFormCMX4 &form)
+    {
+        form.LoggedIn = true;
+        form.Timer1Timer();
+        ASSERT_FALSE(form.LoggedIn);
+    }
+};
 
 TEST_F(CmxReceive, NoiseSplitJoinedBadThenGoodAndUnfinishedFrames)
 {
@@ -19,6 +29,7 @@ TEST_F(CmxReceive, NoiseSplitJoinedBadThenGoodAndUnfinishedFrames)
     Feed(QByteArray("\x11garbage") + TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
     EXPECT_EQ(form.ModuleVersion, QStringLiteral("4.09"));
     EXPECT_EQ(form.Countdown(), 5);
+    AskStatus(form);
 
     // A bad frame and a good one in one arrival: the bad one is dropped, the good one acts.
     QByteArray bad = TCmxModule::Frame(QByteArray::fromHex("81"));
@@ -84,6 +95,7 @@ TEST_P(CmxCutFrame, IsDroppedAndTheFrameAfterItActs)
     DeviceType = 244;
     Feed(TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
     ASSERT_EQ(form.ModuleVersion, QStringLiteral("4.09"));
+    AskStatus(form);
     const QByteArray stale = TCmxModule::Frame(QByteArray::fromHex("85000000"));
     const QByteArray good = TCmxModule::Frame(QByteArray::fromHex("85010203"));
     const QByteArray cut = stale.left(cutAt < 0 ? stale.size() + cutAt : cutAt);

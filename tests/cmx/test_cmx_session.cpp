@@ -1348,3 +1348,181 @@ TEST_F(CmxReadsUnderFocus, APasswordTypedInTwoPartsAroundAnIdentifyAnswerLogsIn)
     EXPECT_TRUE(WaitFor([&] { return module.LoginsAccepted >= 1 && f->LoggedIn; }, 15000));
     EXPECT_EQ(std::memcmp(PanelImage.data() + 756, "PASS12", 6), 0);
 }
+
+namespace {
+// The module late or silent for some ticks at one step of the session.
+enum class TFaultStep { Identify, LogIn, Read };
+enum class TFaultKind { Late, Silent };
+using FaultCase = std::tuple<const char *, TFaultStep, TFaultKind, int>;  // version, step, kind, ticks
+struct CmxLateOrSilent : CmxSession, ::testing::WithParamInterface<FaultCase> {
+    void TearDown() override
+    {
+        SetLogSink(nullptr);
+        CmxSession::TearDown();
+    }
+};
+
+const char *const kLinkFailure = "Centrala alarmowa nie odpowiada.";
+
+std::string FaultCaseName(const FaultCase &c)
+{
+    static const char *const steps[] = {"Identify", "LogIn", "Read"};
+    return std::string("v") + QString::fromLatin1(std::get<0>(c)).remove('.').toStdString() + "_" +
+           steps[int(std::get<1>(c))] + (std::get<2>(c) == TFaultKind::Late ? "_Late" : "_Silent") +
+           std::to_string(std::get<3>(c));
+}
+}
+
+// Whatever the ticks without an answer do (a request asked again, the speed hunted on the fourth,
+// the module forgotten, its late answers coming after that), the session ends with the module's data read whole; a read given up on the way
+// says so and leaves the images as they were, and nothing else is shown.
+TEST_P(CmxLateOrSilent, TheReadEndsWithTheModulesDataOrAMessage)
+{
+    const auto [version, step, kind, ticks] = GetParam();
+    module.Version = version;
+    module.AccessCode = module.Version.startsWith('4') ? QByteArray() : QByteArray("000000");
+    module.Baud = 4800;
+    auto arm = [&, kind = kind, ticks = ticks] {
+        if (kind == TFaultKind::Silent) {
+            module.DropCount = ticks;  // one request a tick
+        } else {
+            module.LateCount = 1;      // the requests asked meanwhile are answered behind it
+            module.LateMs = ticks * TFormCMX4::TickMs + TFormCMX4::TickMs / 2;
+        }
+    };
+    // Armed as the program asks: the first identification, the first log-in, block 5.
+    const QString line = step == TFaultStep::LogIn ? QStringLiteral("Tx : 24 30 31 ") : QStringLiteral("Rd : 50?");
+    bool armed = step == TFaultStep::Identify;
+    if (armed) arm();
+    SetLogSink([&](const QString &l) {
+        if (armed || !l.startsWith(line)) return;
+        armed = true;
+        arm();
+    });
+    for (int i = 0; i < 1024; ++i) module.Image[std::size_t(i)] = std::uint8_t((i * 11 + 5) & 0xFF);
+    Start();
+    ASSERT_NE(FormCMX4, nullptr);
+    const int blocks = Blocks();
+    const bool done = WaitFor([&] {
+        return FormCMX4 && FormCMX4->LoggedIn && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
+               !FormCMX4->EndPauseRunning() && TFormCMX4::DataVersion == QString::fromLatin1(module.Version) &&
+               ImageEqualsModule(blocks);
+    }, 20000);
+    SetLogSink(nullptr);
+    QString sent;
+    for (const auto &r : module.Requests) sent += QStringLiteral("%1@%2%3 ").arg(r.Code, 2, 16, QLatin1Char('0')).arg(r.Baud).arg(r.Answered ? "" : "-");
+    ASSERT_TRUE(armed);
+    ASSERT_TRUE(done) << "requests: " << sent.toStdString();
+    const int abandoned = int(LogLines().filter(QStringLiteral("read abandoned")).size());
+    if (abandoned > 0) {
+        EXPECT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    }
+    for (const QString &s : shown) EXPECT_EQ(s, QString::fromLatin1(kLinkFailure));
+    EXPECT_EQ(shown.isEmpty(), abandoned == 0) << "requests: " << sent.toStdString();
+    // Before the read no transfer runs that could be given up, whatever comes late.
+    if (step != TFaultStep::Read) {
+        EXPECT_EQ(abandoned, 0) << "requests: " << sent.toStdString();
+    }
+    EXPECT_EQ(BaudRates[ModuleBaudIndex], 4800);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CmxLateOrSilent,
+    ::testing::Combine(::testing::Values("4.09", "2.10", "1.09"),
+                       ::testing::Values(TFaultStep::Identify, TFaultStep::LogIn, TFaultStep::Read),
+                       ::testing::Values(TFaultKind::Late, TFaultKind::Silent), ::testing::Values(1, 2, 3, 5)),
+    [](const ::testing::TestParamInfo<FaultCase> &i) { return FaultCaseName(i.param); });
+
+namespace {
+// A status answer that comes late, for a module this session no longer knows.
+enum class TStaleWhere { ClosedEditor, SpeedChange };
+struct StaleCase {
+    const char *version;
+    std::uint8_t answer;  // 0x85 status or 0x8D extended status
+    TStaleWhere where;
+};
+struct CmxStaleStatus : CmxSession, ::testing::WithParamInterface<StaleCase> {
+    void TearDown() override
+    {
+        SetLogSink(nullptr);
+        CmxSession::TearDown();
+    }
+};
+}
+
+// The status answer of a closed editor reaching the next one, or of a module forgotten at a
+// speed change reaching the search: neither logs in, so the module found is logged in and
+// read, never polled with data it did not give.
+TEST_P(CmxStaleStatus, NeverTakesThePlaceOfTheLogInAndItsRead)
+{
+    const StaleCase c = GetParam();
+    const TStaleWhere where = c.where;
+    module.Version = c.version;
+    module.AccessCode = module.Version.startsWith('4') ? QByteArray() : QByteArray("000000");
+    module.Baud = 4800;
+    Start();
+    ASSERT_TRUE(ReadDone());
+    ASSERT_TRUE(ImageEqualsModule(Blocks()));
+    // Other data in the module: only a new read brings them.
+    for (int i = 0; i < 1024; ++i) module.Image[std::size_t(i)] = std::uint8_t((i * 13 + 101) & 0xFF);
+    if (module.Version.startsWith('4')) std::memset(module.Image.data() + 756, 0, 6);  // the password as logged in
+    const int logins = Count(0x01);
+    int from = 0;
+    if (where == TStaleWhere::ClosedEditor) {
+        // The answer to the closed editor's last status request comes once the next one has begun.
+        const QString line = QStringLiteral("Tx : 24 30 ") + QLatin1String(c.answer == 0x85 ? "35" : "44");
+        bool armed = false;
+        SetLogSink([&](const QString &l) {
+            if (armed || !l.startsWith(line)) return;
+            armed = true;
+            module.LateCount = 1;
+            module.LateMs = 3 * TFormCMX4::TickMs;
+        });
+        ASSERT_TRUE(WaitFor([&] { return armed && module.LateCount == 0; }, 5000));
+        SetLogSink(nullptr);
+        from = int(LogLines().size());
+        FormCMX4->close();
+        ASSERT_TRUE(WaitFor([] { return FormCMX4 == nullptr; }));
+        Start();
+        ASSERT_NE(FormCMX4, nullptr);
+        // The new command offers the data read for saving first.
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?")});
+        shown.clear();
+    } else {
+        // The module falls silent; as the hunt comes back to its speed, a status answer of the
+        // module as it was comes before the module answers again.
+        module.Silent = true;
+        ASSERT_TRUE(WaitFor([] { return ModuleBaudIndex != 4; }, 5000));
+        ASSERT_TRUE(WaitFor([] { return ModuleBaudIndex == 4; }, 10000));
+        from = int(LogLines().size());
+        QByteArray stale(c.answer == 0x85 ? 4 : 29, '\0');
+        stale[0] = char(c.answer);
+        pty.Write(TCmxModule::Frame(stale));
+        module.Silent = false;
+    }
+    SetLogSink(nullptr);
+    const bool done = WaitFor([&] {
+        return FormCMX4 && FormCMX4->LoggedIn && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
+               !FormCMX4->EndPauseRunning() && ImageEqualsModule(Blocks());
+    }, 20000);
+    QString sent;
+    for (const auto &r : module.Requests) sent += QStringLiteral("%1@%2%3 ").arg(r.Code, 2, 16, QLatin1Char('0')).arg(r.Baud).arg(r.Answered ? "" : "-");
+    ASSERT_TRUE(done) << "requests: " << sent.toStdString();
+    EXPECT_GT(Count(0x01), logins);
+    // The stale answer did reach a session that had not asked for it.
+    const QStringList log = LogLines().mid(from);
+    EXPECT_FALSE(log.filter(QStringLiteral("status not asked")).isEmpty()) << log.mid(0, 40).join('\n').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wheres, CmxStaleStatus,
+    ::testing::Values(StaleCase{"4.09", 0x85, TStaleWhere::ClosedEditor}, StaleCase{"4.09", 0x8D, TStaleWhere::ClosedEditor},
+                      StaleCase{"2.10", 0x85, TStaleWhere::ClosedEditor}, StaleCase{"1.09", 0x85, TStaleWhere::ClosedEditor},
+                      StaleCase{"4.09", 0x85, TStaleWhere::SpeedChange}, StaleCase{"4.09", 0x8D, TStaleWhere::SpeedChange},
+                      StaleCase{"2.10", 0x85, TStaleWhere::SpeedChange}, StaleCase{"1.09", 0x85, TStaleWhere::SpeedChange}),
+    [](const ::testing::TestParamInfo<StaleCase> &i) {
+        return std::string("v") + QString::fromLatin1(i.param.version).remove('.').toStdString() +
+               (i.param.answer == 0x8D ? "_Extended" : "_Status") +
+               (i.param.where == TStaleWhere::ClosedEditor ? "_ClosedEditor" : "_SpeedChange");
+    });

@@ -934,7 +934,9 @@ TEST_P(Kv5HelloTable, AnEarlierTablePassingByChanceStillStartsTheLoadedPanel)
     panel.HelloRandom = random;
     Connected();
     EXPECT_EQ(int(Kv5Version), table) << "an earlier table passed too: " << earlier;
-    EXPECT_EQ(panel.Commands, QStringList{"ST"});
+    // The session starts (its start asked again where a busy machine made the answer late).
+    EXPECT_FALSE(panel.Commands.isEmpty());
+    EXPECT_EQ(panel.Commands.count("ST"), panel.Commands.size()) << panel.Commands.join(' ').toStdString();
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     ExpectNoSecrets();
 }

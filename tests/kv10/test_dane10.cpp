@@ -1,4 +1,5 @@
 // KV-10 editor: window and tabs, options, inputs, partitions and outputs pages.
+#include "tests/common/UnshownCells.h"
 #include "tests/kv10/Dane10Fixture.h"
 #include "kv10/Dane10Shared.h"
 #include "tests/devices/Pty.h"
@@ -448,43 +449,12 @@ TEST_F(Dane10Test, OutputsShowingAndSelectingKeepTriggerInputs)
     EXPECT_EQ(PanelImage[72], 0);
 }
 
-// Cells holding bytes their editor's mask cannot show (a global time AC, a count of 200 under a
-// one-digit mask, a timer's AB:12): opened, typed into or not, and left by Escape, Tab or a
-// click on another control. Only the user's keys left by Tab or a click store; otherwise the
-// image is as read.
+// Cells holding bytes their editor's mask cannot show stay as read unless the user types.
 TEST_F(Dane10Test, CellsTheirMaskCannotShowStayAsReadUnlessTheUserTypes)
 {
     ASSERT_NO_FATAL_FAILURE(Open(6));
-    struct Cell {
-        const char *name;
-        TStringGrid *TFormDn::*grid;
-        int col, row, addr;
-        QByteArray bytes;
-    };
-    const Cell cells[] = {
-        {"entry time", &TFormDn::SG_T, 1, 0, kv10::GlobalTimeAddr(0), QByteArray("\xAC", 1)},
-        {"count of input 1", &TFormDn::SG_L, 1, 1, kv10::CounterAddr(1, 1), QByteArray("\xC8", 1)},
-        {"timer 1 on", &TFormDn::SG_TMR, 1, 1, kv10::TimerTimeAddr(1, 1), QByteArray("\xAB\x12", 2)},
-    };
     Page(form->TabSheetOpc);
     form->activateWindow();
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form; }));
-    for (const Cell &c : cells)
-        for (bool typed : {false, true})
-            for (ui::CellLeave how : {ui::CellLeave::Escape, ui::CellLeave::Tab, ui::CellLeave::ClickAway}) {
-                SCOPED_TRACE(::testing::Message() << c.name << (typed ? ", typed" : ", not typed") << ", left by " << ui::Name(how));
-                ASSERT_GE(c.addr, 0);
-                for (int i = 0; i < c.bytes.size(); ++i) PanelImage[c.addr + i] = std::uint8_t(c.bytes[i]);
-                form->ShowOptions();
-                const TPanelImage read = PanelImage;
-                TStringGrid *g = form->*c.grid;
-                // A click away lands in another grid of the page.
-                QWidget *elsewhere = (g == form->SG_L ? form->SG_T : form->SG_L)->viewport();
-                ui::OpenAndLeaveCell(g, c.col, c.row, typed, how, elsewhere);
-                if (HasFatalFailure()) return;
-                if (typed && how != ui::CellLeave::Escape)
-                    EXPECT_NE(QByteArray(reinterpret_cast<const char *>(PanelImage.data()) + c.addr, int(c.bytes.size())), c.bytes);
-                else
-                    EXPECT_TRUE(PanelImage == read);
-            }
+    ui::CheckCellsTheirMaskCannotShow(form);
 }

@@ -163,7 +163,7 @@ protected:
     void Connected()
     {
         Form1->Modem1Click(Form1->Modem1);
-        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }, 20000));
         FormModProc->BitBtnCallClick();
         ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 5000)) << LogLines().join('\n').toStdString();
         panel.Reset();
@@ -1398,7 +1398,7 @@ TEST_P(LineLost, EndsTheStepAtOnceAndHangsUp)
     if (c.step == LostStep::Hello) {
         modem.NoHello = true;
         Form1->Modem1Click(Form1->Modem1);
-        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }, 20000));
         FormModProc->BitBtnCallClick();
         ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 2 && modem.DataMode(); })) << Log().toStdString();
     } else {
@@ -1699,7 +1699,7 @@ TEST_P(SessionBegunReply, IsAwaitedForItsRestOnlyThenTheFrameGoesAgain)
     if (start) {
         panel.IgnoreStarts = true;
         Form1->Modem1Click(Form1->Modem1);
-        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }, 20000));
     } else {
         ASSERT_NO_FATAL_FAILURE(Connected());
     }

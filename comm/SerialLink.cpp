@@ -226,7 +226,15 @@ void TSerialPort::DropBeforeRequest(const char *when)
     const int ring = Available();
     DropAll();
     const int port = m_comm.Opened() ? m_comm.InQueueWithDriver() : 0;
-    if (port > 0) m_comm.PurgeRx();
+    if (port > 0) {
+        // Dropped unread, yet a lost carrier among them still ends the session.
+        if (CarrierTextIn(PortInput())) {
+            m_carrierText = true;
+            QueueCarrierCheck();
+        }
+        m_comm.PurgeRx();
+        m_droppedUnread += static_cast<std::uint64_t>(port);
+    }
     // Counted only: a reply may carry identifiers.
     if (ring + port > 0)
         LogLine(QStringLiteral("Rx: %1 bytes from before the request dropped %2").arg(ring + port).arg(QLatin1String(when)));
@@ -367,6 +375,8 @@ bool TSerialPort::OpenComm(TPortRecord &record)
         return false;
     }
     m_head = m_tail = 0;
+    m_rxLast.clear();
+    m_carrierText = false;
     Cts = true;
     SetParity(record.Parity);
     if (record.StopBits <= sb2_0) m_comm.SetStopbits(static_cast<TStopbits>(record.StopBits));
@@ -413,6 +423,8 @@ void TSerialPort::HangUp()
     }
     // The carrier our own hang-up dropped is no loss.
     m_carrierDropped = false;
+    m_carrierText = false;
+    m_rxLast.clear();
     m_carrier = m_comm.Carrier();
 }
 
@@ -479,16 +491,28 @@ void TSerialPort::CarrierChanged()
 
 void TSerialPort::QueueCarrierCheck()
 {
-    if (!m_carrierDropped || m_carrierCheckQueued) return;
+    if ((!m_carrierDropped && !m_carrierText) || m_carrierCheckQueued) return;
     // Taken once the current handler has returned; a dispatch or a pause that
     // is still running queues it again when it ends.
     m_carrierCheckQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_carrierCheckQueued = false;
-        if (!m_carrierDropped || m_dispatching || m_pausing || m_hangingUp) return;
-        m_carrierDropped = false;
-        EndOnCarrierLoss(QStringLiteral("DCD off"));
+        if ((!m_carrierDropped && !m_carrierText) || m_dispatching || m_pausing || m_hangingUp) return;
+        const bool text = m_carrierText;
+        m_carrierDropped = m_carrierText = false;
+        EndOnCarrierLoss(text ? QStringLiteral("RX NO CARRIER") : QStringLiteral("DCD off"));
     });
+}
+
+bool TSerialPort::CarrierTextIn(const QByteArray &bytes)
+{
+    static const QByteArray text = QByteArrayLiteral("NO CARRIER");
+    if (bytes.isEmpty()) return false;
+    const QByteArray seen = m_rxLast + bytes;
+    // A text found is taken once; the bytes kept are too few to hold it whole.
+    const bool found = seen.contains(text);
+    m_rxLast = found ? QByteArray() : seen.right(text.size() - 1);
+    return found;
 }
 
 bool TSerialPort::EndOnCarrierLoss(const QString &what)
@@ -598,11 +622,13 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
         }
         Append(reinterpret_cast<const std::uint8_t *>(buf.constData()), static_cast<int>(buf.size()));
         m_batch = buf;
+        // Looked for in what came, not in the ring: a handler may have taken the text's first part.
+        const bool carrierText = CarrierTextIn(buf);
 
         bool route7 = true;
         if (RequestWaiting()) {
             // Bytes before a request answer nothing of it; a lost carrier still counts.
-            if (FindPatternOffset(QByteArrayLiteral("NO CARRIER")) < 0 || !EndOnCarrierLoss(QStringLiteral("RX NO CARRIER")))
+            if (!carrierText || !EndOnCarrierLoss(QStringLiteral("RX NO CARRIER")))
                 DropBeforeRequest("while it waits");
             route7 = false;
         } else if (DeviceType == 225 && RouteActive(TLinkRoute::LiveLevels)) {
@@ -636,8 +662,7 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
                 Send(&bang, 1);
             }
         }
-        if (route7 && FindPatternOffset(QByteArrayLiteral("NO CARRIER")) >= 0 &&
-            EndOnCarrierLoss(QStringLiteral("RX NO CARRIER")))
+        if (route7 && carrierText && EndOnCarrierLoss(QStringLiteral("RX NO CARRIER")))
             route7 = false;
         if (route7) {
             if (CommState != modem_) {

@@ -28,6 +28,9 @@ public:
     bool InputWaiting() const;
     // Bytes put into the ring since the link was made; a mark for ArrivedSince.
     std::uint64_t Received() const { return m_received; }
+    // Bytes taken from the port since the link was made: those put into the ring
+    // and those dropped unread before a request.
+    std::uint64_t Taken() const { return m_received + m_droppedUnread; }
     // The bytes that came after the mark and are not yet taken, in order: those
     // in the ring, then those still in the port and its driver (what an answer
     // that has begun to arrive has brought so far). Bytes a handler has already
@@ -140,6 +143,9 @@ private:
     void DropBeforeRequest(const char *when);
     // A lost carrier (the modem's text or its DCD line) ends a watched session.
     bool EndOnCarrierLoss(const QString &what);
+    // The received bytes complete the modem's carrier-lost text, with the bytes
+    // received before them: the text counts however the reads cut it.
+    bool CarrierTextIn(const QByteArray &bytes);
     void CarrierChanged();
     void QueueCarrierCheck();
 
@@ -174,12 +180,15 @@ private:
     bool m_carrier = false;
     bool m_carrierDropped = false;
     bool m_carrierCheckQueued = false;
+    QByteArray m_rxLast;        // the newest bytes received, short of the carrier-lost text
+    bool m_carrierText = false; // that text was among bytes dropped unread
 
     // receive side
     CheckedArray<std::uint8_t, RxRingSize> m_ring{};
     std::uint16_t m_head = 0;
     std::uint16_t m_tail = 0;
     std::uint64_t m_received = 0;
+    std::uint64_t m_droppedUnread = 0;
     bool m_dispatching = false;
     bool m_pausing = false;
     bool m_redispatchQueued = false;

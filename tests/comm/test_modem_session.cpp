@@ -71,7 +71,8 @@ protected:
     void Init()
     {
         Form1->Modem1Click(Form1->Modem1);
-        ASSERT_TRUE(MemoHas("*** MODEM ZAINICJOWANY ***")) << Memo().toStdString();
+        // A state's wait: on a loaded machine a process's first window and port take seconds.
+        ASSERT_TRUE(MemoHas("*** MODEM ZAINICJOWANY ***", 20000)) << Memo().toStdString();
         EXPECT_EQ(CommState, modem_);
         EXPECT_EQ(ModemPhase, 2);
         EXPECT_EQ(FormModProc->SessionStep, 6);

@@ -163,7 +163,7 @@ protected:
     void Connected()
     {
         Form1->Modem1Click(Form1->Modem1);
-        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }, 20000));
         FormModProc->BitBtnCallClick();
         ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 5000)) << LogLines().join('\n').toStdString();
         panel.Reset();
@@ -1339,14 +1339,18 @@ INSTANTIATE_TEST_SUITE_P(Session, CarrierLostIdle,
 // a word more) hang up and leave the modem ready with "Rozłączono."; a transfer also says
 // the panel does not answer and keeps the data as before; the modem's port gone says so
 // once. Every step's own time-out is far beyond the wait: only the line can end it.
+// The modem's text may come in pieces, each read on its own, on a port without modem
+// lines (a pseudo-terminal): the pieces together end the step as the whole text does.
 namespace {
 enum class LostStep { Hello, Session, Read, EventRead, Write, Online };
 enum class LineLoss { NoCarrier, DcdOff, ModemOff, PortGone };
 struct LineLostCase {
-    const char *name;
+    std::string name;
     LostStep step;
     LineLoss loss;
+    QList<int> cuts{};  // "\r\nNO CARRIER\r\n" cut at these offsets
 };
+void PrintTo(const LineLostCase &c, std::ostream *os) { *os << c.name; }
 class LineLost : public ModemTransfer, public ::testing::WithParamInterface<LineLostCase> {
 protected:
     void TearDown() override
@@ -1367,6 +1371,7 @@ TEST_P(LineLost, EndsTheStepAtOnceAndHangsUp)
     // The port reads the stand-in's modem lines (a pseudo-terminal has none).
     if (lines) SerialPort->Comm().SetModemStatusSource([this] { return modem.Lines(); });
     modem.CarrierText = c.loss == LineLoss::NoCarrier;
+    modem.CarrierTextCuts = c.cuts;
     FormModProc->Times.ConnectWait = far;
     ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = far;
     const auto lose = [&] {
@@ -1393,7 +1398,7 @@ TEST_P(LineLost, EndsTheStepAtOnceAndHangsUp)
     if (c.step == LostStep::Hello) {
         modem.NoHello = true;
         Form1->Modem1Click(Form1->Modem1);
-        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }, 20000));
         FormModProc->BitBtnCallClick();
         ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 2 && modem.DataMode(); })) << Log().toStdString();
     } else {
@@ -1415,6 +1420,11 @@ TEST_P(LineLost, EndsTheStepAtOnceAndHangsUp)
     }
     if (c.step == LostStep::Online) Form1->TmrRsTout->setInterval(far);
     const TPanelImage image = PanelImage, ref = PanelImageRef;
+    // Where the port's count of bytes taken stands once it has taken each piece of the text.
+    const auto taken = std::make_shared<std::uint64_t>(0);
+    modem.OnCarrierPiece = [taken](const QByteArray &piece) {
+        *taken = SerialPort->Taken() + std::uint64_t(SerialPort->Comm().InQueueWithDriver() + piece.size());
+    };
     mark = pty.Received().size();
     switch (c.step) {
     case LostStep::Hello:
@@ -1440,6 +1450,23 @@ TEST_P(LineLost, EndsTheStepAtOnceAndHangsUp)
         lose();
         break;
     }
+    // Each piece of the text is taken by the port (read, or dropped unread before a
+    // request) before the next goes out; a part of the text ends nothing, the whole
+    // text hangs up (its line end then comes behind).
+    const auto hungUp = [&] { return pty.Received().mid(mark).contains("ATH\r"); };
+    for (qsizetype k = 0; k < c.cuts.size(); ++k) {
+        ASSERT_TRUE(WaitFor([&] {
+            return modem.PieceHeld() && *taken > 0 && (SerialPort->Taken() >= *taken || hungUp()) && !SerialPort->Dispatching();
+        }, 10000))
+            << k << ' ' << modem.CarrierTextOut().toStdString() << Log().toStdString();
+        if (!modem.CarrierTextOut().contains("NO CARRIER")) {
+            ASSERT_FALSE(hungUp()) << "ended by " << modem.CarrierTextOut().toStdString();
+        } else if (hungUp()) {
+            break;
+        }
+        modem.WriteHeldPiece();
+    }
+    while (modem.PieceHeld()) modem.WriteHeldPiece();
     const QStringList before = FormModProc->Memo1->Lines().List();
     if (c.loss == LineLoss::PortGone) {
         ASSERT_TRUE(WaitFor([&] { return FormModProc->Caption() == QStringLiteral("Modem odłączony") && !shown.isEmpty(); },
@@ -1505,7 +1532,28 @@ INSTANTIATE_TEST_SUITE_P(
                       LineLostCase{"OnlineDcdOff", LostStep::Online, LineLoss::DcdOff},
                       LineLostCase{"OnlineModemOff", LostStep::Online, LineLoss::ModemOff},
                       LineLostCase{"OnlinePortGone", LostStep::Online, LineLoss::PortGone}),
-    [](const auto &i) { return std::string(i.param.name); });
+    [](const auto &i) { return i.param.name; });
+
+// Every step × the text cut: after its first letter, in the middle, before its last
+// letter, in three pieces, a byte at a time. The whole text is the Steps cases' NoCarrier.
+namespace {
+std::vector<LineLostCase> SplitTextCases()
+{
+    static const std::pair<const char *, LostStep> steps[] = {
+        {"Hello", LostStep::Hello}, {"Session", LostStep::Session}, {"Read", LostStep::Read},
+        {"EventRead", LostStep::EventRead}, {"Write", LostStep::Write}, {"Online", LostStep::Online}};
+    const std::pair<const char *, QList<int>> cuts[] = {
+        {"AfterN", {3}}, {"NoCarRier", {8}}, {"BeforeLastR", {11}}, {"ThreePieces", {6, 9}},
+        {"ByteByByte", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}};
+    std::vector<LineLostCase> cases;
+    for (const auto &[step, kind] : steps)
+        for (const auto &[cut, at] : cuts) cases.push_back({std::string(step) + "Cut" + cut, kind, LineLoss::NoCarrier, at});
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(SplitText, LineLost, ::testing::ValuesIn(SplitTextCases()),
+                         [](const auto &i) { return i.param.name; });
 
 // The modem's device goes away during a read: the read ends with the data as before,
 // the port's loss is said once, and the modem window says the modem is gone.
@@ -1651,7 +1699,7 @@ TEST_P(SessionBegunReply, IsAwaitedForItsRestOnlyThenTheFrameGoesAgain)
     if (start) {
         panel.IgnoreStarts = true;
         Form1->Modem1Click(Form1->Modem1);
-        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }, 20000));
     } else {
         ASSERT_NO_FATAL_FAILURE(Connected());
     }

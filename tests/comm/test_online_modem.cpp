@@ -60,7 +60,7 @@ protected:
     void Connected()
     {
         Form1->Modem1Click(Form1->Modem1);
-        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }));
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }, 20000));
         FormModProc->BitBtnCallClick();
         ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 5000)) << Log().toStdString();
         panel.Reset();

@@ -39,7 +39,33 @@ void TAtModem::DropCarrier()
     m_data = false;
     if (m_panel) m_panel->Reset();
     m_line.clear();
-    if (CarrierText) m_pty.Write("\r\nNO CARRIER\r\n");
+    if (!CarrierText) return;
+    const QByteArray text("\r\nNO CARRIER\r\n");
+    m_held.clear();
+    m_textOut.clear();
+    int from = 0;
+    for (int cut : CarrierTextCuts) {
+        m_held << text.mid(from, cut - from);
+        from = cut;
+    }
+    m_held << text.mid(from);
+    WriteHeldPiece();
+}
+
+void TAtModem::Say(const QByteArray &text)
+{
+    // Behind the carrier text still held: the modem's texts never come between its pieces.
+    if (!m_held.isEmpty()) m_held.last() += text;
+    else m_pty.Write(text);
+}
+
+void TAtModem::WriteHeldPiece()
+{
+    if (m_held.isEmpty()) return;
+    const QByteArray piece = m_held.takeFirst();
+    if (OnCarrierPiece) OnCarrierPiece(piece);
+    m_textOut += piece;
+    m_pty.Write(piece);
 }
 
 void TAtModem::PowerOff()
@@ -77,7 +103,7 @@ void TAtModem::Input(const QByteArray &bytes)
         if (c == '\r') {
             const QByteArray line = m_line.trimmed();
             m_line.clear();
-            if (Echo && !line.isEmpty()) m_pty.Write(line + '\r');
+            if (Echo && !line.isEmpty()) Say(line + '\r');
             if (!line.isEmpty()) Command(line);
             if (m_data) return;
         } else if (c != '\n') {
@@ -93,14 +119,14 @@ void TAtModem::Command(const QByteArray &line)
     Times << m_clock.elapsed();
     if (Silent) return;
     if (n == ErrorAt) {
-        m_pty.Write("\r\nERROR\r\n");
+        Say("\r\nERROR\r\n");
         return;
     }
     const QByteArray up = line.toUpper();
     if (up.startsWith("ATH")) {
         ++Hangups;
-        if (HangUpAnswerDelayMs > 0) QTimer::singleShot(HangUpAnswerDelayMs, this, [this] { m_pty.Write("\r\nOK\r\n"); });
-        else m_pty.Write("\r\nOK\r\n");
+        if (HangUpAnswerDelayMs > 0) QTimer::singleShot(HangUpAnswerDelayMs, this, [this] { Say("\r\nOK\r\n"); });
+        else Say("\r\nOK\r\n");
         return;
     }
     if (up.startsWith("ATA") || up.startsWith("ATDR")) {
@@ -110,15 +136,15 @@ void TAtModem::Command(const QByteArray &line)
     }
     if (up.startsWith("ATM") && up.contains("D")) {
         if (up.endsWith(';')) {
-            if (RingWhileDialing) m_pty.Write("\r\nRING\r\n");
-            if (!NoDialAnswer) m_pty.Write("\r\nOK\r\n");
+            if (RingWhileDialing) Say("\r\nRING\r\n");
+            if (!NoDialAnswer) Say("\r\nOK\r\n");
         } else {
             ++FarEndRings;  // the first call of a double call: the panel counts the rings
-            if (RingWhileDialing) m_pty.Write("\r\nRING\r\n");
+            if (RingWhileDialing) Say("\r\nRING\r\n");
         }
         return;
     }
-    m_pty.Write("\r\nOK\r\n");
+    Say("\r\nOK\r\n");
 }
 
 void TAtModem::Connect()

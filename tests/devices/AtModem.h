@@ -4,10 +4,12 @@
 // to a panel, incoming calls as RING bursts, ATH in data mode too. Faults:
 // ERROR at a command, silence, a dial-failure text, CONNECT split before its
 // CR, CONNECT and the hello in one write, RING while we dial, no hello, the
-// carrier lost in data mode ("NO CARRIER" and/or the DCD line, back to command
-// mode), the echo of commands, an answer or a dial that nothing follows. A pseudo-terminal has no modem lines: Lines() is what the port's status
-// source reports (CTS and DSR on, DCD on while connected).
+// carrier lost in data mode ("NO CARRIER", whole or in pieces, and/or the DCD
+// line, back to command mode), the echo of commands, an answer or a dial that
+// nothing follows. A pseudo-terminal has no modem lines: Lines() is what the
+// port's status source reports (CTS and DSR on, DCD on while connected).
 #pragma once
+#include <functional>
 #include <optional>
 #include <QElapsedTimer>
 #include <QObject>
@@ -45,6 +47,15 @@ public:
     int OffAtRun = -1;
     // A lost carrier says "NO CARRIER" (false: only the DCD line drops, as with quiet results).
     bool CarrierText = true;
+    // That text with its line ends cut at these offsets (ascending, within it): the
+    // first piece goes out with the drop, each further one at WriteHeldPiece.
+    QList<int> CarrierTextCuts;
+    bool PieceHeld() const { return !m_held.isEmpty(); }
+    void WriteHeldPiece();
+    // Called with each piece just before it goes out.
+    std::function<void(const QByteArray &)> OnCarrierPiece;
+    // What has gone out of the text so far.
+    const QByteArray &CarrierTextOut() const { return m_textOut; }
 
     QStringList Commands;      // every command line, e.g. "ATZ"
     QList<qint64> Times;       // ms since creation at each command
@@ -67,9 +78,12 @@ private:
     void Input(const QByteArray &bytes);
     void Command(const QByteArray &line);
     void Connect();
+    void Say(const QByteArray &text);  // a text of the modem's own (an answer, an echo)
     TPty &m_pty;
     TPanelSession *m_panel;
     QByteArray m_line;
+    QList<QByteArray> m_held;  // pieces of the carrier text still to go
+    QByteArray m_textOut;
     bool m_data = false;
     bool m_off = false;
     QElapsedTimer m_clock;

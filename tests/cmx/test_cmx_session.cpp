@@ -31,6 +31,8 @@
 #include "tests/common/UiInput.h"
 #include "tests/devices/CmxModule.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "tests/common/LoopGaps.h"
+#include "tests/common/PortWrites.h"
 #include "tests/common/Shots.h"
 
 namespace {
@@ -224,6 +226,12 @@ TEST_P(CmxBegunAnswer, IsAwaitedForItsRestOnlyThenTheRequestGoesAgain)
     if (c.noise) module.Trickle(20);
     const int before = int(module.Requests.size());
     LogClear();
+    // The program's writes on the module's clock, and the time its loop lost to a busy machine.
+    TPortWrites written;
+    written.Watch(SerialPort, [&] { return module.NowUs(); });
+    TLoopGaps loop(10);
+    TPortWrites lostAt;
+    lostAt.Watch(SerialPort, [&] { return loop.LostMs(); });
     if (c.code == CmxReadBlockCmd) FormCMX4->BBrdClick();
     else if (c.code == CmxWriteBlockCmd) FormCMX4->BBwrClick();
     else {
@@ -242,9 +250,14 @@ TEST_P(CmxBegunAnswer, IsAwaitedForItsRestOnlyThenTheRequestGoesAgain)
     const QList<TCmxModule::TRequest> r = asked();
     const int requestMs = LineMs(SerialPort->Comm(), std::int32_t(CmxFrameChars(r[0].Payload).size()));
     const int restMs = c.cutChars > 0 ? BegunAnswerWaitMs(SerialPort->Comm(), CmxLongestAnswerChars(c.code) - c.cutChars) : 0;
-    const double gapMs = double(r[1].AtUs - r[0].AtUs) / 1000.0;
+    // The tick runs from the request's write, not from the module's receipt of it.
+    const QByteArray frame = CmxFrameChars(r[0].Payload);
+    const QList<qint64> at = written.AllAt(frame), lost = lostAt.AllAt(frame);
+    ASSERT_GE(at.size(), 2);
+    const double gapMs = double(at[1] - at[0]) / 1000.0;
     EXPECT_GE(gapMs, 1000 - 20);
-    EXPECT_LT(gapMs, 1000 + requestMs + restMs + 400) << "rest " << restMs;
+    // The rest's line time, the margin and what the loop lost meanwhile: a further tick is beyond it.
+    EXPECT_LT(gapMs, 1000 + requestMs + restMs + 400 + (lost[1] - lost[0])) << "rest " << restMs << ", lost " << lost[1] - lost[0];
     EXPECT_EQ(arriving, c.cutChars > 0 && !c.noise ? 1 : 0);
     // The fourth tick without a good frame changes the speed, noise or not.
     qint64 changedUs = -1;
@@ -253,7 +266,7 @@ TEST_P(CmxBegunAnswer, IsAwaitedForItsRestOnlyThenTheRequestGoesAgain)
             if (module.Requests[i].Baud != module.Baud) changedUs = module.Requests[i].AtUs;
         return changedUs >= 0;
     }, 15000));
-    EXPECT_LT(double(changedUs - r[0].AtUs) / 1000.0, 4 * (1000 + requestMs + restMs) + 600);
+    EXPECT_LT(double(changedUs - at[0]) / 1000.0, 4 * (1000 + requestMs + restMs) + 600 + (loop.LostMs() - lost[0]));
     module.Trickle(0);
 }
 

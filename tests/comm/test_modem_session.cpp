@@ -26,6 +26,7 @@
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
 #include "tests/comm/SessionFixture.h"
+#include "tests/common/PortWrites.h"
 #include "tests/common/Shots.h"
 
 namespace {
@@ -50,18 +51,9 @@ protected:
         PanelImage[pv::ee_swtch2.a] &= 0xFE;
         PanelPhone = "0D12";
         Form1->Tag = 0;  // the RS-232 port's first opening happened long ago
-        // The program's own writes, on the stand-in's clock: a wait's interval starts at
-        // its command's write, which the stand-in may read late on a loaded machine.
-        QObject::connect(SerialPort, &TSerialPort::Written, &recorder,
-                         [this](const QByteArray &b) { writes.append({b, modem.Elapsed()}); });
+        written.Watch(SerialPort, [this] { return modem.Elapsed(); });
     }
-    // When the program last wrote a frame holding the bytes, -1 when never.
-    qint64 WrittenAt(const QByteArray &bytes) const
-    {
-        for (auto w = writes.crbegin(); w != writes.crend(); ++w)
-            if (w->first.contains(bytes)) return w->second;
-        return -1;
-    }
+    qint64 WrittenAt(const QByteArray &bytes) const { return written.LastAt(bytes); }
     bool MemoHas(const QString &line, int ms = 4000)
     {
         return WaitFor([&] { return FormModProc->Memo1->Lines().List().contains(line); }, ms);
@@ -124,8 +116,7 @@ protected:
         AddDataFileIndexEntry(DataFileIndex, path);
     }
     TAtModem modem{pty, &panel};
-    QObject recorder;
-    QList<std::pair<QByteArray, qint64>> writes;
+    TPortWrites written;  // on the modem stand-in's clock
 };
 }  // namespace
 

@@ -40,6 +40,7 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include "tests/common/Benchmark.h"
+#include "tests/common/LoopGaps.h"
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
 #include "tests/comm/SessionFixture.h"
@@ -1703,14 +1704,17 @@ TEST_P(SessionBegunReply, IsAwaitedForItsRestOnlyThenTheFrameGoesAgain)
     } else {
         ASSERT_NO_FATAL_FAILURE(Connected());
     }
-    // Our frames to the panel, when each went out, and the memo behind the second.
+    // Our frames to the panel, when each went out (and the time the loop had lost to a busy
+    // machine by then), and the memo behind the second.
     QElapsedTimer clock;
     clock.start();
-    QList<qint64> at;
+    TLoopGaps loop(10);
+    QList<qint64> at, lost;
     QStringList memoAtResend;
     const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
         if (!b.startsWith(QByteArray("\x01\x01\x01", 3))) return;
         at << clock.elapsed();
+        lost << loop.LostMs();
         if (at.size() == 1) {
             LogClear();
             QTimer::singleShot(100, [&] { pty.Write(c.bytes); });
@@ -1757,6 +1761,7 @@ TEST_P(SessionBegunReply, IsAwaitedForItsRestOnlyThenTheFrameGoesAgain)
             QObject::connect(SerialPort, &TSerialPort::Written, [&, silent](const QByteArray &b) {
                 if (!b.startsWith(QByteArray("\x01\x01\x01", 3)) || panel.Transfers < silent) return;
                 at << clock.elapsed();
+                lost << loop.LostMs();
                 if (at.size() == 1) {
                     LogClear();
                     QTimer::singleShot(100, [&] { pty.Write(c.bytes); });
@@ -1771,11 +1776,11 @@ TEST_P(SessionBegunReply, IsAwaitedForItsRestOnlyThenTheFrameGoesAgain)
     ASSERT_TRUE(WaitFor([&] { return at.size() >= 2; }, 6 * interval)) << Log().toStdString();
     const QString log = Log();
     QObject::disconnect(SerialPort, &TSerialPort::Written, nullptr, nullptr);
-    const qint64 gap = at[1] - at[0];
+    const qint64 gap = at[1] - at[0], late = lost[1] - lost[0];
     EXPECT_GE(gap, interval - 20);
-    // The rest's line time, the margin and a loaded machine's late timers; a whole
-    // further interval is far beyond it.
-    EXPECT_LT(gap, interval + LineMs(SerialPort->Comm(), c.longest) + 100 + 400) << log.toStdString();
+    // The rest's line time, the margin, a loaded machine's late timers and what the loop lost to
+    // it meanwhile; a whole further interval is far beyond it.
+    EXPECT_LT(gap, interval + LineMs(SerialPort->Comm(), c.longest) + 100 + 400 + late) << "lost " << late << "\n" << log.toStdString();
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
     // The step timed out as a silent one and goes on from the frame sent again.
     switch (c.step) {

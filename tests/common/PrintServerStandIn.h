@@ -7,6 +7,7 @@
 // the default printer, a printer's attributes, a job), read and written with
 // the client library.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 #include <QByteArray>
 #include <QString>
+#include "tests/common/LoopGaps.h"
 
 enum class TServerKind { Silent, Drops, Slow, ListsThenSilent, Refuses, Accepts };
 
@@ -71,6 +73,31 @@ public:
     {
         std::lock_guard l(m_mutex);
         return m_jobs;
+    }
+    // The spans for which the stand-in held a request: from its coming to its answer or the
+    // line's end (one not ended yet ends now).
+    using TClock = std::chrono::steady_clock;
+    using THold = std::pair<TClock::time_point, TClock::time_point>;
+    std::vector<THold> Holds() const
+    {
+        std::lock_guard l(m_mutex);
+        std::vector<THold> h = m_holds;
+        for (THold &one : h)
+            if (one.second == TClock::time_point::max()) one.second = TClock::now();
+        return h;
+    }
+    // A request is held now.
+    bool Holding() const
+    {
+        std::lock_guard l(m_mutex);
+        return std::any_of(m_holds.begin(), m_holds.end(), [](const THold &h) { return h.second == TClock::time_point::max(); });
+    }
+    qint64 LongestHoldMs() const
+    {
+        qint64 longest = 0;
+        for (const THold &h : Holds())
+            longest = std::max<qint64>(longest, std::chrono::duration_cast<std::chrono::milliseconds>(h.second - h.first).count());
+        return longest;
     }
     // Its printers: the first is the default one, the second is stopped.
     static constexpr const char *DefaultPrinter = "Biuro";
@@ -152,10 +179,36 @@ private:
 
     bool Silent() const { return m_kind == TServerKind::Silent || m_kind == TServerKind::Drops || (m_kind == TServerKind::ListsThenSilent && m_answered >= 2); }
 
+    // The connection's request held from Hold() on until Release() or the connection's end.
+    class THeld {
+    public:
+        explicit THeld(TIppPrintServer &s) : m_s(s) {}
+        ~THeld() { Release(); }
+        void Hold()
+        {
+            if (m_at >= 0) return;
+            std::lock_guard l(m_s.m_mutex);
+            m_at = m_s.m_holds.size();
+            m_s.m_holds.push_back({TClock::now(), TClock::time_point::max()});
+        }
+        void Release()
+        {
+            if (m_at < 0) return;
+            std::lock_guard l(m_s.m_mutex);
+            m_s.m_holds[size_t(m_at)].second = TClock::now();
+            m_at = -1;
+        }
+
+    private:
+        TIppPrintServer &m_s;
+        qint64 m_at = -1;
+    };
+
     void Serve(int c)
     {
         const auto since = std::chrono::steady_clock::now();
         std::string buf;
+        THeld held(*this);
         while (!m_stop) {
             if (m_kind == TServerKind::Drops && std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(m_delayMs)) return;
             if (Silent()) {
@@ -164,12 +217,14 @@ private:
                 if (::poll(&p, 1, 20) > 0) {
                     char sink[4096];
                     if (::read(c, sink, sizeof sink) <= 0) return;
+                    held.Hold();
                 }
                 continue;
             }
             size_t headEnd;
             while ((headEnd = buf.find("\r\n\r\n")) == std::string::npos)
                 if (!ReadMore(c, buf)) return;
+            held.Hold();
             const std::string head = buf.substr(0, headEnd + 2);
             buf.erase(0, headEnd + 4);
             if (Header(head, "expect").rfind("100", 0) == 0 && !SendAll(c, "HTTP/1.1 100 Continue\r\n\r\n")) return;
@@ -199,6 +254,7 @@ private:
             const std::string http = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
                                      std::to_string(answer.size()) + "\r\n\r\n" + answer;
             if (!SendAll(c, http)) return;
+            held.Release();
             ++m_answered;
         }
     }
@@ -296,6 +352,7 @@ private:
     std::atomic<int> m_answered{0};
     mutable std::mutex m_mutex;
     std::vector<TReceivedJob> m_jobs;
+    std::vector<THold> m_holds;
     std::vector<std::thread> m_conns;  // of the listening thread only
     std::thread m_thread;
 };
@@ -308,6 +365,16 @@ public:
     {
     }
 };
+
+// The stand-in's holds of at least minMs, while the gauge lived, through which the event loop
+// never turned: a loop that waits on the server stands still through the whole of one; a machine
+// busy with other work only makes some turns late.
+inline int HoldsStoodThrough(const TIppPrintServer &server, const TLoopGaps &gaps, int minMs)
+{
+    int n = 0;
+    for (const TIppPrintServer::THold &h : server.Holds()) n += gaps.StoodThrough(h.first, h.second, minMs);
+    return n;
+}
 
 // CUPS_SERVER set while it lives (programs started meanwhile inherit it).
 class TPrintServerEnv {

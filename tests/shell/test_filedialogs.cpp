@@ -31,7 +31,7 @@
 #include "tests/common/Benchmark.h"
 #include "tests/common/FileDialogWatch.h"
 #include "tests/common/UiInput.h"
-#include "tests/shell/LoopGaps.h"
+#include "tests/common/LoopGaps.h"
 #include "tests/shell/ShellTestUtil.h"
 
 namespace {

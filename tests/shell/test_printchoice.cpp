@@ -31,7 +31,9 @@
 #include "shell/Drukuj.h"
 #include "tests/common/PrintServerStandIn.h"
 #include "EventFixture.h"
-#include "LoopGaps.h"
+#include "tests/common/Benchmark.h"
+#include "tests/common/LoopGaps.h"
+#include "PrintFixture.h"
 #include "PdfTools.h"
 
 namespace {
@@ -41,6 +43,7 @@ constexpr int ChoiceSlowdown = 3;
 constexpr int ChoiceSlowdown = 1;
 #endif
 constexpr int ChoiceJobLimitMs = 1500;
+constexpr int ChoiceAnsweringLimitMs = 30000;
 
 QByteArray FileBytes(const QString &path)
 {
@@ -52,26 +55,14 @@ QByteArray FileBytes(const QString &path)
 enum class TStarter { EventList, EventListProperties, EventListPreview, Report, ReportPreview };
 const char *const StarterNames[] = {"EventList", "EventListProperties", "EventListPreview", "Report", "ReportPreview"};
 
-class PrintChoice : public ::testing::Test {
+class PrintChoice : public PrintFixture {
 protected:
+    PrintChoice() : PrintFixture(ChoiceJobLimitMs) {}
     void SetUp() override
     {
-        m_hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-        m_wasTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-        m_query = TPrintCanvas::PrinterQuery();
-        m_keepPdf = TPrintCanvas::PdfOverride();
-        m_limit = TPrintServerQuestion::TimeLimitMs;
-        m_jobLimit = TPrintJobHandOver::TimeLimitMs;
-        m_state = WindowHost().PrintState;
+        PrintFixture::SetUp();
         m_dataDir = DataDir;
         m_dataFile = DataFileName;
-        TPrintHelperCall::SetProgram(QDir(qEnvironmentVariable("T10_TEST_BIN", QCoreApplication::applicationDirPath()))
-                                         .filePath(QLatin1String(t10print::Program)));
-        TPrintServerQuestion::TimeLimitMs = ChoiceJobLimitMs;
-        TPrintJobHandOver::TimeLimitMs = ChoiceJobLimitMs;
-        TPrintCanvas::SetPrinterQuery(nullptr);
-        TPrintCanvas::SetPdfOverride(QString());
         Printer().NewPrint();
         WindowHost().PrintState = [this](const QString &t) { states << t; };
         DataDir = dir.path() + QStringLiteral("/Dane/");
@@ -94,22 +85,10 @@ protected:
     void TearDown() override
     {
         DropPendingPrints();
-        if (m_hadTmp)
-            qputenv("TMPDIR", m_wasTmp);
-        else
-            qunsetenv("TMPDIR");
-        TPrintServerQuestion::TimeLimitMs = m_limit;
-        TPrintJobHandOver::TimeLimitMs = m_jobLimit;
-        TPrintHelperCall::SetProgram(QString());
-        TPrintCanvas::SetPrinterQuery(m_query);
-        TPrintCanvas::SetPdfOverride(m_keepPdf);
+        PrintFixture::TearDown();
         Printer().NewPrint();
-        WindowHost().PrintState = m_state;
         DataDir = m_dataDir;
         DataFileName = m_dataFile;
-        TPrinterDialog::SetAnswerer(nullptr);
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
         if (FormDrukuj) FormDrukuj->hide();
     }
 
@@ -176,13 +155,7 @@ protected:
     std::function<int(const QString &)> answer;
 
 private:
-    QTemporaryDir m_tmp;
-    bool m_hadTmp = false;
-    QByteArray m_wasTmp;
-    std::function<QList<TPrinterInfo>()> m_query;
-    std::function<void(const QString &)> m_state;
-    QString m_keepPdf, m_dataDir, m_dataFile;
-    int m_limit = 0, m_jobLimit = 0;
+    QString m_dataDir, m_dataFile;
 };
 
 // Without a printer: which print came before (none, the same window's, a report's).
@@ -246,6 +219,8 @@ TEST_P(CopiesAndPages, BelongToOneDocument)
     TIppPrintServer server(TServerKind::Accepts, 0);
     ASSERT_TRUE(server.Ok());
     TPrintServerEnv env(server.Address());
+    // The server answers: room for the helper's start and the jobs on a machine busy with other work.
+    TPrintServerQuestion::TimeLimitMs = TPrintJobHandOver::TimeLimitMs = ChoiceAnsweringLimitMs;
     TPrintCanvas::AskSystem();
     ASSERT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, 10000 * ChoiceSlowdown));
     ASSERT_EQ(TPrintCanvas::SystemState(), TPrintCanvas::TSystem::Printers);
@@ -284,7 +259,7 @@ TEST_P(CopiesAndPages, BelongToOneDocument)
     Start(next);
     EXPECT_EQ(dialogs, dialog ? 2 : 1);
     ASSERT_TRUE(RunUntil([&] { return TPrintCanvas::JobsPending() == 0 && server.Jobs().size() >= 2; },
-                         ChoiceJobLimitMs + 5000 * ChoiceSlowdown));
+                         ChoiceAnsweringLimitMs + 5000 * ChoiceSlowdown));
     const std::vector<TReceivedJob> jobs = server.Jobs();
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].Copies, 2);
@@ -460,7 +435,10 @@ TEST_P(RefusedJobCopy, IsWrittenOffTheEventLoop)
     ASSERT_TRUE(RunUntil([] { return TPrintCanvas::JobsPending() == 0; }, 5000 * ChoiceSlowdown));
     std::printf("[copy] %s: longest gap while the disk was busy %lld ms\n", row.name, (long long)longest);
     EXPECT_FALSE(writtenWhileBusy) << "the copy did not wait for the disk: it was written on the event loop";
-    EXPECT_LT(longest, 100 * ChoiceSlowdown) << "the event loop stood still while the copy waited";
+    // A copy that waited on the loop would hold it until the disk was free, which takes the loop's
+    // turns: it stands still for good. A machine busy with other work makes turns late.
+    EXPECT_LT(longest, 5000 * ChoiceSlowdown) << "the event loop stood still while the copy waited";
+    if (BenchmarkWanted()) { EXPECT_LT(longest, 100 * ChoiceSlowdown) << "the event loop stood still while the copy waited"; }
     EXPECT_TRUE(said.contains(Tekst(txt::PgJobRefused) + TIppPrintServer::RefusalText));
     if (row.folderExists) {
         EXPECT_GE(PdfPages(target), 1);

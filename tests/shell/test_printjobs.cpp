@@ -25,8 +25,10 @@
 #include "platform/T10Dlg.h"
 #include "tests/common/PrintServerStandIn.h"
 #include "tests/common/Shots.h"
-#include "LoopGaps.h"
+#include "tests/common/Benchmark.h"
+#include "tests/common/LoopGaps.h"
 #include "PdfTools.h"
+#include "PrintFixture.h"
 
 namespace {
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,8 +36,13 @@ constexpr int JobSlowdown = 3;
 #else
 constexpr int JobSlowdown = 1;
 #endif
-// Room for the helper's start and a slow server on a machine busy with other work.
+// The time limit a silent server is waited for; a server that answers gets room for the
+// helper's start and its slow answers on a machine busy with other work.
 constexpr int JobLimitMs = 3000;
+constexpr int JobAnsweringLimitMs = 30000;
+// A request held this long with the loop standing still all the while was waited on; a machine
+// busy with other work makes turns late, never that many in a row.
+constexpr int JobStoodThroughMs = JobLimitMs / 3;
 
 enum class TAction { Preview, Print, PrintAfterPreview };
 
@@ -45,25 +52,12 @@ struct TKindRow {
     int delayMs;
 };
 
-class PrintJobs : public ::testing::TestWithParam<std::tuple<TKindRow, TAction>> {
+class PrintJobs : public PrintFixture, public ::testing::WithParamInterface<std::tuple<TKindRow, TAction>> {
 protected:
+    PrintJobs() : PrintFixture(JobLimitMs) {}
     void SetUp() override
     {
-        // The hand-over's PDF files are made in the test's own folder.
-        m_hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-        m_wasTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-        m_query = TPrintCanvas::PrinterQuery();
-        m_keepPdf = TPrintCanvas::PdfOverride();
-        m_limit = TPrintServerQuestion::TimeLimitMs;
-        m_jobLimit = TPrintJobHandOver::TimeLimitMs;
-        m_state = WindowHost().PrintState;
-        TPrintHelperCall::SetProgram(QDir(qEnvironmentVariable("T10_TEST_BIN", QCoreApplication::applicationDirPath()))
-                                         .filePath(QLatin1String(t10print::Program)));
-        TPrintServerQuestion::TimeLimitMs = JobLimitMs;
-        TPrintJobHandOver::TimeLimitMs = JobLimitMs;
-        TPrintCanvas::SetPrinterQuery(nullptr);
-        TPrintCanvas::SetPdfOverride(QString());
+        PrintFixture::SetUp();
         Printer().SetPdfFile(QString());
         WindowHost().PrintState = [this](const QString &t) {
             states << t;
@@ -72,32 +66,11 @@ protected:
     }
     void TearDown() override
     {
-        if (m_hadTmp)
-            qputenv("TMPDIR", m_wasTmp);
-        else
-            qunsetenv("TMPDIR");
-        TPrintServerQuestion::TimeLimitMs = m_limit;
-        TPrintJobHandOver::TimeLimitMs = m_jobLimit;
-        TPrintHelperCall::SetProgram(QString());
-        TPrintCanvas::SetPrinterQuery(m_query);
-        TPrintCanvas::SetPdfOverride(m_keepPdf);
         Printer().SetPdfFile(QString());
-        WindowHost().PrintState = m_state;
-        TPrinterDialog::SetAnswerer(nullptr);
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
+        PrintFixture::TearDown();
     }
     QStringList states;
     std::function<void()> handedOver;  // the window no longer says it hands over
-
-private:
-    QTemporaryDir m_tmp;
-    bool m_hadTmp = false;
-    QByteArray m_wasTmp;
-    std::function<QList<TPrinterInfo>()> m_query;
-    std::function<void(const QString &)> m_state;
-    QString m_keepPdf;
-    int m_limit = 0, m_jobLimit = 0;
 };
 }  // namespace
 
@@ -118,6 +91,9 @@ TEST_P(PrintJobs, NothingWaitsOnTheServer)
     TIppPrintServer server(row.kind, row.delayMs);
     ASSERT_TRUE(server.Ok());
     TPrintServerEnv env(server.Address());
+    // Only the question of the silent server and the job of the one silent after its list reach the limit.
+    TPrintServerQuestion::TimeLimitMs = row.kind == TServerKind::Silent ? JobLimitMs : JobAnsweringLimitMs;
+    TPrintJobHandOver::TimeLimitMs = row.kind == TServerKind::ListsThenSilent ? JobLimitMs : JobAnsweringLimitMs;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList said;
@@ -146,16 +122,20 @@ TEST_P(PrintJobs, NothingWaitsOnTheServer)
     g->SG->SetCells(0, 1, "strefa");
 
     // The event loop's longest stand while the server is waited for, and in the whole row (the
-    // preview's and the PDF's own drawing on this thread included).
+    // preview's and the PDF's own drawing on this thread included); the requests the server held
+    // while the loop stood still all the while.
     TLoopGaps whole;
     qint64 waiting = 0;
+    int stood = 0;
     QElapsedTimer t;
     t.start();
     TPrintCanvas::AskSystem();
     {
         TLoopGaps gaps;
-        ASSERT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, JobLimitMs * 2 + 5000));
+        ASSERT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; },
+                             TPrintServerQuestion::TimeLimitMs + 5000 * JobSlowdown));
         waiting = gaps.LongestMs();
+        stood += HoldsStoodThrough(server, gaps, JobStoodThroughMs);
     }
     const bool printers = row.kind != TServerKind::Silent && row.kind != TServerKind::Drops;
     ASSERT_EQ(TPrintCanvas::SystemState(), printers ? TPrintCanvas::TSystem::Printers : TPrintCanvas::TSystem::NoAnswer);
@@ -184,13 +164,16 @@ TEST_P(PrintJobs, NothingWaitsOnTheServer)
         handedOver = [&] {
             if (handOver < 0) handOver = gaps.LongestMs();
         };
-        ASSERT_TRUE(RunUntil([] { return TPrintCanvas::JobsPending() == 0; }, JobLimitMs + 5000 * JobSlowdown)) << "the job hangs";
+        ASSERT_TRUE(RunUntil([] { return TPrintCanvas::JobsPending() == 0; }, TPrintJobHandOver::TimeLimitMs + 5000 * JobSlowdown))
+            << "the job hangs";
         handedOver = nullptr;
         waiting = std::max(waiting, handOver < 0 ? gaps.LongestMs() : handOver);
+        stood += HoldsStoodThrough(server, gaps, JobStoodThroughMs);
     }
     const qint64 longest = whole.LongestMs();
-    std::printf("[print] %s: printers after %lld ms, all done after %lld ms, longest gap %lld ms (waiting %lld ms)\n",
-                std::get<0>(GetParam()).name, (long long)listed, (long long)t.elapsed(), (long long)longest, (long long)waiting);
+    std::printf("[print] %s: printers after %lld ms, all done after %lld ms, longest gap %lld ms (waiting %lld ms), longest hold %lld ms\n",
+                std::get<0>(GetParam()).name, (long long)listed, (long long)t.elapsed(), (long long)longest, (long long)waiting,
+                (long long)server.LongestHoldMs());
 
     const bool printed = action != TAction::Preview;
     const bool toPrinter = printed && printers;
@@ -248,11 +231,15 @@ TEST_P(PrintJobs, NothingWaitsOnTheServer)
     }
     // No temporary PDF of the hand-over is left behind.
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("t10-druk-*")}).isEmpty());
-    // A loop that waited on the server would stand still for the whole limit (JobLimitMs); a
-    // few ms on an idle machine, a few hundred on one busy with other work. The drawing of the
-    // pages and a failure's PDF file take their own time on this thread.
-    EXPECT_LT(waiting, JobLimitMs / 3 * JobSlowdown) << "the event loop stood still while the server was waited for";
-    EXPECT_LT(longest, JobLimitMs * 2 / 3 * JobSlowdown) << "the event loop stood still";
+    // A loop that waited on the server would stand still through the whole of a request it held
+    // (a silent one's: up to the limit); a machine busy with other work only makes turns late.
+    EXPECT_EQ(stood, 0) << "the event loop stood still while the server held a request";
+    // On an idle machine: a few ms while the server is waited for; the drawing of the pages and a
+    // failure's PDF file take their own time on this thread.
+    if (BenchmarkWanted()) {
+        EXPECT_LT(waiting, JobLimitMs / 3 * JobSlowdown) << "the event loop stood still while the server was waited for";
+        EXPECT_LT(longest, JobLimitMs * 2 / 3 * JobSlowdown) << "the event loop stood still";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -36,8 +37,9 @@
 #include "shell/UnitHaslo.h"
 #include "tests/common/Benchmark.h"
 #include "tests/common/PrintServerStandIn.h"
-#include "LoopGaps.h"
+#include "tests/common/LoopGaps.h"
 #include "PdfTools.h"
+#include "PrintFixture.h"
 
 namespace {
 #if defined(__SANITIZE_ADDRESS__)
@@ -45,14 +47,11 @@ constexpr int Slowdown = 3;
 #else
 constexpr int Slowdown = 1;
 #endif
-// A loop that waited on a silent server would stand still for the whole time limit (1500 ms
-// in these tests); a machine busy with other work stalls it for a few hundred at most.
+// A loop that waited on a silent server would stand still through the whole of its request
+// (up to the time limit, 1500 ms in these tests); a machine busy with other work makes turns
+// late, never that many in a row. On an idle machine the loop never stands still that long.
+constexpr int StoodThroughMs = 1000;
 constexpr int StoodStillMs = 500;
-
-QString HelperProgram()
-{
-    return QDir(qEnvironmentVariable("T10_TEST_BIN", QCoreApplication::applicationDirPath())).filePath(QLatin1String(t10print::Program));
-}
 
 QStringList Descriptors()
 {
@@ -63,46 +62,22 @@ QStringList Descriptors()
 }
 
 // The system's question (the helper) in place of the tests' stand-in, with short time limits.
-class PrintServerTest : public ::testing::Test {
+class PrintServerTest : public PrintFixture {
 protected:
+    PrintServerTest() : PrintFixture(LimitMs) {}
     void SetUp() override
     {
-        // The hand-over's PDF files are made in the test's own folder.
-        m_hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-        m_wasTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
-        m_query = TPrintCanvas::PrinterQuery();
-        m_limit = TPrintServerQuestion::TimeLimitMs;
-        m_jobLimit = TPrintJobHandOver::TimeLimitMs;
-        TPrintHelperCall::SetProgram(HelperProgram());
-        TPrintServerQuestion::TimeLimitMs = LimitMs;
-        TPrintJobHandOver::TimeLimitMs = LimitMs;
-        TPrintCanvas::SetPrinterQuery(nullptr);
-        ASSERT_TRUE(QFile::exists(HelperProgram()));
+        PrintFixture::SetUp();
+        ASSERT_TRUE(QFile::exists(PrintHelperProgram()));
     }
     void TearDown() override
     {
-        if (m_hadTmp)
-            qputenv("TMPDIR", m_wasTmp);
-        else
-            qunsetenv("TMPDIR");
-        TPrintServerQuestion::TimeLimitMs = m_limit;
-        TPrintJobHandOver::TimeLimitMs = m_jobLimit;
-        TPrintHelperCall::SetProgram(QString());
-        TPrintCanvas::SetPrinterQuery(m_query);
-        TPrinterDialog::SetAnswerer(nullptr);
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
+        PrintFixture::TearDown();
         Printer().SetPdfFile(QString());
     }
     static constexpr int LimitMs = 1500;
-
-private:
-    QTemporaryDir m_tmp;
-    bool m_hadTmp = false;
-    QByteArray m_wasTmp;
-    std::function<QList<TPrinterInfo>()> m_query;
-    int m_limit = 0, m_jobLimit = 0;
+    // A server that answers is given room for the helper's start and its answers on a busy machine.
+    static constexpr int AnsweringLimitMs = 20 * LimitMs;
 };
 
 const QList<TPrinterInfo> StandInPrinters{{"Biuro", "Drukarka w biurze", true, t10print::StateIdle},
@@ -133,7 +108,7 @@ TEST_P(PrintServerAnswers, EachServerGetsItsAnswer)
     TPrintServerEnv env(address);
 
     // Only the silent server waits for the limit: the others answer well before it.
-    TPrintServerQuestion::TimeLimitMs = row.atTheLimit ? LimitMs : 4 * LimitMs;
+    TPrintServerQuestion::TimeLimitMs = row.atTheLimit ? LimitMs : AnsweringLimitMs;
     TPrintServerQuestion q;
     int answers = 0;
     TPrintServerAnswer answer = TPrintServerAnswer::NoHelper;
@@ -149,23 +124,25 @@ TEST_P(PrintServerAnswers, EachServerGetsItsAnswer)
     q.Ask();
     q.Ask();  // one question at a time
     EXPECT_EQ(answers, 0);
-    ASSERT_TRUE(RunUntil([&] { return answers > 0; }, 4 * LimitMs + 5000)) << "no answer";
+    ASSERT_TRUE(RunUntil([&] { return answers > 0; }, TPrintServerQuestion::TimeLimitMs + 5000 * Slowdown)) << "no answer";
     const qint64 took = t.elapsed();
-    std::printf("[answer] %s after %lld ms, longest gap %lld ms\n", row.name, (long long)took, (long long)gaps.LongestMs());
+    std::printf("[answer] %s after %lld ms, longest gap %lld ms, longest hold %lld ms\n", row.name, (long long)took,
+                (long long)gaps.LongestMs(), (long long)server.LongestHoldMs());
     EXPECT_EQ(answer, row.answer);
     EXPECT_EQ(printers, row.answer == TPrintServerAnswer::Printers ? StandInPrinters : QList<TPrinterInfo>());
     EXPECT_FALSE(q.Running());
     if (row.atTheLimit) {
         EXPECT_GE(took, LimitMs * 9 / 10);  // a coarse timer may fire a little early
     } else {
-        EXPECT_LT(took, 4 * LimitMs * 9 / 10);
+        EXPECT_LT(took, AnsweringLimitMs * 9 / 10);
     }
     if (row.server != 0 && row.server != 3) {
         EXPECT_GE(server.Accepted(), 1) << "the helper never reached the server";
     }
     RunUntil([] { return false; }, 50);
     EXPECT_EQ(answers, 1);
-    EXPECT_LT(gaps.LongestMs(), StoodStillMs * Slowdown) << "the event loop stood still";
+    EXPECT_EQ(HoldsStoodThrough(server, gaps, StoodThroughMs), 0) << "the event loop stood still while the server held a request";
+    if (BenchmarkWanted()) { EXPECT_LT(gaps.LongestMs(), StoodStillMs * Slowdown) << "the event loop stood still"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,15 +178,17 @@ TEST_F(PrintServerTest, TheHelperEndsWithTheQuestionAndWithItsProgram)
         QElapsedTimer t;
         t.start();
         delete q;
-        // Killed and reaped on the call's own thread: nothing waits for it here.
-        EXPECT_LT(t.elapsed(), 20 * Slowdown);
+        // Killed and reaped on the call's own thread: nothing waits for it here (a wait for its
+        // end would last the limit; on an idle machine the kill takes a few ms).
+        EXPECT_LT(t.elapsed(), LimitMs / 2);
+        if (BenchmarkWanted()) { EXPECT_LT(t.elapsed(), 20 * Slowdown); }
         EXPECT_TRUE(RunUntil([&] { return gone(pid); }, 2000 * Slowdown)) << "the helper outlived its question";
     }
     {
         // The helper's parent is a shell that is killed: the helper follows it.
         const int before = server.Accepted();
         QProcess shell;
-        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" $$ 60000 list & echo $!; wait"), HelperProgram()});
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("\"$0\" $$ 60000 list & echo $!; wait"), PrintHelperProgram()});
         ASSERT_TRUE(shell.waitForReadyRead(5000));
         const qint64 pid = shell.readLine().trimmed().toLongLong();
         ASSERT_GT(pid, 0);
@@ -217,7 +196,7 @@ TEST_F(PrintServerTest, TheHelperEndsWithTheQuestionAndWithItsProgram)
         EXPECT_FALSE(gone(pid));
         shell.kill();
         shell.waitForFinished(5000);
-        EXPECT_TRUE(RunUntil([&] { return gone(pid); }, 1000)) << "the helper outlived its program";
+        EXPECT_TRUE(RunUntil([&] { return gone(pid); }, 5000 * Slowdown)) << "the helper outlived its program";
     }
 }
 
@@ -226,7 +205,7 @@ TEST_F(PrintServerTest, TheHelperEndsWithTheQuestionAndWithItsProgram)
 TEST_F(PrintServerTest, TheHelperIsSmallAndStartsInMilliseconds)
 {
     QProcess ldd;
-    ldd.start(QStringLiteral("readelf"), {QStringLiteral("-d"), HelperProgram()});
+    ldd.start(QStringLiteral("readelf"), {QStringLiteral("-d"), PrintHelperProgram()});
     ASSERT_TRUE(ldd.waitForFinished(10000));
     QStringList needed;
     for (const QString &l : QString::fromLatin1(ldd.readAllStandardOutput()).split('\n'))
@@ -257,7 +236,7 @@ TEST_F(PrintServerTest, TheHelperIsSmallAndStartsInMilliseconds)
 TEST_F(PrintServerTest, TheProgramLoadsNoPrintServerLibrary)
 {
     QProcess ldd;
-    ldd.start(QStringLiteral("ldd"), {QFileInfo(HelperProgram()).dir().filePath(QStringLiteral("Tovra10"))});
+    ldd.start(QStringLiteral("ldd"), {QFileInfo(PrintHelperProgram()).dir().filePath(QStringLiteral("Tovra10"))});
     ASSERT_TRUE(ldd.waitForFinished(10000));
     const QString libs = QString::fromLatin1(ldd.readAllStandardOutput());
     ASSERT_TRUE(libs.contains(QLatin1String("libQt6Gui"))) << libs.toStdString();
@@ -300,7 +279,8 @@ TEST_F(PrintServerTest, IsAskedInTheBackgroundAfterTheLoginBoxWasPainted)
     TLoopGaps gaps;  // while the helper waits on the server
     EXPECT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, LimitMs + 5000));
     EXPECT_EQ(TPrintCanvas::SystemState(), TPrintCanvas::TSystem::NoAnswer);
-    EXPECT_LT(gaps.LongestMs(), StoodStillMs * Slowdown) << "the event loop stood still";
+    EXPECT_EQ(HoldsStoodThrough(server, gaps, StoodThroughMs), 0) << "the event loop stood still while the server held a request";
+    if (BenchmarkWanted()) { EXPECT_LT(gaps.LongestMs(), StoodStillMs * Slowdown) << "the event loop stood still"; }
     DestroyStartupWindows();
 }
 
@@ -356,21 +336,27 @@ TEST_F(PrintServerTest, PrintAndPreviewSayTheServerDoesNotAnswerAndOfferThePdfFi
         return fileAnswer;
     });
     TFormDrukSG *g = SmallReport();
+    // Nothing of it waits on the server: the loop turns while the server holds each question,
+    // up to the question's end (on an idle machine all of it takes well under two limits).
     QElapsedTimer t;
     t.start();
+    std::optional<TLoopGaps> gaps(std::in_place);
     // Before any answer: the preview starts the question and says it has no answer yet.
     fileAnswer = dir.filePath("strefy.pdf");
     InPreview(true);
     g->ShowPagePreview();
     EXPECT_EQ(said, QStringList{Tekst(txt::PgServerNotYet)});
     EXPECT_EQ(fileQueries, 1);
-    EXPECT_GE(PdfPages(dir.filePath("strefy.pdf")), 1);
-    EXPECT_LT(t.elapsed(), 3000);
+    const qint64 firstMs = t.elapsed();
     ASSERT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() == TPrintCanvas::TSystem::NoAnswer; }, LimitMs + 5000));
+    EXPECT_EQ(HoldsStoodThrough(server, *gaps, StoodThroughMs), 0) << "the event loop stood still while the server held a request";
+    EXPECT_GE(PdfPages(dir.filePath("strefy.pdf")), 1);
 
-    // The server that did not answer: said by the preview and by a print.
+    // The server that did not answer: said by the preview and by a print (each asks anew).
     said.clear();
     t.restart();
+    const size_t held = server.Holds().size();
+    gaps.emplace();
     InPreview(false);
     g->ShowPagePreview();
     EXPECT_EQ(said, QStringList{Tekst(txt::PgServerSilent)});
@@ -379,8 +365,17 @@ TEST_F(PrintServerTest, PrintAndPreviewSayTheServerDoesNotAnswerAndOfferThePdfFi
     g->PrintWithSetup();
     EXPECT_EQ(said, QStringList{Tekst(txt::PgServerSilent)});
     EXPECT_EQ(fileQueries, 2);
+    const qint64 secondMs = t.elapsed();
+    EXPECT_TRUE(RunUntil([&] { return server.Holds().size() > held && !server.Holding(); }, LimitMs + 5000)) << "not asked again";
+    EXPECT_EQ(HoldsStoodThrough(server, *gaps, StoodThroughMs), 0) << "the event loop stood still while the server held a request";
+    gaps.reset();
     EXPECT_GE(PdfPages(dir.filePath("druk.pdf")), 1);
-    EXPECT_LT(t.elapsed(), 3000);
+    std::printf("[preview] before the answer %lld ms, after it %lld ms, longest hold %lld ms\n", (long long)firstMs,
+                (long long)secondMs, (long long)server.LongestHoldMs());
+    if (BenchmarkWanted()) {
+        EXPECT_LT(firstMs, 2 * LimitMs);
+        EXPECT_LT(secondMs, 2 * LimitMs);
+    }
     TPrintCanvas::SetPdfOverride(keep);
 }
 

@@ -963,17 +963,9 @@ TEST_F(CmxSession, WriteShortcutInTheServicePasswordEditWritesThePasswordAsRead)
 }  // namespace
 
 namespace {
-// The module's data changed and read twice while the focus stays in a field; Esc, then
-// Write: the module gets what was read last, not what the field had before the reads.
-struct CmxReadsUnderFocus : CmxSession {
-    void SetUp() override
-    {
-        CmxSession::SetUp();
-        module.Version = "4.09";
-        module.AccessCode = "4321ab";
-        module.Baud = 19200;
-        std::memcpy(module.Image.data() + 756, "4321ab", 6);
-    }
+// A field edited around reads: the toolbar's read and write, each waited for to its end, and
+// the focus in a field of the main window.
+struct CmxFieldSession : CmxSession {
     bool ReadAgain()
     {
         const int reads = Count(0x03);
@@ -995,22 +987,46 @@ struct CmxReadsUnderFocus : CmxSession {
         return WaitFor([&] { return QApplication::activeWindow() == Form1 && w->hasFocus(); }, 5000);
     }
 };
+
+// The module's data changed and read twice while the focus stays in a field; Esc, then
+// Write: the module gets what was read last, not what the field had before the reads.
+struct CmxReadsUnderFocus : CmxFieldSession {
+    void SetUp() override
+    {
+        CmxSession::SetUp();
+        module.Version = "4.09";
+        module.AccessCode = "4321ab";
+        module.Baud = 19200;
+        std::memcpy(module.Image.data() + 756, "4321ab", 6);
+    }
+    // The service password read (from first, the module's bytes at 762) and its field focused;
+    // the editor started and read whole first when it is not open.
+    bool ServicePasswordFocused(const std::uint8_t *first, const char *text)
+    {
+        std::memcpy(module.Image.data() + 762, first, 4);
+        if (!FormCMX4) {
+            Start();
+            if (!FormCMX4) return false;
+            std::memcpy(PanelImage.data() + 756, "4321ab", 6);
+            if (!ReadDone()) return false;
+        } else if (!ReadAgain()) {
+            return false;
+        }
+        TFormCMX4 *f = FormCMX4;
+        f->PageControl1->SetActivePage(f->TabSheet1);
+        f->PageControl1Change();
+        EXPECT_EQ(f->EditHS->Text(), QString::fromLatin1(text));
+        return f->EditHS->Text() == QString::fromLatin1(text) && Focused(f->EditHS);
+    }
+};
 }  // namespace
 
 TEST_F(CmxReadsUnderFocus, EscapeInTheServicePasswordAfterTwoReadsWritesTheLastRead)
 {
     const std::uint8_t first[4] = {0x12, 0x34, 0x56, 0x78}, second[4] = {0x87, 0x65, 0x43, 0x21},
                        third[4] = {0x11, 0x22, 0x33, 0x44};
-    std::memcpy(module.Image.data() + 762, first, 4);
-    Start();
-    ASSERT_NE(FormCMX4, nullptr);
-    std::memcpy(PanelImage.data() + 756, "4321ab", 6);
-    ASSERT_TRUE(ReadDone());
+    ASSERT_TRUE(ServicePasswordFocused(first, "12345678"));
     TFormCMX4 *f = FormCMX4;
-    f->PageControl1->SetActivePage(f->TabSheet1);
-    f->PageControl1Change();
-    ASSERT_EQ(f->EditHS->Text(), QStringLiteral("12345678"));
-    ASSERT_TRUE(Focused(f->EditHS));
     for (const std::uint8_t *v : {second, third}) {
         std::memcpy(module.Image.data() + 762, v, 4);
         ASSERT_TRUE(ReadAgain());
@@ -1032,20 +1048,8 @@ TEST_F(CmxReadsUnderFocus, EscapeOrUndoAfterAReadThatConfirmsTheTypingWritesTheR
     const std::uint8_t first[4] = {0x12, 0x34, 0x56, 0x78}, typed[4] = {0x87, 0x65, 0x43, 0x21};
     for (bool undo : {false, true}) {
         SCOPED_TRACE(undo ? "Ctrl+Z" : "Escape");
-        std::memcpy(module.Image.data() + 762, first, 4);
-        if (!FormCMX4) {
-            Start();
-            ASSERT_NE(FormCMX4, nullptr);
-            std::memcpy(PanelImage.data() + 756, "4321ab", 6);
-            ASSERT_TRUE(ReadDone());
-        } else {
-            ASSERT_TRUE(ReadAgain());
-        }
+        ASSERT_TRUE(ServicePasswordFocused(first, "12345678"));
         TFormCMX4 *f = FormCMX4;
-        f->PageControl1->SetActivePage(f->TabSheet1);
-        f->PageControl1Change();
-        ASSERT_EQ(f->EditHS->Text(), QStringLiteral("12345678"));
-        ASSERT_TRUE(Focused(f->EditHS));
         f->EditHS->SelectAll();
         ui::Type(f->EditHS, QStringLiteral("87654321"));
         ASSERT_EQ(std::memcmp(PanelImage.data() + 762, typed, 4), 0);
@@ -1148,7 +1152,7 @@ struct LeftAfterReadCase {
     QByteArray afterTyping;
 };
 using TLeftAfterRead = std::tuple<LeftAfterReadCase, TLeave>;
-struct CmxLeftAfterRead : CmxSession, ::testing::WithParamInterface<TLeftAfterRead> {
+struct CmxLeftAfterRead : CmxFieldSession, ::testing::WithParamInterface<TLeftAfterRead> {
     bool StartAndRead(const LeftAfterReadCase &c)
     {
         module.Version = c.version;
@@ -1161,26 +1165,6 @@ struct CmxLeftAfterRead : CmxSession, ::testing::WithParamInterface<TLeftAfterRe
         if (!FormCMX4) return false;
         if (cmx4) std::memcpy(PanelImage.data() + 756, "4321ab", 6);
         return ReadDone();
-    }
-    bool ReadAgain()
-    {
-        const int reads = Count(0x03);
-        Form1->ToolButtonRdClick(nullptr);
-        return WaitFor([&] { return Count(0x03) >= reads + Blocks() && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
-                                    !FormCMX4->EndPauseRunning(); }, 20000);
-    }
-    bool Write()
-    {
-        const int written = module.BlocksWritten;
-        Form1->ToolButtonWRClick(nullptr);
-        return WaitFor([&] { return module.BlocksWritten >= written + Blocks() && FormCMX4->WriteBlock == -1 &&
-                                    CommState == stop_; }, 30000);
-    }
-    bool Focused(QWidget *w)
-    {
-        Form1->activateWindow();
-        w->setFocus();
-        return WaitFor([&] { return QApplication::activeWindow() == Form1 && w->hasFocus(); }, 5000);
     }
     // The user's keys: digits over the field's first places, or a new number in a spin edit.
     void TypeInto(QWidget *w, const QString &keys)
@@ -1367,13 +1351,37 @@ namespace {
 enum class TFaultStep { Identify, LogIn, Read };
 enum class TFaultKind { Late, Silent };
 using FaultCase = std::tuple<const char *, TFaultStep, TFaultKind, int>;  // version, step, kind, ticks
-struct CmxLateOrSilent : CmxSession, ::testing::WithParamInterface<FaultCase> {
+
+// A module of the version at 4800 bit/s, with the access code its family logs in with, and a
+// log watched for the moment to arm a fault.
+struct CmxWatchedSession : CmxSession {
     void TearDown() override
     {
         SetLogSink(nullptr);
         CmxSession::TearDown();
     }
+    void Module(const char *version)
+    {
+        module.Version = version;
+        module.AccessCode = module.Version.startsWith('4') ? QByteArray() : QByteArray("000000");
+        module.Baud = 4800;
+    }
+    // Logged in and read to the end, the images holding the module's first blocks.
+    bool LoggedInAndRead(int blocks) const
+    {
+        return FormCMX4 && FormCMX4->LoggedIn && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
+               !FormCMX4->EndPauseRunning() && ImageEqualsModule(blocks);
+    }
+    // The requests the module got: code, speed, "-" when unanswered.
+    std::string Sent() const
+    {
+        QString sent;
+        for (const auto &r : module.Requests)
+            sent += QStringLiteral("%1@%2%3 ").arg(r.Code, 2, 16, QLatin1Char('0')).arg(r.Baud).arg(r.Answered ? "" : "-");
+        return sent.toStdString();
+    }
 };
+struct CmxLateOrSilent : CmxWatchedSession, ::testing::WithParamInterface<FaultCase> {};
 
 const char *const kLinkFailure = "Centrala alarmowa nie odpowiada.";
 
@@ -1392,9 +1400,7 @@ std::string FaultCaseName(const FaultCase &c)
 TEST_P(CmxLateOrSilent, TheReadEndsWithTheModulesDataOrAMessage)
 {
     const auto [version, step, kind, ticks] = GetParam();
-    module.Version = version;
-    module.AccessCode = module.Version.startsWith('4') ? QByteArray() : QByteArray("000000");
-    module.Baud = 4800;
+    Module(version);
     auto arm = [&, kind = kind, ticks = ticks] {
         if (kind == TFaultKind::Silent) {
             module.DropCount = ticks;  // one request a tick
@@ -1416,25 +1422,21 @@ TEST_P(CmxLateOrSilent, TheReadEndsWithTheModulesDataOrAMessage)
     Start();
     ASSERT_NE(FormCMX4, nullptr);
     const int blocks = Blocks();
-    const bool done = WaitFor([&] {
-        return FormCMX4 && FormCMX4->LoggedIn && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
-               !FormCMX4->EndPauseRunning() && TFormCMX4::DataVersion == QString::fromLatin1(module.Version) &&
-               ImageEqualsModule(blocks);
-    }, 20000);
+    const bool done = WaitFor([&] { return TFormCMX4::DataVersion == QString::fromLatin1(module.Version) && LoggedInAndRead(blocks); },
+                              20000);
     SetLogSink(nullptr);
-    QString sent;
-    for (const auto &r : module.Requests) sent += QStringLiteral("%1@%2%3 ").arg(r.Code, 2, 16, QLatin1Char('0')).arg(r.Baud).arg(r.Answered ? "" : "-");
+    const std::string sent = Sent();
     ASSERT_TRUE(armed);
-    ASSERT_TRUE(done) << "requests: " << sent.toStdString();
+    ASSERT_TRUE(done) << "requests: " << sent;
     const int abandoned = int(LogLines().filter(QStringLiteral("read abandoned")).size());
     if (abandoned > 0) {
         EXPECT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
     }
     for (const QString &s : shown) EXPECT_EQ(s, QString::fromLatin1(kLinkFailure));
-    EXPECT_EQ(shown.isEmpty(), abandoned == 0) << "requests: " << sent.toStdString();
+    EXPECT_EQ(shown.isEmpty(), abandoned == 0) << "requests: " << sent;
     // Before the read no transfer runs that could be given up, whatever comes late.
     if (step != TFaultStep::Read) {
-        EXPECT_EQ(abandoned, 0) << "requests: " << sent.toStdString();
+        EXPECT_EQ(abandoned, 0) << "requests: " << sent;
     }
     EXPECT_EQ(BaudRates[ModuleBaudIndex], 4800);
 }
@@ -1454,13 +1456,7 @@ struct StaleCase {
     std::uint8_t answer;  // 0x85 status or 0x8D extended status
     TStaleWhere where;
 };
-struct CmxStaleStatus : CmxSession, ::testing::WithParamInterface<StaleCase> {
-    void TearDown() override
-    {
-        SetLogSink(nullptr);
-        CmxSession::TearDown();
-    }
-};
+struct CmxStaleStatus : CmxWatchedSession, ::testing::WithParamInterface<StaleCase> {};
 }
 
 // The status answer of a closed editor reaching the next one, or of a module forgotten at a
@@ -1470,9 +1466,7 @@ TEST_P(CmxStaleStatus, NeverTakesThePlaceOfTheLogInAndItsRead)
 {
     const StaleCase c = GetParam();
     const TStaleWhere where = c.where;
-    module.Version = c.version;
-    module.AccessCode = module.Version.startsWith('4') ? QByteArray() : QByteArray("000000");
-    module.Baud = 4800;
+    Module(c.version);
     Start();
     ASSERT_TRUE(ReadDone());
     ASSERT_TRUE(ImageEqualsModule(Blocks()));
@@ -1514,13 +1508,8 @@ TEST_P(CmxStaleStatus, NeverTakesThePlaceOfTheLogInAndItsRead)
         module.Silent = false;
     }
     SetLogSink(nullptr);
-    const bool done = WaitFor([&] {
-        return FormCMX4 && FormCMX4->LoggedIn && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
-               !FormCMX4->EndPauseRunning() && ImageEqualsModule(Blocks());
-    }, 20000);
-    QString sent;
-    for (const auto &r : module.Requests) sent += QStringLiteral("%1@%2%3 ").arg(r.Code, 2, 16, QLatin1Char('0')).arg(r.Baud).arg(r.Answered ? "" : "-");
-    ASSERT_TRUE(done) << "requests: " << sent.toStdString();
+    const bool done = WaitFor([&] { return LoggedInAndRead(Blocks()); }, 20000);
+    ASSERT_TRUE(done) << "requests: " << Sent();
     EXPECT_GT(Count(0x01), logins);
     // The stale answer did reach a session that had not asked for it.
     const QStringList log = LogLines().mid(from);

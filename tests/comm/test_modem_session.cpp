@@ -26,6 +26,7 @@
 #include "tests/devices/AtModem.h"
 #include "tests/devices/Pty.h"
 #include "tests/comm/SessionFixture.h"
+#include "tests/common/LoopGaps.h"
 #include "tests/common/PortWrites.h"
 #include "tests/common/Shots.h"
 
@@ -77,6 +78,24 @@ protected:
         ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }));
     }
     bool WaitShown(int n = 1, int ms = 4000) { return WaitFor([&] { return shown.size() >= n; }, ms); }
+    // The modem initialised and the call made, until a message shows.
+    void CallSaysSomething()
+    {
+        ASSERT_NO_FATAL_FAILURE(Init());
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitShown()) << Memo().toStdString() << LogLines().join('\n').toStdString();
+    }
+    // After a hello the session refused: nothing went to the panel, the modem hung up and is
+    // ready again, and no secret is in the log.
+    void ExpectHungUpUntouched()
+    {
+        EXPECT_TRUE(panel.Commands.isEmpty());
+        EXPECT_TRUE(WaitFor([&] { return !modem.DataMode(); }));
+        EXPECT_EQ(FormModProc->SessionStep, 6);
+        EXPECT_EQ(CommState, modem_);
+        EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
+        ExpectNoSecrets();
+    }
     // KV-5 working data loaded, and that KV-5 behind the modem speaking the table.
     void Kv5Panel(int table)
     {
@@ -117,6 +136,7 @@ protected:
     }
     TAtModem modem{pty, &panel};
     TPortWrites written;  // on the modem stand-in's clock
+    TLoopGaps loop{10};   // what the loop lost to a busy machine
 };
 }  // namespace
 
@@ -350,7 +370,7 @@ TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
     const int interval = 1000;
     const ModemTextCase &c = GetParam();
     TModemTimes &t = FormModProc->Times;
-    qint64 from = -1, to = -1;
+    qint64 from = -1, to = -1, lostFrom = 0, lostTo = 0;  // and the time the loop lost by then
     if (c.kind == TextKind::EchoOnly) {
         t.InitAnswer = interval;
         modem.Silent = true;
@@ -358,8 +378,10 @@ TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
         Form1->Modem1Click(Form1->Modem1);
         ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
         from = WrittenAt("ATZ\r");
+        lostFrom = loop.LostMs();
         ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4 * interval)) << Memo().toStdString();
         to = modem.Elapsed();
+        lostTo = loop.LostMs();
     } else {
         Init();
         LogClear();
@@ -377,10 +399,12 @@ TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
         }
         // The wait starts at the write of the ATA or the dial.
         from = WrittenAt(c.kind == TextKind::RingAfterAta ? QByteArray("ATA\r") : QByteArray("ATM1DT0W12;\r"));
+        lostFrom = loop.LostMs();
         modem.Ring(1, 30, c.lineEnd);
         ASSERT_TRUE(MemoHas("BRAK SYGNAŁÓW CENTRALI", 4 * interval)) << Memo().toStdString();
         ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
         to = modem.Times.last();  // the hang-up's ATH
+        lostTo = loop.LostMs();
         EXPECT_EQ(FormModProc->SessionStep, 6);
         if (c.kind == TextKind::RingDuringDial) {
             EXPECT_FALSE(FormModProc->Memo1->Lines().List().contains("Odebrano sygnał dzwonka..."));
@@ -390,7 +414,7 @@ TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 0) << log.toStdString();
     ASSERT_GE(from, 0);
     EXPECT_GE(to - from, interval - 20);
-    EXPECT_LT(to - from, interval * 19 / 10) << log.toStdString();
+    EXPECT_LT(to - from, interval * 19 / 10 + (lostTo - lostFrom)) << "lost " << lostTo - lostFrom << "\n" << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -422,22 +446,24 @@ class BegunAnswerWait : public ModemSession, public ::testing::WithParamInterfac
 TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
 {
     const int interval = 1000;
-    // The rest's line time, the 100 ms margin and a loaded machine's late timers;
-    // a whole further interval is far beyond it.
+    // The rest's line time, the 100 ms margin and a loaded machine's late timers (and what the
+    // loop lost to it meanwhile); a whole further interval is far beyond it.
     const int margin = 600;
     const BegunCase &c = GetParam();
     TModemTimes &t = FormModProc->Times;
-    qint64 from = -1, to = -1;
+    qint64 from = -1, to = -1, lostFrom = 0, lostTo = 0;  // and the time the loop lost by then
     if (c.at == BegunAt::Init) {
         t.InitAnswer = interval;
         modem.Silent = true;
         Form1->Modem1Click(Form1->Modem1);
         ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
         from = WrittenAt("ATZ\r");
+        lostFrom = loop.LostMs();
         LogClear();
         pty.Write(c.bytes);
         ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4 * interval)) << Memo().toStdString();
         to = modem.Elapsed();
+        lostTo = loop.LostMs();
         EXPECT_FALSE(Form1->ModemRS.Open);
     } else {
         ASSERT_NO_FATAL_FAILURE(Init());
@@ -449,6 +475,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
             modem.Ring(2);
             ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATA"); }));
             from = WrittenAt("ATA\r");
+            lostFrom = loop.LostMs();
             break;
         case BegunAt::Dial:
             t.DialOk = interval;
@@ -456,6 +483,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
             FormModProc->BitBtnCallClick();
             ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }));
             from = WrittenAt("ATM1DT0W12;\r");
+            lostFrom = loop.LostMs();
             break;
         default:
             t.ConnectWait = interval;
@@ -463,6 +491,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
             FormModProc->BitBtnCallClick();
             ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 2; }));
             from = modem.ConnectAt;
+            lostFrom = loop.LostMs();
             break;
         }
         LogClear();
@@ -471,6 +500,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
             << Memo().toStdString();
         ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
         to = modem.Times.last();  // the hang-up's ATH
+        lostTo = loop.LostMs();
         EXPECT_EQ(FormModProc->SessionStep, 6);
         EXPECT_EQ(CommState, modem_);
         EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
@@ -480,7 +510,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
     ASSERT_GE(from, 0);
     EXPECT_GE(to - from, interval - 20);
-    EXPECT_LT(to - from, interval + margin) << log.toStdString();
+    EXPECT_LT(to - from, interval + margin + (lostTo - lostFrom)) << "lost " << lostTo - lostFrom << "\n" << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -859,16 +889,9 @@ class ModemHello : public ModemSession, public ::testing::WithParamInterface<Rej
 TEST_P(ModemHello, RejectedHelloHangsUpWithItsMessage)
 {
     GetParam().arm(panel);
-    Init();
-    FormModProc->BitBtnCallClick();
-    ASSERT_TRUE(WaitShown()) << Memo().toStdString() << LogLines().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(CallSaysSomething());
     EXPECT_TRUE(shown.first().contains(QString::fromUtf8(GetParam().message))) << shown.first().toStdString();
-    EXPECT_TRUE(panel.Commands.isEmpty());  // nothing went to the panel
-    EXPECT_TRUE(WaitFor([&] { return !modem.DataMode(); }));  // hung up
-    EXPECT_EQ(FormModProc->SessionStep, 6);
-    EXPECT_EQ(CommState, modem_);
-    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
-    ExpectNoSecrets();
+    ExpectHungUpUntouched();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -958,9 +981,7 @@ TEST_P(Kv5UndecodedHello, HangsUpSayingWhy)
     if (!c.knownPanel) panel.Identifier = QByteArray(8, '\x21');
     panel.HelloDamageAt = c.at;
     panel.HelloDamage = c.mask;
-    Init();
-    FormModProc->BitBtnCallClick();
-    ASSERT_TRUE(WaitShown()) << Memo().toStdString() << LogLines().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(CallSaysSomething());
     if (c.damaged) {
         EXPECT_EQ(shown, QStringList{Tekst(txt::mdKv5Uszkodzone)});
     } else {
@@ -969,12 +990,7 @@ TEST_P(Kv5UndecodedHello, HangsUpSayingWhy)
         EXPECT_TRUE(shown.first().contains("Dalsza komunikacja jest niemożliwa.")) << shown.first().toStdString();
     }
     EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("KV5 - odebrano błędny nagłówek.")) << Memo().toStdString();
-    EXPECT_TRUE(panel.Commands.isEmpty());  // nothing went to the panel
-    EXPECT_TRUE(WaitFor([&] { return !modem.DataMode(); }));  // hung up
-    EXPECT_EQ(FormModProc->SessionStep, 6);
-    EXPECT_EQ(CommState, modem_);
-    EXPECT_EQ(FormModProc->Caption(), QStringLiteral("Modem gotowy"));
-    ExpectNoSecrets();
+    ExpectHungUpUntouched();
 }
 
 INSTANTIATE_TEST_SUITE_P(

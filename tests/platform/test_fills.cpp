@@ -471,6 +471,22 @@ INSTANTIATE_TEST_SUITE_P(Controls, TypingTable,
                          }()),
                          [](const auto &i) { return std::string(i.param.name); });
 
+// The kind's list on the page shown (beside: a widget under it), filled with item 3, focused
+// and open.
+void OpenList(Page &p, const Kind &k, TComboBox *&c, QWidget *beside = nullptr)
+{
+    c = static_cast<TComboBox *>(k.make(p));
+    p.form.layout()->addWidget(c);
+    if (beside) p.form.layout()->addWidget(beside);
+    p.form.show();
+    p.form.activateWindow();
+    p.Fill(QByteArray(1, 3));
+    c->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && c->hasFocus(); }));
+    c->showPopup();
+    ASSERT_TRUE(WaitFor([&] { return c->view()->isVisible(); }));
+}
+
 // An open list: a fill that makes the list anew (the chosen item as it is, or another) keeps
 // the highlighted item, and Down goes on from it.
 TEST(FillOpenList, DownGoesOnFromTheHighlightedItem)
@@ -480,15 +496,8 @@ TEST(FillOpenList, DownGoesOnFromTheHighlightedItem)
         for (bool same : {true, false}) {
             SCOPED_TRACE(::testing::Message() << k.name << (same ? ", an equal fill" : ", a different fill"));
             Page p;
-            auto *c = static_cast<TComboBox *>(k.make(p));
-            p.form.layout()->addWidget(c);
-            p.form.show();
-            p.form.activateWindow();
-            p.Fill(QByteArray(1, 3));
-            c->setFocus();
-            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && c->hasFocus(); }));
-            c->showPopup();
-            ASSERT_TRUE(WaitFor([&] { return c->view()->isVisible(); }));
+            TComboBox *c = nullptr;
+            ASSERT_NO_FATAL_FAILURE(OpenList(p, k, c));
             ASSERT_EQ(c->view()->currentIndex().row(), 3);
             ui::Key(c->view(), Qt::Key_Down);
             ASSERT_EQ(c->view()->currentIndex().row(), 4);
@@ -534,19 +543,11 @@ TEST(FillOpenList, ClosingTheListKeepsTheValueReadUnlessTheUserChoseAnother)
                     SCOPED_TRACE(::testing::Message() << k.name << (same ? ", an equal fill" : ", a changing fill") << ", moved "
                                                       << int(moved) << ", closed by " << Name(close));
                     Page p;
-                    auto *c = static_cast<TComboBox *>(k.make(p));
-                    p.form.layout()->addWidget(c);
                     auto *bar = new QToolBar(&p.form);
                     QByteArray written;
                     QAction *write = bar->addAction(QStringLiteral("Zapis"), [&] { written = p.Bytes(1); });
-                    p.form.layout()->addWidget(bar);
-                    p.form.show();
-                    p.form.activateWindow();
-                    p.Fill(QByteArray(1, 3));
-                    c->setFocus();
-                    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &p.form && c->hasFocus(); }));
-                    c->showPopup();
-                    ASSERT_TRUE(WaitFor([&] { return c->view()->isVisible(); }));
+                    TComboBox *c = nullptr;
+                    ASSERT_NO_FATAL_FAILURE(OpenList(p, k, c, bar));
                     if (moved == Moved::BeforeTheFill) ui::Key(c->view(), Qt::Key_Down);
                     const int read = same ? 3 : 7;
                     p.Fill(QByteArray(1, char(read)));

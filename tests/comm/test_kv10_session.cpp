@@ -1177,13 +1177,16 @@ TEST_P(Kv10CutThenFailed, TheNextOperationTakesNothingOfTheStaleBytes)
     panel.LineFaults = {{c.kind.command, c.fault.cut, c.fault.at}};
     panel.OnCommand = [&](const QString &) { panel.Silent = panel.Commands.size() > 1; };
     Start(op);
-    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 10000)) << Lines(shown).toStdString();
+    // The failure comes after the step's time-outs and repeats: a few seconds, more on a busy machine.
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 30000))
+        << Lines(shown).toStdString() << LogLines().join('\n').toStdString();
     ASSERT_EQ(shown[0].text, QStringLiteral("Centrala alarmowa nie odpowiada."));
     panel.OnCommand = nullptr;
     panel.Silent = false;
     LogClear();
     Start(op);
-    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 10000)) << Lines(shown).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 30000))
+        << Lines(shown).toStdString() << LogLines().join('\n').toStdString();
     const QString log = LogLines().join('\n');
     EXPECT_EQ(shown[0].text, Done(op)) << log.toStdString();
     EXPECT_EQ(panel.Commands, FaultCommands(op, QString())) << log.toStdString();

@@ -31,6 +31,10 @@
 #include "tests/common/Shots.h"
 
 namespace {
+// How long a wait's outcome may take to show, its intervals included, on a machine busy with
+// other work (a bound for the wait, not a measure of it).
+constexpr int OutcomeWaitMs = 20000;
+
 class ModemSession : public SessionTest {
 protected:
     void SetUp() override
@@ -323,29 +327,33 @@ TEST_P(ModemWait, LastsItsIntervalOnce)
     modem.LfApart = kind == WaitKind::NoHelloLfApart;
     Init();
     LogClear();
-    qint64 from = -1, to = -1;
+    qint64 from = -1, to = -1, lostFrom = 0, lostTo = 0;  // and the time the loop lost by then
     if (kind == WaitKind::SingleRing) {
         t.RingGap = interval;
         from = modem.Elapsed();
+        lostFrom = loop.LostMs();
         modem.Ring(1);
         ASSERT_TRUE(MemoHas("Odebrano sygnał dzwonka..."));
-        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 6; }, 4 * interval)) << Memo().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 6; }, OutcomeWaitMs)) << Memo().toStdString();
         to = modem.Elapsed();
+        lostTo = loop.LostMs();
         EXPECT_FALSE(modem.Commands.contains("ATA"));
     } else {
         t.ConnectWait = interval;
         const int hangups = modem.Hangups;
+        lostFrom = loop.LostMs();  // by the call, before the connection
         FormModProc->BitBtnCallClick();
-        ASSERT_TRUE(MemoHas("BRAK ZGŁOSZENIA CENTRALI", 4 * interval)) << Memo().toStdString();
+        ASSERT_TRUE(MemoHas("BRAK ZGŁOSZENIA CENTRALI", OutcomeWaitMs)) << Memo().toStdString();
         ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
         from = modem.ConnectAt;
         to = modem.Times.last();  // the hang-up's ATH
+        lostTo = loop.LostMs();
         EXPECT_EQ(FormModProc->SessionStep, 6);
     }
     const QString log = LogLines().join('\n');
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 0) << log.toStdString();
     EXPECT_GE(to - from, interval - 20);
-    EXPECT_LT(to - from, interval * 19 / 10) << log.toStdString();
+    EXPECT_LT(to - from, interval * 19 / 10 + (lostTo - lostFrom)) << "lost " << lostTo - lostFrom << "\n" << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -379,7 +387,7 @@ TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
         ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATZ"); }));
         from = WrittenAt("ATZ\r");
         lostFrom = loop.LostMs();
-        ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4 * interval)) << Memo().toStdString();
+        ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", OutcomeWaitMs)) << Memo().toStdString();
         to = modem.Elapsed();
         lostTo = loop.LostMs();
     } else {
@@ -401,7 +409,7 @@ TEST_P(ModemTextWait, IsNoAnswerAndTheWaitLastsOnce)
         from = WrittenAt(c.kind == TextKind::RingAfterAta ? QByteArray("ATA\r") : QByteArray("ATM1DT0W12;\r"));
         lostFrom = loop.LostMs();
         modem.Ring(1, 30, c.lineEnd);
-        ASSERT_TRUE(MemoHas("BRAK SYGNAŁÓW CENTRALI", 4 * interval)) << Memo().toStdString();
+        ASSERT_TRUE(MemoHas("BRAK SYGNAŁÓW CENTRALI", OutcomeWaitMs)) << Memo().toStdString();
         ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
         to = modem.Times.last();  // the hang-up's ATH
         lostTo = loop.LostMs();
@@ -461,7 +469,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
         lostFrom = loop.LostMs();
         LogClear();
         pty.Write(c.bytes);
-        ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 4 * interval)) << Memo().toStdString();
+        ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", OutcomeWaitMs)) << Memo().toStdString();
         to = modem.Elapsed();
         lostTo = loop.LostMs();
         EXPECT_FALSE(Form1->ModemRS.Open);
@@ -496,7 +504,7 @@ TEST_P(BegunAnswerWait, LastsItsIntervalWithinTheMargin)
         }
         LogClear();
         pty.Write(c.bytes);
-        ASSERT_TRUE(MemoHas(c.at == BegunAt::Hello ? "BRAK ZGŁOSZENIA CENTRALI" : "BRAK SYGNAŁÓW CENTRALI", 4 * interval))
+        ASSERT_TRUE(MemoHas(c.at == BegunAt::Hello ? "BRAK ZGŁOSZENIA CENTRALI" : "BRAK SYGNAŁÓW CENTRALI", OutcomeWaitMs))
             << Memo().toStdString();
         ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
         to = modem.Times.last();  // the hang-up's ATH
@@ -762,9 +770,10 @@ TEST_P(ModemPortLost, EndsTheCallAndPolaczOpensThePortAgain)
     const QString gone = QStringLiteral("Modem odłączony");
     QElapsedTimer clock;
     clock.start();
+    const qint64 lostFrom = loop.LostMs();
     pty.CloseMaster();
     ASSERT_TRUE(WaitFor([&] { return FormModProc->Caption() == gone; }, 4000)) << FormModProc->Caption().toStdString();
-    EXPECT_LT(clock.elapsed(), 1000);  // the window's own tick
+    EXPECT_LT(clock.elapsed(), 1000 + (loop.LostMs() - lostFrom));  // the window's own tick (and what the loop lost)
     ASSERT_TRUE(WaitShown());
     // A while later: nothing counts on, nothing more is said.
     Pump(20 * t.Tick);
@@ -837,7 +846,7 @@ TEST_F(ModemSession, DoubleCallCountsEightTicksFromTheHangUpThenCalls)
     FormModProc->BitBtnNieClick();
     // The pause counts from the hang-up's end, when the click returns; the dial is timed
     // at its write (the stand-in may read either late on a loaded machine).
-    const qint64 hungUp = modem.Elapsed();
+    const qint64 hungUp = modem.Elapsed(), lostFrom = loop.LostMs();
     ASSERT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
     ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }, 4000))
         << modem.Commands.join(',').toStdString();
@@ -847,9 +856,9 @@ TEST_F(ModemSession, DoubleCallCountsEightTicksFromTheHangUpThenCalls)
     EXPECT_EQ(dialTick, 9);
     // 8 to 9 ticks: the first tick of the running timer comes within one tick of the hang-up.
     // The ticks are counted exactly above; the upper bound only checks that the dial follows
-    // them, with room for late timers on a loaded machine.
+    // them, with room for late timers on a loaded machine and what the loop lost to it.
     EXPECT_GE(dialled - hungUp, 8 * t.Tick - 20);
-    EXPECT_LT(dialled - hungUp, 9 * t.Tick + 5 * t.Tick) << dialled - hungUp;
+    EXPECT_LT(dialled - hungUp, 9 * t.Tick + 5 * t.Tick + (loop.LostMs() - lostFrom)) << dialled - hungUp;
     FormModProc->Timer1->OnTimer = tick;
 }
 

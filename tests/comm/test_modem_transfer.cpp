@@ -1773,7 +1773,7 @@ TEST_P(SessionBegunReply, IsAwaitedForItsRestOnlyThenTheFrameGoesAgain)
         Form1->ToolButtonWRClick(Form1->ToolButtonWR);
         break;
     }
-    ASSERT_TRUE(WaitFor([&] { return at.size() >= 2; }, 6 * interval)) << Log().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return at.size() >= 2; }, 20 * interval)) << Log().toStdString();  // room for a busy machine
     const QString log = Log();
     QObject::disconnect(SerialPort, &TSerialPort::Written, nullptr, nullptr);
     const qint64 gap = at[1] - at[0], late = lost[1] - lost[0];

@@ -642,12 +642,22 @@ void TFormCMX4::FrameWritten(const QByteArray &bytes)
         m_answerAwaited = false;
     }
     // The answer's time runs from our request's last byte on the line: the interval
-    // restarts once the port has written it, plus the line time of its characters.
-    if (m_unwritten.isEmpty() || !bytes.endsWith(m_unwritten)) return;
-    const int lineMs = int((qint64(m_unwritten.size()) * 10 * 1000 + BaudRates[ModuleBaudIndex % 13] - 1) /
+    // restarts once the port has written it, plus the line time of its characters. This
+    // holds for every request (identify, log-in and status asked again at the next tick too).
+    QByteArray request;
+    if (!m_unwritten.isEmpty() && bytes.endsWith(m_unwritten)) {
+        request = m_unwritten;
+        m_unwritten.clear();
+        if (ReadBlock < 0 && WriteBlock < 0) return;
+    } else if (const int at = int(bytes.lastIndexOf('$')); at >= 0 && bytes.endsWith("\r\n")) {
+        request = bytes.mid(at);
+        // A poll from the tick (or a command); the end pause keeps its own time.
+        if (ReadBlock >= 0 || WriteBlock >= 0 || m_endPause.isActive() || !Timer1->Enabled()) return;
+    } else {
+        return;
+    }
+    const int lineMs = int((qint64(request.size()) * 10 * 1000 + BaudRates[ModuleBaudIndex % 13] - 1) /
                            BaudRates[ModuleBaudIndex % 13]);
-    m_unwritten.clear();
-    if (ReadBlock < 0 && WriteBlock < 0) return;
     Timer1->SetEnabled(false);
     Timer1->SetInterval(TickMs + lineMs);
     Timer1->SetEnabled(true);

@@ -22,6 +22,7 @@
 #include "platform/FieldBinding.h"
 #include "core/CmxFields.h"
 #include "core/CommLog.h"
+#include "core/MyTools.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/EditorInfo.h"
@@ -284,6 +285,54 @@ INSTANTIATE_TEST_SUITE_P(Rows, CmxBegunAnswer,
                                            BegunCase{"IdentifyDollarThenNoise", CmxIdentify, 1, true},
                                            BegunCase{"IdentifyCutShort", CmxIdentify, 8, false}),
                          [](const ::testing::TestParamInfo<BegunCase> &i) { return std::string(i.param.name); });
+
+namespace {
+struct PollCase {
+    const char *name;
+    std::uint8_t code;  // the poll left unanswered
+};
+struct CmxPollResend : CmxSession, ::testing::WithParamInterface<PollCase> {};
+}
+
+// A poll the module leaves unanswered (identify, log-in, status) goes again a whole tick after
+// its own last byte, however long the first one waited for a quiet line: the tick restarts at
+// the write, as for the block requests.
+TEST_P(CmxPollResend, GoesAgainATickAfterItsOwnLastByte)
+{
+    const PollCase c = GetParam();
+    module.Version = "2.10";
+    Start();
+    ASSERT_TRUE(ReadDone());
+    TFormCMX4::TickMs = 1000;
+    SerialPort->SetWriterPauses(400, 0);
+    TPortWrites written;
+    written.Watch(SerialPort, [&] { return module.NowUs(); });
+    const QByteArray start = "$" + IntToHexEven(c.code).toLatin1();
+    module.FaultCode = c.code;
+    module.CutChars = 0;
+    // Noise keeps the line busy: the first poll waits out the whole writer pause, the next one,
+    // on a quiet line, goes at once.
+    module.Trickle(20);
+    if (c.code == CmxIdentify) {
+        FormCMX4->ModuleVersion.clear();
+        FormCMX4->ModuleIdentification.clear();
+    } else if (c.code == CmxLogin) {
+        FormCMX4->LoggedIn = false;
+    }
+    written.Clear();
+    ASSERT_TRUE(WaitFor([&] { return !written.AllAt(start).isEmpty(); }, 10000));
+    module.Trickle(0);
+    ASSERT_TRUE(WaitFor([&] { return written.AllAt(start).size() >= 2; }, 10000));
+    const QList<qint64> at = written.AllAt(start);
+    const int requestMs = LineMs(SerialPort->Comm(), std::int32_t(CmxFrameChars(QByteArray(1, char(c.code))).size()));
+    EXPECT_GE(double(at[1] - at[0]) / 1000.0, 1000 + requestMs - 20);
+    module.FaultCode = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CmxPollResend,
+                         ::testing::Values(PollCase{"Identify", CmxIdentify}, PollCase{"LogIn", CmxLogin},
+                                           PollCase{"Status", CmxStatus}),
+                         [](const ::testing::TestParamInfo<PollCase> &i) { return std::string(i.param.name); });
 
 TEST_F(CmxSession, LineFaultsLeaveTheImageUnshifted)
 {

@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include "cmx/CmxLink.h"
+#include "tests/devices/Pty.h"
 
 namespace {
 constexpr int TickMs = 500;   // the session's tick: a request unanswered that long is asked again
@@ -80,8 +81,6 @@ void TCmxReferenceClient::Finish(bool ok)
     m_pause.stop();
     m_done = true;
     m_ok = ok;
-    m_endNs = m_clock.nsecsElapsed();
-    if (m_loop) m_loop->quit();
 }
 
 void TCmxReferenceClient::Readable()
@@ -131,11 +130,8 @@ bool TCmxReferenceClient::Run(int boundMs)
     m_in.clear();
     m_clock.start();
     SendNow();
-    QEventLoop loop;
-    m_loop = &loop;
-    QTimer::singleShot(boundMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    m_loop = nullptr;
+    WaitInLoop([this] { return m_done; }, boundMs);
+    m_endNs = m_clock.nsecsElapsed();
     m_repeat.stop();
     m_pause.stop();
     m_end.stop();

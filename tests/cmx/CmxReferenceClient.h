@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -37,7 +36,6 @@ private:
     int m_baud = 9600;
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_pause, m_repeat, m_end;
-    QEventLoop *m_loop = nullptr;
     QByteArray m_in;
     QElapsedTimer m_clock;
     TStep m_step = TStep::LogIn;

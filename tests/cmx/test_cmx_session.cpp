@@ -626,7 +626,7 @@ struct CmxBench : CmxSession, ::testing::WithParamInterface<BenchCase> {
         QElapsedTimer t;
         t.start();
         start();
-        ASSERT_TRUE(WaitFor(done, 60000)) << what;
+        ASSERT_TRUE(WaitInLoop(done, 60000)) << what;
         ms = double(t.nsecsElapsed()) / 1e6;
         const int requests = int(module.Requests.size()) - req0;
         const double line = double((module.CharsIn - in0) + (module.CharsOut - out0)) * 10.0 * 1000.0 / GetParam().baud;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -152,6 +153,23 @@ bool WaitFor(const std::function<bool()> &cond, int timeoutMs)
         QThread::usleep(500);
     }
     return true;
+}
+
+bool WaitInLoop(const std::function<bool()> &cond, int timeoutMs)
+{
+    if (cond()) return true;
+    QEventLoop loop;
+    QTimer look, bound;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (cond()) loop.quit();
+    });
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    look.start(1);
+    bound.start(timeoutMs);
+    loop.exec();
+    return cond();
 }
 
 void Pump(int ms)

@@ -685,13 +685,18 @@ TEST_P(CmxBench, ReadAndWriteAgainstTheLinesOwnTime)
     for (int round = 0; round < 2; ++round) {
         const int reads = Count(0x03), writes = module.BlocksWritten;
         double ms = 0;
+        const double refBefore[2] = {refMs[0], refMs[1]};
         Measure("read", [] { Form1->ToolButtonRdClick(nullptr); }, [&] { return Count(0x03) >= reads + blocks && idle(); }, ms);
         programMs[0] += ms;
+        const double readMs = ms;
         side(0, "read", false);
         Measure("write", [] { Form1->ToolButtonWRClick(nullptr); }, [&] { return module.BlocksWritten >= writes + blocks && idle(); },
                 ms);
         programMs[1] += ms;
         side(1, "write", true);
+        // Each round apart: a stall of the whole machine shows in one round, not in both.
+        std::printf("CMX %s round %d at %5d: program / reference client read %.3f, write %.3f\n", c.version, round + 1, c.baud,
+                    readMs / (refMs[0] - refBefore[0]), ms / (refMs[1] - refBefore[1]));
     }
     EXPECT_EQ(std::memcmp(refModule.Image.data(), module.Image.data(), module.Image.size()), 0);
     std::printf("CMX %s read  at %5d: program / reference client %.3f\n", c.version, c.baud, programMs[0] / refMs[0]);

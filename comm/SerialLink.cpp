@@ -260,8 +260,9 @@ void TSerialPort::WriterWake()
         m_writeDueNs = nowNs + leftNs;
         m_pendingQuiet = false;
         // Qt's timers count whole milliseconds and the event loop's wait rounds up to
-        // the next one: the timer takes the whole ones, and the write waits out the rest in turns of the loop.
-        m_writeTimer.start(int(leftNs / 1'000'000));
+        // the next one, and a timer wakes the thread late by a part of one: the timer takes
+        // the whole ones but the last, and the write waits out the rest in turns of the loop.
+        m_writeTimer.start(std::max(0, int(leftNs / 1'000'000) - 1));
         return;
     }
     if (!m_pending.isEmpty()) {
@@ -280,7 +281,7 @@ void TSerialPort::WriterWake()
 
 void TSerialPort::WriterWrite()
 {
-    // The timer fired within the last millisecond before the write is due: the rest
+    // The timer fired within the last two milliseconds before the write is due: the rest
     // passes in turns of the event loop, never in a sleep of this thread.
     if (m_writeDueNs > m_clock.nsecsElapsed()) {
         m_writeTimer.start(0);

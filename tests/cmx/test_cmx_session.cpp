@@ -29,6 +29,7 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "shell/UnitTbl.h"
+#include "tests/cmx/CmxReferenceClient.h"
 #include "tests/common/UiInput.h"
 #include "tests/devices/CmxModule.h"
 #include "tests/shell/ShellTestUtil.h"
@@ -659,32 +660,44 @@ struct BenchCase {
     const char *version;
     int baud;
 };
+// Reply to next request, in ms: median, mean and max of the module's gaps (microseconds).
+struct TGapStats {
+    double Median = 0, Mean = 0, Max = 0;
+};
+TGapStats GapStats(QList<qint64> us)
+{
+    TGapStats g;
+    if (us.isEmpty()) return g;
+    std::sort(us.begin(), us.end());
+    double sum = 0;
+    for (qint64 v : us) sum += double(v);
+    g.Median = double(us[us.size() / 2]) / 1000.0;
+    g.Mean = sum / double(us.size()) / 1000.0;
+    g.Max = double(us.last()) / 1000.0;
+    return g;
+}
+
 struct CmxBench : CmxSession, ::testing::WithParamInterface<BenchCase> {
     // One transfer against the module paced at the line rate: its time against the line's own time
     // (characters each way × 10 bits ÷ rate) plus the mandated pauses (the writer pause before each
     // request and the pause at the transfer's end).
-    void Measure(const char *what, const std::function<void()> &start, const std::function<bool()> &done)
+    void Measure(const char *what, const std::function<void()> &start, const std::function<bool()> &done, double &ms)
     {
         const qint64 in0 = module.CharsIn, out0 = module.CharsOut;
         const int req0 = int(module.Requests.size()), gap0 = int(module.Gaps.size());
         QElapsedTimer t;
         t.start();
         start();
-        ASSERT_TRUE(WaitFor(done, 60000)) << what;
-        const double ms = double(t.nsecsElapsed()) / 1e6;
+        ASSERT_TRUE(WaitInLoop(done, 60000)) << what;
+        ms = double(t.nsecsElapsed()) / 1e6;
         const int requests = int(module.Requests.size()) - req0;
         const double line = double((module.CharsIn - in0) + (module.CharsOut - out0)) * 10.0 * 1000.0 / GetParam().baud;
         const double pauses = requests * 50.0 + 500.0;
-        double gapSum = 0, gapMax = 0;
-        const QList<qint64> gaps = module.Gaps.mid(gap0 + 1);  // the first follows an idle line
-        for (qint64 g : gaps) {
-            gapSum += double(g) / 1000.0;
-            gapMax = std::max(gapMax, double(g) / 1000.0);
-        }
+        const TGapStats g = GapStats(module.Gaps.mid(gap0 + 1));  // the first follows an idle line
         std::printf("CMX %s %-5s at %5d: %3d requests, %7.0f ms; line %6.0f ms + pauses %6.0f ms, ratio %.3f; "
-                    "answer to request %.1f ms mean, %.1f ms max\n",
-                    GetParam().version, what, GetParam().baud, requests, ms, line, pauses, ms / (line + pauses),
-                    gaps.isEmpty() ? 0.0 : gapSum / double(gaps.size()), gapMax);
+                    "answer to request median %.2f ms, mean %.2f, max %.1f\n",
+                    GetParam().version, what, GetParam().baud, requests, ms, line, pauses, ms / (line + pauses), g.Median,
+                    g.Mean, g.Max);
         std::fflush(stdout);
     }
 };
@@ -706,9 +719,52 @@ TEST_P(CmxBench, ReadAndWriteAgainstTheLinesOwnTime)
     ASSERT_TRUE(ReadDone(60000));  // the automatic read after the log-in
     const int blocks = Blocks();
     auto idle = [&] { return FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && CommState == stop_ && !FormCMX4->EndPauseRunning(); };
-    const int reads = Count(0x03), writes = module.BlocksWritten;
-    Measure("read", [] { Form1->ToolButtonRdClick(nullptr); }, [&] { return Count(0x03) >= reads + blocks && idle(); });
-    Measure("write", [] { Form1->ToolButtonWRClick(nullptr); }, [&] { return module.BlocksWritten >= writes + blocks && idle(); });
+    // The smallest client of the same frames and pauses, beside the program on a module of its own.
+    TPty refLine;
+    ASSERT_TRUE(refLine.Ok());
+    TCmxModule refModule{refLine};
+    refModule.Image = module.Image;
+    refModule.Version = module.Version;
+    refModule.AccessCode = module.AccessCode;
+    refModule.Baud = c.baud;
+    refModule.Pace = true;
+    TCmxReferenceClient ref(refLine.SlavePath(), c.baud);
+    ASSERT_TRUE(ref.Ok());
+    ASSERT_TRUE(ref.LogIn(refModule.AccessCode));
+    ref.Image = QByteArray(reinterpret_cast<const char *>(module.Image.data()), int(module.Image.size()));
+    double programMs[2] = {0, 0}, refMs[2] = {0, 0};
+    const auto side = [&](int k, const char *what, bool write) {
+        const int gap0 = int(refModule.Gaps.size());
+        const double ms = ref.Pass(write, blocks);
+        ASSERT_GT(ms, 0) << what;
+        refMs[k] += ms;
+        const TGapStats g = GapStats(refModule.Gaps.mid(gap0 + 1));
+        std::printf("CMX %s %-5s at %5d: reference client %3d requests, %7.0f ms; answer to request median %.2f ms, mean %.2f, "
+                    "max %.1f\n",
+                    c.version, what, c.baud, ref.Sends, ms, g.Median, g.Mean, g.Max);
+        std::fflush(stdout);
+    };
+    for (int round = 0; round < 2; ++round) {
+        const int reads = Count(0x03), writes = module.BlocksWritten;
+        double ms = 0;
+        const double refBefore[2] = {refMs[0], refMs[1]};
+        Measure("read", [] { Form1->ToolButtonRdClick(nullptr); }, [&] { return Count(0x03) >= reads + blocks && idle(); }, ms);
+        programMs[0] += ms;
+        const double readMs = ms;
+        side(0, "read", false);
+        Measure("write", [] { Form1->ToolButtonWRClick(nullptr); }, [&] { return module.BlocksWritten >= writes + blocks && idle(); },
+                ms);
+        programMs[1] += ms;
+        side(1, "write", true);
+        // Each round apart: a stall of the whole machine shows in one round, not in both.
+        std::printf("CMX %s round %d at %5d: program / reference client read %.3f, write %.3f\n", c.version, round + 1, c.baud,
+                    readMs / (refMs[0] - refBefore[0]), ms / (refMs[1] - refBefore[1]));
+    }
+    EXPECT_EQ(std::memcmp(refModule.Image.data(), module.Image.data(), module.Image.size()), 0);
+    std::printf("CMX %s read  at %5d: program / reference client %.3f\n", c.version, c.baud, programMs[0] / refMs[0]);
+    std::printf("CMX %s write at %5d: program / reference client %.3f\n", c.version, c.baud, programMs[1] / refMs[1]);
+    RecordProperty("read_vs_reference_permille", int(1000 * programMs[0] / refMs[0]));
+    RecordProperty("write_vs_reference_permille", int(1000 * programMs[1] / refMs[1]));
     // The closing fill of each page of the family, as it runs when that page is active.
     QStringList fills;
     for (int i = 0; i < FormCMX4->PageControl1->PageCount(); ++i) {

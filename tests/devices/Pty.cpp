@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -152,6 +153,39 @@ bool WaitFor(const std::function<bool()> &cond, int timeoutMs)
         QThread::usleep(500);
     }
     return true;
+}
+
+namespace {
+// Looks at a state every millisecond with a timer of its own (no QTimer: the program's idle
+// handler takes only its own timers for work done, and a look is none).
+class TStateLook : public QObject {
+public:
+    TStateLook(const std::function<bool()> &cond, QEventLoop &loop) : m_cond(cond), m_loop(loop) { m_id = startTimer(1, Qt::PreciseTimer); }
+    ~TStateLook() override { killTimer(m_id); }
+
+protected:
+    void timerEvent(QTimerEvent *) override
+    {
+        if (m_cond()) m_loop.quit();
+    }
+
+private:
+    const std::function<bool()> &m_cond;
+    QEventLoop &m_loop;
+    int m_id = 0;
+};
+}
+
+bool WaitInLoop(const std::function<bool()> &cond, int timeoutMs)
+{
+    if (cond()) return true;
+    QEventLoop loop;
+    QElapsedTimer t;
+    t.start();
+    const std::function<bool()> until = [&] { return cond() || t.elapsed() > timeoutMs; };
+    TStateLook look(until, loop);
+    loop.exec();
+    return cond();
 }
 
 void Pump(int ms)

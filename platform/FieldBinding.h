@@ -72,6 +72,7 @@ public:
     TFieldBinding &PaintedByGrid(bool on = true);
 
     const TFieldSpec &Field() const { return m_field; }
+    TFieldBindings &Page() const { return *m_owner; }  // the table holding the binding
     QWidget *Control() const { return m_widget; }
     int Col() const { return m_col; }  // a cell's place in its grid
     int Row() const { return m_row; }

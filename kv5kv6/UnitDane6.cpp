@@ -184,9 +184,9 @@ QString TFormKV6::LayoutKey() const
     return key;
 }
 
-TFieldBindings *TFormKV6::Rebind(TPageFields &page, std::initializer_list<QWidget *> controls)
+TFieldBindings *TFormKV6::Rebind(TPageFields &page, std::initializer_list<QWidget *> controls, const QString &also)
 {
-    const QString layout = LayoutKey();
+    const QString layout = LayoutKey() + QLatin1Char('/') + also;
     if (page.Fields && page.Layout == layout) return nullptr;
     // The old table's handlers stay in the controls, inert; what it disabled is usable again.
     if (page.Fields)
@@ -231,7 +231,7 @@ void TFormKV6::Fill(TPageFields &page)
 std::vector<TFieldBindings *> TFormKV6::Bindings() const
 {
     std::vector<TFieldBindings *> all;
-    for (const TPageFields *p : {&m_options, &m_inputs, &m_zones, &m_names, &m_stations, &m_system, &m_notify})
+    for (const TPageFields *p : {&m_options, &m_inputs, &m_zones, &m_names, &m_stations, &m_system, &m_codes})
         if (p->Fields) all.push_back(p->Fields.get());
     return all;
 }

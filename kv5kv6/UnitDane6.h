@@ -227,7 +227,7 @@ private:
     };
     QString LayoutKey() const;
     // A new table for the page when its layout changed; null when the old one stands.
-    TFieldBindings *Rebind(TPageFields &page, std::initializer_list<QWidget *> controls);
+    TFieldBindings *Rebind(TPageFields &page, std::initializer_list<QWidget *> controls, const QString &also = QString());
     // Refreshes the page; an absent field shows nothing.
     static void Fill(TPageFields &page);
     void BindOptionBoxes(TFieldBindings &page, TCheckBox *const *boxes, std::size_t n);
@@ -239,8 +239,8 @@ private:
     void BindNames();
     void BindStations();
     void BindSystem();
-    void BindNotification();
-    TPageFields m_options, m_inputs, m_zones, m_names, m_stations, m_system, m_notify;
+    void BindCodes();
+    TPageFields m_options, m_inputs, m_zones, m_names, m_stations, m_system, m_codes;
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};

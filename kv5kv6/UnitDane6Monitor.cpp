@@ -292,6 +292,10 @@ kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)
     r.StationMode = [this] { return StationMode(); };
     r.Mask = [] { return QStringLiteral("CC;0; "); };
     r.EditFromDigits = [] { return true; };
+    // A flag toggled goes into its bit through the cell's binding.
+    r.Toggled = [this, g](int c, int row, bool) {
+        if (TFieldBinding *b = BoundCell(g, c, row); b && !b->Absent()) b->Store();
+    };
     if (g == SG_KodyWE) {
         r.Shown = [this](int c, int row) { return InputCodeShown(c, row); };
         r.KeyDown = [g](int &k) {
@@ -448,35 +452,45 @@ void TFormKV6::BuildCodeTabs()
     }
 }
 
+// Codes: one byte each; flags: one bit each, highlighted only in station mode 3, where they show.
+void TFormKV6::BindCodes()
+{
+    const bool flags = StationMode() == 3;
+    TFieldBindings *page = Rebind(m_codes, {}, QString::number(flags));
+    if (!page) return;
+    for (TStringGrid *g : {SG_KodyWE, SG_KodySTR, SG_Sys1, SG_sys2})
+        for (int r = 1; r < g->RowCount(); ++r)
+            for (int c = 1; c < g->ColCount(); ++c) {
+                const kv10::TCodeCell cell = CodeCell(g, c, r);
+                if (cell.Kind == kv10::TCodeCell::Code) {
+                    page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, 0})
+                        .Text([](const TFieldBytes &b) { return CodeByteText(b.at(0), false); },
+                              [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(CodeTextToWord(t) & 0xFF); })
+                        .PaintedByGrid();
+                } else if (cell.Kind == kv10::TCodeCell::Flag) {
+                    const std::uint8_t bit = std::uint8_t(1u << cell.Bit);
+                    page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, bit})
+                        .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? QStringLiteral(" X") : QString(); },
+                              [bit](const QString &t, TFieldBytes &b) {
+                                  b.at(0) = t == QStringLiteral(" X") ? std::uint8_t(b.at(0) | bit) : std::uint8_t(b.at(0) & ~bit);
+                              })
+                        .NoHighlight(!flags)
+                        .PaintedByGrid();
+                }
+            }
+}
+
 void TFormKV6::ShowInputCodes()
 {
-    TGridCells cells(SG_KodyWE);
-    for (int r = 1; r <= WeRows; ++r) {
-        const int a = kv10::Addr(*InputCodeVars[r - 1], 0, WeCols);
-        if (a >= 0) KodToSG(Image(), a, cells, true, true, false, 1, WeCols, r, 1);
-        else for (int c = 1; c <= WeCols; ++c) SG_KodyWE->SetCells(c, r, QString());
-    }
-    int c = WeCols + 1;
-    for (const Dl_Dt *v : {&pv::zd_we_s1, &pv::zd_we_s2}) {
-        const int a = kv10::Addr(*v);
-        if (a >= 0) BitsToGrid(Image(), a, cells, false, false, WeRows, 1, c);
-        ++c;
-    }
+    BindCodes();
+    Fill(m_codes);
     SG_KodyWE->Invalidate();
 }
 
 void TFormKV6::ShowZoneCodes()
 {
-    TGridCells cells(SG_KodySTR);
-    for (int r = 1; r <= ZoneRows; ++r)
-        for (int col = 1; col <= 6; ++col) {
-            const kv10::TCodeCell cell = CodeCell(SG_KodySTR, col, r);
-            QString t;
-            if (cell.Addr >= 0)
-                t = cell.Kind == kv10::TCodeCell::Code ? CodeByteText(PanelImage[cell.Addr], false)
-                    : (PanelImage[cell.Addr] >> cell.Bit) & 1 ? QStringLiteral(" X") : QString();
-            SG_KodySTR->SetCells(col, r, t);
-        }
+    BindCodes();
+    Fill(m_codes);
     SG_KodySTR->Invalidate();
 }
 
@@ -487,15 +501,11 @@ void TFormKV6::ShowSystemCodes()
         for (int r = 1; r < g->RowCount(); ++r) {
             const kv10::TCodeCell code = CodeCell(g, 1, r);
             g->SetCells(0, r, code.Addr >= 0 ? SystemEventName(code.Addr) : QString());
-            g->SetCells(1, r, code.Addr >= 0 ? CodeByteText(PanelImage[code.Addr], false) : QString());
-            if (g != SG_Sys1) continue;
-            for (int col = 2; col <= 3; ++col) {
-                const kv10::TCodeCell f = CodeCell(g, col, r);
-                g->SetCells(col, r, f.Addr >= 0 && ((PanelImage[f.Addr] >> f.Bit) & 1) ? QStringLiteral(" X") : QString());
-            }
         }
-        g->Invalidate();
     }
+    BindCodes();
+    Fill(m_codes);
+    for (TStringGrid *g : {SG_Sys1, SG_sys2}) g->Invalidate();
     BindSystem();
     Fill(m_system);
     if (const TFieldBinding *b = Bound(SE_ACdel); b && b->Absent()) {

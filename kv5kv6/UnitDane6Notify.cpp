@@ -12,7 +12,6 @@
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitPager.h"
 #include "kv5kv6/UnitDane6.h"
-#include "platform/FieldBinding.h"
 
 namespace {
 constexpr int Numbers = 4, Zones = 2, Messages = 2;
@@ -76,23 +75,10 @@ void TFormKV6::BuildNotificationPage()
     lay->addStretch();
     kv10::WirePagerGrid(this, SG_KomPg, CB_txt, Messages);
 
+    SE_kol->OnChange = [this](TObject *s) { SE_kolChange(s); };
+    SE_powt->OnChange = [this](TObject *s) { SE_powtChange(s); };
     BitBtn6->OnClick = [this](TObject *s) { BitBtn6Click(s); };
     CB_txt->OnClick = [this](TObject *) { SG_KomPgExit(); };
-}
-
-void TFormKV6::BindNotification()
-{
-    TFieldBindings *page = Rebind(m_notify, {SE_kol, SE_powt});
-    if (!page) return;
-    // ee_kol: the queue length in bits 0-2, the repetitions in bits 4-7; a change of the length
-    // stores bit 3 as 0.
-    const int a = FieldAddress(kv10::Addr(pv::ee_kol));
-    page->Bind(SE_kol, {a, 1, 0x0F})
-        .Value([](const TFieldBytes &b) { return b.at(0) & 7; },
-               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t((v & 7) + (b.at(0) & 0xF0)); });
-    page->Bind(SE_powt, {a, 1, 0xF0})
-        .Value([](const TFieldBytes &b) { return b.at(0) >> 4; },
-               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(((v & 15) << 4) | (b.at(0) & 0x0F)); });
 }
 
 // Shows what is stored, storing nothing: ee_kol keeps its bit 3 and a repetition
@@ -100,23 +86,23 @@ void TFormKV6::BindNotification()
 void TFormKV6::ShowNotification()
 {
     const QScopedValueRollback<bool> showing(m_telRefreshing, true);
-    BindNotification();
-    Fill(m_notify);
-    if (const TFieldBinding *b = Bound(SE_kol); b && b->Absent())
-        for (TSpinEdit *e : {SE_kol, SE_powt}) {
-            const QSignalBlocker blk(e);
-            e->SetValue(0);
-        }
+    const int a = kv10::Addr(pv::ee_kol);
+    SE_kol->SetEnabled(a >= 0);
+    SE_powt->SetEnabled(a >= 0);
+    SE_kol->SetValue(a >= 0 ? PanelImage[a] & 7 : 0);
+    SE_powt->SetValue(a >= 0 ? PanelImage[a] >> 4 : 0);
     const kv10::TNotifyShape s = NotifyShape();
     for (int n = 1; n <= Numbers; ++n)
         for (int c = 0; c <= Zones + 1; ++c) SG_tel->SetCells(c, n, kv10::TelCellText(s, c, n));
     SG_KomPgExit();
+    SE_kolChange();
+    SE_powtChange();
     SG_tel->Invalidate();
 }
 
-void TFormKV6::SE_kolChange(TObject *) { StoreBound(SE_kol); }
+void TFormKV6::SE_kolChange(TObject *) { kv10::SE_kolChange(SE_kol, m_telRefreshing); }
 
-void TFormKV6::SE_powtChange(TObject *) { StoreBound(SE_powt); }
+void TFormKV6::SE_powtChange(TObject *) { kv10::SE_powtChange(SE_powt, m_telRefreshing); }
 
 void TFormKV6::SG_KomPgExit(TObject *) { kv10::ShowPagerMessages(SG_KomPg, Messages, CB_txt->Checked()); }
 

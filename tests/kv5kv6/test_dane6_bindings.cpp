@@ -12,7 +12,8 @@ struct TPage {
 const TPage Pages[] = {
     {&TFormKV6::TabSheetOpc, nullptr}, {&TFormKV6::TabSheetLCD, nullptr}, {&TFormKV6::TabSheetWe, nullptr},
     {&TFormKV6::TabSheetStr, nullptr}, {&TFormKV6::TabSheetMon, &TFormKV6::TabSheet13},
-    {&TFormKV6::TabSheetMon, &TFormKV6::TabSheet16}, {&TFormKV6::TabSheetTel, nullptr},
+    {&TFormKV6::TabSheetMon, &TFormKV6::TabSheet14},
+    {&TFormKV6::TabSheetMon, &TFormKV6::TabSheet16},
 };
 
 bound::TWindowFields PageFields(TFormKV6 *f, const TPage &p)

@@ -296,7 +296,6 @@ void TFormKV6::OpenPickList(TStringGrid *g)
 void TFormKV6::PickListChosen(TStringGrid *g, int col, int row, int i)
 {
     if (g == SG_we) {
-        const int a = kv10::Addr(col == 4 ? pv::typ_czujnik : pv::typ_wejscia, row - 1);
         if (TFieldBinding *b = BoundCell(g, col, row)) b->WriteString(QString::number(i));
     } else if (g == SG_TMR) {
         StoreTimerCell(3, row, QString(QChar("0123456789"[i % 10])));

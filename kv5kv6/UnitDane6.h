@@ -66,9 +66,6 @@ public:
     void Edit2Change(TObject *Sender = nullptr);
     void Edit3Change(TObject *Sender = nullptr);
     void Edit4Change(TObject *Sender = nullptr);
-    static int RG56IndexOf(const TPanelImage &img);
-    // The number of tel_dwnl: the newer form for device types above 101.
-    static QString ReadPhoneKV6(const TPanelImage &img);
     QString TimesCellText(int row) const;
     QString CountersCellText(int col, int row) const;
     QString TimerCellText(int col, int row) const;

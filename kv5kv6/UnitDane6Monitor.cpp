@@ -217,16 +217,6 @@ QString TestPeriodMask()
     return QStringLiteral("!99 ") + days + QStringLiteral(" 99 ") + MaskLiteral(Tekst(txt::dnHours)) + QStringLiteral(" 99 ") +
            MaskLiteral(Tekst(txt::dnMin)) + QStringLiteral(";0;_");
 }
-
-bool TestPeriodAddrs(const Dl_Dt &v, int &d, int &h, int &m)
-{
-    d = kv10::Addr(v, 0, 3);
-    h = d + 1;
-    m = d + 2;
-    return d >= 0;
-}
-
-TBytesIn Image() { return TBytesIn(PanelImage.data(), PanelImage.size()); }
 }
 
 int OptionsMon()
@@ -455,29 +445,29 @@ void TFormKV6::BuildCodeTabs()
 // Codes: one byte each; flags: one bit each, highlighted only in station mode 3, where they show.
 void TFormKV6::BindCodes()
 {
-    const bool flags = StationMode() == 3;
-    TFieldBindings *page = Rebind(m_codes, {}, QString::number(flags));
-    if (!page) return;
-    for (TStringGrid *g : {SG_KodyWE, SG_KodySTR, SG_Sys1, SG_sys2})
-        for (int r = 1; r < g->RowCount(); ++r)
-            for (int c = 1; c < g->ColCount(); ++c) {
-                const kv10::TCodeCell cell = CodeCell(g, c, r);
-                if (cell.Kind == kv10::TCodeCell::Code) {
-                    page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, 0})
-                        .Text([](const TFieldBytes &b) { return CodeByteText(b.at(0), false); },
-                              [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(CodeTextToWord(t) & 0xFF); })
-                        .PaintedByGrid();
-                } else if (cell.Kind == kv10::TCodeCell::Flag) {
-                    const std::uint8_t bit = std::uint8_t(1u << cell.Bit);
-                    page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, bit})
-                        .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? QStringLiteral(" X") : QString(); },
-                              [bit](const QString &t, TFieldBytes &b) {
-                                  b.at(0) = t == QStringLiteral(" X") ? std::uint8_t(b.at(0) | bit) : std::uint8_t(b.at(0) & ~bit);
-                              })
-                        .NoHighlight(!flags)
-                        .PaintedByGrid();
+    if (TFieldBindings *page = Rebind(m_codes, {}))
+        for (TStringGrid *g : {SG_KodyWE, SG_KodySTR, SG_Sys1, SG_sys2})
+            for (int r = 1; r < g->RowCount(); ++r)
+                for (int c = 1; c < g->ColCount(); ++c) {
+                    const kv10::TCodeCell cell = CodeCell(g, c, r);
+                    if (cell.Kind == kv10::TCodeCell::Code) {
+                        page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, 0})
+                            .Text([](const TFieldBytes &b) { return CodeByteText(b.at(0), false); },
+                                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(CodeTextToWord(t) & 0xFF); })
+                            .PaintedByGrid();
+                    } else if (cell.Kind == kv10::TCodeCell::Flag) {
+                        const std::uint8_t bit = std::uint8_t(1u << cell.Bit);
+                        page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, bit})
+                            .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? QStringLiteral(" X") : QString(); },
+                                  [bit](const QString &t, TFieldBytes &b) {
+                                      b.at(0) = t == QStringLiteral(" X") ? std::uint8_t(b.at(0) | bit) : std::uint8_t(b.at(0) & ~bit);
+                                  })
+                            .PaintedByGrid();
+                    }
                 }
-            }
+    const bool flags = StationMode() == 3;
+    for (TFieldBinding *b : m_codes.Fields->All())
+        if (b->Field().Mask) b->NoHighlight(!flags);
 }
 
 void TFormKV6::ShowInputCodes()

@@ -32,7 +32,6 @@ const TBoxDef OptionBoxDefs[] = {
 bool Digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // A number edit that already holds its 16 characters takes no further character.
 bool Full(const TEdit *e) { return e->Text().size() - e->selectedText().size() >= 16; }
-TBytesIn In(const TPanelImage &img) { return TBytesIn(img.data(), img.size()); }
 }
 
 void TFormKV6::BuildOptionsPage()
@@ -344,20 +343,6 @@ void TFormKV6::BindOptions()
 }
 
 // ---- refresh ---------------------------------------------------------------------------------------
-QString TFormKV6::ReadPhoneKV6(const TPanelImage &img)
-{
-    const int a = kv10::Addr(pv::tel_dwnl, 0, 8);
-    if (a < 0) return QString();
-    return DeviceType > 101 ? ReadPhoneNumber(In(img), a) : ReadPhoneNumberPlain(In(img), a);
-}
-
-int TFormKV6::RG56IndexOf(const TPanelImage &img)
-{
-    const int a2 = kv10::Addr(pv::ee_swtch2), a3 = kv10::Addr(pv::ee_swtch3);
-    if (a2 < 0 || a3 < 0 || !(img[a2] & 0x02)) return 0;
-    return img[a3] & 0x02 ? 2 : 1;
-}
-
 // Edit1: the byte of the clock correction.
 void TFormKV6::ShowClockByte()
 {

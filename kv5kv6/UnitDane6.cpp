@@ -184,9 +184,9 @@ QString TFormKV6::LayoutKey() const
     return key;
 }
 
-TFieldBindings *TFormKV6::Rebind(TPageFields &page, std::initializer_list<QWidget *> controls, const QString &also)
+TFieldBindings *TFormKV6::Rebind(TPageFields &page, std::initializer_list<QWidget *> controls)
 {
-    const QString layout = LayoutKey() + QLatin1Char('/') + also;
+    const QString layout = LayoutKey();
     if (page.Fields && page.Layout == layout) return nullptr;
     // The old table's handlers stay in the controls, inert; what it disabled is usable again.
     if (page.Fields)

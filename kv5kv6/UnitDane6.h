@@ -188,7 +188,7 @@ public:
     // Base address of the grid's slots; -1 for another grid.
     int NameBase(const TStringGrid *g) const;
 
-    // ---- bound fields: the tables of the pages bound so far (filled once each)
+    // ---- bound fields: the tables of the pages shown so far
     std::vector<TFieldBindings *> Bindings() const;
     // The binding of a control or a cell of any page; null when none.
     TFieldBinding *Bound(const QObject *control) const;
@@ -224,7 +224,7 @@ private:
     };
     QString LayoutKey() const;
     // A new table for the page when its layout changed; null when the old one stands.
-    TFieldBindings *Rebind(TPageFields &page, std::initializer_list<QWidget *> controls, const QString &also = QString());
+    TFieldBindings *Rebind(TPageFields &page, std::initializer_list<QWidget *> controls);
     // Refreshes the page; an absent field shows nothing.
     static void Fill(TPageFields &page);
     void BindOptionBoxes(TFieldBindings &page, TCheckBox *const *boxes, std::size_t n);
@@ -243,8 +243,6 @@ private:
     std::array<TCheckBox *, 35> m_boxes{};
     bool m_refreshing = false;
     std::unique_ptr<kv10::TOutputsPage> m_outputs;
-    bool m_stRefreshing = false;
-    bool m_codesRefreshing = false;
     bool m_telRefreshing = false;
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
 };

@@ -151,14 +151,12 @@ void TFormKV6::BindStations()
 
 void TFormKV6::ShowStations()
 {
-    const QScopedValueRollback<bool> showing(m_stRefreshing, true);
     for (TComboBox *fs : {ComboBox_FS1, ComboBox_FS2}) {
         fs->Items().Clear();
         for (int n = 0; n < FormatCount(); ++n) fs->Items().Add(IntToHexEven(n) + QStringLiteral(": ") + MonitoringFormatName(n));
     }
     BindStations();
     Fill(m_stations);
-    // The options of opcje_mon: absent, disabled and unchecked.
     SG_ID->Invalidate();
 }
 
@@ -486,7 +484,6 @@ void TFormKV6::ShowZoneCodes()
 
 void TFormKV6::ShowSystemCodes()
 {
-    const QScopedValueRollback<bool> showing(m_codesRefreshing, true);
     for (TStringGrid *g : {SG_Sys1, SG_sys2}) {
         for (int r = 1; r < g->RowCount(); ++r) {
             const kv10::TCodeCell code = CodeCell(g, 1, r);

@@ -40,7 +40,7 @@ bound::TWindowFields PageFields(TFormKV6 *f, const TPage &p)
 
 TEST_F(Dane6Test, EveryBoundFieldIsShownWithoutWritingAndHighlightedByItsBits)
 {
-    for (int type : {98, 102}) {
+    for (int type : {98, 100, 102}) {
         SCOPED_TRACE(type);
         ASSERT_NO_FATAL_FAILURE(Open(type));
         for (const TPage &p : Pages) {
@@ -57,7 +57,7 @@ TEST_F(Dane6Test, EveryBoundFieldIsShownWithoutWritingAndHighlightedByItsBits)
 
 TEST_F(Dane6Test, EveryFillTakesThePlaceOfAnEditInProgress)
 {
-    for (int type : {98, 102}) {
+    for (int type : {98, 100, 102}) {
         SCOPED_TRACE(type);
         ASSERT_NO_FATAL_FAILURE(Open(type));
         for (const TPage &p : Pages) {

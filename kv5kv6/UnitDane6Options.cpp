@@ -269,7 +269,8 @@ void TFormKV6::BindOptions()
     const int s2 = kv10::Addr(pv::ee_swtch2), s3 = kv10::Addr(pv::ee_swtch3);
     page->Bind(RG_TP, {FieldAddress(s2), 1, 0x40});
     page->Bind(RG_PRatio, {FieldAddress(kv10::Addr(pv::ee_swtch4)), 1, 0x20});
-    // Bit 1 of ee_swtch2 on: "PC16" or, with bit 1 of ee_swtch3, "UA".
+    // Bit 1 of ee_swtch2 set: item 1, or item 2 with bit 1 of ee_swtch3, which lies apart (the codec
+    // reads and writes it; the highlight follows ee_swtch2's bit).
     page->Bind(RG_56, {s3 >= 0 ? FieldAddress(s2) : AbsentAddress, 1, 0x02})
         .Value(
             [s3](const TFieldBytes &b) { return !(b.at(0) & 0x02) ? 0 : PanelImage[s3] & 0x02 ? 2 : 1; },

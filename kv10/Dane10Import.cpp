@@ -145,10 +145,16 @@ void ImportMonitoringData()
 }
 
 // ---- options-tab handlers --------------------------------------------------------
+bool TFormDn::PhoneTooLong(const QString &number)
+{
+    if (PhoneNumberDigits(number) <= 16) return false;
+    T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
+    return true;
+}
+
 bool TFormDn::PhoneFits(TEdit *e, const QString &shown)
 {
-    if (PhoneNumberDigits(e->Text()) <= 16) return true;
-    T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
+    if (!PhoneTooLong(e->Text())) return true;
     e->SetText(shown);
     return false;
 }

@@ -98,6 +98,14 @@ TFormDn::~TFormDn()
     ReleaseEditor(FormDn, this);
 }
 
+std::vector<TFieldBindings *> TFormDn::FieldPages() const
+{
+    std::vector<TFieldBindings *> pages;
+    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_stationsPage.get()})
+        if (p) pages.push_back(p);
+    return pages;
+}
+
 void TFormDn::FormCreate()
 {
     const QStringList args = QCoreApplication::arguments();

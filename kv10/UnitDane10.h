@@ -92,6 +92,8 @@ public:
     void SG_weTopLeftChanged(TObject *Sender);
     // The inputs grid's field bindings (rebuilt when the layout changes).
     TFieldBindings *InputsPage() const { return m_inputsPage.get(); }
+    // Every page's field bindings built so far.
+    std::vector<TFieldBindings *> FieldPages() const;
 
     // ---- partitions tab
     TStringGrid *SG_Str = nullptr, *SG_SO = nullptr;
@@ -180,6 +182,7 @@ public:
     static QString ReadPhone(const TPanelImage &img, int addr);
     // Refuses (with a message, restoring `shown`) a number of more than the field's 16 digits.
     static bool PhoneFits(TEdit *e, const QString &shown);
+    static bool PhoneTooLong(const QString &number);  // with the message when it is
     TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
     TSpinEdit *SE_kol = nullptr, *SE_powt = nullptr;
     TCheckBox *CB_txt = nullptr;
@@ -235,8 +238,13 @@ public:
 
 private:
     void BuildStationsTab();
+    void BindStationsPage();
+    void StoreStation(QWidget *control);
     bool m_stRefreshing = false;
-    QString m_tsShown[2];
+    std::unique_ptr<TFieldBindings> m_stationsPage;
+    QString m_stationsLayout;
+    std::vector<TNotifyEvent> m_stationsSlots;
+    decltype(TStringGrid::OnDrawCell) m_idDraw;
     // ---- end of stations and options sub-tab ----
     // ---- event-code sub-tabs (kv10/Dane10Codes.cpp) ----
 public:

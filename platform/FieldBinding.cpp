@@ -115,6 +115,12 @@ TFieldBinding &TFieldBinding::PaintedByGrid(bool on)
     return *this;
 }
 
+TFieldBinding &TFieldBinding::HighlightByText(bool on)
+{
+    m_byText = on;
+    return *this;
+}
+
 TFieldBytes TFieldBinding::ReadBytes(TImageBytes img) const
 {
     CheckBounds();
@@ -186,6 +192,7 @@ void TFieldBinding::WriteString(const QString &s)
 bool TFieldBinding::Changed() const
 {
     if (Absent() || !m_owner->Ref()) return false;
+    if (m_byText) return ReadString(m_owner->Image()) != ReadString(m_owner->Ref());
     const TFieldBytes a = ReadBytes(m_owner->Image()), b = ReadBytes(m_owner->Ref());
     if (m_field.Mask == 0) return a != b;
     return (ToInt(a) & m_field.Mask) != (ToInt(b) & m_field.Mask);

@@ -70,6 +70,10 @@ public:
     TFieldBinding &NoHighlight(bool off = true);  // passwords, service codes
     // A cell the grid's own OnDrawCell paints (asking Changed() for its highlight).
     TFieldBinding &PaintedByGrid(bool on = true);
+    // The changed highlight compares the texts the encoding reads from the two images, not
+    // their bytes (a number's digits, not what its field holds after the number's end).
+    TFieldBinding &HighlightByText(bool on = true);
+    bool HighlightsByText() const { return m_byText; }
 
     const TFieldSpec &Field() const { return m_field; }
     QWidget *Control() const { return m_widget; }
@@ -121,6 +125,7 @@ private:
     bool m_hideAbsent = false;
     bool m_noHighlight = false;
     bool m_paintedByGrid = false;
+    bool m_byText = false;
     bool m_disabledByUs = false;
 };
 

@@ -78,7 +78,7 @@ public:
     // Texts the option grids show for the image.
     QString TimesCellText(int row) const;
     QString CountersCellText(int col, int row) const;
-    QString TimerCellText(int col, int row) const;
+    QString TimerCellText(int col, int row);
     void StoreTimerCell(int col, int row, const QString &text);
 
     // ---- inputs tab
@@ -149,7 +149,6 @@ private:
     void BuildMonitoringPlaceholders();
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     void ColorRadio(TRadioGroup *g, bool differs);
-    int RG56IndexOf(const TPanelImage &img) const;
     void ZonesKeyPress(TStringGrid *g, TKeyChar &key);
     void ZonesDraw(TStringGrid *g, int col, int row, const TRect &r);
     void OutputsKeyPress(TKeyChar &key);
@@ -163,6 +162,7 @@ private:
     std::unique_ptr<TFieldBindings> m_optionsPage;
     QString m_optionsLayout;
     std::vector<TNotifyEvent> m_optionsSlots;
+    decltype(TStringGrid::OnDrawCell) m_tmrDraw, m_adrDraw;
     std::unique_ptr<TFieldBindings> m_inputsPage;
     QString m_inputsLayout;
     decltype(TStringGrid::OnDrawCell) m_weDraw;
@@ -176,7 +176,7 @@ public:
     void Edit2Change();
     void Edit3Change();
     void Edit4Change();
-    QString KeypadAddressCellText(int col, int row) const;
+    QString KeypadAddressCellText(int col, int row);
     QString InputColumnHint(int col) const;
     static bool PhoneKeyAllowed(TKeyChar k);
     static QString ReadPhone(const TPanelImage &img, int addr);

@@ -150,6 +150,10 @@ private:
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     void ColorRadio(TRadioGroup *g, bool differs);
     void ZonesKeyPress(TStringGrid *g, TKeyChar &key);
+    void BindZonesPage();
+    std::unique_ptr<TFieldBindings> m_zonesPage;
+    QString m_zonesLayout;
+    std::array<decltype(TStringGrid::OnDrawCell), 2> m_zonesDraw;
     void ZonesDraw(TStringGrid *g, int col, int row, const TRect &r);
     void OutputsKeyPress(TKeyChar &key);
 

@@ -209,6 +209,8 @@ private:
     void WireDownloadHandlers();
     void BuildNotificationTab();
     void BuildMonitoringTabs();
+    void BindTelimPage();
+    std::unique_ptr<TFieldBindings> m_telimPage;
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
 
     // ---- report registration (kv10/Dane10Reports.cpp) ----

@@ -495,9 +495,18 @@ void TFormDn::ClearAbsentBox(TCheckBox *cb)
 }
 
 // ---- grid texts and stores -------------------------------------------------------------------------
-QString TFormDn::TimesCellText(int row) const { return kv10::GlobalTimeText(row); }
+QString TFormDn::TimesCellText(int row) const
+{
+    const TFieldBinding *b = m_optionsPage && row >= 0 && row <= 3 ? m_optionsPage->FindCell(SG_T, 1, row) : nullptr;
+    return b && !b->Absent() ? b->ReadString() : QString();
+}
 
-QString TFormDn::CountersCellText(int col, int row) const { return kv10::CounterText(col, row); }
+QString TFormDn::CountersCellText(int col, int row) const
+{
+    const TFieldBinding *b =
+        m_optionsPage && col >= 1 && col <= 3 && row >= 1 && row <= 2 ? m_optionsPage->FindCell(SG_L, col, row) : nullptr;
+    return b && !b->Absent() ? b->ReadString() : QString();
+}
 
 QString TFormDn::TimerCellText(int col, int row)
 {

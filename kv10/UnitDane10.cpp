@@ -101,7 +101,7 @@ TFormDn::~TFormDn()
 std::vector<TFieldBindings *> TFormDn::FieldPages() const
 {
     std::vector<TFieldBindings *> pages;
-    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get()})
+    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notifyPage.get()})
         if (p) pages.push_back(p);
     return pages;
 }

@@ -2,6 +2,7 @@
 // close. Every edit goes straight into PanelImage; PanelImageRef is never written.
 #pragma once
 #include <array>
+#include <tuple>
 #include <memory>
 #include <vector>
 #include <QPoint>
@@ -208,6 +209,14 @@ public:
 private:
     void WireDownloadHandlers();
     void BuildNotificationTab();
+    void BindNotifyPage();
+    std::unique_ptr<TFieldBindings> m_notifyPage;
+    QString m_notifyLayout;
+    std::vector<TNotifyEvent> m_notifySlots;
+    std::tuple<decltype(TStringGrid::OnDrawCell), decltype(TStringGrid::OnSetEditText),
+               decltype(TStringGrid::OnGetEditText), decltype(TStringGrid::OnDrawCell),
+               decltype(TStringGrid::OnSetEditText), decltype(TStringGrid::OnGetEditText)>
+        m_notifyGrid;
     void BuildMonitoringTabs();
     void BindTelimPage();
     std::unique_ptr<TFieldBindings> m_telimPage;

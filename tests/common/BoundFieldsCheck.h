@@ -126,7 +126,7 @@ inline void CheckBoundFields(const std::vector<TFieldBindings *> &pages, TPanelI
             std::uint8_t &r = ref[std::size_t(f.Address + bit / 8)];
             r ^= std::uint8_t(1u << (bit % 8));
             b->Highlight();
-            const bool lit = b->HighlightsByText() ? b->ReadString(TImageBytes(image)) != b->ReadString(TImageBytes(ref))
+            const bool lit = b->HighlightsByText() ? b->ComparedText(TImageBytes(image)) != b->ComparedText(TImageBytes(ref))
                                                    : set == &own;
             EXPECT_EQ(b->Changed(), lit) << "bit " << bit;
             const TShownField s = ShownFields({b}).front();

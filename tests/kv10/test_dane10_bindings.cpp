@@ -14,7 +14,7 @@ TEST_P(Dane10Bindings, ShowingWritesNothingAndTheHighlightIsTheFieldsOwnBits)
     Page(form->TabSheetMon);
     form->PageControl2->SetActivePage(form->TabSheetStations);
     // Every page binds its fields when first shown; a grid's cells are seen on their own page.
-    for (TTabSheet *p : {form->TabSheetOpc, form->TabSheetWe, form->TabSheetStr, form->TabSheetMon}) {
+    for (TTabSheet *p : {form->TabSheetOpc, form->TabSheetWe, form->TabSheetStr, form->TabSheetTel, form->TabSheetMon}) {
         SCOPED_TRACE(p->Caption().toStdString());
         Page(p);
         ui::CheckBoundFields(form->FieldPages(), PanelImage, PanelImageRef, 2, unsigned(GetParam()));

@@ -205,8 +205,9 @@ void TFormDn::WireDownloadHandlers()
     SG_ADR->SetEnabled(false);
     // The keypad cells are bound (BindOptionsPage) and painted here, never highlighted.
     SG_ADR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        if (col < 1 || row < 1 || col > 4 || row > 4) return;
-        kv10::PaintCell(SG_ADR, r, KeypadAddressCellText(col, row), false, clBtnFace);
+        const TFieldBinding *b = col >= 1 && row >= 1 && m_optionsPage ? m_optionsPage->FindCell(SG_ADR, col, row) : nullptr;
+        if (!b) return;
+        kv10::PaintCell(SG_ADR, r, b->Absent() ? QString() : b->ReadString(), false, clBtnFace);
     };
 
     kv10::WireCellHints(SG_we, m_weHintCol, m_weHintRow, [this](int c, int) { return InputColumnHint(c); });

@@ -1,7 +1,6 @@
 // Options tab: option boxes, radio groups, spin edits, global times,
 // counting inputs and timers.
 #include <QGridLayout>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -258,7 +257,6 @@ bool TFormDn::OptionBoxEnabled(int boxIndex, int deviceType)
 
 void TFormDn::ShowOptions()
 {
-    const QScopedValueRollback<bool> showing(m_refreshing, true);
     EditTelDwnl->SetText(PanelPhone);
     BindOptionsPage();
     m_optionsPage->Refresh();

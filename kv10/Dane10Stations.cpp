@@ -344,7 +344,6 @@ void TFormDn::BindStationsPage()
 
 void TFormDn::ShowStations()
 {
-    m_stRefreshing = true;
     GroupBox16->setVisible(DeviceType > 5);
     for (TComboBox *fs : {ComboBox_FS1, ComboBox_FS2}) {
         fs->Items().Clear();
@@ -365,7 +364,6 @@ void TFormDn::ShowStations()
     for (TEdit *e : {EditPT1, EditPT2})
         if (m_stationsPage->Find(e)->Absent()) e->SetText(QString());
     SG_ID->Invalidate();
-    m_stRefreshing = false;
 }
 
 // The named handlers store through the control's binding (the user's changes reach it by the chain).

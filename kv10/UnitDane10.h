@@ -255,7 +255,6 @@ private:
     void BuildStationsTab();
     void BindStationsPage();
     void StoreStation(QWidget *control);
-    bool m_stRefreshing = false;
     std::unique_ptr<TFieldBindings> m_stationsPage;
     QString m_stationsLayout;
     std::vector<TNotifyEvent> m_stationsSlots;

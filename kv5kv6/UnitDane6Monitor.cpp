@@ -122,6 +122,7 @@ void TFormKV6::BindStations()
     for (int st = 1; st <= 2; ++st)
         page->Bind(st == 1 ? EditTS1 : EditTS2, {FieldAddress(kv10::Addr(PhoneVar(st), 0, 8)), 8, 0})
             .Text(PhoneReader(), PhoneWriter())
+            .HighlightByText()
             .After([this, st](TObject *) { RefuseLongPhone(st == 1 ? EditTS1 : EditTS2); });
     for (TCheckBox *cb : {CB_Mb4, CB_Mb5, CB_Mb6, CB_Mb7}) page->Bind(cb, {om, 1, 1u << cb->Tag});
     TCheckBox *cb30 = CheckBox(30);
@@ -516,8 +517,8 @@ void TFormKV6::BindSystem()
                [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(QString::number(v))); });
     // A changed time left shows as stored.
     page->Bind(MaskEdit1, {FieldAddress(kv10::Addr(pv::czas_tlm, 0, 2)), 2, 0})
-        .Text([](const TFieldBytes &b) { return ReadTimeHHMM(TBytesIn(b.data(), b.size()), 0); },
-              [](const QString &t, TFieldBytes &b) { WriteTimeHHMM(TBytesOut(b.data(), b.size()), 0, t); })
+        .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
+              [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
         .WhenLeftChanged([](TFieldBinding &b) { b.Refresh(); });
     // Days, hours, minutes: typed only (the mask's own changes store nothing); shown as stored when left.
     for (auto [e, v] : {std::pair{ME_OMtest, &pv::maxcz_tlm}, std::pair{ME_OMtestCZ, &pv::v_TrTestPoArmed}}) {

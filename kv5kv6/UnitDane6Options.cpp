@@ -269,15 +269,19 @@ void TFormKV6::BindOptions()
     const int s2 = kv10::Addr(pv::ee_swtch2), s3 = kv10::Addr(pv::ee_swtch3);
     page->Bind(RG_TP, {FieldAddress(s2), 1, 0x40});
     page->Bind(RG_PRatio, {FieldAddress(kv10::Addr(pv::ee_swtch4)), 1, 0x20});
-    // Bit 1 of ee_swtch2 set: item 1, or item 2 with bit 1 of ee_swtch3, which lies apart (the codec
-    // reads and writes it; the highlight follows ee_swtch2's bit).
-    page->Bind(RG_56, {s3 >= 0 ? FieldAddress(s2) : AbsentAddress, 1, 0x02})
-        .Value(
-            [s3](const TFieldBytes &b) { return !(b.at(0) & 0x02) ? 0 : PanelImage[s3] & 0x02 ? 2 : 1; },
-            [s3](int v, TFieldBytes &b) {
-                b.at(0) = v >= 1 ? std::uint8_t(b.at(0) | 0x02) : std::uint8_t(b.at(0) & ~0x02);
-                PanelImage[s3] = v == 2 ? std::uint8_t(PanelImage[s3] | 0x02) : std::uint8_t(PanelImage[s3] & ~0x02);
-            });
+    // Bit 1 of ee_swtch2 set: item 1, or item 2 with bit 1 of ee_swtch3; the field spans the two
+    // bytes and the group shows (and is highlighted by) the item they make.
+    {
+        const bool has = s2 >= 0 && s3 >= 0;
+        const int lo = std::min(s2, s3), i2 = s2 - lo, i3 = s3 - lo;
+        page->Bind(RG_56, {has ? lo : AbsentAddress, has ? std::abs(s3 - s2) + 1 : 1, 0})
+            .Value([i2, i3](const TFieldBytes &b) { return !(b.at(i2) & 0x02) ? 0 : b.at(i3) & 0x02 ? 2 : 1; },
+                   [i2, i3](int v, TFieldBytes &b) {
+                       b.at(i2) = std::uint8_t(v >= 1 ? b.at(i2) | 0x02 : b.at(i2) & ~0x02);
+                       b.at(i3) = std::uint8_t(v == 2 ? b.at(i3) | 0x02 : b.at(i3) & ~0x02);
+                   })
+            .HighlightByText();
+    }
     // The low bits shown (3, or 4 from type 100), the whole byte stored.
     page->Bind(SE_dz, {FieldAddress(kv10::Addr(pv::ee_ilrng)), 1, 0})
         .Value([](const TFieldBytes &b) { return b.at(0) & (DeviceType > 99 ? 0x0F : 0x07); },
@@ -303,8 +307,8 @@ void TFormKV6::BindOptions()
     for (int r = 1; r <= 4; ++r) {
         for (int c = 1; c <= 2; ++c)
             page->BindCell(SG_TMR, c, r, {FieldAddress(kv10::TimerTimeAddr(c, r)), 2, 0})
-                .Text([](const TFieldBytes &b) { return ReadTimeHHMM(TBytesIn(b.data(), b.size()), 0); },
-                      [](const QString &t, TFieldBytes &b) { WriteTimeHHMM(TBytesOut(b.data(), b.size()), 0, t); })
+                .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
+                      [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
                 .PaintedByGrid();
         // The function digit in a nibble; an empty cell stores nothing, above 11 stores 0.
         const std::uint8_t nib = r % 2 ? 0xF0 : 0x0F;
@@ -321,6 +325,7 @@ void TFormKV6::BindOptions()
     }
     page->Bind(TelDwnlPC, {FieldAddress(kv10::Addr(pv::tel_dwnl, 0, 8)), 8, 0})
         .Text(PhoneReader(), PhoneWriter())
+        .HighlightByText()
         .After([this](TObject *) { RefuseLongPhone(TelDwnlPC); });
     // Secrets: never highlighted; only six characters and the user with the right store.
     for (auto [e, v] : {std::pair{Edit2, &pv::has_cent}, std::pair{Edit3, &pv::has_komp}})

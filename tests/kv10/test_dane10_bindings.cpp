@@ -1,25 +1,62 @@
-// The KV-10 editor's bound fields, every page of a layout: showing writes nothing, an equal
-// fill changes nothing shown, the highlight follows the field's own bits.
+// The KV-10 editor's bound fields, every table of a layout seen from each of its pages: the
+// binding layer's properties (showing writes nothing, an equal fill changes nothing shown, fills
+// take the place of an edit in progress, the highlight follows the field's own bits).
 #include "core/MyTools.h"
 #include "core/ValueTexts.h"
-#include "tests/common/BoundFieldsCheck.h"
+#include "tests/common/BindingProperties.h"
 #include "tests/kv10/Dane10Fixture.h"
 
-class Dane10Bindings : public Dane10Test, public ::testing::WithParamInterface<int> {};
+namespace {
+// The pages a grid's cells are seen on (each page binds its fields when first shown).
+TTabSheet *TFormDn::*const Kv10Pages[] = {&TFormDn::TabSheetOpc, &TFormDn::TabSheetWe, &TFormDn::TabSheetStr,
+                                      &TFormDn::TabSheetTel, &TFormDn::TabSheetMon};
+
+// A layout and a page of it.
+class Dane10Bindings : public Dane10Test, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    int Layout() const { return std::get<0>(GetParam()); }
+    unsigned Seed() const { return unsigned(Layout() * 16 + std::get<1>(GetParam())); }
+    void SetUp() override
+    {
+        Open(Layout());
+        form->PageControl2->SetActivePage(form->TabSheetTelim);
+        Page(form->TabSheetMon);
+        form->PageControl2->SetActivePage(form->TabSheetStations);
+        for (TTabSheet *TFormDn::*p : Kv10Pages) Page(form->*p);
+        tab = form->*Kv10Pages[std::get<1>(GetParam())];
+    }
+    // The page's own fill, then every table's; the fields of every table.
+    bound::TWindowFields Fields()
+    {
+        return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())}},
+                [this] {
+                    Page(tab);
+                    for (TFieldBindings *p : form->FieldPages()) p->Refresh();
+                },
+                [this] { return bound::FieldsOf(form->FieldPages()); }};
+    }
+    TTabSheet *tab = nullptr;
+};
+}  // namespace
 
 TEST_P(Dane10Bindings, ShowingWritesNothingAndTheHighlightIsTheFieldsOwnBits)
 {
-    Open(GetParam());
-    form->PageControl2->SetActivePage(form->TabSheetTelim);
-    Page(form->TabSheetMon);
-    form->PageControl2->SetActivePage(form->TabSheetStations);
-    // Every page binds its fields when first shown; a grid's cells are seen on their own page.
-    for (TTabSheet *p : {form->TabSheetOpc, form->TabSheetWe, form->TabSheetStr, form->TabSheetTel, form->TabSheetMon}) {
-        SCOPED_TRACE(p->Caption().toStdString());
-        Page(p);
-        ui::CheckBoundFields(form->FieldPages(), PanelImage, PanelImageRef, 2, unsigned(GetParam()));
-    }
+    SCOPED_TRACE(tab->Caption().toStdString());
+    const bound::TWindowFields w = Fields();
+    w.Show();
+    ASSERT_FALSE(bound::FieldsOn(w.Fields(), tab).empty());
+    bound::ExpectShownWithoutWritingAndHighlightedByTheirBits(w, 3, Seed());
 }
+
+TEST_P(Dane10Bindings, EveryFillTakesThePlaceOfAnEditInProgress)
+{
+    SCOPED_TRACE(tab->Caption().toStdString());
+    bound::ExpectFillsTakeThePlaceOfEdits(Fields(), Seed());
+}
+
+// The oldest layout, the last without radio monitoring, the first with it; each page.
+INSTANTIATE_TEST_SUITE_P(Layouts, Dane10Bindings,
+                         ::testing::Combine(::testing::Values(2, 5, 6), ::testing::Range(0, int(std::size(Kv10Pages)))));
 
 // A Telim slot's byte shows in its list and its code edit; either edit shows in the other.
 TEST_F(Dane10Test, TelimSlotShowsItsByteInBothControls)
@@ -56,6 +93,3 @@ TEST_F(Dane10Test, TelimSlotShowsItsByteInBothControls)
     EXPECT_EQ(PanelImage[TelimBase + 3], ref);
     EXPECT_EQ(TelimCodeIndex(0x7F), -1);  // a code of no event shows no item
 }
-
-// The oldest layout, the last without radio monitoring, the first with it.
-INSTANTIATE_TEST_SUITE_P(Layouts, Dane10Bindings, ::testing::Values(2, 5, 6));

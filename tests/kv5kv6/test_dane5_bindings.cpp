@@ -5,50 +5,41 @@
 #include "tests/kv5kv6/Dane5Fixture.h"
 
 namespace {
-bound::TWindowFields PageFields(TFormKV5 *f, TTabSheet *tab)
-{
-    auto show = [f, tab] {
-        f->PageControl1->SetActivePage(tab);
-        f->PageControl1Change();
-        QApplication::processEvents();
-    };
-    auto fields = [f, tab] {
-        std::vector<TFieldBinding *> on;
-        for (TFieldBinding *b : bound::FieldsOf(f->Bindings()))
-            if (b->Control() && tab->isAncestorOf(b->Control())) on.push_back(b);
-        return on;
-    };
-    return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())}}, show, fields};
-}
+TTabSheet *TFormKV5::*const Kv5Pages[] = {&TFormKV5::TabSheet2, &TFormKV5::TabSheet3, &TFormKV5::TabSheet4};
+
+// A version and a page of it.
+class Dane5Bindings : public Dane5Test, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    int Version() const { return std::get<0>(GetParam()); }
+    void SetUp() override
+    {
+        Open(Version());
+        tab = form->*Kv5Pages[std::get<1>(GetParam())];
+    }
+    bound::TWindowFields Fields()
+    {
+        return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())}},
+                [this] { Page(tab); },
+                [this] { return bound::FieldsOn(bound::FieldsOf(form->Bindings()), tab); }};
+    }
+    TTabSheet *tab = nullptr;
+};
 }  // namespace
 
-TEST_F(Dane5Test, EveryBoundFieldIsShownWithoutWritingAndHighlightedByItsBits)
+TEST_P(Dane5Bindings, EveryBoundFieldIsShownWithoutWritingAndHighlightedByItsBits)
 {
-    for (int version : {7, 10}) {
-        SCOPED_TRACE(version);
-        ASSERT_NO_FATAL_FAILURE(Open(version));
-        for (TTabSheet *tab : {form->TabSheet2, form->TabSheet3, form->TabSheet4}) {
-            SCOPED_TRACE(tab->objectName().toStdString());
-            const bound::TWindowFields w = PageFields(form, tab);
-            w.Show();
-            ASSERT_FALSE(w.Fields().empty());
-            bound::ExpectShownWithoutWritingAndHighlightedByTheirBits(w, 4, 53 + version);
-        }
-        delete form;
-        form = nullptr;
-    }
+    SCOPED_TRACE(tab->objectName().toStdString());
+    const bound::TWindowFields w = Fields();
+    w.Show();
+    ASSERT_FALSE(w.Fields().empty());
+    bound::ExpectShownWithoutWritingAndHighlightedByTheirBits(w, 4, unsigned(53 + Version()));
 }
 
-TEST_F(Dane5Test, EveryFillTakesThePlaceOfAnEditInProgress)
+TEST_P(Dane5Bindings, EveryFillTakesThePlaceOfAnEditInProgress)
 {
-    for (int version : {7, 10}) {
-        SCOPED_TRACE(version);
-        ASSERT_NO_FATAL_FAILURE(Open(version));
-        for (TTabSheet *tab : {form->TabSheet2, form->TabSheet3, form->TabSheet4}) {
-            SCOPED_TRACE(tab->objectName().toStdString());
-            bound::ExpectFillsTakeThePlaceOfEdits(PageFields(form, tab), 53 + version);
-        }
-        delete form;
-        form = nullptr;
-    }
+    SCOPED_TRACE(tab->objectName().toStdString());
+    bound::ExpectFillsTakeThePlaceOfEdits(Fields(), unsigned(53 + Version()));
 }
+
+INSTANTIATE_TEST_SUITE_P(VersionsAndPages, Dane5Bindings,
+                         ::testing::Combine(::testing::Values(7, 10), ::testing::Range(0, int(std::size(Kv5Pages)))));

@@ -5,67 +5,62 @@
 #include "tests/kv5kv6/Dane6Fixture.h"
 
 namespace {
-struct TPage {
+struct TKv6Page {
     TTabSheet *TFormKV6::*Tab;
     TTabSheet *TFormKV6::*Sub;  // a tab of the monitoring page; null for none
 };
-const TPage Pages[] = {
+const TKv6Page Kv6Pages[] = {
     {&TFormKV6::TabSheetOpc, nullptr}, {&TFormKV6::TabSheetLCD, nullptr}, {&TFormKV6::TabSheetWe, nullptr},
     {&TFormKV6::TabSheetStr, nullptr}, {&TFormKV6::TabSheetMon, &TFormKV6::TabSheet13},
     {&TFormKV6::TabSheetMon, &TFormKV6::TabSheet14},
     {&TFormKV6::TabSheetMon, &TFormKV6::TabSheet16},
 };
 
-bound::TWindowFields PageFields(TFormKV6 *f, const TPage &p)
-{
-    TTabSheet *tab = p.Sub ? f->*p.Sub : f->*p.Tab;
-    auto show = [f, p] {
-        f->PC1->SetActivePage(f->*p.Tab);
-        if (p.Sub) f->PageControl2->SetActivePage(f->*p.Sub);
-        f->PC1Change();
-        QApplication::processEvents();
-    };
-    auto fields = [f, tab] {
-        std::vector<TFieldBinding *> on;
-        for (TFieldBinding *b : bound::FieldsOf(f->Bindings()))
-            if (b->Control() && tab->isAncestorOf(b->Control())) on.push_back(b);
-        return on;
-    };
-    return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())},
-             {LcdImages[0].data(), nullptr, int(LcdImages[0].size()), true}},
-            show,
-            fields};
-}
+// A panel type and a page of it.
+class Dane6Bindings : public Dane6Test, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    int Type() const { return std::get<0>(GetParam()); }
+    const TKv6Page &ThePage() const { return Kv6Pages[std::get<1>(GetParam())]; }
+    void SetUp() override
+    {
+        Open(Type());
+        if (!form) return;
+        const TKv6Page &p = ThePage();
+        tab = p.Sub ? form->*p.Sub : form->*p.Tab;
+    }
+    bound::TWindowFields Fields()
+    {
+        return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())},
+                 {LcdImages[0].data(), nullptr, int(LcdImages[0].size()), true}},
+                [this] {
+                    const TKv6Page &p = ThePage();
+                    form->PC1->SetActivePage(form->*p.Tab);
+                    if (p.Sub) form->PageControl2->SetActivePage(form->*p.Sub);
+                    form->PC1Change();
+                    QApplication::processEvents();
+                },
+                [this] { return bound::FieldsOn(bound::FieldsOf(form->Bindings()), tab); }};
+    }
+    TTabSheet *tab = nullptr;
+};
 }  // namespace
 
-TEST_F(Dane6Test, EveryBoundFieldIsShownWithoutWritingAndHighlightedByItsBits)
+TEST_P(Dane6Bindings, EveryBoundFieldIsShownWithoutWritingAndHighlightedByItsBits)
 {
-    for (int type : {98, 100, 102}) {
-        SCOPED_TRACE(type);
-        ASSERT_NO_FATAL_FAILURE(Open(type));
-        for (const TPage &p : Pages) {
-            const bound::TWindowFields w = PageFields(form, p);
-            w.Show();
-            SCOPED_TRACE((p.Sub ? form->*p.Sub : form->*p.Tab)->objectName().toStdString());
-            ASSERT_FALSE(w.Fields().empty());
-            bound::ExpectShownWithoutWritingAndHighlightedByTheirBits(w, 4, 53 + type);
-        }
-        delete form;
-        form = nullptr;
-    }
+    ASSERT_NE(form, nullptr);
+    SCOPED_TRACE(tab->objectName().toStdString());
+    const bound::TWindowFields w = Fields();
+    w.Show();
+    ASSERT_FALSE(w.Fields().empty());
+    bound::ExpectShownWithoutWritingAndHighlightedByTheirBits(w, 4, unsigned(53 + Type()));
 }
 
-TEST_F(Dane6Test, EveryFillTakesThePlaceOfAnEditInProgress)
+TEST_P(Dane6Bindings, EveryFillTakesThePlaceOfAnEditInProgress)
 {
-    for (int type : {98, 100, 102}) {
-        SCOPED_TRACE(type);
-        ASSERT_NO_FATAL_FAILURE(Open(type));
-        for (const TPage &p : Pages) {
-            const bound::TWindowFields w = PageFields(form, p);
-            SCOPED_TRACE((p.Sub ? form->*p.Sub : form->*p.Tab)->objectName().toStdString());
-            bound::ExpectFillsTakeThePlaceOfEdits(w, 53 + type);
-        }
-        delete form;
-        form = nullptr;
-    }
+    ASSERT_NE(form, nullptr);
+    SCOPED_TRACE(tab->objectName().toStdString());
+    bound::ExpectFillsTakeThePlaceOfEdits(Fields(), unsigned(53 + Type()));
 }
+
+INSTANTIATE_TEST_SUITE_P(TypesAndPages, Dane6Bindings,
+                         ::testing::Combine(::testing::Values(98, 100, 102), ::testing::Range(0, int(std::size(Kv6Pages)))));

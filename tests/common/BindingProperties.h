@@ -89,8 +89,8 @@ inline QString ValueOf(const TFieldBinding &b)
     return QString();
 }
 
-// The point of a cell its colour is read at (inside its border, off its text); false for a
-// cell out of sight.
+// The point of a cell its colour is read at (inside its border, off its text, left of a
+// control placed over the cell); false for a cell out of sight.
 inline bool CellPoint(const TFieldBinding &b, QPoint &at)
 {
     auto *g = static_cast<TStringGrid *>(b.Control());
@@ -98,7 +98,15 @@ inline bool CellPoint(const TFieldBinding &b, QPoint &at)
     const TRect r = g->CellRect(b.Col(), b.Row());
     if (r.Width() <= 3 || r.Height() <= 3) return false;
     at = QPoint(r.Right - 3, r.Bottom - 3);
-    return g->viewport()->rect().contains(at);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (QWidget *c : g->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible() && c->geometry().contains(at)) {
+                at.setX(c->geometry().left() - 3);
+                moved = true;
+            }
+    }
+    return at.x() > r.Left + 3 && g->viewport()->rect().contains(at);
 }
 
 // What each field shows; each grid is painted once (twice when a field is its current cell,

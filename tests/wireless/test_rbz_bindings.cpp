@@ -28,36 +28,38 @@ std::vector<TFieldBinding *> AllFields(TFormRbz *f)
     return all;
 }
 
+// The window opened without a device answering; its images and fills, its every field.
+class RbzBindings : public RbzTest {
+protected:
+    bound::TWindowFields Window()
+    {
+        dev.Silent = true;
+        Form1->Zuruvurad1Click(nullptr);
+        TFormRbz *f = FormRbz;
+        EXPECT_NE(f, nullptr);
+        if (!f) return {};
+        f->resize(1150, 760);
+        return {{{PanelImage.data(), PanelImageRef.data(), 1024}, {LcdImages[0].data(), LcdImages[1].data(), 768, true}},
+                [f] { ShowWindow(f); },
+                [f] { return AllFields(f); },
+                // The settings' table and the grid's records and names.
+                [f] { EXPECT_GT(AllFields(f).size(), f->Bindings().All().size()); }};
+    }
+};
 }  // namespace
 
-TEST_F(RbzTest, EveryBoundFieldIsShownWithoutWritingAndHighlightedByItsBits)
+TEST_F(RbzBindings, EveryBoundFieldIsShownWithoutWritingAndHighlightedByItsBits)
 {
-    dev.Silent = true;
-    Form1->Zuruvurad1Click(nullptr);
-    TFormRbz *f = FormRbz;
-    ASSERT_NE(f, nullptr);
-    f->resize(1150, 760);
-    const bound::TWindowFields w{{{PanelImage.data(), PanelImageRef.data(), 1024},
-                                  {LcdImages[0].data(), LcdImages[1].data(), 768, true}},
-                                 [f] { ShowWindow(f); },
-                                 [f] { return AllFields(f); },
-                                 // The settings' table and the grid's records and names.
-                                 [f] { EXPECT_GT(AllFields(f).size(), f->Bindings().All().size()); }};
+    const bound::TWindowFields w = Window();
+    ASSERT_TRUE(w.Show);
     // The grids' cells in view take part.
     EXPECT_GT(bound::ExpectShownWithoutWritingAndHighlightedByTheirBits(w, 12, 53), 0);
 }
 
-TEST_F(RbzTest, EveryFillTakesThePlaceOfAnEditInProgress)
+TEST_F(RbzBindings, EveryFillTakesThePlaceOfAnEditInProgress)
 {
-    dev.Silent = true;
-    Form1->Zuruvurad1Click(nullptr);
-    TFormRbz *f = FormRbz;
-    ASSERT_NE(f, nullptr);
-    f->resize(1150, 760);
-    const bound::TWindowFields w{{{PanelImage.data(), PanelImageRef.data(), 1024},
-                                  {LcdImages[0].data(), LcdImages[1].data(), 768, true}},
-                                 [f] { ShowWindow(f); },
-                                 [f] { return AllFields(f); }};
+    const bound::TWindowFields w = Window();
+    ASSERT_TRUE(w.Show);
     // The identifier's edit and the grids' editing cells take part.
     EXPECT_GT(bound::ExpectFillsTakeThePlaceOfEdits(w, 53), 0);
 }

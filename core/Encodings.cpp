@@ -179,21 +179,19 @@ QString TimeSeparatorOf(const QString &format)
 
 QString TimeSeparator() { return TimeSeparatorOf(QLocale::system().timeFormat(QLocale::ShortFormat)); }
 
-QString ReadTimeHHMM(int addr)
+QString TimeHHMMText(u8 hours, u8 minutes)
 {
-    CheckField(PanelImage.size(), addr, 2);
     // A nibble above 9 is no decimal digit: no time.
-    for (int i : {0, 1})
-        if ((PanelImage[addr + i] & 15) > 9 || (PanelImage[addr + i] >> 4) > 9) return QStringLiteral(" ");
-    const QString t = Hex2(PanelImage[addr]) + TimeSeparator() + Hex2(PanelImage[addr + 1]);
+    for (u8 b : {hours, minutes})
+        if ((b & 15) > 9 || (b >> 4) > 9) return QStringLiteral(" ");
+    const QString t = Hex2(hours) + TimeSeparator() + Hex2(minutes);
     if (t.left(2) > QStringLiteral("23")) return QStringLiteral(" ");
     if (t.size() > 4 && t.mid(3, 2) > QStringLiteral("59")) return QStringLiteral(" ");
     return t;
 }
 
-void WriteTimeHHMM(int addr, const QString &text)
+void TimeHHMMBytes(const QString &text, u8 &hours, u8 &minutes)
 {
-    CheckField(PanelImage.size(), addr, 2);
     u8 h = 0x99, m = 0x99;
     if (text.size() == 5) {
         QString hp, mp;
@@ -206,8 +204,20 @@ void WriteTimeHHMM(int addr, const QString &text)
             m = u8(HexToInt(mp));
         }
     }
-    PanelImage[addr] = h;
-    PanelImage[addr + 1] = m;
+    hours = h;
+    minutes = m;
+}
+
+QString ReadTimeHHMM(int addr)
+{
+    CheckField(PanelImage.size(), addr, 2);
+    return TimeHHMMText(PanelImage[addr], PanelImage[addr + 1]);
+}
+
+void WriteTimeHHMM(int addr, const QString &text)
+{
+    CheckField(PanelImage.size(), addr, 2);
+    TimeHHMMBytes(text, PanelImage[addr], PanelImage[addr + 1]);
 }
 
 QString ReadBcdPeriod(TBytesIn buf, int days, int hours, int minutes)

@@ -34,6 +34,8 @@ std::uint8_t BcdByteFromText(const QString &text);   // typed digits read as hex
 std::uint8_t BcdByteFromNumber(int value, int limit); // decimal entry capped at limit
 QString ReadTimeHHMM(int addr);                      // in PanelImage
 void WriteTimeHHMM(int addr, const QString &text);
+QString TimeHHMMText(std::uint8_t hours, std::uint8_t minutes);  // the two bytes of a time of day
+void TimeHHMMBytes(const QString &text, std::uint8_t &hours, std::uint8_t &minutes);  // 99 99: no time
 QString TimeSeparator();                             // of the system's short time format
 QString TimeSeparatorOf(const QString &timeFormat);  // the character after the hour field; ":" when none
 QString ReadBcdPeriod(TBytesIn buf, int days, int hours, int minutes);

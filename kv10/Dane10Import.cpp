@@ -13,6 +13,7 @@
 #include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
+#include "platform/FieldBinding.h"
 #include "core/WindowHost.h"
 #include "platform/T10Dlg.h"
 
@@ -145,10 +146,16 @@ void ImportMonitoringData()
 }
 
 // ---- options-tab handlers --------------------------------------------------------
+bool TFormDn::PhoneTooLong(const QString &number)
+{
+    if (PhoneNumberDigits(number) <= 16) return false;
+    T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
+    return true;
+}
+
 bool TFormDn::PhoneFits(TEdit *e, const QString &shown)
 {
-    if (PhoneNumberDigits(e->Text()) <= 16) return true;
-    T10Dlg::Message(TekstLine(txt::tlTexts, tlPhoneTooLong), T10Dlg::Warning, false);
+    if (!PhoneTooLong(e->Text())) return true;
     e->SetText(shown);
     return false;
 }
@@ -168,21 +175,12 @@ void TFormDn::WireDownloadHandlers()
     TelDwnlPC->OnKeyPress = [this](TObject *, TKeyChar &k) {
         if (!PhoneKeyAllowed(k) || (Printable(k) && Overfull(TelDwnlPC, 16))) k = 0;
     };
-    auto prevPc = TelDwnlPC->OnChange;
-    TelDwnlPC->OnChange = [this, prevPc](TObject *s) {
-        const int a = kv10::Addr(pv::tel_dwnl, 0, 8);
-        if (a >= 0 && !PhoneFits(TelDwnlPC, ReadPhone(PanelImage, a))) return;
-        if (prevPc) prevPc(s);
-    };
     auto passKey = [](TObject *, TKeyChar &k) { kv10::HexKeyFilter(k); };
     Edit2->OnKeyPress = passKey;
     Edit3->OnKeyPress = passKey;
-    Edit2->OnChange = [this](TObject *) { Edit2Change(); };
-    Edit3->OnChange = [this](TObject *) { Edit3Change(); };
     Edit4->OnKeyPress = [](TObject *, TKeyChar &k) {
         if (Printable(k) && !Digit(k)) k = 0;
     };
-    Edit4->OnChange = [this](TObject *) { Edit4Change(); };
     Edit4->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
     for (TEdit *e : {Edit2, Edit3, Edit4}) e->SetPasswordChar(QLatin1Char('*'));
 
@@ -205,9 +203,11 @@ void TFormDn::WireDownloadHandlers()
     }
 
     SG_ADR->SetEnabled(false);
+    // The keypad cells are bound (BindOptionsPage) and painted here, never highlighted.
     SG_ADR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        if (col < 1 || row < 1 || col > 4 || row > 4) return;
-        kv10::PaintCell(SG_ADR, r, KeypadAddressCellText(col, row), false, clBtnFace);
+        const TFieldBinding *b = col >= 1 && row >= 1 && m_optionsPage ? m_optionsPage->FindCell(SG_ADR, col, row) : nullptr;
+        if (!b) return;
+        kv10::PaintCell(SG_ADR, r, b->Absent() ? QString() : b->ReadString(), false, clBtnFace);
     };
 
     kv10::WireCellHints(SG_we, m_weHintCol, m_weHintRow, [this](int c, int) { return InputColumnHint(c); });
@@ -234,29 +234,13 @@ void TFormDn::EditTelDwnlChange()
     PanelPhone = EditTelDwnl->Text();
 }
 
-void TFormDn::Edit2Change()
+QString TFormDn::KeypadAddressCellText(int col, int row)
 {
-    if (!m_refreshing) kv10::StorePairSwapped(pv::has_cent, Edit2->Text());
-}
-
-void TFormDn::Edit3Change()
-{
-    if (!m_refreshing) kv10::StorePairSwapped(pv::has_komp, Edit3->Text());
-}
-
-void TFormDn::Edit4Change()
-{
-    if (!m_refreshing) kv10::StoreServicePassword(Edit4->Text(), DeviceType <= 3);
-}
-
-QString TFormDn::KeypadAddressCellText(int col, int row) const
-{
-    const int a = kv10::Addr(pv::adr_man, 0, 2);
-    if (a < 0 || col < 1 || col > 4 || row < 1 || row > 4) return QString();
-    const std::uint8_t b = PanelImage[a + (row - 1) / 2];
-    const int nib = (row % 2) ? b >> 4 : b & 15;
-    if (nib == 0 || nib == 15) return QStringLiteral("  -");
-    return (nib >> (4 - col)) & 1 ? QStringLiteral(" X") : QString();
+    BindOptionsPage();
+    const TFieldBinding *b = col >= 1 && col <= 4 && row >= 1 && row <= 4
+                                 ? m_optionsPage->FindCell(SG_ADR, col, row)
+                                 : nullptr;
+    return b && !b->Absent() ? b->ReadString() : QString();
 }
 
 QString TFormDn::InputColumnHint(int col) const

@@ -5,6 +5,7 @@
 #include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
+#include "platform/FieldBinding.h"
 
 namespace {
 int SlotOf(QObject *sender)
@@ -44,9 +45,7 @@ void TFormDn::BuildMonitoringTabs()
         tl->addWidget(new TLabel(TabSheetTelim, QString(QChar("0123456789ABCDEF"[k]))), row, col);
         tl->addWidget(cb, row, col + 1);
         tl->addWidget(ed, row, col + 2);
-        cb->OnChange = [this](TObject *s) { ComboBox1Change(s); };
         ed->OnKeyPress = [](TObject *, TKeyChar &key) { kv10::HexKeyFilter(key); };
-        ed->OnChange = [this](TObject *s) { Edit5Change(s); };
     }
     tl->setRowStretch(10, 1);
     tl->setColumnStretch(6, 1);
@@ -62,40 +61,46 @@ void TFormDn::PageControl2Change(QObject *)
     if (p == TabSheetTelim) ShowTelim();
 }
 
-void TFormDn::ShowTelim()
+// A slot's byte shown twice: as the event of the list and as its code; either edit shows in the other.
+void TFormDn::BindTelimPage()
 {
+    if (m_telimPage) return;  // the same 16 bytes in every layout
+    m_telimPage = std::make_unique<TFieldBindings>();
     for (int i = 0; i < 16; ++i) {
-        const std::uint8_t b = PanelImage[TelimBase + i];
         TComboBox *cb = TelimCombos[std::size_t(i)];
-        cb->SetItemIndex(TelimCodeIndex(b));
-        const TColor c = kv10::CellColor(kv10::Differs(TelimBase + i));
-        cb->SetColor(c);
-        TelimEdits[std::size_t(i)]->SetColor(c);
-        TelimEdits[std::size_t(i)]->SetText(IntToHexEven(b));
+        TEdit *ed = TelimEdits[std::size_t(i)];
+        m_telimPage->Bind(cb, {TelimBase + i, 1})
+            .Value([](const TFieldBytes &b) { return TelimCodeIndex(b.at(0)); },
+                   [cb](int v, TFieldBytes &b) {
+                       if (v < TelimEventCount) b.at(0) = std::uint8_t(HexToInt(cb->Items()[v].right(2)));
+                   })
+            .After([this](TObject *) {
+                for (TEdit *e : TelimEdits) m_telimPage->Find(e)->Refresh();
+            });
+        m_telimPage->Bind(ed, {TelimBase + i, 1})
+            .Text([](const TFieldBytes &b) { return IntToHexEven(b.at(0)); },
+                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.left(2))); })
+            .After([this, cb](TObject *) { m_telimPage->Find(cb)->Refresh(); });
     }
 }
 
+void TFormDn::ShowTelim()
+{
+    BindTelimPage();
+    m_telimPage->Refresh();
+}
+
+// The named handlers store through the control's binding (the user's changes reach it by the chain).
 void TFormDn::ComboBox1Change(TObject *Sender)
 {
     const int slot = SlotOf(Sender);
-    if (slot < 0 || slot > 15) return;
-    TComboBox *cb = TelimCombos[std::size_t(slot)];
-    const int i = cb->ItemIndex();
-    if (i < 0 || i >= TelimEventCount) return;
-    PanelImage[TelimBase + slot] = std::uint8_t(HexToInt(cb->Text().right(2)));
-    cb->SetColor(kv10::CellColor(kv10::Differs(TelimBase + slot)));
-    for (int k = 0; k < 16; ++k) TelimEdits[std::size_t(k)]->SetText(IntToHexEven(PanelImage[TelimBase + k]));
+    if (slot < 0 || slot > 15 || !m_telimPage) return;
+    m_telimPage->Find(TelimCombos[std::size_t(slot)])->Store();
 }
 
 void TFormDn::Edit5Change(TObject *Sender)
 {
     const int slot = SlotOf(Sender);
-    if (slot < 0 || slot > 15) return;
-    TEdit *ed = TelimEdits[std::size_t(slot)];
-    PanelImage[TelimBase + slot] = std::uint8_t(HexToInt(ed->Text().left(2)));
-    const TColor c = kv10::CellColor(kv10::Differs(TelimBase + slot));
-    ed->SetColor(c);
-    TComboBox *cb = TelimCombos[std::size_t(slot)];
-    cb->SetItemIndex(TelimCodeIndex(PanelImage[TelimBase + slot]));
-    cb->SetColor(c);
+    if (slot < 0 || slot > 15 || !m_telimPage) return;
+    m_telimPage->Find(TelimEdits[std::size_t(slot)])->Store();
 }

@@ -1,6 +1,7 @@
 // Notification tab: eight telephone numbers with their partitions and
 // messages, dialling queues, and the four pager messages.
 #include <memory>
+#include <tuple>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QToolTip>
@@ -15,6 +16,7 @@
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitPager.h"
+#include "platform/FieldBinding.h"
 #include "platform/T10Dlg.h"
 
 namespace {
@@ -360,8 +362,6 @@ void TFormDn::BuildNotificationTab()
     lay->addLayout(low);
     lay->addStretch();
 
-    SE_kol->OnChange = [this](TObject *s) { SE_kolChange(s); };
-    SE_powt->OnChange = [this](TObject *s) { SE_powtChange(s); };
     BitBtn6->OnClick = [](TObject *) {
         if (!FormPager) FormPager = new TFormPager;
         FormPager->ShowModal();
@@ -370,11 +370,191 @@ void TFormDn::BuildNotificationTab()
 
     kv10::WireTelGrid(this, SG_tel, Kv10Shape());
     kv10::WirePagerGrid(this, SG_KomPg, CB_txt, 4);
+    // The cells of the image are stored by their bindings (BindNotifyPage) and painted here.
+    SG_tel->OnSetEditText = nullptr;
+    auto telKey = SG_tel->OnKeyPress;
+    SG_tel->OnKeyPress = [this, telKey](TObject *s, TKeyChar &k) {
+        const int col = SG_tel->Col(), row = SG_tel->Row();
+        if (row < 1 || col >= Kv10Shape().Zones || k != TKeyChar(' ')) {
+            if (telKey) telKey(s, k);
+            return;
+        }
+        // Space on a partition cell: its bit flips in the image, the cell shows it.
+        k = 0;
+        TFieldBinding *b = m_notifyPage ? m_notifyPage->FindCell(SG_tel, col, row) : nullptr;
+        if (!b || b->Absent()) return;
+        SG_tel->SetCells(col, row, b->ReadString().isEmpty() ? QStringLiteral(" X") : QString());
+        b->Store();
+        SG_tel->Invalidate();
+    };
+    SG_tel->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        TFieldBinding *b = row >= 1 && m_notifyPage ? m_notifyPage->FindCell(SG_tel, col, row) : nullptr;
+        if (!b || b->Absent()) return;
+        const int msg = Kv10Shape().Zones + 1;
+        if (col < Kv10Shape().Zones) {
+            kv10::PaintCell(SG_tel, r, SG_tel->Cells(col, row), b->Changed(), clBtnHighlight);
+        } else if (col == msg) {
+            const bool editing = SG_tel->EditorMode() && SG_tel->Col() == msg && SG_tel->Row() == row;
+            const QString t = b->ReadString();
+            if (!editing && SG_tel->Cells(msg, row) != t) SG_tel->SetCells(msg, row, t);
+            kv10::PaintCell(SG_tel, r, t, b->Changed());
+        } else {
+            kv10::PaintCell(SG_tel, r, SG_tel->Cells(col, row), b->Changed());
+        }
+    };
+    SG_KomPg->OnSetEditText = nullptr;
+    SG_KomPg->OnSelectCell = [this](TObject *, int, int, bool &) { SG_KomPgExit(); };
+    SG_KomPg->OnExit = [this](TObject *) { SG_KomPgExit(); };
+    SG_KomPg->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
+        TFieldBinding *b = col == 1 && row >= 1 && m_notifyPage ? m_notifyPage->FindCell(SG_KomPg, 1, row) : nullptr;
+        if (!b || b->Absent()) return;
+        const bool editing = SG_KomPg->EditorMode() && SG_KomPg->Row() == row;
+        const QString t = b->ReadString();
+        if (!editing && SG_KomPg->Cells(1, row) != t) SG_KomPg->SetCells(1, row, t);
+        kv10::PaintCell(SG_KomPg, r, t, b->Changed());
+    };
 }
 
-QString TFormDn::TelCellText(int col, int row) const { return kv10::TelCellText(Kv10Shape(), col, row); }
+namespace {
+// A pager message's keys from its own 40 bytes, and the keys into them.
+PagerKeys MessageKeys(const TFieldBytes &b)
+{
+    TPanelImage img{};
+    std::copy(b.begin(), b.end(), img.data());
+    return ReadPagerKeys(img, PagerMessageKeys, PagerMessageBytes, 0);
+}
 
-void TFormDn::StoreTelCell(int col, int row, const QString &text) { kv10::StoreTelCell(Kv10Shape(), SG_tel, col, row, text); }
+void WriteMessageKeys(const PagerKeys &keys, TFieldBytes &b)
+{
+    TPanelImage img{};
+    std::copy(b.begin(), b.end(), img.data());
+    WritePagerKeys(img, keys, 0, PagerMessageKeys);
+    std::copy(img.data(), img.data() + b.size(), b.begin());
+}
+}
+
+// The page as a table of bindings; addresses follow the layout, so it is rebuilt when that changes.
+void TFormDn::BindNotifyPage()
+{
+    QString layout = QString::number(DeviceType);
+    for (const Dl_Dt *v : {&pv::ee_kol, &pv::nr_tel0, &pv::str_kom, &pv::kom1, &pv::kom2, &pv::kom3, &pv::kom4})
+        layout += QLatin1Char(',') + QString::number(v->a);
+    if (m_notifyPage && layout == m_notifyLayout) return;
+    if (!m_notifyPage)
+        m_notifySlots = {SE_kol->OnChange, SE_powt->OnChange};
+    if (!m_notifyPage)
+        m_notifyGrid = {SG_tel->OnDrawCell, SG_tel->OnSetEditText, SG_tel->OnGetEditText,
+                        SG_KomPg->OnDrawCell, SG_KomPg->OnSetEditText, SG_KomPg->OnGetEditText};
+    // The controls' own handlers again, and usable, before the new table chains to them.
+    m_notifyPage.reset();
+    SE_kol->OnChange = m_notifySlots[0];
+    SE_powt->OnChange = m_notifySlots[1];
+    SG_tel->OnDrawCell = std::get<0>(m_notifyGrid);
+    SG_tel->OnSetEditText = std::get<1>(m_notifyGrid);
+    SG_tel->OnGetEditText = std::get<2>(m_notifyGrid);
+    SG_KomPg->OnDrawCell = std::get<3>(m_notifyGrid);
+    SG_KomPg->OnSetEditText = std::get<4>(m_notifyGrid);
+    SG_KomPg->OnGetEditText = std::get<5>(m_notifyGrid);
+    for (QWidget *w : {static_cast<QWidget *>(SE_kol), static_cast<QWidget *>(SE_powt)}) w->setEnabled(true);
+    m_notifyPage = std::make_unique<TFieldBindings>();
+    m_notifyLayout = layout;
+    TFieldBindings &page = *m_notifyPage;
+    const kv10::TNotifyShape shape = Kv10Shape();
+
+    // ee_kol: the queues in bits 0-2 (a stored queue count clears bit 3), the repetitions in 4-7.
+    const int kol = FieldAddress(kv10::Addr(pv::ee_kol));
+    page.Bind(SE_kol, {kol, 1, 0x0F})
+        .Value([](const TFieldBytes &b) { return b.at(0) & 7; },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t((v & 7) | (b.at(0) & 0xF0)); })
+        .HighlightByText();
+    page.Bind(SE_powt, {kol, 1, 0xF0})
+        .Value([](const TFieldBytes &b) { return b.at(0) >> 4; },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(((v & 15) << 4) | (b.at(0) & 0x0F)); });
+
+    for (int n = 1; n <= shape.Numbers; ++n) {
+        const int a = kv10::TelStrKomAddr(n), num = kv10::TelNumberAddr(n);
+        const bool has = a >= 0 && num >= 0;
+        // Partitions: str_kom bits 7 down.
+        for (int c = 0; c < shape.Zones; ++c) {
+            const std::uint8_t bit = std::uint8_t(0x80u >> c);
+            page.BindCell(SG_tel, c, n, {has ? a : AbsentAddress, 1, bit})
+                .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? QStringLiteral(" X") : QString(); },
+                      [bit](const QString &t, TFieldBytes &b) {
+                          b.at(0) = t.isEmpty() ? std::uint8_t(b.at(0) & ~bit) : std::uint8_t(b.at(0) | bit);
+                      })
+                .PaintedByGrid();
+        }
+        // The number's digits; one longer than the field holds is refused (never cut), the stored one shows.
+        page.BindCell(SG_tel, shape.Zones, n, {has ? num : AbsentAddress, 8})
+            .Text([](const TFieldBytes &b) {
+                      const TBytesIn in(b.data(), b.size());
+                      return DeviceType > 5 ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
+                  },
+                  [](const QString &t, TFieldBytes &b) {
+                      if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, TBytesOut(b.data(), b.size()), 0);
+                  })
+            .HighlightByText()
+            .PaintedByGrid()
+            .After([this, n, col = shape.Zones](TObject *) {
+                if (!PhoneTooLong(SG_tel->Cells(col, n))) return;
+                m_notifyPage->FindCell(SG_tel, col, n)->Refresh();
+                if (SG_tel->EditorMode()) SG_tel->HideEditor();
+                SG_tel->Invalidate();
+            });
+        // The message: bit 3 = 1 .. bit 0 = 4; 0 the synthesiser.
+        const int messages = shape.Messages;
+        page.BindCell(SG_tel, shape.Zones + 1, n, {has ? a : AbsentAddress, 1, 0x0F})
+            .Text([messages](const TFieldBytes &b) {
+                      const int d = kv10::MessageDigit(b.at(0), messages);
+                      return QString::number(d) + QStringLiteral(": ") + MessageMeaning(d);
+                  },
+                  [messages](const QString &t, TFieldBytes &b) {
+                      const int d = StrToIntDef0(t.left(1));
+                      b.at(0) = std::uint8_t(b.at(0) & 0xF0);
+                      if (d >= 1 && d <= messages) b.at(0) = std::uint8_t(b.at(0) | (1u << (4 - d)));
+                  })
+            .PaintedByGrid();
+    }
+    // Pager messages, as text or as keys (CB_txt); a message needing more than 80 keys is refused
+    // whole and the stored one shows; highlighted by its keys.
+    for (int r = 1; r <= 4; ++r)
+        page.BindCell(SG_KomPg, 1, r, {FieldAddress(kv10::PagerMessageAddr(r, 4)), PagerMessageBytes})
+            .Text([this](const TFieldBytes &b) {
+                      const PagerKeys keys = MessageKeys(b);
+                      return CB_txt->Checked() ? PagerKeysToText(keys) : keys;
+                  },
+                  [this](const QString &t, TFieldBytes &b) {
+                      const PagerKeys keys = CB_txt->Checked() ? TextToPagerKeys(t) : t.toUpper().left(PagerMessageKeys);
+                      if (keys.size() <= PagerMessageKeys) WriteMessageKeys(keys, b);
+                  })
+            .HighlightByText(MessageKeys)
+            .PaintedByGrid()
+            .After([this, r](TObject *) {
+                if (!kv10::PagerMessageFits(SG_KomPg->Cells(1, r), CB_txt->Checked()))
+                    m_notifyPage->FindCell(SG_KomPg, 1, r)->Refresh();
+            });
+}
+
+QString TFormDn::TelCellText(int col, int row) const
+{
+    const TFieldBinding *b = m_notifyPage && row >= 1 && row <= 8 ? m_notifyPage->FindCell(SG_tel, col, row) : nullptr;
+    return b && !b->Absent() ? b->ReadString() : QString();
+}
+
+void TFormDn::StoreTelCell(int col, int row, const QString &text)
+{
+    BindNotifyPage();
+    TFieldBinding *b = row >= 1 && row <= 8 ? m_notifyPage->FindCell(SG_tel, col, row) : nullptr;
+    if (!b || b->Absent() || col < Kv10Shape().Zones) return;
+    if (col == Kv10Shape().Zones && PhoneTooLong(text)) {
+        b->Refresh();
+        if (SG_tel->EditorMode()) SG_tel->HideEditor();
+        SG_tel->Invalidate();
+        return;
+    }
+    b->WriteString(text);
+    b->Highlight();
+}
 
 QString TFormDn::PagerMessageText(const TPanelImage &img, int row) const
 {
@@ -383,31 +563,39 @@ QString TFormDn::PagerMessageText(const TPanelImage &img, int row) const
 
 void TFormDn::StorePagerMessage(int row, const QString &text)
 {
-    if (!kv10::StorePagerMessage(row, 4, text, CB_txt->Checked())) SG_KomPg->SetCells(1, row, PagerMessageText(PanelImage, row));
+    BindNotifyPage();
+    TFieldBinding *b = row >= 1 && row <= 4 ? m_notifyPage->FindCell(SG_KomPg, 1, row) : nullptr;
+    if (!b || b->Absent()) return;
+    if (kv10::PagerMessageFits(text, CB_txt->Checked())) b->WriteString(text);
+    else b->Refresh();
+    b->Highlight();
 }
 
-void TFormDn::SG_KomPgExit(TObject *) { kv10::ShowPagerMessages(SG_KomPg, 4, CB_txt->Checked()); }
+// The messages shown again (as text or keys).
+void TFormDn::SG_KomPgExit(TObject *)
+{
+    if (!m_notifyPage) return;
+    for (int r = 1; r <= 4; ++r) m_notifyPage->FindCell(SG_KomPg, 1, r)->Refresh();
+    SG_KomPg->Invalidate();
+}
 
-void TFormDn::SE_kolChange(TObject *) { kv10::SE_kolChange(SE_kol, m_refreshing); }
+// The named handlers store through the control's binding (the user's changes reach it by the chain).
+void TFormDn::SE_kolChange(TObject *)
+{
+    if (TFieldBinding *b = m_notifyPage ? m_notifyPage->Find(SE_kol) : nullptr; b && !b->Absent()) b->Store();
+}
 
-void TFormDn::SE_powtChange(TObject *) { kv10::SE_powtChange(SE_powt, m_refreshing); }
+void TFormDn::SE_powtChange(TObject *)
+{
+    if (TFieldBinding *b = m_notifyPage ? m_notifyPage->Find(SE_powt) : nullptr; b && !b->Absent()) b->Store();
+}
 
 void TFormDn::ShowNotification()
 {
-    // Showing what is stored stores nothing: the spin handlers only colour here.
-    const bool was = m_refreshing;
-    m_refreshing = true;
-    if (const int a = kv10::Addr(pv::ee_kol); a >= 0) {
-        SE_kol->SetValue(PanelImage[a] & 7);
-        SE_powt->SetValue(PanelImage[a] >> 4);
-    }
-    for (int n = 1; n <= 8; ++n)
-        for (int c = 0; c <= 5; ++c) SG_tel->SetCells(c, n, TelCellText(c, n));
-    SG_KomPgExit();
-    SE_kolChange(SE_kol);
-    SE_powtChange(SE_powt);
-    m_refreshing = was;
+    BindNotifyPage();
+    m_notifyPage->Refresh();
     SG_tel->Invalidate();
+    SG_KomPg->Invalidate();
 }
 
 void TFormDn::RefreshExtraTabs()

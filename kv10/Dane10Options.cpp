@@ -1,7 +1,6 @@
 // Options tab: option boxes, radio groups, spin edits, global times,
 // counting inputs and timers.
 #include <QGridLayout>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -87,7 +86,6 @@ void TFormDn::BuildOptionsTab()
     RG_PRatio = makeRadio("RG_PRatio", txt::dnRgPulseRatio, {QStringLiteral("1/2"), QStringLiteral("1/1,5")});
     RG_56 = makeRadio("RG_56", txt::dnRg56,
                       {Tekst(txt::dn56No), Tekst(txt::dn56Pc16), Tekst(txt::dn56Ua), Tekst(txt::dn56Lv)});
-    RG_56->OnClick = [this](TObject *s) { RG_56Click(s); };
 
     auto makeSpin = [box](const char *name, int lo, int hi) {
         auto *s = new TSpinEdit(box);
@@ -118,31 +116,19 @@ void TFormDn::BuildOptionsTab()
         if (col == 4 && !(DeviceType >= 4 && DeviceType <= 15)) can = false;
         if (can) kv10::SetEditing(SG_TMR, col >= 1 && col <= 3);  // refused: the current cell stays as it was
     };
-    SG_TMR->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreTimerCell(col, row, v); };
+    // Timer cells are stored by their bindings and painted here (the switch column greyed below type 4).
     SG_TMR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
-        if (col <= 2) {
-            const int a = kv10::TimerTimeAddr(col, row);
-            if (a < 0) return;
-            kv10::PaintCell(SG_TMR, r, TimerCellText(col, row), kv10::Differs(a, 2));
-        } else if (col == 3) {
-            const int a = kv10::Addr(pv::tim_fun, row <= 2 ? 0 : 1);
-            if (a < 0) return;
-            kv10::PaintCell(SG_TMR, r, TimerCellText(col, row), kv10::Differs(a, 1, row % 2 ? 0xF0 : 0x0F));
-        } else if (DeviceType >= 4) {
-            const int a = kv10::Addr(pv::ee_swtch4);
-            if (a < 0) return;
-            kv10::PaintCell(SG_TMR, r, SG_TMR->Cells(col, row), kv10::Differs(a, 1, 1u << (4 - row)));
-        } else {
-            kv10::PaintCell(SG_TMR, r, QString(), false, clBtnFace);
-        }
+        const TFieldBinding *b = m_optionsPage ? m_optionsPage->FindCell(SG_TMR, col, row) : nullptr;
+        if (col == 4 && DeviceType < 4) kv10::PaintCell(SG_TMR, r, QString(), false, clBtnFace);
+        else if (b && !b->Absent())
+            kv10::PaintCell(SG_TMR, r, col == 4 ? SG_TMR->Cells(col, row) : b->ReadString(), b->Changed());
     };
     SG_TMR->OnKeyPress = [this](TObject *, TKeyChar &k) {
-        if (SG_TMR->Col() != 4 || SG_TMR->Row() < 1) return;
-        if (k == TKeyChar(' ')) kv10::ToggleBitCell(SG_TMR, 4, SG_TMR->Row());
-        const int a = kv10::Addr(pv::ee_swtch4);
-        if (a >= 0 && DeviceType >= 4)
-            kv10::SetBits(a, std::uint8_t(1u << (4 - SG_TMR->Row())), SG_TMR->Cells(4, SG_TMR->Row()) == QStringLiteral(" X"));
+        if (SG_TMR->Col() != 4 || SG_TMR->Row() < 1 || k != TKeyChar(' ')) return;
+        kv10::ToggleBitCell(SG_TMR, 4, SG_TMR->Row());
+        TFieldBinding *b = m_optionsPage ? m_optionsPage->FindCell(SG_TMR, 4, SG_TMR->Row()) : nullptr;
+        if (b && DeviceType >= 4) b->Store();
         SG_TMR->Invalidate();
     };
     ListBox1 = new TListBox(box);
@@ -157,7 +143,6 @@ void TFormDn::BuildOptionsTab()
     TelDwnlPC = new TEdit(box);
     TelDwnlPC->setObjectName(QStringLiteral("TelDwnlPC"));
     TelDwnlPC->SetMaxLength(16);
-    TelDwnlPC->OnChange = [this](TObject *s) { TelDwnlPCChange(s); };
     Edit2 = new TEdit(box);
     Edit3 = new TEdit(box);
     Edit4 = new TEdit(box);
@@ -272,49 +257,15 @@ bool TFormDn::OptionBoxEnabled(int boxIndex, int deviceType)
 
 void TFormDn::ShowOptions()
 {
-    const QScopedValueRollback<bool> showing(m_refreshing, true);
     EditTelDwnl->SetText(PanelPhone);
-    if (const int a = kv10::Addr(pv::tel_dwnl, 0, 8); a >= 0) {
-        TelDwnlPC->setEnabled(true);
-        TelDwnlPC->SetText(DeviceType > 5 ? ReadPhoneNumber(BytesOf(PanelImage, 0, 1024), a)
-                                          : ReadPhoneNumberPlain(BytesOf(PanelImage, 0, 1024), a));
-        TelDwnlPCChange(TelDwnlPC);  // colour only while refreshing
-    } else {
-        TelDwnlPC->SetText(QString());
-        TelDwnlPC->setEnabled(false);
-    }
-
     BindOptionsPage();
     m_optionsPage->Refresh();
     for (TCheckBox *cb : OptionBoxes) ClearAbsentBox(cb);
-    const bool has56 = kv10::Has(pv::ee_swtch2) && kv10::Has(pv::ee_swtch3);
-    RG_56->SetEnabled(has56);
-    if (has56) {
-        RG_56->SetItemIndex(RG56IndexOf(PanelImage));
-        ColorRadio(RG_56, RG56IndexOf(PanelImage) != RG56IndexOf(PanelImageRef));
-    }
-
-    const int kor = DeviceType >= 4 ? kv10::Addr(pv::kor_RTC) : -1;
-    Edit1->SetText(kor >= 0 ? IntToHexEven(PanelImage[kor]) : QString());
-
-    for (int r = 1; r <= 4; ++r) {
-        SG_TMR->SetCells(1, r, TimerCellText(1, r));
-        SG_TMR->SetCells(2, r, TimerCellText(2, r));
-        SG_TMR->SetCells(3, r, TimerCellText(3, r));
-        const int a = kv10::Addr(pv::ee_swtch4);
-        SG_TMR->SetCells(4, r, a >= 0 && ((PanelImage[a] >> (4 - r)) & 1) ? QStringLiteral(" X") : QString());
-    }
+    // Not in this layout: nothing of another file shows (the clock byte's edit stays usable).
+    for (TEdit *e : {TelDwnlPC, Edit1, Edit2, Edit3, Edit4})
+        if (m_optionsPage->Find(e)->Absent()) e->SetText(QString());
+    if (m_optionsPage->Find(Edit1)->Absent()) Edit1->setEnabled(true);
     kv10::SetEditing(SG_TMR, SG_TMR->Col() >= 1 && SG_TMR->Col() <= 3);
-
-    // Showing stores nothing: a bit pattern a control cannot show stays in the image
-    // until the user changes that control (the service password does not show every byte back).
-    if (const int a = kv10::Addr(pv::has_cent, 0, 3); a >= 0)
-        Edit2->SetText(ReadPairSwappedCode(BytesOf(PanelImage, 0, 1024), a));
-    if (const int a = kv10::Addr(pv::has_komp, 0, 3); a >= 0)
-        Edit3->SetText(ReadPairSwappedCode(BytesOf(PanelImage, 0, 1024), a));
-    const bool six = DeviceType <= 3;
-    if (const int a = kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3); a >= 0)
-        Edit4->SetText(ReadServiceCode(BytesOf(PanelImage, 0, 1024), a, six));
     SG_T->Invalidate();
     SG_L->Invalidate();
     SG_TMR->Invalidate();
@@ -337,6 +288,11 @@ void TFormDn::RG_PRatioClick(TObject *Sender) { StoreBound(m_optionsPage.get(), 
 void TFormDn::SE_dzChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SE_dz); }
 void TFormDn::SE_tdelChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SE_tdel); }
 void TFormDn::SpinEdit_korChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SpinEdit_kor); }
+void TFormDn::RG_56Click(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_56); }
+void TFormDn::TelDwnlPCChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : TelDwnlPC); }
+void TFormDn::Edit2Change() { StoreBound(m_optionsPage.get(), Edit2); }
+void TFormDn::Edit3Change() { StoreBound(m_optionsPage.get(), Edit3); }
+void TFormDn::Edit4Change() { StoreBound(m_optionsPage.get(), Edit4); }
 
 void TFormDn::ColorRadio(TRadioGroup *g, bool differs) { g->SetColor(kv10::BoxColor(differs)); }
 
@@ -345,29 +301,39 @@ void TFormDn::BindOptionsPage()
 {
     QString layout = QString::number(DeviceType);
     for (const Dl_Dt *v : {&pv::ee_swtch1, &pv::ee_swtch2, &pv::ee_swtch3, &pv::ee_swtch4, &pv::_zd_str0,
-                           &pv::ee_ilrng, &pv::tawl_min, &pv::kor_RTC})
+                           &pv::ee_ilrng, &pv::tawl_min, &pv::kor_RTC, &pv::tel_dwnl, &pv::has_cent, &pv::has_komp,
+                           &pv::haslo_serw, &pv::timer_0, &pv::timer_1, &pv::timer_2, &pv::timer_3, &pv::tim_fun,
+                           &pv::adr_man})
         layout += QLatin1Char(',') + QString::number(v->a);
     if (m_optionsPage && layout == m_optionsLayout) return;
     std::vector<QWidget *> controls(OptionBoxes.begin(), OptionBoxes.end());
-    controls.insert(controls.end(), {RG_PA, RG_BPS, RG_TP, RG_PRatio, SE_dz, SE_tdel, SpinEdit_kor});
+    controls.insert(controls.end(), {RG_PA, RG_BPS, RG_TP, RG_PRatio, RG_56, SE_dz, SE_tdel, SpinEdit_kor, TelDwnlPC,
+                                     Edit1, Edit2, Edit3, Edit4});
     if (!m_optionsPage) {
         for (TCheckBox *cb : OptionBoxes) m_optionsSlots.push_back(cb->OnClick);
-        for (TRadioGroup *g : {RG_PA, RG_BPS, RG_TP, RG_PRatio}) m_optionsSlots.push_back(g->OnClick);
+        for (TRadioGroup *g : {RG_PA, RG_BPS, RG_TP, RG_PRatio, RG_56}) m_optionsSlots.push_back(g->OnClick);
         for (TSpinEdit *e : {SE_dz, SE_tdel, SpinEdit_kor}) m_optionsSlots.push_back(e->OnChange);
+        for (TEdit *e : {TelDwnlPC, Edit1, Edit2, Edit3, Edit4}) m_optionsSlots.push_back(e->OnChange);
+        m_tmrDraw = SG_TMR->OnDrawCell;
+        m_adrDraw = SG_ADR->OnDrawCell;
     }
     // The controls' own handlers again, and usable, before the new table chains to them.
     m_optionsPage.reset();
     std::size_t k = 0;
     for (TCheckBox *cb : OptionBoxes) cb->OnClick = m_optionsSlots[k++];
-    for (TRadioGroup *g : {RG_PA, RG_BPS, RG_TP, RG_PRatio}) g->OnClick = m_optionsSlots[k++];
+    for (TRadioGroup *g : {RG_PA, RG_BPS, RG_TP, RG_PRatio, RG_56}) g->OnClick = m_optionsSlots[k++];
     for (TSpinEdit *e : {SE_dz, SE_tdel, SpinEdit_kor}) e->OnChange = m_optionsSlots[k++];
-    for (QWidget *w : controls) w->setEnabled(true);
+    for (TEdit *e : {TelDwnlPC, Edit1, Edit2, Edit3, Edit4}) e->OnChange = m_optionsSlots[k++];
+    for (QWidget *w : controls)
+        if (w != Edit2 && w != Edit3) w->setEnabled(true);  // the passwords follow the user's right
     // The grids' own handlers were none; a new page hooks them afresh.
-    for (TStringGrid *g : {SG_T, SG_L}) {
+    for (TStringGrid *g : {SG_T, SG_L, SG_TMR, SG_ADR}) {
         g->OnDrawCell = nullptr;
         g->OnSetEditText = nullptr;
         g->OnGetEditText = nullptr;
     }
+    SG_TMR->OnDrawCell = m_tmrDraw;
+    SG_ADR->OnDrawCell = m_adrDraw;
     m_optionsPage = std::make_unique<TFieldBindings>();
     m_optionsLayout = layout;
     TFieldBindings &page = *m_optionsPage;
@@ -417,9 +383,103 @@ void TFormDn::BindOptionsPage()
     page.Bind(SpinEdit_kor, {at(DeviceType >= 4 ? kv10::Addr(pv::kor_RTC) : -1), 1, 0})
         .Value([](const TFieldBytes &b) { return ReadClockCorrection(b.at(0)); },
                [](int v, TFieldBytes &b) { b.at(0) = ClockCorrectionByte(std::clamp(v, -19, 19)); })
+        .After([this](TObject *) { m_optionsPage->Find(Edit1)->Refresh(); });
+    // The clock byte itself, shown only.
+    page.Bind(Edit1, {at(DeviceType >= 4 ? kv10::Addr(pv::kor_RTC) : -1), 1, 0})
+        .Text([](const TFieldBytes &b) { return IntToHexEven(b.at(0)); }, [](const QString &, TFieldBytes &) {})
+        .NoHighlight();
+
+    // Radio group 5/6: bit 1 of ee_swtch2 and bits 0-1 of ee_swtch3, two bytes apart; the field spans
+    // them and the group shows (and is highlighted by) the item they make.
+    {
+        const int a2 = kv10::Addr(pv::ee_swtch2), a3 = kv10::Addr(pv::ee_swtch3);
+        const bool has = a2 >= 0 && a3 >= 0;
+        const int lo = std::min(a2, a3), i2 = a2 - lo, i3 = a3 - lo;
+        page.Bind(RG_56, {has ? lo : AbsentAddress, has ? std::abs(a3 - a2) + 1 : 1, 0})
+            .Value([i2, i3](const TFieldBytes &b) {
+                       if (!(b.at(i2) & 0x02)) return 0;
+                       return b.at(i3) & 0x02 ? 2 : b.at(i3) & 0x01 ? 3 : 1;
+                   },
+                   [i2, i3](int v, TFieldBytes &b) {
+                       b.at(i2) = std::uint8_t(v > 0 ? b.at(i2) | 0x02 : b.at(i2) & ~0x02);
+                       b.at(i3) = std::uint8_t((b.at(i3) & ~0x03) | (v == 2 ? 0x02 : v == 3 ? 0x01 : 0));
+                   })
+            .HighlightByText();
+    }
+
+    // The panel's number for the download: its digits; a number longer than the field holds is
+    // refused (never cut) and the stored one shows again.
+    page.Bind(TelDwnlPC, {at(kv10::Addr(pv::tel_dwnl, 0, 8)), 8})
+        .Text([](const TFieldBytes &b) {
+                  const TBytesIn in(b.data(), b.size());
+                  return DeviceType > 5 ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
+              },
+              [](const QString &t, TFieldBytes &b) {
+                  if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, TBytesOut(b.data(), b.size()), 0);
+              })
+        .HighlightByText()
         .After([this](TObject *) {
-            if (const int a = kv10::Addr(pv::kor_RTC); a >= 0) Edit1->SetText(IntToHexEven(PanelImage[a]));
+            if (PhoneTooLong(TelDwnlPC->Text())) m_optionsPage->Find(TelDwnlPC)->Refresh();
         });
+    // Passwords: stored only by a user with the right; never highlighted. Showing stores nothing:
+    // a pattern the edit cannot show (the service password does not show every byte back) stays.
+    for (TEdit *e : {Edit2, Edit3})
+        page.Bind(e, {at(kv10::Addr(e == Edit2 ? pv::has_cent : pv::has_komp, 0, 3)), 3})
+            .Text([](const TFieldBytes &b) { return ReadPairSwappedCode(TBytesIn(b.data(), b.size()), 0); },
+                  [](const QString &t, TFieldBytes &b) { kv10::WritePairSwapped(t, TBytesOut(b.data(), b.size())); })
+            .NoHighlight();
+    const bool six = DeviceType <= 3;
+    page.Bind(Edit4, {at(kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3)), six ? 6 : 3})
+        .Text([six](const TFieldBytes &b) { return ReadServiceCode(TBytesIn(b.data(), b.size()), 0, six); },
+              [six](const QString &t, TFieldBytes &b) {
+                  kv10::WriteServicePassword(t, TBytesOut(b.data(), b.size()), six);
+              })
+        .NoHighlight();
+
+    // Timers: on and off times of day, the function nibble, the switch bit (stored from type 4).
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 2; ++c)
+            page.BindCell(SG_TMR, c, r, {at(kv10::TimerTimeAddr(c, r)), 2, 0})
+                .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
+                      [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
+                .PaintedByGrid();
+        const bool high = r % 2;
+        page.BindCell(SG_TMR, 3, r, {at(kv10::TimerFunctionAddr(r)), 1, high ? 0xF0u : 0x0Fu})
+            .Text([high, r](const TFieldBytes &b) {
+                      const int code = high ? b.at(0) >> 4 : b.at(0) & 15;
+                      QString t = TimerFunctionName(code, true);
+                      if (code == 7) t += QLatin1Char(' ') + QChar('A' + r - 1);
+                      return t;
+                  },
+                  [high](const QString &t, TFieldBytes &b) {
+                      int v = int(HexToInt(t.left(1)));
+                      if (v > 11) v = 0;
+                      b.at(0) = high ? std::uint8_t((b.at(0) & 0x0F) | (v << 4)) : std::uint8_t((b.at(0) & 0xF0) | v);
+                  })
+            .PaintedByGrid();
+        const std::uint8_t bit = std::uint8_t(1u << (4 - r));
+        page.BindCell(SG_TMR, 4, r, {at(kv10::Addr(pv::ee_swtch4)), 1, bit})
+            .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? QStringLiteral(" X") : QString(); },
+                  [bit](const QString &t, TFieldBytes &b) {
+                      b.at(0) = t == QStringLiteral(" X") ? std::uint8_t(b.at(0) | bit) : std::uint8_t(b.at(0) & ~bit);
+                  })
+            .PaintedByGrid()
+            .NoHighlight(DeviceType < 4);  // greyed below type 4
+    }
+    // Keypad addresses, shown only: a nibble per keypad, its bits the keypad's columns.
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 4; ++c) {
+            const bool high = r % 2;
+            page.BindCell(SG_ADR, c, r, {at(kv10::Addr(pv::adr_man, (r - 1) / 2, 1)), 1, high ? 0xF0u : 0x0Fu})
+                .Text([high, c](const TFieldBytes &b) {
+                          const int nib = high ? b.at(0) >> 4 : b.at(0) & 15;
+                          if (nib == 0 || nib == 15) return QStringLiteral("  -");
+                          return (nib >> (4 - c)) & 1 ? QStringLiteral(" X") : QString();
+                      },
+                      [](const QString &, TFieldBytes &) {})
+                .PaintedByGrid()
+                .NoHighlight();
+        }
 }
 
 void TFormDn::ClearAbsentBox(TCheckBox *cb)
@@ -432,55 +492,31 @@ void TFormDn::ClearAbsentBox(TCheckBox *cb)
     cb->SetColor(clBtnFace);
 }
 
-int TFormDn::RG56IndexOf(const TPanelImage &img) const
-{
-    const int a2 = kv10::Addr(pv::ee_swtch2), a3 = kv10::Addr(pv::ee_swtch3);
-    if (a2 < 0 || a3 < 0) return 0;
-    if (!(img[a2] & 0x02)) return 0;
-    if (img[a3] & 0x02) return 2;
-    if (img[a3] & 0x01) return 3;
-    return 1;
-}
-
-void TFormDn::RG_56Click(TObject *)
-{
-    const int a2 = kv10::Addr(pv::ee_swtch2), a3 = kv10::Addr(pv::ee_swtch3);
-    if (a2 < 0 || a3 < 0 || RG_56->ItemIndex() < 0) return;
-    const int i = RG_56->ItemIndex();
-    if (!m_refreshing) {
-        kv10::SetBits(a2, 0x02, i > 0);
-        kv10::SetBits(a3, 0x03, false);
-        if (i == 2) kv10::SetBits(a3, 0x02, true);
-        if (i == 3) kv10::SetBits(a3, 0x01, true);
-    }
-    ColorRadio(RG_56, RG56IndexOf(PanelImage) != RG56IndexOf(PanelImageRef));
-}
-
-void TFormDn::TelDwnlPCChange(TObject *)
-{
-    const int a = kv10::Addr(pv::tel_dwnl, 0, 8);
-    if (a < 0) return;
-    if (!m_refreshing) WritePhoneNumber(TelDwnlPC->Text(), TBytesOut(PanelImage.data(), PanelImage.size()), a);
-    // The numbers are compared, not the nibbles after their end.
-    TelDwnlPC->SetColor(kv10::CellColor(ReadPhone(PanelImage, a) != ReadPhone(PanelImageRef, a)));
-}
-
 // ---- grid texts and stores -------------------------------------------------------------------------
-QString TFormDn::TimesCellText(int row) const { return kv10::GlobalTimeText(row); }
-
-QString TFormDn::CountersCellText(int col, int row) const { return kv10::CounterText(col, row); }
-
-QString TFormDn::TimerCellText(int col, int row) const
+QString TFormDn::TimesCellText(int row) const
 {
-    if (col == 1 || col == 2) return kv10::TimerTimeText(col, row);
-    if (col == 3) {
-        const int code = kv10::TimerFunction(row);
-        if (code < 0) return QString();
-        QString t = TimerFunctionName(code, true);
-        if (code == 7) t += QLatin1Char(' ') + QChar('A' + row - 1);
-        return t;
-    }
-    return QString();
+    const TFieldBinding *b = m_optionsPage && row >= 0 && row <= 3 ? m_optionsPage->FindCell(SG_T, 1, row) : nullptr;
+    return b && !b->Absent() ? b->ReadString() : QString();
 }
 
-void TFormDn::StoreTimerCell(int col, int row, const QString &text) { kv10::StoreTimerCell(col, row, text); }
+QString TFormDn::CountersCellText(int col, int row) const
+{
+    const TFieldBinding *b =
+        m_optionsPage && col >= 1 && col <= 3 && row >= 1 && row <= 2 ? m_optionsPage->FindCell(SG_L, col, row) : nullptr;
+    return b && !b->Absent() ? b->ReadString() : QString();
+}
+
+QString TFormDn::TimerCellText(int col, int row)
+{
+    BindOptionsPage();
+    const TFieldBinding *b = col >= 1 && col <= 3 ? m_optionsPage->FindCell(SG_TMR, col, row) : nullptr;
+    return b && !b->Absent() ? b->ReadString() : QString();
+}
+
+void TFormDn::StoreTimerCell(int col, int row, const QString &text)
+{
+    TFieldBinding *b = m_optionsPage && col >= 1 && col <= 3 ? m_optionsPage->FindCell(SG_TMR, col, row) : nullptr;
+    if (!b || b->Absent()) return;
+    b->WriteString(text);
+    b->Highlight();
+}

@@ -123,9 +123,12 @@ void StoreTimerCell(int col, int row, const QString &text)
 
 void StorePairSwapped(const Dl_Dt &v, const QString &text)
 {
-    const int a = Addr(v, 0, 3);
-    if (a >= 0 && text.size() == 6 && CurrentUserHas(urCommPasswords))
-        WritePairSwappedCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, text);
+    if (const int a = Addr(v, 0, 3); a >= 0) WritePairSwapped(text, TBytesOut(PanelImage.data() + a, 3));
+}
+
+void WritePairSwapped(const QString &text, std::span<std::uint8_t> field)
+{
+    if (text.size() == 6 && CurrentUserHas(urCommPasswords)) WritePairSwappedCode(field, 0, text);
 }
 
 void WireRevealButton(TSpeedButton *b, TEdit *e, bool service)
@@ -139,11 +142,17 @@ void WireRevealButton(TSpeedButton *b, TEdit *e, bool service)
 void StoreServicePassword(const QString &text, bool sixByteForm)
 {
     // The service password is a communication secret: the same right guards it.
-    const int a = Addr(pv::haslo_serw, 0, sixByteForm ? 6 : 3);
-    if (a < 0 || !CurrentUserHas(urCommPasswords)) return;
+    const int size = sixByteForm ? 6 : 3;
+    if (const int a = Addr(pv::haslo_serw, 0, size); a >= 0)
+        WriteServicePassword(text, TBytesOut(PanelImage.data() + a, std::size_t(size)), sixByteForm);
+}
+
+void WriteServicePassword(const QString &text, std::span<std::uint8_t> field, bool sixByteForm)
+{
+    if (!CurrentUserHas(urCommPasswords)) return;
     QString t = text.left(6);
     while (t.size() < 6) t += QLatin1Char('A');
-    WriteServiceCode(TBytesOut(PanelImage.data(), PanelImage.size()), a, sixByteForm, t);
+    WriteServiceCode(field, 0, sixByteForm, t);
 }
 
 void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,

@@ -3,6 +3,7 @@
 // download passwords, the headings over the inputs grid and the output triggers.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <QString>
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
@@ -40,11 +41,15 @@ int TimerFunction(int row);
 int TimerFunctionAddr(int row);
 // A communication password edit: six characters, the user with the right, never while showing.
 void StorePairSwapped(const Dl_Dt &v, const QString &text);
+// The same rule into the password's own three bytes.
+void WritePairSwapped(const QString &text, std::span<std::uint8_t> field);
 // A secret edit's "?" button shows it in clear while pressed: a communication password to a user
 // with the right, the service password (service) to user 1 only.
 void WireRevealButton(TSpeedButton *b, TEdit *e, bool service);
 // The service password padded with A; the right as for the passwords.
 void StoreServicePassword(const QString &text, bool sixByteForm);
+// The same rule into the service password's own bytes (6 or 3).
+void WriteServicePassword(const QString &text, std::span<std::uint8_t> field, bool sixByteForm);
 // The headings over an inputs grid (StaticText5 `zones`, StaticText6 "Opcje") on a strip of their
 // own at the top of lay; PlaceInputHeadings puts them over their columns.
 void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,

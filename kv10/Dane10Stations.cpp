@@ -24,6 +24,13 @@ Dl_Dt &PhoneVar(int st) { return st == 1 ? pv::nr_tel_s1 : pv::nr_tel_s2; }
 Dl_Dt &FormatVar(int st) { return st == 1 ? pv::format_s1 : pv::format_s2; }
 Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1_lin : pv::id_s2_lin; }
 
+// A number field's 8 bytes as the editor shows them (escapes from type 6).
+QString PhoneText(const TFieldBytes &b)
+{
+    const TBytesIn in(b.data(), b.size());
+    return DeviceType > 5 ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
+}
+
 // "!99 godz. 99 min.;0;_" in the Polish build.
 QString RadioTestMask()
 {
@@ -140,8 +147,8 @@ void TFormDn::BuildStationsTab()
         ts->OnKeyPress = [](TObject *, TKeyChar &k) {
             if (!PhoneKeyAllowed(k)) k = 0;
         };
-        ts->OnChange = [this, st](TObject *) { EditTSChange(st); };
-        (st == 1 ? ComboBox_FS1 : ComboBox_FS2)->OnChange = [this, st](TObject *) { ComboBox_FSChange(st); };
+        // A new format changes how the identifiers show (stored by the binding).
+        (st == 1 ? ComboBox_FS1 : ComboBox_FS2)->OnChange = [this](TObject *) { FillIdents(); };
     }
     SG_ID = new TStringGrid(p, 3, 7);
     SG_ID->setObjectName(QStringLiteral("SG_ID"));
@@ -156,20 +163,19 @@ void TFormDn::BuildStationsTab()
     SG_ID->SetOptions(SG_ID->Options() | goEditing);
     SG_ID->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("CCCC;0;_"); };
     SG_ID->OnKeyPress = [](TObject *, TKeyChar &k) { kv10::HexKeyFilter(k); };
-    SG_ID->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { SG_IDSetEditText(c, r, v); };
+    // Identifier cells are stored by their bindings and painted here (a text under 3 digits shows empty).
     SG_ID->OnDrawCell = [this](TObject *, int c, int r, const TRect &rect, TGridDrawState) {
         if (c < 1 || r < 1) return;
-        const int a = kv10::Addr(IdentVar(c), 2 * (r - 1), 2);
+        const TFieldBinding *b = m_stationsPage ? m_stationsPage->FindCell(SG_ID, c, r) : nullptr;
         QString t = SG_ID->Cells(c, r);
         if (t.size() < 3) t.clear();
-        kv10::PaintCell(SG_ID, rect, t, a >= 0 && kv10::Differs(a, 2));
+        kv10::PaintCell(SG_ID, rect, t, b && b->Changed());
     };
     kv10::WireGrid(this, SG_ID, nullptr);
     kv10::FitGrid(SG_ID);
     g->addWidget(SG_ID, 1, 0);
 
     RGStacje = kv10::BuildStationModes(p);
-    RGStacje->OnClick = [this](TObject *s) { RGStacjeClick(s); };
     g->addWidget(RGStacje, 1, 1);
 
     auto *opt = new TGroupBox(p, TekstLine(txt::dnStLabels, 3));
@@ -178,7 +184,6 @@ void TFormDn::BuildStationsTab()
         auto *cb = new TCheckBox(opt, TekstLine(txt::dnStOptions, k));
         cb->setObjectName(QStringLiteral("CB_Mb%1").arg(k + 2));
         cb->Tag = k + 2;
-        cb->OnClick = [this](TObject *s) { CB_Mb2Click(s); };
         CB_Mb[std::size_t(k)] = cb;
         ol->addWidget(cb);
     }
@@ -194,13 +199,11 @@ void TFormDn::BuildStationsTab()
     SpinEdit1->SetMinValue(0);
     SpinEdit1->SetMaxValue(7);
     SpinEdit1->SetMaxLength(1);
-    SpinEdit1->OnChange = [this](TObject *s) { SpinEdit1Change(s); };
     rl->addWidget(new TLabel(GroupBox16, TekstLine(txt::dnStRadio, 1)), 1, 0);
     rl->addWidget(SpinEdit1, 1, 1);
     MaskEdit2 = new TMaskEdit(GroupBox16);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
     MaskEdit2->SetEditMask(RadioTestMask());
-    MaskEdit2->OnChange = [this](TObject *s) { MaskEdit2Change(s); };
     MaskEdit2->OnExit = [this](TObject *s) { MaskEdit2Exit(s); };
     rl->addWidget(new TLabel(GroupBox16, TekstLine(txt::dnStRadio, 2)), 2, 0);
     rl->addWidget(MaskEdit2, 2, 1);
@@ -224,7 +227,6 @@ void TFormDn::BuildStationsTab()
             const char16_t u = k.unicode();
             if ((u >= 58 && u <= 64) || (u >= 71 && u <= 122)) k = ' ';
         };
-        e->OnChange = [this, st](TObject *) { EditPTChange(st); };
         (st == 1 ? EditPT1 : EditPT2) = e;
         pl->addWidget(new TLabel(GroupBox18, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(st)), st - 1, 0);
         pl->addWidget(e, st - 1, 1);
@@ -239,9 +241,109 @@ void TFormDn::BuildStationsTab()
     g->setColumnStretch(2, 1);
 }
 
+// The page as a table of bindings; addresses follow the layout, so it is rebuilt when that changes.
+void TFormDn::BindStationsPage()
+{
+    QString layout = QString::number(DeviceType);
+    for (const Dl_Dt *v : {&pv::opcje_mon, &pv::nr_tel_s1, &pv::nr_tel_s2, &pv::format_s1, &pv::format_s2,
+                           &pv::id_s1_lin, &pv::id_s2_lin})
+        layout += QLatin1Char(',') + QString::number(v->a);
+    if (m_stationsPage && layout == m_stationsLayout) return;
+    std::vector<QWidget *> controls(CB_Mb.begin(), CB_Mb.end());
+    controls.insert(controls.end(), {RGStacje, EditTS1, EditTS2, ComboBox_FS1, ComboBox_FS2, SpinEdit1, MaskEdit2,
+                                     EditPT1, EditPT2});
+    if (!m_stationsPage) {
+        for (TCheckBox *cb : CB_Mb) m_stationsSlots.push_back(cb->OnClick);
+        m_stationsSlots.push_back(RGStacje->OnClick);
+        for (TEdit *e : {EditTS1, EditTS2, EditPT1, EditPT2}) m_stationsSlots.push_back(e->OnChange);
+        for (TComboBox *c : {ComboBox_FS1, ComboBox_FS2}) m_stationsSlots.push_back(c->OnChange);
+        m_stationsSlots.push_back(SpinEdit1->OnChange);
+        m_stationsSlots.push_back(MaskEdit2->OnChange);
+        m_idDraw = SG_ID->OnDrawCell;
+    }
+    // The controls' own handlers again, and usable, before the new table chains to them.
+    m_stationsPage.reset();
+    std::size_t k = 0;
+    for (TCheckBox *cb : CB_Mb) cb->OnClick = m_stationsSlots[k++];
+    RGStacje->OnClick = m_stationsSlots[k++];
+    for (TEdit *e : {EditTS1, EditTS2, EditPT1, EditPT2}) e->OnChange = m_stationsSlots[k++];
+    for (TComboBox *c : {ComboBox_FS1, ComboBox_FS2}) c->OnChange = m_stationsSlots[k++];
+    SpinEdit1->OnChange = m_stationsSlots[k++];
+    MaskEdit2->OnChange = m_stationsSlots[k++];
+    SG_ID->OnDrawCell = m_idDraw;
+    SG_ID->OnSetEditText = nullptr;
+    SG_ID->OnGetEditText = nullptr;
+    for (QWidget *w : controls) w->setEnabled(true);
+    m_stationsPage = std::make_unique<TFieldBindings>();
+    m_stationsLayout = layout;
+    TFieldBindings &page = *m_stationsPage;
+    const int om = FieldAddress(kv10::Addr(pv::opcje_mon));
+    const bool radio = DeviceType > 5;  // bytes 820..825 exist only from type 6
+
+    page.Bind(RGStacje, {om, 1, 0x03})
+        .Value([](const TFieldBytes &b) { return kv10::ItemOfMode(b.at(0) & 3); },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t((b.at(0) & ~3) | kv10::ModeOfItem(v)); });
+    for (TCheckBox *cb : CB_Mb) page.Bind(cb, {om, 1, 1u << cb->Tag});
+    for (int st = 1; st <= 2; ++st) {
+        TEdit *ts = st == 1 ? EditTS1 : EditTS2;
+        // The number's digits; a number longer than the field holds is refused (never cut) and the
+        // stored one shows again.
+        page.Bind(ts, {FieldAddress(kv10::Addr(PhoneVar(st), 0, 8)), 8})
+            .Text([](const TFieldBytes &b) { return PhoneText(b); },
+                  [](const QString &t, TFieldBytes &b) {
+                      if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, std::span<std::uint8_t>(b.data(), b.size()), 0);
+                  })
+            .HighlightByText()
+            .After([this, ts](TObject *) {
+                if (PhoneTooLong(ts->Text())) m_stationsPage->Find(ts)->Refresh();
+            });
+        // A stored 16 is no code; only 141 stands for item 16.
+        page.Bind(st == 1 ? ComboBox_FS1 : ComboBox_FS2, {FieldAddress(kv10::Addr(FormatVar(st))), 1})
+            .Value([radio](const TFieldBytes &b) {
+                       const int code = b.at(0);
+                       return code < 16 ? code : radio && code == FormatTelimNoTone ? 16 : -1;
+                   },
+                   [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(v == 16 ? FormatTelimNoTone : v); });
+        // Identifiers: the digits of each byte exchanged; zeros kept for radio monitoring or a Telim station.
+        for (int r = 1; r <= 6; ++r)
+            page.BindCell(SG_ID, st, r, {FieldAddress(kv10::Addr(IdentVar(st), 2 * (r - 1), 2)), 2})
+                .Text([this, st](const TFieldBytes &b) {
+                          const bool keep = CB_vis->Checked() || (st == 1 ? Station1IsTelim() : Station2IsTelim());
+                          return IdentCellText(b.at(0), b.at(1), true, keep);
+                      },
+                      [](const QString &text, TFieldBytes &b) {
+                          // 3 or 4 digits; a shorter text stores nothing.
+                          QString t = text.trimmed();
+                          t.remove(QLatin1Char('_'));
+                          if (t.size() <= 2) return;
+                          if (t.size() == 3) t.prepend(QLatin1Char('0'));
+                          b.at(0) = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
+                          b.at(1) = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
+                      })
+                .PaintedByGrid()
+                .After([this](TObject *) { SG_ID->Invalidate(); });
+    }
+    page.Bind(SpinEdit1, {radio ? RadioAddrByte : AbsentAddress, 1})
+        .Value([](const TFieldBytes &b) { return b.at(0) & 7; },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(std::clamp(v, 0, 7)); });
+    // Hours and minutes: stored only while typed; positions, not digits (an empty one reads as 0
+    // within its own byte).
+    page.Bind(MaskEdit2, {radio ? RadioHours : AbsentAddress, 2})
+        .Text([](const TFieldBytes &b) { return IntToHexEven(b.at(0)) + IntToHexEven(b.at(1)); },
+              [this](const QString &text, TFieldBytes &b) {
+                  if (!MaskEdit2->hasFocus()) return;
+                  const QString t = text.rightJustified(4, QLatin1Char('0'));
+                  b.at(0) = std::uint8_t(HexToInt(t.mid(0, 2)));
+                  b.at(1) = std::uint8_t(HexToInt(t.mid(2, 2)));
+              });
+    for (int st = 1; st <= 2; ++st)
+        page.Bind(st == 1 ? EditPT1 : EditPT2, {radio ? PrefixByte + st - 1 : AbsentAddress, 1})
+            .Text([](const TFieldBytes &b) { return IntToHexEven(b.at(0)); },
+                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.trimmed())); });
+}
+
 void TFormDn::ShowStations()
 {
-    m_stRefreshing = true;
     GroupBox16->setVisible(DeviceType > 5);
     for (TComboBox *fs : {ComboBox_FS1, ComboBox_FS2}) {
         fs->Items().Clear();
@@ -249,14 +351,6 @@ void TFormDn::ShowStations()
         if (DeviceType >= 6 && DeviceType <= 15)
             fs->Items().Add(IntToHexEven(FormatTelimNoTone) + QStringLiteral(": ") + MonitoringFormatName(FormatTelimNoTone));
     }
-    const int om = kv10::Addr(pv::opcje_mon);
-    RGStacje->SetItemIndex(om >= 0 ? kv10::ItemOfMode(PanelImage[om] & 3) : -1);
-    for (int st = 1; st <= 2; ++st) {
-        const int a = kv10::Addr(PhoneVar(st), 0, 8);
-        m_tsShown[st - 1] = a >= 0 ? ReadPhone(PanelImage, a) : QString();
-        (st == 1 ? EditTS1 : EditTS2)->SetText(m_tsShown[st - 1]);
-    }
-    for (TCheckBox *cb : CB_Mb) cb->SetChecked(om >= 0 && (PanelImage[om] >> cb->Tag) & 1);
     // The option boxes on this page come from the options table (absent ones are never read).
     BindOptionsPage();
     for (TCheckBox *cb : {CheckBox(20), CB_vis})
@@ -264,117 +358,61 @@ void TFormDn::ShowStations()
             b->Refresh();
             ClearAbsentBox(cb);
         }
-    // Byte 820 exists only from type 6; the refresh shows it and never writes it.
-    SpinEdit1->SetValue(DeviceType > 5 ? PanelImage[RadioAddrByte] & 7 : 0);
-    SpinEdit1Change();
-    MaskEdit2Exit();
-    MaskEdit2Change();
-    for (TCheckBox *cb : CB_Mb) CB_Mb2Click(cb);
-    for (int st = 1; st <= 2; ++st) {
-        TComboBox *fs = st == 1 ? ComboBox_FS1 : ComboBox_FS2;
-        const int a = kv10::Addr(FormatVar(st));
-        int code = a >= 0 ? PanelImage[a] : -1;
-        // A stored 16 is no code; only 141 stands for item 16.
-        if (code >= 16) code = DeviceType > 5 && code == FormatTelimNoTone ? 16 : -1;
-        fs->SetItemIndex(code >= 0 && code < fs->Items().Count() ? code : -1);
-    }
-    FillIdents();
-    for (TEdit *e : {EditPT1, EditPT2}) {
-        if (DeviceType < 6) {
-            e->SetText(QString());  // no prefix bytes: nothing of another file shows
-            DisableControl(e);
-            continue;
-        }
-        EnableControl(e);
-        e->SetText(IntToHexEven(PanelImage[PrefixByte + (e == EditPT1 ? 0 : 1)]));
-    }
-    if (DeviceType >= 6) {
-        EditPTChange(1);
-        EditPTChange(2);
-    }
-    EditTSChange(1);
-    EditTSChange(2);
-    ComboBox_FSChange(1);
-    ComboBox_FSChange(2);
-    RGStacjeClick();
-    m_stRefreshing = false;
+    BindStationsPage();
+    m_stationsPage->Refresh();
+    // Not in this layout: nothing of another file shows.
+    for (TEdit *e : {EditPT1, EditPT2})
+        if (m_stationsPage->Find(e)->Absent()) e->SetText(QString());
+    SG_ID->Invalidate();
 }
 
-void TFormDn::RGStacjeClick(TObject *) { kv10::RGStacjeClick(RGStacje); }
-
-void TFormDn::CB_Mb2Click(TObject *Sender) { kv10::CB_Mb2Click(dynamic_cast<TCheckBox *>(Sender)); }
-
-void TFormDn::EditTSChange(int st)
+// The named handlers store through the control's binding (the user's changes reach it by the chain).
+void TFormDn::StoreStation(QWidget *control)
 {
-    kv10::EditTSChange(st == 1 ? EditTS1 : EditTS2, m_tsShown[st - 1], kv10::Addr(PhoneVar(st), 0, 8), m_stRefreshing,
-                       &TFormDn::ReadPhone);
+    if (TFieldBinding *b = m_stationsPage && control ? m_stationsPage->Find(control) : nullptr; b && !b->Absent())
+        b->Store();
 }
+
+void TFormDn::RGStacjeClick(TObject *) { StoreStation(RGStacje); }
+
+void TFormDn::CB_Mb2Click(TObject *Sender) { StoreStation(qobject_cast<QWidget *>(Sender)); }
+
+void TFormDn::EditTSChange(int st) { StoreStation(st == 1 ? EditTS1 : EditTS2); }
 
 void TFormDn::ComboBox_FSChange(int st)
 {
-    const int a = kv10::Addr(FormatVar(st));
-    if (a < 0) return;
-    kv10::ComboBox_FSChange(st == 1 ? ComboBox_FS1 : ComboBox_FS2, a, FormatTelimNoTone);
+    StoreStation(st == 1 ? ComboBox_FS1 : ComboBox_FS2);
     FillIdents();
 }
 
+// The identifiers shown again (how they show follows the radio box and the stations' formats).
 void TFormDn::FillIdents()
 {
-    if (!SG_ID) return;
-    const TBytes b = BytesOf(PanelImage, 0, 1024);
-    const bool vis = CB_vis->Checked();
-    for (int st = 1; st <= 2; ++st) {
-        const int a = kv10::Addr(IdentVar(st), 0, 12);
-        const bool keep = vis || (st == 1 ? Station1IsTelim() : Station2IsTelim());
-        for (int r = 1; r <= 6; ++r)
-            SG_ID->SetCells(st, r, a >= 0 ? IdentCellText(b[std::size_t(a + 2 * (r - 1))],
-                                                          b[std::size_t(a + 2 * (r - 1) + 1)], true, keep)
-                                          : QString());
-    }
+    if (!SG_ID || !m_stationsPage) return;
+    for (int st = 1; st <= 2; ++st)
+        for (int r = 1; r <= 6; ++r) m_stationsPage->FindCell(SG_ID, st, r)->Refresh();
     SG_ID->Invalidate();
 }
 
 void TFormDn::SG_IDSetEditText(int col, int row, const QString &text)
 {
-    if (col < 1 || col > 2 || row < 1 || row > 6) return;
-    if (kv10::SG_IDSetEditText(kv10::Addr(IdentVar(col), 2 * (row - 1), 2), text)) SG_ID->Invalidate();
+    if (col < 1 || col > 2 || row < 1 || row > 6 || !m_stationsPage) return;
+    TFieldBinding *b = m_stationsPage->FindCell(SG_ID, col, row);
+    if (b->Absent()) return;
+    b->WriteString(text);
+    SG_ID->Invalidate();
 }
 
-void TFormDn::SpinEdit1Change(TObject *)
-{
-    if (DeviceType <= 5) return;  // no radio address byte below type 6
-    if (!m_stRefreshing) PanelImage[RadioAddrByte] = std::uint8_t(std::clamp(SpinEdit1->Value(), 0, 7));
-    SpinEdit1->SetColor(kv10::CellColor(kv10::Differs(RadioAddrByte)));
-}
+void TFormDn::SpinEdit1Change(TObject *) { StoreStation(SpinEdit1); }
 
-void TFormDn::MaskEdit2Change(TObject *)
-{
-    if (DeviceType <= 5) return;
-    if (MaskEdit2->hasFocus() && !m_stRefreshing) {
-        // Positions, not digits: an empty one reads as 0 within its own byte.
-        const QString t = MaskEdit2->Text().rightJustified(4, QLatin1Char('0'));
-        PanelImage[RadioHours] = std::uint8_t(HexToInt(t.mid(0, 2)));
-        PanelImage[RadioMinutes] = std::uint8_t(HexToInt(t.mid(2, 2)));
-    }
-    MaskEdit2->SetColor(kv10::CellColor(kv10::Differs(RadioHours, 2)));
-}
+void TFormDn::MaskEdit2Change(TObject *) { StoreStation(MaskEdit2); }
 
+// Leaving the period shows what is stored (showing stores nothing).
 void TFormDn::MaskEdit2Exit(TObject *)
 {
-    if (DeviceType <= 5) return;
-    const bool was = m_stRefreshing;
-    m_stRefreshing = true;  // showing what is stored stores nothing
-    MaskEdit2->SetText(IntToHexEven(PanelImage[RadioHours]) + IntToHexEven(PanelImage[RadioMinutes]));
-    m_stRefreshing = was;
+    if (TFieldBinding *b = m_stationsPage ? m_stationsPage->Find(MaskEdit2) : nullptr) b->Refresh();
 }
 
 void TFormDn::BitBtn7Click(TObject *) { ImportMonitoringData(); }
 
-void TFormDn::EditPTChange(int st)
-{
-    if (DeviceType < 6) return;
-    TEdit *e = st == 1 ? EditPT1 : EditPT2;
-    const int a = PrefixByte + st - 1;
-    PanelImage[a] = std::uint8_t(HexToInt(e->Text().trimmed()));
-    e->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
+void TFormDn::EditPTChange(int st) { StoreStation(st == 1 ? EditPT1 : EditPT2); }

@@ -7,11 +7,10 @@
 #include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
-#include "platform/GridCells.h"
+#include "platform/FieldBinding.h"
 #include "platform/WindowHelpers.h"
 
 namespace {
-TBytesIn Img(const TPanelImage &i) { return TBytesIn(i.data(), i.size()); }
 bool OldLayout() { return DeviceType == 1 || DeviceType == 2; }
 }
 
@@ -95,22 +94,55 @@ int TFormDn::ZoneWordAddress(const TStringGrid *g, int col, int row) const
     return kv10::ZoneWord((row - 1) % 4, (row - 1) / 4);
 }
 
+// One binding per cell, each the bit of its word; rebuilt when the layout changes.
+void TFormDn::BindZonesPage()
+{
+    QString layout = QString::number(DeviceType);
+    for (const Dl_Dt *v : {&pv::we_strefy0, &pv::we_blkc_s0, &pv::we_blks_s0, &pv::we_blks_s1, &pv::we_blks_s2,
+                           &pv::we_blks_s3, &pv::we_wysw_s0, &pv::opc_str0})
+        layout += QLatin1Char(',') + QString::number(v->a);
+    if (m_zonesPage && layout == m_zonesLayout) return;
+    if (!m_zonesPage) m_zonesDraw = {SG_Str->OnDrawCell, SG_SO->OnDrawCell};
+    // The grids' own painters again, so a new page chains to them and not to the old one.
+    m_zonesPage.reset();
+    SG_Str->OnDrawCell = m_zonesDraw[0];
+    SG_SO->OnDrawCell = m_zonesDraw[1];
+    m_zonesPage = std::make_unique<TFieldBindings>();
+    m_zonesLayout = layout;
+    for (TStringGrid *g : {SG_Str, SG_SO})
+        for (int col = 1; col < g->ColCount(); ++col)
+            for (int row = 1; row <= 16; ++row) {
+                const int bit = g == SG_SO ? row - 1 : col - 1;
+                // The mark of a set bit: a member, an auto-block, an output block, or the input's
+                // place among the partition's LEDs; a partition's "go to" rows name the partition.
+                const int kind = g == SG_SO ? (row <= 3 ? 4 : 5) : (row - 1) % 4;
+                m_zonesPage->BindCell(g, col, row, {FieldAddress(ZoneWordAddress(g, col, row)), 2, 1u << bit})
+                    .Text([kind, bit, col, row](const TFieldBytes &b) {
+                              const unsigned word = b.at(0) | unsigned(b.at(1)) << 8;
+                              if (!((word >> bit) & 1)) return QString();
+                              switch (kind) {
+                              case 0: return QStringLiteral(" X");
+                              case 1: return QStringLiteral(" a");
+                              case 2: return QStringLiteral(" b");
+                              case 3: return BitOrdinalText(word, col);
+                              case 4: return QStringLiteral(" ") + QChar('A' + row - 1 + (row >= col ? 1 : 0));
+                              default: return QStringLiteral(" X");
+                              }
+                          },
+                          [bit](const QString &t, TFieldBytes &b) {
+                              const auto m = std::uint8_t(1u << (bit % 8));
+                              std::uint8_t &v = b.at(std::size_t(bit / 8));
+                              v = t.isEmpty() ? std::uint8_t(v & ~m) : std::uint8_t(v | m);
+                          })
+                    .PaintedByGrid()
+                    .NoHighlight(g == SG_Str && ZoneRowHidden(row));
+            }
+}
+
 void TFormDn::ShowZones()
 {
-    TGridCells str(SG_Str), so(SG_SO);
-    for (int p = 0; p < 4; ++p) {
-        for (int k = 0; k < 4; ++k) {
-            const int row = 4 * p + k + 1;
-            if (const int a = kv10::ZoneWord(k, p); a >= 0)
-                BitsToGrid(Img(PanelImage), a, str, false, true, 16, row, 1);
-            else
-                for (int c = 1; c <= 16; ++c) SG_Str->SetCells(c, row, QString());
-        }
-        if (const int a = kv10::Addr(pv::opc_str0, 2 * p, 2); a >= 0)
-            BitsToGrid(Img(PanelImage), a, so, false, false, 16, 1, p + 1);
-        else
-            for (int r = 1; r <= 16; ++r) SG_SO->SetCells(p + 1, r, QString());
-    }
+    BindZonesPage();
+    m_zonesPage->Refresh();
     SG_Str->Invalidate();
     SG_SO->Invalidate();
 }
@@ -118,19 +150,16 @@ void TFormDn::ShowZones()
 void TFormDn::ZonesKeyPress(TStringGrid *g, TKeyChar &key)
 {
     const int col = g->Col(), row = g->Row();
-    if (row < 1 || col < 1) return;
+    if (row < 1 || col < 1 || !m_zonesPage) return;
     if (g == SG_Str && ZoneRowHidden(row)) return;
-    const int a = ZoneWordAddress(g, col, row);
-    if (a < 0 || key != TKeyChar(' ')) return;
+    TFieldBinding *b = m_zonesPage->FindCell(g, col, row);
+    if (!b || b->Absent() || key != TKeyChar(' ')) return;
     key = 0;
     // Only the cell's own bit flips; the word's other cells are shown from the image again.
-    const int bit = g == SG_SO ? row - 1 : col - 1;
-    kv10::SetBits(a + bit / 8, std::uint8_t(1u << (bit % 8)), !((kv10::Read(PanelImage, a, 2) >> bit) & 1));
-    TGridCells cells(g);
-    if (g == SG_SO)
-        BitsToGrid(Img(PanelImage), a, cells, false, false, 16, 1, col);
-    else
-        BitsToGrid(Img(PanelImage), a, cells, false, true, 16, row, 1);
+    g->SetCells(col, row, b->ReadString().isEmpty() ? QStringLiteral(" X") : QString());
+    b->Store();
+    for (TFieldBinding *o : m_zonesPage->All())
+        if (o->Control() == g && o->Field().Address == b->Field().Address) o->Refresh();
     g->Invalidate();
 }
 
@@ -146,33 +175,20 @@ QString TFormDn::BitOrdinalText(unsigned mask, int col)
 
 QString TFormDn::ZoneCellText(const TStringGrid *g, int col, int row) const
 {
-    if (g->Cells(col, row).isEmpty()) return QString();
-    if (g->Tag == 1) {
-        if (row <= 3) return QStringLiteral(" ") + QChar('A' + row - 1 + (row >= col ? 1 : 0));
-        return QStringLiteral(" X");
-    }
-    switch ((row - 1) % 4) {
-    case 0: return QStringLiteral(" X");
-    case 1: return QStringLiteral(" a");
-    case 2: return QStringLiteral(" b");
-    default: {
-        const int a = ZoneWordAddress(g, col, row);
-        return a < 0 ? QString() : BitOrdinalText(kv10::Read(PanelImage, a, 2), col);
-    }
-    }
+    const TFieldBinding *b = m_zonesPage ? m_zonesPage->FindCell(g, col, row) : nullptr;
+    return b && !b->Absent() ? b->ReadString() : QString();
 }
 
 void TFormDn::ZonesDraw(TStringGrid *g, int col, int row, const TRect &r)
 {
-    const int a = ZoneWordAddress(g, col, row);
-    if (a < 0) return;
-    const int bit = g->Tag == 1 ? row - 1 : col - 1;
+    const TFieldBinding *b = m_zonesPage ? m_zonesPage->FindCell(g, col, row) : nullptr;
+    if (!b || b->Absent()) return;
     if (g == SG_Str && ZoneRowHidden(row)) {
         kv10::PaintCell(g, r, QString(), false, clBtnFace, clBtnFace);
         return;
     }
     const bool bold = g == SG_Str && (row - 1) % 4 == 0;
-    kv10::PaintCell(g, r, ZoneCellText(g, col, row), kv10::Differs(a, 2, 1u << bit), clWindow, clWindowText, bold);
+    kv10::PaintCell(g, r, b->ReadString(), b->Changed(), clWindow, clWindowText, bold);
     if (g == SG_Str) {
         QPainter *p = g->Canvas()->Painter();
         if (!p) return;

@@ -98,6 +98,14 @@ TFormDn::~TFormDn()
     ReleaseEditor(FormDn, this);
 }
 
+std::vector<TFieldBindings *> TFormDn::FieldPages() const
+{
+    std::vector<TFieldBindings *> pages;
+    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notifyPage.get()})
+        if (p) pages.push_back(p);
+    return pages;
+}
+
 void TFormDn::FormCreate()
 {
     const QStringList args = QCoreApplication::arguments();
@@ -253,17 +261,18 @@ void TFormDn::OpenPickList(TStringGrid *g)
     const int col = g->Col(), row = g->Row();
     if (row < 1) return;
     if (g == SG_we && (col == 6 || col == 7)) {
-        const int a = col == 6 ? kv10::Addr(pv::typ_czujnik, row - 1) : kv10::Addr(pv::typ_wejscia, row - 1);
-        if (a < 0) return;
+        const TFieldBinding *b = m_inputsPage ? m_inputsPage->FindCell(SG_we, col, row) : nullptr;
+        if (!b || b->Absent()) return;
+        const std::uint8_t byte = b->ReadBytes(m_inputsPage->Image()).at(0);
         list = ChListBox;
         list->Items().Clear();
         if (col == 6) {
             for (int i = 0; i <= 5; ++i) list->Items().Add(InputWiringName(i, true));
-            code = int(PanelImage[a]);
+            code = int(byte);
         } else {
             const int last = DeviceType > 5 ? 20 : 19;
             for (int i = 0; i <= last; ++i) list->Items().Add(InputTypeName(i, true));
-            code = BcdToByte(PanelImage[a]);
+            code = BcdToByte(byte);
         }
     } else if (g == SG_TMR && col == 3) {
         list = ListBox1;
@@ -288,8 +297,12 @@ void TFormDn::OpenPickList(TStringGrid *g)
 void TFormDn::PickListChosen(TStringGrid *g, int col, int row, int i)
 {
     if (g == SG_we) {
-        const int a = col == 6 ? kv10::Addr(pv::typ_czujnik, row - 1) : kv10::Addr(pv::typ_wejscia, row - 1);
-        if (a >= 0) PanelImage[a] = col == 6 ? std::uint8_t(i) : ByteToBcd(i);
+        // The item's number through the cell's encoding (a wiring as is, a type as BCD).
+        TFieldBinding *b = m_inputsPage ? m_inputsPage->FindCell(SG_we, col, row) : nullptr;
+        if (b && !b->Absent() && (col == 6 || col == 7)) {
+            b->WriteString(QString::number(i));
+            b->Highlight();
+        }
     } else if (g == SG_TMR) {
         StoreTimerCell(3, row, QString(QChar("0123456789AB"[i])));
     } else if (g == SG_wy) {

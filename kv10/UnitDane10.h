@@ -2,6 +2,7 @@
 // close. Every edit goes straight into PanelImage; PanelImageRef is never written.
 #pragma once
 #include <array>
+#include <tuple>
 #include <memory>
 #include <vector>
 #include <QPoint>
@@ -78,7 +79,7 @@ public:
     // Texts the option grids show for the image.
     QString TimesCellText(int row) const;
     QString CountersCellText(int col, int row) const;
-    QString TimerCellText(int col, int row) const;
+    QString TimerCellText(int col, int row);
     void StoreTimerCell(int col, int row, const QString &text);
 
     // ---- inputs tab
@@ -92,6 +93,8 @@ public:
     void SG_weTopLeftChanged(TObject *Sender);
     // The inputs grid's field bindings (rebuilt when the layout changes).
     TFieldBindings *InputsPage() const { return m_inputsPage.get(); }
+    // Every page's field bindings built so far.
+    std::vector<TFieldBindings *> FieldPages() const;
 
     // ---- partitions tab
     TStringGrid *SG_Str = nullptr, *SG_SO = nullptr;
@@ -147,8 +150,11 @@ private:
     void BuildMonitoringPlaceholders();
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     void ColorRadio(TRadioGroup *g, bool differs);
-    int RG56IndexOf(const TPanelImage &img) const;
     void ZonesKeyPress(TStringGrid *g, TKeyChar &key);
+    void BindZonesPage();
+    std::unique_ptr<TFieldBindings> m_zonesPage;
+    QString m_zonesLayout;
+    std::array<decltype(TStringGrid::OnDrawCell), 2> m_zonesDraw;
     void ZonesDraw(TStringGrid *g, int col, int row, const TRect &r);
     void OutputsKeyPress(TKeyChar &key);
 
@@ -161,6 +167,7 @@ private:
     std::unique_ptr<TFieldBindings> m_optionsPage;
     QString m_optionsLayout;
     std::vector<TNotifyEvent> m_optionsSlots;
+    decltype(TStringGrid::OnDrawCell) m_tmrDraw, m_adrDraw;
     std::unique_ptr<TFieldBindings> m_inputsPage;
     QString m_inputsLayout;
     decltype(TStringGrid::OnDrawCell) m_weDraw;
@@ -174,12 +181,13 @@ public:
     void Edit2Change();
     void Edit3Change();
     void Edit4Change();
-    QString KeypadAddressCellText(int col, int row) const;
+    QString KeypadAddressCellText(int col, int row);
     QString InputColumnHint(int col) const;
     static bool PhoneKeyAllowed(TKeyChar k);
     static QString ReadPhone(const TPanelImage &img, int addr);
     // Refuses (with a message, restoring `shown`) a number of more than the field's 16 digits.
     static bool PhoneFits(TEdit *e, const QString &shown);
+    static bool PhoneTooLong(const QString &number);  // with the message when it is
     TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
     TSpinEdit *SE_kol = nullptr, *SE_powt = nullptr;
     TCheckBox *CB_txt = nullptr;
@@ -201,7 +209,17 @@ public:
 private:
     void WireDownloadHandlers();
     void BuildNotificationTab();
+    void BindNotifyPage();
+    std::unique_ptr<TFieldBindings> m_notifyPage;
+    QString m_notifyLayout;
+    std::vector<TNotifyEvent> m_notifySlots;
+    std::tuple<decltype(TStringGrid::OnDrawCell), decltype(TStringGrid::OnSetEditText),
+               decltype(TStringGrid::OnGetEditText), decltype(TStringGrid::OnDrawCell),
+               decltype(TStringGrid::OnSetEditText), decltype(TStringGrid::OnGetEditText)>
+        m_notifyGrid;
     void BuildMonitoringTabs();
+    void BindTelimPage();
+    std::unique_ptr<TFieldBindings> m_telimPage;
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
 
     // ---- report registration (kv10/Dane10Reports.cpp) ----
@@ -235,8 +253,12 @@ public:
 
 private:
     void BuildStationsTab();
-    bool m_stRefreshing = false;
-    QString m_tsShown[2];
+    void BindStationsPage();
+    void StoreStation(QWidget *control);
+    std::unique_ptr<TFieldBindings> m_stationsPage;
+    QString m_stationsLayout;
+    std::vector<TNotifyEvent> m_stationsSlots;
+    decltype(TStringGrid::OnDrawCell) m_idDraw;
     // ---- end of stations and options sub-tab ----
     // ---- event-code sub-tabs (kv10/Dane10Codes.cpp) ----
 public:

@@ -199,6 +199,14 @@ void TFormKV5::PageControl1Change(QObject *)
         ShowMonitoring();
 }
 
+std::vector<TFieldBindings *> TFormKV5::Bindings() const
+{
+    std::vector<TFieldBindings *> all;
+    for (TFieldBindings *p : {m_options.get(), m_inputs.get(), m_monitoring.get()})
+        if (p) all.push_back(p);
+    return all;
+}
+
 // ---- option boxes ------------------------------------------------------------------------
 int TFormKV5::OptionByte(int tag)
 {

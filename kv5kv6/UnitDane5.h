@@ -27,6 +27,8 @@ public:
     void FormShow(TObject *Sender);
     void FormActivate(TObject *Sender);
     void PageControl1Change(QObject *sender = nullptr);
+    // The tables of the pages bound so far.
+    std::vector<TFieldBindings *> Bindings() const;
 
     // ---- Informacje
     TMemo *Memo1 = nullptr;  // owner information

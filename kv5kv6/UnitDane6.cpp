@@ -8,6 +8,7 @@
 #include "core/ValueTexts.h"
 #include "core/Teksty.h"
 #include "kv10/Kv10Fields.h"
+#include "platform/FieldBinding.h"
 #include "platform/HelpContext.h"
 #include "core/EditorInfo.h"
 #include "platform/WindowHelpers.h"
@@ -165,43 +166,102 @@ int TFormKV6::OptionTagAddress(int tag)
     return kv10::Addr(*sel[s - 1]);
 }
 
-void TFormKV6::ColorOptionBox(TCheckBox *cb)
+// Every box of the table: a box whose selector the layout lacks is absent, never read nor written.
+void TFormKV6::BindOptionBoxes(TFieldBindings &page, TCheckBox *const *boxes, std::size_t n)
 {
-    const int a = OptionTagAddress(cb->Tag);
-    cb->SetColor(kv10::BoxColor(a >= 0 && kv10::Differs(a, 1, 1u << OptionTag10Bit(cb->Tag))));
+    for (std::size_t i = 0; i < n; ++i)
+        page.Bind(boxes[i], {FieldAddress(OptionTagAddress(boxes[i]->Tag)), 1, 1u << OptionTag10Bit(boxes[i]->Tag)});
 }
 
-void TFormKV6::CheckBox2Click(TObject *Sender)
+// A user's change of a box; a box no page binds does nothing.
+void TFormKV6::CheckBox2Click(TObject *Sender) { StoreBound(dynamic_cast<QObject *>(Sender)); }
+
+// ---- bound fields ----------------------------------------------------------------------------
+QString TFormKV6::LayoutKey() const
 {
-    auto *cb = dynamic_cast<TCheckBox *>(Sender);
-    if (!cb) return;
-    const int a = OptionTagAddress(cb->Tag);
-    if (a < 0) return;
-    if (!m_refreshing) kv10::SetBits(a, std::uint8_t(1u << OptionTag10Bit(cb->Tag)), cb->Checked());
-    ColorOptionBox(cb);
+    QString key = QString::number(DeviceType);
+    for (const Dl_Dt *v : LPDT) key += QLatin1Char(',') + QString::number(v->a);
+    return key;
 }
 
-// A refresh sets each box from its bit; the handler then only colours it.
-void TFormKV6::ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n)
+TFieldBindings *TFormKV6::Rebind(TPageFields &page, std::initializer_list<QWidget *> controls)
 {
-    const QScopedValueRollback<bool> showing(m_refreshing, true);
-    for (std::size_t i = 0; i < n; ++i) {
-        TCheckBox *cb = boxes[i];
-        const int a = OptionTagAddress(cb->Tag);
-        if (a < 0) {  // not in this layout: neither shown nor written
-            const QSignalBlocker blk(cb);
-            cb->setChecked(false);
-            cb->SetEnabled(false);
-            cb->SetColor(clBtnFace);
-            continue;
+    const QString layout = LayoutKey();
+    if (page.Fields && page.Layout == layout) return nullptr;
+    // The old table's handlers stay in the controls, inert; what it disabled is usable again.
+    if (page.Fields)
+        for (TFieldBinding *b : page.Fields->All())
+            if (b->Control() && !dynamic_cast<TStringGrid *>(b->Control())) b->Control()->setEnabled(true);
+    for (QWidget *w : controls) w->setEnabled(true);
+    page.Fields = std::make_unique<TFieldBindings>();
+    page.Layout = layout;
+    return page.Fields.get();
+}
+
+void TFormKV6::Fill(TPageFields &page)
+{
+    if (!page.Fields) return;
+    page.Fields->Refresh();
+    // A field the layout lacks shows nothing: no bit of another field.
+    for (TFieldBinding *b : page.Fields->All()) {
+        if (!b->Absent() || !b->Control()) continue;
+        QWidget *w = b->Control();
+        const QSignalBlocker blk(w);
+        if (auto *c = dynamic_cast<TCheckBox *>(w)) {
+            c->setChecked(false);
+            c->SetColor(clBtnFace);
+        } else if (auto *r = dynamic_cast<TRadioGroup *>(w)) {
+            r->SetItemIndex(-1);
+            r->SetColor(clBtnFace);
+        } else if (auto *cb = dynamic_cast<TComboBox *>(w)) {
+            cb->SetItemIndex(-1);
+            cb->SetColor(clWindow);
+        } else if (auto *e = dynamic_cast<TEdit *>(w)) {
+            e->SetText(QString());
+            e->SetColor(clWindow);
+        } else if (auto *m = dynamic_cast<TMaskEdit *>(w)) {
+            m->SetText(QString());
+            m->SetColor(clWindow);
+        } else if (auto *sp = dynamic_cast<TSpinEdit *>(w)) {
+            sp->SetColor(clWindow);
         }
-        cb->SetEnabled(true);
-        const bool on = (PanelImage[a] >> OptionTag10Bit(cb->Tag)) & 1;
-        if (cb->Checked() != on)
-            cb->SetChecked(on);
-        else
-            CheckBox2Click(cb);
     }
+}
+
+std::vector<TFieldBindings *> TFormKV6::Bindings() const
+{
+    std::vector<TFieldBindings *> all;
+    for (const TPageFields *p : {&m_options, &m_inputs, &m_zones, &m_names, &m_stations, &m_system, &m_codes})
+        if (p->Fields) all.push_back(p->Fields.get());
+    return all;
+}
+
+TFieldBinding *TFormKV6::Bound(const QObject *control) const
+{
+    const auto *w = qobject_cast<const QWidget *>(control);
+    if (!w) return nullptr;
+    for (TFieldBindings *page : Bindings())
+        if (TFieldBinding *b = page->Find(w)) return b;
+    return nullptr;
+}
+
+TFieldBinding *TFormKV6::BoundCell(const TStringGrid *g, int col, int row) const
+{
+    for (TFieldBindings *page : Bindings())
+        if (TFieldBinding *b = page->FindCell(g, col, row)) return b;
+    return nullptr;
+}
+
+// The named handlers: a user's change stores through the control's binding.
+void TFormKV6::StoreBound(QObject *control)
+{
+    if (TFieldBinding *b = Bound(control); b && !b->Absent()) b->Store();
+}
+
+bool TFormKV6::CellChanged(const TStringGrid *g, int col, int row) const
+{
+    const TFieldBinding *b = BoundCell(g, col, row);
+    return b && b->Highlights() && b->Changed();
 }
 
 // ---- pick lists and hints ---------------------------------------------------------------------
@@ -236,8 +296,7 @@ void TFormKV6::OpenPickList(TStringGrid *g)
 void TFormKV6::PickListChosen(TStringGrid *g, int col, int row, int i)
 {
     if (g == SG_we) {
-        const int a = kv10::Addr(col == 4 ? pv::typ_czujnik : pv::typ_wejscia, row - 1);
-        if (a >= 0) PanelImage[a] = ByteToBcd(i);  // the wirings 0..5 are the plain numbers
+        if (TFieldBinding *b = BoundCell(g, col, row)) b->WriteString(QString::number(i));
     } else if (g == SG_TMR) {
         StoreTimerCell(3, row, QString(QChar("0123456789"[i % 10])));
     } else if (g == SG_wy) {

@@ -10,6 +10,7 @@
 #include "kv10/Dane10Grid.h"
 #include "kv10/Dane10Shared.h"
 #include "kv10/OutputsPage.h"
+#include "platform/FieldBinding.h"
 #include "platform/VclForm.h"
 #include "platform/MaskEdit.h"
 #include "platform/VclGrid.h"
@@ -65,12 +66,16 @@ public:
     void Edit2Change(TObject *Sender = nullptr);
     void Edit3Change(TObject *Sender = nullptr);
     void Edit4Change(TObject *Sender = nullptr);
-    static int RG56IndexOf(const TPanelImage &img);
-    // The number of tel_dwnl: the newer form for device types above 101.
-    static QString ReadPhoneKV6(const TPanelImage &img);
     QString TimesCellText(int row) const;
     QString CountersCellText(int col, int row) const;
     QString TimerCellText(int col, int row) const;
+    static QString TimerFunctionText(int row, int code);
+    // The telephone number codec of the KV-6 image (8 bytes): a number over 16 digits stores nothing.
+    static TReadText PhoneReader();
+    static TWriteText PhoneWriter();
+    // After a store: a refused number gives way to the stored one, with the message.
+    void RefuseLongPhone(TEdit *e);
+    void ShowClockByte();
     void StoreTimerCell(int col, int row, const QString &text);
 
     // ---- inputs page
@@ -183,6 +188,12 @@ public:
     // Base address of the grid's slots; -1 for another grid.
     int NameBase(const TStringGrid *g) const;
 
+    // ---- bound fields: the tables of the pages shown so far
+    std::vector<TFieldBindings *> Bindings() const;
+    // The binding of a control or a cell of any page; null when none.
+    TFieldBinding *Bound(const QObject *control) const;
+    TFieldBinding *BoundCell(const TStringGrid *g, int col, int row) const;
+
     // ---- pick lists (right button, Menu key, Alt+Down)
     void OpenPickList(TStringGrid *g) override;
 
@@ -206,17 +217,33 @@ private:
     void BuildCodeTabs();
     void BuildNotificationPage();
     kv10::TCodeGridRoles CodeRoles(TStringGrid *g);
-    void ColorOptionBox(TCheckBox *cb);
-    void ShowOptionBoxes(TCheckBox *const *boxes, std::size_t n);
+    // A page's table: bound anew when the panel's layout or type changes.
+    struct TPageFields {
+        std::unique_ptr<TFieldBindings> Fields;
+        QString Layout;
+    };
+    QString LayoutKey() const;
+    // A new table for the page when its layout changed; null when the old one stands.
+    TFieldBindings *Rebind(TPageFields &page, std::initializer_list<QWidget *> controls);
+    // Refreshes the page; an absent field shows nothing.
+    static void Fill(TPageFields &page);
+    void BindOptionBoxes(TFieldBindings &page, TCheckBox *const *boxes, std::size_t n);
+    void StoreBound(QObject *control);
+    bool CellChanged(const TStringGrid *g, int col, int row) const;
+    void BindOptions();
+    void BindInputs();
+    void BindZones();
+    void BindNames();
+    void BindStations();
+    void BindSystem();
+    void BindCodes();
+    TPageFields m_options, m_inputs, m_zones, m_names, m_stations, m_system, m_codes;
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};
     bool m_refreshing = false;
     std::unique_ptr<kv10::TOutputsPage> m_outputs;
-    bool m_stRefreshing = false;
-    bool m_codesRefreshing = false;
     bool m_telRefreshing = false;
-    QString m_tsShown[2];
     int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
 };
 

@@ -12,6 +12,7 @@
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane6.h"
+#include "platform/FieldBinding.h"
 
 namespace {
 constexpr int Inputs = 8;
@@ -86,13 +87,11 @@ void TFormKV6::BuildInputsPage()
     SG_we->OnGetEditText = [](TObject *, int col, int, QString &v) {
         if (ColumnOf(col)) v = QString::number(StrToIntDef0(v));
     };
-    SG_we->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreInputCell(col, row, v); };
     SG_we->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
         const bool editing = SG_we->EditorMode() && SG_we->Col() == col && SG_we->Row() == row;
-        const int a = ColumnAddr(col, row);
         const QString text = editing || !ColumnOf(col) ? SG_we->Cells(col, row) : InputCellText(col, row);
-        kv10::PaintCell(SG_we, r, text, a >= 0 && kv10::Differs(a, 1, ColumnMask(col, row)));
+        kv10::PaintCell(SG_we, r, text, CellChanged(SG_we, col, row));
     };
     SG_we->OnKeyPress = [this](TObject *, TKeyChar &k) {
         const int col = SG_we->Col(), row = SG_we->Row();
@@ -124,8 +123,6 @@ void TFormKV6::BuildInputsPage()
     RG_CTLf->SetColumns(2);
     RG_CTLf->Items().Add(Tekst(txt::k6Unused));
     for (int i = 0; i < 7; ++i) RG_CTLf->Items().Add(TekstLine(txt::k6CtlFunctions, i));
-    RG_CTLz->OnClick = [this](TObject *s) { RG_CTLzClick(s); };
-    RG_CTLf->OnClick = [this](TObject *s) { RG_CTLfClick(s); };
     lc->addWidget(RG_CTLz);
     lc->addWidget(RG_CTLf, 1);
     auto *row = new QHBoxLayout;
@@ -137,31 +134,53 @@ void TFormKV6::BuildInputsPage()
 
 QString TFormKV6::InputCellText(int col, int row) const
 {
-    const int a = ColumnAddr(col, row);
-    if (a < 0) return QString();
-    if (const TInputColumn *c = ColumnOf(col)) return c->text(PanelImage[a]);
-    return PanelImage[a] & ColumnMask(col, row) ? X : QString();
+    const TFieldBinding *b = BoundCell(SG_we, col, row);
+    return b && !b->Absent() ? b->ReadString() : QString();
 }
 
 void TFormKV6::StoreInputCell(int col, int row, const QString &text)
 {
-    const TInputColumn *c = ColumnOf(col);
-    const int a = ColumnAddr(col, row);
-    if (c && a >= 0) PanelImage[a] = c->store(text);
+    if (TFieldBinding *b = BoundCell(SG_we, col, row); b && !b->Absent() && ColumnOf(col)) {
+        b->WriteString(text);
+        b->Highlight();
+    }
 }
 
-// Space on a bit cell: the cell flips and the cells of its byte go back into the image.
+// Space on a bit cell: the cell flips and goes into its bit.
 void TFormKV6::StoreInputBits(int col, int row)
 {
-    const int a = ColumnAddr(col, row);
-    if (a < 0) return;
+    TFieldBinding *b = BoundCell(SG_we, col, row);
+    if (!b || b->Absent()) return;
     kv10::ToggleBitCell(SG_we, col, row);
-    if (IsZoneCol(col)) {
-        for (int r = 1; r <= Inputs; ++r) kv10::SetBits(a, ColumnMask(col, r), SG_we->Cells(col, r) == X);
-    } else {
-        for (int c = 7; c <= 14; ++c) kv10::SetBits(a, ColumnMask(c, row), SG_we->Cells(c, row) == X);
-    }
+    b->Store();
     SG_we->Invalidate();
+}
+
+void TFormKV6::BindInputs()
+{
+    TFieldBindings *page = Rebind(m_inputs, {RG_CTLz, RG_CTLf});
+    if (!page) return;
+    for (int n = 1; n <= Inputs; ++n)
+        for (int c = 1; c <= 14; ++c) {
+            const std::uint8_t mask = ColumnMask(c, n);
+            TFieldBinding &b = page->BindCell(SG_we, c, n, {FieldAddress(ColumnAddr(c, n)), 1, mask == 0xFF ? 0u : mask});
+            b.PaintedByGrid();
+            if (const TInputColumn *t = ColumnOf(c))
+                b.Text([t](const TFieldBytes &v) { return t->text(v.at(0)); },
+                       [t](const QString &typed, TFieldBytes &v) { v.at(0) = t->store(typed); });
+            else
+                b.Text([mask](const TFieldBytes &v) { return v.at(0) & mask ? X : QString(); },
+                       [mask](const QString &t, TFieldBytes &v) {
+                           v.at(0) = t == X ? std::uint8_t(v.at(0) | mask) : std::uint8_t(v.at(0) & ~mask);
+                       });
+        }
+    // The control input: the scope in bits 0-1, the function in bits 4-6; an item stores its whole nibble.
+    const int aux = FieldAddress(kv10::Addr(pv::fun_aux));
+    page->Bind(RG_CTLz, {aux, 1, 0x0F})
+        .Value([](const TFieldBytes &b) { return b.at(0) & 3; }, [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t((b.at(0) & 0xF0) + v); });
+    page->Bind(RG_CTLf, {aux, 1, 0xF0})
+        .Value([](const TFieldBytes &b) { return (b.at(0) >> 4) & 7; },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t((b.at(0) & 0x0F) + v * 16); });
 }
 
 QString TFormKV6::InputColumnHint(int col) const
@@ -180,43 +199,20 @@ void TFormKV6::ShowInputs()
 {
     const QScopedValueRollback<bool> showing(m_refreshing, true);
     kv10::SetEditing(SG_we, ColumnOf(SG_we->Col()));
-    for (int n = 1; n <= Inputs; ++n) {
+    for (int n = 1; n <= Inputs; ++n)
         SG_we->SetCells(0, n, QString::number(n) + QStringLiteral(": ") +
                                   ReadLcdName16(TBytesIn(LcdImages[0].data(), LcdImages[0].size()), LcdInputNamesAddr, n));
-        for (int c = 1; c <= 14; ++c) SG_we->SetCells(c, n, InputCellText(c, n));
-    }
-    const int a = kv10::Addr(pv::fun_aux);
-    RG_CTLz->SetEnabled(a >= 0);
-    RG_CTLf->SetEnabled(a >= 0);
-    RG_CTLf->SetItemIndex(a >= 0 ? (PanelImage[a] >> 4) & 7 : -1);
-    RG_CTLz->SetItemIndex(a >= 0 ? PanelImage[a] & 3 : -1);
-    RG_CTLfClick();
-    RG_CTLzClick();
-    if (a < 0) {
-        RG_CTLz->SetColor(clBtnFace);
-        RG_CTLf->SetColor(clBtnFace);
-    }
+    BindInputs();
+    Fill(m_inputs);
     SG_we->Invalidate();
     SG_weTopLeftChanged(SG_we);
 }
 
 void TFormKV6::SG_weTopLeftChanged(TObject *) { kv10::PlaceInputHeadings(SG_we, StaticText5, 1, 2, StaticText6, 7, 14); }
 
-void TFormKV6::RG_CTLzClick(TObject *)
-{
-    const int a = kv10::Addr(pv::fun_aux), i = RG_CTLz->ItemIndex();
-    if (a < 0 || i < 0) return;
-    if (!m_refreshing) PanelImage[a] = std::uint8_t((PanelImage[a] & 0xF0) + i);
-    RG_CTLz->SetColor(kv10::BoxColor(kv10::Differs(a, 1, 0x03)));
-}
+void TFormKV6::RG_CTLzClick(TObject *) { StoreBound(RG_CTLz); }
 
-void TFormKV6::RG_CTLfClick(TObject *)
-{
-    const int a = kv10::Addr(pv::fun_aux), i = RG_CTLf->ItemIndex();
-    if (a < 0 || i < 0) return;
-    if (!m_refreshing) PanelImage[a] = std::uint8_t((PanelImage[a] & 0x0F) + i * 16);
-    RG_CTLf->SetColor(kv10::BoxColor(kv10::Differs(a, 1, 0x70)));
-}
+void TFormKV6::RG_CTLfClick(TObject *) { StoreBound(RG_CTLf); }
 
 // ---- zones page -------------------------------------------------------------------------------------
 int TFormKV6::ZoneRowAddress(int row) const
@@ -240,21 +236,18 @@ void TFormKV6::BuildZonesPage()
     for (int r = 1; r <= 6; ++r) SG_Str->SetCells(0, r, Tekst(rows[(r - 1) % 3]));
     SG_Str->OnKeyPress = [this](TObject *, TKeyChar &k) {
         const int col = SG_Str->Col(), row = SG_Str->Row();
-        const int a = ZoneRowAddress(row);
-        if (a < 0 || col < 1) return;
-        if (k == TKeyChar(' ')) {
-            k = 0;
-            kv10::ToggleBitCell(SG_Str, col, row);
-        }
-        for (int c = 1; c <= 8; ++c) kv10::SetBits(a, std::uint8_t(1u << (c - 1)), SG_Str->Cells(c, row) == X);
+        TFieldBinding *b = BoundCell(SG_Str, col, row);
+        if (!b || b->Absent() || k != TKeyChar(' ')) return;
+        k = 0;
+        kv10::ToggleBitCell(SG_Str, col, row);
+        b->Store();
         SG_Str->Invalidate();
     };
     SG_Str->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
-        const int a = ZoneRowAddress(row);
         const bool member = row == 1 || row == 4;
         const QString t = member ? SG_Str->Cells(col, row) : SG_Str->Cells(col, row).toLower();
-        kv10::PaintCell(SG_Str, r, t, a >= 0 && kv10::Differs(a, 1, 1u << (col - 1)), clWindow, clWindowText, member);
+        kv10::PaintCell(SG_Str, r, t, CellChanged(SG_Str, col, row), clWindow, clWindowText, member);
         TCanvas *cv = SG_Str->Canvas();
         if (row == 3) {  // the rows of zone A end with a separator
             cv->Pen().SetColor(clWhite);
@@ -300,7 +293,6 @@ void TFormKV6::BuildZonesPage()
             auto *cb = new TCheckBox(gb, text);
             cb->setObjectName(QStringLiteral("CheckBox%1").arg(n));
             cb->Tag = (g == 0 ? 50 : 60) + i;
-            cb->OnClick = [this](TObject *s) { CheckBox2Click(s); };
             m_boxes[std::size_t(n)] = cb;
             if (n == 17) cb->hide();
             gl->addWidget(cb);
@@ -312,13 +304,26 @@ void TFormKV6::BuildZonesPage()
     lay->addStretch(1);
 }
 
+void TFormKV6::BindZones()
+{
+    TFieldBindings *page = Rebind(m_zones, {});
+    if (!page) return;
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 1; c <= 8; ++c) {
+            const std::uint8_t bit = std::uint8_t(1u << (c - 1));
+            page->BindCell(SG_Str, c, r, {FieldAddress(ZoneRowAddress(r)), 1, bit})
+                .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? X : QString(); },
+                      [bit](const QString &t, TFieldBytes &b) {
+                          b.at(0) = t == X ? std::uint8_t(b.at(0) | bit) : std::uint8_t(b.at(0) & ~bit);
+                      })
+                .PaintedByGrid();
+        }
+    BindOptionBoxes(*page, ZoneBoxes.data(), ZoneBoxes.size());
+}
+
 void TFormKV6::ShowZones()
 {
-    for (int r = 1; r <= 6; ++r) {
-        const int a = ZoneRowAddress(r);
-        for (int c = 1; c <= 8; ++c)
-            SG_Str->SetCells(c, r, a >= 0 && (PanelImage[a] >> (c - 1)) & 1 ? X : QString());
-    }
-    ShowOptionBoxes(ZoneBoxes.data(), ZoneBoxes.size());
+    BindZones();
+    Fill(m_zones);
     SG_Str->Invalidate();
 }

@@ -15,6 +15,7 @@
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane6.h"
+#include "platform/FieldBinding.h"
 #include "platform/GridCells.h"
 #include "platform/MaskEdit.h"
 
@@ -23,12 +24,6 @@ Dl_Dt &PhoneVar(int st) { return st == 1 ? pv::nr_tel_s1 : pv::nr_tel_s2; }
 Dl_Dt &FormatVar(int st) { return st == 1 ? pv::format_s1 : pv::format_s2; }
 Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1 : pv::id_s2; }
 
-// Identifier cell: two bytes, the digits of each exchanged, a zero digit blank.
-void ShowIdent(TStringGrid *g, int addr, int col)
-{
-    TGridCells cells(g);
-    KodToSG(TBytesIn(PanelImage.data(), PanelImage.size()), addr, cells, true, false, false, 2, 1, 1, col);
-}
 }
 
 QString TFormKV6::ReadPhoneAt(const TPanelImage &img, int addr)
@@ -49,10 +44,6 @@ void TFormKV6::BuildStationsTab()
             const char16_t u = k.unicode();
             if (!(u <= 20 || u >= 123 || PhoneDigits.contains(QChar(u)))) k = 0;
         };
-    EditTS1->OnChange = [this](TObject *s) { EditTS1Change(s); };
-    ComboBox_FS1->OnChange = [this](TObject *s) { ComboBox_FS1Change(s); };
-    EditTS2->OnChange = [this](TObject *s) { EditTS2Change(s); };
-    ComboBox_FS2->OnChange = [this](TObject *s) { ComboBox_FS2Change(s); };
     SG_ID = new TStringGrid(p, 3, 2);
     SG_ID->setObjectName(QStringLiteral("SG_ID"));
     SG_ID->SetColWidths(0, 110);
@@ -61,24 +52,25 @@ void TFormKV6::BuildStationsTab()
     for (int c = 1; c <= 2; ++c) SG_ID->SetCells(c, 0, Tekst(txt::dnStStation) + QStringLiteral(" %1").arg(c));
     SG_ID->SetOptions(SG_ID->Options() | goEditing);
     SG_ID->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("CCCC;0;_"); };
-    SG_ID->OnGetEditText = [](TObject *, int c, int r, QString &v) {
-        if (c >= 1 && r == 1) v = kv10::IdentEditText(kv10::Addr(IdentVar(c), 0, 2));
+    // The editor starts from both digits of each byte.
+    SG_ID->OnGetEditText = [this](TObject *, int c, int r, QString &v) {
+        if (const TFieldBinding *b = BoundCell(SG_ID, c, r); b && !b->Absent()) {
+            const TFieldBytes id = b->ReadBytes(b->Page().Image());
+            v = IdentCellText(id.at(0), id.at(1), true, true);
+        }
     };
     SG_ID->OnKeyPress = [](TObject *, TKeyChar &k) { kv10::HexKeyFilter(k); };
-    SG_ID->OnSetEditText = [this](TObject *, int c, int r, const QString &v) { SG_IDSetEditText(c, r, v); };
     SG_ID->OnDrawCell = [this](TObject *, int c, int r, const TRect &rect, TGridDrawState) {
         if (c < 1 || r < 1) return;
-        const int a = kv10::Addr(IdentVar(c), 0, 2);
         QString t = SG_ID->Cells(c, r);
         if (t.size() < 3) t.clear();
-        kv10::PaintCell(SG_ID, rect, t, a >= 0 && kv10::Differs(a, 2), clWindow, clWindowText, true);
+        kv10::PaintCell(SG_ID, rect, t, CellChanged(SG_ID, c, r), clWindow, clWindowText, true);
     };
     kv10::WireGrid(this, SG_ID, nullptr);
     kv10::FitGrid(SG_ID);
     g->addWidget(SG_ID, 1, 0, Qt::AlignLeft | Qt::AlignTop);
 
     RGStacje = kv10::BuildStationModes(p);
-    RGStacje->OnClick = [this](TObject *s) { RGStacjeClick(s); };
     g->addWidget(RGStacje, 1, 1);
 
     auto *opt = new TGroupBox(p, TekstLine(txt::dnStLabels, 3));
@@ -88,14 +80,12 @@ void TFormKV6::BuildStationsTab()
         auto *cb = new TCheckBox(opt, TekstLine(txt::dnStOptions, k + 2));
         cb->setObjectName(QStringLiteral("CB_Mb%1").arg(k + 4));
         cb->Tag = k + 4;
-        cb->OnClick = [this](TObject *s) { CB_Mb2Click(s); };
         *mb[k] = cb;
         ol->addWidget(cb);
     }
     auto *cb30 = new TCheckBox(opt, Tekst(txt::dnOpt20));
     cb30->setObjectName(QStringLiteral("CheckBox30"));
     cb30->Tag = 14;
-    cb30->OnClick = [this](TObject *s) { CheckBox2Click(s); };
     m_boxes[30] = cb30;
     ol->addWidget(cb30);
     g->addWidget(opt, 2, 0);
@@ -121,77 +111,74 @@ void TFormKV6::PageControl2Change(TObject *)
     }
 }
 
+void TFormKV6::BindStations()
+{
+    TFieldBindings *page = Rebind(m_stations, {RGStacje, EditTS1, EditTS2, ComboBox_FS1, ComboBox_FS2});
+    if (!page) return;
+    const int om = FieldAddress(kv10::Addr(pv::opcje_mon));
+    page->Bind(RGStacje, {om, 1, 0x03})
+        .Value([](const TFieldBytes &b) { return kv10::ItemOfMode(b.at(0) & 3); },
+               [](int item, TFieldBytes &b) { b.at(0) = std::uint8_t((b.at(0) & ~3) | kv10::ModeOfItem(item)); });
+    for (int st = 1; st <= 2; ++st)
+        page->Bind(st == 1 ? EditTS1 : EditTS2, {FieldAddress(kv10::Addr(PhoneVar(st), 0, 8)), 8, 0})
+            .Text(PhoneReader(), PhoneWriter())
+            .HighlightByText()
+            .After([this, st](TObject *) { RefuseLongPhone(st == 1 ? EditTS1 : EditTS2); });
+    for (TCheckBox *cb : {CB_Mb4, CB_Mb5, CB_Mb6, CB_Mb7}) page->Bind(cb, {om, 1, 1u << cb->Tag});
+    TCheckBox *cb30 = CheckBox(30);
+    BindOptionBoxes(*page, &cb30, 1);
+    // A format the list lacks shows no item and stays; the lists hold no Telim item.
+    for (int st = 1; st <= 2; ++st) page->Bind(st == 1 ? ComboBox_FS1 : ComboBox_FS2, {FieldAddress(kv10::Addr(FormatVar(st))), 1, 0});
+    // Identifier: two bytes, the digits of each exchanged, a zero digit blank; 3 or 4 digits store.
+    for (int st = 1; st <= 2; ++st)
+        page->BindCell(SG_ID, st, 1, {FieldAddress(kv10::Addr(IdentVar(st), 0, 2)), 2, 0})
+            .Text([](const TFieldBytes &b) { return CodeByteText(b.at(0), false) + CodeByteText(b.at(1), false); },
+                  [](const QString &text, TFieldBytes &b) {
+                      QString t = text.trimmed();
+                      t.remove(QLatin1Char('_'));
+                      if (t.size() <= 2) return;
+                      if (t.size() == 3) t.prepend(QLatin1Char('0'));
+                      b.at(0) = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
+                      b.at(1) = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
+                  })
+            // A stored identifier is shown as stored.
+            .After([this, st](TObject *) {
+                QString t = SG_ID->Cells(st, 1).trimmed();
+                t.remove(QLatin1Char('_'));
+                if (TFieldBinding *b = BoundCell(SG_ID, st, 1); b && t.size() > 2) b->Refresh();
+            })
+            .PaintedByGrid();
+}
+
 void TFormKV6::ShowStations()
 {
-    const QScopedValueRollback<bool> showing(m_stRefreshing, true);
     for (TComboBox *fs : {ComboBox_FS1, ComboBox_FS2}) {
         fs->Items().Clear();
         for (int n = 0; n < FormatCount(); ++n) fs->Items().Add(IntToHexEven(n) + QStringLiteral(": ") + MonitoringFormatName(n));
     }
-    const int om = kv10::Addr(pv::opcje_mon);
-    RGStacje->SetEnabled(om >= 0);
-    RGStacje->SetItemIndex(om >= 0 ? kv10::ItemOfMode(PanelImage[om] & 3) : -1);
-    for (int st = 1; st <= 2; ++st) {
-        const int a = kv10::Addr(PhoneVar(st), 0, 8);
-        TEdit *e = st == 1 ? EditTS1 : EditTS2;
-        m_tsShown[st - 1] = a >= 0 ? ReadPhoneAt(PanelImage, a) : QString();
-        e->SetEnabled(a >= 0);
-        e->SetText(m_tsShown[st - 1]);
-    }
-    for (TCheckBox *cb : {CB_Mb4, CB_Mb5, CB_Mb6, CB_Mb7}) {
-        cb->SetEnabled(om >= 0);
-        cb->SetChecked(om >= 0 && (PanelImage[om] >> cb->Tag) & 1);
-        CB_Mb2Click(cb);
-    }
-    TCheckBox *cb30 = CheckBox(30);
-    ShowOptionBoxes(&cb30, 1);
-    for (int st = 1; st <= 2; ++st) {
-        TComboBox *fs = st == 1 ? ComboBox_FS1 : ComboBox_FS2;
-        const int a = kv10::Addr(FormatVar(st));
-        fs->SetEnabled(a >= 0);
-        const int code = a >= 0 ? PanelImage[a] : -1;
-        fs->SetItemIndex(code >= 0 && code < fs->Items().Count() ? code : -1);
-    }
-    for (int st = 1; st <= 2; ++st) {
-        const int a = kv10::Addr(IdentVar(st), 0, 2);
-        if (a >= 0)
-            ShowIdent(SG_ID, a, st);
-        else
-            SG_ID->SetCells(st, 1, QString());
-    }
+    BindStations();
+    Fill(m_stations);
     SG_ID->Invalidate();
-    EditTS1Change();
-    EditTS2Change();
-    ComboBox_FS1Change();
-    ComboBox_FS2Change();
-    RGStacjeClick();
 }
 
-void TFormKV6::RGStacjeClick(TObject *) { kv10::RGStacjeClick(RGStacje); }
+void TFormKV6::RGStacjeClick(TObject *) { StoreBound(RGStacje); }
 
-void TFormKV6::CB_Mb2Click(TObject *Sender) { kv10::CB_Mb2Click(dynamic_cast<TCheckBox *>(Sender)); }
+void TFormKV6::CB_Mb2Click(TObject *Sender) { StoreBound(dynamic_cast<QObject *>(Sender)); }
 
-void TFormKV6::EditTS1Change(TObject *)
-{
-    kv10::EditTSChange(EditTS1, m_tsShown[0], kv10::Addr(PhoneVar(1), 0, 8), m_stRefreshing, &TFormKV6::ReadPhoneAt);
-}
+void TFormKV6::EditTS1Change(TObject *) { StoreBound(EditTS1); }
 
-void TFormKV6::EditTS2Change(TObject *)
-{
-    kv10::EditTSChange(EditTS2, m_tsShown[1], kv10::Addr(PhoneVar(2), 0, 8), m_stRefreshing, &TFormKV6::ReadPhoneAt);
-}
+void TFormKV6::EditTS2Change(TObject *) { StoreBound(EditTS2); }
 
-// The lists hold no Telim item: item 16 never comes.
-void TFormKV6::ComboBox_FS1Change(TObject *) { kv10::ComboBox_FSChange(ComboBox_FS1, kv10::Addr(FormatVar(1)), 16); }
+void TFormKV6::ComboBox_FS1Change(TObject *) { StoreBound(ComboBox_FS1); }
 
-void TFormKV6::ComboBox_FS2Change(TObject *) { kv10::ComboBox_FSChange(ComboBox_FS2, kv10::Addr(FormatVar(2)), 16); }
+void TFormKV6::ComboBox_FS2Change(TObject *) { StoreBound(ComboBox_FS2); }
 
 void TFormKV6::SG_IDSetEditText(int col, int row, const QString &text)
 {
-    if (col < 1 || col > 2 || row != 1) return;
-    if (!kv10::SG_IDSetEditText(kv10::Addr(IdentVar(col), 0, 2), text)) return;
-    ShowIdent(SG_ID, kv10::Addr(IdentVar(col), 0, 2), col);
-    SG_ID->Invalidate();
+    if (TFieldBinding *b = BoundCell(SG_ID, col, row); b && !b->Absent()) {
+        SG_ID->SetCells(col, row, text);
+        b->Store();
+    }
 }
 
 void TFormKV6::BitBtn7Click(TObject *) { ImportMonitoringData(); }
@@ -229,16 +216,6 @@ QString TestPeriodMask()
     return QStringLiteral("!99 ") + days + QStringLiteral(" 99 ") + MaskLiteral(Tekst(txt::dnHours)) + QStringLiteral(" 99 ") +
            MaskLiteral(Tekst(txt::dnMin)) + QStringLiteral(";0;_");
 }
-
-bool TestPeriodAddrs(const Dl_Dt &v, int &d, int &h, int &m)
-{
-    d = kv10::Addr(v, 0, 3);
-    h = d + 1;
-    m = d + 2;
-    return d >= 0;
-}
-
-TBytesIn Image() { return TBytesIn(PanelImage.data(), PanelImage.size()); }
 }
 
 int OptionsMon()
@@ -304,6 +281,10 @@ kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)
     r.StationMode = [this] { return StationMode(); };
     r.Mask = [] { return QStringLiteral("CC;0; "); };
     r.EditFromDigits = [] { return true; };
+    // A flag toggled goes into its bit through the cell's binding.
+    r.Toggled = [this, g](int c, int row, bool) {
+        if (TFieldBinding *b = BoundCell(g, c, row); b && !b->Absent()) b->Store();
+    };
     if (g == SG_KodyWE) {
         r.Shown = [this](int c, int row) { return InputCodeShown(c, row); };
         r.KeyDown = [g](int &k) {
@@ -439,15 +420,8 @@ void TFormKV6::BuildCodeTabs()
         auto *cb34 = new TCheckBox(GroupBox4, TekstLine(txt::k5MonTexts, 7));
         cb34->setObjectName(QStringLiteral("CheckBox34"));
         cb34->Tag = 13;
-        cb34->OnClick = [this](TObject *s) { CheckBox2Click(s); };
         m_boxes[34] = cb34;
         tl->addWidget(cb34, 3, 0, 1, 2);
-        MaskEdit1->OnChange = [this](TObject *s) { MaskEdit1Change(s); };
-        MaskEdit1->OnExit = [this](TObject *s) { MaskEdit1Exit(s); };
-        ME_OMtest->OnChange = [this](TObject *s) { ME_OMtestChange(s); };
-        ME_OMtest->OnExit = [this](TObject *s) { ME_OMtestExit(s); };
-        ME_OMtestCZ->OnChange = [this](TObject *s) { ME_OMtestCZChange(s); };
-        ME_OMtestCZ->OnExit = [this](TObject *s) { ME_OMtestCZExit(s); };
         g->addWidget(GroupBox4, 1, 1, Qt::AlignTop);
 
         auto *ac = new TGroupBox(p, QString());
@@ -457,7 +431,6 @@ void TFormKV6::BuildCodeTabs()
         SE_ACdel->SetMinValue(1);
         SE_ACdel->SetMaxValue(99);
         SE_ACdel->SetMaxLength(2);
-        SE_ACdel->OnChange = [this](TObject *s) { SE_ACdelChange(s); };
         al->addWidget(new TLabel(ac, TekstLine(txt::k5MonTexts, 8)));
         al->addWidget(SE_ACdel);
         al->addWidget(new TLabel(ac, Tekst(txt::dnMin)));
@@ -468,108 +441,125 @@ void TFormKV6::BuildCodeTabs()
     }
 }
 
+// Codes: one byte each; flags: one bit each, highlighted only in station mode 3, where they show.
+void TFormKV6::BindCodes()
+{
+    if (TFieldBindings *page = Rebind(m_codes, {}))
+        for (TStringGrid *g : {SG_KodyWE, SG_KodySTR, SG_Sys1, SG_sys2})
+            for (int r = 1; r < g->RowCount(); ++r)
+                for (int c = 1; c < g->ColCount(); ++c) {
+                    const kv10::TCodeCell cell = CodeCell(g, c, r);
+                    if (cell.Kind == kv10::TCodeCell::Code) {
+                        page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, 0})
+                            .Text([](const TFieldBytes &b) { return CodeByteText(b.at(0), false); },
+                                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(CodeTextToWord(t) & 0xFF); })
+                            .PaintedByGrid();
+                    } else if (cell.Kind == kv10::TCodeCell::Flag) {
+                        const std::uint8_t bit = std::uint8_t(1u << cell.Bit);
+                        page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, bit})
+                            .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? QStringLiteral(" X") : QString(); },
+                                  [bit](const QString &t, TFieldBytes &b) {
+                                      b.at(0) = t == QStringLiteral(" X") ? std::uint8_t(b.at(0) | bit) : std::uint8_t(b.at(0) & ~bit);
+                                  })
+                            .PaintedByGrid();
+                    }
+                }
+    const bool flags = StationMode() == 3;
+    for (TFieldBinding *b : m_codes.Fields->All())
+        if (b->Field().Mask) b->NoHighlight(!flags);
+}
+
 void TFormKV6::ShowInputCodes()
 {
-    TGridCells cells(SG_KodyWE);
-    for (int r = 1; r <= WeRows; ++r) {
-        const int a = kv10::Addr(*InputCodeVars[r - 1], 0, WeCols);
-        if (a >= 0) KodToSG(Image(), a, cells, true, true, false, 1, WeCols, r, 1);
-        else for (int c = 1; c <= WeCols; ++c) SG_KodyWE->SetCells(c, r, QString());
-    }
-    int c = WeCols + 1;
-    for (const Dl_Dt *v : {&pv::zd_we_s1, &pv::zd_we_s2}) {
-        const int a = kv10::Addr(*v);
-        if (a >= 0) BitsToGrid(Image(), a, cells, false, false, WeRows, 1, c);
-        ++c;
-    }
+    BindCodes();
+    Fill(m_codes);
     SG_KodyWE->Invalidate();
 }
 
 void TFormKV6::ShowZoneCodes()
 {
-    TGridCells cells(SG_KodySTR);
-    for (int r = 1; r <= ZoneRows; ++r)
-        for (int col = 1; col <= 6; ++col) {
-            const kv10::TCodeCell cell = CodeCell(SG_KodySTR, col, r);
-            QString t;
-            if (cell.Addr >= 0)
-                t = cell.Kind == kv10::TCodeCell::Code ? CodeByteText(PanelImage[cell.Addr], false)
-                    : (PanelImage[cell.Addr] >> cell.Bit) & 1 ? QStringLiteral(" X") : QString();
-            SG_KodySTR->SetCells(col, r, t);
-        }
+    BindCodes();
+    Fill(m_codes);
     SG_KodySTR->Invalidate();
 }
 
 void TFormKV6::ShowSystemCodes()
 {
-    const QScopedValueRollback<bool> showing(m_codesRefreshing, true);
     for (TStringGrid *g : {SG_Sys1, SG_sys2}) {
         for (int r = 1; r < g->RowCount(); ++r) {
             const kv10::TCodeCell code = CodeCell(g, 1, r);
             g->SetCells(0, r, code.Addr >= 0 ? SystemEventName(code.Addr) : QString());
-            g->SetCells(1, r, code.Addr >= 0 ? CodeByteText(PanelImage[code.Addr], false) : QString());
-            if (g != SG_Sys1) continue;
-            for (int col = 2; col <= 3; ++col) {
-                const kv10::TCodeCell f = CodeCell(g, col, r);
-                g->SetCells(col, r, f.Addr >= 0 && ((PanelImage[f.Addr] >> f.Bit) & 1) ? QStringLiteral(" X") : QString());
-            }
         }
-        g->Invalidate();
     }
-    const int ac = kv10::Addr(pv::ac_trdel);
-    SE_ACdel->SetEnabled(ac >= 0);
-    SE_ACdel->SetValue(ac >= 0 ? StrToIntDef0(IntToHexEven(PanelImage[ac])) : 1);
-    const int t = kv10::Addr(pv::czas_tlm, 0, 2);
-    MaskEdit1->SetEnabled(t >= 0);
-    MaskEdit1->SetText(t >= 0 ? ReadTimeHHMM(t) : QString());
-    ME_OMtestExit();
-    ME_OMtestCZExit();
+    BindCodes();
+    Fill(m_codes);
+    for (TStringGrid *g : {SG_Sys1, SG_sys2}) g->Invalidate();
+    BindSystem();
+    Fill(m_system);
+    if (const TFieldBinding *b = Bound(SE_ACdel); b && b->Absent()) {
+        const QSignalBlocker blk(SE_ACdel);
+        SE_ACdel->SetValue(1);
+    }
     const bool newer = DeviceType >= 102 && DeviceType <= 111;
-    TCheckBox *cb34 = CheckBox(34);
-    ShowOptionBoxes(&cb34, 1);
-    int d, h, m;
-    ME_OMtestCZ->SetEnabled(newer && TestPeriodAddrs(pv::v_TrTestPoArmed, d, h, m));
-    if (!newer) cb34->SetEnabled(false);
-    MaskEdit1Change();
-    ME_OMtestChange();
-    ME_OMtestCZChange();
-    SE_ACdelChange();
+    if (!newer) {
+        ME_OMtestCZ->SetEnabled(false);
+        CheckBox(34)->SetEnabled(false);
+    }
 }
 
-void TFormKV6::MaskEdit1Change(TObject *) { kv10::TestTimeChange(MaskEdit1, m_codesRefreshing); }
-
-void TFormKV6::MaskEdit1Exit(TObject *) { kv10::TestTimeExit(MaskEdit1, m_codesRefreshing); }
-
-void TFormKV6::ME_OMtestChange(TObject *)
+void TFormKV6::BindSystem()
 {
-    int d, h, m;
-    if (TestPeriodAddrs(pv::maxcz_tlm, d, h, m)) kv10::StorePeriod(ME_OMtest, !m_codesRefreshing, d, h, m);
+    TFieldBindings *page = Rebind(m_system, {SE_ACdel, MaskEdit1, ME_OMtest, ME_OMtestCZ});
+    if (!page) return;
+    // Decimal digits stored as a hexadecimal byte (15 is 15 hex).
+    page->Bind(SE_ACdel, {FieldAddress(kv10::Addr(pv::ac_trdel)), 1, 0})
+        .Value([](const TFieldBytes &b) { return StrToIntDef0(IntToHexEven(b.at(0))); },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(QString::number(v))); });
+    // A changed time left shows as stored.
+    page->Bind(MaskEdit1, {FieldAddress(kv10::Addr(pv::czas_tlm, 0, 2)), 2, 0})
+        .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
+              [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
+        .WhenLeftChanged([](TFieldBinding &b) { b.Refresh(); });
+    // Days, hours, minutes: typed only (the mask's own changes store nothing); shown as stored when left.
+    for (auto [e, v] : {std::pair{ME_OMtest, &pv::maxcz_tlm}, std::pair{ME_OMtestCZ, &pv::v_TrTestPoArmed}}) {
+        TMaskEdit *edit = e;
+        page->Bind(edit, {FieldAddress(kv10::Addr(*v, 0, 3)), 3, 0})
+            .Text([](const TFieldBytes &b) { return ReadBcdPeriod(TBytesIn(b.data(), b.size()), 0, 1, 2); },
+                  [edit](const QString &t, TFieldBytes &b) {
+                      if (edit->hasFocus()) WriteBcdPeriod(TBytesOut(b.data(), b.size()), 0, 1, 2, t);
+                  })
+            .WhenLeftChanged([](TFieldBinding &b) { b.Refresh(); });
+    }
+    TCheckBox *cb34 = CheckBox(34);
+    BindOptionBoxes(*page, &cb34, 1);
 }
+
+void TFormKV6::MaskEdit1Change(TObject *) { StoreBound(MaskEdit1); }
+
+void TFormKV6::MaskEdit1Exit(TObject *)
+{
+    if (TFieldBinding *b = Bound(MaskEdit1)) b->Refresh();
+}
+
+void TFormKV6::ME_OMtestChange(TObject *) { StoreBound(ME_OMtest); }
 
 void TFormKV6::ME_OMtestExit(TObject *)
 {
-    int d, h, m;
-    if (TestPeriodAddrs(pv::maxcz_tlm, d, h, m)) kv10::ShowPeriod(ME_OMtest, m_codesRefreshing, d, h, m);
+    if (TFieldBinding *b = Bound(ME_OMtest)) b->Refresh();
 }
 
-void TFormKV6::ME_OMtestCZChange(TObject *)
-{
-    int d, h, m;
-    if (TestPeriodAddrs(pv::v_TrTestPoArmed, d, h, m)) kv10::StorePeriod(ME_OMtestCZ, !m_codesRefreshing, d, h, m);
-}
+void TFormKV6::ME_OMtestCZChange(TObject *) { StoreBound(ME_OMtestCZ); }
 
 // Absent from the layout: disabled and empty.
 void TFormKV6::ME_OMtestCZExit(TObject *)
 {
-    int d, h, m;
-    if (TestPeriodAddrs(pv::v_TrTestPoArmed, d, h, m)) {
-        kv10::ShowPeriod(ME_OMtestCZ, m_codesRefreshing, d, h, m);
-    } else {
-        const QScopedValueRollback<bool> showing(m_codesRefreshing, true);
-        ME_OMtestCZ->SetText(QString());
-        ME_OMtestCZ->SetColor(clWindow);
+    if (TFieldBinding *b = Bound(ME_OMtestCZ)) {
+        b->Refresh();
+        if (b->Absent()) {
+            ME_OMtestCZ->SetText(QString());
+            ME_OMtestCZ->SetColor(clWindow);
+        }
     }
 }
 
-// Decimal digits stored as a hexadecimal byte (15 is 15 hex); only a user's change stores.
-void TFormKV6::SE_ACdelChange(TObject *) { kv10::AcDelayChange(SE_ACdel, m_codesRefreshing); }
+void TFormKV6::SE_ACdelChange(TObject *) { StoreBound(SE_ACdel); }

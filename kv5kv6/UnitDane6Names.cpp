@@ -6,6 +6,7 @@
 #include "core/Teksty.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane6.h"
+#include "platform/FieldBinding.h"
 
 namespace {
 const QString NameMask = QStringLiteral("cccccccccccccccc;1; ");
@@ -50,7 +51,6 @@ void TFormKV6::BuildNamesPage()
     lay->addStretch();
     for (TStringGrid *g : {SGwe, SGwy, SGstr, SGusr}) {
         g->OnGetEditMask = [this, g](TObject *, int c, int r, QString &m) { SGweGetEditMask(g, c, r, m); };
-        g->OnSetEditText = [this, g](TObject *, int c, int r, const QString &v) { SGweSetEditText(g, c, r, v); };
     }
 }
 
@@ -76,18 +76,30 @@ QString TFormKV6::NameDefault(const TStringGrid *g, int row) const
     return TekstLine(txt::k6NameDefaults, line) + NameLabel(g, row);
 }
 
-// An empty slot shows its default; the default is stored only by an edit.
+void TFormKV6::BindNames()
+{
+    if (!m_names.Fields) {
+        // Image 1 of LcdImages has no reference copy: no highlight.
+        m_names.Fields = std::make_unique<TFieldBindings>(TImageBytes(LcdImages[0]), TImageBytes());
+        for (TStringGrid *g : {SGwe, SGwy, SGstr, SGusr})
+            for (int r = 1; r < g->RowCount(); ++r)
+                // An empty slot shows its default; the default is stored only by an edit.
+                m_names.Fields->BindCell(g, 1, r, {NameBase(g) + (r - 1) * 16, 16, 0})
+                    .Text([this, g, r](const TFieldBytes &b) {
+                              const QString name = ReadLcdName16(TBytesIn(b.data(), b.size()), 0, 1);
+                              return HasVisibleChars(name) ? name : NameDefault(g, r);
+                          },
+                          [](const QString &t, TFieldBytes &b) { WriteLcdName16(TBytesOut(b.data(), b.size()), 0, 1, t); });
+    }
+}
+
 void TFormKV6::ShowNames()
 {
-    const TBytesIn in(LcdImages[0].data(), LcdImages[0].size());
-    for (TStringGrid *g : {SGwe, SGwy, SGstr, SGusr}) {
-        for (int r = 1; r < g->RowCount(); ++r) {
-            g->SetCells(0, r, NameLabel(g, r));
-            const QString name = ReadLcdName16(in, NameBase(g), r);
-            g->SetCells(1, r, HasVisibleChars(name) ? name : NameDefault(g, r));
-        }
-        g->Invalidate();
-    }
+    BindNames();
+    for (TStringGrid *g : {SGwe, SGwy, SGstr, SGusr})
+        for (int r = 1; r < g->RowCount(); ++r) g->SetCells(0, r, NameLabel(g, r));
+    m_names.Fields->Refresh();
+    for (TStringGrid *g : {SGwe, SGwy, SGstr, SGusr}) g->Invalidate();
 }
 
 void TFormKV6::SGweGetEditMask(TStringGrid *, int col, int, QString &mask)
@@ -97,8 +109,5 @@ void TFormKV6::SGweGetEditMask(TStringGrid *, int col, int, QString &mask)
 
 void TFormKV6::SGweSetEditText(TStringGrid *g, int col, int row, const QString &text)
 {
-    const int base = NameBase(g);
-    if (col != 1 || base < 0 || row < 1 || row >= g->RowCount()) return;
-    TLcdKeypadImage &img = LcdImages[0];
-    WriteLcdName16(TBytesOut(img.data(), img.size()), base, row, text);
+    if (TFieldBinding *b = BoundCell(g, col, row)) b->WriteString(text);
 }

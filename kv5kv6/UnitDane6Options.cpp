@@ -13,6 +13,7 @@
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
 #include "kv5kv6/UnitDane6.h"
+#include "platform/FieldBinding.h"
 #include "platform/WindowHelpers.h"
 
 namespace {
@@ -31,8 +32,6 @@ const TBoxDef OptionBoxDefs[] = {
 bool Digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // A number edit that already holds its 16 characters takes no further character.
 bool Full(const TEdit *e) { return e->Text().size() - e->selectedText().size() >= 16; }
-TBytesOut Out() { return TBytesOut(PanelImage.data(), PanelImage.size()); }
-TBytesIn In(const TPanelImage &img) { return TBytesIn(img.data(), img.size()); }
 }
 
 void TFormKV6::BuildOptionsPage()
@@ -44,7 +43,6 @@ void TFormKV6::BuildOptionsPage()
         auto *cb = new TCheckBox(box, Tekst(d.text));
         cb->setObjectName(d.n ? QStringLiteral("CheckBox%1").arg(d.n) : QStringLiteral("CB_4_4"));
         cb->Tag = d.tag;
-        cb->OnClick = [this](TObject *s) { CheckBox2Click(s); };
         if (d.n)
             m_boxes[std::size_t(d.n)] = cb;
         else
@@ -63,9 +61,6 @@ void TFormKV6::BuildOptionsPage()
     RG_56 = radio("RG_56", Tekst(txt::k6Rg56) + QStringLiteral("4/5"),
                   {Tekst(txt::dn56No), Tekst(txt::dn56Pc16), Tekst(txt::dn56Ua)});
     RG_56->SetHint(Tekst(txt::k6Rg56Hint));
-    RG_TP->OnClick = [this](TObject *s) { RG_TPClick(s); };
-    RG_PRatio->OnClick = [this](TObject *s) { RG_PRatioClick(s); };
-    RG_56->OnClick = [this](TObject *s) { RG_56Click(s); };
 
     auto spin = [box](const char *name, int lo, int hi, int chars) {
         auto *s = new TSpinEdit(box);
@@ -78,9 +73,6 @@ void TFormKV6::BuildOptionsPage()
     SE_dz = spin("SE_dz", 0, 7, 1);
     SE_tdel = spin("SE_tdel", 0, 99, 2);
     SpinEdit_kor = spin("SpinEdit_kor", -19, 19, 3);
-    SE_dz->OnChange = [this](TObject *s) { SE_dzChange(s); };
-    SE_tdel->OnChange = [this](TObject *s) { SE_tdelChange(s); };
-    SpinEdit_kor->OnChange = [this](TObject *s) { SpinEdit_korChange(s); };
     Edit1 = new TEdit(box);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->SetReadOnly(true);
@@ -88,49 +80,28 @@ void TFormKV6::BuildOptionsPage()
 
     // Global times: the unit is part of the edited text.
     SG_T = kv10::BuildGlobalTimesGrid(box);
-    SG_T->OnSetEditText = [](TObject *, int col, int row, const QString &t) {
-        if (col != 1) return;
-        const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
-        if (a >= 0) PanelImage[a] = std::uint8_t(HexToInt(t.left(2)) & 0xFF);
-    };
     SG_T->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col != 1) return;
-        const int a = row == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, row);
-        kv10::PaintCell(SG_T, r, SG_T->Cells(col, row), a >= 0 && kv10::Differs(a));
+        kv10::PaintCell(SG_T, r, SG_T->Cells(col, row), CellChanged(SG_T, col, row));
     };
 
     // Counters of the counting inputs.
     SG_L = kv10::BuildCountersGrid(box);
-    SG_L->OnSetEditText = [](TObject *, int col, int row, const QString &t) {
-        if (col < 1 || row < 1) return;
-        const int a = kv10::CounterAddr(col, row);
-        if (a >= 0) PanelImage[a] = std::uint8_t(std::min(StrToIntDef0(t), row == 1 ? 7 : 255));
-    };
     SG_L->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
-        const int a = kv10::CounterAddr(col, row);
         const bool editing = SG_L->EditorMode() && SG_L->Col() == col && SG_L->Row() == row;
         kv10::PaintCell(SG_L, r, editing ? SG_L->Cells(col, row) : CountersCellText(col, row),
-                        a >= 0 && kv10::Differs(a));
+                        CellChanged(SG_L, col, row));
     };
 
     // Timers.
     SG_TMR = kv10::BuildTimersGrid(box, 200, false);
     SG_TMR->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_TMR, col >= 1 && col <= 3); };
-    SG_TMR->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreTimerCell(col, row, v); };
     SG_TMR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
         const bool editing = SG_TMR->EditorMode() && SG_TMR->Col() == col && SG_TMR->Row() == row;
         if (editing) return;
-        bool d = false;
-        if (col <= 2) {
-            const int a = kv10::TimerTimeAddr(col, row);
-            d = a >= 0 && kv10::Differs(a, 2);
-        } else {
-            const int a = kv10::TimerFunctionAddr(row);
-            d = a >= 0 && kv10::Differs(a, 1, row % 2 ? 0xF0 : 0x0F);
-        }
-        kv10::PaintCell(SG_TMR, r, TimerCellText(col, row), d);
+        kv10::PaintCell(SG_TMR, r, TimerCellText(col, row), CellChanged(SG_TMR, col, row));
     };
     ListBox1 = new TListBox(box);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -149,7 +120,7 @@ void TFormKV6::BuildOptionsPage()
         if (Printable(k) && !(c == ',' || Digit(c) || c == 'D' || c == 'E' || c == 'F' || c == 'W')) k = 0;
         else if (Printable(k) && Full(EditTelDwnl)) k = 0;
     };
-    EditTelDwnl->OnChange = [this](TObject *s) { EditTelDwnlChange(s); };
+    EditTelDwnl->OnChange = [this](TObject *s) { EditTelDwnlChange(s); };  // the panel's number: no image bytes
     TelDwnlPC = new TEdit(box);
     TelDwnlPC->setObjectName(QStringLiteral("TelDwnlPC"));
     TelDwnlPC->SetMaxLength(0);
@@ -157,7 +128,6 @@ void TFormKV6::BuildOptionsPage()
         k = k.toUpper();
         if (Printable(k) && (!PhoneDigits.contains(QChar(k)) || Full(TelDwnlPC))) k = 0;
     };
-    TelDwnlPC->OnChange = [this](TObject *s) { TelDwnlPCChange(s); };
     Edit2 = new TEdit(box);
     Edit3 = new TEdit(box);
     Edit4 = new TEdit(box);
@@ -174,9 +144,6 @@ void TFormKV6::BuildOptionsPage()
     Edit4->OnKeyPress = [](TObject *, TKeyChar &k) {
         if (Printable(k) && !Digit(k)) k = 0;
     };
-    Edit2->OnChange = [this](TObject *s) { Edit2Change(s); };
-    Edit3->OnChange = [this](TObject *s) { Edit3Change(s); };
-    Edit4->OnChange = [this](TObject *s) { Edit4Change(s); };
     TEdit *edits[3] = {Edit2, Edit3, Edit4};
     TSpeedButton **buttons[3] = {&SpeedButton1, &SpeedButton2, &SpeedButton3};
     QWidget *rows[3];
@@ -270,154 +237,157 @@ void TFormKV6::BuildOptionsPage()
     grid->setRowStretch(2, 1);
 }
 
-// ---- refresh ---------------------------------------------------------------------------------------
-QString TFormKV6::ReadPhoneKV6(const TPanelImage &img)
+// ---- bindings --------------------------------------------------------------------------------------
+namespace {
+// The number of tel_dwnl (8 bytes): the newer form for device types above 101.
+QString PhoneText(const TFieldBytes &b)
 {
-    const int a = kv10::Addr(pv::tel_dwnl, 0, 8);
-    if (a < 0) return QString();
-    return DeviceType > 101 ? ReadPhoneNumber(In(img), a) : ReadPhoneNumberPlain(In(img), a);
+    const TBytesIn in(b.data(), b.size());
+    return DeviceType > 101 ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
+}
+// A number over the field's 16 digits is refused, never cut: its bytes stay.
+void WritePhone(const QString &t, TFieldBytes &b)
+{
+    if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, TBytesOut(b.data(), b.size()), 0);
+}
 }
 
-int TFormKV6::RG56IndexOf(const TPanelImage &img)
+TReadText TFormKV6::PhoneReader() { return PhoneText; }
+TWriteText TFormKV6::PhoneWriter() { return WritePhone; }
+
+// The refused number gives way to the one stored.
+void TFormKV6::RefuseLongPhone(TEdit *e)
 {
-    const int a2 = kv10::Addr(pv::ee_swtch2), a3 = kv10::Addr(pv::ee_swtch3);
-    if (a2 < 0 || a3 < 0 || !(img[a2] & 0x02)) return 0;
-    return img[a3] & 0x02 ? 2 : 1;
+    if (const TFieldBinding *b = Bound(e); b && PhoneNumberDigits(e->Text()) > 16) TFormDn::PhoneFits(e, b->ReadString());
+}
+
+void TFormKV6::BindOptions()
+{
+    TFieldBindings *page = Rebind(m_options, {RG_TP, RG_PRatio, RG_56, SE_dz, SE_tdel, SpinEdit_kor, TelDwnlPC});
+    if (!page) return;
+    BindOptionBoxes(*page, OptionBoxes.data(), OptionBoxes.size());
+    const int s2 = kv10::Addr(pv::ee_swtch2), s3 = kv10::Addr(pv::ee_swtch3);
+    page->Bind(RG_TP, {FieldAddress(s2), 1, 0x40});
+    page->Bind(RG_PRatio, {FieldAddress(kv10::Addr(pv::ee_swtch4)), 1, 0x20});
+    // Bit 1 of ee_swtch2 set: item 1, or item 2 with bit 1 of ee_swtch3; the field spans the two
+    // bytes and the group shows (and is highlighted by) the item they make.
+    {
+        const bool has = s2 >= 0 && s3 >= 0;
+        const int lo = std::min(s2, s3), i2 = s2 - lo, i3 = s3 - lo;
+        page->Bind(RG_56, {has ? lo : AbsentAddress, has ? std::abs(s3 - s2) + 1 : 1, 0})
+            .Value([i2, i3](const TFieldBytes &b) { return !(b.at(i2) & 0x02) ? 0 : b.at(i3) & 0x02 ? 2 : 1; },
+                   [i2, i3](int v, TFieldBytes &b) {
+                       b.at(i2) = std::uint8_t(v >= 1 ? b.at(i2) | 0x02 : b.at(i2) & ~0x02);
+                       b.at(i3) = std::uint8_t(v == 2 ? b.at(i3) | 0x02 : b.at(i3) & ~0x02);
+                   })
+            .HighlightByText();
+    }
+    // The low bits shown (3, or 4 from type 100), the whole byte stored.
+    page->Bind(SE_dz, {FieldAddress(kv10::Addr(pv::ee_ilrng)), 1, 0})
+        .Value([](const TFieldBytes &b) { return b.at(0) & (DeviceType > 99 ? 0x0F : 0x07); },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(std::clamp(v, 0, 255)); });
+    page->Bind(SE_tdel, {FieldAddress(kv10::Addr(pv::tawl_min)), 1, 0})
+        .Value([](const TFieldBytes &b) { return kv10::BcdNumber(b.at(0)); },
+               [](int v, TFieldBytes &b) { b.at(0) = ByteToBcd(std::clamp(v, 0, 99)); });
+    page->Bind(SpinEdit_kor, {FieldAddress(kv10::Addr(pv::kor_RTC)), 1, 0})
+        .Value([](const TFieldBytes &b) { return ReadClockCorrection(b.at(0)); },
+               [](int v, TFieldBytes &b) { b.at(0) = ClockCorrectionByte(std::clamp(v, -19, 19)); })
+        .After([this](TObject *) { ShowClockByte(); });
+    for (int r = 0; r < 4; ++r)
+        page->BindCell(SG_T, 1, r, {FieldAddress(kv10::GlobalTimeAddr(r)), 1, 0})
+            .Text([r](const TFieldBytes &b) { return IntToHexEven(b.at(0)) + QLatin1Char(' ') + Tekst(r == 3 ? txt::dnMin : txt::dnSec); },
+                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.left(2)) & 0xFF); })
+            .PaintedByGrid();
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 2; ++r)
+            page->BindCell(SG_L, c, r, {FieldAddress(kv10::CounterAddr(c, r)), 1, 0})
+                .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
+                      [r](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(std::min(StrToIntDef0(t), r == 1 ? 7 : 255)); })
+                .PaintedByGrid();
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 2; ++c)
+            page->BindCell(SG_TMR, c, r, {FieldAddress(kv10::TimerTimeAddr(c, r)), 2, 0})
+                .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
+                      [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
+                .PaintedByGrid();
+        // The function digit in a nibble; an empty cell stores nothing, above 11 stores 0.
+        const std::uint8_t nib = r % 2 ? 0xF0 : 0x0F;
+        const int shift = r % 2 ? 4 : 0;
+        page->BindCell(SG_TMR, 3, r, {FieldAddress(kv10::TimerFunctionAddr(r)), 1, nib})
+            .Text([r, nib, shift](const TFieldBytes &b) { return TimerFunctionText(r, (b.at(0) & nib) >> shift); },
+                  [nib, shift](const QString &t, TFieldBytes &b) {
+                      if (t.trimmed().isEmpty()) return;
+                      int v = int(HexToInt(t.left(1)));
+                      if (v > 11) v = 0;
+                      b.at(0) = std::uint8_t((b.at(0) & ~nib) | (v << shift));
+                  })
+            .PaintedByGrid();
+    }
+    page->Bind(TelDwnlPC, {FieldAddress(kv10::Addr(pv::tel_dwnl, 0, 8)), 8, 0})
+        .Text(PhoneReader(), PhoneWriter())
+        .HighlightByText()
+        .After([this](TObject *) { RefuseLongPhone(TelDwnlPC); });
+    // Secrets: never highlighted; only six characters and the user with the right store.
+    for (auto [e, v] : {std::pair{Edit2, &pv::has_cent}, std::pair{Edit3, &pv::has_komp}})
+        page->Bind(e, {FieldAddress(kv10::Addr(*v, 0, 3)), 3, 0})
+            .Text([](const TFieldBytes &b) { return ReadPairSwappedCode(TBytesIn(b.data(), b.size()), 0); },
+                  [](const QString &t, TFieldBytes &b) {
+                      if (t.size() == 6 && CurrentUserHas(urCommPasswords))
+                          WritePairSwappedCode(TBytesOut(b.data(), b.size()), 0, t);
+                  })
+            .NoHighlight();
+    // The service password padded with A; the same right guards it.
+    page->Bind(Edit4, {FieldAddress(kv10::Addr(pv::haslo_serw, 0, 6)), 6, 0})
+        .Text([](const TFieldBytes &b) { return ReadServiceCode(TBytesIn(b.data(), b.size()), 0, true); },
+              [](const QString &text, TFieldBytes &b) {
+                  if (!CurrentUserHas(urCommPasswords)) return;
+                  QString t = text.left(6);
+                  while (t.size() < 6) t += QLatin1Char('A');
+                  WriteServiceCode(TBytesOut(b.data(), b.size()), 0, true, t);
+              })
+        .NoHighlight();
+}
+
+// ---- refresh ---------------------------------------------------------------------------------------
+// Edit1: the byte of the clock correction.
+void TFormKV6::ShowClockByte()
+{
+    const TFieldBinding *b = Bound(SpinEdit_kor);
+    Edit1->SetText(b && !b->Absent() ? IntToHexEven(b->ReadBytes(b->Page().Image()).at(0)) : QString());
 }
 
 void TFormKV6::ShowOptions()
 {
     const QScopedValueRollback<bool> showing(m_refreshing, true);
     EditTelDwnl->SetText(PanelPhone);
-    const bool hasTel = kv10::Addr(pv::tel_dwnl, 0, 8) >= 0;
-    TelDwnlPC->SetEnabled(hasTel);
-    TelDwnlPC->SetText(ReadPhoneKV6(PanelImage));
-    TelDwnlPCChange(TelDwnlPC);
-
-    ShowOptionBoxes(OptionBoxes.data(), OptionBoxes.size());
-    if (DeviceType <= 99) CB_4_4->SetEnabled(false);
-
-    // Radio groups: the item from the bits; a control whose byte is absent is disabled and empty.
-    auto showRadio = [](TRadioGroup *g, int a, int item) {
-        g->SetEnabled(a >= 0);
-        g->SetItemIndex(a >= 0 ? item : -1);
-        if (a < 0) g->SetColor(clBtnFace);
-    };
-    const int s2 = kv10::Addr(pv::ee_swtch2), s3 = kv10::Addr(pv::ee_swtch3), s4 = kv10::Addr(pv::ee_swtch4);
-    showRadio(RG_TP, s2, s2 >= 0 && (PanelImage[s2] & 0x40) ? 1 : 0);
-    showRadio(RG_PRatio, s4, s4 >= 0 && (PanelImage[s4] & 0x20) ? 1 : 0);
-    showRadio(RG_56, s2 >= 0 && s3 >= 0 ? s2 : -1, RG56IndexOf(PanelImage));
-    RG_TPClick();
-    RG_PRatioClick();
-    RG_56Click();
-
-    for (int r = 0; r < 4; ++r) SG_T->SetCells(1, r, TimesCellText(r));
-    for (int c = 1; c <= 3; ++c)
-        for (int r = 1; r <= 2; ++r) SG_L->SetCells(c, r, CountersCellText(c, r));
-
-    const int ring = kv10::Addr(pv::ee_ilrng);
     const bool wide = DeviceType > 99;
     SE_dz->SetMinValue(wide ? 1 : 0);
     SE_dz->SetMaxValue(wide ? 15 : 7);
     SE_dz->SetMaxLength(wide ? 2 : 1);
-    SE_dz->SetEnabled(ring >= 0);
-    if (ring >= 0) SE_dz->SetValue(PanelImage[ring] & (wide ? 0x0F : 0x07));  // clamped into the range
-    SE_dzChange();
-    const int td = kv10::Addr(pv::tawl_min);
-    SE_tdel->SetEnabled(td >= 0);
-    if (td >= 0) SE_tdel->SetValue(kv10::BcdNumber(PanelImage[td]));
-    SE_tdelChange();
-    const int kor = kv10::Addr(pv::kor_RTC);
-    SpinEdit_kor->SetEnabled(kor >= 0);
-    Edit1->SetText(kor >= 0 ? IntToHexEven(PanelImage[kor]) : QString());
-    if (kor >= 0) SpinEdit_kor->SetValue(ReadClockCorrection(PanelImage[kor]));
-    SpinEdit_korChange();
-
-    for (int r = 1; r <= 4; ++r)
-        for (int c = 1; c <= 3; ++c) SG_TMR->SetCells(c, r, TimerCellText(c, r));
+    BindOptions();
+    Fill(m_options);
+    if (DeviceType <= 99) CB_4_4->SetEnabled(false);
+    ShowClockByte();
     kv10::SetEditing(SG_TMR, SG_TMR->Col() >= 1 && SG_TMR->Col() <= 3);
-
-    // Secrets are shown, never stored back by showing.
-    const int hc = kv10::Addr(pv::has_cent, 0, 3), hk = kv10::Addr(pv::has_komp, 0, 3),
-              hs = kv10::Addr(pv::haslo_serw, 0, 6);
-    Edit2->SetText(hc >= 0 ? ReadPairSwappedCode(In(PanelImage), hc) : QString());
-    Edit3->SetText(hk >= 0 ? ReadPairSwappedCode(In(PanelImage), hk) : QString());
-    Edit4->SetText(hs >= 0 ? ReadServiceCode(In(PanelImage), hs, true) : QString());
-    if (hc < 0) Edit2->SetEnabled(false);
-    if (hk < 0) Edit3->SetEnabled(false);
-    if (hs < 0) Edit4->SetEnabled(false);
     SG_T->Invalidate();
     SG_L->Invalidate();
     SG_TMR->Invalidate();
 }
 
-// ---- handlers: a refresh runs them only for the colour -------------------------------------------
-void TFormKV6::RG_TPClick(TObject *)
-{
-    const int a = kv10::Addr(pv::ee_swtch2);
-    if (a < 0 || RG_TP->ItemIndex() < 0) return;
-    if (!m_refreshing) kv10::SetBits(a, 0x40, RG_TP->ItemIndex() == 1);
-    RG_TP->SetColor(kv10::BoxColor(kv10::Differs(a, 1, 0x40)));
-}
+// ---- handlers: a user's change stores through the binding -------------------------------------------
+void TFormKV6::RG_TPClick(TObject *) { StoreBound(RG_TP); }
 
-void TFormKV6::RG_PRatioClick(TObject *)
-{
-    const int a = kv10::Addr(pv::ee_swtch4);
-    if (a < 0 || RG_PRatio->ItemIndex() < 0) return;
-    if (!m_refreshing) kv10::SetBits(a, 0x20, RG_PRatio->ItemIndex() == 1);
-    RG_PRatio->SetColor(kv10::BoxColor(kv10::Differs(a, 1, 0x20)));
-}
+void TFormKV6::RG_PRatioClick(TObject *) { StoreBound(RG_PRatio); }
 
-void TFormKV6::RG_56Click(TObject *)
-{
-    const int a2 = kv10::Addr(pv::ee_swtch2), a3 = kv10::Addr(pv::ee_swtch3);
-    const int i = RG_56->ItemIndex();
-    if (a2 < 0 || a3 < 0 || i < 0) return;
-    if (!m_refreshing) {
-        kv10::SetBits(a2, 0x02, i >= 1);
-        kv10::SetBits(a3, 0x02, i == 2);
-    }
-    RG_56->SetColor(kv10::BoxColor(RG56IndexOf(PanelImage) != RG56IndexOf(PanelImageRef)));
-}
+void TFormKV6::RG_56Click(TObject *) { StoreBound(RG_56); }
 
-void TFormKV6::SE_dzChange(TObject *)
-{
-    const int a = kv10::Addr(pv::ee_ilrng);
-    if (a < 0) return;
-    if (!m_refreshing) PanelImage[a] = std::uint8_t(std::clamp(SE_dz->Value(), 0, 255));
-    SE_dz->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
+void TFormKV6::SE_dzChange(TObject *) { StoreBound(SE_dz); }
 
-void TFormKV6::SE_tdelChange(TObject *)
-{
-    const int a = kv10::Addr(pv::tawl_min);
-    if (a < 0) return;
-    if (!m_refreshing) PanelImage[a] = ByteToBcd(std::clamp(SE_tdel->Value(), 0, 99));
-    SE_tdel->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
+void TFormKV6::SE_tdelChange(TObject *) { StoreBound(SE_tdel); }
 
-void TFormKV6::SpinEdit_korChange(TObject *)
-{
-    const int a = kv10::Addr(pv::kor_RTC);
-    if (a < 0) return;
-    if (!m_refreshing) {
-        PanelImage[a] = ClockCorrectionByte(std::clamp(SpinEdit_kor->Value(), -19, 19));
-        Edit1->SetText(IntToHexEven(PanelImage[a]));
-    }
-    SpinEdit_kor->SetColor(kv10::CellColor(kv10::Differs(a)));
-}
+void TFormKV6::SpinEdit_korChange(TObject *) { StoreBound(SpinEdit_kor); }
 
-void TFormKV6::TelDwnlPCChange(TObject *)
-{
-    const int a = kv10::Addr(pv::tel_dwnl, 0, 8);
-    if (a < 0) return;
-    if (!m_refreshing) {
-        // A number over the field's 16 digits is refused, never cut.
-        if (!TFormDn::PhoneFits(TelDwnlPC, ReadPhoneKV6(PanelImage))) return;
-        WritePhoneNumber(TelDwnlPC->Text(), Out(), a);
-    }
-    TelDwnlPC->SetColor(kv10::CellColor(ReadPhoneKV6(PanelImage) != ReadPhoneKV6(PanelImageRef)));
-}
+void TFormKV6::TelDwnlPCChange(TObject *) { StoreBound(TelDwnlPC); }
 
 void TFormKV6::EditTelDwnlChange(TObject *)
 {
@@ -426,32 +396,26 @@ void TFormKV6::EditTelDwnlChange(TObject *)
     PanelPhone = EditTelDwnl->Text();
 }
 
-void TFormKV6::Edit2Change(TObject *)
-{
-    if (!m_refreshing) kv10::StorePairSwapped(pv::has_cent, Edit2->Text());
-}
+void TFormKV6::Edit2Change(TObject *) { StoreBound(Edit2); }
 
-void TFormKV6::Edit3Change(TObject *)
-{
-    if (!m_refreshing) kv10::StorePairSwapped(pv::has_komp, Edit3->Text());
-}
+void TFormKV6::Edit3Change(TObject *) { StoreBound(Edit3); }
 
-void TFormKV6::Edit4Change(TObject *)
-{
-    if (!m_refreshing) kv10::StoreServicePassword(Edit4->Text(), true);
-}
+void TFormKV6::Edit4Change(TObject *) { StoreBound(Edit4); }
 
 // ---- grid texts and stores -------------------------------------------------------------------------
-QString TFormKV6::TimesCellText(int row) const { return kv10::GlobalTimeText(row); }
+namespace {
+QString BoundText(const TFieldBinding *b) { return b && !b->Absent() ? b->ReadString() : QString(); }
+}
+
+QString TFormKV6::TimesCellText(int row) const { return BoundText(BoundCell(SG_T, 1, row)); }
 
 // The whole byte in decimal (after a refresh as after painting).
-QString TFormKV6::CountersCellText(int col, int row) const { return kv10::CounterText(col, row); }
+QString TFormKV6::CountersCellText(int col, int row) const { return BoundText(BoundCell(SG_L, col, row)); }
 
-QString TFormKV6::TimerCellText(int col, int row) const
+QString TFormKV6::TimerCellText(int col, int row) const { return BoundText(BoundCell(SG_TMR, col, row)); }
+
+QString TFormKV6::TimerFunctionText(int row, int code)
 {
-    if (col == 1 || col == 2) return kv10::TimerTimeText(col, row);
-    const int code = col == 3 ? kv10::TimerFunction(row) : -1;
-    if (code < 0) return QString();
     if (code == 7 && row >= 3) return QStringLiteral("7: ------");
     QString t = TimerFunctionNameKV6(code, true);
     if (code == 7) t += QLatin1Char(' ') + QChar('A' + row - 1);
@@ -461,6 +425,8 @@ QString TFormKV6::TimerCellText(int col, int row) const
 // An empty function cell stores nothing.
 void TFormKV6::StoreTimerCell(int col, int row, const QString &text)
 {
-    if (col == 3 && text.trimmed().isEmpty()) return;
-    kv10::StoreTimerCell(col, row, text);
+    if (TFieldBinding *b = BoundCell(SG_TMR, col, row); b && !b->Absent()) {
+        b->WriteString(text);
+        b->Highlight();
+    }
 }

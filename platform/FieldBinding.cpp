@@ -115,6 +115,18 @@ TFieldBinding &TFieldBinding::PaintedByGrid(bool on)
     return *this;
 }
 
+TFieldBinding &TFieldBinding::HighlightByText(TReadText compare)
+{
+    m_byText = true;
+    m_compareText = std::move(compare);
+    return *this;
+}
+
+QString TFieldBinding::ComparedText(TImageBytes img) const
+{
+    return m_compareText ? m_compareText(ReadBytes(img)) : ReadString(img);
+}
+
 TFieldBytes TFieldBinding::ReadBytes(TImageBytes img) const
 {
     CheckBounds();
@@ -186,6 +198,7 @@ void TFieldBinding::WriteString(const QString &s)
 bool TFieldBinding::Changed() const
 {
     if (Absent() || !m_owner->Ref()) return false;
+    if (m_byText) return ComparedText(m_owner->Image()) != ComparedText(m_owner->Ref());
     const TFieldBytes a = ReadBytes(m_owner->Image()), b = ReadBytes(m_owner->Ref());
     if (m_field.Mask == 0) return a != b;
     return (ToInt(a) & m_field.Mask) != (ToInt(b) & m_field.Mask);
@@ -456,8 +469,11 @@ void TFieldBindings::HookGrid(TStringGrid *g)
     };
     auto prevSet = g->OnSetEditText;
     g->OnSetEditText = [this, g, prevSet, alive](TObject *s, int c, int r, const QString &v) {
-        if (TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r))
+        if (TFieldBinding *b = alive.expired() ? nullptr : FindCell(g, c, r)) {
+            // The editor's text is the cell's (a caller without the editor passes it too).
+            if (g->Cells(c, r) != v) g->SetCells(c, r, v);
             b->CellEdited(g);
+        }
         else if (prevSet)
             prevSet(s, c, r, v);
     };

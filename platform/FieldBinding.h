@@ -70,8 +70,15 @@ public:
     TFieldBinding &NoHighlight(bool off = true);  // passwords, service codes
     // A cell the grid's own OnDrawCell paints (asking Changed() for its highlight).
     TFieldBinding &PaintedByGrid(bool on = true);
+    // The changed highlight compares the texts the encoding reads from the two images (or the
+    // texts `compare` reads, when given), not their bytes: a number's digits, not what its field
+    // holds after the number's end.
+    TFieldBinding &HighlightByText(TReadText compare = {});
+    bool HighlightsByText() const { return m_byText; }
+    QString ComparedText(TImageBytes img) const;  // what the highlight compares
 
     const TFieldSpec &Field() const { return m_field; }
+    TFieldBindings &Page() const { return *m_owner; }  // the table holding the binding
     QWidget *Control() const { return m_widget; }
     int Col() const { return m_col; }  // a cell's place in its grid
     int Row() const { return m_row; }
@@ -121,6 +128,8 @@ private:
     bool m_hideAbsent = false;
     bool m_noHighlight = false;
     bool m_paintedByGrid = false;
+    bool m_byText = false;
+    TReadText m_compareText;
     bool m_disabledByUs = false;
 };
 

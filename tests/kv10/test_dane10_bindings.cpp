@@ -1,0 +1,95 @@
+// The KV-10 editor's bound fields, every table of a layout seen from each of its pages: the
+// binding layer's properties (showing writes nothing, an equal fill changes nothing shown, fills
+// take the place of an edit in progress, the highlight follows the field's own bits).
+#include "core/MyTools.h"
+#include "core/ValueTexts.h"
+#include "tests/common/BindingProperties.h"
+#include "tests/kv10/Dane10Fixture.h"
+
+namespace {
+// The pages a grid's cells are seen on (each page binds its fields when first shown).
+TTabSheet *TFormDn::*const Kv10Pages[] = {&TFormDn::TabSheetOpc, &TFormDn::TabSheetWe, &TFormDn::TabSheetStr,
+                                      &TFormDn::TabSheetTel, &TFormDn::TabSheetMon};
+
+// A layout and a page of it.
+class Dane10Bindings : public Dane10Test, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    int Layout() const { return std::get<0>(GetParam()); }
+    unsigned Seed() const { return unsigned(Layout() * 16 + std::get<1>(GetParam())); }
+    void SetUp() override
+    {
+        Open(Layout());
+        form->PageControl2->SetActivePage(form->TabSheetTelim);
+        Page(form->TabSheetMon);
+        form->PageControl2->SetActivePage(form->TabSheetStations);
+        for (TTabSheet *TFormDn::*p : Kv10Pages) Page(form->*p);
+        tab = form->*Kv10Pages[std::get<1>(GetParam())];
+    }
+    // The page's own fill, then every table's; the fields of every table.
+    bound::TWindowFields Fields()
+    {
+        return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())}},
+                [this] {
+                    Page(tab);
+                    for (TFieldBindings *p : form->FieldPages()) p->Refresh();
+                },
+                [this] { return bound::FieldsOf(form->FieldPages()); }};
+    }
+    TTabSheet *tab = nullptr;
+};
+}  // namespace
+
+TEST_P(Dane10Bindings, ShowingWritesNothingAndTheHighlightIsTheFieldsOwnBits)
+{
+    SCOPED_TRACE(tab->Caption().toStdString());
+    const bound::TWindowFields w = Fields();
+    w.Show();
+    ASSERT_FALSE(bound::FieldsOn(w.Fields(), tab).empty());
+    bound::ExpectShownWithoutWritingAndHighlightedByTheirBits(w, 3, Seed());
+}
+
+TEST_P(Dane10Bindings, EveryFillTakesThePlaceOfAnEditInProgress)
+{
+    SCOPED_TRACE(tab->Caption().toStdString());
+    bound::ExpectFillsTakeThePlaceOfEdits(Fields(), Seed());
+}
+
+// The oldest layout, the last without radio monitoring, the first with it; each page.
+INSTANTIATE_TEST_SUITE_P(Layouts, Dane10Bindings,
+                         ::testing::Combine(::testing::Values(2, 5, 6), ::testing::Range(0, int(std::size(Kv10Pages)))));
+
+// A Telim slot's byte shows in its list and its code edit; either edit shows in the other.
+TEST_F(Dane10Test, TelimSlotShowsItsByteInBothControls)
+{
+    Open(6);
+    form->PageControl2->SetActivePage(form->TabSheetTelim);
+    Page(form->TabSheetMon);
+    TComboBox *cb = form->TelimCombos[3];
+    TEdit *ed = form->TelimEdits[3];
+    const std::uint8_t ref = PanelImageRef[TelimBase + 3];
+    struct TCase {
+        const char *what;
+        std::function<void()> edit;
+    };
+    const int item = (TelimCodeIndex(ref) + 1) % TelimEventCount;  // another event than the file's
+    const TCase cases[] = {
+        {"event chosen", [&] {
+             cb->SetItemIndex(item);
+             cb->OnChange(cb);  // as a user's choice
+         }},
+        {"code typed", [&] { ed->SetText(QStringLiteral("7F")); }},
+        {"the file's code typed", [&] { ed->SetText(IntToHexEven(ref)); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.edit();
+        const std::uint8_t b = PanelImage[TelimBase + 3];
+        EXPECT_EQ(ed->Text(), IntToHexEven(b));
+        EXPECT_EQ(cb->ItemIndex(), TelimCodeIndex(b));
+        const TColor want = b != ref ? clChanged : clWindow;
+        EXPECT_EQ(cb->Color(), want);
+        EXPECT_EQ(ed->Color(), want);
+    }
+    EXPECT_EQ(PanelImage[TelimBase + 3], ref);
+    EXPECT_EQ(TelimCodeIndex(0x7F), -1);  // a code of no event shows no item
+}

@@ -51,6 +51,7 @@ void TPty::Write(const QByteArray &bytes)
         else if (w < 0 && errno == EAGAIN) QThread::msleep(1);
         else break;
     }
+    if (OnWritten) OnWritten(bytes);
 }
 
 void TPty::WriteChunks(const QList<QByteArray> &pieces, int delayMs)

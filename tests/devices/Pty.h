@@ -29,6 +29,8 @@ public:
     void ClearReceived() { m_received.clear(); }
     // Called with each chunk the program writes (after Received grows).
     std::function<void(const QByteArray &)> OnData;
+    // Called after each write of the device's side is on the line.
+    std::function<void(const QByteArray &)> OnWritten;
 
     // A device that stops taking bytes (its input backs up).
     void SetReading(bool on);

@@ -5,9 +5,14 @@ TTru100::TTru100(TPty &pty) : m_pty(pty)
 {
     m_clock.start();
     m_pty.OnData = [this](const QByteArray &b) { Input(b); };
+    m_pty.OnWritten = [this](const QByteArray &) { WriteUs << NowUs(); };
 }
 
-TTru100::~TTru100() { m_pty.OnData = nullptr; }
+TTru100::~TTru100()
+{
+    m_pty.OnData = nullptr;
+    m_pty.OnWritten = nullptr;
+}
 
 std::uint8_t TTru100::Sum(const QByteArray &bytes)
 {

@@ -63,6 +63,7 @@ public:
     QList<QByteArray> Requests;   // every frame taken
     QList<qint64> RequestUs;      // when each was taken, on the stand-in's clock (microseconds)
     QList<qint64> ReplyUs;        // when each reply began to go out
+    QList<qint64> WriteUs;        // when each write to the line went (a split reply's pieces each)
     qint64 BytesIn = 0, BytesOut = 0;  // bytes of the frames taken and of the replies written
     QList<int> Written;           // blocks written, in order
     int SyncCount = 0;

@@ -376,7 +376,17 @@ struct StallCase {
     const char *name;
     Slow slow;  // block 50: answered late, the program stalls after asking, or its reply trickles in
 };
-class RbzStall : public RbzTest, public ::testing::WithParamInterface<StallCase> {};
+class RbzStall : public RbzTest, public ::testing::WithParamInterface<StallCase> {
+protected:
+    // The longest time between the stand-in's writes of a reply's pieces, from its first.
+    double PieceGapMs(int first, int pieces) const
+    {
+        double gap = 0;
+        for (int i = std::max(first, 0) + 1; first >= 0 && i < std::min<int>(first + pieces, int(dev.WriteUs.size())); ++i)
+            gap = std::max(gap, double(dev.WriteUs[i] - dev.WriteUs[i - 1]) / 1000.0);
+        return gap;
+    }
+};
 }  // namespace
 
 TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
@@ -385,11 +395,13 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     OpenAndRead();
     dev.Memory[50 * 8 + 3] = 0x5C;
     QList<int> asked;
+    int firstPiece = -1;  // the stand-in's first write of block 50's reply
     dev.OnRequest = [&](const QByteArray &f) {
         if (std::uint8_t(f[3]) != 0 || CommState != odczyt_) return;
         const int n = std::uint8_t(f[4]);
         dev.SplitParts = 1;
         if (n == 50 && !asked.contains(50)) {
+            firstPiece = int(dev.WriteUs.size());
             if (c.slow == Slow::LateReply) {
                 dev.LateCount = 1;
                 dev.LateMs = 330;
@@ -412,9 +424,14 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
     if (c.slow == Slow::LateReply) {
         EXPECT_GE(asked.count(50), 2);
+    } else if (c.slow == Slow::SlowReply && PieceGapMs(firstPiece, 13) > FormRbz->TickMs / 2) {
+        // The stand-in, starved on a busy machine, stopped between two pieces for longer than a
+        // part of a frame lives: that part is dead and the block is asked again, once.
+        EXPECT_LE(asked.count(50), 2) << QDebug::toString(asked).toStdString();
     } else {
         // The reply was arriving or waiting when the poll ticked: block 50 is not asked again.
-        EXPECT_EQ(asked.count(50), 1) << QDebug::toString(asked).toStdString();
+        EXPECT_EQ(asked.count(50), 1) << QDebug::toString(asked).toStdString()
+                                      << ", longest gap between the pieces " << PieceGapMs(firstPiece, 13) << " ms";
     }
     // 177 blocks; a loaded machine may repeat one or two more, never every block from there on.
     EXPECT_LE(asked.size(), 177 + 3) << QDebug::toString(asked).toStdString();

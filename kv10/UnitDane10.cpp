@@ -103,6 +103,7 @@ std::vector<TFieldBindings *> TFormDn::FieldPages() const
     std::vector<TFieldBindings *> pages;
     for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notifyPage.get()})
         if (p) pages.push_back(p);
+    if (m_outputs) pages.push_back(m_outputs->Fields());
     return pages;
 }
 
@@ -286,7 +287,7 @@ void TFormDn::OpenPickList(TStringGrid *g)
         list->Items().Clear();
         const int last = DeviceType == 1 ? 30 : DeviceType == 2 ? 38 : 41;
         for (int i = 0; i <= last; ++i) list->Items().Add(OutputTypeName(i, true));
-        code = kv10::BcdNumber(PanelImage[a]);
+        code = m_outputs->Type(row);
     }
     if (!list) return;
     QStringList items;

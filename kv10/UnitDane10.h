@@ -158,7 +158,6 @@ private:
     void ZonesDraw(TStringGrid *g, int col, int row, const TRect &r);
     void OutputsKeyPress(TKeyChar &key);
 
-    int m_hintCol = -1, m_hintRow = -1;
     bool m_refreshing = false;
     std::unique_ptr<kv10::TOutputsPage> m_outputs;
     void BindInputsPage();
@@ -220,7 +219,7 @@ private:
     void BuildMonitoringTabs();
     void BindTelimPage();
     std::unique_ptr<TFieldBindings> m_telimPage;
-    int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
+    int m_weHintCol = -1, m_weHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
 
     // ---- report registration (kv10/Dane10Reports.cpp) ----
 public:

@@ -233,6 +233,7 @@ std::vector<TFieldBindings *> TFormKV6::Bindings() const
     std::vector<TFieldBindings *> all;
     for (const TPageFields *p : {&m_options, &m_inputs, &m_zones, &m_names, &m_stations, &m_system, &m_codes})
         if (p->Fields) all.push_back(p->Fields.get());
+    if (m_outputs) all.push_back(m_outputs->Fields());
     return all;
 }
 

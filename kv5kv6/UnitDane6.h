@@ -244,7 +244,7 @@ private:
     bool m_refreshing = false;
     std::unique_ptr<kv10::TOutputsPage> m_outputs;
     bool m_telRefreshing = false;
-    int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
+    int m_weHintCol = -1, m_weHintRow = -1;
 };
 
 extern TFormKV6 *FormKV6;

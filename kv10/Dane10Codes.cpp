@@ -62,7 +62,6 @@ int Sys1FlagAddr(int col, int row, int &bit)
     return kv10::Addr(row <= 8 ? pv::zd_sys1_s2 : pv::zd_sys2_s2);
 }
 
-bool ImageBit(int addr, int bit) { return addr >= 0 && ((PanelImage[addr] >> bit) & 1); }
 
 QString TestPeriodMask()
 {
@@ -221,8 +220,6 @@ void TFormDn::WireCodeGrid(TStringGrid *g)
         r.Store = [this](int c, int row, const QString &text) {
             const QChar first = text.isEmpty() ? QChar() : text[0];
             if (!TelimInUse() || first < QLatin1Char('C') || first > QLatin1Char('F')) return false;
-            const int a = InputCodeAddr(c, row);
-            if (a >= 0) PanelImage[a] = 0;
             SG_KodyWE->SetCells(c, row, QStringLiteral("  "));
             return true;
         };
@@ -237,7 +234,7 @@ void TFormDn::WireCodeGrid(TStringGrid *g)
     } else {
         r.Shown = [this, g](int c, int row) { return SysCodeShown(g, c, row); };
     }
-    kv10::WireCodeGrid(this, g, r);
+    m_codeGrids.Wire(this, g, r);
     g->setMouseTracking(true);
     g->viewport()->setMouseTracking(true);
     g->OnMouseMove = [this, g](TObject *, TShiftState, int x, int y) { CodeGridMouseMove(g, x, y); };
@@ -295,8 +292,9 @@ kv10::TCodeCell TFormDn::CodeCell(const TStringGrid *g, int col, int row) const
     if ((g == SG_KodySTR && DeviceType >= 5 && row == 6) || (g == SG_sys2 && DeviceType < 4 && (row == 9 || row == 10)))
         return {C::Grey};
     int bit = 0;
+    const bool dashed = TelimInUse();
     if (g == SG_KodyWE) {
-        if (col <= 16) return {C::Code, InputCodeAddr(col, row)};
+        if (col <= 16) return {C::Code, InputCodeAddr(col, row), 0, dashed};
         if (IsFlagCell(g, col, row)) {
             const int a = WeFlagAddr(col, row, bit);
             return {C::Flag, a, bit};
@@ -304,14 +302,14 @@ kv10::TCodeCell TFormDn::CodeCell(const TStringGrid *g, int col, int row) const
         return {};
     }
     if (g == SG_KodySTR) {
-        if (IsCodeCell(g, col, row)) return {C::Code, ZoneCodeAddr(col, row)};
+        if (IsCodeCell(g, col, row)) return {C::Code, ZoneCodeAddr(col, row), 0, dashed && row <= 16};
         if (IsFlagCell(g, col, row)) {
             const int a = ZoneFlagAddr(col, row, bit);
             return {C::Flag, a, bit};
         }
         return col <= 12 ? C{C::Grey} : C{};  // the flag cells of rows 17 and 18
     }
-    if (col == 1) return {C::Code, SysCodeAddr(g, row)};
+    if (col == 1) return {C::Code, SysCodeAddr(g, row), 0, dashed};
     if (g == SG_Sys1 && (col == 2 || col == 3)) {
         const int a = Sys1FlagAddr(col, row, bit);
         return {C::Flag, a, bit};
@@ -322,60 +320,23 @@ kv10::TCodeCell TFormDn::CodeCell(const TStringGrid *g, int col, int row) const
 // ---- refresh -----------------------------------------------------------------------------------------
 void TFormDn::ShowInputCodes()
 {
-    const TBytes img = BytesOf(PanelImage, 0, 1024);
-    const bool telim = TelimInUse();
     TStringGrid *g = SG_KodyWE;
-    TGridCells cells(g);
     if (DeviceType < 6) {
         g->SetRowCount(WeRows8);
     } else {
         g->SetRowCount(WeRows10);
         g->SetCells(0, 8, Tekst(txt::dnCodesLineBlock).leftJustified(31, QLatin1Char(' ')));
         g->SetCells(0, 9, Tekst(txt::dnCodesLineUnblock).leftJustified(31, QLatin1Char(' ')));
-        KodToSG(img, LineBlockBase, cells, true, true, telim, 1, 16, 8, 1);
-        KodToSG(img, LineUnblockBase, cells, true, true, telim, 1, 16, 9, 1);
     }
     kv10::FitGrid(g);
-    for (int r = 1; r <= 7; ++r) {
-        const int a = kv10::Addr(*InputCodeVars[r - 1], 0, 16);
-        if (a >= 0)
-            KodToSG(img, a, cells, true, true, telim, 1, 16, r, 1);
-        else
-            for (int c = 1; c <= 16; ++c) g->SetCells(c, r, QString());
-    }
-    for (int c : {ColS1, ColS2}) {
-        const int a = kv10::Addr(c == ColS1 ? pv::zd_we_s1 : pv::zd_we_s2);
-        if (a >= 0) BitsToGrid(img, a, cells, false, false, std::min(8, g->RowCount() - 1), 1, c);
-        if (g->RowCount() > 9) g->SetCells(c, 9, g->Cells(c, 8));
-    }
-    g->Invalidate();
+    m_codeGrids.Refresh();
 }
 
-void TFormDn::ShowZoneCodes()
-{
-    const TBytes img = BytesOf(PanelImage, 0, 1024);
-    const bool telim = TelimInUse();
-    TStringGrid *g = SG_KodySTR;
-    TGridCells cells(g);
-    for (int p = 0; p < 4; ++p) {
-        const int col = 3 * p + 1;
-        const int a = kv10::Addr(*ZoneCodeVars[p], 0, 16);
-        if (a >= 0) KodToSG(img, a, cells, true, false, telim, 1, 16, 1, col);
-        for (int st = 0; st < 2; ++st) {
-            const int f = kv10::Addr(*ZoneFlagVars[st][p], 0, 2);
-            if (f >= 0) BitsToGrid(img, f, cells, false, false, 16, 1, col + 1 + st);
-        }
-        const int w = kv10::Addr(pv::_wewy_us, p), t = kv10::Addr(pv::_tm_kktr, p);
-        g->SetCells(col, 17, w >= 0 ? CodeByteText(PanelImage[w], false) : QString());
-        g->SetCells(col, 18, t >= 0 ? CodeByteText(PanelImage[t], false) : QString());
-    }
-    g->Invalidate();
-}
+void TFormDn::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 void TFormDn::ShowSystemCodes()
 {
     m_codesRefreshing = true;
-    const bool telim = TelimInUse();
     for (TStringGrid *g : {SG_Sys1, SG_sys2}) {
         const bool first = g == SG_Sys1;
         const int addrCol = first ? Sys1AddrCol : Sys2AddrCol;
@@ -385,18 +346,10 @@ void TFormDn::ShowSystemCodes()
             g->SetCells(addrCol, r, a >= 0 ? QString::number(a) : QString());
             const int back = SysCodeAddr(g, r);
             g->SetCells(0, r, back >= 0 ? SystemEventName(back) : QString());
-            g->SetCells(1, r, back >= 0 ? CodeByteText(PanelImage[back], telim) : QString());
         }
-        if (first)
-            for (int c : {2, 3})
-                for (int r = 1; r <= 16; ++r) {
-                    int bit = 0;
-                    const int f = Sys1FlagAddr(c, r, bit);
-                    g->SetCells(c, r, ImageBit(f, bit) ? QStringLiteral(" X") : QString());
-                }
-        kv10::FitGrid(g);
-        g->Invalidate();
     }
+    m_codeGrids.Refresh();
+    for (TStringGrid *g : {SG_Sys1, SG_sys2}) kv10::FitGrid(g);
     const int ac = kv10::Addr(pv::ac_trdel);
     SE_ACdel->SetValue(ac >= 0 ? StrToIntDef0(IntToHexEven(PanelImage[ac])) : 0);
     const int tm = kv10::Addr(pv::czas_tlm, 0, 2);

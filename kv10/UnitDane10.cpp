@@ -104,6 +104,7 @@ std::vector<TFieldBindings *> TFormDn::FieldPages() const
     for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notifyPage.get()})
         if (p) pages.push_back(p);
     if (m_outputs) pages.push_back(m_outputs->Fields());
+    if (m_codeGrids.Fields()) pages.push_back(m_codeGrids.Fields());
     return pages;
 }
 

@@ -297,6 +297,7 @@ private:
     void CodeGridMouseMove(TStringGrid *g, int x, int y);
     bool TestPeriodAddrs(int &d, int &h, int &m) const;
     bool m_codesRefreshing = false;
+    kv10::TCodeGrids m_codeGrids;
     const TStringGrid *m_codeHintGrid = nullptr;
     int m_codeHintCol = -1, m_codeHintRow = -1;
     // ---- end of event-code sub-tabs ----

@@ -231,8 +231,9 @@ void TFormKV6::Fill(TPageFields &page)
 std::vector<TFieldBindings *> TFormKV6::Bindings() const
 {
     std::vector<TFieldBindings *> all;
-    for (const TPageFields *p : {&m_options, &m_inputs, &m_zones, &m_names, &m_stations, &m_system, &m_codes})
+    for (const TPageFields *p : {&m_options, &m_inputs, &m_zones, &m_names, &m_stations, &m_system})
         if (p->Fields) all.push_back(p->Fields.get());
+    if (m_codeGrids.Fields()) all.push_back(m_codeGrids.Fields());
     if (m_outputs) all.push_back(m_outputs->Fields());
     return all;
 }

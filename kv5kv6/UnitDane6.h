@@ -236,8 +236,8 @@ private:
     void BindNames();
     void BindStations();
     void BindSystem();
-    void BindCodes();
-    TPageFields m_options, m_inputs, m_zones, m_names, m_stations, m_system, m_codes;
+    TPageFields m_options, m_inputs, m_zones, m_names, m_stations, m_system;
+    kv10::TCodeGrids m_codeGrids;
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};

@@ -281,10 +281,6 @@ kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)
     r.StationMode = [this] { return StationMode(); };
     r.Mask = [] { return QStringLiteral("CC;0; "); };
     r.EditFromDigits = [] { return true; };
-    // A flag toggled goes into its bit through the cell's binding.
-    r.Toggled = [this, g](int c, int row, bool) {
-        if (TFieldBinding *b = BoundCell(g, c, row); b && !b->Absent()) b->Store();
-    };
     if (g == SG_KodyWE) {
         r.Shown = [this](int c, int row) { return InputCodeShown(c, row); };
         r.KeyDown = [g](int &k) {
@@ -327,7 +323,7 @@ void TFormKV6::BuildCodeTabs()
         SG_KodyWE->SetCells(9, 0, QStringLiteral("S1"));
         SG_KodyWE->SetCells(10, 0, QStringLiteral("S2"));
         for (int r = 1; r <= WeRows; ++r) SG_KodyWE->SetCells(0, r, TekstLine(txt::k6CodesInRows, r - 1));
-        kv10::WireCodeGrid(this, SG_KodyWE, CodeRoles(SG_KodyWE));
+        m_codeGrids.Wire(this, SG_KodyWE, CodeRoles(SG_KodyWE));
         kv10::FitGrid(SG_KodyWE);
         const int gl = SG_KodyWE->GridLineWidth();
         auto *caps = new QHBoxLayout;
@@ -368,7 +364,7 @@ void TFormKV6::BuildCodeTabs()
             SG_KodySTR->SetCells(3 * p + 3, 0, QStringLiteral("S2"));
         }
         for (int r = 1; r <= ZoneRows; ++r) SG_KodySTR->SetCells(0, r, TekstLine(txt::k6CodesZoneRows, r - 1));
-        kv10::WireCodeGrid(this, SG_KodySTR, CodeRoles(SG_KodySTR));
+        m_codeGrids.Wire(this, SG_KodySTR, CodeRoles(SG_KodySTR));
         kv10::FitGrid(SG_KodySTR);
         auto *head = new QHBoxLayout;
         head->setContentsMargins(0, 0, 0, 0);
@@ -394,7 +390,7 @@ void TFormKV6::BuildCodeTabs()
         SG_Sys1->SetColWidths(4, 0);  // the address column of the layout, kept empty
         SG_sys2->SetColWidths(2, 0);
         for (TStringGrid *s : {SG_Sys1, SG_sys2}) {
-            kv10::WireCodeGrid(this, s, CodeRoles(s));
+            m_codeGrids.Wire(this, s, CodeRoles(s));
             kv10::FitGrid(s);
         }
         g->addWidget(SG_Sys1, 0, 0, 3, 1, Qt::AlignTop);
@@ -441,47 +437,9 @@ void TFormKV6::BuildCodeTabs()
     }
 }
 
-// Codes: one byte each; flags: one bit each, highlighted only in station mode 3, where they show.
-void TFormKV6::BindCodes()
-{
-    if (TFieldBindings *page = Rebind(m_codes, {}))
-        for (TStringGrid *g : {SG_KodyWE, SG_KodySTR, SG_Sys1, SG_sys2})
-            for (int r = 1; r < g->RowCount(); ++r)
-                for (int c = 1; c < g->ColCount(); ++c) {
-                    const kv10::TCodeCell cell = CodeCell(g, c, r);
-                    if (cell.Kind == kv10::TCodeCell::Code) {
-                        page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, 0})
-                            .Text([](const TFieldBytes &b) { return CodeByteText(b.at(0), false); },
-                                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(CodeTextToWord(t) & 0xFF); })
-                            .PaintedByGrid();
-                    } else if (cell.Kind == kv10::TCodeCell::Flag) {
-                        const std::uint8_t bit = std::uint8_t(1u << cell.Bit);
-                        page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, bit})
-                            .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? QStringLiteral(" X") : QString(); },
-                                  [bit](const QString &t, TFieldBytes &b) {
-                                      b.at(0) = t == QStringLiteral(" X") ? std::uint8_t(b.at(0) | bit) : std::uint8_t(b.at(0) & ~bit);
-                                  })
-                            .PaintedByGrid();
-                    }
-                }
-    const bool flags = StationMode() == 3;
-    for (TFieldBinding *b : m_codes.Fields->All())
-        if (b->Field().Mask) b->NoHighlight(!flags);
-}
+void TFormKV6::ShowInputCodes() { m_codeGrids.Refresh(); }
 
-void TFormKV6::ShowInputCodes()
-{
-    BindCodes();
-    Fill(m_codes);
-    SG_KodyWE->Invalidate();
-}
-
-void TFormKV6::ShowZoneCodes()
-{
-    BindCodes();
-    Fill(m_codes);
-    SG_KodySTR->Invalidate();
-}
+void TFormKV6::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 void TFormKV6::ShowSystemCodes()
 {
@@ -491,9 +449,7 @@ void TFormKV6::ShowSystemCodes()
             g->SetCells(0, r, code.Addr >= 0 ? SystemEventName(code.Addr) : QString());
         }
     }
-    BindCodes();
-    Fill(m_codes);
-    for (TStringGrid *g : {SG_Sys1, SG_sys2}) g->Invalidate();
+    m_codeGrids.Refresh();
     BindSystem();
     Fill(m_system);
     if (const TFieldBinding *b = Bound(SE_ACdel); b && b->Absent()) {

@@ -3,11 +3,14 @@
 // download passwords, the headings over the inputs grid and the output triggers.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <span>
 #include <QString>
 #include "core/UnitConst.h"
 #include "core/UnitVAR.h"
 #include "kv10/Dane10Grid.h"
+#include "platform/FieldBinding.h"
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
@@ -93,18 +96,15 @@ QString IdentEditText(int addr);
 // the message digit in column Zones + 1; Messages pager messages (kom1...).
 struct TNotifyShape {
     int Numbers = 8, Zones = 4, Messages = 4;
-    QString (*ReadPhone)(const TPanelImage &img, int addr) = nullptr;
+    bool (*NewerPhone)() = nullptr;           // numbers in the newer form (else the plain one)
     bool (*PhoneKey)(TKeyChar &k) = nullptr;  // a number cell's key filter; false drops the key
+    bool (*PhoneTooLong)(const QString &number) = nullptr;  // refused, with the user told
 };
 int TelNumberAddr(int n);
 int TelStrKomAddr(int n);
 int PagerMessageAddr(int n, int messages);
 // Message digit of a str_kom byte: bit 3 = 1, bit 2 = 2, bit 1 = 3, bit 0 = 4 (up to `messages`).
 int MessageDigit(std::uint8_t b, int messages);
-QString TelCellText(const TNotifyShape &s, int col, int row);
-// A number over 16 digits is refused with a message (the cell shows the stored one).
-void StoreTelCell(const TNotifyShape &s, TStringGrid *g, int col, int row, const QString &text);
-void WireTelGrid(TGridHost *host, TStringGrid *g, const TNotifyShape &s);
 // SG_tel with its headings (zone letters, "Numery telefonów", the message column).
 TStringGrid *BuildTelGrid(QWidget *parent, const TNotifyShape &s);
 // The dialling group: SE_kol (queues 0..7) and SE_powt (repetitions 0..9) with their labels.
@@ -112,17 +112,49 @@ TGroupBox *BuildDiallingBox(QWidget *parent, TSpinEdit *&kol, TSpinEdit *&powt);
 // SG_KomPg with its heading and message numbers.
 TStringGrid *BuildPagerGrid(QWidget *parent, int messages);
 QString PagerMessageText(const TPanelImage &img, int row, int messages, bool asText);
-// Keys mode takes up to 80 keys; a text needing more than 80 keys is refused whole. True when stored.
-bool StorePagerMessage(int row, int messages, const QString &text, bool asText);
 // A character a pager message takes, turned to the case it is stored in; false for any other.
 bool PagerCharValid(TKeyChar &k, bool asText);
 // Whether a message (text, or keys when !asText) fits the 80 key places.
 bool PagerMessageFits(const QString &message, bool asText);
-void ShowPagerMessages(TStringGrid *g, int messages, bool asText);
-void WirePagerGrid(TGridHost *host, TStringGrid *g, TCheckBox *asText, int messages);
-// ee_kol bits 0-2 (queues; bit 3 cleared) and 4-7 (repetitions); nothing stored while showing.
-void SE_kolChange(TSpinEdit *e, bool showing);
-void SE_powtChange(TSpinEdit *e, bool showing);
+
+// The notification page the two editors share, as a table of bindings: the dialling spin edits
+// (ee_kol), the numbers with their partitions and messages (SG_tel) and the pager messages
+// (SG_KomPg, as text or keys by CB_txt). Rebound when the layout's addresses change.
+struct TNotifyWidgets {
+    TStringGrid *Tel, *Pager;
+    TCheckBox *AsText;
+    TSpinEdit *Kol, *Powt;
+};
+class TNotifyPage {
+public:
+    TNotifyPage(const TNotifyShape &s, const TNotifyWidgets &w) : m_shape(s), m_w(w) {}
+    // The grids' rules; run after the window's own handlers of the spin edits are assigned.
+    void Wire(TGridHost *host);
+    TFieldBindings *Fields() const { return m_fields.get(); }
+    void Show();
+    // The messages shown again (as text or keys).
+    void ShowMessages();
+    QString TelCellText(int col, int row) const;
+    // A store without the cell editor: a number over 16 digits is refused (the stored one shows).
+    void StoreTelCell(int col, int row, const QString &text);
+    // A message needing more than 80 keys is refused whole (the stored one shows).
+    void StorePagerMessage(int row, const QString &text);
+    // A user's change of a spin edit, through its binding.
+    void StoreBound(QWidget *control);
+
+private:
+    void Bind();
+    TFieldBinding *Cell(const TStringGrid *g, int col, int row) const;
+    TNotifyShape m_shape;
+    TNotifyWidgets m_w;
+    std::unique_ptr<TFieldBindings> m_fields;
+    std::vector<int> m_layout;
+    // The controls' own handlers, chained again by each new table.
+    TNotifyEvent m_kolChange, m_powtChange;
+    decltype(TStringGrid::OnDrawCell) m_telDraw, m_pagerDraw;
+    decltype(TStringGrid::OnSetEditText) m_telSet, m_pagerSet;
+    decltype(TStringGrid::OnGetEditText) m_telGet, m_pagerGet;
+};
 // The notification report's option grids (kv10/Dane10Reports.cpp): SGA the queues and repetitions
 // (label column labelWidth wide), SGB the pager messages as shown, SGC the pager's type and parameters.
 void PrintNotifyOptions(TFormDrukSG *f, int labelWidth, int queues, int repeats, const TStringGrid *messages);

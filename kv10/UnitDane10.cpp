@@ -1,4 +1,5 @@
 #include "kv10/UnitDane10.h"
+#include "kv10/Dane10Shared.h"
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -101,7 +102,7 @@ TFormDn::~TFormDn()
 std::vector<TFieldBindings *> TFormDn::FieldPages() const
 {
     std::vector<TFieldBindings *> pages;
-    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notifyPage.get()})
+    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notify ? m_notify->Fields() : nullptr})
         if (p) pages.push_back(p);
     if (m_outputs) pages.push_back(m_outputs->Fields());
     if (m_codeGrids.Fields()) pages.push_back(m_codeGrids.Fields());

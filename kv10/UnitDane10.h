@@ -16,6 +16,9 @@
 
 class TDane10Lcd;
 class TFieldBindings;
+namespace kv10 {
+class TNotifyPage;
+}
 
 class TFormDn : public TForm, public kv10::TGridHost {
 public:
@@ -208,14 +211,7 @@ public:
 private:
     void WireDownloadHandlers();
     void BuildNotificationTab();
-    void BindNotifyPage();
-    std::unique_ptr<TFieldBindings> m_notifyPage;
-    QString m_notifyLayout;
-    std::vector<TNotifyEvent> m_notifySlots;
-    std::tuple<decltype(TStringGrid::OnDrawCell), decltype(TStringGrid::OnSetEditText),
-               decltype(TStringGrid::OnGetEditText), decltype(TStringGrid::OnDrawCell),
-               decltype(TStringGrid::OnSetEditText), decltype(TStringGrid::OnGetEditText)>
-        m_notifyGrid;
+    std::unique_ptr<kv10::TNotifyPage> m_notify;
     void BuildMonitoringTabs();
     void BindTelimPage();
     std::unique_ptr<TFieldBindings> m_telimPage;

@@ -234,6 +234,7 @@ std::vector<TFieldBindings *> TFormKV6::Bindings() const
     for (const TPageFields *p : {&m_options, &m_inputs, &m_zones, &m_names, &m_stations, &m_system})
         if (p->Fields) all.push_back(p->Fields.get());
     if (m_codeGrids.Fields()) all.push_back(m_codeGrids.Fields());
+    if (m_notify && m_notify->Fields()) all.push_back(m_notify->Fields());
     if (m_outputs) all.push_back(m_outputs->Fields());
     return all;
 }

@@ -243,7 +243,7 @@ private:
     std::array<TCheckBox *, 35> m_boxes{};
     bool m_refreshing = false;
     std::unique_ptr<kv10::TOutputsPage> m_outputs;
-    bool m_telRefreshing = false;
+    std::unique_ptr<kv10::TNotifyPage> m_notify;
     int m_weHintCol = -1, m_weHintRow = -1;
 };
 

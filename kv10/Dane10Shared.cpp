@@ -75,56 +75,11 @@ int CounterAddr(int col, int row)
     return row == 1 ? Addr(pv::licz_ll1, col - 1) : Addr(pv::twd_lc1, col - 1);
 }
 
-QString CounterText(int col, int row)
-{
-    const int a = CounterAddr(col, row);
-    return a < 0 ? QString() : QString::number(PanelImage[a]);
-}
-
 int GlobalTimeAddr(int row) { return row == 3 ? Addr(pv::ac_trdel) : Addr(pv::ee_gt_we, row); }
-
-QString GlobalTimeText(int row)
-{
-    const int a = GlobalTimeAddr(row);
-    return a < 0 ? QString() : IntToHexEven(PanelImage[a]) + QLatin1Char(' ') + Tekst(row == 3 ? txt::dnMin : txt::dnSec);
-}
 
 int TimerTimeAddr(int col, int row) { return Addr(*TimerVar(row), col == 1 ? 0 : 2, 2); }
 
-QString TimerTimeText(int col, int row)
-{
-    const int a = TimerTimeAddr(col, row);
-    return a < 0 ? QString() : ReadTimeHHMM(a);
-}
-
 int TimerFunctionAddr(int row) { return Addr(pv::tim_fun, row <= 2 ? 0 : 1); }
-
-int TimerFunction(int row)
-{
-    const int a = TimerFunctionAddr(row);
-    return a < 0 ? -1 : (row % 2 ? PanelImage[a] >> 4 : PanelImage[a] & 15);
-}
-
-void StoreTimerCell(int col, int row, const QString &text)
-{
-    if (row < 1 || row > 4) return;
-    if (col == 1 || col == 2) {
-        const int a = TimerTimeAddr(col, row);
-        if (a >= 0) WriteTimeHHMM(a, text);
-        return;
-    }
-    const int a = TimerFunctionAddr(row);
-    if (col != 3 || a < 0) return;
-    int v = int(HexToInt(text.left(1)));
-    if (v > 11) v = 0;
-    const std::uint8_t b = PanelImage[a];
-    PanelImage[a] = row % 2 ? std::uint8_t((b & 0x0F) | (v << 4)) : std::uint8_t((b & 0xF0) | v);
-}
-
-void StorePairSwapped(const Dl_Dt &v, const QString &text)
-{
-    if (const int a = Addr(v, 0, 3); a >= 0) WritePairSwapped(text, TBytesOut(PanelImage.data() + a, 3));
-}
 
 void WritePairSwapped(const QString &text, std::span<std::uint8_t> field)
 {

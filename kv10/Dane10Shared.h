@@ -28,23 +28,13 @@ TStringGrid *BuildCountersGrid(QWidget *parent);
 TStringGrid *BuildTimersGrid(QWidget *parent, int functionWidth, bool withSwitch);
 // Counting input col 1..3: the byte of its maximum count (row 1) or time (row 2); -1 when absent.
 int CounterAddr(int col, int row);
-// The whole byte in decimal; empty when absent.
-QString CounterText(int col, int row);
-// Global time row 0..2 (ee_gt_we + row) or 3 (ac_trdel): the BCD byte with its unit; empty when absent.
-QString GlobalTimeText(int row);
+// Global time row 0..2 (ee_gt_we + row) or 3 (ac_trdel): its BCD byte; -1 when absent.
 int GlobalTimeAddr(int row);
 // Timer row 1..4, column 1 (on) or 2 (off): the time of day's two bytes; -1 when absent.
 int TimerTimeAddr(int col, int row);
-// Timer row 1..4, column 1 (on) or 2 (off): the time of day; empty when absent.
-QString TimerTimeText(int col, int row);
-// Stores a timer cell: columns 1 and 2 a time of day, column 3 the function digit (above 11 or none: 0).
-void StoreTimerCell(int col, int row, const QString &text);
-// The timer's function nibble of tim_fun; -1 when absent.
-int TimerFunction(int row);
+// The timer's function nibble of tim_fun (row 1 and 3 the high one); -1 when absent.
 int TimerFunctionAddr(int row);
-// A communication password edit: six characters, the user with the right, never while showing.
-void StorePairSwapped(const Dl_Dt &v, const QString &text);
-// The same rule into the password's own three bytes.
+// A communication password's rule (six characters) into its own three bytes.
 void WritePairSwapped(const QString &text, std::span<std::uint8_t> field);
 // A secret edit's "?" button shows it in clear while pressed: a communication password to a user
 // with the right, the service password (service) to user 1 only.
@@ -76,20 +66,6 @@ TRadioGroup *BuildStationModes(QWidget *p);
 // Station mode (opcje_mon bits 0-1) of an RGStacje item, and the item of a mode.
 int ModeOfItem(int item);
 int ItemOfMode(int mode);
-// RGStacjeClick: stores the mode of the item; the group shows whether bits 0-1 differ.
-void RGStacjeClick(TRadioGroup *g);
-// CB_Mb2Click: the opcje_mon bit of the box's Tag (2..7), its colour by the bit.
-void CB_Mb2Click(TCheckBox *cb);
-// EditTSChange: a number over 16 digits is refused (the shown one comes back);
-// stores into the 8 bytes at addr unless showing; colours by read(PanelImageRef).
-void EditTSChange(TEdit *e, QString &shown, int addr, bool showing, QString (*read)(const TPanelImage &, int));
-// ComboBox_FSChange: the chosen format code (item 16: telimCode) at addr; colour by the byte.
-void ComboBox_FSChange(TComboBox *fs, int addr, int telimCode);
-// SG_IDSetEditText: 3 or 4 digits, shown with the digits of each byte exchanged, into the two bytes
-// at addr; a shorter text stores nothing. True when stored.
-bool SG_IDSetEditText(int addr, const QString &text);
-// The cell editor of an identifier starts from all four digits, zeros as "0".
-QString IdentEditText(int addr);
 
 // ---- notification (kv10/Dane10Notify.cpp)
 // SG_tel: flag columns 0..Zones-1 (str_kom bits 7 down), the number in column Zones,

@@ -78,61 +78,6 @@ TRadioGroup *BuildStationModes(QWidget *p)
 int ModeOfItem(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 3 ? 3 : 0; }
 int ItemOfMode(int mode) { return mode == 1 ? 0 : mode == 2 ? 1 : mode == 3 ? 3 : 2; }
 
-void RGStacjeClick(TRadioGroup *g)
-{
-    const int om = Addr(pv::opcje_mon);
-    if (om < 0) return;
-    const std::uint8_t mode = std::uint8_t(ModeOfItem(g->ItemIndex()));
-    PanelImage[om] = std::uint8_t((PanelImage[om] & ~3) | mode);
-    g->SetColor(BoxColor(Differs(om, 1, 3)));
-}
-
-void CB_Mb2Click(TCheckBox *cb)
-{
-    const int om = Addr(pv::opcje_mon);
-    if (!cb || om < 0 || cb->Tag < 2 || cb->Tag > 7) return;
-    const std::uint8_t bit = std::uint8_t(1u << cb->Tag);
-    SetBits(om, bit, cb->Checked());
-    cb->SetColor(BoxColor(Differs(om, 1, bit)));
-}
-
-void EditTSChange(TEdit *e, QString &shown, int addr, bool showing, QString (*read)(const TPanelImage &, int))
-{
-    if (addr < 0) return;
-    // A number longer than the field holds is refused, never cut.
-    if (!TFormDn::PhoneFits(e, shown)) return;
-    shown = e->Text();
-    // Showing the number stores nothing: what follows its end stays as the panel has it.
-    if (!showing) WritePhoneNumber(e->Text(), std::span<std::uint8_t>(PanelImage.data(), 1024), addr);
-    e->SetColor(CellColor(e->Text() != read(PanelImageRef, addr)));
-}
-
-void ComboBox_FSChange(TComboBox *fs, int addr, int telimCode)
-{
-    if (addr < 0) return;
-    const int i = fs->ItemIndex();
-    if (i >= 0) PanelImage[addr] = std::uint8_t(i == 16 ? telimCode : i);
-    fs->SetColor(CellColor(Differs(addr)));
-}
-
-bool SG_IDSetEditText(int addr, const QString &text)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('_'));
-    if (t.size() <= 2 || addr < 0) return false;
-    if (t.size() == 3) t.prepend(QLatin1Char('0'));
-    CheckField(PanelImage.size(), addr, 2);
-    PanelImage[addr] = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
-    PanelImage[addr + 1] = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
-    return true;
-}
-
-QString IdentEditText(int addr)
-{
-    if (addr < 0) return QString();
-    CheckField(PanelImage.size(), addr, 2);
-    return IdentCellText(PanelImage[addr], PanelImage[addr + 1], true, true);
-}
 }
 
 void TFormDn::BuildStationsTab()

@@ -24,7 +24,7 @@ namespace {
 kv10::TNotifyShape Kv10Shape()
 {
     kv10::TNotifyShape s;
-    s.NewerPhone = [] { return DeviceType > 5; };
+    s.NewerPhone = &kv10::Kv10NewerPhone;
     s.PhoneKey = [](TKeyChar &k) { return TFormDn::PhoneKeyAllowed(k); };
     s.PhoneTooLong = &TFormDn::PhoneTooLong;
     return s;
@@ -327,13 +327,7 @@ void TNotifyPage::Bind()
         const auto newer = shape.NewerPhone;
         const auto tooLong = shape.PhoneTooLong;
         page.BindCell(tel, shape.Zones, n, {has ? num : AbsentAddress, 8})
-            .Text([newer](const TFieldBytes &b) {
-                      const TBytesIn in(b.data(), b.size());
-                      return newer() ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
-                  },
-                  [](const QString &t, TFieldBytes &b) {
-                      if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, TBytesOut(b.data(), b.size()), 0);
-                  })
+            .Text(PhoneReader(newer), PhoneWriter())
             .HighlightByText()
             .PaintedByGrid()
             .After([this, tel, tooLong, n, col = shape.Zones](TObject *) {

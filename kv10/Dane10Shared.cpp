@@ -110,6 +110,84 @@ void WriteServicePassword(const QString &text, std::span<std::uint8_t> field, bo
     WriteServiceCode(field, 0, sixByteForm, t);
 }
 
+bool Kv10NewerPhone() { return DeviceType > 5; }
+
+TReadText PhoneReader(TNewerPhone newer)
+{
+    return [newer](const TFieldBytes &b) {
+        const TBytesIn in(b.data(), b.size());
+        return newer() ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
+    };
+}
+
+TWriteText PhoneWriter()
+{
+    return [](const QString &t, TFieldBytes &b) {
+        if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, TBytesOut(b.data(), b.size()), 0);
+    };
+}
+
+void BindGlobalTimes(TFieldBindings &page, TStringGrid *g, bool paintedByGrid)
+{
+    for (int r = 0; r < 4; ++r) {
+        const int unit = r == 3 ? txt::dnMin : txt::dnSec;
+        page.BindCell(g, 1, r, {FieldAddress(GlobalTimeAddr(r)), 1, 0})
+            .Text([unit](const TFieldBytes &b) { return IntToHexEven(b.at(0)) + QLatin1Char(' ') + Tekst(unit); },
+                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.left(2)) & 0xFF); })
+            .PaintedByGrid(paintedByGrid);
+    }
+}
+
+void BindCounters(TFieldBindings &page, TStringGrid *g, bool paintedByGrid)
+{
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 2; ++r) {
+            const int limit = r == 1 ? 7 : 255;
+            page.BindCell(g, c, r, {FieldAddress(CounterAddr(c, r)), 1, 0})
+                .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
+                      [limit](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(std::min(StrToIntDef0(t), limit)); })
+                .PaintedByGrid(paintedByGrid);
+        }
+}
+
+void BindTimers(TFieldBindings &page, TStringGrid *g, std::function<QString(int, int)> functionText, bool keepOnEmpty)
+{
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 2; ++c)
+            page.BindCell(g, c, r, {FieldAddress(TimerTimeAddr(c, r)), 2, 0})
+                .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
+                      [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
+                .PaintedByGrid();
+        const std::uint8_t nib = r % 2 ? 0xF0 : 0x0F;
+        const int shift = r % 2 ? 4 : 0;
+        page.BindCell(g, 3, r, {FieldAddress(TimerFunctionAddr(r)), 1, nib})
+            .Text([functionText, r, nib, shift](const TFieldBytes &b) { return functionText(r, (b.at(0) & nib) >> shift); },
+                  [keepOnEmpty, nib, shift](const QString &t, TFieldBytes &b) {
+                      if (keepOnEmpty && t.trimmed().isEmpty()) return;
+                      int v = int(HexToInt(t.left(1)));
+                      if (v > 11) v = 0;
+                      b.at(0) = std::uint8_t((b.at(0) & ~nib) | (v << shift));
+                  })
+            .PaintedByGrid();
+    }
+}
+
+void BindPasswords(TFieldBindings &page, TEdit *cent, TEdit *komp, TEdit *service, bool sixByteService)
+{
+    // Showing stores nothing: a pattern the edit cannot show (the service password does not show
+    // every byte back) stays.
+    for (auto [e, v] : {std::pair{cent, &pv::has_cent}, std::pair{komp, &pv::has_komp}})
+        page.Bind(e, {FieldAddress(Addr(*v, 0, 3)), 3, 0})
+            .Text([](const TFieldBytes &b) { return ReadPairSwappedCode(TBytesIn(b.data(), b.size()), 0); },
+                  [](const QString &t, TFieldBytes &b) { WritePairSwapped(t, TBytesOut(b.data(), b.size())); })
+            .NoHighlight();
+    const bool six = sixByteService;
+    page.Bind(service, {FieldAddress(Addr(pv::haslo_serw, 0, six ? 6 : 3)), six ? 6 : 3, 0})
+        .Text([six](const TFieldBytes &b) { return ReadServiceCode(TBytesIn(b.data(), b.size()), 0, six); },
+              [six](const QString &t, TFieldBytes &b) { WriteServicePassword(t, TBytesOut(b.data(), b.size()), six); })
+        .NoHighlight();
+}
+
 void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,
                         TStaticText *&optionsText)
 {

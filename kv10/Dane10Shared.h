@@ -3,6 +3,7 @@
 // download passwords, the headings over the inputs grid and the output triggers.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <span>
@@ -56,6 +57,27 @@ bool ApplyTriggerScope(int mask, TRadioButton *all, TRadioButton *zones, TRadioB
 // The trigger text of an output: its inputs, else its zones (bits 0-3 of options), else "Wszystko";
 // `kind` is 3, 2 or 1 for the radio button it stands for.
 QString TriggerText(const std::uint8_t *inputs, int inputBytes, std::uint8_t options, int &kind);
+
+// ---- binding tables the two editors share (kv10/Dane10Shared.cpp)
+// The phone-number rule of an editor's panel: true for the newer form (with its escapes).
+using TNewerPhone = bool (*)();
+bool Kv10NewerPhone();  // from type 6
+// A number field's 8 bytes as shown; into them a number of up to 16 digits (a longer one stores
+// nothing, it is never cut).
+TReadText PhoneReader(TNewerPhone newer);
+TWriteText PhoneWriter();
+// SG_T rows 0..3: BCD bytes shown with their unit; the typed digits are read as hexadecimal.
+void BindGlobalTimes(TFieldBindings &page, TStringGrid *g, bool paintedByGrid);
+// SG_L: counting inputs 1..3 in decimal, the maximum count (row 1, up to 7) and time (row 2, up to 255).
+void BindCounters(TFieldBindings &page, TStringGrid *g, bool paintedByGrid);
+// SG_TMR rows 1..4: on and off times of day (columns 1, 2), the function nibble (column 3, rows 1
+// and 3 the high one) shown as functionText(row, code); a typed digit above 11 stores 0, and an
+// empty cell stores nothing when keepOnEmpty.
+void BindTimers(TFieldBindings &page, TStringGrid *g, std::function<QString(int row, int code)> functionText,
+                bool keepOnEmpty);
+// The communication passwords (has_cent, has_komp) and the service password (haslo_serw, six or
+// three bytes): stored only by a user with the right, never highlighted.
+void BindPasswords(TFieldBindings &page, TEdit *cent, TEdit *komp, TEdit *service, bool sixByteService);
 
 // ---- monitoring stations (kv10/Dane10Stations.cpp)
 // The two station boxes in row 0 of g: the number edit (EditTS1, EditTS2) and the format list

@@ -24,13 +24,6 @@ Dl_Dt &PhoneVar(int st) { return st == 1 ? pv::nr_tel_s1 : pv::nr_tel_s2; }
 Dl_Dt &FormatVar(int st) { return st == 1 ? pv::format_s1 : pv::format_s2; }
 Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1_lin : pv::id_s2_lin; }
 
-// A number field's 8 bytes as the editor shows them (escapes from type 6).
-QString PhoneText(const TFieldBytes &b)
-{
-    const TBytesIn in(b.data(), b.size());
-    return DeviceType > 5 ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
-}
-
 // "!99 godz. 99 min.;0;_" in the Polish build.
 QString RadioTestMask()
 {
@@ -234,10 +227,7 @@ void TFormDn::BindStationsPage()
         // The number's digits; a number longer than the field holds is refused (never cut) and the
         // stored one shows again.
         page.Bind(ts, {FieldAddress(kv10::Addr(PhoneVar(st), 0, 8)), 8})
-            .Text([](const TFieldBytes &b) { return PhoneText(b); },
-                  [](const QString &t, TFieldBytes &b) {
-                      if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, std::span<std::uint8_t>(b.data(), b.size()), 0);
-                  })
+            .Text(kv10::PhoneReader(kv10::Kv10NewerPhone), kv10::PhoneWriter())
             .HighlightByText()
             .After([this, ts](TObject *) {
                 if (PhoneTooLong(ts->Text())) m_stationsPage->Find(ts)->Refresh();

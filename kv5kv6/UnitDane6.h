@@ -71,6 +71,7 @@ public:
     QString TimerCellText(int col, int row) const;
     static QString TimerFunctionText(int row, int code);
     // The telephone number codec of the KV-6 image (8 bytes): a number over 16 digits stores nothing.
+    static bool NewerPhone();
     static TReadText PhoneReader();
     static TWriteText PhoneWriter();
     // After a store: a refused number gives way to the stored one, with the message.

@@ -29,7 +29,7 @@ Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1 : pv::id_s2; }
 QString TFormKV6::ReadPhoneAt(const TPanelImage &img, int addr)
 {
     const TBytesIn b(img.data(), img.size());
-    return DeviceType > 101 ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
+    return NewerPhone() ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
 }
 
 int TFormKV6::FormatCount() { return DeviceType >= 100 ? 16 : 13; }

@@ -22,7 +22,7 @@ kv10::TNotifyShape TFormKV6::NotifyShape()
     s.Numbers = Numbers;
     s.Zones = Zones;
     s.Messages = Messages;
-    s.NewerPhone = [] { return DeviceType > 101; };
+    s.NewerPhone = &TFormKV6::NewerPhone;
     s.PhoneTooLong = &TFormDn::PhoneTooLong;
     // Upper case first: a is dropped, b to f are the digits B to F.
     s.PhoneKey = [](TKeyChar &k) {

@@ -1,5 +1,7 @@
 #include "kv10/CodeGridRules.h"
 #include <memory>
+#include <QBoxLayout>
+#include "core/Teksty.h"
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/UnitConst.h"
@@ -130,6 +132,45 @@ void TCodeGrids::Wire(TGridHost *host, TStringGrid *g, const TCodeGridRoles &rol
         PaintCell(g, rect, roles->Shown ? roles->Shown(c, r) : g->Cells(c, r), changed);
     };
     WireGrid(host, g, nullptr, [roles, g](int c) { return roles->Cell(c, g->Row()).Kind == TCodeCell::Flag; });
+}
+
+void BuildZoneCodeGrids(QWidget *page, QBoxLayout *l, int zones, int rows, int nameWidth, int rowNames,
+                        TStringGrid *&captions, TStringGrid *&grid, const std::function<void(TStringGrid *)> &wire)
+{
+    captions = new TStringGrid(page, zones, 1);
+    captions->setObjectName(QStringLiteral("SG_KodyStrX"));
+    captions->SetFixedCols(0);
+    captions->SetFixedRows(0);
+    captions->SetDefaultRowHeight(17);
+    for (int p = 0; p < zones; ++p) {
+        captions->SetColWidths(p, 3 * (34 + captions->GridLineWidth()) - captions->GridLineWidth());
+        captions->SetCells(p, 0, Tekst(txt::dnCodesZone) + QStringLiteral(" ") + QChar(u'A' + p));
+    }
+    captions->SetEnabled(false);
+    captions->SetColor(clBtnFace);
+    FitGrid(captions);
+    grid = new TStringGrid(page, 3 * zones + 1, rows + 1);
+    grid->setObjectName(QStringLiteral("SG_KodySTR"));
+    grid->SetDefaultRowHeight(17);
+    grid->SetDefaultColWidth(34);
+    grid->SetColWidths(0, nameWidth);
+    grid->SetCells(0, 0, Tekst(txt::dnCodesHead));
+    for (int p = 0; p < zones; ++p) {
+        grid->SetCells(3 * p + 1, 0, Tekst(txt::dnCodesKod));
+        grid->SetCells(3 * p + 2, 0, QStringLiteral("S1"));
+        grid->SetCells(3 * p + 3, 0, QStringLiteral("S2"));
+    }
+    for (int r = 1; r <= rows; ++r) grid->SetCells(0, r, TekstLine(rowNames, r - 1));
+    wire(grid);
+    FitGrid(grid);
+    auto *head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->addSpacing(grid->ColWidths(0) + grid->GridLineWidth());
+    head->addWidget(captions);
+    head->addStretch();
+    l->addLayout(head);
+    l->addWidget(grid);
+    l->addStretch();
 }
 
 void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m)

@@ -9,6 +9,8 @@
 #include "kv10/Dane10Grid.h"
 #include "platform/FieldBinding.h"
 
+class QBoxLayout;
+
 namespace kv10 {
 struct TCodeCell {
     enum TKind { None, Code, Flag, Grey } Kind = None;
@@ -51,6 +53,11 @@ private:
     std::unique_ptr<TFieldBindings> m_fields;
     std::vector<int> m_layout;  // kind, address and bit of every cell m_fields binds
 };
+// The partitions' code grid SG_KodySTR (a code, an S1 and an S2 column per partition, `rows` rows
+// named by the lines of text rowNames) under SG_KodyStrX, the partition captions over its code
+// columns, added to l; wire runs on SG_KodySTR before it is fitted.
+void BuildZoneCodeGrids(QWidget *page, QBoxLayout *l, int zones, int rows, int nameWidth, int rowNames,
+                        TStringGrid *&captions, TStringGrid *&grid, const std::function<void(TStringGrid *)> &wire);
 // A period of three BCD bytes (days, hours, minutes): stored only while the edit has the
 // focus and not while showing; coloured by the three bytes.
 void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m);

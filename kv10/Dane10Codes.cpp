@@ -98,41 +98,9 @@ void TFormDn::BuildCodeTabs()
     {
         auto *l = new QVBoxLayout(TabSheetCodesZone);
         l->setSpacing(0);
-        SG_KodyStrX = new TStringGrid(TabSheetCodesZone, 4, 1);
-        SG_KodyStrX->setObjectName(QStringLiteral("SG_KodyStrX"));
-        SG_KodyStrX->SetFixedCols(0);
-        SG_KodyStrX->SetFixedRows(0);
-        SG_KodyStrX->SetDefaultRowHeight(17);
-        for (int p = 0; p < 4; ++p) {
-            SG_KodyStrX->SetColWidths(p, 3 * (34 + SG_KodyStrX->GridLineWidth()) - SG_KodyStrX->GridLineWidth());
-            SG_KodyStrX->SetCells(p, 0, Tekst(txt::dnCodesZone) + QStringLiteral(" ") + QChar(u'A' + p));
-        }
-        SG_KodyStrX->SetEnabled(false);
-        SG_KodyStrX->SetColor(clBtnFace);
-        kv10::FitGrid(SG_KodyStrX);
-        SG_KodySTR = new TStringGrid(TabSheetCodesZone, 13, 19);
-        SG_KodySTR->setObjectName(QStringLiteral("SG_KodySTR"));
-        SG_KodySTR->SetDefaultRowHeight(17);
-        SG_KodySTR->SetDefaultColWidth(34);
-        SG_KodySTR->SetColWidths(0, 150);
-        SG_KodySTR->SetCells(0, 0, Tekst(txt::dnCodesHead));
-        for (int p = 0; p < 4; ++p) {
-            SG_KodySTR->SetCells(3 * p + 1, 0, Tekst(txt::dnCodesKod));
-            SG_KodySTR->SetCells(3 * p + 2, 0, QStringLiteral("S1"));
-            SG_KodySTR->SetCells(3 * p + 3, 0, QStringLiteral("S2"));
-        }
-        for (int r = 1; r <= 18; ++r) SG_KodySTR->SetCells(0, r, TekstLine(txt::dnCodesZoneRows, r - 1));
-        WireCodeGrid(SG_KodySTR);
-        kv10::FitGrid(SG_KodySTR);
         // The partition captions stand over the code columns.
-        auto *head = new QHBoxLayout;
-        head->setContentsMargins(0, 0, 0, 0);
-        head->addSpacing(SG_KodySTR->ColWidths(0) + SG_KodySTR->GridLineWidth());
-        head->addWidget(SG_KodyStrX);
-        head->addStretch();
-        l->addLayout(head);
-        l->addWidget(SG_KodySTR);
-        l->addStretch();
+        kv10::BuildZoneCodeGrids(TabSheetCodesZone, l, 4, 18, 150, txt::dnCodesZoneRows, SG_KodyStrX, SG_KodySTR,
+                                 [this](TStringGrid *g) { WireCodeGrid(g); });
     }
     // System events, test transmission and AC delay.
     {

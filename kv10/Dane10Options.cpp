@@ -141,13 +141,7 @@ void TFormDn::BuildOptionsTab()
     TelDwnlPC = new TEdit(box);
     TelDwnlPC->setObjectName(QStringLiteral("TelDwnlPC"));
     TelDwnlPC->SetMaxLength(16);
-    Edit2 = new TEdit(box);
-    Edit3 = new TEdit(box);
-    Edit4 = new TEdit(box);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    for (TEdit *e : {Edit2, Edit3, Edit4}) e->SetMaxLength(6);
+    kv10::BuildPasswordEdits(box, Edit2, Edit3, Edit4);
     SG_ADR = new TStringGrid(box, 5, 5);
     SG_ADR->setObjectName(QStringLiteral("SG_ADR"));
     SG_ADR->SetDefaultColWidth(40);

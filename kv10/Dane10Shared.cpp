@@ -172,6 +172,17 @@ void BindTimers(TFieldBindings &page, TStringGrid *g, std::function<QString(int,
     }
 }
 
+void BuildPasswordEdits(QWidget *box, TEdit *&cent, TEdit *&komp, TEdit *&service)
+{
+    cent = new TEdit(box);
+    komp = new TEdit(box);
+    service = new TEdit(box);
+    cent->setObjectName(QStringLiteral("Edit2"));
+    komp->setObjectName(QStringLiteral("Edit3"));
+    service->setObjectName(QStringLiteral("Edit4"));
+    for (TEdit *e : {cent, komp, service}) e->SetMaxLength(6);
+}
+
 void BindPasswords(TFieldBindings &page, TEdit *cent, TEdit *komp, TEdit *service, bool sixByteService)
 {
     // Showing stores nothing: a pattern the edit cannot show (the service password does not show

@@ -75,6 +75,8 @@ void BindCounters(TFieldBindings &page, TStringGrid *g, bool paintedByGrid);
 // empty cell stores nothing when keepOnEmpty.
 void BindTimers(TFieldBindings &page, TStringGrid *g, std::function<QString(int row, int code)> functionText,
                 bool keepOnEmpty);
+// Edit2, Edit3 (the communication passwords) and Edit4 (the service password), six characters each.
+void BuildPasswordEdits(QWidget *box, TEdit *&cent, TEdit *&komp, TEdit *&service);
 // The communication passwords (has_cent, has_komp) and the service password (haslo_serw, six or
 // three bytes): stored only by a user with the right, never highlighted.
 void BindPasswords(TFieldBindings &page, TEdit *cent, TEdit *komp, TEdit *service, bool sixByteService);
@@ -83,6 +85,9 @@ void BindPasswords(TFieldBindings &page, TEdit *cent, TEdit *komp, TEdit *servic
 // The two station boxes in row 0 of g: the number edit (EditTS1, EditTS2) and the format list
 // (ComboBox_FS1, ComboBox_FS2); the editor wires their keys and changes.
 void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *&ts1, TEdit *&ts2, TComboBox *&fs1, TComboBox *&fs2);
+// BitBtn7 (the monitoring import) at column 1 of g's row; the rows below it and the columns right of
+// it take the page's spare room.
+TButton *BuildImportButton(QWidget *p, QGridLayout *g, int row);
 // RGStacje with its four modes.
 TRadioGroup *BuildStationModes(QWidget *p);
 // Station mode (opcje_mon bits 0-1) of an RGStacje item, and the item of a mode.

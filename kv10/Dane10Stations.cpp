@@ -57,6 +57,16 @@ void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *&ts1, TEdit *&ts2, TCo
     }
 }
 
+TButton *BuildImportButton(QWidget *p, QGridLayout *g, int row)
+{
+    auto *b = new TButton(p, Tekst(txt::dnImportMon));
+    b->setObjectName(QStringLiteral("BitBtn7"));
+    g->addWidget(b, row, 1, Qt::AlignLeft | Qt::AlignTop);
+    g->setRowStretch(row + 1, 1);
+    g->setColumnStretch(2, 1);
+    return b;
+}
+
 TRadioGroup *BuildStationModes(QWidget *p)
 {
     auto *rg = new TRadioGroup(p, TekstLine(txt::dnStLabels, 2));
@@ -171,12 +181,8 @@ void TFormDn::BuildStationsTab()
     }
     g->addWidget(GroupBox18, 3, 0);
 
-    BitBtn7 = new TButton(p, Tekst(txt::dnImportMon));
-    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    BitBtn7 = kv10::BuildImportButton(p, g, 3);
     BitBtn7->OnClick = [this](TObject *s) { BitBtn7Click(s); };
-    g->addWidget(BitBtn7, 3, 1, Qt::AlignLeft | Qt::AlignTop);
-    g->setRowStretch(4, 1);
-    g->setColumnStretch(2, 1);
 }
 
 // The page as a table of bindings; addresses follow the layout, so it is rebuilt when that changes.

@@ -90,12 +90,8 @@ void TFormKV6::BuildStationsTab()
     ol->addWidget(cb30);
     g->addWidget(opt, 2, 0);
 
-    BitBtn7 = new TButton(p, Tekst(txt::dnImportMon));
-    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    BitBtn7 = kv10::BuildImportButton(p, g, 2);
     BitBtn7->OnClick = [this](TObject *s) { BitBtn7Click(s); };
-    g->addWidget(BitBtn7, 2, 1, Qt::AlignLeft | Qt::AlignTop);
-    g->setRowStretch(3, 1);
-    g->setColumnStretch(2, 1);
 }
 
 void TFormKV6::PageControl2Change(TObject *)
@@ -343,37 +339,8 @@ void TFormKV6::BuildCodeTabs()
         l->addWidget(SG_KodyWE);
         l->addSpacing(16);
 
-        SG_KodyStrX = new TStringGrid(TabSheet14, 2, 1);
-        SG_KodyStrX->setObjectName(QStringLiteral("SG_KodyStrX"));
-        SG_KodyStrX->SetFixedCols(0);
-        SG_KodyStrX->SetFixedRows(0);
-        SG_KodyStrX->SetDefaultRowHeight(17);
-        for (int p = 0; p < 2; ++p) {
-            SG_KodyStrX->SetColWidths(p, 3 * (34 + gl) - gl);
-            SG_KodyStrX->SetCells(p, 0, Tekst(txt::dnCodesZone) + QStringLiteral(" ") + QChar(u'A' + p));
-        }
-        SG_KodyStrX->SetEnabled(false);
-        SG_KodyStrX->SetColor(clBtnFace);
-        kv10::FitGrid(SG_KodyStrX);
-        SG_KodySTR = codeGrid(TabSheet14, "SG_KodySTR", 7, ZoneRows + 1, 170);
-        SG_KodySTR->SetDefaultColWidth(34);
-        SG_KodySTR->SetColWidths(0, 170);
-        for (int p = 0; p < 2; ++p) {
-            SG_KodySTR->SetCells(3 * p + 1, 0, Tekst(txt::dnCodesKod));
-            SG_KodySTR->SetCells(3 * p + 2, 0, QStringLiteral("S1"));
-            SG_KodySTR->SetCells(3 * p + 3, 0, QStringLiteral("S2"));
-        }
-        for (int r = 1; r <= ZoneRows; ++r) SG_KodySTR->SetCells(0, r, TekstLine(txt::k6CodesZoneRows, r - 1));
-        m_codeGrids.Wire(this, SG_KodySTR, CodeRoles(SG_KodySTR));
-        kv10::FitGrid(SG_KodySTR);
-        auto *head = new QHBoxLayout;
-        head->setContentsMargins(0, 0, 0, 0);
-        head->addSpacing(SG_KodySTR->ColWidths(0) + gl);
-        head->addWidget(SG_KodyStrX);
-        head->addStretch();
-        l->addLayout(head);
-        l->addWidget(SG_KodySTR);
-        l->addStretch();
+        kv10::BuildZoneCodeGrids(TabSheet14, l, 2, ZoneRows, 170, txt::k6CodesZoneRows, SG_KodyStrX, SG_KodySTR,
+                                 [this](TStringGrid *g) { m_codeGrids.Wire(this, g, CodeRoles(g)); });
     }
     {
         auto *g = new QGridLayout(TabSheet16);

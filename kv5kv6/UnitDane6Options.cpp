@@ -128,16 +128,8 @@ void TFormKV6::BuildOptionsPage()
         k = k.toUpper();
         if (Printable(k) && (!PhoneDigits.contains(QChar(k)) || Full(TelDwnlPC))) k = 0;
     };
-    Edit2 = new TEdit(box);
-    Edit3 = new TEdit(box);
-    Edit4 = new TEdit(box);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    for (TEdit *e : {Edit2, Edit3, Edit4}) {
-        e->SetMaxLength(6);
-        e->SetPasswordChar(QLatin1Char('*'));
-    }
+    kv10::BuildPasswordEdits(box, Edit2, Edit3, Edit4);
+    for (TEdit *e : {Edit2, Edit3, Edit4}) e->SetPasswordChar(QLatin1Char('*'));
     auto passKey = [](TObject *, TKeyChar &k) { kv10::HexKeyFilter(k); };
     Edit2->OnKeyPress = passKey;
     Edit3->OnKeyPress = passKey;

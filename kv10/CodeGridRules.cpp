@@ -1,6 +1,7 @@
 #include "kv10/CodeGridRules.h"
 #include <memory>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include "core/Teksty.h"
 #include "core/Encodings.h"
 #include "core/MyTools.h"
@@ -171,6 +172,25 @@ void BuildZoneCodeGrids(QWidget *page, QBoxLayout *l, int zones, int rows, int n
     l->addLayout(head);
     l->addWidget(grid);
     l->addStretch();
+}
+
+TSpinEdit *BuildAcDelayBox(QWidget *p, QGridLayout *g, const QString &label, int minValue)
+{
+    auto *ac = new TGroupBox(p, QString());
+    auto *al = new QHBoxLayout(ac);
+    auto *e = new TSpinEdit(ac);
+    e->setObjectName(QStringLiteral("SE_ACdel"));
+    e->SetMinValue(minValue);
+    e->SetMaxValue(99);
+    e->SetMaxLength(2);
+    al->addWidget(new TLabel(ac, label));
+    al->addWidget(e);
+    al->addWidget(new TLabel(ac, Tekst(txt::dnMin)));
+    al->addStretch();
+    g->addWidget(ac, 2, 1, Qt::AlignTop);
+    g->setRowStretch(3, 1);
+    g->setColumnStretch(2, 1);
+    return e;
 }
 
 void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m)

@@ -10,6 +10,7 @@
 #include "platform/FieldBinding.h"
 
 class QBoxLayout;
+class QGridLayout;
 
 namespace kv10 {
 struct TCodeCell {
@@ -58,6 +59,9 @@ private:
 // columns, added to l; wire runs on SG_KodySTR before it is fitted.
 void BuildZoneCodeGrids(QWidget *page, QBoxLayout *l, int zones, int rows, int nameWidth, int rowNames,
                         TStringGrid *&captions, TStringGrid *&grid, const std::function<void(TStringGrid *)> &wire);
+// The AC loss report's delay, SE_ACdel (minValue..99) between its label and "min", in its own box at
+// row 2, column 1 of g; the row and column after it take the page's spare room.
+TSpinEdit *BuildAcDelayBox(QWidget *p, QGridLayout *g, const QString &label, int minValue);
 // A period of three BCD bytes (days, hours, minutes): stored only while the edit has the
 // focus and not while showing; coloured by the three bytes.
 void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m);

@@ -153,21 +153,8 @@ void TFormDn::BuildCodeTabs()
         ME_OMtestCZ->OnExit = [this](TObject *s) { ME_OMtestCZExit(s); };
         g->addWidget(GroupBoxTest, 1, 1, Qt::AlignTop);
 
-        auto *ac = new TGroupBox(p, QString());
-        auto *al = new QHBoxLayout(ac);
-        SE_ACdel = new TSpinEdit(ac);
-        SE_ACdel->setObjectName(QStringLiteral("SE_ACdel"));
-        SE_ACdel->SetMinValue(0);
-        SE_ACdel->SetMaxValue(99);
-        SE_ACdel->SetMaxLength(2);
+        SE_ACdel = kv10::BuildAcDelayBox(p, g, Tekst(txt::dnAcDelay), 0);
         SE_ACdel->OnChange = [this](TObject *s) { SE_ACdelChange(s); };
-        al->addWidget(new TLabel(ac, Tekst(txt::dnAcDelay)));
-        al->addWidget(SE_ACdel);
-        al->addWidget(new TLabel(ac, Tekst(txt::dnMin)));
-        al->addStretch();
-        g->addWidget(ac, 2, 1, Qt::AlignTop);
-        g->setRowStretch(3, 1);
-        g->setColumnStretch(2, 1);
     }
 }
 

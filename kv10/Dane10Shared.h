@@ -88,6 +88,9 @@ void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *&ts1, TEdit *&ts2, TCo
 // BitBtn7 (the monitoring import) at column 1 of g's row; the rows below it and the columns right of
 // it take the page's spare room.
 TButton *BuildImportButton(QWidget *p, QGridLayout *g, int row);
+// A station identifier's two bytes from 3 or 4 typed digits, the digits of each byte exchanged; a
+// shorter text stores nothing.
+TWriteText IdentWriter();
 // RGStacje with its four modes.
 TRadioGroup *BuildStationModes(QWidget *p);
 // Station mode (opcje_mon bits 0-1) of an RGStacje item, and the item of a mode.

@@ -67,6 +67,18 @@ TButton *BuildImportButton(QWidget *p, QGridLayout *g, int row)
     return b;
 }
 
+TWriteText IdentWriter()
+{
+    return [](const QString &text, TFieldBytes &b) {
+        QString t = text.trimmed();
+        t.remove(QLatin1Char('_'));
+        if (t.size() <= 2) return;
+        if (t.size() == 3) t.prepend(QLatin1Char('0'));
+        b.at(0) = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
+        b.at(1) = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
+    };
+}
+
 TRadioGroup *BuildStationModes(QWidget *p)
 {
     auto *rg = new TRadioGroup(p, TekstLine(txt::dnStLabels, 2));
@@ -252,15 +264,7 @@ void TFormDn::BindStationsPage()
                           const bool keep = CB_vis->Checked() || (st == 1 ? Station1IsTelim() : Station2IsTelim());
                           return IdentCellText(b.at(0), b.at(1), true, keep);
                       },
-                      [](const QString &text, TFieldBytes &b) {
-                          // 3 or 4 digits; a shorter text stores nothing.
-                          QString t = text.trimmed();
-                          t.remove(QLatin1Char('_'));
-                          if (t.size() <= 2) return;
-                          if (t.size() == 3) t.prepend(QLatin1Char('0'));
-                          b.at(0) = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
-                          b.at(1) = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
-                      })
+                      kv10::IdentWriter())
                 .PaintedByGrid()
                 .After([this](TObject *) { SG_ID->Invalidate(); });
     }

@@ -129,14 +129,7 @@ void TFormKV6::BindStations()
     for (int st = 1; st <= 2; ++st)
         page->BindCell(SG_ID, st, 1, {FieldAddress(kv10::Addr(IdentVar(st), 0, 2)), 2, 0})
             .Text([](const TFieldBytes &b) { return CodeByteText(b.at(0), false) + CodeByteText(b.at(1), false); },
-                  [](const QString &text, TFieldBytes &b) {
-                      QString t = text.trimmed();
-                      t.remove(QLatin1Char('_'));
-                      if (t.size() <= 2) return;
-                      if (t.size() == 3) t.prepend(QLatin1Char('0'));
-                      b.at(0) = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
-                      b.at(1) = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
-                  })
+                  kv10::IdentWriter())
             // A stored identifier is shown as stored.
             .After([this, st](TObject *) {
                 QString t = SG_ID->Cells(st, 1).trimmed();
@@ -387,20 +380,7 @@ void TFormKV6::BuildCodeTabs()
         tl->addWidget(cb34, 3, 0, 1, 2);
         g->addWidget(GroupBox4, 1, 1, Qt::AlignTop);
 
-        auto *ac = new TGroupBox(p, QString());
-        auto *al = new QHBoxLayout(ac);
-        SE_ACdel = new TSpinEdit(ac);
-        SE_ACdel->setObjectName(QStringLiteral("SE_ACdel"));
-        SE_ACdel->SetMinValue(1);
-        SE_ACdel->SetMaxValue(99);
-        SE_ACdel->SetMaxLength(2);
-        al->addWidget(new TLabel(ac, TekstLine(txt::k5MonTexts, 8)));
-        al->addWidget(SE_ACdel);
-        al->addWidget(new TLabel(ac, Tekst(txt::dnMin)));
-        al->addStretch();
-        g->addWidget(ac, 2, 1, Qt::AlignTop);
-        g->setRowStretch(3, 1);
-        g->setColumnStretch(2, 1);
+        SE_ACdel = kv10::BuildAcDelayBox(p, g, TekstLine(txt::k5MonTexts, 8), 1);
     }
 }
 

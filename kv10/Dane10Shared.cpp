@@ -110,6 +110,17 @@ void WriteServicePassword(const QString &text, std::span<std::uint8_t> field, bo
     WriteServiceCode(field, 0, sixByteForm, t);
 }
 
+void BuildEditorTabs(TPageControl *pc, const TEditorTabs &t)
+{
+    const std::pair<TTabSheet *&, const char *> tabs[] = {
+        {t.Info, "TabSheetInfo"}, {t.Opc, "TabSheetOpc"}, {t.Lcd, "TabSheetLCD"}, {t.We, "TabSheetWe"},
+        {t.Str, "TabSheetStr"},   {t.Wy, "TabSheetWy"},   {t.Mon, "TabSheetMon"}, {t.Tel, "TabSheetTel"}};
+    for (const auto &[sheet, name] : tabs) {
+        sheet = new TTabSheet(pc);
+        sheet->setObjectName(QString::fromLatin1(name));
+    }
+}
+
 bool Kv10NewerPhone() { return DeviceType > 5; }
 
 TReadText PhoneReader(TNewerPhone newer)

@@ -58,6 +58,13 @@ bool ApplyTriggerScope(int mask, TRadioButton *all, TRadioButton *zones, TRadioB
 // `kind` is 3, 2 or 1 for the radio button it stands for.
 QString TriggerText(const std::uint8_t *inputs, int inputBytes, std::uint8_t options, int &kind);
 
+// ---- the window
+// The pages both editor windows have, in their order, each named as its member.
+struct TEditorTabs {
+    TTabSheet *&Info, *&Opc, *&Lcd, *&We, *&Str, *&Wy, *&Mon, *&Tel;
+};
+void BuildEditorTabs(TPageControl *pc, const TEditorTabs &t);
+
 // ---- binding tables the two editors share (kv10/Dane10Shared.cpp)
 // The phone-number rule of an editor's panel: true for the newer form (with its escapes).
 using TNewerPhone = bool (*)();

@@ -45,18 +45,10 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     buttons->addStretch();
     lay->addLayout(buttons);
 
-    TabSheetInfo = new TTabSheet(PC1);
-    TabSheetOpc = new TTabSheet(PC1);
-    TabSheetLCD = new TTabSheet(PC1);
-    TabSheetWe = new TTabSheet(PC1);
-    TabSheetStr = new TTabSheet(PC1);
-    TabSheetWy = new TTabSheet(PC1);
-    TabSheetMon = new TTabSheet(PC1);
-    TabSheetTel = new TTabSheet(PC1);
+    kv10::BuildEditorTabs(PC1, {TabSheetInfo, TabSheetOpc, TabSheetLCD, TabSheetWe, TabSheetStr, TabSheetWy, TabSheetMon,
+                                TabSheetTel});
     TabSheetLCDtbl = new TTabSheet(PC1);
-    const char *names[] = {"TabSheetInfo", "TabSheetOpc", "TabSheetLCD", "TabSheetWe", "TabSheetStr",
-                           "TabSheetWy", "TabSheetMon", "TabSheetTel", "TabSheetLCDtbl"};
-    for (int i = 0; i < PC1->PageCount(); ++i) PC1->Pages(i)->setObjectName(QString::fromLatin1(names[i]));
+    TabSheetLCDtbl->setObjectName(QStringLiteral("TabSheetLCDtbl"));
 
     BuildInfoTab();
     BuildOptionsTab();

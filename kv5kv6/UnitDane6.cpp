@@ -26,17 +26,8 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     PC1->setObjectName(QStringLiteral("PC1"));
     PC1->setToolTipDuration(-1);
     lay->addWidget(PC1, 1);
-    TabSheetInfo = new TTabSheet(PC1);
-    TabSheetOpc = new TTabSheet(PC1);
-    TabSheetLCD = new TTabSheet(PC1);
-    TabSheetWe = new TTabSheet(PC1);
-    TabSheetStr = new TTabSheet(PC1);
-    TabSheetWy = new TTabSheet(PC1);
-    TabSheetMon = new TTabSheet(PC1);
-    TabSheetTel = new TTabSheet(PC1);
-    const char *names[] = {"TabSheetInfo", "TabSheetOpc", "TabSheetLCD", "TabSheetWe",
-                           "TabSheetStr",  "TabSheetWy",  "TabSheetMon", "TabSheetTel"};
-    for (int i = 0; i < PC1->PageCount(); ++i) PC1->Pages(i)->setObjectName(QString::fromLatin1(names[i]));
+    kv10::BuildEditorTabs(PC1, {TabSheetInfo, TabSheetOpc, TabSheetLCD, TabSheetWe, TabSheetStr, TabSheetWy, TabSheetMon,
+                                TabSheetTel});
     auto *ml = new QVBoxLayout(TabSheetMon);
     PageControl2 = new TPageControl(TabSheetMon);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));

@@ -8,6 +8,7 @@
 #include "core/ValueTexts.h"
 #include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -34,12 +35,6 @@ Dl_Dt *const Sys1Vars[16] = {&pv::_ac_trbl,   &pv::_ac_rest,   &pv::_batt_trbl, 
 Dl_Dt *const Sys2Vars[10] = {&pv::_ovl_out7, &pv::_ovl_o7res, &pv::_tlm_trbl, &pv::_ovr_stm,   &pv::_rtc_err,
                              &pv::_ram_err,  &pv::_restart,   &pv::_test_tlm, &pv::_ovl_out4, &pv::_ovl_o4res};
 constexpr int Sys1AddrCol = 4, Sys2AddrCol = 2;
-
-int OptionsMon()
-{
-    const int om = kv10::Addr(pv::opcje_mon);
-    return om >= 0 ? PanelImage[om] : 0;
-}
 
 // Station flag byte of a flag cell; bit in `bit`. -1 when none.
 int WeFlagAddr(int col, int row, int &bit)
@@ -196,7 +191,7 @@ void TFormDn::WireCodeGrid(TStringGrid *g)
 }
 
 // ---- cell roles ------------------------------------------------------------------------------------
-int TFormDn::StationMode() const { return OptionsMon() & 3; }
+int TFormDn::StationMode() const { return kv10::OptionsMon() & 3; }
 
 int TFormDn::InputCodeAddr(int col, int row) const
 {
@@ -334,7 +329,7 @@ QString TFormDn::InputCodeShown(int col, int row) const
     QString t = SG_KodyWE->Cells(col, row);
     if (col < 1 || col > 16 || row < 1) return t;
     t = t.trimmed();
-    if (t.size() == 1 && ((OptionsMon() >> OptInputPlus) & 1)) t += QLatin1Char('+');
+    if (t.size() == 1 && ((kv10::OptionsMon() >> OptInputPlus) & 1)) t += QLatin1Char('+');
     return t;
 }
 
@@ -343,7 +338,7 @@ QString TFormDn::ZoneCodeShown(int col, int row) const
     QString t = SG_KodySTR->Cells(col, row);
     if (row < 1 || row > 8 || !IsCodeCell(SG_KodySTR, col, row)) return t;
     t = t.trimmed();
-    if (t.size() == 1 && ((OptionsMon() >> OptZonePlus) & 1)) t += QLatin1Char('+');
+    if (t.size() == 1 && ((kv10::OptionsMon() >> OptZonePlus) & 1)) t += QLatin1Char('+');
     return t;
 }
 

@@ -98,6 +98,8 @@ TButton *BuildImportButton(QWidget *p, QGridLayout *g, int row);
 // A station identifier's two bytes from 3 or 4 typed digits, the digits of each byte exchanged; a
 // shorter text stores nothing.
 TWriteText IdentWriter();
+// The monitoring options byte (opcje_mon: station mode in bits 0-1, the "+" rules); 0 when absent.
+int OptionsMon();
 // RGStacje with its four modes.
 TRadioGroup *BuildStationModes(QWidget *p);
 // Station mode (opcje_mon bits 0-1) of an RGStacje item, and the item of a mode.

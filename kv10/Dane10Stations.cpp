@@ -67,6 +67,12 @@ TButton *BuildImportButton(QWidget *p, QGridLayout *g, int row)
     return b;
 }
 
+int OptionsMon()
+{
+    const int om = Addr(pv::opcje_mon);
+    return om >= 0 ? PanelImage[om] : 0;
+}
+
 TWriteText IdentWriter()
 {
     return [](const QString &text, TFieldBytes &b) {

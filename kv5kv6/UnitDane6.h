@@ -250,4 +250,3 @@ private:
 
 extern TFormKV6 *FormKV6;
 // The byte of opcje_mon; 0 when the panel lacks it.
-int OptionsMon();

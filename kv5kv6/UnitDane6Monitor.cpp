@@ -207,13 +207,7 @@ QString TestPeriodMask()
 }
 }
 
-int OptionsMon()
-{
-    const int om = kv10::Addr(pv::opcje_mon);
-    return om >= 0 ? PanelImage[om] : 0;
-}
-
-int TFormKV6::StationMode() const { return OptionsMon() & 3; }
+int TFormKV6::StationMode() const { return kv10::OptionsMon() & 3; }
 
 kv10::TCodeCell TFormKV6::CodeCell(const TStringGrid *g, int col, int row) const
 {
@@ -249,18 +243,18 @@ kv10::TCodeCell TFormKV6::CodeCell(const TStringGrid *g, int col, int row) const
 
 QString TFormKV6::InputCodeShown(int col, int row) const
 {
-    return WithPlus(SG_KodyWE->Cells(col, row), (OptionsMon() >> OptInputPlus) & 1);
+    return WithPlus(SG_KodyWE->Cells(col, row), (kv10::OptionsMon() >> OptInputPlus) & 1);
 }
 
 QString TFormKV6::ZoneCodeShown(int col, int row) const
 {
-    return WithPlus(SG_KodySTR->Cells(col, row), row <= 6 && ((OptionsMon() >> OptZonePlus) & 1));
+    return WithPlus(SG_KodySTR->Cells(col, row), row <= 6 && ((kv10::OptionsMon() >> OptZonePlus) & 1));
 }
 
 QString TFormKV6::SysCodeShown(const TStringGrid *g, int col, int row) const
 {
     if (g == SG_Sys1) return g->Cells(col, row);
-    return WithPlus(g->Cells(col, row), row == 9 && ((OptionsMon() >> OptZonePlus) & 1));
+    return WithPlus(g->Cells(col, row), row == 9 && ((kv10::OptionsMon() >> OptZonePlus) & 1));
 }
 
 kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)

@@ -8,6 +8,7 @@
 #include "core/ValueTexts.h"
 #include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/Kv10Fields.h"
 #include "kv10/UnitDane10.h"
 #include "kv10/UnitDane10Lcd.h"
@@ -35,12 +36,6 @@ Dl_Dt *const Sys2Vars[10] = {&pv::_ovl_out7, &pv::_ovl_o7res, &pv::_tlm_trbl, &p
                              &pv::_ram_err,  &pv::_restart,   &pv::_test_tlm, &pv::_ovl_out4, &pv::_ovl_o4res};
 constexpr int Sys1AddrCol = 4, Sys2AddrCol = 2;
 
-int OptionsMon()
-{
-    const int om = kv10::Addr(pv::opcje_mon);
-    return om >= 0 ? PanelImage[om] : 0;
-}
-
 // Station flag byte of a flag cell; bit in `bit`. -1 when none.
 int WeFlagAddr(int col, int row, int &bit)
 {
@@ -62,7 +57,6 @@ int Sys1FlagAddr(int col, int row, int &bit)
     return kv10::Addr(row <= 8 ? pv::zd_sys1_s2 : pv::zd_sys2_s2);
 }
 
-bool ImageBit(int addr, int bit) { return addr >= 0 && ((PanelImage[addr] >> bit) & 1); }
 
 QString TestPeriodMask()
 {
@@ -99,41 +93,9 @@ void TFormDn::BuildCodeTabs()
     {
         auto *l = new QVBoxLayout(TabSheetCodesZone);
         l->setSpacing(0);
-        SG_KodyStrX = new TStringGrid(TabSheetCodesZone, 4, 1);
-        SG_KodyStrX->setObjectName(QStringLiteral("SG_KodyStrX"));
-        SG_KodyStrX->SetFixedCols(0);
-        SG_KodyStrX->SetFixedRows(0);
-        SG_KodyStrX->SetDefaultRowHeight(17);
-        for (int p = 0; p < 4; ++p) {
-            SG_KodyStrX->SetColWidths(p, 3 * (34 + SG_KodyStrX->GridLineWidth()) - SG_KodyStrX->GridLineWidth());
-            SG_KodyStrX->SetCells(p, 0, Tekst(txt::dnCodesZone) + QStringLiteral(" ") + QChar(u'A' + p));
-        }
-        SG_KodyStrX->SetEnabled(false);
-        SG_KodyStrX->SetColor(clBtnFace);
-        kv10::FitGrid(SG_KodyStrX);
-        SG_KodySTR = new TStringGrid(TabSheetCodesZone, 13, 19);
-        SG_KodySTR->setObjectName(QStringLiteral("SG_KodySTR"));
-        SG_KodySTR->SetDefaultRowHeight(17);
-        SG_KodySTR->SetDefaultColWidth(34);
-        SG_KodySTR->SetColWidths(0, 150);
-        SG_KodySTR->SetCells(0, 0, Tekst(txt::dnCodesHead));
-        for (int p = 0; p < 4; ++p) {
-            SG_KodySTR->SetCells(3 * p + 1, 0, Tekst(txt::dnCodesKod));
-            SG_KodySTR->SetCells(3 * p + 2, 0, QStringLiteral("S1"));
-            SG_KodySTR->SetCells(3 * p + 3, 0, QStringLiteral("S2"));
-        }
-        for (int r = 1; r <= 18; ++r) SG_KodySTR->SetCells(0, r, TekstLine(txt::dnCodesZoneRows, r - 1));
-        WireCodeGrid(SG_KodySTR);
-        kv10::FitGrid(SG_KodySTR);
         // The partition captions stand over the code columns.
-        auto *head = new QHBoxLayout;
-        head->setContentsMargins(0, 0, 0, 0);
-        head->addSpacing(SG_KodySTR->ColWidths(0) + SG_KodySTR->GridLineWidth());
-        head->addWidget(SG_KodyStrX);
-        head->addStretch();
-        l->addLayout(head);
-        l->addWidget(SG_KodySTR);
-        l->addStretch();
+        kv10::BuildZoneCodeGrids(TabSheetCodesZone, l, 4, 18, 150, txt::dnCodesZoneRows, SG_KodyStrX, SG_KodySTR,
+                                 [this](TStringGrid *g) { WireCodeGrid(g); });
     }
     // System events, test transmission and AC delay.
     {
@@ -186,21 +148,8 @@ void TFormDn::BuildCodeTabs()
         ME_OMtestCZ->OnExit = [this](TObject *s) { ME_OMtestCZExit(s); };
         g->addWidget(GroupBoxTest, 1, 1, Qt::AlignTop);
 
-        auto *ac = new TGroupBox(p, QString());
-        auto *al = new QHBoxLayout(ac);
-        SE_ACdel = new TSpinEdit(ac);
-        SE_ACdel->setObjectName(QStringLiteral("SE_ACdel"));
-        SE_ACdel->SetMinValue(0);
-        SE_ACdel->SetMaxValue(99);
-        SE_ACdel->SetMaxLength(2);
+        SE_ACdel = kv10::BuildAcDelayBox(p, g, Tekst(txt::dnAcDelay), 0);
         SE_ACdel->OnChange = [this](TObject *s) { SE_ACdelChange(s); };
-        al->addWidget(new TLabel(ac, Tekst(txt::dnAcDelay)));
-        al->addWidget(SE_ACdel);
-        al->addWidget(new TLabel(ac, Tekst(txt::dnMin)));
-        al->addStretch();
-        g->addWidget(ac, 2, 1, Qt::AlignTop);
-        g->setRowStretch(3, 1);
-        g->setColumnStretch(2, 1);
     }
 }
 
@@ -221,8 +170,6 @@ void TFormDn::WireCodeGrid(TStringGrid *g)
         r.Store = [this](int c, int row, const QString &text) {
             const QChar first = text.isEmpty() ? QChar() : text[0];
             if (!TelimInUse() || first < QLatin1Char('C') || first > QLatin1Char('F')) return false;
-            const int a = InputCodeAddr(c, row);
-            if (a >= 0) PanelImage[a] = 0;
             SG_KodyWE->SetCells(c, row, QStringLiteral("  "));
             return true;
         };
@@ -237,14 +184,14 @@ void TFormDn::WireCodeGrid(TStringGrid *g)
     } else {
         r.Shown = [this, g](int c, int row) { return SysCodeShown(g, c, row); };
     }
-    kv10::WireCodeGrid(this, g, r);
+    m_codeGrids.Wire(this, g, r);
     g->setMouseTracking(true);
     g->viewport()->setMouseTracking(true);
     g->OnMouseMove = [this, g](TObject *, TShiftState, int x, int y) { CodeGridMouseMove(g, x, y); };
 }
 
 // ---- cell roles ------------------------------------------------------------------------------------
-int TFormDn::StationMode() const { return OptionsMon() & 3; }
+int TFormDn::StationMode() const { return kv10::OptionsMon() & 3; }
 
 int TFormDn::InputCodeAddr(int col, int row) const
 {
@@ -295,8 +242,9 @@ kv10::TCodeCell TFormDn::CodeCell(const TStringGrid *g, int col, int row) const
     if ((g == SG_KodySTR && DeviceType >= 5 && row == 6) || (g == SG_sys2 && DeviceType < 4 && (row == 9 || row == 10)))
         return {C::Grey};
     int bit = 0;
+    const bool dashed = TelimInUse();
     if (g == SG_KodyWE) {
-        if (col <= 16) return {C::Code, InputCodeAddr(col, row)};
+        if (col <= 16) return {C::Code, InputCodeAddr(col, row), 0, dashed};
         if (IsFlagCell(g, col, row)) {
             const int a = WeFlagAddr(col, row, bit);
             return {C::Flag, a, bit};
@@ -304,14 +252,14 @@ kv10::TCodeCell TFormDn::CodeCell(const TStringGrid *g, int col, int row) const
         return {};
     }
     if (g == SG_KodySTR) {
-        if (IsCodeCell(g, col, row)) return {C::Code, ZoneCodeAddr(col, row)};
+        if (IsCodeCell(g, col, row)) return {C::Code, ZoneCodeAddr(col, row), 0, dashed && row <= 16};
         if (IsFlagCell(g, col, row)) {
             const int a = ZoneFlagAddr(col, row, bit);
             return {C::Flag, a, bit};
         }
         return col <= 12 ? C{C::Grey} : C{};  // the flag cells of rows 17 and 18
     }
-    if (col == 1) return {C::Code, SysCodeAddr(g, row)};
+    if (col == 1) return {C::Code, SysCodeAddr(g, row), 0, dashed};
     if (g == SG_Sys1 && (col == 2 || col == 3)) {
         const int a = Sys1FlagAddr(col, row, bit);
         return {C::Flag, a, bit};
@@ -322,60 +270,23 @@ kv10::TCodeCell TFormDn::CodeCell(const TStringGrid *g, int col, int row) const
 // ---- refresh -----------------------------------------------------------------------------------------
 void TFormDn::ShowInputCodes()
 {
-    const TBytes img = BytesOf(PanelImage, 0, 1024);
-    const bool telim = TelimInUse();
     TStringGrid *g = SG_KodyWE;
-    TGridCells cells(g);
     if (DeviceType < 6) {
         g->SetRowCount(WeRows8);
     } else {
         g->SetRowCount(WeRows10);
         g->SetCells(0, 8, Tekst(txt::dnCodesLineBlock).leftJustified(31, QLatin1Char(' ')));
         g->SetCells(0, 9, Tekst(txt::dnCodesLineUnblock).leftJustified(31, QLatin1Char(' ')));
-        KodToSG(img, LineBlockBase, cells, true, true, telim, 1, 16, 8, 1);
-        KodToSG(img, LineUnblockBase, cells, true, true, telim, 1, 16, 9, 1);
     }
     kv10::FitGrid(g);
-    for (int r = 1; r <= 7; ++r) {
-        const int a = kv10::Addr(*InputCodeVars[r - 1], 0, 16);
-        if (a >= 0)
-            KodToSG(img, a, cells, true, true, telim, 1, 16, r, 1);
-        else
-            for (int c = 1; c <= 16; ++c) g->SetCells(c, r, QString());
-    }
-    for (int c : {ColS1, ColS2}) {
-        const int a = kv10::Addr(c == ColS1 ? pv::zd_we_s1 : pv::zd_we_s2);
-        if (a >= 0) BitsToGrid(img, a, cells, false, false, std::min(8, g->RowCount() - 1), 1, c);
-        if (g->RowCount() > 9) g->SetCells(c, 9, g->Cells(c, 8));
-    }
-    g->Invalidate();
+    m_codeGrids.Refresh();
 }
 
-void TFormDn::ShowZoneCodes()
-{
-    const TBytes img = BytesOf(PanelImage, 0, 1024);
-    const bool telim = TelimInUse();
-    TStringGrid *g = SG_KodySTR;
-    TGridCells cells(g);
-    for (int p = 0; p < 4; ++p) {
-        const int col = 3 * p + 1;
-        const int a = kv10::Addr(*ZoneCodeVars[p], 0, 16);
-        if (a >= 0) KodToSG(img, a, cells, true, false, telim, 1, 16, 1, col);
-        for (int st = 0; st < 2; ++st) {
-            const int f = kv10::Addr(*ZoneFlagVars[st][p], 0, 2);
-            if (f >= 0) BitsToGrid(img, f, cells, false, false, 16, 1, col + 1 + st);
-        }
-        const int w = kv10::Addr(pv::_wewy_us, p), t = kv10::Addr(pv::_tm_kktr, p);
-        g->SetCells(col, 17, w >= 0 ? CodeByteText(PanelImage[w], false) : QString());
-        g->SetCells(col, 18, t >= 0 ? CodeByteText(PanelImage[t], false) : QString());
-    }
-    g->Invalidate();
-}
+void TFormDn::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 void TFormDn::ShowSystemCodes()
 {
     m_codesRefreshing = true;
-    const bool telim = TelimInUse();
     for (TStringGrid *g : {SG_Sys1, SG_sys2}) {
         const bool first = g == SG_Sys1;
         const int addrCol = first ? Sys1AddrCol : Sys2AddrCol;
@@ -385,18 +296,10 @@ void TFormDn::ShowSystemCodes()
             g->SetCells(addrCol, r, a >= 0 ? QString::number(a) : QString());
             const int back = SysCodeAddr(g, r);
             g->SetCells(0, r, back >= 0 ? SystemEventName(back) : QString());
-            g->SetCells(1, r, back >= 0 ? CodeByteText(PanelImage[back], telim) : QString());
         }
-        if (first)
-            for (int c : {2, 3})
-                for (int r = 1; r <= 16; ++r) {
-                    int bit = 0;
-                    const int f = Sys1FlagAddr(c, r, bit);
-                    g->SetCells(c, r, ImageBit(f, bit) ? QStringLiteral(" X") : QString());
-                }
-        kv10::FitGrid(g);
-        g->Invalidate();
     }
+    m_codeGrids.Refresh();
+    for (TStringGrid *g : {SG_Sys1, SG_sys2}) kv10::FitGrid(g);
     const int ac = kv10::Addr(pv::ac_trdel);
     SE_ACdel->SetValue(ac >= 0 ? StrToIntDef0(IntToHexEven(PanelImage[ac])) : 0);
     const int tm = kv10::Addr(pv::czas_tlm, 0, 2);
@@ -426,7 +329,7 @@ QString TFormDn::InputCodeShown(int col, int row) const
     QString t = SG_KodyWE->Cells(col, row);
     if (col < 1 || col > 16 || row < 1) return t;
     t = t.trimmed();
-    if (t.size() == 1 && ((OptionsMon() >> OptInputPlus) & 1)) t += QLatin1Char('+');
+    if (t.size() == 1 && ((kv10::OptionsMon() >> OptInputPlus) & 1)) t += QLatin1Char('+');
     return t;
 }
 
@@ -435,7 +338,7 @@ QString TFormDn::ZoneCodeShown(int col, int row) const
     QString t = SG_KodySTR->Cells(col, row);
     if (row < 1 || row > 8 || !IsCodeCell(SG_KodySTR, col, row)) return t;
     t = t.trimmed();
-    if (t.size() == 1 && ((OptionsMon() >> OptZonePlus) & 1)) t += QLatin1Char('+');
+    if (t.size() == 1 && ((kv10::OptionsMon() >> OptZonePlus) & 1)) t += QLatin1Char('+');
     return t;
 }
 

@@ -211,8 +211,6 @@ void TFormDn::WireDownloadHandlers()
     };
 
     kv10::WireCellHints(SG_we, m_weHintCol, m_weHintRow, [this](int c, int) { return InputColumnHint(c); });
-    kv10::WireCellHints(SG_wy, m_wyHintCol, m_wyHintRow,
-                        [this](int c, int) { return c >= 3 && c <= 6 ? SG_wy->Cells(c, 0) : QString(); });
 }
 
 bool TFormDn::PhoneKeyAllowed(TKeyChar k)

@@ -54,8 +54,6 @@ int RadioIndexOf(const TRadioBits &r, std::uint8_t byte)
         if ((byte & r.mask) == r.values[i]) return i;
     return 0;  // a pattern no item shows reads as the first item
 }
-
-QString Unit(int id) { return QLatin1Char(' ') + Tekst(id); }
 }
 
 // ---- building -----------------------------------------------------------------------------
@@ -143,13 +141,7 @@ void TFormDn::BuildOptionsTab()
     TelDwnlPC = new TEdit(box);
     TelDwnlPC->setObjectName(QStringLiteral("TelDwnlPC"));
     TelDwnlPC->SetMaxLength(16);
-    Edit2 = new TEdit(box);
-    Edit3 = new TEdit(box);
-    Edit4 = new TEdit(box);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    for (TEdit *e : {Edit2, Edit3, Edit4}) e->SetMaxLength(6);
+    kv10::BuildPasswordEdits(box, Edit2, Edit3, Edit4);
     SG_ADR = new TStringGrid(box, 5, 5);
     SG_ADR->setObjectName(QStringLiteral("SG_ADR"));
     SG_ADR->SetDefaultColWidth(40);
@@ -357,23 +349,8 @@ void TFormDn::BindOptionsPage()
                        if (v >= 0 && v < rp->items) b.at(0) = std::uint8_t((b.at(0) & ~rp->mask) | rp->values[v]);
                    });
     }
-    // Global times: BCD bytes shown with their unit; the typed digits are read as hexadecimal.
-    for (int r = 0; r < 4; ++r) {
-        const int a = r == 3 ? kv10::Addr(pv::ac_trdel) : kv10::Addr(pv::ee_gt_we, r);
-        const int unit = r == 3 ? txt::dnMin : txt::dnSec;
-        page.BindCell(SG_T, 1, r, {at(a), 1, 0})
-            .Text([unit](const TFieldBytes &b) { return IntToHexEven(b.at(0)) + Unit(unit); },
-                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.left(2)) & 0xFF); });
-    }
-    // Counting inputs: whole bytes in decimal; maximum 7 counts, 255 seconds.
-    for (int c = 1; c <= 3; ++c)
-        for (int r = 1; r <= 2; ++r) {
-            const int a = kv10::CounterAddr(c, r);
-            const int limit = r == 1 ? 7 : 255;
-            page.BindCell(SG_L, c, r, {at(a), 1, 0})
-                .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
-                      [limit](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(std::min(StrToIntDef0(t), limit)); });
-        }
+    kv10::BindGlobalTimes(page, SG_T, false);
+    kv10::BindCounters(page, SG_L, false);
     page.Bind(SE_dz, {at(kv10::Addr(pv::ee_ilrng)), 1, 0})
         .Value([](const TFieldBytes &b) { return b.at(0) & 7; },
                [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(std::clamp(v, 0, 7)); });
@@ -410,53 +387,23 @@ void TFormDn::BindOptionsPage()
     // The panel's number for the download: its digits; a number longer than the field holds is
     // refused (never cut) and the stored one shows again.
     page.Bind(TelDwnlPC, {at(kv10::Addr(pv::tel_dwnl, 0, 8)), 8})
-        .Text([](const TFieldBytes &b) {
-                  const TBytesIn in(b.data(), b.size());
-                  return DeviceType > 5 ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
-              },
-              [](const QString &t, TFieldBytes &b) {
-                  if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, TBytesOut(b.data(), b.size()), 0);
-              })
+        .Text(kv10::PhoneReader(kv10::Kv10NewerPhone), kv10::PhoneWriter())
         .HighlightByText()
         .After([this](TObject *) {
             if (PhoneTooLong(TelDwnlPC->Text())) m_optionsPage->Find(TelDwnlPC)->Refresh();
         });
-    // Passwords: stored only by a user with the right; never highlighted. Showing stores nothing:
-    // a pattern the edit cannot show (the service password does not show every byte back) stays.
-    for (TEdit *e : {Edit2, Edit3})
-        page.Bind(e, {at(kv10::Addr(e == Edit2 ? pv::has_cent : pv::has_komp, 0, 3)), 3})
-            .Text([](const TFieldBytes &b) { return ReadPairSwappedCode(TBytesIn(b.data(), b.size()), 0); },
-                  [](const QString &t, TFieldBytes &b) { kv10::WritePairSwapped(t, TBytesOut(b.data(), b.size())); })
-            .NoHighlight();
-    const bool six = DeviceType <= 3;
-    page.Bind(Edit4, {at(kv10::Addr(pv::haslo_serw, 0, six ? 6 : 3)), six ? 6 : 3})
-        .Text([six](const TFieldBytes &b) { return ReadServiceCode(TBytesIn(b.data(), b.size()), 0, six); },
-              [six](const QString &t, TFieldBytes &b) {
-                  kv10::WriteServicePassword(t, TBytesOut(b.data(), b.size()), six);
-              })
-        .NoHighlight();
+    // Passwords: stored only by a user with the right; never highlighted.
+    kv10::BindPasswords(page, Edit2, Edit3, Edit4, DeviceType <= 3);
 
     // Timers: on and off times of day, the function nibble, the switch bit (stored from type 4).
+    kv10::BindTimers(page, SG_TMR,
+                     [](int r, int code) {
+                         QString t = TimerFunctionName(code, true);
+                         if (code == 7) t += QLatin1Char(' ') + QChar('A' + r - 1);
+                         return t;
+                     },
+                     false);
     for (int r = 1; r <= 4; ++r) {
-        for (int c = 1; c <= 2; ++c)
-            page.BindCell(SG_TMR, c, r, {at(kv10::TimerTimeAddr(c, r)), 2, 0})
-                .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
-                      [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
-                .PaintedByGrid();
-        const bool high = r % 2;
-        page.BindCell(SG_TMR, 3, r, {at(kv10::TimerFunctionAddr(r)), 1, high ? 0xF0u : 0x0Fu})
-            .Text([high, r](const TFieldBytes &b) {
-                      const int code = high ? b.at(0) >> 4 : b.at(0) & 15;
-                      QString t = TimerFunctionName(code, true);
-                      if (code == 7) t += QLatin1Char(' ') + QChar('A' + r - 1);
-                      return t;
-                  },
-                  [high](const QString &t, TFieldBytes &b) {
-                      int v = int(HexToInt(t.left(1)));
-                      if (v > 11) v = 0;
-                      b.at(0) = high ? std::uint8_t((b.at(0) & 0x0F) | (v << 4)) : std::uint8_t((b.at(0) & 0xF0) | v);
-                  })
-            .PaintedByGrid();
         const std::uint8_t bit = std::uint8_t(1u << (4 - r));
         page.BindCell(SG_TMR, 4, r, {at(kv10::Addr(pv::ee_swtch4)), 1, bit})
             .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? QStringLiteral(" X") : QString(); },

@@ -1,5 +1,4 @@
 // Outputs tab: 6 outputs in SG_wy and the triggers of the selected one in SG_wzw.
-#include <QToolTip>
 #include "core/Teksty.h"
 #include "kv10/Dane10Grid.h"
 #include "kv10/Kv10Fields.h"
@@ -37,52 +36,13 @@ void TFormDn::BuildOutputsTab()
 {
     kv10::TOutputsPage::BuildWidgets(TabSheetWy, Shape, false,
                                      {StaticText11, SG_wy, SG_wzw, RadioButton1, RadioButton2, RadioButton3, ListBox2});
-    SG_wzw->setMouseTracking(true);
-    SG_wzw->viewport()->setMouseTracking(true);
     m_outputs = std::make_unique<kv10::TOutputsPage>(Shape, SG_wy, SG_wzw, RadioButton1, RadioButton2, RadioButton3,
                                                      m_refreshing);
     RadioButton1->OnClick = [this](TObject *s) { RadioButton1Click(s); };
     RadioButton2->OnClick = [this](TObject *s) { RadioButton2Click(s); };
     RadioButton3->OnClick = [this](TObject *s) { RadioButton3Click(s); };
-
-    SG_wy->OnSelectCell = [this](TObject *, int col, int row, bool &can) {
-        if (col == 7) {
-            can = false;
-            return;
-        }
-        m_outputs->SelectRow(row);
-        kv10::SetEditing(SG_wy, col == 1 || col == 2);
-    };
-    SG_wy->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("90"); };
-    SG_wy->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreOutputCell(col, row, v); };
-    SG_wy->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        m_outputs->DrawCell(col, row, r);
-    };
-    SG_wy->OnKeyPress = [this](TObject *, TKeyChar &k) { OutputsKeyPress(k); };
-    kv10::WireGrid(this, SG_wy, [](int col) { return col == 1; }, kv10::OutputOptionCol);
+    m_outputs->Wire(this, [this] { return SG_wy->Row(); });
     HookPickList(SG_wy, ListBox2);
-
-    SG_wzw->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        m_outputs->DrawTriggerCell(col, row, r);
-    };
-    SG_wzw->OnSelectCell = [this](TObject *, int col, int row, bool &can) {
-        if (!m_outputs->TriggerCellSelectable(col, row)) can = false;
-    };
-    SG_wzw->OnKeyPress = [this](TObject *, TKeyChar &k) {
-        if (k != TKeyChar(' ')) return;
-        k = 0;
-        ToggleTriggerCell(SG_wzw->Col(), SG_wzw->Row());
-    };
-    SG_wzw->OnMouseMove = [this](TObject *, TShiftState, int x, int y) {
-        int c, r;
-        if (!SG_wzw->MouseToCell(x, y, c, r)) return;
-        if (c == m_hintCol && r == m_hintRow) return;
-        m_hintCol = c;
-        m_hintRow = r;
-        QToolTip::hideText();
-        SG_wzw->SetHint(m_outputs->TriggerHint(c, r));
-    };
-    kv10::WireGrid(this, SG_wzw, nullptr, [](int) { return true; });
 }
 
 QString TFormDn::OutputCellText(int col, int row) const { return col <= 2 ? m_outputs->CellText(col, row) : QString(); }

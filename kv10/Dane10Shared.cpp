@@ -75,56 +75,11 @@ int CounterAddr(int col, int row)
     return row == 1 ? Addr(pv::licz_ll1, col - 1) : Addr(pv::twd_lc1, col - 1);
 }
 
-QString CounterText(int col, int row)
-{
-    const int a = CounterAddr(col, row);
-    return a < 0 ? QString() : QString::number(PanelImage[a]);
-}
-
 int GlobalTimeAddr(int row) { return row == 3 ? Addr(pv::ac_trdel) : Addr(pv::ee_gt_we, row); }
-
-QString GlobalTimeText(int row)
-{
-    const int a = GlobalTimeAddr(row);
-    return a < 0 ? QString() : IntToHexEven(PanelImage[a]) + QLatin1Char(' ') + Tekst(row == 3 ? txt::dnMin : txt::dnSec);
-}
 
 int TimerTimeAddr(int col, int row) { return Addr(*TimerVar(row), col == 1 ? 0 : 2, 2); }
 
-QString TimerTimeText(int col, int row)
-{
-    const int a = TimerTimeAddr(col, row);
-    return a < 0 ? QString() : ReadTimeHHMM(a);
-}
-
 int TimerFunctionAddr(int row) { return Addr(pv::tim_fun, row <= 2 ? 0 : 1); }
-
-int TimerFunction(int row)
-{
-    const int a = TimerFunctionAddr(row);
-    return a < 0 ? -1 : (row % 2 ? PanelImage[a] >> 4 : PanelImage[a] & 15);
-}
-
-void StoreTimerCell(int col, int row, const QString &text)
-{
-    if (row < 1 || row > 4) return;
-    if (col == 1 || col == 2) {
-        const int a = TimerTimeAddr(col, row);
-        if (a >= 0) WriteTimeHHMM(a, text);
-        return;
-    }
-    const int a = TimerFunctionAddr(row);
-    if (col != 3 || a < 0) return;
-    int v = int(HexToInt(text.left(1)));
-    if (v > 11) v = 0;
-    const std::uint8_t b = PanelImage[a];
-    PanelImage[a] = row % 2 ? std::uint8_t((b & 0x0F) | (v << 4)) : std::uint8_t((b & 0xF0) | v);
-}
-
-void StorePairSwapped(const Dl_Dt &v, const QString &text)
-{
-    if (const int a = Addr(v, 0, 3); a >= 0) WritePairSwapped(text, TBytesOut(PanelImage.data() + a, 3));
-}
 
 void WritePairSwapped(const QString &text, std::span<std::uint8_t> field)
 {
@@ -153,6 +108,106 @@ void WriteServicePassword(const QString &text, std::span<std::uint8_t> field, bo
     QString t = text.left(6);
     while (t.size() < 6) t += QLatin1Char('A');
     WriteServiceCode(field, 0, sixByteForm, t);
+}
+
+void BuildEditorTabs(TPageControl *pc, const TEditorTabs &t)
+{
+    const std::pair<TTabSheet *&, const char *> tabs[] = {
+        {t.Info, "TabSheetInfo"}, {t.Opc, "TabSheetOpc"}, {t.Lcd, "TabSheetLCD"}, {t.We, "TabSheetWe"},
+        {t.Str, "TabSheetStr"},   {t.Wy, "TabSheetWy"},   {t.Mon, "TabSheetMon"}, {t.Tel, "TabSheetTel"}};
+    for (const auto &[sheet, name] : tabs) {
+        sheet = new TTabSheet(pc);
+        sheet->setObjectName(QString::fromLatin1(name));
+    }
+}
+
+bool Kv10NewerPhone() { return DeviceType > 5; }
+
+TReadText PhoneReader(TNewerPhone newer)
+{
+    return [newer](const TFieldBytes &b) {
+        const TBytesIn in(b.data(), b.size());
+        return newer() ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
+    };
+}
+
+TWriteText PhoneWriter()
+{
+    return [](const QString &t, TFieldBytes &b) {
+        if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, TBytesOut(b.data(), b.size()), 0);
+    };
+}
+
+void BindGlobalTimes(TFieldBindings &page, TStringGrid *g, bool paintedByGrid)
+{
+    for (int r = 0; r < 4; ++r) {
+        const int unit = r == 3 ? txt::dnMin : txt::dnSec;
+        page.BindCell(g, 1, r, {FieldAddress(GlobalTimeAddr(r)), 1, 0})
+            .Text([unit](const TFieldBytes &b) { return IntToHexEven(b.at(0)) + QLatin1Char(' ') + Tekst(unit); },
+                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.left(2)) & 0xFF); })
+            .PaintedByGrid(paintedByGrid);
+    }
+}
+
+void BindCounters(TFieldBindings &page, TStringGrid *g, bool paintedByGrid)
+{
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 1; r <= 2; ++r) {
+            const int limit = r == 1 ? 7 : 255;
+            page.BindCell(g, c, r, {FieldAddress(CounterAddr(c, r)), 1, 0})
+                .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
+                      [limit](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(std::min(StrToIntDef0(t), limit)); })
+                .PaintedByGrid(paintedByGrid);
+        }
+}
+
+void BindTimers(TFieldBindings &page, TStringGrid *g, std::function<QString(int, int)> functionText, bool keepOnEmpty)
+{
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 2; ++c)
+            page.BindCell(g, c, r, {FieldAddress(TimerTimeAddr(c, r)), 2, 0})
+                .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
+                      [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
+                .PaintedByGrid();
+        const std::uint8_t nib = r % 2 ? 0xF0 : 0x0F;
+        const int shift = r % 2 ? 4 : 0;
+        page.BindCell(g, 3, r, {FieldAddress(TimerFunctionAddr(r)), 1, nib})
+            .Text([functionText, r, nib, shift](const TFieldBytes &b) { return functionText(r, (b.at(0) & nib) >> shift); },
+                  [keepOnEmpty, nib, shift](const QString &t, TFieldBytes &b) {
+                      if (keepOnEmpty && t.trimmed().isEmpty()) return;
+                      int v = int(HexToInt(t.left(1)));
+                      if (v > 11) v = 0;
+                      b.at(0) = std::uint8_t((b.at(0) & ~nib) | (v << shift));
+                  })
+            .PaintedByGrid();
+    }
+}
+
+void BuildPasswordEdits(QWidget *box, TEdit *&cent, TEdit *&komp, TEdit *&service)
+{
+    cent = new TEdit(box);
+    komp = new TEdit(box);
+    service = new TEdit(box);
+    cent->setObjectName(QStringLiteral("Edit2"));
+    komp->setObjectName(QStringLiteral("Edit3"));
+    service->setObjectName(QStringLiteral("Edit4"));
+    for (TEdit *e : {cent, komp, service}) e->SetMaxLength(6);
+}
+
+void BindPasswords(TFieldBindings &page, TEdit *cent, TEdit *komp, TEdit *service, bool sixByteService)
+{
+    // Showing stores nothing: a pattern the edit cannot show (the service password does not show
+    // every byte back) stays.
+    for (auto [e, v] : {std::pair{cent, &pv::has_cent}, std::pair{komp, &pv::has_komp}})
+        page.Bind(e, {FieldAddress(Addr(*v, 0, 3)), 3, 0})
+            .Text([](const TFieldBytes &b) { return ReadPairSwappedCode(TBytesIn(b.data(), b.size()), 0); },
+                  [](const QString &t, TFieldBytes &b) { WritePairSwapped(t, TBytesOut(b.data(), b.size())); })
+            .NoHighlight();
+    const bool six = sixByteService;
+    page.Bind(service, {FieldAddress(Addr(pv::haslo_serw, 0, six ? 6 : 3)), six ? 6 : 3, 0})
+        .Text([six](const TFieldBytes &b) { return ReadServiceCode(TBytesIn(b.data(), b.size()), 0, six); },
+              [six](const QString &t, TFieldBytes &b) { WriteServicePassword(t, TBytesOut(b.data(), b.size()), six); })
+        .NoHighlight();
 }
 
 void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,

@@ -24,13 +24,6 @@ Dl_Dt &PhoneVar(int st) { return st == 1 ? pv::nr_tel_s1 : pv::nr_tel_s2; }
 Dl_Dt &FormatVar(int st) { return st == 1 ? pv::format_s1 : pv::format_s2; }
 Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1_lin : pv::id_s2_lin; }
 
-// A number field's 8 bytes as the editor shows them (escapes from type 6).
-QString PhoneText(const TFieldBytes &b)
-{
-    const TBytesIn in(b.data(), b.size());
-    return DeviceType > 5 ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
-}
-
 // "!99 godz. 99 min.;0;_" in the Polish build.
 QString RadioTestMask()
 {
@@ -64,6 +57,34 @@ void BuildStationBoxes(QWidget *p, QGridLayout *g, TEdit *&ts1, TEdit *&ts2, TCo
     }
 }
 
+TButton *BuildImportButton(QWidget *p, QGridLayout *g, int row)
+{
+    auto *b = new TButton(p, Tekst(txt::dnImportMon));
+    b->setObjectName(QStringLiteral("BitBtn7"));
+    g->addWidget(b, row, 1, Qt::AlignLeft | Qt::AlignTop);
+    g->setRowStretch(row + 1, 1);
+    g->setColumnStretch(2, 1);
+    return b;
+}
+
+int OptionsMon()
+{
+    const int om = Addr(pv::opcje_mon);
+    return om >= 0 ? PanelImage[om] : 0;
+}
+
+TWriteText IdentWriter()
+{
+    return [](const QString &text, TFieldBytes &b) {
+        QString t = text.trimmed();
+        t.remove(QLatin1Char('_'));
+        if (t.size() <= 2) return;
+        if (t.size() == 3) t.prepend(QLatin1Char('0'));
+        b.at(0) = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
+        b.at(1) = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
+    };
+}
+
 TRadioGroup *BuildStationModes(QWidget *p)
 {
     auto *rg = new TRadioGroup(p, TekstLine(txt::dnStLabels, 2));
@@ -78,61 +99,6 @@ TRadioGroup *BuildStationModes(QWidget *p)
 int ModeOfItem(int item) { return item == 0 ? 1 : item == 1 ? 2 : item == 3 ? 3 : 0; }
 int ItemOfMode(int mode) { return mode == 1 ? 0 : mode == 2 ? 1 : mode == 3 ? 3 : 2; }
 
-void RGStacjeClick(TRadioGroup *g)
-{
-    const int om = Addr(pv::opcje_mon);
-    if (om < 0) return;
-    const std::uint8_t mode = std::uint8_t(ModeOfItem(g->ItemIndex()));
-    PanelImage[om] = std::uint8_t((PanelImage[om] & ~3) | mode);
-    g->SetColor(BoxColor(Differs(om, 1, 3)));
-}
-
-void CB_Mb2Click(TCheckBox *cb)
-{
-    const int om = Addr(pv::opcje_mon);
-    if (!cb || om < 0 || cb->Tag < 2 || cb->Tag > 7) return;
-    const std::uint8_t bit = std::uint8_t(1u << cb->Tag);
-    SetBits(om, bit, cb->Checked());
-    cb->SetColor(BoxColor(Differs(om, 1, bit)));
-}
-
-void EditTSChange(TEdit *e, QString &shown, int addr, bool showing, QString (*read)(const TPanelImage &, int))
-{
-    if (addr < 0) return;
-    // A number longer than the field holds is refused, never cut.
-    if (!TFormDn::PhoneFits(e, shown)) return;
-    shown = e->Text();
-    // Showing the number stores nothing: what follows its end stays as the panel has it.
-    if (!showing) WritePhoneNumber(e->Text(), std::span<std::uint8_t>(PanelImage.data(), 1024), addr);
-    e->SetColor(CellColor(e->Text() != read(PanelImageRef, addr)));
-}
-
-void ComboBox_FSChange(TComboBox *fs, int addr, int telimCode)
-{
-    if (addr < 0) return;
-    const int i = fs->ItemIndex();
-    if (i >= 0) PanelImage[addr] = std::uint8_t(i == 16 ? telimCode : i);
-    fs->SetColor(CellColor(Differs(addr)));
-}
-
-bool SG_IDSetEditText(int addr, const QString &text)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char('_'));
-    if (t.size() <= 2 || addr < 0) return false;
-    if (t.size() == 3) t.prepend(QLatin1Char('0'));
-    CheckField(PanelImage.size(), addr, 2);
-    PanelImage[addr] = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
-    PanelImage[addr + 1] = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
-    return true;
-}
-
-QString IdentEditText(int addr)
-{
-    if (addr < 0) return QString();
-    CheckField(PanelImage.size(), addr, 2);
-    return IdentCellText(PanelImage[addr], PanelImage[addr + 1], true, true);
-}
 }
 
 void TFormDn::BuildStationsTab()
@@ -233,12 +199,8 @@ void TFormDn::BuildStationsTab()
     }
     g->addWidget(GroupBox18, 3, 0);
 
-    BitBtn7 = new TButton(p, Tekst(txt::dnImportMon));
-    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    BitBtn7 = kv10::BuildImportButton(p, g, 3);
     BitBtn7->OnClick = [this](TObject *s) { BitBtn7Click(s); };
-    g->addWidget(BitBtn7, 3, 1, Qt::AlignLeft | Qt::AlignTop);
-    g->setRowStretch(4, 1);
-    g->setColumnStretch(2, 1);
 }
 
 // The page as a table of bindings; addresses follow the layout, so it is rebuilt when that changes.
@@ -289,10 +251,7 @@ void TFormDn::BindStationsPage()
         // The number's digits; a number longer than the field holds is refused (never cut) and the
         // stored one shows again.
         page.Bind(ts, {FieldAddress(kv10::Addr(PhoneVar(st), 0, 8)), 8})
-            .Text([](const TFieldBytes &b) { return PhoneText(b); },
-                  [](const QString &t, TFieldBytes &b) {
-                      if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, std::span<std::uint8_t>(b.data(), b.size()), 0);
-                  })
+            .Text(kv10::PhoneReader(kv10::Kv10NewerPhone), kv10::PhoneWriter())
             .HighlightByText()
             .After([this, ts](TObject *) {
                 if (PhoneTooLong(ts->Text())) m_stationsPage->Find(ts)->Refresh();
@@ -311,15 +270,7 @@ void TFormDn::BindStationsPage()
                           const bool keep = CB_vis->Checked() || (st == 1 ? Station1IsTelim() : Station2IsTelim());
                           return IdentCellText(b.at(0), b.at(1), true, keep);
                       },
-                      [](const QString &text, TFieldBytes &b) {
-                          // 3 or 4 digits; a shorter text stores nothing.
-                          QString t = text.trimmed();
-                          t.remove(QLatin1Char('_'));
-                          if (t.size() <= 2) return;
-                          if (t.size() == 3) t.prepend(QLatin1Char('0'));
-                          b.at(0) = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
-                          b.at(1) = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
-                      })
+                      kv10::IdentWriter())
                 .PaintedByGrid()
                 .After([this](TObject *) { SG_ID->Invalidate(); });
     }

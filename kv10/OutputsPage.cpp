@@ -86,32 +86,109 @@ void TOutputsPage::BuildWidgets(QWidget *page, const TOutputShape &shape, bool c
     w.List->setObjectName(QStringLiteral("ListBox2"));
 }
 
+void TOutputsPage::Wire(TGridHost *host, std::function<int()> output)
+{
+    m_wy->OnSelectCell = [this](TObject *, int col, int row, bool &can) {
+        if (col == 7) {
+            can = false;
+            return;
+        }
+        SelectRow(row);
+        SetEditing(m_wy, col == 1 || col == 2);
+    };
+    m_wy->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("90"); };
+    m_wy->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreCell(col, row, v); };
+    m_wy->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { DrawCell(col, row, r); };
+    m_wy->OnKeyPress = [this](TObject *, TKeyChar &k) { OptionKey(k); };
+    WireGrid(host, m_wy, [](int col) { return col == 1; }, OutputOptionCol);
+    WireCellHints(m_wy, m_wyHintCol, m_wyHintRow,
+                  [this](int c, int) { return OutputOptionCol(c) ? m_wy->Cells(c, 0) : QString(); });
+
+    m_wzw->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { DrawTriggerCell(col, row, r); };
+    m_wzw->OnSelectCell = [this](TObject *, int col, int row, bool &can) {
+        if (!TriggerCellSelectable(col, row)) can = false;
+    };
+    m_wzw->OnKeyPress = [this, output](TObject *, TKeyChar &k) {
+        if (k != TKeyChar(' ')) return;
+        k = 0;
+        ToggleTrigger(output(), m_wzw->Col(), m_wzw->Row());
+    };
+    WireCellHints(m_wzw, m_wzwHintCol, m_wzwHintRow, [this](int c, int r) { return TriggerHint(c, r); });
+    WireGrid(host, m_wzw, nullptr, [](int) { return true; });
+}
+
 bool TOutputsPage::Present(int n) const
 {
     return Addr(ofType, n) >= 0 && Addr(ofTime, n) >= 0 && Addr(ofOptions, n) >= 0 && Addr(ofInputs, n) >= 0;
 }
 
+TFieldBindings *TOutputsPage::Fields() const
+{
+    std::vector<int> layout;
+    for (int n = 1; n <= m_shape.Outputs; ++n)
+        for (TOutField f : {ofType, ofTime, ofOptions, ofInputs}) layout.push_back(Addr(f, n));
+    if (m_fields && layout == m_layout) return m_fields.get();
+    m_layout = layout;
+    // The old table's handlers stay in the grid, inert.
+    m_fields = std::make_unique<TFieldBindings>();
+    auto *self = const_cast<TOutputsPage *>(this);
+    for (int n = 1; n <= m_shape.Outputs; ++n) {
+        if (!Present(n)) continue;
+        m_fields->BindCell(m_wy, 1, n, {Addr(ofType, n), 1})
+            .Value([](const TFieldBytes &b) { return BcdNumber(b[0]); },
+                   [](int v, TFieldBytes &b) { b[0] = ByteToBcd(v); })
+            .Text([](const TFieldBytes &b) { return OutputTypeName(BcdNumber(b[0]), true); },
+                  [](const QString &s, TFieldBytes &b) {
+                      int v = StrToIntDef0(s);
+                      if (v > 41 || v < 0) v = 0;
+                      b[0] = ByteToBcd(v);
+                  })
+            .After([self, n](TObject *) { self->TypeStored(n); })
+            .PaintedByGrid();
+        m_fields->BindCell(m_wy, 2, n, {Addr(ofTime, n), 1})
+            .Text([this, n](const TFieldBytes &b) {
+                      return IntToHexEven(b[0]) + QLatin1Char(' ') + Tekst((Options(n) & 0x20) ? txt::dnMin : txt::dnSec);
+                  },
+                  [](const QString &s, TFieldBytes &b) { b[0] = std::uint8_t(std::min<std::uint32_t>(HexToInt(s), 0x99)); })
+            .PaintedByGrid();
+        for (int c = 3; c <= 6; ++c)
+            m_fields->BindCell(m_wy, c, n, {Addr(ofOptions, n), 1, 1u << (10 - c)})
+                .Text([c](const TFieldBytes &b) { return (b[0] >> (10 - c)) & 1 ? QStringLiteral(" X") : QString(); },
+                      [](const QString &s, TFieldBytes &b) { b[0] = s.isEmpty() ? 0x00 : 0xFF; })
+                .PaintedByGrid();
+        // The trigger: its inputs, and the zones of the option byte's low bits.
+        m_fields->BindCell(m_wy, 7, n, {Addr(ofInputs, n), m_shape.InputBytes})
+            .Text([this, n](const TFieldBytes &b) {
+                      int kind = 1;
+                      return TriggerText(b.data(), m_shape.InputBytes, Options(n), kind);
+                  },
+                  [](const QString &, TFieldBytes &) {})
+            .PaintedByGrid();
+    }
+    return m_fields.get();
+}
+
+TFieldBinding *TOutputsPage::Cell(int col, int n) const { return Fields()->FindCell(m_wy, col, n); }
+
+// The output's option byte, read through its first option cell.
+std::uint8_t TOutputsPage::Options(int n) const
+{
+    const TFieldBinding *b = m_fields ? m_fields->FindCell(m_wy, 3, n) : nullptr;
+    return b ? b->ReadBytes(m_fields->Image())[0] : 0;
+}
+
 int TOutputsPage::Type(int n) const
 {
-    const int a = Addr(ofType, n);
-    return a < 0 ? 0 : BcdNumber(PanelImage[a]);
+    const TFieldBinding *b = Present(n) ? Cell(1, n) : nullptr;
+    return b ? b->ReadInt() : 0;
 }
 
 QString TOutputsPage::CellText(int col, int n) const
 {
     if (n < 1 || n > m_shape.Outputs) return QString();
     if (col == 0) return QString::number(n) + QStringLiteral(": ") + LcdName(m_shape.OutputNames, n);
-    if (!Present(n)) return QString();
-    if (col == 1) return OutputTypeName(Type(n), true);
-    const std::uint8_t options = PanelImage[Addr(ofOptions, n)];
-    if (col == 2)
-        return IntToHexEven(PanelImage[Addr(ofTime, n)]) + QLatin1Char(' ') + Tekst((options & 0x20) ? txt::dnMin : txt::dnSec);
-    if (OutputOptionCol(col)) return (options >> (10 - col)) & 1 ? QStringLiteral(" X") : QString();
-    if (col == 7) {
-        int kind = 1;
-        return TriggerText(&PanelImage[Addr(ofInputs, n)], m_shape.InputBytes, options, kind);
-    }
-    return QString();
+    if (!Present(n) || col < 1 || col > 7) return QString();
+    return Cell(col, n)->ReadString();
 }
 
 bool TOutputsPage::CellHidden(int col, int n) const
@@ -132,16 +209,19 @@ void TOutputsPage::DrawCell(int col, int row, const TRect &r) const
     if (col < 1 || row < 1 || !Present(row)) return;
     if (m_wy->EditorMode() && m_wy->Col() == col && m_wy->Row() == row) return;
     const int n = row;
-    const int aT = Addr(ofType, n), aL = Addr(ofInputs, n), aC = Addr(ofTime, n), aO = Addr(ofOptions, n);
+    const TFieldBinding *b = Cell(col, n);
     const TColor font = CellHidden(col, n) ? clBtnFace : clWindowText;
     if (col == 1)
-        PaintCell(m_wy, r, CellText(col, n), Differs(aT));
+        PaintCell(m_wy, r, CellText(col, n), b->Changed());
     else if (col == 2)
-        PaintCell(m_wy, r, CellText(col, n), Differs(aC), clWindow, font);
+        PaintCell(m_wy, r, CellText(col, n), b->Changed(), clWindow, font);
     else if (OutputOptionCol(col))
-        PaintCell(m_wy, r, m_wy->Cells(col, row), Differs(aO, 1, 1u << (10 - col)), clWindow, font);
-    else
-        PaintCell(m_wy, r, m_wy->Cells(col, row), Differs(aO, 1, 0x0F) || Differs(aL, m_shape.InputBytes), clBtnFace);
+        PaintCell(m_wy, r, m_wy->Cells(col, row), b->Changed(), clWindow, font);
+    else {
+        const TFieldBinding *o = Cell(3, n);
+        const bool zones = m_fields->Ref() && ((o->ReadBytes(m_fields->Image())[0] ^ o->ReadBytes(m_fields->Ref())[0]) & 0x0F);
+        PaintCell(m_wy, r, m_wy->Cells(col, row), zones || b->Changed(), clBtnFace);
+    }
 }
 
 void TOutputsPage::DrawTriggerCell(int col, int row, const TRect &r) const
@@ -150,9 +230,9 @@ void TOutputsPage::DrawTriggerCell(int col, int row, const TRect &r) const
     TColor bg = clBtnFace;
     if (Present(n)) {
         if (m_inputs->Checked())
-            bg = (Read(PanelImage, Addr(ofInputs, n), m_shape.InputBytes) >> (col + 4 * row)) & 1 ? clTrigger : clWindow;
+            bg = (Cell(7, n)->ReadInt() >> (col + 4 * row)) & 1 ? clTrigger : clWindow;
         else if (m_zones->Checked() && row == 0 && col < m_shape.Zones)
-            bg = (PanelImage[Addr(ofOptions, n)] >> col) & 1 ? clTrigger : clWindow;
+            bg = (Options(n) >> col) & 1 ? clTrigger : clWindow;
     }
     PaintCell(m_wzw, r, QString::number(col + 4 * row + 1), false, bg);
 }
@@ -166,7 +246,8 @@ void TOutputsPage::ShowTrigger(int n, bool setRadio)
 {
     if (!Present(n)) return;
     int kind = 1;
-    m_wy->SetCells(7, n, TriggerText(&PanelImage[Addr(ofInputs, n)], m_shape.InputBytes, PanelImage[Addr(ofOptions, n)], kind));
+    const TFieldBinding *b = Cell(7, n);
+    m_wy->SetCells(7, n, TriggerText(b->ReadBytes(m_fields->Image()).data(), m_shape.InputBytes, Options(n), kind));
     if (setRadio) {
         const QScopedValueRollback<bool> byCode(m_refreshing, true);
         (kind == 3 ? m_inputs : kind == 2 ? m_zones : m_all)->SetChecked(true);
@@ -178,8 +259,7 @@ void TOutputsPage::EnableScope(int mask, bool edit)
 {
     const QScopedValueRollback<bool> byCode(m_refreshing, true);
     const int n = m_wy->Tag;
-    if (ApplyTriggerScope(mask, m_all, m_zones, m_inputs) && edit && Present(n))
-        Write(Addr(ofInputs, n), m_shape.InputBytes, 0);
+    if (ApplyTriggerScope(mask, m_all, m_zones, m_inputs) && edit && Present(n)) Cell(7, n)->WriteInt(0);
 }
 
 void TOutputsPage::Refresh(int n)
@@ -194,9 +274,11 @@ void TOutputsPage::Show()
     if (m_wy->Row() >= 1) m_wy->Tag = m_wy->Row();
     SetEditing(m_wy, m_wy->Col() == 1 || m_wy->Col() == 2);
     for (int n = 1; n <= m_shape.Outputs; ++n) {
-        for (int c = 0; c <= 6; ++c) m_wy->SetCells(c, n, CellText(c, n));
-        ShowTrigger(n, false);
+        m_wy->SetCells(0, n, CellText(0, n));
+        if (!Present(n))
+            for (int c = 1; c <= 6; ++c) m_wy->SetCells(c, n, QString());
     }
+    Fields()->Refresh();
     if (Present(m_wy->Tag)) Refresh(m_wy->Tag);
     m_wzw->Invalidate();
 }
@@ -209,11 +291,19 @@ void TOutputsPage::SelectRow(int row)
     m_wzw->Invalidate();
 }
 
+void TOutputsPage::TypeStored(int n)
+{
+    for (int c = 3; c <= 6; ++c) m_wy->SetCells(c, n, CellText(c, n));
+    EnableScope(TFormDn::OutputTypeMask(Type(n)), true);
+    ShowTrigger(n, true);
+    m_wy->Invalidate();
+    m_wzw->Invalidate();
+}
+
 void TOutputsPage::SetType(int row, int type)
 {
-    const int a = Addr(ofType, row);
-    if (a < 0) return;
-    PanelImage[a] = ByteToBcd(type);
+    if (Addr(ofType, row) < 0 || !Present(row)) return;
+    Cell(1, row)->WriteInt(type);
     for (int c = 1; c <= 6; ++c) m_wy->SetCells(c, row, CellText(c, row));
     EnableScope(TFormDn::OutputTypeMask(type), true);
     ShowTrigger(m_wy->Tag, true);
@@ -221,33 +311,24 @@ void TOutputsPage::SetType(int row, int type)
     m_wzw->Invalidate();
 }
 
+// A store the grid's binding did not take (a caller without the editor).
 void TOutputsPage::StoreCell(int col, int row, const QString &text)
 {
-    if (!Present(row)) return;
-    if (col == 1) {
-        int v = StrToIntDef0(text);
-        if (v > 41 || v < 0) v = 0;
-        PanelImage[Addr(ofType, row)] = ByteToBcd(v);
-        for (int c = 3; c <= 6; ++c) m_wy->SetCells(c, row, CellText(c, row));
-        EnableScope(TFormDn::OutputTypeMask(v), true);
-        ShowTrigger(row, true);
-        m_wy->Invalidate();
-        m_wzw->Invalidate();
-    } else if (col == 2) {
-        PanelImage[Addr(ofTime, row)] = std::uint8_t(std::min<std::uint32_t>(HexToInt(text), 0x99));
-    }
+    if (!Present(row) || (col != 1 && col != 2)) return;
+    TFieldBinding *b = Cell(col, row);
+    if (m_wy->Cells(col, row) != text) m_wy->SetCells(col, row, text);
+    b->Store();
 }
 
 void TOutputsPage::OptionKey(TKeyChar &k)
 {
     const int col = m_wy->Col(), row = m_wy->Row();
-    const int o = Addr(ofOptions, row);
-    if (!OutputOptionCol(col) || o < 0) return;
+    if (!OutputOptionCol(col) || !Present(row)) return;
     if (k == TKeyChar(' ')) {
         ToggleBitCell(m_wy, col, row);
         k = 0;
     }
-    SetBits(o, std::uint8_t(1u << (10 - col)), !m_wy->Cells(col, row).isEmpty());
+    Cell(col, row)->Store();
     m_wy->SetCells(2, row, CellText(2, row));
     m_wy->Invalidate();
 }
@@ -256,10 +337,10 @@ void TOutputsPage::ToggleTrigger(int n, int col, int row)
 {
     if (!Present(n)) return;
     if (m_zones->Checked() && row == 0 && col < m_shape.Zones) {
-        PanelImage[Addr(ofOptions, n)] ^= std::uint8_t(1u << col);
+        SetBits(Addr(ofOptions, n), std::uint8_t(1u << col), !((Options(n) >> col) & 1));
     } else if (m_inputs->Checked()) {
-        const int bit = col + 4 * row;
-        PanelImage[Addr(ofInputs, n) + bit / 8] ^= std::uint8_t(1u << (bit % 8));
+        TFieldBinding *b = Cell(7, n);
+        b->WriteInt(b->ReadInt() ^ (1 << (col + 4 * row)));
     } else {
         return;
     }
@@ -273,7 +354,7 @@ void TOutputsPage::AllClick(int n)
 {
     if (!Clicked(m_all, n)) return;
     SetBits(Addr(ofOptions, n), 0x0F, false);
-    Write(Addr(ofInputs, n), m_shape.InputBytes, 0);
+    Cell(7, n)->WriteInt(0);
     ShowTrigger(n, false);
     m_wzw->Invalidate();
 }
@@ -281,7 +362,7 @@ void TOutputsPage::AllClick(int n)
 void TOutputsPage::ZonesClick(int n)
 {
     if (!Clicked(m_zones, n)) return;
-    Write(Addr(ofInputs, n), m_shape.InputBytes, 0);
+    Cell(7, n)->WriteInt(0);
     ShowTrigger(n, false);
     m_wzw->Invalidate();
 }

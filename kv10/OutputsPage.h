@@ -2,7 +2,11 @@
 // time, the option bits in columns 3..6 and the trigger), SG_wzw the trigger zones (row 0, the
 // first Zones columns) or trigger inputs (bit col + 4 * row of the input list) of output SG_wy->Tag.
 #pragma once
+#include <functional>
+#include <memory>
+#include <vector>
 #include <QString>
+#include "platform/FieldBinding.h"
 #include "platform/VclControls.h"
 #include "platform/VclGrid.h"
 
@@ -28,9 +32,18 @@ struct TOutputsWidgets {
     TListBox *&List;
 };
 
+class TGridHost;
+
+// The page's cells are bound to the output's fields (type, time, option bits, trigger inputs);
+// the table follows the layout's addresses. The trigger grid and the scope buttons are commands.
 class TOutputsPage {
 public:
     static void BuildWidgets(QWidget *page, const TOutputShape &shape, bool compact, const TOutputsWidgets &w);
+    // The grids' handlers both editors share; `output` gives the output the trigger grid and
+    // the scope buttons act on. Run after the window's own handlers are assigned.
+    void Wire(TGridHost *host, std::function<int()> output);
+    // The bound cells of SG_wy (bound at the first use and again when the layout changes).
+    TFieldBindings *Fields() const;
     TOutputsPage(const TOutputShape &shape, TStringGrid *wy, TStringGrid *wzw, TRadioButton *all,
                  TRadioButton *zones, TRadioButton *inputs, bool &refreshing);
     // An output whose four variables the layout has.
@@ -61,11 +74,17 @@ public:
 
 private:
     int Addr(TOutField f, int n) const { return m_shape.Addr(f, n); }
+    TFieldBinding *Cell(int col, int n) const;
+    std::uint8_t Options(int n) const;
+    void TypeStored(int n);
     bool Clicked(TRadioButton *b, int n) const;
     void Refresh(int n);
     const TOutputShape &m_shape;
     TStringGrid *m_wy, *m_wzw;
     TRadioButton *m_all, *m_zones, *m_inputs;
     bool &m_refreshing;
+    mutable std::unique_ptr<TFieldBindings> m_fields;
+    mutable std::vector<int> m_layout;  // the addresses m_fields binds
+    int m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
 };
 }

@@ -1,4 +1,5 @@
 #include "kv10/UnitDane10.h"
+#include "kv10/Dane10Shared.h"
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -44,18 +45,10 @@ TFormDn::TFormDn(QWidget *owner) : TForm(owner)
     buttons->addStretch();
     lay->addLayout(buttons);
 
-    TabSheetInfo = new TTabSheet(PC1);
-    TabSheetOpc = new TTabSheet(PC1);
-    TabSheetLCD = new TTabSheet(PC1);
-    TabSheetWe = new TTabSheet(PC1);
-    TabSheetStr = new TTabSheet(PC1);
-    TabSheetWy = new TTabSheet(PC1);
-    TabSheetMon = new TTabSheet(PC1);
-    TabSheetTel = new TTabSheet(PC1);
+    kv10::BuildEditorTabs(PC1, {TabSheetInfo, TabSheetOpc, TabSheetLCD, TabSheetWe, TabSheetStr, TabSheetWy, TabSheetMon,
+                                TabSheetTel});
     TabSheetLCDtbl = new TTabSheet(PC1);
-    const char *names[] = {"TabSheetInfo", "TabSheetOpc", "TabSheetLCD", "TabSheetWe", "TabSheetStr",
-                           "TabSheetWy", "TabSheetMon", "TabSheetTel", "TabSheetLCDtbl"};
-    for (int i = 0; i < PC1->PageCount(); ++i) PC1->Pages(i)->setObjectName(QString::fromLatin1(names[i]));
+    TabSheetLCDtbl->setObjectName(QStringLiteral("TabSheetLCDtbl"));
 
     BuildInfoTab();
     BuildOptionsTab();
@@ -101,8 +94,10 @@ TFormDn::~TFormDn()
 std::vector<TFieldBindings *> TFormDn::FieldPages() const
 {
     std::vector<TFieldBindings *> pages;
-    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notifyPage.get()})
+    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notify ? m_notify->Fields() : nullptr})
         if (p) pages.push_back(p);
+    if (m_outputs) pages.push_back(m_outputs->Fields());
+    if (m_codeGrids.Fields()) pages.push_back(m_codeGrids.Fields());
     return pages;
 }
 
@@ -286,7 +281,7 @@ void TFormDn::OpenPickList(TStringGrid *g)
         list->Items().Clear();
         const int last = DeviceType == 1 ? 30 : DeviceType == 2 ? 38 : 41;
         for (int i = 0; i <= last; ++i) list->Items().Add(OutputTypeName(i, true));
-        code = kv10::BcdNumber(PanelImage[a]);
+        code = m_outputs->Type(row);
     }
     if (!list) return;
     QStringList items;

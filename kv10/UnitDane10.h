@@ -16,6 +16,9 @@
 
 class TDane10Lcd;
 class TFieldBindings;
+namespace kv10 {
+class TNotifyPage;
+}
 
 class TFormDn : public TForm, public kv10::TGridHost {
 public:
@@ -158,7 +161,6 @@ private:
     void ZonesDraw(TStringGrid *g, int col, int row, const TRect &r);
     void OutputsKeyPress(TKeyChar &key);
 
-    int m_hintCol = -1, m_hintRow = -1;
     bool m_refreshing = false;
     std::unique_ptr<kv10::TOutputsPage> m_outputs;
     void BindInputsPage();
@@ -209,18 +211,11 @@ public:
 private:
     void WireDownloadHandlers();
     void BuildNotificationTab();
-    void BindNotifyPage();
-    std::unique_ptr<TFieldBindings> m_notifyPage;
-    QString m_notifyLayout;
-    std::vector<TNotifyEvent> m_notifySlots;
-    std::tuple<decltype(TStringGrid::OnDrawCell), decltype(TStringGrid::OnSetEditText),
-               decltype(TStringGrid::OnGetEditText), decltype(TStringGrid::OnDrawCell),
-               decltype(TStringGrid::OnSetEditText), decltype(TStringGrid::OnGetEditText)>
-        m_notifyGrid;
+    std::unique_ptr<kv10::TNotifyPage> m_notify;
     void BuildMonitoringTabs();
     void BindTelimPage();
     std::unique_ptr<TFieldBindings> m_telimPage;
-    int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
+    int m_weHintCol = -1, m_weHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
 
     // ---- report registration (kv10/Dane10Reports.cpp) ----
 public:
@@ -298,6 +293,7 @@ private:
     void CodeGridMouseMove(TStringGrid *g, int x, int y);
     bool TestPeriodAddrs(int &d, int &h, int &m) const;
     bool m_codesRefreshing = false;
+    kv10::TCodeGrids m_codeGrids;
     const TStringGrid *m_codeHintGrid = nullptr;
     int m_codeHintCol = -1, m_codeHintRow = -1;
     // ---- end of event-code sub-tabs ----

@@ -26,17 +26,8 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     PC1->setObjectName(QStringLiteral("PC1"));
     PC1->setToolTipDuration(-1);
     lay->addWidget(PC1, 1);
-    TabSheetInfo = new TTabSheet(PC1);
-    TabSheetOpc = new TTabSheet(PC1);
-    TabSheetLCD = new TTabSheet(PC1);
-    TabSheetWe = new TTabSheet(PC1);
-    TabSheetStr = new TTabSheet(PC1);
-    TabSheetWy = new TTabSheet(PC1);
-    TabSheetMon = new TTabSheet(PC1);
-    TabSheetTel = new TTabSheet(PC1);
-    const char *names[] = {"TabSheetInfo", "TabSheetOpc", "TabSheetLCD", "TabSheetWe",
-                           "TabSheetStr",  "TabSheetWy",  "TabSheetMon", "TabSheetTel"};
-    for (int i = 0; i < PC1->PageCount(); ++i) PC1->Pages(i)->setObjectName(QString::fromLatin1(names[i]));
+    kv10::BuildEditorTabs(PC1, {TabSheetInfo, TabSheetOpc, TabSheetLCD, TabSheetWe, TabSheetStr, TabSheetWy, TabSheetMon,
+                                TabSheetTel});
     auto *ml = new QVBoxLayout(TabSheetMon);
     PageControl2 = new TPageControl(TabSheetMon);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
@@ -231,8 +222,11 @@ void TFormKV6::Fill(TPageFields &page)
 std::vector<TFieldBindings *> TFormKV6::Bindings() const
 {
     std::vector<TFieldBindings *> all;
-    for (const TPageFields *p : {&m_options, &m_inputs, &m_zones, &m_names, &m_stations, &m_system, &m_codes})
+    for (const TPageFields *p : {&m_options, &m_inputs, &m_zones, &m_names, &m_stations, &m_system})
         if (p->Fields) all.push_back(p->Fields.get());
+    if (m_codeGrids.Fields()) all.push_back(m_codeGrids.Fields());
+    if (m_notify && m_notify->Fields()) all.push_back(m_notify->Fields());
+    if (m_outputs) all.push_back(m_outputs->Fields());
     return all;
 }
 

@@ -71,6 +71,7 @@ public:
     QString TimerCellText(int col, int row) const;
     static QString TimerFunctionText(int row, int code);
     // The telephone number codec of the KV-6 image (8 bytes): a number over 16 digits stores nothing.
+    static bool NewerPhone();
     static TReadText PhoneReader();
     static TWriteText PhoneWriter();
     // After a store: a refused number gives way to the stored one, with the message.
@@ -236,17 +237,16 @@ private:
     void BindNames();
     void BindStations();
     void BindSystem();
-    void BindCodes();
-    TPageFields m_options, m_inputs, m_zones, m_names, m_stations, m_system, m_codes;
+    TPageFields m_options, m_inputs, m_zones, m_names, m_stations, m_system;
+    kv10::TCodeGrids m_codeGrids;
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};
     bool m_refreshing = false;
     std::unique_ptr<kv10::TOutputsPage> m_outputs;
-    bool m_telRefreshing = false;
-    int m_weHintCol = -1, m_weHintRow = -1, m_wyHintCol = -1, m_wyHintRow = -1, m_wzwHintCol = -1, m_wzwHintRow = -1;
+    std::unique_ptr<kv10::TNotifyPage> m_notify;
+    int m_weHintCol = -1, m_weHintRow = -1;
 };
 
 extern TFormKV6 *FormKV6;
 // The byte of opcje_mon; 0 when the panel lacks it.
-int OptionsMon();

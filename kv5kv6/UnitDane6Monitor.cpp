@@ -29,7 +29,7 @@ Dl_Dt &IdentVar(int st) { return st == 1 ? pv::id_s1 : pv::id_s2; }
 QString TFormKV6::ReadPhoneAt(const TPanelImage &img, int addr)
 {
     const TBytesIn b(img.data(), img.size());
-    return DeviceType > 101 ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
+    return NewerPhone() ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
 }
 
 int TFormKV6::FormatCount() { return DeviceType >= 100 ? 16 : 13; }
@@ -90,12 +90,8 @@ void TFormKV6::BuildStationsTab()
     ol->addWidget(cb30);
     g->addWidget(opt, 2, 0);
 
-    BitBtn7 = new TButton(p, Tekst(txt::dnImportMon));
-    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    BitBtn7 = kv10::BuildImportButton(p, g, 2);
     BitBtn7->OnClick = [this](TObject *s) { BitBtn7Click(s); };
-    g->addWidget(BitBtn7, 2, 1, Qt::AlignLeft | Qt::AlignTop);
-    g->setRowStretch(3, 1);
-    g->setColumnStretch(2, 1);
 }
 
 void TFormKV6::PageControl2Change(TObject *)
@@ -133,14 +129,7 @@ void TFormKV6::BindStations()
     for (int st = 1; st <= 2; ++st)
         page->BindCell(SG_ID, st, 1, {FieldAddress(kv10::Addr(IdentVar(st), 0, 2)), 2, 0})
             .Text([](const TFieldBytes &b) { return CodeByteText(b.at(0), false) + CodeByteText(b.at(1), false); },
-                  [](const QString &text, TFieldBytes &b) {
-                      QString t = text.trimmed();
-                      t.remove(QLatin1Char('_'));
-                      if (t.size() <= 2) return;
-                      if (t.size() == 3) t.prepend(QLatin1Char('0'));
-                      b.at(0) = std::uint8_t(HexToInt(QString(t[1]) + t[0]));
-                      b.at(1) = std::uint8_t(HexToInt(QString(t[3]) + t[2]));
-                  })
+                  kv10::IdentWriter())
             // A stored identifier is shown as stored.
             .After([this, st](TObject *) {
                 QString t = SG_ID->Cells(st, 1).trimmed();
@@ -218,13 +207,7 @@ QString TestPeriodMask()
 }
 }
 
-int OptionsMon()
-{
-    const int om = kv10::Addr(pv::opcje_mon);
-    return om >= 0 ? PanelImage[om] : 0;
-}
-
-int TFormKV6::StationMode() const { return OptionsMon() & 3; }
+int TFormKV6::StationMode() const { return kv10::OptionsMon() & 3; }
 
 kv10::TCodeCell TFormKV6::CodeCell(const TStringGrid *g, int col, int row) const
 {
@@ -260,18 +243,18 @@ kv10::TCodeCell TFormKV6::CodeCell(const TStringGrid *g, int col, int row) const
 
 QString TFormKV6::InputCodeShown(int col, int row) const
 {
-    return WithPlus(SG_KodyWE->Cells(col, row), (OptionsMon() >> OptInputPlus) & 1);
+    return WithPlus(SG_KodyWE->Cells(col, row), (kv10::OptionsMon() >> OptInputPlus) & 1);
 }
 
 QString TFormKV6::ZoneCodeShown(int col, int row) const
 {
-    return WithPlus(SG_KodySTR->Cells(col, row), row <= 6 && ((OptionsMon() >> OptZonePlus) & 1));
+    return WithPlus(SG_KodySTR->Cells(col, row), row <= 6 && ((kv10::OptionsMon() >> OptZonePlus) & 1));
 }
 
 QString TFormKV6::SysCodeShown(const TStringGrid *g, int col, int row) const
 {
     if (g == SG_Sys1) return g->Cells(col, row);
-    return WithPlus(g->Cells(col, row), row == 9 && ((OptionsMon() >> OptZonePlus) & 1));
+    return WithPlus(g->Cells(col, row), row == 9 && ((kv10::OptionsMon() >> OptZonePlus) & 1));
 }
 
 kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)
@@ -281,10 +264,6 @@ kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)
     r.StationMode = [this] { return StationMode(); };
     r.Mask = [] { return QStringLiteral("CC;0; "); };
     r.EditFromDigits = [] { return true; };
-    // A flag toggled goes into its bit through the cell's binding.
-    r.Toggled = [this, g](int c, int row, bool) {
-        if (TFieldBinding *b = BoundCell(g, c, row); b && !b->Absent()) b->Store();
-    };
     if (g == SG_KodyWE) {
         r.Shown = [this](int c, int row) { return InputCodeShown(c, row); };
         r.KeyDown = [g](int &k) {
@@ -327,7 +306,7 @@ void TFormKV6::BuildCodeTabs()
         SG_KodyWE->SetCells(9, 0, QStringLiteral("S1"));
         SG_KodyWE->SetCells(10, 0, QStringLiteral("S2"));
         for (int r = 1; r <= WeRows; ++r) SG_KodyWE->SetCells(0, r, TekstLine(txt::k6CodesInRows, r - 1));
-        kv10::WireCodeGrid(this, SG_KodyWE, CodeRoles(SG_KodyWE));
+        m_codeGrids.Wire(this, SG_KodyWE, CodeRoles(SG_KodyWE));
         kv10::FitGrid(SG_KodyWE);
         const int gl = SG_KodyWE->GridLineWidth();
         auto *caps = new QHBoxLayout;
@@ -347,37 +326,8 @@ void TFormKV6::BuildCodeTabs()
         l->addWidget(SG_KodyWE);
         l->addSpacing(16);
 
-        SG_KodyStrX = new TStringGrid(TabSheet14, 2, 1);
-        SG_KodyStrX->setObjectName(QStringLiteral("SG_KodyStrX"));
-        SG_KodyStrX->SetFixedCols(0);
-        SG_KodyStrX->SetFixedRows(0);
-        SG_KodyStrX->SetDefaultRowHeight(17);
-        for (int p = 0; p < 2; ++p) {
-            SG_KodyStrX->SetColWidths(p, 3 * (34 + gl) - gl);
-            SG_KodyStrX->SetCells(p, 0, Tekst(txt::dnCodesZone) + QStringLiteral(" ") + QChar(u'A' + p));
-        }
-        SG_KodyStrX->SetEnabled(false);
-        SG_KodyStrX->SetColor(clBtnFace);
-        kv10::FitGrid(SG_KodyStrX);
-        SG_KodySTR = codeGrid(TabSheet14, "SG_KodySTR", 7, ZoneRows + 1, 170);
-        SG_KodySTR->SetDefaultColWidth(34);
-        SG_KodySTR->SetColWidths(0, 170);
-        for (int p = 0; p < 2; ++p) {
-            SG_KodySTR->SetCells(3 * p + 1, 0, Tekst(txt::dnCodesKod));
-            SG_KodySTR->SetCells(3 * p + 2, 0, QStringLiteral("S1"));
-            SG_KodySTR->SetCells(3 * p + 3, 0, QStringLiteral("S2"));
-        }
-        for (int r = 1; r <= ZoneRows; ++r) SG_KodySTR->SetCells(0, r, TekstLine(txt::k6CodesZoneRows, r - 1));
-        kv10::WireCodeGrid(this, SG_KodySTR, CodeRoles(SG_KodySTR));
-        kv10::FitGrid(SG_KodySTR);
-        auto *head = new QHBoxLayout;
-        head->setContentsMargins(0, 0, 0, 0);
-        head->addSpacing(SG_KodySTR->ColWidths(0) + gl);
-        head->addWidget(SG_KodyStrX);
-        head->addStretch();
-        l->addLayout(head);
-        l->addWidget(SG_KodySTR);
-        l->addStretch();
+        kv10::BuildZoneCodeGrids(TabSheet14, l, 2, ZoneRows, 170, txt::k6CodesZoneRows, SG_KodyStrX, SG_KodySTR,
+                                 [this](TStringGrid *g) { m_codeGrids.Wire(this, g, CodeRoles(g)); });
     }
     {
         auto *g = new QGridLayout(TabSheet16);
@@ -394,7 +344,7 @@ void TFormKV6::BuildCodeTabs()
         SG_Sys1->SetColWidths(4, 0);  // the address column of the layout, kept empty
         SG_sys2->SetColWidths(2, 0);
         for (TStringGrid *s : {SG_Sys1, SG_sys2}) {
-            kv10::WireCodeGrid(this, s, CodeRoles(s));
+            m_codeGrids.Wire(this, s, CodeRoles(s));
             kv10::FitGrid(s);
         }
         g->addWidget(SG_Sys1, 0, 0, 3, 1, Qt::AlignTop);
@@ -424,64 +374,13 @@ void TFormKV6::BuildCodeTabs()
         tl->addWidget(cb34, 3, 0, 1, 2);
         g->addWidget(GroupBox4, 1, 1, Qt::AlignTop);
 
-        auto *ac = new TGroupBox(p, QString());
-        auto *al = new QHBoxLayout(ac);
-        SE_ACdel = new TSpinEdit(ac);
-        SE_ACdel->setObjectName(QStringLiteral("SE_ACdel"));
-        SE_ACdel->SetMinValue(1);
-        SE_ACdel->SetMaxValue(99);
-        SE_ACdel->SetMaxLength(2);
-        al->addWidget(new TLabel(ac, TekstLine(txt::k5MonTexts, 8)));
-        al->addWidget(SE_ACdel);
-        al->addWidget(new TLabel(ac, Tekst(txt::dnMin)));
-        al->addStretch();
-        g->addWidget(ac, 2, 1, Qt::AlignTop);
-        g->setRowStretch(3, 1);
-        g->setColumnStretch(2, 1);
+        SE_ACdel = kv10::BuildAcDelayBox(p, g, TekstLine(txt::k5MonTexts, 8), 1);
     }
 }
 
-// Codes: one byte each; flags: one bit each, highlighted only in station mode 3, where they show.
-void TFormKV6::BindCodes()
-{
-    if (TFieldBindings *page = Rebind(m_codes, {}))
-        for (TStringGrid *g : {SG_KodyWE, SG_KodySTR, SG_Sys1, SG_sys2})
-            for (int r = 1; r < g->RowCount(); ++r)
-                for (int c = 1; c < g->ColCount(); ++c) {
-                    const kv10::TCodeCell cell = CodeCell(g, c, r);
-                    if (cell.Kind == kv10::TCodeCell::Code) {
-                        page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, 0})
-                            .Text([](const TFieldBytes &b) { return CodeByteText(b.at(0), false); },
-                                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(CodeTextToWord(t) & 0xFF); })
-                            .PaintedByGrid();
-                    } else if (cell.Kind == kv10::TCodeCell::Flag) {
-                        const std::uint8_t bit = std::uint8_t(1u << cell.Bit);
-                        page->BindCell(g, c, r, {FieldAddress(cell.Addr), 1, bit})
-                            .Text([bit](const TFieldBytes &b) { return b.at(0) & bit ? QStringLiteral(" X") : QString(); },
-                                  [bit](const QString &t, TFieldBytes &b) {
-                                      b.at(0) = t == QStringLiteral(" X") ? std::uint8_t(b.at(0) | bit) : std::uint8_t(b.at(0) & ~bit);
-                                  })
-                            .PaintedByGrid();
-                    }
-                }
-    const bool flags = StationMode() == 3;
-    for (TFieldBinding *b : m_codes.Fields->All())
-        if (b->Field().Mask) b->NoHighlight(!flags);
-}
+void TFormKV6::ShowInputCodes() { m_codeGrids.Refresh(); }
 
-void TFormKV6::ShowInputCodes()
-{
-    BindCodes();
-    Fill(m_codes);
-    SG_KodyWE->Invalidate();
-}
-
-void TFormKV6::ShowZoneCodes()
-{
-    BindCodes();
-    Fill(m_codes);
-    SG_KodySTR->Invalidate();
-}
+void TFormKV6::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 void TFormKV6::ShowSystemCodes()
 {
@@ -491,9 +390,7 @@ void TFormKV6::ShowSystemCodes()
             g->SetCells(0, r, code.Addr >= 0 ? SystemEventName(code.Addr) : QString());
         }
     }
-    BindCodes();
-    Fill(m_codes);
-    for (TStringGrid *g : {SG_Sys1, SG_sys2}) g->Invalidate();
+    m_codeGrids.Refresh();
     BindSystem();
     Fill(m_system);
     if (const TFieldBinding *b = Bound(SE_ACdel); b && b->Absent()) {

@@ -3,7 +3,6 @@
 // the KV-10 editor's (kv10/Dane10Notify.cpp) over the KV-6 shape.
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
 #include "core/PagerKeys.h"
@@ -23,7 +22,8 @@ kv10::TNotifyShape TFormKV6::NotifyShape()
     s.Numbers = Numbers;
     s.Zones = Zones;
     s.Messages = Messages;
-    s.ReadPhone = &TFormKV6::ReadPhoneAt;
+    s.NewerPhone = &TFormKV6::NewerPhone;
+    s.PhoneTooLong = &TFormDn::PhoneTooLong;
     // Upper case first: a is dropped, b to f are the digits B to F.
     s.PhoneKey = [](TKeyChar &k) {
         k = k.toUpper();
@@ -50,7 +50,6 @@ void TFormKV6::BuildNotificationPage()
     lay->addWidget(StringGrid1);
 
     SG_tel = kv10::BuildTelGrid(TabSheetTel, NotifyShape());
-    kv10::WireTelGrid(this, SG_tel, NotifyShape());
     lay->addWidget(SG_tel);
 
     auto *mid = new QHBoxLayout;
@@ -73,38 +72,24 @@ void TFormKV6::BuildNotificationPage()
     low->addStretch();
     lay->addLayout(low);
     lay->addStretch();
-    kv10::WirePagerGrid(this, SG_KomPg, CB_txt, Messages);
 
     SE_kol->OnChange = [this](TObject *s) { SE_kolChange(s); };
     SE_powt->OnChange = [this](TObject *s) { SE_powtChange(s); };
     BitBtn6->OnClick = [this](TObject *s) { BitBtn6Click(s); };
     CB_txt->OnClick = [this](TObject *) { SG_KomPgExit(); };
+    m_notify = std::make_unique<kv10::TNotifyPage>(NotifyShape(), kv10::TNotifyWidgets{SG_tel, SG_KomPg, CB_txt, SE_kol, SE_powt});
+    m_notify->Wire(this);
 }
 
 // Shows what is stored, storing nothing: ee_kol keeps its bit 3 and a repetition
 // count above 9 until the user changes a spin edit.
-void TFormKV6::ShowNotification()
-{
-    const QScopedValueRollback<bool> showing(m_telRefreshing, true);
-    const int a = kv10::Addr(pv::ee_kol);
-    SE_kol->SetEnabled(a >= 0);
-    SE_powt->SetEnabled(a >= 0);
-    SE_kol->SetValue(a >= 0 ? PanelImage[a] & 7 : 0);
-    SE_powt->SetValue(a >= 0 ? PanelImage[a] >> 4 : 0);
-    const kv10::TNotifyShape s = NotifyShape();
-    for (int n = 1; n <= Numbers; ++n)
-        for (int c = 0; c <= Zones + 1; ++c) SG_tel->SetCells(c, n, kv10::TelCellText(s, c, n));
-    SG_KomPgExit();
-    SE_kolChange();
-    SE_powtChange();
-    SG_tel->Invalidate();
-}
+void TFormKV6::ShowNotification() { m_notify->Show(); }
 
-void TFormKV6::SE_kolChange(TObject *) { kv10::SE_kolChange(SE_kol, m_telRefreshing); }
+void TFormKV6::SE_kolChange(TObject *) { m_notify->StoreBound(SE_kol); }
 
-void TFormKV6::SE_powtChange(TObject *) { kv10::SE_powtChange(SE_powt, m_telRefreshing); }
+void TFormKV6::SE_powtChange(TObject *) { m_notify->StoreBound(SE_powt); }
 
-void TFormKV6::SG_KomPgExit(TObject *) { kv10::ShowPagerMessages(SG_KomPg, Messages, CB_txt->Checked()); }
+void TFormKV6::SG_KomPgExit(TObject *) { m_notify->ShowMessages(); }
 
 void TFormKV6::BitBtn6Click(TObject *)
 {

@@ -128,16 +128,8 @@ void TFormKV6::BuildOptionsPage()
         k = k.toUpper();
         if (Printable(k) && (!PhoneDigits.contains(QChar(k)) || Full(TelDwnlPC))) k = 0;
     };
-    Edit2 = new TEdit(box);
-    Edit3 = new TEdit(box);
-    Edit4 = new TEdit(box);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    for (TEdit *e : {Edit2, Edit3, Edit4}) {
-        e->SetMaxLength(6);
-        e->SetPasswordChar(QLatin1Char('*'));
-    }
+    kv10::BuildPasswordEdits(box, Edit2, Edit3, Edit4);
+    for (TEdit *e : {Edit2, Edit3, Edit4}) e->SetPasswordChar(QLatin1Char('*'));
     auto passKey = [](TObject *, TKeyChar &k) { kv10::HexKeyFilter(k); };
     Edit2->OnKeyPress = passKey;
     Edit3->OnKeyPress = passKey;
@@ -238,22 +230,11 @@ void TFormKV6::BuildOptionsPage()
 }
 
 // ---- bindings --------------------------------------------------------------------------------------
-namespace {
-// The number of tel_dwnl (8 bytes): the newer form for device types above 101.
-QString PhoneText(const TFieldBytes &b)
-{
-    const TBytesIn in(b.data(), b.size());
-    return DeviceType > 101 ? ReadPhoneNumber(in, 0) : ReadPhoneNumberPlain(in, 0);
-}
-// A number over the field's 16 digits is refused, never cut: its bytes stay.
-void WritePhone(const QString &t, TFieldBytes &b)
-{
-    if (PhoneNumberDigits(t) <= 16) WritePhoneNumber(t, TBytesOut(b.data(), b.size()), 0);
-}
-}
-
-TReadText TFormKV6::PhoneReader() { return PhoneText; }
-TWriteText TFormKV6::PhoneWriter() { return WritePhone; }
+// The numbers' rule: the newer form for device types above 101; a number over the field's 16
+// digits is refused, never cut: its bytes stay.
+bool TFormKV6::NewerPhone() { return DeviceType > 101; }
+TReadText TFormKV6::PhoneReader() { return kv10::PhoneReader(&TFormKV6::NewerPhone); }
+TWriteText TFormKV6::PhoneWriter() { return kv10::PhoneWriter(); }
 
 // The refused number gives way to the one stored.
 void TFormKV6::RefuseLongPhone(TEdit *e)
@@ -293,59 +274,17 @@ void TFormKV6::BindOptions()
         .Value([](const TFieldBytes &b) { return ReadClockCorrection(b.at(0)); },
                [](int v, TFieldBytes &b) { b.at(0) = ClockCorrectionByte(std::clamp(v, -19, 19)); })
         .After([this](TObject *) { ShowClockByte(); });
-    for (int r = 0; r < 4; ++r)
-        page->BindCell(SG_T, 1, r, {FieldAddress(kv10::GlobalTimeAddr(r)), 1, 0})
-            .Text([r](const TFieldBytes &b) { return IntToHexEven(b.at(0)) + QLatin1Char(' ') + Tekst(r == 3 ? txt::dnMin : txt::dnSec); },
-                  [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(t.left(2)) & 0xFF); })
-            .PaintedByGrid();
-    for (int c = 1; c <= 3; ++c)
-        for (int r = 1; r <= 2; ++r)
-            page->BindCell(SG_L, c, r, {FieldAddress(kv10::CounterAddr(c, r)), 1, 0})
-                .Text([](const TFieldBytes &b) { return QString::number(b.at(0)); },
-                      [r](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(std::min(StrToIntDef0(t), r == 1 ? 7 : 255)); })
-                .PaintedByGrid();
-    for (int r = 1; r <= 4; ++r) {
-        for (int c = 1; c <= 2; ++c)
-            page->BindCell(SG_TMR, c, r, {FieldAddress(kv10::TimerTimeAddr(c, r)), 2, 0})
-                .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
-                      [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
-                .PaintedByGrid();
-        // The function digit in a nibble; an empty cell stores nothing, above 11 stores 0.
-        const std::uint8_t nib = r % 2 ? 0xF0 : 0x0F;
-        const int shift = r % 2 ? 4 : 0;
-        page->BindCell(SG_TMR, 3, r, {FieldAddress(kv10::TimerFunctionAddr(r)), 1, nib})
-            .Text([r, nib, shift](const TFieldBytes &b) { return TimerFunctionText(r, (b.at(0) & nib) >> shift); },
-                  [nib, shift](const QString &t, TFieldBytes &b) {
-                      if (t.trimmed().isEmpty()) return;
-                      int v = int(HexToInt(t.left(1)));
-                      if (v > 11) v = 0;
-                      b.at(0) = std::uint8_t((b.at(0) & ~nib) | (v << shift));
-                  })
-            .PaintedByGrid();
-    }
+    kv10::BindGlobalTimes(*page, SG_T, true);
+    kv10::BindCounters(*page, SG_L, true);
+    // The function digit in a nibble; an empty cell stores nothing.
+    kv10::BindTimers(*page, SG_TMR, &TFormKV6::TimerFunctionText, true);
     page->Bind(TelDwnlPC, {FieldAddress(kv10::Addr(pv::tel_dwnl, 0, 8)), 8, 0})
         .Text(PhoneReader(), PhoneWriter())
         .HighlightByText()
         .After([this](TObject *) { RefuseLongPhone(TelDwnlPC); });
-    // Secrets: never highlighted; only six characters and the user with the right store.
-    for (auto [e, v] : {std::pair{Edit2, &pv::has_cent}, std::pair{Edit3, &pv::has_komp}})
-        page->Bind(e, {FieldAddress(kv10::Addr(*v, 0, 3)), 3, 0})
-            .Text([](const TFieldBytes &b) { return ReadPairSwappedCode(TBytesIn(b.data(), b.size()), 0); },
-                  [](const QString &t, TFieldBytes &b) {
-                      if (t.size() == 6 && CurrentUserHas(urCommPasswords))
-                          WritePairSwappedCode(TBytesOut(b.data(), b.size()), 0, t);
-                  })
-            .NoHighlight();
-    // The service password padded with A; the same right guards it.
-    page->Bind(Edit4, {FieldAddress(kv10::Addr(pv::haslo_serw, 0, 6)), 6, 0})
-        .Text([](const TFieldBytes &b) { return ReadServiceCode(TBytesIn(b.data(), b.size()), 0, true); },
-              [](const QString &text, TFieldBytes &b) {
-                  if (!CurrentUserHas(urCommPasswords)) return;
-                  QString t = text.left(6);
-                  while (t.size() < 6) t += QLatin1Char('A');
-                  WriteServiceCode(TBytesOut(b.data(), b.size()), 0, true, t);
-              })
-        .NoHighlight();
+    // Secrets: never highlighted; only six characters and the user with the right store; the
+    // service password in six bytes, padded with A.
+    kv10::BindPasswords(*page, Edit2, Edit3, Edit4, true);
 }
 
 // ---- refresh ---------------------------------------------------------------------------------------

@@ -14,7 +14,6 @@ int OutAddr(kv10::TOutField f, int n)
     return kv10::Addr(*v[f], n - 1);
 }
 const kv10::TOutputShape Shape{5, 1, 2, OutAddr, LcdOutputNamesAddr, LcdPartitionNamesAddr, LcdInputNamesAddr};
-bool OptionCol(int col) { return col >= 3 && col <= 6; }
 }
 
 int TFormKV6::OutputTypeMask(int type) { return TFormDn::OutputTypeMask(type); }
@@ -33,43 +32,13 @@ void TFormKV6::BuildOutputsPage()
     RadioButton1->OnClick = [this](TObject *s) { RadioButton1Click(s); };
     RadioButton2->OnClick = [this](TObject *s) { RadioButton2Click(s); };
     RadioButton3->OnClick = [this](TObject *s) { RadioButton3Click(s); };
-
-    SG_wy->OnSelectCell = [this](TObject *, int col, int row, bool &can) {
-        if (col == 7) {
-            can = false;
-            return;
-        }
-        m_outputs->SelectRow(row);
-        kv10::SetEditing(SG_wy, col == 1 || col == 2);
-    };
-    SG_wy->OnGetEditMask = [](TObject *, int, int, QString &m) { m = QStringLiteral("90"); };
+    m_outputs->Wire(this, [this] { return SG_wy->Tag; });
+    // The cell editor starts from the type's number and the time's digits.
     SG_wy->OnGetEditText = [](TObject *, int col, int, QString &v) {
         if (col == 1) v = QString::number(StrToIntDef0(v));
         if (col == 2) v = v.left(2);
     };
-    SG_wy->OnSetEditText = [this](TObject *, int col, int row, const QString &v) { StoreOutputCell(col, row, v); };
-    SG_wy->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        m_outputs->DrawCell(col, row, r);
-    };
-    SG_wy->OnKeyPress = [this](TObject *, TKeyChar &k) { m_outputs->OptionKey(k); };
-    kv10::WireGrid(this, SG_wy, [](int col) { return col == 1; }, OptionCol);
     HookPickList(SG_wy, ListBox2);
-    kv10::WireCellHints(SG_wy, m_wyHintCol, m_wyHintRow,
-                        [this](int c, int) { return OptionCol(c) ? SG_wy->Cells(c, 0) : QString(); });
-
-    SG_wzw->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
-        m_outputs->DrawTriggerCell(col, row, r);
-    };
-    SG_wzw->OnSelectCell = [this](TObject *, int col, int row, bool &can) {
-        if (!m_outputs->TriggerCellSelectable(col, row)) can = false;
-    };
-    SG_wzw->OnKeyPress = [this](TObject *, TKeyChar &k) {
-        if (k != TKeyChar(' ')) return;
-        k = 0;
-        ToggleTriggerCell(SG_wzw->Col(), SG_wzw->Row());
-    };
-    kv10::WireCellHints(SG_wzw, m_wzwHintCol, m_wzwHintRow, [this](int c, int r) { return m_outputs->TriggerHint(c, r); });
-    kv10::WireGrid(this, SG_wzw, nullptr, [](int) { return true; });
 }
 
 QString TFormKV6::OutputCellText(int col, int n) const { return m_outputs->CellText(col, n); }

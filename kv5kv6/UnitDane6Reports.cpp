@@ -185,7 +185,7 @@ void TFormKV6::PrintMonitoring()
     CheckLine(g, 2, 7, CheckBox(30));
 
     // Codes with their "+" marks; the flag columns print in every station mode.
-    const bool inputPlus = (OptionsMon() >> 5) & 1, zonePlus = (OptionsMon() >> 4) & 1;
+    const bool inputPlus = (kv10::OptionsMon() >> 5) & 1, zonePlus = (kv10::OptionsMon() >> 4) & 1;
     TStringGrid *a = f->SGA;
     a->setVisible(true);
     f->CopyGrid(SG_KodyWE, a);

@@ -77,7 +77,7 @@ struct CmxSession : ::testing::Test {
     }
     // New CMX module: the editor opens the port and the session starts.
     void Start() { Form1->ModuCMX41Click(nullptr); }
-    bool ReadDone(int ms = 8000)
+    bool ReadDone(int ms = StateWaitMs)
     {
         return WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
                                     TFormCMX4::DataVersion == QString::fromLatin1(module.Version) && Count(0x03) >= Blocks() &&

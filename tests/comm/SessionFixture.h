@@ -74,8 +74,8 @@ protected:
         ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
         CommState = start_rs_kv6_;
         line.Write(p.Hello());
-        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; })) << LogLines().join('\n').toStdString();
-        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, StateWaitMs)) << LogLines().join('\n').toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, StateWaitMs));
         shown.clear();
     }
     // After late session replies in on-line mode: still on line in the standing

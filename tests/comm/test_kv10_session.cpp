@@ -88,7 +88,7 @@ protected:
         const QByteArray ver = QByteArray("VER.0") + char('0' + t);
         for (int i = 0; i < 6; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(ver[i]);
     }
-    bool WaitShown(int n = 1, int ms = 8000)
+    bool WaitShown(int n = 1, int ms = StateWaitMs)
     {
         return WaitFor([&] { return shown.size() >= n; }, ms);
     }

@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(MemoHas("Jest połączenie.")) << Memo().toStdString() << LogLines().join("\n").toStdString() << modem.Commands.join(",").toStdString() << pty.Received().toHex().toStdString();
         ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }));
     }
-    bool WaitShown(int n = 1, int ms = 4000) { return WaitFor([&] { return shown.size() >= n; }, ms); }
+    bool WaitShown(int n = 1, int ms = StateWaitMs) { return WaitFor([&] { return shown.size() >= n; }, ms); }
     // The modem initialised and the call made, until a message shows.
     void CallSaysSomething()
     {

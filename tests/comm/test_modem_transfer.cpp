@@ -166,7 +166,7 @@ protected:
         Form1->Modem1Click(Form1->Modem1);
         ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }, 20000));
         FormModProc->BitBtnCallClick();
-        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 5000)) << LogLines().join('\n').toStdString();
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, StateWaitMs)) << LogLines().join('\n').toStdString();
         panel.Reset();
         panel.Runs.clear();
     }

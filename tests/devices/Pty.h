@@ -60,6 +60,9 @@ private:
     QByteArray m_stolen;
 };
 
+// The limit of a wait for a state that must come: room for a loaded machine; a wait that
+// holds ends when its state does.
+constexpr int StateWaitMs = 20000;
 // Runs the event loop until cond holds or timeoutMs pass; true when it holds.
 bool WaitFor(const std::function<bool()> &cond, int timeoutMs = 3000);
 // As WaitFor, but the event loop waits blocked for its next event, as a program's own loop

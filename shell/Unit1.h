@@ -203,6 +203,8 @@ public:
     static constexpr int StatusShowMs = 30;
     QTimer *m_statusTimer = nullptr;
     TLinkStatus m_status;          // the state to show next
+    TLinkStatus m_statusView;      // the gauges' state on show
+    bool m_statusViewValid = false;
     int TmrRsToutTag = 0;         // the response timer's retry count
     bool m_answerAwaited = false;  // the timer ran once more for an answer arriving
     std::uint64_t m_answerMark = 0;  // bytes received when the interval started

@@ -557,12 +557,23 @@ void TForm1::ApplyLinkStatus(const TLinkStatus &st)
         m_statusTimer->setInterval(StatusShowMs);
         connect(m_statusTimer, &QTimer::timeout, this, [this] { ShowLinkStatus(); });
     }
-    if (!m_statusTimer->isActive()) m_statusTimer->start();
+    // The idle handler refreshes after every emptied queue: a state already on show starts nothing.
+    const TLinkStatus &v = m_statusView;
+    const bool news = !m_statusViewValid || m_status.G1.Max != v.G1.Max || m_status.G1.Position != v.G1.Position ||
+                      m_status.G1.ShowText != v.G1.ShowText || m_status.G1.Caption != v.G1.Caption ||
+                      m_status.G2Max != v.G2Max || m_status.G2Position != v.G2Position ||
+                      m_status.G3Max != v.G3Max || m_status.G3Position != v.G3Position ||
+                      (m_status.PortPanelChanged && m_status.PortPanel != StatusText(0)) ||
+                      ((m_status.G2Color || m_status.G2FontColor) &&
+                       (m_status.G2Color != G2->BackColor() || m_status.G2FontColor != G2->ForeColor()));
+    if (news && !m_statusTimer->isActive()) m_statusTimer->start();
 }
 
 void TForm1::ShowLinkStatus()
 {
     const TLinkStatus st = m_status;
+    m_statusView = st;
+    m_statusViewValid = true;
     m_status.PortPanelChanged = false;
     m_status.G2Color = m_status.G2FontColor = 0;
     ShowBarQueued(G1, st.G1.Max, st.G1.Position, st.G1.ShowText, st.G1.Caption + QStringLiteral("%p%"));

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QKeySequence>
 #include <QString>
+#include "comm/LinkHost.h"
 #include "comm/UnitKonf.h"
 #include "platform/T10Dlg.h"
 
@@ -195,7 +196,15 @@ public:
     void Line4800Even();
     void ShStanMouseDown();
     void ShStanMouseUp();
-    void ApplyLinkStatus(const struct TLinkStatus &st);
+    // The link's status is kept and shown on the widgets once the interval
+    // ends (the latest state wins), so that the receive path paints nothing.
+    void ApplyLinkStatus(const TLinkStatus &st);
+    void ShowLinkStatus();
+    static constexpr int StatusShowMs = 30;
+    QTimer *m_statusTimer = nullptr;
+    TLinkStatus m_status;          // the state to show next
+    TLinkStatus m_statusView;      // the gauges' state on show
+    bool m_statusViewValid = false;
     int TmrRsToutTag = 0;         // the response timer's retry count
     bool m_answerAwaited = false;  // the timer ran once more for an answer arriving
     std::uint64_t m_answerMark = 0;  // bytes received when the interval started

@@ -519,16 +519,67 @@ void TForm1::UpdateStatus()
     if (SerialPort) SerialPort->UpdateStatus();
 }
 
+namespace {
+// QProgressBar paints at once on a new value or text visibility; with its
+// updates held the paint is queued instead.
+void ShowBarQueued(QProgressBar *bar, int max, int value, bool textVisible, const QString &format)
+{
+    max = std::max(1, max);
+    value = std::clamp(value, 0, max);
+    if (bar->maximum() == max && bar->value() == value && bar->isTextVisible() == textVisible && bar->format() == format)
+        return;
+    const bool held = bar->updatesEnabled();
+    if (held) bar->setUpdatesEnabled(false);
+    if (bar->maximum() != max) bar->setMaximum(max);
+    bar->setValue(value);
+    bar->setTextVisible(textVisible);
+    bar->setFormat(format);
+    if (held) bar->setUpdatesEnabled(true);  // queues the update
+}
+}  // namespace
+
 void TForm1::ApplyLinkStatus(const TLinkStatus &st)
 {
-    if (G1->maximum() != std::max(1, st.G1.Max)) G1->setMaximum(std::max(1, st.G1.Max));
-    G1->setValue(std::clamp(st.G1.Position, 0, G1->maximum()));
-    G1->setTextVisible(st.G1.ShowText);
-    G1->setFormat(st.G1.Caption + QStringLiteral("%p%"));
+    // A refresh that leaves the port text or the lamp alone keeps the last one pending.
+    const bool panel = st.PortPanelChanged || m_status.PortPanelChanged;
+    const QString panelText = st.PortPanelChanged ? st.PortPanel : m_status.PortPanel;
+    const bool lamp = st.G2Color || st.G2FontColor;
+    const std::uint32_t back = lamp ? st.G2Color : m_status.G2Color;
+    const std::uint32_t fore = lamp ? st.G2FontColor : m_status.G2FontColor;
+    m_status = st;
+    m_status.PortPanelChanged = panel;
+    m_status.PortPanel = panelText;
+    m_status.G2Color = back;
+    m_status.G2FontColor = fore;
+    if (!m_statusTimer) {
+        m_statusTimer = new QTimer(this);
+        m_statusTimer->setSingleShot(true);
+        m_statusTimer->setInterval(StatusShowMs);
+        connect(m_statusTimer, &QTimer::timeout, this, [this] { ShowLinkStatus(); });
+    }
+    // The idle handler refreshes after every emptied queue: a state already on show starts nothing.
+    const TLinkStatus &v = m_statusView;
+    const bool news = !m_statusViewValid || m_status.G1.Max != v.G1.Max || m_status.G1.Position != v.G1.Position ||
+                      m_status.G1.ShowText != v.G1.ShowText || m_status.G1.Caption != v.G1.Caption ||
+                      m_status.G2Max != v.G2Max || m_status.G2Position != v.G2Position ||
+                      m_status.G3Max != v.G3Max || m_status.G3Position != v.G3Position ||
+                      (m_status.PortPanelChanged && m_status.PortPanel != StatusText(0)) ||
+                      ((m_status.G2Color || m_status.G2FontColor) &&
+                       (m_status.G2Color != G2->BackColor() || m_status.G2FontColor != G2->ForeColor()));
+    if (news && !m_statusTimer->isActive()) m_statusTimer->start();
+}
+
+void TForm1::ShowLinkStatus()
+{
+    const TLinkStatus st = m_status;
+    m_statusView = st;
+    m_statusViewValid = true;
+    m_status.PortPanelChanged = false;
+    m_status.G2Color = m_status.G2FontColor = 0;
+    ShowBarQueued(G1, st.G1.Max, st.G1.Position, st.G1.ShowText, st.G1.Caption + QStringLiteral("%p%"));
     G2->SetMaxValue(std::max(1, st.G2Max));
     G2->SetProgress(st.G2Position);
-    G3->setMaximum(std::max(1, st.G3Max));
-    G3->setValue(std::clamp(st.G3Position, 0, G3->maximum()));
+    ShowBarQueued(G3, st.G3Max, st.G3Position, G3->isTextVisible(), G3->format());
     if (st.PortPanelChanged) StatusText(0, st.PortPanel);
     // The port lamp: its background and its pie (a refresh that stops early sets neither).
     if (st.G2Color || st.G2FontColor) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QTimer>
 #include "comm/Kv10Rs.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitKonf.h"
 #include "core/CommLog.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "platform/VclGauge.h"
 #include "shell/Startup.h"
@@ -135,12 +137,19 @@ TEST_F(SessionControl, ConfigurationReopensThePortThatWasOpen)
 
 TEST_F(SessionControl, PortToggleOnTheLampClosesAndReopensAndPaintsIt)
 {
+    // The lamp follows the link state once the status is shown.
+    const auto lampIs = [](std::uint32_t back, std::uint32_t fore) {
+        return WaitFor([&] { return Form1->G2->BackColor() == back && Form1->G2->ForeColor() == fore; });
+    };
     ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, true));
-    EXPECT_EQ(Form1->G2->BackColor(), LinkColor::clGreen);  // 4800
+    EXPECT_TRUE(lampIs(LinkColor::clGreen, LinkColor::clYellow));  // 4800
+    EXPECT_TRUE(WaitFor([] { return Form1->StatusText(0) == Form1->PortRS.Name(); }));
+    EXPECT_EQ(Form1->G2->BackColor(), LinkColor::clGreen);
     EXPECT_EQ(Form1->G2->ForeColor(), LinkColor::clYellow);
     Mouse(QEvent::MouseButtonPress);
     EXPECT_EQ(Form1->G2->Color(), clYellow);
     EXPECT_FALSE(Form1->PortOpen(Form1->PortRS));
+    EXPECT_TRUE(lampIs(LinkColor::clGray, LinkColor::clGray));
     EXPECT_EQ(Form1->G2->BackColor(), LinkColor::clGray);
     EXPECT_EQ(Form1->G2->ForeColor(), LinkColor::clGray);
     Mouse(QEvent::MouseButtonRelease);
@@ -148,8 +157,37 @@ TEST_F(SessionControl, PortToggleOnTheLampClosesAndReopensAndPaintsIt)
     Mouse(QEvent::MouseButtonPress);
     Mouse(QEvent::MouseButtonRelease);
     EXPECT_TRUE(Form1->PortOpen(Form1->PortRS));
+    EXPECT_TRUE(lampIs(LinkColor::clGreen, LinkColor::clYellow));
     EXPECT_EQ(Form1->G2->BackColor(), LinkColor::clGreen);
     ASSERT_TRUE(WaitFor([&] { return rsPty.Received().size() >= 4 && SerialPort->WriterIdle(); }));
     EXPECT_EQ(rsPty.Received(), QByteArray("ATH\r"));  // the closing hung up once
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// Refreshes in a burst (one per received batch) keep the model at once; the
+// gauge shows the last of them, and the end of the transfer shows too.
+TEST_F(SessionControl, TransferGaugeShowsTheLastOfABurstOfRefreshes)
+{
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, true));
+    CommState = odczyt_;
+    SerialPort->G1.Tag = 100;
+    SerialPort->G1.Max = 100;
+    for (int p : {10, 20, 30, 40}) {
+        SerialPort->G1.Position = p;
+        SerialPort->UpdateStatus();
+        EXPECT_EQ(SerialPort->G1.Position, p);
+    }
+    ASSERT_TRUE(WaitFor([] { return Form1->G1->value() == 40; }));
+    EXPECT_EQ(Form1->G1->maximum(), 100);
+    EXPECT_TRUE(Form1->G1->isTextVisible());
+    EXPECT_EQ(Form1->G1->format(), Tekst(txt::GaugeRead) + QStringLiteral(": %p%"));
+
+    SerialPort->G1.Position = 100;
+    SerialPort->UpdateStatus();
+    CommState = stop_;
+    SerialPort->UpdateStatus();
+    EXPECT_EQ(SerialPort->G1.Position, 0);
+    ASSERT_TRUE(WaitFor([] { return Form1->G1->value() == 0 && !Form1->G1->isTextVisible(); }));
+    EXPECT_EQ(Form1->G1->format(), QStringLiteral("%p%"));
     EXPECT_TRUE(shown.isEmpty());
 }

@@ -27,6 +27,7 @@
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "kv10/UnitDane10.h"
+#include "tests/common/PortWrites.h"
 #include "tests/common/UiInput.h"
 #include "tests/devices/Kv10Panel.h"
 #include "wireless/UnitZuruvurad.h"
@@ -1145,6 +1146,10 @@ TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
     const auto panelBefore = panel.Image;
     const TPanelImage working = PanelImage;
     panel.LineFaults = {{c.kind.command, c.fault.cut, c.fault.at, c.kind.after}};
+    // The program's writes on the panel's clock, from the panel's count of bytes taken.
+    TPortWrites written;
+    written.Watch(SerialPort, [&] { return panel.NowUs(); });
+    const qint64 takenFrom = panel.Taken();
     Start(c.kind.op);
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 10000)) << Lines(shown).toStdString();
     const QString log = LogLines().join('\n');
@@ -1152,7 +1157,17 @@ TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
     EXPECT_EQ(shown[0].text, Done(c.kind.op)) << log.toStdString();
     EXPECT_TRUE(panel.LineFaults.isEmpty());
     // Asked once more, for the silence after the fault only: no mix taken or refused.
-    EXPECT_EQ(panel.Commands, FaultCommands(c.kind.op, c.kind.command)) << log.toStdString();
+    // A reply the starved panel began only after its request's response time had run out
+    // is none arriving: that step is asked once more for it.
+    QStringList expected = FaultCommands(c.kind.op, c.kind.command);
+    QString late;
+    for (const TKv10Panel::TReplyBegun &r : panel.RepliesBegun) {
+        const qint64 sentUs = written.AtByte(r.requestEnd - takenFrom);
+        if (sentUs < 0 || r.us - sentUs <= qint64(Form1->RsTimeoutMs) * 1000 || !expected.contains(r.command)) continue;
+        expected.insert(expected.indexOf(r.command) + 1, r.command);
+        late += QStringLiteral("%1 begun %2 ms after its request\n").arg(r.command).arg((r.us - sentUs) / 1000.0);
+    }
+    EXPECT_EQ(panel.Commands, expected) << late.toStdString() << log.toStdString();
     EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=")).isEmpty()) << log.toStdString();
     EXPECT_TRUE(log.contains("from before the request dropped")) << log.toStdString();
     ExpectThePanelsData(c.kind.op, panelBefore, working);

@@ -22,6 +22,7 @@
 #include "core/UnitVAR.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/common/LoopGaps.h"
 #include "tests/devices/PanelSession.h"
 #include "tests/devices/Pty.h"
 #include "tests/devices/ServicePort.h"
@@ -294,11 +295,13 @@ TEST_P(LocalBegunReply, IsAwaitedForItsRestOnlyThenTheReadIsAskedAgain)
     else panel.SilentAt = {0};
     QElapsedTimer clock;
     clock.start();
-    QList<qint64> at;
+    QList<qint64> at, lost;  // each read request's write, and what the loop had lost by then
+    TLoopGaps loop(10);
     QStringList memoAtResend;
     const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
         if (!b.startsWith(QByteArray("\x01\x01\x01", 3))) return;
         at << clock.elapsed();
+        lost << loop.LostMs();
         if (at.size() == 1) {
             LogClear();
             QTimer::singleShot(100, [&] { pty.Write(c.bytes); });
@@ -314,7 +317,8 @@ TEST_P(LocalBegunReply, IsAwaitedForItsRestOnlyThenTheReadIsAskedAgain)
     const QString log = Log();
     const qint64 gap = at[1] - at[0];
     EXPECT_GE(gap, interval - 20);
-    EXPECT_LT(gap, interval + restMs + 100 + 400) << log.toStdString();
+    // The rest's line time, the margin and what the loop lost between the two writes.
+    EXPECT_LT(gap, interval + restMs + 100 + 400 + (lost[1] - lost[0])) << "lost " << lost[1] - lost[0] << "\n" << log.toStdString();
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 1) << log.toStdString();
     EXPECT_TRUE(memoAtResend.contains("Brak odpowiedzi.")) << memoAtResend.join('|').toStdString();
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 20000)) << Log().toStdString();

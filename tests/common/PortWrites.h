@@ -33,6 +33,15 @@ public:
         return at;
     }
 
+    // When it wrote its n-th byte (from 1) since Watch, -1 when not yet.
+    qint64 AtByte(qint64 n) const
+    {
+        qint64 sum = 0;
+        for (const auto &w : m_writes)
+            if ((sum += w.first.size()) >= n) return w.second;
+        return -1;
+    }
+
 private:
     QObject m_context;
     QList<std::pair<QByteArray, qint64>> m_writes;

@@ -3,6 +3,7 @@
 
 TKv10Panel::TKv10Panel(TPty &pty) : m_pty(pty)
 {
+    m_clock.start();
     m_pty.OnData = [this](const QByteArray &b) { Input(b); };
 }
 
@@ -72,9 +73,12 @@ void TKv10Panel::Reply(QByteArray bytes)
         if (bytes.isEmpty()) return;
         break;
     }
+    const QString command = m_command;
+    const qint64 requestEnd = m_requestEnd;
     if (ReplyDelayMs > 0) {
-        QTimer::singleShot(ReplyDelayMs, this, [this, bytes] {
+        QTimer::singleShot(ReplyDelayMs, this, [this, bytes, command, requestEnd] {
             ++Written;
+            Begun(command, requestEnd);
             m_pty.Write(bytes);
         });
         return;
@@ -82,9 +86,13 @@ void TKv10Panel::Reply(QByteArray bytes)
     ++Written;
     if (LineBaud > 0) {
         const int ms = (m_commandBytes + int(bytes.size())) * 11 * 1000 / LineBaud;
-        QTimer::singleShot(ms, this, [this, bytes] { m_pty.Write(bytes); });
+        QTimer::singleShot(ms, this, [this, bytes, command, requestEnd] {
+            Begun(command, requestEnd);
+            m_pty.Write(bytes);
+        });
         return;
     }
+    Begun(command, requestEnd);
     if (SplitParts <= 1 || bytes.size() < SplitParts) {
         m_pty.Write(bytes);
         return;
@@ -124,10 +132,13 @@ QByteArray TKv10Panel::TroubleReply() const
 void TKv10Panel::Input(const QByteArray &bytes)
 {
     if (!Powered) return;
+    const qint64 before = m_received;
+    m_received += bytes.size();
     // The "?" calls come outside the command frames.
-    for (char c : bytes) {
-        if (c != '?' || m_dataBlock >= 0 || m_in.contains('\x01')) continue;
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '?' || m_dataBlock >= 0 || m_in.contains('\x01')) continue;
         ++Questions;
+        m_requestEnd = before + i + 1;
         m_command = QStringLiteral("?");
         if (!Silent) Reply(ShortPositive ? QByteArray("\x01OK.PCF?\r\xFE\x55\xAA", 12) : StateReply());
     }
@@ -137,6 +148,7 @@ void TKv10Panel::Input(const QByteArray &bytes)
             if (m_in.size() < 12) return;
             ClockBytes = m_in.left(12);
             m_in.remove(0, 12);
+            m_requestEnd = m_received - m_in.size();
             m_clockBytes = false;
             if (IgnoreClockCount > 0) {
                 --IgnoreClockCount;
@@ -151,6 +163,7 @@ void TKv10Panel::Input(const QByteArray &bytes)
             if (m_in.size() < 257) return;
             const QByteArray block = m_in.left(257);
             m_in.remove(0, 257);
+            m_requestEnd = m_received - m_in.size();
             const int n = m_dataBlock;
             m_dataBlock = -1;
             const auto *d = reinterpret_cast<const std::uint8_t *>(block.constData());
@@ -182,6 +195,7 @@ void TKv10Panel::Input(const QByteArray &bytes)
             continue;
         }
         m_in.remove(0, 9);
+        m_requestEnd = m_received - m_in.size();
         Command(frame);
     }
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <QElapsedTimer>
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
@@ -80,6 +81,16 @@ public:
     QStringList Commands;     // every command taken, e.g. "RD.PCF0"
     // Called with each command before it is answered (a test may arm a fault here).
     std::function<void(const QString &command)> OnCommand;
+    // Each reply as its first byte went to the line: the command it answers, the bytes
+    // taken from the line up to the end of that request, and when (on NowUs()).
+    struct TReplyBegun {
+        QString command;
+        qint64 requestEnd;
+        qint64 us;
+    };
+    QList<TReplyBegun> RepliesBegun;
+    qint64 Taken() const { return m_received; }  // bytes taken from the line so far
+    qint64 NowUs() const { return m_clock.nsecsElapsed() / 1000; }
     int BlocksStored = 0;     // data blocks accepted after WR.PCFn
     int BadBlocks = 0;        // data blocks refused for their check byte
 
@@ -95,7 +106,12 @@ private:
     QByteArray Ng(char digit) const;
     char Digit(int block);
 
+    void Begun(const QString &command, qint64 requestEnd) { RepliesBegun.append({command, requestEnd, NowUs()}); }
+
     TPty &m_pty;
+    QElapsedTimer m_clock;
+    qint64 m_received = 0;     // bytes taken from the line
+    qint64 m_requestEnd = 0;   // m_received up to the end of the request being answered
     QByteArray m_in;
     int m_commandBytes = 9;
     QString m_command;         // the command being answered

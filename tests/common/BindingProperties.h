@@ -299,7 +299,18 @@ inline int ExpectFillsTakeThePlaceOfEdits(const TWindowFields &w, unsigned seed)
     std::mt19937 rng(seed);
     int tried = 0;
     w.Show();
-    for (TFieldBinding *b : w.Fields()) {
+    // A fill that brings other bytes may bind a page anew: each field is found again by its
+    // control and cell after every fill, never kept across one.
+    auto again = [&w](const QWidget *c, int col, int row) -> TFieldBinding * {
+        for (TFieldBinding *f : w.Fields())
+            if (f->Control() == c && f->Col() == col && f->Row() == row) return f;
+        return nullptr;
+    };
+    const std::size_t count = w.Fields().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::vector<TFieldBinding *> now = w.Fields();
+        if (i >= now.size()) break;
+        TFieldBinding *b = now[i];
         QWidget *c = b->Control();
         if (b->Absent() || !c || !c->isVisible() || !c->isEnabled()) continue;
         auto *g = dynamic_cast<TStringGrid *>(c);
@@ -317,7 +328,13 @@ inline int ExpectFillsTakeThePlaceOfEdits(const TWindowFields &w, unsigned seed)
         ui::Type(target, QStringLiteral("1"));
         ++tried;
         NewFieldBytes(*b, rng);
+        const int col = b->Col(), row = b->Row();
         w.Show();
+        b = again(c, col, row);
+        if (!b) {
+            ADD_FAILURE() << "a fill lost the field's binding";
+            return tried;
+        }
         const TSnapshot filled = Snapshot(w.Images);
         const QString text = ValueOf(*b);
         EXPECT_FALSE(b->ChangePending());

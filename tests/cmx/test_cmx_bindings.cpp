@@ -38,6 +38,9 @@ protected:
         CurrentUser = 1;
         ProgUsers[1].Rights = 0xFFFF;
         form = new TFormCMX4;
+        // No module answers here: the session's tick would forget the version and show the page
+        // anew between the check's fills.
+        form->Timer1->SetEnabled(false);
         form->resize(1100, 700);
         form->CheckBox22->SetChecked(GetParam().Presets);
         // A module of this version is connected and its data are shown.

@@ -1,5 +1,6 @@
 // KV-10 reports: the print grid's cells for a template image, and the PDF.
 #include "tests/kv10/Dane10Fixture.h"
+#include <random>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTabBar>
@@ -398,4 +399,34 @@ TEST_F(Dane10Test, ReportZonesLeaveOutRowsTheLayoutLacks)
     form->show();
     ASSERT_TRUE(BuildReport(TReportSection::OptionsZones));
     ExpectCells({{2, 1, 3, "Blok. przy braku wyjścia:"}, {2, 2, 3, ""}, {2, 17, 3, ""}, {2, 2, 2, " a"}, {2, 2, 7, ""}});
+}
+
+// Building a report refreshes the pages it reports on: over random images, every section of
+// every layout leaves the image, its reference and the keypads' images byte for byte.
+TEST_F(Dane10Test, EveryReportLeavesTheImagesAsTheyWere)
+{
+    std::mt19937 rnd(5);
+    for (int type : {2, 5, 6}) {
+        SCOPED_TRACE(type);
+        Open(type);
+        for (std::size_t i = 0; i < PanelImage.size(); ++i) {
+            PanelImage[int(i)] = std::uint8_t(rnd());
+            PanelImageRef[int(i)] = std::uint8_t(rnd());
+        }
+        std::vector<TLcdKeypadImage> lcd;
+        for (int k = 0; k < 4; ++k) lcd.push_back(LcdImages[k]);
+        const TPanelImage image = PanelImage, ref = PanelImageRef;
+        int built = 0;
+        for (TReportSection s : {TReportSection::Info, TReportSection::OptionsZones, TReportSection::LcdKeypads,
+                                 TReportSection::InputsOutputs, TReportSection::Monitoring, TReportSection::Notification}) {
+            SCOPED_TRACE(int(s));
+            if (!HasReportBuilder(TEditorFamily::Kv10, s)) continue;
+            ASSERT_TRUE(BuildReport(s));
+            ++built;
+            EXPECT_TRUE(PanelImage == image);
+            EXPECT_TRUE(PanelImageRef == ref);
+            for (int k = 0; k < 4; ++k) EXPECT_TRUE(LcdImages[k] == lcd[std::size_t(k)]) << k;
+        }
+        EXPECT_GE(built, 5);  // every section the editor has
+    }
 }

@@ -55,15 +55,13 @@ TSerialPort::TSerialPort(QObject *parent) : QObject(parent), m_comm(this)
     m_comm.MonitorEvents = EvSet(evCTS) | EvSet(evRlsd) | EvSet(evRxChar) | EvSet(evRxFlag);
     m_comm.ReadBufferSize = 1024;
     m_comm.WriteBufferSize = 1024;
-    m_writeTimer.setSingleShot(true);
-    m_writeTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_writeTimer, &QTimer::timeout, this, &TSerialPort::WriterWrite);
+    m_writeTimer.OnTimeout = [this] { WriterWrite(); };
     m_clock.start();
 }
 
 TSerialPort::~TSerialPort()
 {
-    m_writeTimer.stop();
+    m_writeTimer.Stop();
     m_comm.OnPortLost = nullptr;
     m_comm.OnRxCharSignal = nullptr;
     m_comm.Close();
@@ -178,7 +176,7 @@ void TSerialPort::Send(const std::uint8_t *bytes, int count)
     // counts from here, however late the wake runs.
     if (!m_signalled) m_signalledNs = m_clock.nsecsElapsed();
     m_signalled = true;
-    if (!m_writeTimer.isActive() && !m_wakeQueued) {
+    if (!m_writeTimer.IsActive() && !m_wakeQueued) {
         // The writer wakes once the current handler has returned.
         m_wakeQueued = true;
         QTimer::singleShot(0, this, &TSerialPort::WriterWake);
@@ -243,7 +241,7 @@ void TSerialPort::DropBeforeRequest(const char *when)
 void TSerialPort::WriterWake()
 {
     m_wakeQueued = false;
-    if (!m_signalled || m_writeTimer.isActive()) return;
+    if (!m_signalled || m_writeTimer.IsActive()) return;
     m_signalled = false;
     if (m_comm.Opened() && !m_pending.isEmpty()) {
         m_inFlight = m_pending;
@@ -259,10 +257,7 @@ void TSerialPort::WriterWake()
         const qint64 leftNs = std::clamp<qint64>(fromNs + qint64(pause) * 1'000'000 - nowNs, 0, qint64(pause) * 1'000'000);
         m_writeDueNs = nowNs + leftNs;
         m_pendingQuiet = false;
-        // Qt's timers count whole milliseconds and the event loop's wait rounds up to
-        // the next one, and a timer wakes the thread late by a part of one: the timer takes
-        // the whole ones but the last, and the write waits out the rest in turns of the loop.
-        m_writeTimer.start(std::max(0, int(leftNs / 1'000'000) - 1));
+        m_writeTimer.StartIn(leftNs);
         return;
     }
     if (!m_pending.isEmpty()) {
@@ -281,10 +276,10 @@ void TSerialPort::WriterWake()
 
 void TSerialPort::WriterWrite()
 {
-    // The timer fired within the last two milliseconds before the write is due: the rest
-    // passes in turns of the event loop, never in a sleep of this thread.
-    if (m_writeDueNs > m_clock.nsecsElapsed()) {
-        m_writeTimer.start(0);
+    // A wake before the write is due (the timer's clock and ours apart by a part of a
+    // microsecond) waits out the rest.
+    if (const qint64 left = m_writeDueNs - m_clock.nsecsElapsed(); left > 0) {
+        m_writeTimer.StartIn(left);
         return;
     }
     const QByteArray frame = m_inFlight;
@@ -431,7 +426,7 @@ void TSerialPort::HangUp()
 
 void TSerialPort::FlushPending()
 {
-    m_writeTimer.stop();
+    m_writeTimer.Stop();
     QByteArray out = m_inFlight;
     bool request = m_inFlightRequest && !m_inFlight.isEmpty();
     m_inFlight.clear();
@@ -568,7 +563,7 @@ void TSerialPort::RefreshCts()
 void TSerialPort::PortLost()
 {
     const QString name = m_comm.DeviceName;
-    m_writeTimer.stop();
+    m_writeTimer.Stop();
     m_inFlight.clear();
     m_pending.clear();
     m_queued.clear();

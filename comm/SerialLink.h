@@ -14,6 +14,7 @@
 #include <QTimer>
 #include "comm/LinkHost.h"
 #include "comm/async64.h"
+#include "platform/PreciseTimer.h"
 #include "core/UnitConst.h"
 
 class TSerialPort : public QObject {
@@ -120,7 +121,7 @@ public:
     // over a modem (not LocalLink). Defaults 50 and 300 ms.
     void SetWriterPauses(int baseMs, int modemExtraMs) { m_pauseMs = baseMs; m_modemExtraMs = modemExtraMs; }
     void SetHangUpDelays(int afterAtMs, int dtrLowMs) { m_hangAtMs = afterAtMs; m_hangDtrMs = dtrLowMs; }
-    bool WriterIdle() const { return !m_writeTimer.isActive() && !m_wakeQueued; }
+    bool WriterIdle() const { return !m_writeTimer.IsActive() && !m_wakeQueued; }
     bool Dispatching() const { return m_dispatching; }
 
     static constexpr int TxBufferSize = 32767;
@@ -169,7 +170,7 @@ private:
     bool m_signalled = false;  // the transmit event
     bool m_wakeQueued = false;
     QByteArray m_inFlight;     // taken by the writer, written when the pause ends
-    QTimer m_writeTimer;
+    TPreciseTimer m_writeTimer;
     int m_pauseMs = 50;
     int m_modemExtraMs = 300;
     int m_hangAtMs = 100;

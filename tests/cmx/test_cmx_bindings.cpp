@@ -62,6 +62,9 @@ protected:
     {
         return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())}},
                 [this] {
+                    // What a page shows follows the module's version (4.00 to 4.08 pad their
+                    // texts): the module stays known through every fill of the check.
+                    EXPECT_EQ(form->ModuleVersion.toStdString(), GetParam().Version) << "the module was forgotten";
                     form->PageControl1->SetActivePage(tab);
                     form->PageControl1Change();
                     QApplication::processEvents();
@@ -90,10 +93,6 @@ std::string CaseName(const ::testing::TestParamInfo<TCmxBindingCase> &p)
 TEST_P(CmxBindings, EveryBoundFieldIsShownWithoutWritingAndHighlightedByItsBits)
 {
     SCOPED_TRACE(tab->objectName().toStdString());
-    // Run after the other tests of its process, 4.05's notification page once showed its SMS
-    // texts padded at the first fill and trimmed at the second (alone it passes): not yet found.
-    if (GetParam().Version == std::string("4.05") && GetParam().Tab == &TFormCMX4::TabSheet2)
-        GTEST_SKIP() << "4.05 notification texts: an equal second fill after other tests trims them";
     const bound::TWindowFields w = Fields();
     w.Show();
     ASSERT_FALSE(w.Fields().empty());

@@ -6,41 +6,25 @@
 #pragma once
 #include <cstdint>
 #include <QByteArray>
-#include <QElapsedTimer>
-#include <QObject>
-#include <QSocketNotifier>
-#include <QTimer>
+#include "tests/devices/LineClient.h"
 
-class TCmxReferenceClient : public QObject {
+class TCmxReferenceClient : public TLineClient {
 public:
     TCmxReferenceClient(const QString &device, int baud);
-    ~TCmxReferenceClient() override;
-    bool Ok() const { return m_fd >= 0; }
     // Logs in with the access code; true once the module accepted it.
     bool LogIn(const QByteArray &code, int boundMs = 10000);
     // Reads (write false) or writes (from Image) blocks 0..blocks-1 and returns the pass's
     // time in ms, its end pause included; negative when it did not end within the bound.
     double Pass(bool write, int blocks, int boundMs = 120000);
     QByteArray Image = QByteArray(1024, '\0');  // what a write sends, where a read puts the blocks
-    int Sends = 0;
 
 private:
     enum class TStep { LogIn, Read, Write };
-    void Readable();
-    void SendNow();
-    QByteArray Payload() const;
-    bool Run(int boundMs);
-    void Finish(bool ok);
+    QByteArray Request() const override;
+    bool AnswerBegun() const override { return m_in.contains('$'); }
+    void Take() override;
 
-    int m_fd = -1;
-    int m_baud = 9600;
-    QSocketNotifier *m_notifier = nullptr;
-    QTimer m_pause, m_repeat, m_end;
-    QByteArray m_in;
-    QElapsedTimer m_clock;
     TStep m_step = TStep::LogIn;
     QByteArray m_code;
-    bool m_done = false, m_ok = false;
     int m_block = 0, m_blocks = 0;
-    qint64 m_dueNs = 0, m_endNs = 0;
 };

@@ -27,6 +27,7 @@
 #include "shell/Unit1.h"
 #include "shell/UnitEV.h"
 #include "kv10/UnitDane10.h"
+#include "tests/common/LoopGaps.h"
 #include "tests/common/PortWrites.h"
 #include "tests/common/UiInput.h"
 #include "tests/devices/Kv10Panel.h"
@@ -1110,6 +1111,24 @@ protected:
              : op == RsOp::Events ? QStringLiteral("Odczytano listę zdarzeń centrali.")
                                   : QStringLiteral("Zapisano dane.");
     }
+    // The replies the starved panel began (from its from-th on) only after
+    // their request's response time had run out, counted on its clock from the program's
+    // write of the request's last byte: none arriving, so the step may be asked once more.
+    struct TLateReply {
+        QString command;
+        double ms;  // from the request's write to the reply's first byte
+    };
+    QList<TLateReply> LateReplies(const TPortWrites &written, qint64 takenFrom, int from = 0) const
+    {
+        QList<TLateReply> late;
+        for (int i = from; i < panel.RepliesBegun.size(); ++i) {
+            const TKv10Panel::TReplyBegun &r = panel.RepliesBegun[i];
+            const qint64 sentUs = written.AtByte(r.requestEnd - takenFrom);
+            if (sentUs >= 0 && r.us - sentUs > qint64(Form1->RsTimeoutMs) * 1000) late.append({r.command, (r.us - sentUs) / 1000.0});
+        }
+        return late;
+    }
+    static QString LateText(const TLateReply &r) { return QStringLiteral("%1 begun %2 ms after its request\n").arg(r.command).arg(r.ms); }
     // What the operation leaves is the panel's, byte for byte.
     void ExpectThePanelsData(RsOp op, const std::array<std::uint8_t, 1024> &panelBefore, const TPanelImage &working)
     {
@@ -1161,11 +1180,10 @@ TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
     // is none arriving: that step is asked once more for it.
     QStringList expected = FaultCommands(c.kind.op, c.kind.command);
     QString late;
-    for (const TKv10Panel::TReplyBegun &r : panel.RepliesBegun) {
-        const qint64 sentUs = written.AtByte(r.requestEnd - takenFrom);
-        if (sentUs < 0 || r.us - sentUs <= qint64(Form1->RsTimeoutMs) * 1000 || !expected.contains(r.command)) continue;
+    for (const TLateReply &r : LateReplies(written, takenFrom)) {
+        if (!expected.contains(r.command)) continue;
         expected.insert(expected.indexOf(r.command) + 1, r.command);
-        late += QStringLiteral("%1 begun %2 ms after its request\n").arg(r.command).arg((r.us - sentUs) / 1000.0);
+        late += LateText(r);
     }
     EXPECT_EQ(panel.Commands, expected) << late.toStdString() << log.toStdString();
     EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=")).isEmpty()) << log.toStdString();
@@ -1199,13 +1217,46 @@ TEST_P(Kv10CutThenFailed, TheNextOperationTakesNothingOfTheStaleBytes)
     panel.OnCommand = nullptr;
     panel.Silent = false;
     LogClear();
+    // The program's writes on the panel's clock, from the panel's count of bytes taken, and the
+    // loop's turns on the same clock.
+    TPortWrites written;
+    written.Watch(SerialPort, [&] { return panel.NowUs(); });
+    const qint64 takenFrom = panel.Taken();
+    const int repliesFrom = int(panel.RepliesBegun.size());
+    TLoopGaps loop(1);
+    const TLoopGaps::TClock::time_point panelZero = TLoopGaps::TClock::now() - std::chrono::microseconds(panel.NowUs());
     Start(op);
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 30000))
         << Lines(shown).toStdString() << LogLines().join('\n').toStdString();
+    loop.Stop();
     const QString log = LogLines().join('\n');
     EXPECT_EQ(shown[0].text, Done(op)) << log.toStdString();
-    EXPECT_EQ(panel.Commands, FaultCommands(op, QString())) << log.toStdString();
-    EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=|Rs Timeout")).isEmpty()) << log.toStdString();
+    // A reply the starved panel began after its request's response time had run out is asked
+    // for once more, or awaited where the time-out came only after it began; either way one
+    // time-out. So is a reply begun in time that the loop, standing still, read only after
+    // the time-out was due. Nothing else times out: no stale byte is taken for a reply.
+    const QList<TLateReply> late = LateReplies(written, takenFrom, repliesFrom);
+    QStringList expected = FaultCommands(op, QString());
+    QString lateText;
+    for (const TLateReply &r : late) {
+        if (panel.Commands.count(r.command) > expected.count(r.command)) expected.insert(expected.indexOf(r.command) + 1, r.command);
+        lateText += LateText(r);
+    }
+    int stood = 0;
+    for (int i = repliesFrom; i < panel.RepliesBegun.size(); ++i) {
+        const TKv10Panel::TReplyBegun &r = panel.RepliesBegun[i];
+        const qint64 sentUs = written.AtByte(r.requestEnd - takenFrom), dueUs = sentUs + qint64(Form1->RsTimeoutMs) * 1000;
+        if (sentUs < 0 || r.us >= dueUs) continue;
+        if (loop.StoodThrough(panelZero + std::chrono::microseconds(r.us), panelZero + std::chrono::microseconds(dueUs), 1)) {
+            ++stood;
+            lateText += QStringLiteral("%1 begun %2 ms after its request, the loop standing still until the time-out\n")
+                            .arg(r.command)
+                            .arg((r.us - sentUs) / 1000.0);
+        }
+    }
+    EXPECT_EQ(panel.Commands, expected) << lateText.toStdString() << log.toStdString();
+    EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=")).isEmpty()) << log.toStdString();
+    EXPECT_LE(LogLines().filter(QStringLiteral("Rs Timeout")).size(), late.size() + stood) << lateText.toStdString() << log.toStdString();
     ExpectThePanelsData(op, panelBefore, working);
 }
 

@@ -4,6 +4,7 @@
 
 TWrReceiver::TWrReceiver(TPty &pty) : m_pty(pty)
 {
+    m_clock.start();
     m_pty.OnData = [this](const QByteArray &b) { Input(b); };
 }
 
@@ -84,6 +85,7 @@ void TWrReceiver::Input(const QByteArray &bytes)
         }
         m_in.remove(0, len);
         Requests << f;
+        RequestUs << NowUs();
         BytesIn += f.size();
         Take(f);
     }
@@ -164,7 +166,11 @@ void TWrReceiver::Take(const QByteArray &f)
         QList<QByteArray> pieces;
         for (char c : answer) pieces << QByteArray(1, c);
         BytesOut += answer.size();
-        QTimer::singleShot(std::max(delay, 0), this, [this, pieces, byteMs] { m_pty.WriteChunks(pieces, byteMs); });
+        const qint64 dueUs = NowUs() + qint64(std::max(delay, 0)) * 1000;
+        QTimer::singleShot(std::max(delay, 0), this, [this, pieces, byteMs, request = int(Requests.size()) - 1, dueUs] {
+            AnswersBegun.append({request, dueUs, NowUs()});
+            m_pty.WriteChunks(pieces, byteMs);
+        });
         return;
     }
     if (PaceBaud > 0) delay = Paced(int(answer.size()), delay);
@@ -173,7 +179,9 @@ void TWrReceiver::Take(const QByteArray &f)
 
 void TWrReceiver::Send(const QByteArray &bytes, int delayMs)
 {
-    auto go = [this, bytes] {
+    const qint64 dueUs = NowUs() + qint64(std::max(delayMs, 0)) * 1000;
+    auto go = [this, bytes, request = int(Requests.size()) - 1, dueUs] {
+        AnswersBegun.append({request, dueUs, NowUs()});
         BytesOut += bytes.size();
         if (SplitParts <= 1 || bytes.size() < SplitParts) {
             m_pty.Write(bytes);

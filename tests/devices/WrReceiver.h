@@ -52,6 +52,17 @@ public:
     qint64 BytesIn = 0, BytesOut = 0;  // bytes of the requests taken and of the answers written
     int BadFrames = 0;
     std::function<void(const QByteArray &frame)> OnRequest;  // each frame taken, before its answer
+    // When each request was taken (one an entry of Requests), and each answer's first byte:
+    // the request it answers (its index in Requests), when it was due and when it went to the
+    // line (later on a busy machine), on NowUs().
+    QList<qint64> RequestUs;
+    struct TAnswerBegun {
+        int request;
+        qint64 dueUs;
+        qint64 us;
+    };
+    QList<TAnswerBegun> AnswersBegun;
+    qint64 NowUs() const { return m_clock.nsecsElapsed() / 1000; }
 
     static std::uint8_t Sum(const QByteArray &bytes);
     static int RecordOf(int address);  // -1: no record there
@@ -66,6 +77,7 @@ private:
     TPty &m_pty;
     QByteArray m_in;
     QList<QByteArray> m_presses;
+    QElapsedTimer m_clock;
     QElapsedTimer m_line;
     double m_lineFree = 0;  // ms on m_line when the line is free again
     int m_frameBytes = 0;

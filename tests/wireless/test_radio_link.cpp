@@ -5,9 +5,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <cstdio>
+#include "comm/LineWatch.h"
 #include "core/MyTools.h"
 #include "core/EditorInfo.h"
 #include "tests/common/Benchmark.h"
+#include "tests/common/LoopGaps.h"
+#include "tests/common/PortWrites.h"
 #include "tests/common/UiInput.h"
 #include <QTimer>
 #include "tests/wireless/RadioFixture.h"
@@ -101,6 +104,12 @@ TEST_P(RadioPaced, EachRecordIsAskedForOnceAndTheEndReportedOnce)
     dev.LateHoldsLine = c.holdsLine;
     dev.TurnaroundMs = c.turnaroundMs;
     Open();
+    // The program's writes on the receiver's clock, and the time the loop lost to a busy machine.
+    TPortWrites written;
+    written.Watch(SerialPort, [&] { return dev.NowUs(); });
+    TLoopGaps loop(10);
+    TPortWrites lostAt;
+    lostAt.Watch(SerialPort, [&] { return loop.LostMs(); });
     FormRadio->BitBtnOdczytClick();
     if (c.lateMs > 0) {
         ASSERT_TRUE(WaitFor([&] { return dev.Ops.size() >= 3; }));
@@ -113,19 +122,58 @@ TEST_P(RadioPaced, EachRecordIsAskedForOnceAndTheEndReportedOnce)
     EXPECT_TRUE(TableEqualsDevice(20));
     QList<int> asked;
     for (const auto &op : dev.Ops) asked << op.Record;
+    // Each record asked again goes no sooner than the interval after its request's last byte.
+    // The repeat is the busy machine's when the answer to the request before it began only
+    // after that interval, but was due within it had the receiver (starved with the program's
+    // loop) heard the request at its write: it heard it late, or its answer's timer fired late.
+    const qint64 intervalUs = qint64(200 + LineMs(SerialPort->Comm(), RadioRequestLen)) * 1000;
+    int starved = 0, starvedFrom4 = 0;
+    QString evidence;
+    for (int n = 0; n <= 21; ++n) {
+        const QByteArray request = RadioReadRequest(n);
+        const QList<qint64> at = written.AllAt(request), lost = lostAt.AllAt(request);
+        QList<int> taken;  // the record's requests among the receiver's
+        for (int i = 0; i < dev.Ops.size(); ++i)
+            if (dev.Ops[i].Kind == 'R' && dev.Ops[i].Record == n) taken << i;
+        for (int j = 1; j < at.size() && j - 1 < taken.size(); ++j) {
+            const qint64 sent = at[j - 1], heard = dev.RequestUs[taken[j - 1]];
+            EXPECT_GE(at[j] - sent, intervalUs - 1000) << "record " << n << " asked again too soon";
+            const TWrReceiver::TAnswerBegun *answer = nullptr;
+            for (const TWrReceiver::TAnswerBegun &a : dev.AnswersBegun)
+                if (a.request == taken[j - 1]) {
+                    answer = &a;
+                    break;
+                }
+            const bool busy = answer != nullptr && answer->us > sent + intervalUs &&
+                              answer->dueUs - (heard - sent) <= sent + intervalUs;
+            starved += busy;
+            starvedFrom4 += busy && n >= 4;
+            const auto ms = [](qint64 us) { return QString::number(double(us) / 1000.0, 'f', 1); };
+            evidence += QStringLiteral("record %1 asked again %2 ms after its request (interval %3 ms): heard %4 ms after "
+                                       "its write, answer due %5 ms and begun %6 ms after it, the loop lost %7 ms; %8\n")
+                            .arg(n)
+                            .arg(ms(at[j] - sent), ms(intervalUs), ms(heard - sent),
+                                 answer ? ms(answer->dueUs - sent) : QStringLiteral("-"),
+                                 answer ? ms(answer->us - sent) : QStringLiteral("-"))
+                            .arg(lost[j] - lost[j - 1])
+                            .arg(busy ? QStringLiteral("the busy machine's") : QStringLiteral("not the busy machine's"));
+        }
+    }
+    const std::string why = QDebug::toString(asked).toStdString() + "\n" + evidence.toStdString();
     // Records 0-21 in order; a stalled moment on a loaded machine may repeat a few, but the
-    // list is never asked for twice from some record on.
-    EXPECT_LE(asked.size(), 30) << QDebug::toString(asked).toStdString();
+    // list is never asked for twice from some record on (the busy machine's repeats aside).
+    EXPECT_LE(asked.size(), 30 + starved) << why;
     EXPECT_EQ(asked.first(), 0);
     EXPECT_EQ(asked.last(), 21);
     if (c.strict) {
         // The twin of the repeat held the line ahead of record 4's answer: record 4 waits for
         // its answer, and the pass goes on with one request per record (a stall on a loaded
-        // machine may repeat one or two, never every record from there on).
+        // machine may repeat one or two more, and every repeat that is the busy machine's,
+        // never every record from there on).
         int twice = 0;
         for (int n = 4; n <= 21; ++n) twice += asked.count(n) > 1;
-        EXPECT_LE(twice, 2) << QDebug::toString(asked).toStdString();
-        EXPECT_LE(asked.size(), 22 + 3) << QDebug::toString(asked).toStdString();
+        EXPECT_LE(twice, 2 + starvedFrom4) << why;
+        EXPECT_LE(asked.size(), 22 + 3 + starved) << why;
     }
 }
 

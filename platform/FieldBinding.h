@@ -30,7 +30,13 @@ struct TFieldSpec {
     int Address = AbsentAddress;
     int Size = 1;             // bytes
     std::uint32_t Mask = 0;   // bits of the little-endian value (first 4 bytes); 0: all bytes
+    // A field of bytes that do not follow each other, in field order (see SpreadField).
+    std::vector<int> Spread{};
+    // The image address of the field's byte i.
+    int ByteAddress(int i) const { return Spread.empty() ? Address + i : Spread.at(std::size_t(i)); }
 };
+// A field of the bytes at these addresses, in this order; absent when one of them is (below 0).
+TFieldSpec SpreadField(const std::vector<int> &addresses);
 
 using TFieldBytes = std::vector<std::uint8_t>;  // the field's bytes in image order
 

@@ -257,7 +257,7 @@ inline int ExpectShownWithoutWritingAndHighlightedByTheirBits(const TWindowField
         }
         for (const auto &[what, bits] : flips) {
             auto flip = [&, &bits = bits] {
-                for (int bit : bits) ref.Data[f.Address + bit / 8] ^= std::uint8_t(1u << (bit % 8));
+                for (int bit : bits) ref.Data[f.ByteAddress(bit / 8)] ^= std::uint8_t(1u << (bit % 8));
             };
             flip();
             b->Highlight();
@@ -285,9 +285,9 @@ inline void NewFieldBytes(const TFieldBinding &b, std::mt19937 &rng)
     const TImageBytes img = b.Page().Image(), ref = b.Page().Ref();
     for (int i = 0; i < s.Size; ++i) {
         const std::uint8_t mb = s.Mask == 0 || i >= 4 ? 0xFF : std::uint8_t(s.Mask >> (8 * i));
-        std::uint8_t &d = img.Data[s.Address + i];
+        std::uint8_t &d = img.Data[s.ByteAddress(i)];
         d = std::uint8_t(d ^ (std::uint8_t(rng()) & mb));
-        if (ref) ref.Data[s.Address + i] = d;
+        if (ref) ref.Data[s.ByteAddress(i)] = d;
     }
 }
 

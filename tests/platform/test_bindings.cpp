@@ -110,6 +110,56 @@ TEST_F(BindingFixture, TextFieldsAndAbsentVariablesAndBounds)
     EXPECT_THROW(page.Bind(&e2, {1020, 8}), ERangeError);
 }
 
+// A field whose bytes lie apart (days, hours, minutes of a period in three tables): read, stored
+// and highlighted by those bytes alone, in field order; the bytes between them are not its own.
+TEST_F(BindingFixture, SpreadFieldIsItsBytesAlone)
+{
+    TMaskEdit me;
+    me.SetEditMask("!99 99 99;0;_");
+    TFieldBinding &b = page.Bind(&me, SpreadField({40, 60, 50}))
+                           .Text([](const TFieldBytes &f) { return QString::asprintf("%02X%02X%02X", f.at(0), f.at(1), f.at(2)); },
+                                 [](const QString &t, TFieldBytes &f) {
+                                     const QString d = t.rightJustified(6, QLatin1Char('0'));
+                                     for (int i = 0; i < 3; ++i) f.at(std::size_t(i)) = std::uint8_t(d.mid(2 * i, 2).toInt(nullptr, 16));
+                                 });
+    EXPECT_EQ(b.Field().Size, 3);
+    for (int a = 40; a <= 60; ++a) img[a] = ref[a] = std::uint8_t(a);
+    img[40] = 0x01;
+    img[60] = 0x02;
+    img[50] = 0x03;
+    ref[40] = 0x01;
+    ref[60] = 0x02;
+    ref[50] = 0x03;
+    page.Refresh();
+    EXPECT_EQ(me.Text(), "010203");
+    EXPECT_FALSE(b.Changed());
+    // Only its own bytes light it.
+    for (int a = 40; a <= 60; ++a) {
+        SCOPED_TRACE(a);
+        ref[a] ^= 0x10;
+        EXPECT_EQ(b.Changed(), a == 40 || a == 50 || a == 60);
+        ref[a] ^= 0x10;
+    }
+    TPanelImage before = img;
+    me.SetFocus();
+    me.selectAll();
+    ui::Type(&me, "112233");
+    before[40] = 0x11;
+    before[60] = 0x22;
+    before[50] = 0x33;
+    EXPECT_EQ(img, before);  // its bytes, and nothing between them
+    EXPECT_EQ(me.Color(), clChanged);
+    // One address the layout lacks: the whole field is absent.
+    TEdit absent;
+    TFieldBinding &none = page.Bind(&absent, SpreadField({40, -1, 50}));
+    EXPECT_TRUE(none.Absent());
+    none.Refresh();
+    EXPECT_FALSE(absent.Enabled());
+    // A byte out of the image is refused when bound.
+    TEdit e2;
+    EXPECT_THROW(page.Bind(&e2, SpreadField({10, 1024})), ERangeError);
+}
+
 TEST_F(BindingFixture, GridCellsFollowTheImageAndStoreAtEveryKeystroke)
 {
     TForm form;

@@ -343,7 +343,27 @@ void TFieldBinding::Store()
     }
     case kSpin: WriteInt(static_cast<TSpinEdit *>(m_widget.data())->Value()); break;
     case kEdit: WriteString(static_cast<TEdit *>(m_widget.data())->Text()); break;
-    case kMaskEdit: WriteString(static_cast<TMaskEdit *>(m_widget.data())->Text()); break;
+    case kMaskEdit: {
+        auto *e = static_cast<TMaskEdit *>(m_widget.data());
+        if (e->Resetting()) {
+            // Esc: the field gets back its bytes from before the first store since the text Esc
+            // returns to was set, whatever that text reads as; without such a store, nothing.
+            if (!m_editSaved || m_editSerial != e->ResetSerial()) return;
+            m_editSaved = false;
+            m_pending = false;
+            Merge(m_editBefore);
+            Highlight();
+            if (m_after) m_after(m_widget);
+            return;
+        }
+        if (!m_editSaved || m_editSerial != e->ResetSerial()) {
+            m_editSerial = e->ResetSerial();
+            m_editSaved = true;
+            m_editBefore = ReadBytes(m_owner->Image());
+        }
+        WriteString(e->Text());
+        break;
+    }
     case kCell: WriteString(static_cast<TStringGrid *>(m_widget.data())->Cells(m_col, m_row)); break;
     case kButton:
         if (!static_cast<TRadioButton *>(m_widget.data())->Checked()) return;

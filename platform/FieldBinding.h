@@ -114,7 +114,8 @@ private:
     void Left();
     TNotifyEvent *ExitSlot();
     void CellEdited(const TStringGrid *g);  // a store of the cell's editor, or its Esc
-    unsigned m_editSerial = 0;              // the cell's edit whose first store saved m_editBefore
+    // The cell's edit (a masked edit's text Esc returns to) whose first store saved m_editBefore.
+    unsigned m_editSerial = 0;
     bool m_editSaved = false;
     TFieldBytes m_editBefore;
     TFieldBindings *m_owner;

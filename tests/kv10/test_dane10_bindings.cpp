@@ -69,6 +69,12 @@ TEST_P(Dane10Bindings, EveryFillTakesThePlaceOfAnEditInProgress)
     bound::ExpectFillsTakeThePlaceOfEdits(Fields(), Seed());
 }
 
+TEST_P(Dane10Bindings, EscapeGivesBackTheBytesAsRead)
+{
+    SCOPED_TRACE(tab->Caption().toStdString());
+    bound::ExpectEscapeGivesBackTheBytes(Fields(), Seed());
+}
+
 // The oldest layout, the last without radio monitoring, the first with it; each page.
 INSTANTIATE_TEST_SUITE_P(Layouts, Dane10Bindings,
                          ::testing::Combine(::testing::Values(2, 5, 6), ::testing::Range(0, int(std::size(Kv10Pages)))));

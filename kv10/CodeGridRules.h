@@ -62,16 +62,4 @@ void BuildZoneCodeGrids(QWidget *page, QBoxLayout *l, int zones, int rows, int n
 // The AC loss report's delay, SE_ACdel (minValue..99) between its label and "min", in its own box at
 // row 2, column 1 of g; the row and column after it take the page's spare room.
 TSpinEdit *BuildAcDelayBox(QWidget *p, QGridLayout *g, const QString &label, int minValue);
-// A period of three BCD bytes (days, hours, minutes): stored only while the edit has the
-// focus and not while showing; coloured by the three bytes.
-void StorePeriod(TMaskEdit *e, bool store, int d, int h, int m);
-// Shows the stored period; storing nothing.
-void ShowPeriod(TMaskEdit *e, bool &refreshing, int d, int h, int m);
-// The test transmission time (czas_tlm, hh:mm): stored on an edit, never while showing (an invalid
-// stored time shows as none and stays until an edit); coloured by its two bytes.
-void TestTimeChange(TMaskEdit *e, bool refreshing);
-// Leaving the edit shows the stored time again, storing nothing.
-void TestTimeExit(TMaskEdit *e, bool &refreshing);
-// The delay of the AC loss report (ac_trdel): the shown number as BCD, never while showing.
-void AcDelayChange(TSpinEdit *e, bool refreshing);
 }

@@ -140,16 +140,10 @@ void TFormDn::BuildCodeTabs()
             tl->addWidget(new TLabel(GroupBoxTest, TekstLine(txt::dnTestLabels, i)), i, 0);
             tl->addWidget(edits[i], i, 1);
         }
-        MaskEdit1->OnChange = [this](TObject *s) { MaskEdit1Change(s); };
-        MaskEdit1->OnExit = [this](TObject *s) { MaskEdit1Exit(s); };
-        ME_OMtest->OnChange = [this](TObject *s) { ME_OMtestChange(s); };
-        ME_OMtest->OnExit = [this](TObject *s) { ME_OMtestExit(s); };
-        ME_OMtestCZ->OnChange = [this](TObject *s) { ME_OMtestCZChange(s); };
-        ME_OMtestCZ->OnExit = [this](TObject *s) { ME_OMtestCZExit(s); };
         g->addWidget(GroupBoxTest, 1, 1, Qt::AlignTop);
 
+        // Their changes and leaving them go through their bindings (BindSystemPage).
         SE_ACdel = kv10::BuildAcDelayBox(p, g, Tekst(txt::dnAcDelay), 0);
-        SE_ACdel->OnChange = [this](TObject *s) { SE_ACdelChange(s); };
     }
 }
 
@@ -286,7 +280,6 @@ void TFormDn::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 void TFormDn::ShowSystemCodes()
 {
-    m_codesRefreshing = true;
     for (TStringGrid *g : {SG_Sys1, SG_sys2}) {
         const bool first = g == SG_Sys1;
         const int addrCol = first ? Sys1AddrCol : Sys2AddrCol;
@@ -300,27 +293,78 @@ void TFormDn::ShowSystemCodes()
     }
     m_codeGrids.Refresh();
     for (TStringGrid *g : {SG_Sys1, SG_sys2}) kv10::FitGrid(g);
-    const int ac = kv10::Addr(pv::ac_trdel);
-    SE_ACdel->SetValue(ac >= 0 ? StrToIntDef0(IntToHexEven(PanelImage[ac])) : 0);
-    const int tm = kv10::Addr(pv::czas_tlm, 0, 2);
-    MaskEdit1->SetText(tm >= 0 ? ReadTimeHHMM(tm) : QString());
-    MaskEdit1Change();
-    SE_ACdelChange();
-    if (DeviceType < 5) {
-        DisableControl(ME_OMtest);
-    } else {
-        EnableControl(ME_OMtest);
-        ME_OMtestExit();
-        ME_OMtestChange();
+    BindSystemPage();
+    // A period the panel does not have is greyed (the binding's highlight colours the others).
+    for (TMaskEdit *e : {ME_OMtest, ME_OMtestCZ}) {
+        if (m_systemPage->Find(e)->Absent())
+            DisableControl(e);
+        else
+            EnableControl(e);
     }
-    if (DeviceType < 6 || PanelRevDate < 66) {
-        DisableControl(ME_OMtestCZ);
-    } else {
-        EnableControl(ME_OMtestCZ);
-        ME_OMtestCZExit();
-        ME_OMtestCZChange();
+    m_systemPage->Refresh();
+    // Not in this layout: nothing of another file shows.
+    for (TMaskEdit *e : {MaskEdit1, ME_OMtest, ME_OMtestCZ})
+        if (m_systemPage->Find(e)->Absent()) e->SetText(QString());
+    if (m_systemPage->Find(SE_ACdel)->Absent()) SE_ACdel->SetValue(SE_ACdel->MinValue());
+}
+
+// The test transmission and the AC delay as a table of bindings; their addresses follow the
+// layout (and the periods the panel's revision), so it is rebuilt when that changes.
+void TFormDn::BindSystemPage()
+{
+    int d = -1, h = -1, m = -1;
+    if (!TestPeriodAddrs(d, h, m)) d = h = m = -1;
+    const bool armed = DeviceType >= 6 && PanelRevDate >= 66;
+    const int tm = kv10::Addr(pv::czas_tlm, 0, 2), ac = kv10::Addr(pv::ac_trdel);
+    QString layout = QString::number(DeviceType);
+    for (int v : {int(armed), tm, ac, d, h, m}) layout += QLatin1Char(',') + QString::number(v);
+    if (m_systemPage && layout == m_systemLayout) return;
+    const std::vector<QWidget *> controls = {MaskEdit1, ME_OMtest, ME_OMtestCZ, SE_ACdel};
+    if (!m_systemPage) {
+        for (TMaskEdit *e : {MaskEdit1, ME_OMtest, ME_OMtestCZ}) {
+            m_systemSlots.push_back(e->OnChange);
+            m_systemSlots.push_back(e->OnExit);
+        }
+        m_systemSlots.push_back(SE_ACdel->OnChange);
+        m_systemSlots.push_back(SE_ACdel->OnExit);
     }
-    m_codesRefreshing = false;
+    // The controls' own handlers again, and usable, before the new table chains to them.
+    m_systemPage.reset();
+    std::size_t k = 0;
+    for (TMaskEdit *e : {MaskEdit1, ME_OMtest, ME_OMtestCZ}) {
+        e->OnChange = m_systemSlots[k++];
+        e->OnExit = m_systemSlots[k++];
+    }
+    SE_ACdel->OnChange = m_systemSlots[k++];
+    SE_ACdel->OnExit = m_systemSlots[k++];
+    for (QWidget *w : controls) w->setEnabled(true);
+    m_systemPage = std::make_unique<TFieldBindings>();
+    m_systemLayout = layout;
+    TFieldBindings &page = *m_systemPage;
+
+    // Hours and minutes of the day; an invalid entry stores "none" and shows blank once left.
+    page.Bind(MaskEdit1, {FieldAddress(tm), 2})
+        .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
+              [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
+        .WhenLeftChanged([](TFieldBinding &b) { b.Refresh(); });
+    // Days, hours, minutes: typed only (the mask's own changes store nothing); shown as stored when
+    // left. Below type 6 the three bytes lie in three partitions' code tables.
+    const TFieldSpec periods[2] = {SpreadField({d, h, m}),
+                                   armed ? TFieldSpec{TestPeriodArmed, 3} : TFieldSpec{}};
+    TMaskEdit *edits[2] = {ME_OMtest, ME_OMtestCZ};
+    for (int i = 0; i < 2; ++i) {
+        TMaskEdit *edit = edits[i];
+        page.Bind(edit, periods[i])
+            .Text([](const TFieldBytes &b) { return ReadBcdPeriod(TBytesIn(b.data(), b.size()), 0, 1, 2); },
+                  [edit](const QString &t, TFieldBytes &b) {
+                      if (edit->hasFocus()) WriteBcdPeriod(TBytesOut(b.data(), b.size()), 0, 1, 2, t);
+                  })
+            .WhenLeftChanged([](TFieldBinding &b) { b.Refresh(); });
+    }
+    // Minutes: the number's decimal digits stored as the byte's hexadecimal ones (45 is 0x45).
+    page.Bind(SE_ACdel, {FieldAddress(ac), 1})
+        .Value([](const TFieldBytes &b) { return StrToIntDef0(IntToHexEven(b.at(0))); },
+               [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(HexToInt(QString::number(v))); });
 }
 
 // ---- shown texts -------------------------------------------------------------------------------------
@@ -442,34 +486,28 @@ bool TFormDn::TestPeriodAddrs(int &d, int &h, int &m) const
     return DeviceType == 5 && d >= 0 && h >= 0 && m >= 0;
 }
 
-void TFormDn::MaskEdit1Change(TObject *) { kv10::TestTimeChange(MaskEdit1, m_codesRefreshing); }
-
-void TFormDn::MaskEdit1Exit(TObject *) { kv10::TestTimeExit(MaskEdit1, m_codesRefreshing); }
-
-void TFormDn::ME_OMtestChange(TObject *)
+// The named handlers store and show through the control's binding (the user's changes and
+// leaving a changed field reach it by the chain).
+void TFormDn::StoreSystem(QWidget *control)
 {
-    int d, h, m;
-    if (!TestPeriodAddrs(d, h, m)) return;
-    kv10::StorePeriod(ME_OMtest, !m_codesRefreshing, d, h, m);
+    if (TFieldBinding *b = m_systemPage ? m_systemPage->Find(control) : nullptr; b && !b->Absent()) b->Store();
 }
 
-void TFormDn::ME_OMtestExit(TObject *)
+void TFormDn::ShowSystem(QWidget *control)
 {
-    int d, h, m;
-    if (!TestPeriodAddrs(d, h, m)) return;
-    kv10::ShowPeriod(ME_OMtest, m_codesRefreshing, d, h, m);
+    if (TFieldBinding *b = m_systemPage ? m_systemPage->Find(control) : nullptr) b->Refresh();
 }
 
-void TFormDn::ME_OMtestCZChange(TObject *)
-{
-    if (DeviceType < 6) return;
-    kv10::StorePeriod(ME_OMtestCZ, !m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
-}
+void TFormDn::MaskEdit1Change(TObject *) { StoreSystem(MaskEdit1); }
 
-void TFormDn::ME_OMtestCZExit(TObject *)
-{
-    if (DeviceType < 6) return;
-    kv10::ShowPeriod(ME_OMtestCZ, m_codesRefreshing, TestPeriodArmed, TestPeriodArmed + 1, TestPeriodArmed + 2);
-}
+void TFormDn::MaskEdit1Exit(TObject *) { ShowSystem(MaskEdit1); }
 
-void TFormDn::SE_ACdelChange(TObject *) { kv10::AcDelayChange(SE_ACdel, m_codesRefreshing); }
+void TFormDn::ME_OMtestChange(TObject *) { StoreSystem(ME_OMtest); }
+
+void TFormDn::ME_OMtestExit(TObject *) { ShowSystem(ME_OMtest); }
+
+void TFormDn::ME_OMtestCZChange(TObject *) { StoreSystem(ME_OMtestCZ); }
+
+void TFormDn::ME_OMtestCZExit(TObject *) { ShowSystem(ME_OMtestCZ); }
+
+void TFormDn::SE_ACdelChange(TObject *) { StoreSystem(SE_ACdel); }

@@ -94,16 +94,9 @@ void WireRevealButton(TSpeedButton *b, TEdit *e, bool service)
     b->OnMouseUp = [e](TObject *, TMouseButton, TShiftState, int, int) { e->SetPasswordChar(QLatin1Char('*')); };
 }
 
-void StoreServicePassword(const QString &text, bool sixByteForm)
-{
-    // The service password is a communication secret: the same right guards it.
-    const int size = sixByteForm ? 6 : 3;
-    if (const int a = Addr(pv::haslo_serw, 0, size); a >= 0)
-        WriteServicePassword(text, TBytesOut(PanelImage.data() + a, std::size_t(size)), sixByteForm);
-}
-
 void WriteServicePassword(const QString &text, std::span<std::uint8_t> field, bool sixByteForm)
 {
+    // The service password is a communication secret: the same right guards it.
     if (!CurrentUserHas(urCommPasswords)) return;
     QString t = text.left(6);
     while (t.size() < 6) t += QLatin1Char('A');

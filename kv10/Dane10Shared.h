@@ -40,9 +40,7 @@ void WritePairSwapped(const QString &text, std::span<std::uint8_t> field);
 // A secret edit's "?" button shows it in clear while pressed: a communication password to a user
 // with the right, the service password (service) to user 1 only.
 void WireRevealButton(TSpeedButton *b, TEdit *e, bool service);
-// The service password padded with A; the right as for the passwords.
-void StoreServicePassword(const QString &text, bool sixByteForm);
-// The same rule into the service password's own bytes (6 or 3).
+// The service password padded with A into its own bytes (6 or 3); the right as for the passwords.
 void WriteServicePassword(const QString &text, std::span<std::uint8_t> field, bool sixByteForm);
 // The headings over an inputs grid (StaticText5 `zones`, StaticText6 "Opcje") on a strip of their
 // own at the top of lay; PlaceInputHeadings puts them over their columns.

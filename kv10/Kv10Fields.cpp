@@ -19,18 +19,6 @@ std::uint32_t Read(const TPanelImage &img, int addr, int width)
     return v;
 }
 
-void Write(int addr, int width, std::uint32_t value)
-{
-    CheckField(PanelImage.size(), addr, width);
-    for (int i = 0; i < width; ++i) PanelImage[addr + i] = std::uint8_t(value >> (8 * i));
-}
-
-void SetBits(int addr, std::uint8_t mask, bool on)
-{
-    CheckField(PanelImage.size(), addr, 1);
-    PanelImage[addr] = on ? std::uint8_t(PanelImage[addr] | mask) : std::uint8_t(PanelImage[addr] & ~mask);
-}
-
 bool Differs(int addr, int width, std::uint32_t mask)
 {
     if (addr < 0) return false;

@@ -16,9 +16,6 @@ inline bool Has(const Dl_Dt &v) { return v.a != NoVarAddress; }
 int Addr(const Dl_Dt &v, int offset = 0, int width = 1);
 // Little-endian value of `width` bytes (1..4) of an image.
 std::uint32_t Read(const TPanelImage &img, int addr, int width = 1);
-void Write(int addr, int width, std::uint32_t value);
-// Sets or clears the bits of mask in the byte at addr of PanelImage.
-void SetBits(int addr, std::uint8_t mask, bool on);
 // True when the masked bits of the field differ between the images.
 bool Differs(int addr, int width = 1, std::uint32_t mask = 0xFFFFFFFFu);
 // Field of output n (1..6): 0 type, 1 trigger inputs, 2 time, 3 options.

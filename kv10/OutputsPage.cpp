@@ -14,6 +14,13 @@
 namespace kv10 {
 namespace {
 constexpr TColor clTrigger = 1023487;  // orange
+// A trigger field: the option byte (its low bits the zones), then the input bytes (their bits
+// the inputs, from bit 8 of the field's value).
+constexpr int TriggerZones = 0x0F, TriggerInputsShift = 8;
+QString TriggerOf(const TFieldBytes &b, int inputBytes, int &kind)
+{
+    return TriggerText(b.data() + 1, inputBytes, b.at(0), kind);
+}
 QString LcdName(int base, int slot)
 {
     return ReadLcdName16(TBytesIn(LcdImages[0].data(), LcdImages[0].size()), base, slot);
@@ -156,11 +163,15 @@ TFieldBindings *TOutputsPage::Fields() const
                 .Text([c](const TFieldBytes &b) { return (b[0] >> (10 - c)) & 1 ? QStringLiteral(" X") : QString(); },
                       [](const QString &s, TFieldBytes &b) { b[0] = s.isEmpty() ? 0x00 : 0xFF; })
                 .PaintedByGrid();
-        // The trigger: its inputs, and the zones of the option byte's low bits.
-        m_fields->BindCell(m_wy, 7, n, {Addr(ofInputs, n), m_shape.InputBytes})
-            .Text([this, n](const TFieldBytes &b) {
+        // The trigger: the zones of the option byte's low bits, and its inputs.
+        std::vector<int> trigger{Addr(ofOptions, n)};
+        for (int i = 0; i < m_shape.InputBytes; ++i) trigger.push_back(Addr(ofInputs, n) + i);
+        TFieldSpec tf = SpreadField(trigger);
+        tf.Mask = TriggerZones | (((1u << (8 * m_shape.InputBytes)) - 1) << TriggerInputsShift);
+        m_fields->BindCell(m_wy, 7, n, tf)
+            .Text([this](const TFieldBytes &b) {
                       int kind = 1;
-                      return TriggerText(b.data(), m_shape.InputBytes, Options(n), kind);
+                      return TriggerOf(b, m_shape.InputBytes, kind);
                   },
                   [](const QString &, TFieldBytes &) {})
             .PaintedByGrid();
@@ -217,11 +228,8 @@ void TOutputsPage::DrawCell(int col, int row, const TRect &r) const
         PaintCell(m_wy, r, CellText(col, n), b->Changed(), clWindow, font);
     else if (OutputOptionCol(col))
         PaintCell(m_wy, r, m_wy->Cells(col, row), b->Changed(), clWindow, font);
-    else {
-        const TFieldBinding *o = Cell(3, n);
-        const bool zones = m_fields->Ref() && ((o->ReadBytes(m_fields->Image())[0] ^ o->ReadBytes(m_fields->Ref())[0]) & 0x0F);
-        PaintCell(m_wy, r, m_wy->Cells(col, row), zones || b->Changed(), clBtnFace);
-    }
+    else
+        PaintCell(m_wy, r, m_wy->Cells(col, row), b->Changed(), clBtnFace);
 }
 
 void TOutputsPage::DrawTriggerCell(int col, int row, const TRect &r) const
@@ -229,10 +237,11 @@ void TOutputsPage::DrawTriggerCell(int col, int row, const TRect &r) const
     const int n = m_wy->Tag;
     TColor bg = clBtnFace;
     if (Present(n)) {
+        const int t = Cell(7, n)->ReadInt();
         if (m_inputs->Checked())
-            bg = (Cell(7, n)->ReadInt() >> (col + 4 * row)) & 1 ? clTrigger : clWindow;
+            bg = (t >> (TriggerInputsShift + col + 4 * row)) & 1 ? clTrigger : clWindow;
         else if (m_zones->Checked() && row == 0 && col < m_shape.Zones)
-            bg = (Options(n) >> col) & 1 ? clTrigger : clWindow;
+            bg = (t >> col) & 1 ? clTrigger : clWindow;
     }
     PaintCell(m_wzw, r, QString::number(col + 4 * row + 1), false, bg);
 }
@@ -247,7 +256,7 @@ void TOutputsPage::ShowTrigger(int n, bool setRadio)
     if (!Present(n)) return;
     int kind = 1;
     const TFieldBinding *b = Cell(7, n);
-    m_wy->SetCells(7, n, TriggerText(b->ReadBytes(m_fields->Image()).data(), m_shape.InputBytes, Options(n), kind));
+    m_wy->SetCells(7, n, TriggerOf(b->ReadBytes(m_fields->Image()), m_shape.InputBytes, kind));
     if (setRadio) {
         const QScopedValueRollback<bool> byCode(m_refreshing, true);
         (kind == 3 ? m_inputs : kind == 2 ? m_zones : m_all)->SetChecked(true);
@@ -259,7 +268,7 @@ void TOutputsPage::EnableScope(int mask, bool edit)
 {
     const QScopedValueRollback<bool> byCode(m_refreshing, true);
     const int n = m_wy->Tag;
-    if (ApplyTriggerScope(mask, m_all, m_zones, m_inputs) && edit && Present(n)) Cell(7, n)->WriteInt(0);
+    if (ApplyTriggerScope(mask, m_all, m_zones, m_inputs) && edit && Present(n)) ClearInputs(n);
 }
 
 void TOutputsPage::Refresh(int n)
@@ -336,16 +345,22 @@ void TOutputsPage::OptionKey(TKeyChar &k)
 void TOutputsPage::ToggleTrigger(int n, int col, int row)
 {
     if (!Present(n)) return;
-    if (m_zones->Checked() && row == 0 && col < m_shape.Zones) {
-        SetBits(Addr(ofOptions, n), std::uint8_t(1u << col), !((Options(n) >> col) & 1));
-    } else if (m_inputs->Checked()) {
-        TFieldBinding *b = Cell(7, n);
-        b->WriteInt(b->ReadInt() ^ (1 << (col + 4 * row)));
-    } else {
+    TFieldBinding *b = Cell(7, n);
+    if (m_zones->Checked() && row == 0 && col < m_shape.Zones)
+        b->WriteInt(b->ReadInt() ^ (1 << col));
+    else if (m_inputs->Checked())
+        b->WriteInt(b->ReadInt() ^ (1 << (TriggerInputsShift + col + 4 * row)));
+    else
         return;
-    }
     m_wzw->Invalidate();
     ShowTrigger(n, false);
+}
+
+// The trigger's inputs cleared, its zones kept.
+void TOutputsPage::ClearInputs(int n)
+{
+    TFieldBinding *b = Cell(7, n);
+    b->WriteInt(b->ReadInt() & TriggerZones);
 }
 
 bool TOutputsPage::Clicked(TRadioButton *b, int n) const { return !m_refreshing && b->Focused() && Present(n); }
@@ -353,8 +368,7 @@ bool TOutputsPage::Clicked(TRadioButton *b, int n) const { return !m_refreshing 
 void TOutputsPage::AllClick(int n)
 {
     if (!Clicked(m_all, n)) return;
-    SetBits(Addr(ofOptions, n), 0x0F, false);
-    Cell(7, n)->WriteInt(0);
+    Cell(7, n)->WriteInt(0);  // no zone, no input
     ShowTrigger(n, false);
     m_wzw->Invalidate();
 }
@@ -362,7 +376,7 @@ void TOutputsPage::AllClick(int n)
 void TOutputsPage::ZonesClick(int n)
 {
     if (!Clicked(m_zones, n)) return;
-    Cell(7, n)->WriteInt(0);
+    ClearInputs(n);
     ShowTrigger(n, false);
     m_wzw->Invalidate();
 }

@@ -76,6 +76,7 @@ private:
     int Addr(TOutField f, int n) const { return m_shape.Addr(f, n); }
     TFieldBinding *Cell(int col, int n) const;
     std::uint8_t Options(int n) const;
+    void ClearInputs(int n);
     void TypeStored(int n);
     bool Clicked(TRadioButton *b, int n) const;
     void Refresh(int n);

@@ -94,7 +94,7 @@ TFormDn::~TFormDn()
 std::vector<TFieldBindings *> TFormDn::FieldPages() const
 {
     std::vector<TFieldBindings *> pages;
-    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notify ? m_notify->Fields() : nullptr})
+    for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_systemPage.get(), m_notify ? m_notify->Fields() : nullptr})
         if (p) pages.push_back(p);
     if (m_outputs) pages.push_back(m_outputs->Fields());
     if (m_codeGrids.Fields()) pages.push_back(m_codeGrids.Fields());

@@ -292,7 +292,12 @@ private:
     void CodeGridKeyDown(TStringGrid *g, int &key);
     void CodeGridMouseMove(TStringGrid *g, int x, int y);
     bool TestPeriodAddrs(int &d, int &h, int &m) const;
-    bool m_codesRefreshing = false;
+    void BindSystemPage();
+    void StoreSystem(QWidget *control);
+    void ShowSystem(QWidget *control);
+    std::unique_ptr<TFieldBindings> m_systemPage;
+    QString m_systemLayout;
+    std::vector<TNotifyEvent> m_systemSlots;
     kv10::TCodeGrids m_codeGrids;
     const TStringGrid *m_codeHintGrid = nullptr;
     int m_codeHintCol = -1, m_codeHintRow = -1;

@@ -1,4 +1,5 @@
 #include "platform/FieldBinding.h"
+#include <algorithm>
 #include <bit>
 #include <QScopedValueRollback>
 
@@ -23,6 +24,16 @@ int LeadingNumber(const QString &s)
 }
 }
 
+TFieldSpec SpreadField(const std::vector<int> &addresses)
+{
+    TFieldSpec f;
+    f.Size = static_cast<int>(addresses.size());
+    if (addresses.empty() || std::any_of(addresses.begin(), addresses.end(), [](int a) { return a < 0; })) return f;
+    f.Address = addresses.front();
+    f.Spread = addresses;
+    return f;
+}
+
 // ---- TFieldBinding -------------------------------------------------------------------------------
 TFieldBinding::TFieldBinding(TFieldBindings *owner, Kind k, QWidget *w, TFieldSpec f)
     : m_owner(owner), m_kind(k), m_widget(w), m_field(f)
@@ -33,6 +44,14 @@ TFieldBinding::TFieldBinding(TFieldBindings *owner, Kind k, QWidget *w, TFieldSp
 void TFieldBinding::CheckBounds() const
 {
     const long long size = m_owner->m_image.Size;
+    if (!m_field.Spread.empty()) {
+        if (m_field.Size != static_cast<int>(m_field.Spread.size()))
+            RaiseRangeError("field size", m_field.Size, static_cast<long long>(m_field.Spread.size()),
+                            static_cast<long long>(m_field.Spread.size()));
+        for (int a : m_field.Spread)
+            if (a < 0 || a >= size) RaiseRangeError("field address", a, 0, size - 1);
+        return;
+    }
     if (m_field.Size < 1 || m_field.Address < 0 || m_field.Address + static_cast<long long>(m_field.Size) > size)
         RaiseRangeError("field address", m_field.Address, 0, size - m_field.Size);
 }
@@ -130,9 +149,12 @@ QString TFieldBinding::ComparedText(TImageBytes img) const
 TFieldBytes TFieldBinding::ReadBytes(TImageBytes img) const
 {
     CheckBounds();
-    if (m_field.Address + m_field.Size > img.Size) RaiseRangeError("field address", m_field.Address, 0, img.Size - m_field.Size);
     TFieldBytes b(static_cast<size_t>(m_field.Size));
-    for (int i = 0; i < m_field.Size; ++i) b[static_cast<size_t>(i)] = img.Data[m_field.Address + i];
+    for (int i = 0; i < m_field.Size; ++i) {
+        const int a = m_field.ByteAddress(i);
+        if (a >= img.Size) RaiseRangeError("field address", a, 0, img.Size - 1);
+        b[static_cast<size_t>(i)] = img.Data[a];
+    }
     return b;
 }
 
@@ -158,7 +180,7 @@ void TFieldBinding::Merge(const TFieldBytes &nb)
     const TImageBytes img = m_owner->Image();
     CheckBounds();
     for (int i = 0; i < m_field.Size && i < static_cast<int>(nb.size()); ++i) {
-        std::uint8_t &dst = img.Data[m_field.Address + i];
+        std::uint8_t &dst = img.Data[m_field.ByteAddress(i)];
         if (m_field.Mask == 0) {
             dst = nb[static_cast<size_t>(i)];
         } else if (i < 4) {
@@ -321,7 +343,27 @@ void TFieldBinding::Store()
     }
     case kSpin: WriteInt(static_cast<TSpinEdit *>(m_widget.data())->Value()); break;
     case kEdit: WriteString(static_cast<TEdit *>(m_widget.data())->Text()); break;
-    case kMaskEdit: WriteString(static_cast<TMaskEdit *>(m_widget.data())->Text()); break;
+    case kMaskEdit: {
+        auto *e = static_cast<TMaskEdit *>(m_widget.data());
+        if (e->Resetting()) {
+            // Esc: the field gets back its bytes from before the first store since the text Esc
+            // returns to was set, whatever that text reads as; without such a store, nothing.
+            if (!m_editSaved || m_editSerial != e->ResetSerial()) return;
+            m_editSaved = false;
+            m_pending = false;
+            Merge(m_editBefore);
+            Highlight();
+            if (m_after) m_after(m_widget);
+            return;
+        }
+        if (!m_editSaved || m_editSerial != e->ResetSerial()) {
+            m_editSerial = e->ResetSerial();
+            m_editSaved = true;
+            m_editBefore = ReadBytes(m_owner->Image());
+        }
+        WriteString(e->Text());
+        break;
+    }
     case kCell: WriteString(static_cast<TStringGrid *>(m_widget.data())->Cells(m_col, m_row)); break;
     case kButton:
         if (!static_cast<TRadioButton *>(m_widget.data())->Checked()) return;

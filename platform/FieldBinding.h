@@ -30,7 +30,13 @@ struct TFieldSpec {
     int Address = AbsentAddress;
     int Size = 1;             // bytes
     std::uint32_t Mask = 0;   // bits of the little-endian value (first 4 bytes); 0: all bytes
+    // A field of bytes that do not follow each other, in field order (see SpreadField).
+    std::vector<int> Spread{};
+    // The image address of the field's byte i.
+    int ByteAddress(int i) const { return Spread.empty() ? Address + i : Spread.at(std::size_t(i)); }
 };
+// A field of the bytes at these addresses, in this order; absent when one of them is (below 0).
+TFieldSpec SpreadField(const std::vector<int> &addresses);
 
 using TFieldBytes = std::vector<std::uint8_t>;  // the field's bytes in image order
 
@@ -108,7 +114,8 @@ private:
     void Left();
     TNotifyEvent *ExitSlot();
     void CellEdited(const TStringGrid *g);  // a store of the cell's editor, or its Esc
-    unsigned m_editSerial = 0;              // the cell's edit whose first store saved m_editBefore
+    // The cell's edit (a masked edit's text Esc returns to) whose first store saved m_editBefore.
+    unsigned m_editSerial = 0;
     bool m_editSaved = false;
     TFieldBytes m_editBefore;
     TFieldBindings *m_owner;

@@ -323,6 +323,7 @@ void TMaskEdit::Fill(const QString &editText)
 void TMaskEdit::MakeOriginal()
 {
     m_focusText = text();
+    ++m_resetSerial;
     if (m_mask.IsMasked()) return;  // a masked edit keeps no undo steps
     const QScopedValueRollback<bool> setting(m_setting, true);
     vcl::ForgetUndo(this);
@@ -332,7 +333,10 @@ void TMaskEdit::Filled()
 {
     // Put rewrote the text, so Qt's undo steps and the modified flag are gone; Esc returns
     // to the text just set. A handler of the user's own change sets no new value to return to.
-    if (!m_userChanging) m_focusText = text();
+    if (!m_userChanging) {
+        m_focusText = text();
+        ++m_resetSerial;
+    }
 }
 
 void TMaskEdit::SetMaxLength(int n)
@@ -551,6 +555,7 @@ void TMaskEdit::dropEvent(QDropEvent *e)
 
 void TMaskEdit::Reset()
 {
+    const QScopedValueRollback<bool> resetting(m_resetting, true);
     if (text() != m_focusText) {
         if (m_mask.IsMasked())
             Put(m_focusText, 0);
@@ -562,6 +567,7 @@ void TMaskEdit::Reset()
 void TMaskEdit::focusInEvent(QFocusEvent *e)
 {
     m_focusText = text();
+    ++m_resetSerial;
     TControlT<QLineEdit>::focusInEvent(e);
 }
 

@@ -117,6 +117,9 @@ public:
     void TypeChar(QChar c);
     // Esc: back to the text the edit had when it got the focus or was last set from code.
     void Reset();
+    bool Resetting() const { return m_resetting; }  // inside Reset's change
+    // Changes whenever the text Esc returns to is set anew (focus, a fill, MakeOriginal).
+    unsigned ResetSerial() const { return m_resetSerial; }
     // The text shown becomes what Esc and undo go back to; caret and selection stay.
     void MakeOriginal();
     // The selected text as the clipboard gets it: nothing while shown with a password
@@ -157,6 +160,8 @@ private:
     QChar m_passwordChar;
     QString m_last;
     QString m_focusText;  // what Esc returns to
+    unsigned m_resetSerial = 0;
+    bool m_resetting = false;
     bool m_setting = false;
     bool m_filling = false;       // inside SetText, SetEditText or SetEditMask
     bool m_userChanging = false;  // inside the handlers of a change the user made

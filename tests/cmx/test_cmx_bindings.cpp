@@ -105,4 +105,10 @@ TEST_P(CmxBindings, EveryFillTakesThePlaceOfAnEditInProgress)
     bound::ExpectFillsTakeThePlaceOfEdits(Fields(), 77);
 }
 
+TEST_P(CmxBindings, EscapeGivesBackTheBytesAsRead)
+{
+    SCOPED_TRACE(tab->objectName().toStdString());
+    bound::ExpectEscapeGivesBackTheBytes(Fields(), 77);
+}
+
 INSTANTIATE_TEST_SUITE_P(VersionsAndPages, CmxBindings, ::testing::ValuesIn(CmxBindingCases), CaseName);

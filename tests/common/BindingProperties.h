@@ -4,7 +4,8 @@
 // Changed() (the painted pixels for a cell in sight); a bit of the field's own in the reference
 // lights it and a bit outside its mask does not (a field highlighted by its text lights exactly
 // when the compared texts differ); and every fill takes the place of an edit in progress: Esc,
-// undo and the pending record give back the filled bytes.
+// undo and the pending record give back the filled bytes; Esc after the user's keys in a masked
+// edit gives back the bytes as read, whatever they show as.
 #pragma once
 #include <gtest/gtest.h>
 #include <bit>
@@ -257,7 +258,7 @@ inline int ExpectShownWithoutWritingAndHighlightedByTheirBits(const TWindowField
         }
         for (const auto &[what, bits] : flips) {
             auto flip = [&, &bits = bits] {
-                for (int bit : bits) ref.Data[f.Address + bit / 8] ^= std::uint8_t(1u << (bit % 8));
+                for (int bit : bits) ref.Data[f.ByteAddress(bit / 8)] ^= std::uint8_t(1u << (bit % 8));
             };
             flip();
             b->Highlight();
@@ -285,9 +286,9 @@ inline void NewFieldBytes(const TFieldBinding &b, std::mt19937 &rng)
     const TImageBytes img = b.Page().Image(), ref = b.Page().Ref();
     for (int i = 0; i < s.Size; ++i) {
         const std::uint8_t mb = s.Mask == 0 || i >= 4 ? 0xFF : std::uint8_t(s.Mask >> (8 * i));
-        std::uint8_t &d = img.Data[s.Address + i];
+        std::uint8_t &d = img.Data[s.ByteAddress(i)];
         d = std::uint8_t(d ^ (std::uint8_t(rng()) & mb));
-        if (ref) ref.Data[s.Address + i] = d;
+        if (ref) ref.Data[s.ByteAddress(i)] = d;
     }
 }
 
@@ -346,6 +347,47 @@ inline int ExpectFillsTakeThePlaceOfEdits(const TWindowFields &w, unsigned seed)
             EXPECT_EQ(ValueOf(*b), text);
         }
         if (g && g->EditorMode()) g->HideEditor();
+        w.Show();
+    }
+    return tried;
+}
+// Esc after a key of the user's in a masked edit: the edit shows again what it showed and every
+// image holds again what it held, also where the field's bytes do not show back (random bytes);
+// an Esc the window's key filter takes leaves text and bytes as typed. Returns the edits tried.
+inline int ExpectEscapeGivesBackTheBytes(const TWindowFields &w, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    RandomImages(w.Images, rng, 1);
+    w.Show();
+    int tried = 0;
+    const std::size_t count = w.Fields().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::vector<TFieldBinding *> now = w.Fields();
+        if (i >= now.size()) break;
+        TFieldBinding *b = now[i];
+        auto *e = dynamic_cast<TMaskEdit *>(b->Control());
+        if (b->Absent() || !e || !e->isVisible() || !e->isEnabled() || e->isReadOnly()) continue;
+        if (dynamic_cast<TStringGrid *>(e->parentWidget())) continue;  // a cell's editor: the grid's
+        SCOPED_TRACE(NameOf(*b));
+        e->setFocus();
+        QApplication::processEvents();
+        if (!e->hasFocus()) continue;
+        const TSnapshot before = Snapshot(w.Images);
+        const QString shown = e->EditText();
+        e->SetSelStart(0);
+        ui::Type(e, QStringLiteral("1"));
+        if (e->EditText() == shown) continue;  // the key was not taken
+        ++tried;
+        const TSnapshot typed = Snapshot(w.Images);
+        const QString typedText = e->EditText();
+        ui::Key(e, Qt::Key_Escape, QString(QChar(27)));
+        if (e->EditText() == typedText) {
+            // A key filter of the window's took the Esc: it stored nothing either.
+            EXPECT_TRUE(Snapshot(w.Images) == typed) << "an Esc the edit did not take stored";
+        } else {
+            EXPECT_EQ(e->EditText(), shown);
+            EXPECT_TRUE(Snapshot(w.Images) == before) << "Esc left bytes of the typing";
+        }
         w.Show();
     }
     return tried;

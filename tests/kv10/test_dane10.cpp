@@ -449,6 +449,57 @@ TEST_F(Dane10Test, OutputsShowingAndSelectingKeepTriggerInputs)
     EXPECT_EQ(PanelImage[72], 0);
 }
 
+// The trigger matrix edits the trigger's own bits: the zones in the option byte's low bits (its
+// other options kept), the inputs in their bytes; the trigger cell lights by exactly those bits.
+TEST_F(Dane10Test, TriggerMatrixEditsTheTriggersOwnBits)
+{
+    Open(6);
+    constexpr int Type2 = 65, Inputs2 = 66, Options2 = 69;
+    PanelImage[Type2] = PanelImageRef[Type2] = 0x23;  // every scope
+    PanelImage[Options2] = PanelImageRef[Options2] = 0xA0;
+    PanelImage[Inputs2] = PanelImageRef[Inputs2] = 0;
+    PanelImage[Inputs2 + 1] = PanelImageRef[Inputs2 + 1] = 0;
+    Page(form->TabSheetWy);
+    TStringGrid *g = form->SG_wy;
+    ASSERT_TRUE(g->FocusCell(2, 2));
+    form->activateWindow();
+    struct Step {
+        const char *what;
+        TRadioButton *TFormDn::*scope;
+        int col, row;  // the matrix cell toggled; -1: none
+        std::uint8_t options, in0, in1;
+        const char *text;
+    } steps[] = {
+        {"zone 2", &TFormDn::RadioButton2, 1, 0, 0xA2, 0, 0, "Strefy:2"},
+        {"zone 4", &TFormDn::RadioButton2, 3, 0, 0xAA, 0, 0, "Strefy:2,4"},
+        {"zone 2 again", &TFormDn::RadioButton2, 1, 0, 0xA8, 0, 0, "Strefy:4"},
+        {"input 7", &TFormDn::RadioButton3, 2, 1, 0xA8, 0x40, 0, "Wejścia:7"},
+        {"input 16", &TFormDn::RadioButton3, 3, 3, 0xA8, 0x40, 0x80, "Wejścia:7,16"},
+        {"all", &TFormDn::RadioButton1, -1, -1, 0xA0, 0, 0, "Wszystko"},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        TRadioButton *r = form->*st.scope;
+        if (!r->Checked()) {
+            r->setFocus();
+            ASSERT_TRUE(r->Focused());
+            r->SetChecked(true);  // the user's choice
+        }
+        if (st.col >= 0) Space(form->SG_wzw, st.col, st.row);
+        EXPECT_EQ(PanelImage[Options2], st.options);
+        EXPECT_EQ(PanelImage[Inputs2], st.in0);
+        EXPECT_EQ(PanelImage[Inputs2 + 1], st.in1);
+        EXPECT_EQ(g->Cells(7, 2).remove(QLatin1Char(' ')), QString::fromUtf8(st.text));
+        const bool changed = PanelImage[Options2] != PanelImageRef[Options2] || PanelImage[Inputs2] || PanelImage[Inputs2 + 1];
+        EXPECT_EQ(CellFill(g, 7, 2), changed ? clChanged : clBtnFace);
+    }
+    // An option bit of the byte that is not the trigger's does not light the trigger cell.
+    PanelImageRef[Options2] ^= 0x80;
+    g->Invalidate();
+    EXPECT_EQ(CellFill(g, 7, 2), clBtnFace);
+    EXPECT_EQ(CellFill(g, 3, 2), clChanged);
+}
+
 // Cells holding bytes their editor's mask cannot show stay as read unless the user types.
 TEST_F(Dane10Test, CellsTheirMaskCannotShowStayAsReadUnlessTheUserTypes)
 {

@@ -7,9 +7,15 @@
 #include "tests/kv10/Dane10Fixture.h"
 
 namespace {
-// The pages a grid's cells are seen on (each page binds its fields when first shown).
-TTabSheet *TFormDn::*const Kv10Pages[] = {&TFormDn::TabSheetOpc, &TFormDn::TabSheetWe, &TFormDn::TabSheetStr,
-                                      &TFormDn::TabSheetTel, &TFormDn::TabSheetMon};
+// The pages a grid's cells are seen on (each page binds its fields when first shown); the
+// monitoring tab with its stations sub-tab and with its system-codes sub-tab.
+struct TKv10Page {
+    TTabSheet *TFormDn::*Tab;
+    TTabSheet *TFormDn::*Sub = nullptr;
+};
+const TKv10Page Kv10Pages[] = {{&TFormDn::TabSheetOpc}, {&TFormDn::TabSheetWe}, {&TFormDn::TabSheetStr},
+                               {&TFormDn::TabSheetTel}, {&TFormDn::TabSheetMon, &TFormDn::TabSheetStations},
+                               {&TFormDn::TabSheetMon, &TFormDn::TabSheetCodesSys}};
 
 // A layout and a page of it.
 class Dane10Bindings : public Dane10Test, public ::testing::WithParamInterface<std::tuple<int, int>> {
@@ -19,23 +25,32 @@ protected:
     void SetUp() override
     {
         Open(Layout());
-        form->PageControl2->SetActivePage(form->TabSheetTelim);
-        Page(form->TabSheetMon);
-        form->PageControl2->SetActivePage(form->TabSheetStations);
-        for (TTabSheet *TFormDn::*p : Kv10Pages) Page(form->*p);
-        tab = form->*Kv10Pages[std::get<1>(GetParam())];
+        for (TTabSheet *TFormDn::*sub : {&TFormDn::TabSheetTelim, &TFormDn::TabSheetCodesSys}) {
+            form->PageControl2->SetActivePage(form->*sub);
+            Page(form->TabSheetMon);
+        }
+        for (const TKv10Page &p : Kv10Pages) {
+            if (p.Sub) form->PageControl2->SetActivePage(form->*p.Sub);
+            Page(form->*p.Tab);
+        }
+        const TKv10Page &p = Kv10Pages[std::get<1>(GetParam())];
+        if (p.Sub) form->PageControl2->SetActivePage(form->*p.Sub);
+        main = form->*p.Tab;
+        tab = p.Sub ? form->*p.Sub : main;
+        Page(main);
     }
     // The page's own fill, then every table's; the fields of every table.
     bound::TWindowFields Fields()
     {
         return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())}},
                 [this] {
-                    Page(tab);
+                    Page(main);
                     for (TFieldBindings *p : form->FieldPages()) p->Refresh();
                 },
                 [this] { return bound::FieldsOf(form->FieldPages()); }};
     }
-    TTabSheet *tab = nullptr;
+    TTabSheet *main = nullptr;  // the tab shown
+    TTabSheet *tab = nullptr;   // the page of it the fields lie on
 };
 }  // namespace
 
@@ -52,6 +67,12 @@ TEST_P(Dane10Bindings, EveryFillTakesThePlaceOfAnEditInProgress)
 {
     SCOPED_TRACE(tab->Caption().toStdString());
     bound::ExpectFillsTakeThePlaceOfEdits(Fields(), Seed());
+}
+
+TEST_P(Dane10Bindings, EscapeGivesBackTheBytesAsRead)
+{
+    SCOPED_TRACE(tab->Caption().toStdString());
+    bound::ExpectEscapeGivesBackTheBytes(Fields(), Seed());
 }
 
 // The oldest layout, the last without radio monitoring, the first with it; each page.

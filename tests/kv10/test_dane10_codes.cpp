@@ -329,3 +329,86 @@ TEST_F(CodesTest, TestTransmissionAndAcDelay)
     EXPECT_EQ(PanelImage[828], 0x01);
     Shot("codes_system");
 }
+
+// Esc after typing gives every edit of the page its bytes back as read, also where the text it
+// returns to cannot show them (a time no clock has, hexadecimal digits in a period's BCD bytes).
+TEST_F(CodesTest, EscapeGivesBackBytesTheEditCannotShow)
+{
+    struct Case {
+        int type;
+        TMaskEdit *TFormDn::*edit;
+        std::vector<int> at;
+        std::vector<std::uint8_t> bytes;
+    };
+    const int tm = pv::czas_tlm.a;
+    const Case cases[] = {
+        {6, &TFormDn::MaskEdit1, {tm, tm + 1}, {0x25, 0x70}},
+        {6, &TFormDn::MaskEdit1, {tm, tm + 1}, {0x12, 0x3A}},
+        {5, &TFormDn::ME_OMtest, {453, 469, 485}, {0x4A, 0x0B, 0xC0}},
+        {6, &TFormDn::ME_OMtest, {817, 818, 819}, {0x4A, 0x0B, 0xC0}},
+        {6, &TFormDn::ME_OMtestCZ, {828, 829, 830}, {0xFF, 0x99, 0x0E}},
+    };
+    for (const Case &c : cases) {
+        delete form;
+        OpenWith(c.type, [&] {
+            PanelRevDate = 66;
+            for (std::size_t i = 0; i < c.at.size(); ++i) PanelImage[c.at[i]] = c.bytes[i];
+        });
+        Sub(form->TabSheetCodesSys);
+        TMaskEdit *e = form->*c.edit;
+        SCOPED_TRACE(::testing::Message() << c.type << " " << e->objectName().toStdString());
+        const TPanelImage before = PanelImage;
+        const QString shown = e->EditText();
+        e->setFocus();
+        QApplication::processEvents();
+        e->SetSelStart(0);
+        ui::Type(e, "1");
+        ASSERT_NE(PanelImage, before) << "typing stores";
+        ui::Key(e, Qt::Key_Escape, QString(QChar(27)));
+        EXPECT_EQ(e->EditText(), shown);
+        EXPECT_EQ(PanelImage, before);
+        form->SE_ACdel->setFocus();  // leaving shows the bytes as they are
+        QApplication::processEvents();
+        EXPECT_EQ(e->EditText(), shown);
+        EXPECT_EQ(PanelImage, before);
+    }
+}
+
+// Another file in the same window: a period its panel lacks is disabled and empty, never the
+// other file's; one it has shows its own bytes again.
+TEST_F(CodesTest, PeriodsOfAnotherLayoutDoNotShow)
+{
+    struct Case {
+        int type, revDate;
+        bool own, armed;  // the periods the panel has
+    } cases[] = {{4, 70, false, false}, {5, 70, true, false}, {6, 65, true, false}, {6, 66, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.type << " " << c.revDate);
+        delete form;
+        OpenWith(6, [] {
+            PanelRevDate = 66;
+            for (int a : {817, 818, 819, 828, 829, 830}) PanelImage[a] = 0x07;
+        });
+        Sub(form->TabSheetCodesSys);
+        ASSERT_EQ(form->ME_OMtest->Text(), "070707");
+        ASSERT_EQ(form->ME_OMtestCZ->Text(), "070707");
+        LoadKv10Template(c.type);
+        PanelRevDate = std::uint8_t(c.revDate);
+        int d = 817, h = 818, m = 819;
+        if (c.type == 5) d = 453, h = 469, m = 485;
+        if (c.own) PanelImage[d] = 0x01, PanelImage[h] = 0x02, PanelImage[m] = 0x03;
+        if (c.armed) PanelImage[828] = 0x04, PanelImage[829] = 0x05, PanelImage[830] = 0x06;
+        const TPanelImage before = PanelImage;
+        form->PC1Change();
+        QApplication::processEvents();
+        EXPECT_EQ(form->ME_OMtest->isEnabled(), c.own);
+        EXPECT_EQ(form->ME_OMtest->Text(), c.own ? "010203" : "");
+        EXPECT_EQ(form->ME_OMtestCZ->isEnabled(), c.armed);
+        EXPECT_EQ(form->ME_OMtestCZ->Text(), c.armed ? "040506" : "");
+        for (TMaskEdit *e : {form->ME_OMtest, form->ME_OMtestCZ})
+            if (!e->isEnabled()) {
+                EXPECT_EQ(e->Color(), clBtnFace) << e->objectName().toStdString();
+            }
+        EXPECT_EQ(PanelImage, before);
+    }
+}

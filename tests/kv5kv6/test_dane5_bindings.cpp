@@ -41,5 +41,11 @@ TEST_P(Dane5Bindings, EveryFillTakesThePlaceOfAnEditInProgress)
     bound::ExpectFillsTakeThePlaceOfEdits(Fields(), unsigned(53 + Version()));
 }
 
+TEST_P(Dane5Bindings, EscapeGivesBackTheBytesAsRead)
+{
+    SCOPED_TRACE(tab->objectName().toStdString());
+    bound::ExpectEscapeGivesBackTheBytes(Fields(), unsigned(53 + Version()));
+}
+
 INSTANTIATE_TEST_SUITE_P(VersionsAndPages, Dane5Bindings,
                          ::testing::Combine(::testing::Values(7, 10), ::testing::Range(0, int(std::size(Kv5Pages)))));

@@ -62,5 +62,12 @@ TEST_P(Dane6Bindings, EveryFillTakesThePlaceOfAnEditInProgress)
     bound::ExpectFillsTakeThePlaceOfEdits(Fields(), unsigned(53 + Type()));
 }
 
+TEST_P(Dane6Bindings, EscapeGivesBackTheBytesAsRead)
+{
+    ASSERT_NE(form, nullptr);
+    SCOPED_TRACE(tab->objectName().toStdString());
+    bound::ExpectEscapeGivesBackTheBytes(Fields(), unsigned(53 + Type()));
+}
+
 INSTANTIATE_TEST_SUITE_P(TypesAndPages, Dane6Bindings,
                          ::testing::Combine(::testing::Values(98, 100, 102), ::testing::Range(0, int(std::size(Kv6Pages)))));

@@ -1,9 +1,11 @@
 // Field bindings over an image pair of the test's own: refresh, store on a
 // user's edit only, changed highlight, absent variables, bounds.
 #include <gtest/gtest.h>
+#include <QVBoxLayout>
 #include "platform/FieldBinding.h"
 #include "platform/VclForm.h"
 #include "tests/common/UiInput.h"
+#include "tests/devices/Pty.h"
 
 namespace {
 struct BindingFixture : ::testing::Test {
@@ -108,6 +110,56 @@ TEST_F(BindingFixture, TextFieldsAndAbsentVariablesAndBounds)
     // A field that does not fit in the image is refused when bound.
     TEdit e2;
     EXPECT_THROW(page.Bind(&e2, {1020, 8}), ERangeError);
+}
+
+// A field whose bytes lie apart (days, hours, minutes of a period in three tables): read, stored
+// and highlighted by those bytes alone, in field order; the bytes between them are not its own.
+TEST_F(BindingFixture, SpreadFieldIsItsBytesAlone)
+{
+    TMaskEdit me;
+    me.SetEditMask("!99 99 99;0;_");
+    TFieldBinding &b = page.Bind(&me, SpreadField({40, 60, 50}))
+                           .Text([](const TFieldBytes &f) { return QString::asprintf("%02X%02X%02X", f.at(0), f.at(1), f.at(2)); },
+                                 [](const QString &t, TFieldBytes &f) {
+                                     const QString d = t.rightJustified(6, QLatin1Char('0'));
+                                     for (int i = 0; i < 3; ++i) f.at(std::size_t(i)) = std::uint8_t(d.mid(2 * i, 2).toInt(nullptr, 16));
+                                 });
+    EXPECT_EQ(b.Field().Size, 3);
+    for (int a = 40; a <= 60; ++a) img[a] = ref[a] = std::uint8_t(a);
+    img[40] = 0x01;
+    img[60] = 0x02;
+    img[50] = 0x03;
+    ref[40] = 0x01;
+    ref[60] = 0x02;
+    ref[50] = 0x03;
+    page.Refresh();
+    EXPECT_EQ(me.Text(), "010203");
+    EXPECT_FALSE(b.Changed());
+    // Only its own bytes light it.
+    for (int a = 40; a <= 60; ++a) {
+        SCOPED_TRACE(a);
+        ref[a] ^= 0x10;
+        EXPECT_EQ(b.Changed(), a == 40 || a == 50 || a == 60);
+        ref[a] ^= 0x10;
+    }
+    TPanelImage before = img;
+    me.SetFocus();
+    me.selectAll();
+    ui::Type(&me, "112233");
+    before[40] = 0x11;
+    before[60] = 0x22;
+    before[50] = 0x33;
+    EXPECT_EQ(img, before);  // its bytes, and nothing between them
+    EXPECT_EQ(me.Color(), clChanged);
+    // One address the layout lacks: the whole field is absent.
+    TEdit absent;
+    TFieldBinding &none = page.Bind(&absent, SpreadField({40, -1, 50}));
+    EXPECT_TRUE(none.Absent());
+    none.Refresh();
+    EXPECT_FALSE(absent.Enabled());
+    // A byte out of the image is refused when bound.
+    TEdit e2;
+    EXPECT_THROW(page.Bind(&e2, SpreadField({10, 1024})), ERangeError);
 }
 
 TEST_F(BindingFixture, GridCellsFollowTheImageAndStoreAtEveryKeystroke)
@@ -322,3 +374,129 @@ INSTANTIATE_TEST_SUITE_P(
                                                for (int i = 0; i < 64; ++i) e->Items().Add(QString::number(i));
                                            })),
     [](const ::testing::TestParamInfo<LeaveRuleCase> &i) { return std::string(i.param.name); });
+
+// Esc in a bound masked edit gives the field back its bytes from before the user's keys, whatever
+// the text Esc returns to reads as (a time no clock has, a digit the mask cannot show, bytes after
+// a text's end); without a key of the user's since that text was set, Esc stores nothing. A fill
+// in between is the new start. (A plain edit, a spin edit and the lists have no Esc of their own;
+// a grid cell's editor is checked with the grids.)
+namespace {
+struct EscCodec {
+    const char *name;
+    const char *mask;
+    std::vector<std::uint8_t> bytes, filled;  // as read; as a later fill brings them
+    TReadText read;
+    TWriteText write;
+};
+QString HexDigits(const TFieldBytes &b)
+{
+    QString t;
+    for (std::uint8_t c : b) t += QString::asprintf("%02X", c);
+    return t;
+}
+std::vector<EscCodec> EscCodecs()
+{
+    return {
+        {"time of day, none shown for 25:70", "!99:99;1;_", {0x25, 0x70}, {0x31, 0x99},
+         [](const TFieldBytes &b) {
+             const QString t = HexDigits(b);
+             return t.left(2) <= "23" && t.mid(2) <= "59" ? t.left(2) + ":" + t.mid(2) : QString();
+         },
+         [](const QString &t, TFieldBytes &b) {
+             bool h = false, m = false;
+             const int hh = t.mid(0, 2).trimmed().toInt(&h, 16), mm = t.mid(3, 2).trimmed().toInt(&m, 16);
+             b.at(0) = h && m ? std::uint8_t(hh) : 0x99;
+             b.at(1) = h && m ? std::uint8_t(mm) : 0x99;
+         }},
+        {"hexadecimal digits under a digit mask", "!99 99 99;0;_", {0x4A, 0x0B, 0xC0}, {0xFF, 0x12, 0xE1}, HexDigits,
+         [](const QString &t, TFieldBytes &b) {
+             const QString d = t.rightJustified(6, QLatin1Char('0'));
+             for (int i = 0; i < 3; ++i) b.at(std::size_t(i)) = std::uint8_t(d.mid(2 * i, 2).trimmed().toInt(nullptr, 16));
+         }},
+        {"text ending at a zero byte, unmasked", "", {'A', 0, 'Z'}, {'B', 0, 'Y'},
+         [](const TFieldBytes &b) {
+             QString t;
+             for (std::uint8_t c : b) {
+                 if (!c) break;
+                 t += QChar(c);
+             }
+             return t;
+         },
+         [](const QString &t, TFieldBytes &b) {
+             for (std::size_t i = 0; i < b.size(); ++i) b[i] = i < std::size_t(t.size()) ? std::uint8_t(t[int(i)].unicode()) : 0;
+         }},
+    };
+}
+enum class EscStep { TypeEsc, TypeTwiceEsc, TypeFillTypeEsc, Esc, TypeLeaveComeBackEsc };
+}  // namespace
+
+TEST(BindingEscape, EscGivesBackTheFieldsBytesWhateverItsTextReadsAs)
+{
+    constexpr int At = 50;
+    for (const EscCodec &c : EscCodecs())
+        for (EscStep step : {EscStep::TypeEsc, EscStep::TypeTwiceEsc, EscStep::TypeFillTypeEsc, EscStep::Esc,
+                             EscStep::TypeLeaveComeBackEsc}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", step " << int(step));
+            TPanelImage img{}, ref{};
+            TFieldBindings page{&img, &ref};
+            TForm form;
+            auto *l = new QVBoxLayout(&form);
+            auto *e = new TMaskEdit(&form);
+            auto *other = new TEdit(&form);
+            l->addWidget(e);
+            l->addWidget(other);
+            e->SetEditMask(c.mask);
+            const int n = int(c.bytes.size());
+            int rules = 0;
+            page.Bind(e, {At, n}).Text(c.read, c.write).After([&](TObject *) { ++rules; });
+            auto put = [&](const std::vector<std::uint8_t> &b) {
+                for (int i = 0; i < n; ++i) img[At + i] = ref[At + i] = b[std::size_t(i)];
+            };
+            auto bytes = [&] { return std::vector<std::uint8_t>(img.begin() + At, img.begin() + At + n); };
+            put(c.bytes);
+            page.Refresh();
+            form.show();
+            form.activateWindow();
+            e->setFocus();
+            ASSERT_TRUE(WaitFor([&] { return e->hasFocus(); }));
+            e->SetSelStart(0);
+            std::vector<std::uint8_t> want = c.bytes;
+            QString wantText = e->EditText();
+            switch (step) {
+            case EscStep::TypeEsc: ui::Type(e, "1"); break;
+            case EscStep::TypeTwiceEsc: ui::Type(e, "12"); break;
+            case EscStep::TypeFillTypeEsc:
+                ui::Type(e, "1");
+                put(c.filled);
+                page.Refresh();  // a read while the user types
+                want = c.filled;
+                wantText = e->EditText();
+                e->SetSelStart(0);
+                ui::Type(e, "2");
+                break;
+            case EscStep::Esc: break;
+            case EscStep::TypeLeaveComeBackEsc:
+                ui::Type(e, "1");
+                other->setFocus();
+                ASSERT_TRUE(WaitFor([&] { return other->hasFocus(); }));
+                e->setFocus();
+                ASSERT_TRUE(WaitFor([&] { return e->hasFocus(); }));
+                want = bytes();  // the typed value is the one Esc keeps now
+                wantText = e->EditText();
+                break;
+            }
+            if (step != EscStep::Esc && step != EscStep::TypeLeaveComeBackEsc) {
+                ASSERT_NE(bytes(), want) << "typing stores";
+            }
+            const int rulesBefore = rules;
+            ui::Key(e, Qt::Key_Escape, QString(QChar(27)));
+            EXPECT_EQ(e->EditText(), wantText);
+            EXPECT_EQ(bytes(), want);
+            EXPECT_EQ(e->Color(), want == std::vector<std::uint8_t>(ref.begin() + At, ref.begin() + At + n) ? clWindow : clChanged);
+            const bool undid = step != EscStep::Esc && step != EscStep::TypeLeaveComeBackEsc;
+            EXPECT_EQ(rules, rulesBefore + (undid ? 1 : 0));  // the page rule sees the bytes given back
+            // Esc again: nothing more to give back.
+            ui::Key(e, Qt::Key_Escape, QString(QChar(27)));
+            EXPECT_EQ(bytes(), want);
+        }
+}

@@ -64,6 +64,13 @@ TEST_F(RbzBindings, EveryFillTakesThePlaceOfAnEditInProgress)
     EXPECT_GT(bound::ExpectFillsTakeThePlaceOfEdits(w, 53), 0);
 }
 
+TEST_F(RbzBindings, EscapeGivesBackTheBytesAsRead)
+{
+    const bound::TWindowFields w = Window();
+    ASSERT_TRUE(w.Show);
+    bound::ExpectEscapeGivesBackTheBytes(w, 53);
+}
+
 TEST_F(RbzTest, AFillTakesThePlaceOfAGridEditAndItsEsc)
 {
     OpenAndRead();

@@ -191,8 +191,6 @@ void TFormDn::WireCodeGrid(TStringGrid *g)
 }
 
 // ---- cell roles ------------------------------------------------------------------------------------
-int TFormDn::StationMode() const { return kv10::OptionsMon() & 3; }
-
 int TFormDn::InputCodeAddr(int col, int row) const
 {
     if (col < 1 || col > 16 || row < 1) return -1;
@@ -281,8 +279,6 @@ void TFormDn::ShowInputCodes()
     kv10::FitGrid(g);
     m_codeGrids.Refresh();
 }
-
-void TFormDn::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 void TFormDn::ShowSystemCodes()
 {

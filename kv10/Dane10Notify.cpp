@@ -489,18 +489,4 @@ QString TFormDn::PagerMessageText(const TPanelImage &img, int row) const
 
 void TFormDn::StorePagerMessage(int row, const QString &text) { m_notify->StorePagerMessage(row, text); }
 
-void TFormDn::SG_KomPgExit(TObject *) { m_notify->ShowMessages(); }
-
 // The named handlers store through the control's binding (the user's changes reach it by the chain).
-void TFormDn::SE_kolChange(TObject *) { m_notify->StoreBound(SE_kol); }
-
-void TFormDn::SE_powtChange(TObject *) { m_notify->StoreBound(SE_powt); }
-
-void TFormDn::ShowNotification() { m_notify->Show(); }
-
-void TFormDn::RefreshExtraTabs()
-{
-    Edit4->SetEnabled(CurrentUserHas(urCommPasswords));
-    if (PC1->ActivePage() == TabSheetTel) ShowNotification();
-    if (PC1->ActivePage() == TabSheetMon) PageControl2Change();
-}

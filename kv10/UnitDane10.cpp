@@ -18,7 +18,7 @@
 
 TFormDn *FormDn = nullptr;
 
-TFormDn::TFormDn(QWidget *owner) : TForm(owner)
+TFormDn::TFormDn(QWidget *owner) : TPanelEditor(owner)
 {
     setObjectName(QStringLiteral("FormDn"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -140,35 +140,19 @@ void TFormDn::FormCreate()
     for (int k = 1; k < 16; ++k) TelimCombos[std::size_t(k)]->Items().Assign(TelimCombos[0]->Items());
 }
 
-void TFormDn::FormShow(TObject *) { PC1Change(); }
-
 void TFormDn::PageControl1Change() { Lcd->PageControl1Change(); }
 
-void TFormDn::FormActivate(TObject *) { SetWindowState(wsMaximized); }
+// The Telim sub-page from type 6; the service password by the right once the page is shown.
+void TFormDn::BeforePageShown(bool) { TabSheetTelim->SetTabVisible(DeviceType > 5); }
 
-void TFormDn::PC1Change(QObject *)
+void TFormDn::AfterPageShown(bool commRight) { Edit4->SetEnabled(commRight); }
+
+void TFormDn::ShowOwnPage(TTabSheet *p)
 {
-    const bool right = CurrentUserHas(urCommPasswords);
-    Edit2->SetEnabled(right);
-    Edit3->SetEnabled(right);
-    TabSheetTelim->SetTabVisible(DeviceType > 5);
-    TTabSheet *p = PC1->ActivePage();
-    if (p == TabSheetInfo)
-        ShowInfo();
-    else if (p == TabSheetOpc)
-        ShowOptions();
-    else if (p == TabSheetWe)
-        ShowInputs();
-    else if (p == TabSheetStr)
-        ShowZones();
-    else if (p == TabSheetWy)
-        ShowOutputs();
-    else if (p == TabSheetLCDtbl)
+    if (p == TabSheetLCDtbl)
         TC1Change();
     else if (p == TabSheetLCD)
         PageControl1Change();
-    RefreshExtraTabs();
-    // The LCD keypads, monitoring and notification pages refresh themselves.
 }
 
 // ---- info tab ----------------------------------------------------------------------
@@ -177,10 +161,6 @@ void TFormDn::BuildInfoTab()
     BuildInfoMemos(TabSheetInfo, Memo1, Memo2);
     Memo1->OnExit = [this](TObject *s) { Memo1Exit(s); };
 }
-
-void TFormDn::ShowInfo() { ShowInfoArea(Memo1); }
-
-void TFormDn::Memo1Exit(QObject *) { StoreInfoArea(Memo1); }
 
 // ---- raw LCD view ---------------------------------------------------------------------
 void TFormDn::BuildLcdTab()

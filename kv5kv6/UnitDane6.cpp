@@ -15,7 +15,7 @@
 
 TFormKV6 *FormKV6 = nullptr;
 
-TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
+TFormKV6::TFormKV6(QWidget *owner) : TPanelEditor(owner)
 {
     setObjectName(QStringLiteral("FormKV6"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -100,33 +100,12 @@ void TFormKV6::FormCreate()
     SetInfoMemoLabels(Memo2);
 }
 
-void TFormKV6::FormShow(TObject *) { PC1Change(); }
+// The service password by the right before the page is shown (its binding may disable it).
+void TFormKV6::BeforePageShown(bool commRight) { Edit4->SetEnabled(commRight); }
 
-void TFormKV6::FormActivate(TObject *) { SetWindowState(wsMaximized); }
-
-void TFormKV6::PC1Change(QObject *)
+void TFormKV6::ShowOwnPage(TTabSheet *p)
 {
-    const bool right = CurrentUserHas(urCommPasswords);
-    Edit2->SetEnabled(right);
-    Edit3->SetEnabled(right);
-    Edit4->SetEnabled(right);
-    TTabSheet *p = PC1->ActivePage();
-    if (p == TabSheetInfo)
-        ShowInfo();
-    else if (p == TabSheetLCD)
-        ShowNames();
-    else if (p == TabSheetWe)
-        ShowInputs();
-    else if (p == TabSheetStr)
-        ShowZones();
-    else if (p == TabSheetOpc)
-        ShowOptions();
-    else if (p == TabSheetWy)
-        ShowOutputs();
-    else if (p == TabSheetMon)
-        PageControl2Change();
-    else if (p == TabSheetTel)
-        ShowNotification();
+    if (p == TabSheetLCD) ShowNames();
 }
 
 // ---- info page ---------------------------------------------------------------------------
@@ -142,10 +121,6 @@ void TFormKV6::BuildInfoPage()
     Memo2->setPalette(pal);
     Memo2->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
 }
-
-void TFormKV6::ShowInfo() { ShowInfoArea(Memo1); }
-
-void TFormKV6::Memo1Exit(QObject *) { StoreInfoArea(Memo1); }
 
 // ---- option boxes --------------------------------------------------------------------------
 int TFormKV6::OptionTagAddress(int tag)

@@ -170,8 +170,6 @@ void TFormKV6::SG_IDSetEditText(int col, int row, const QString &text)
     }
 }
 
-void TFormKV6::BitBtn7Click(TObject *) { ImportMonitoringData(); }
-
 // ---- event codes ------------------------------------------------------------------------------
 namespace {
 constexpr int OptZonePlus = 4, OptInputPlus = 5;  // bits of opcje_mon
@@ -207,7 +205,6 @@ QString TestPeriodMask()
 }
 }
 
-int TFormKV6::StationMode() const { return kv10::OptionsMon() & 3; }
 
 kv10::TCodeCell TFormKV6::CodeCell(const TStringGrid *g, int col, int row) const
 {
@@ -379,8 +376,6 @@ void TFormKV6::BuildCodeTabs()
 }
 
 void TFormKV6::ShowInputCodes() { m_codeGrids.Refresh(); }
-
-void TFormKV6::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 void TFormKV6::ShowSystemCodes()
 {

@@ -81,16 +81,6 @@ void TFormKV6::BuildNotificationPage()
     m_notify->Wire(this);
 }
 
-// Shows what is stored, storing nothing: ee_kol keeps its bit 3 and a repetition
-// count above 9 until the user changes a spin edit.
-void TFormKV6::ShowNotification() { m_notify->Show(); }
-
-void TFormKV6::SE_kolChange(TObject *) { m_notify->StoreBound(SE_kol); }
-
-void TFormKV6::SE_powtChange(TObject *) { m_notify->StoreBound(SE_powt); }
-
-void TFormKV6::SG_KomPgExit(TObject *) { m_notify->ShowMessages(); }
-
 void TFormKV6::BitBtn6Click(TObject *)
 {
     if (!FormPager) FormPager = new TFormPager;

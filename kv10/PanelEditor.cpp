@@ -1,0 +1,164 @@
+#include "kv10/PanelEditor.h"
+#include "core/DrukSG3.h"
+#include "core/EditorInfo.h"
+#include "core/ReportCells.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "kv10/Dane10Import.h"
+#include "platform/MaskEdit.h"
+#include "platform/WindowHelpers.h"
+
+using namespace report;
+
+TPanelEditor::TPanelEditor(QWidget *owner) : TForm(owner) {}
+
+TPanelEditor::~TPanelEditor() = default;
+
+// ---- window ------------------------------------------------------------------------------------
+void TPanelEditor::FormShow(TObject *) { PC1Change(); }
+
+void TPanelEditor::FormActivate(TObject *) { SetWindowState(wsMaximized); }
+
+void TPanelEditor::PC1Change(QObject *)
+{
+    const bool right = CurrentUserHas(urCommPasswords);
+    Edit2->SetEnabled(right);
+    Edit3->SetEnabled(right);
+    BeforePageShown(right);
+    TTabSheet *p = PC1->ActivePage();
+    if (p == TabSheetInfo)
+        ShowInfo();
+    else if (p == TabSheetOpc)
+        ShowOptions();
+    else if (p == TabSheetWe)
+        ShowInputs();
+    else if (p == TabSheetStr)
+        ShowZones();
+    else if (p == TabSheetWy)
+        ShowOutputs();
+    else if (p == TabSheetMon)
+        PageControl2Change();
+    else if (p == TabSheetTel)
+        ShowNotification();
+    else
+        ShowOwnPage(p);
+    AfterPageShown(right);
+}
+
+// ---- info page -----------------------------------------------------------------------------------
+void TPanelEditor::ShowInfo() { ShowInfoArea(Memo1); }
+
+void TPanelEditor::Memo1Exit(QObject *) { StoreInfoArea(Memo1); }
+
+// ---- outputs page --------------------------------------------------------------------------------
+void TPanelEditor::ShowOutputs() { m_outputs->Show(); }
+
+void TPanelEditor::ShowOutputTrigger(int output, bool setRadio) { m_outputs->ShowTrigger(output, setRadio); }
+
+void TPanelEditor::EnableTriggerScope(int mask, bool edit) { m_outputs->EnableScope(mask, edit); }
+
+void TPanelEditor::StoreOutputCell(int col, int row, const QString &text) { m_outputs->StoreCell(col, row, text); }
+
+void TPanelEditor::SetOutputType(int row, int type) { m_outputs->SetType(row, type); }
+
+void TPanelEditor::ToggleTriggerCell(int col, int row) { m_outputs->ToggleTrigger(TriggerOutput(), col, row); }
+
+void TPanelEditor::RadioButton1Click(TObject *) { m_outputs->AllClick(TriggerOutput()); }
+
+void TPanelEditor::RadioButton2Click(TObject *) { m_outputs->ZonesClick(TriggerOutput()); }
+
+void TPanelEditor::RadioButton3Click(TObject *) { m_outputs->InputsClick(TriggerOutput()); }
+
+// ---- monitoring ----------------------------------------------------------------------------------
+void TPanelEditor::BitBtn7Click(TObject *) { ImportMonitoringData(); }
+
+void TPanelEditor::ShowZoneCodes() { m_codeGrids.Refresh(); }
+
+int TPanelEditor::StationMode() const { return kv10::OptionsMon() & 3; }
+
+// ---- notification page ---------------------------------------------------------------------------
+// Shows what is stored, storing nothing: ee_kol keeps its bit 3 and a repetition
+// count above 9 until the user changes a spin edit.
+void TPanelEditor::ShowNotification() { m_notify->Show(); }
+
+void TPanelEditor::SE_kolChange(TObject *) { m_notify->StoreBound(SE_kol); }
+
+void TPanelEditor::SE_powtChange(TObject *) { m_notify->StoreBound(SE_powt); }
+
+void TPanelEditor::SG_KomPgExit(TObject *) { m_notify->ShowMessages(); }
+
+// ---- reports -------------------------------------------------------------------------------------
+void TPanelEditor::PrintInfo() { InfoReport(TabSheetInfo->Caption(), Memo2->Lines(), Memo1->Lines()); }
+
+QString TPanelEditor::OutputPrinted(int col, int row) const { return SG_wy->Cells(col, row); }
+
+void TPanelEditor::PrintInputsOutputs()
+{
+    ShowInputs();
+    ShowOutputs();
+    const TInputsReport shape = InputsReport();
+    TFormDrukSG *f = StartReport(shape.Caption, shape.Caption);
+    f->CopyGrid(SG_we, f->SG);
+    PrintInputRows(f->SG);
+
+    TStringGrid *a = f->SGA;
+    a->setVisible(true);
+    Size(a, 2, 9);
+    a->SetColWidths(1, shape.LegendWidth);
+    Put(a, 1, 0, shape.LegendHeading);
+    for (int i = 0; i < 8; ++i) {
+        Put(a, 0, i + 1, SG_we->Cells(shape.FirstOptionCol + i, 0));
+        Put(a, 1, i + 1, InputLegend(shape.FirstOptionCol + i));
+    }
+
+    f->SGB->setVisible(true);
+    f->CopyGrid(
+        SG_wy->ColCount(), SG_wy->RowCount(), [this](int c) { return SG_wy->ColWidths(c); },
+        [this](int c, int r) { return OutputPrinted(c, r); }, f->SGB);
+    f->SGC->setVisible(false);
+}
+
+TFormDrukSG *TPanelEditor::StartMonitoringReport(int rows, int labelWidth, int valueWidth)
+{
+    ShowStations();
+    ShowInputCodes();
+    ShowZoneCodes();
+    ShowSystemCodes();
+    TFormDrukSG *f = StartReport(Tekst(txt::PsMonitoring), Tekst(txt::PsMonitoring));
+
+    TStringGrid *g = f->SG;
+    Size(g, 4, rows);
+    g->SetColWidths(0, labelWidth);
+    for (int c = 1; c <= 3; ++c) g->SetColWidths(c, valueWidth);
+    Put(g, 1, 0, SG_ID->Cells(1, 0));
+    Put(g, 2, 0, SG_ID->Cells(2, 0));
+    Put(g, 0, 1, TekstLine(txt::dnStLabels, 0));
+    Put(g, 1, 1, EditTS1->Text());
+    Put(g, 2, 1, EditTS2->Text());
+    Put(g, 0, 2, TekstLine(txt::dnStLabels, 1));
+    Put(g, 1, 2, ComboBox_FS1->Text());
+    Put(g, 2, 2, ComboBox_FS2->Text());
+    return f;
+}
+
+void TPanelEditor::PrintDialling(TStringGrid *a, int col, int row, int telCol, int telRow) const
+{
+    Put(a, col, row, Tekst(txt::dnRings));
+    Put(a, col + 1, row, QString::number(SE_dz->Value()));
+    Put(a, col, row + 1, WithUnit(Tekst(txt::dnTelDelay), Tekst(txt::dnMin)));
+    Put(a, col + 1, row + 1, QString::number(SE_tdel->Value()));
+    Put(a, telCol, telRow, Tekst(txt::dnRepTelPanel));
+    Put(a, telCol + 1, telRow, EditTelDwnl->Text());
+    Put(a, telCol, telRow + 1, Tekst(txt::dnRepTelPc));
+    Put(a, telCol + 1, telRow + 1, TelDwnlPC->Text());
+}
+
+void TPanelEditor::PrintNotification()
+{
+    ShowNotification();
+    const QString caption = TabSheetTel->Caption();
+    TFormDrukSG *f = StartReport(caption, caption);
+    f->CopyGrid(SG_tel, f->SG);
+    PrintMessageDigits(f->SG);
+    kv10::PrintNotifyOptions(f, NotifyLabelWidth(), SE_kol->Value(), SE_powt->Value(), SG_KomPg);
+}

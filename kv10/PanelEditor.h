@@ -1,0 +1,158 @@
+// The window the KV-10 and KV-6 editors share: the same pages in the same order with the
+// controls of the same names, what the pages do alike, and the report builders. Each editor
+// builds its pages and binds them to its own variables; the hooks are where they differ.
+#pragma once
+#include <memory>
+#include <QString>
+#include "core/UnitPrn.h"
+#include "kv10/CodeGridRules.h"
+#include "kv10/Dane10Grid.h"
+#include "kv10/Dane10Shared.h"
+#include "kv10/OutputsPage.h"
+#include "platform/VclForm.h"
+#include "platform/VclGrid.h"
+
+class TFormDrukSG;
+class TMaskEdit;
+
+class TPanelEditor : public TForm, public kv10::TGridHost {
+public:
+    explicit TPanelEditor(QWidget *owner = nullptr);
+    ~TPanelEditor() override;
+
+    // ---- window
+    TPageControl *PC1 = nullptr;
+    TTabSheet *TabSheetInfo = nullptr, *TabSheetOpc = nullptr, *TabSheetLCD = nullptr, *TabSheetWe = nullptr,
+              *TabSheetStr = nullptr, *TabSheetWy = nullptr, *TabSheetMon = nullptr, *TabSheetTel = nullptr;
+    TPageControl *PageControl2 = nullptr;  // the monitoring sub-pages
+    void FormShow(TObject *Sender = nullptr);
+    void FormActivate(TObject *Sender = nullptr);
+    // The communication passwords by the user's right, then the active page shown.
+    void PC1Change(QObject *sender = nullptr);
+    virtual void PageControl2Change(QObject *sender = nullptr) = 0;
+
+    // ---- info page
+    TMemo *Memo1 = nullptr;  // owner information
+    TMemo *Memo2 = nullptr;  // line labels
+    void ShowInfo();
+    void Memo1Exit(QObject *sender = nullptr);
+
+    // ---- options page
+    TRadioGroup *RG_TP = nullptr, *RG_PRatio = nullptr, *RG_56 = nullptr;
+    TSpinEdit *SE_dz = nullptr, *SE_tdel = nullptr, *SpinEdit_kor = nullptr;
+    TEdit *Edit1 = nullptr;  // raw clock-correction byte
+    TStringGrid *SG_T = nullptr, *SG_L = nullptr, *SG_TMR = nullptr;
+    TListBox *ListBox1 = nullptr;  // timer functions
+    TEdit *EditTelDwnl = nullptr, *TelDwnlPC = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
+    TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+    virtual void ShowOptions() = 0;
+
+    // ---- inputs page
+    TStringGrid *SG_we = nullptr;
+    TListBox *ChListBox = nullptr;
+    TStaticText *StaticText5 = nullptr, *StaticText6 = nullptr;  // "Strefa", "Opcje" over the grid
+    virtual void ShowInputs() = 0;
+
+    // ---- zones page
+    TStringGrid *SG_Str = nullptr;
+    virtual void ShowZones() = 0;
+
+    // ---- outputs page
+    TStringGrid *SG_wy = nullptr, *SG_wzw = nullptr;
+    TListBox *ListBox2 = nullptr;
+    TRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
+    TStaticText *StaticText11 = nullptr;
+    void ShowOutputs();
+    void ShowOutputTrigger(int output, bool setRadio);
+    // The scope radio buttons for a type mask; only a type the user sets (edit) clears triggers.
+    void EnableTriggerScope(int mask, bool edit = false);
+    void StoreOutputCell(int col, int row, const QString &text);
+    void SetOutputType(int row, int type);
+    void ToggleTriggerCell(int col, int row);
+    void RadioButton1Click(TObject *Sender = nullptr);
+    void RadioButton2Click(TObject *Sender = nullptr);
+    void RadioButton3Click(TObject *Sender = nullptr);
+
+    // ---- monitoring, stations
+    TEdit *EditTS1 = nullptr, *EditTS2 = nullptr;
+    TComboBox *ComboBox_FS1 = nullptr, *ComboBox_FS2 = nullptr;
+    TStringGrid *SG_ID = nullptr;
+    TRadioGroup *RGStacje = nullptr;
+    TButton *BitBtn7 = nullptr;  // import the monitoring data of another file
+    virtual void ShowStations() = 0;
+    void BitBtn7Click(TObject *Sender = nullptr);
+
+    // ---- monitoring, event codes
+    TStringGrid *SG_KodyWE = nullptr, *SG_KodyStrX = nullptr, *SG_KodySTR = nullptr, *SG_Sys1 = nullptr,
+                *SG_sys2 = nullptr;
+    TMaskEdit *MaskEdit1 = nullptr, *ME_OMtest = nullptr, *ME_OMtestCZ = nullptr;
+    TSpinEdit *SE_ACdel = nullptr;
+    virtual void ShowInputCodes() = 0;
+    void ShowZoneCodes();
+    virtual void ShowSystemCodes() = 0;
+    int StationMode() const;  // bits 0-1 of opcje_mon; 3 = both stations
+
+    // ---- notification page
+    TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
+    TSpinEdit *SE_kol = nullptr, *SE_powt = nullptr;
+    TCheckBox *CB_txt = nullptr;
+    TButton *BitBtn6 = nullptr;
+    void ShowNotification();
+    void SE_kolChange(TObject *Sender = nullptr);
+    void SE_powtChange(TObject *Sender = nullptr);
+    void SG_KomPgExit(TObject *Sender = nullptr);
+
+    // ---- reports
+    void PrintInfo();
+    virtual void PrintOptionsZones() = 0;
+    void PrintInputsOutputs();
+    virtual void PrintMonitoring() = 0;
+    void PrintNotification();
+
+protected:
+    // What the two windows' pages and reports differ in.
+    // Before and after the active page is shown (commRight: the communication-passwords right).
+    virtual void BeforePageShown(bool commRight) { (void)commRight; }
+    virtual void AfterPageShown(bool commRight) { (void)commRight; }
+    // A page of this editor alone.
+    virtual void ShowOwnPage(TTabSheet *page) = 0;
+    // The output the trigger buttons act on.
+    virtual int TriggerOutput() const = 0;
+    // Inputs and outputs report: its caption, the legend of the eight option columns (heading, text
+    // width, first column, a column's text), rows added under the inputs, an output cell as printed.
+    struct TInputsReport {
+        QString Caption, LegendHeading;
+        int LegendWidth = 300, FirstOptionCol = 11;
+    };
+    virtual TInputsReport InputsReport() const = 0;
+    virtual QString InputLegend(int col) const = 0;
+    virtual void PrintInputRows(TStringGrid *g) { (void)g; }
+    virtual QString OutputPrinted(int col, int row) const;
+    // Notification report: the message digits of the numbers' grid explained, and the label width.
+    virtual void PrintMessageDigits(TStringGrid *g) = 0;
+    virtual int NotifyLabelWidth() const = 0;
+
+    // Builders the reports share.
+    // The monitoring report's grid with the two stations' numbers and formats (rows 0..2).
+    TFormDrukSG *StartMonitoringReport(int rows, int labelWidth, int valueWidth);
+    // The dialling values: rings and delay at (col, row), the download numbers at (telCol, telRow).
+    void PrintDialling(TStringGrid *a, int col, int row, int telCol, int telRow) const;
+    // The print commands of an editor; lcd: its LCD keypads report, if any.
+    template <class TEditor>
+    static void RegisterPanelReports(TEditorFamily family, TEditor *const &global, void (TEditor::*lcd)() = nullptr)
+    {
+        RegisterEditorReports<TEditor>(family, global,
+                                       {{TReportSection::Info, &TEditor::PrintInfo},
+                                        {TReportSection::OptionsZones, &TEditor::PrintOptionsZones},
+                                        {TReportSection::InputsOutputs, &TEditor::PrintInputsOutputs},
+                                        {TReportSection::Monitoring, &TEditor::PrintMonitoring},
+                                        {TReportSection::Notification, &TEditor::PrintNotification}});
+        if (lcd) RegisterEditorReports<TEditor>(family, global, {{TReportSection::LcdKeypads, lcd}});
+    }
+
+    bool m_refreshing = false;
+    std::unique_ptr<kv10::TOutputsPage> m_outputs;
+    std::unique_ptr<kv10::TNotifyPage> m_notify;
+    kv10::TCodeGrids m_codeGrids;
+    int m_weHintCol = -1, m_weHintRow = -1;
+};

@@ -5,6 +5,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "kv10/Dane10Import.h"
+#include "platform/FieldBinding.h"
 #include "platform/MaskEdit.h"
 #include "platform/WindowHelpers.h"
 
@@ -76,6 +77,36 @@ void TPanelEditor::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 int TPanelEditor::StationMode() const { return kv10::OptionsMon() & 3; }
 
+void TPanelEditor::MaskEdit1Change(TObject *) { StoreBound(MaskEdit1); }
+
+void TPanelEditor::MaskEdit1Exit(TObject *)
+{
+    if (TFieldBinding *b = Bound(MaskEdit1)) b->Refresh();
+}
+
+void TPanelEditor::ME_OMtestChange(TObject *) { StoreBound(ME_OMtest); }
+
+void TPanelEditor::ME_OMtestExit(TObject *)
+{
+    if (TFieldBinding *b = Bound(ME_OMtest)) b->Refresh();
+}
+
+void TPanelEditor::ME_OMtestCZChange(TObject *) { StoreBound(ME_OMtestCZ); }
+
+// Absent from the layout: disabled and empty.
+void TPanelEditor::ME_OMtestCZExit(TObject *)
+{
+    if (TFieldBinding *b = Bound(ME_OMtestCZ)) {
+        b->Refresh();
+        if (b->Absent()) {
+            ME_OMtestCZ->SetText(QString());
+            ME_OMtestCZ->SetColor(clWindow);
+        }
+    }
+}
+
+void TPanelEditor::SE_ACdelChange(TObject *) { StoreBound(SE_ACdel); }
+
 // ---- notification page ---------------------------------------------------------------------------
 // Shows what is stored, storing nothing: ee_kol keeps its bit 3 and a repetition
 // count above 9 until the user changes a spin edit.
@@ -86,6 +117,28 @@ void TPanelEditor::SE_kolChange(TObject *) { m_notify->StoreBound(SE_kol); }
 void TPanelEditor::SE_powtChange(TObject *) { m_notify->StoreBound(SE_powt); }
 
 void TPanelEditor::SG_KomPgExit(TObject *) { m_notify->ShowMessages(); }
+
+// ---- bound fields --------------------------------------------------------------------------------
+TFieldBinding *TPanelEditor::Bound(const QObject *control) const
+{
+    const auto *w = qobject_cast<const QWidget *>(control);
+    if (!w) return nullptr;
+    for (TFieldBindings *page : Bindings())
+        if (TFieldBinding *b = page->Find(w)) return b;
+    return nullptr;
+}
+
+TFieldBinding *TPanelEditor::BoundCell(const TStringGrid *g, int col, int row) const
+{
+    for (TFieldBindings *page : Bindings())
+        if (TFieldBinding *b = page->FindCell(g, col, row)) return b;
+    return nullptr;
+}
+
+void TPanelEditor::StoreBound(QObject *control)
+{
+    if (TFieldBinding *b = Bound(control); b && !b->Absent()) b->Store();
+}
 
 // ---- reports -------------------------------------------------------------------------------------
 void TPanelEditor::PrintInfo() { InfoReport(TabSheetInfo->Caption(), Memo2->Lines(), Memo1->Lines()); }

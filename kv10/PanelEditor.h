@@ -3,6 +3,7 @@
 // builds its pages and binds them to its own variables; the hooks are where they differ.
 #pragma once
 #include <memory>
+#include <vector>
 #include <QString>
 #include "core/UnitPrn.h"
 #include "kv10/CodeGridRules.h"
@@ -91,6 +92,15 @@ public:
     void ShowZoneCodes();
     virtual void ShowSystemCodes() = 0;
     int StationMode() const;  // bits 0-1 of opcje_mon; 3 = both stations
+    // The test times and the AC delay: a user's change stores through the edit's binding, leaving
+    // shows the stored value again (an edit the layout lacks shows empty).
+    virtual void MaskEdit1Change(TObject *Sender = nullptr);
+    virtual void MaskEdit1Exit(TObject *Sender = nullptr);
+    virtual void ME_OMtestChange(TObject *Sender = nullptr);
+    virtual void ME_OMtestExit(TObject *Sender = nullptr);
+    virtual void ME_OMtestCZChange(TObject *Sender = nullptr);
+    virtual void ME_OMtestCZExit(TObject *Sender = nullptr);
+    virtual void SE_ACdelChange(TObject *Sender = nullptr);
 
     // ---- notification page
     TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
@@ -102,6 +112,12 @@ public:
     void SE_powtChange(TObject *Sender = nullptr);
     void SG_KomPgExit(TObject *Sender = nullptr);
 
+    // ---- bound fields: the tables of the pages shown so far
+    virtual std::vector<TFieldBindings *> Bindings() const = 0;
+    // The binding of a control or a cell of any page; null when none.
+    TFieldBinding *Bound(const QObject *control) const;
+    TFieldBinding *BoundCell(const TStringGrid *g, int col, int row) const;
+
     // ---- reports
     void PrintInfo();
     virtual void PrintOptionsZones() = 0;
@@ -110,6 +126,9 @@ public:
     void PrintNotification();
 
 protected:
+    // A user's change of a control stores through its binding; a control no page binds does nothing.
+    void StoreBound(QObject *control);
+
     // What the two windows' pages and reports differ in.
     // Before and after the active page is shown (commRight: the communication-passwords right).
     virtual void BeforePageShown(bool commRight) { (void)commRight; }

@@ -91,7 +91,7 @@ TFormDn::~TFormDn()
     ReleaseEditor(FormDn, this);
 }
 
-std::vector<TFieldBindings *> TFormDn::FieldPages() const
+std::vector<TFieldBindings *> TFormDn::Bindings() const
 {
     std::vector<TFieldBindings *> pages;
     for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_notify ? m_notify->Fields() : nullptr})

@@ -78,7 +78,7 @@ public:
     // The inputs grid's field bindings (rebuilt when the layout changes).
     TFieldBindings *InputsPage() const { return m_inputsPage.get(); }
     // Every page's field bindings built so far.
-    std::vector<TFieldBindings *> FieldPages() const;
+    std::vector<TFieldBindings *> Bindings() const override;
 
     // ---- partitions tab
     TStringGrid *SG_SO = nullptr;
@@ -226,13 +226,14 @@ public:
     QString ZoneCodeShown(int col, int row) const;
     QString SysCodeShown(const TStringGrid *g, int col, int row) const;
     QString TelimCellHint(const QString &cellText) const;  // empty: no hint
-    void MaskEdit1Change(TObject *Sender = nullptr);
-    void MaskEdit1Exit(TObject *Sender = nullptr);
-    void ME_OMtestChange(TObject *Sender = nullptr);
-    void ME_OMtestExit(TObject *Sender = nullptr);
-    void ME_OMtestCZChange(TObject *Sender = nullptr);
-    void ME_OMtestCZExit(TObject *Sender = nullptr);
-    void SE_ACdelChange(TObject *Sender = nullptr);
+    // The test times and the AC delay by the KV-10 rules (kv10/CodeGridRules).
+    void MaskEdit1Change(TObject *Sender = nullptr) override;
+    void MaskEdit1Exit(TObject *Sender = nullptr) override;
+    void ME_OMtestChange(TObject *Sender = nullptr) override;
+    void ME_OMtestExit(TObject *Sender = nullptr) override;
+    void ME_OMtestCZChange(TObject *Sender = nullptr) override;
+    void ME_OMtestCZExit(TObject *Sender = nullptr) override;
+    void SE_ACdelChange(TObject *Sender = nullptr) override;
 
 private:
     void BuildCodeTabs();

@@ -205,28 +205,6 @@ std::vector<TFieldBindings *> TFormKV6::Bindings() const
     return all;
 }
 
-TFieldBinding *TFormKV6::Bound(const QObject *control) const
-{
-    const auto *w = qobject_cast<const QWidget *>(control);
-    if (!w) return nullptr;
-    for (TFieldBindings *page : Bindings())
-        if (TFieldBinding *b = page->Find(w)) return b;
-    return nullptr;
-}
-
-TFieldBinding *TFormKV6::BoundCell(const TStringGrid *g, int col, int row) const
-{
-    for (TFieldBindings *page : Bindings())
-        if (TFieldBinding *b = page->FindCell(g, col, row)) return b;
-    return nullptr;
-}
-
-// The named handlers: a user's change stores through the control's binding.
-void TFormKV6::StoreBound(QObject *control)
-{
-    if (TFieldBinding *b = Bound(control); b && !b->Absent()) b->Store();
-}
-
 bool TFormKV6::CellChanged(const TStringGrid *g, int col, int row) const
 {
     const TFieldBinding *b = BoundCell(g, col, row);

@@ -108,13 +108,6 @@ public:
     QString InputCodeShown(int col, int row) const;
     QString ZoneCodeShown(int col, int row) const;
     QString SysCodeShown(const TStringGrid *g, int col, int row) const;
-    void MaskEdit1Change(TObject *Sender = nullptr);
-    void MaskEdit1Exit(TObject *Sender = nullptr);
-    void ME_OMtestChange(TObject *Sender = nullptr);
-    void ME_OMtestExit(TObject *Sender = nullptr);
-    void ME_OMtestCZChange(TObject *Sender = nullptr);
-    void ME_OMtestCZExit(TObject *Sender = nullptr);
-    void SE_ACdelChange(TObject *Sender = nullptr);
 
     // ---- notification page
     TGroupBox *GroupBoxTel = nullptr;  // "Telefonowanie"
@@ -134,10 +127,7 @@ public:
     int NameBase(const TStringGrid *g) const;
 
     // ---- bound fields: the tables of the pages shown so far
-    std::vector<TFieldBindings *> Bindings() const;
-    // The binding of a control or a cell of any page; null when none.
-    TFieldBinding *Bound(const QObject *control) const;
-    TFieldBinding *BoundCell(const TStringGrid *g, int col, int row) const;
+    std::vector<TFieldBindings *> Bindings() const override;
 
     // ---- pick lists (right button, Menu key, Alt+Down)
     void OpenPickList(TStringGrid *g) override;
@@ -180,7 +170,6 @@ private:
     // Refreshes the page; an absent field shows nothing.
     static void Fill(TPageFields &page);
     void BindOptionBoxes(TFieldBindings &page, TCheckBox *const *boxes, std::size_t n);
-    void StoreBound(QObject *control);
     bool CellChanged(const TStringGrid *g, int col, int row) const;
     void BindOptions();
     void BindInputs();

@@ -426,32 +426,3 @@ void TFormKV6::BindSystem()
     BindOptionBoxes(*page, &cb34, 1);
 }
 
-void TFormKV6::MaskEdit1Change(TObject *) { StoreBound(MaskEdit1); }
-
-void TFormKV6::MaskEdit1Exit(TObject *)
-{
-    if (TFieldBinding *b = Bound(MaskEdit1)) b->Refresh();
-}
-
-void TFormKV6::ME_OMtestChange(TObject *) { StoreBound(ME_OMtest); }
-
-void TFormKV6::ME_OMtestExit(TObject *)
-{
-    if (TFieldBinding *b = Bound(ME_OMtest)) b->Refresh();
-}
-
-void TFormKV6::ME_OMtestCZChange(TObject *) { StoreBound(ME_OMtestCZ); }
-
-// Absent from the layout: disabled and empty.
-void TFormKV6::ME_OMtestCZExit(TObject *)
-{
-    if (TFieldBinding *b = Bound(ME_OMtestCZ)) {
-        b->Refresh();
-        if (b->Absent()) {
-            ME_OMtestCZ->SetText(QString());
-            ME_OMtestCZ->SetColor(clWindow);
-        }
-    }
-}
-
-void TFormKV6::SE_ACdelChange(TObject *) { StoreBound(SE_ACdel); }

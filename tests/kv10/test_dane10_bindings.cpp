@@ -31,9 +31,9 @@ protected:
         return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())}},
                 [this] {
                     Page(tab);
-                    for (TFieldBindings *p : form->FieldPages()) p->Refresh();
+                    for (TFieldBindings *p : form->Bindings()) p->Refresh();
                 },
-                [this] { return bound::FieldsOf(form->FieldPages()); }};
+                [this] { return bound::FieldsOf(form->Bindings()); }};
     }
     TTabSheet *tab = nullptr;
 };

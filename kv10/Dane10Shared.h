@@ -44,6 +44,16 @@ void WireRevealButton(TSpeedButton *b, TEdit *e, bool service);
 void StoreServicePassword(const QString &text, bool sixByteForm);
 // The same rule into the service password's own bytes (6 or 3).
 void WriteServicePassword(const QString &text, std::span<std::uint8_t> field, bool sixByteForm);
+// A typed column of an inputs grid: one byte per input, an edit mask, the shown text and the store rule.
+struct TInputColumn {
+    Dl_Dt *var;
+    const char *mask;
+    std::function<QString(std::uint8_t b)> text;
+    std::function<std::uint8_t(const QString &typed)> store;
+};
+// The typed columns both editors' inputs grids begin with: sensitivity, wiring, type (a typed number
+// above lastType stores lastType) and delay.
+std::vector<TInputColumn> TypedInputColumns(int lastType);
 // The headings over an inputs grid (StaticText5 `zones`, StaticText6 "Opcje") on a strip of their
 // own at the top of lay; PlaceInputHeadings puts them over their columns.
 void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,

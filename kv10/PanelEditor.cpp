@@ -1,6 +1,7 @@
 #include "kv10/PanelEditor.h"
 #include "core/DrukSG3.h"
 #include "core/EditorInfo.h"
+#include "core/MyTools.h"
 #include "core/ReportCells.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
@@ -50,6 +51,51 @@ void TPanelEditor::PC1Change(QObject *)
 void TPanelEditor::ShowInfo() { ShowInfoArea(Memo1); }
 
 void TPanelEditor::Memo1Exit(QObject *) { StoreInfoArea(Memo1); }
+
+// ---- inputs page ---------------------------------------------------------------------------------
+const kv10::TInputColumn *TPanelEditor::TypedInputColumn(int col) const
+{
+    const std::vector<kv10::TInputColumn> *t = m_inputsGrid.Typed;
+    const int k = col - m_inputsGrid.FirstTyped;
+    return t && k >= 0 && k < int(t->size()) ? &t->at(std::size_t(k)) : nullptr;
+}
+
+bool TPanelEditor::InputBitColumn(int col) const
+{
+    return (col >= 1 && col <= m_inputsGrid.LastZone) || (col >= m_inputsGrid.FirstOption && col < m_inputsGrid.FirstOption + 8);
+}
+
+void TPanelEditor::WireInputsGrid(const TInputsGrid &shape)
+{
+    m_inputsGrid = shape;
+    SG_we->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_we, TypedInputColumn(col)); };
+    SG_we->OnGetEditMask = [this](TObject *, int col, int, QString &m) {
+        if (const kv10::TInputColumn *c = TypedInputColumn(col)) m = QString::fromLatin1(c->mask);
+    };
+    SG_we->OnGetEditText = [this](TObject *, int col, int, QString &v) {
+        if (TypedInputColumn(col)) v = QString::number(StrToIntDef0(v));
+    };
+    SG_we->OnKeyPress = [this](TObject *, TKeyChar &k) {
+        const int col = SG_we->Col(), row = SG_we->Row();
+        if (row < 1 || !InputBitColumn(col)) return;
+        if (k == TKeyChar(' ')) {
+            k = 0;
+            StoreInputBits(col, row);
+        }
+    };
+    SG_we->OnTopLeftChanged = [this](TObject *s) { SG_weTopLeftChanged(s); };
+    SG_we->OnMouseUp = [this](TObject *s, TMouseButton, TShiftState, int, int) { SG_weTopLeftChanged(s); };
+    const int wiring = shape.FirstTyped + 1;
+    kv10::WireGrid(this, SG_we, [wiring](int col) { return col == wiring || col == wiring + 1; },
+                   [this](int col) { return InputBitColumn(col); });
+    HookPickList(SG_we, ChListBox);
+}
+
+void TPanelEditor::SG_weTopLeftChanged(TObject *)
+{
+    const int opt = m_inputsGrid.FirstOption;
+    kv10::PlaceInputHeadings(SG_we, StaticText5, 1, m_inputsGrid.LastZone, StaticText6, opt, opt + 7);
+}
 
 // ---- outputs page --------------------------------------------------------------------------------
 void TPanelEditor::ShowOutputs() { m_outputs->Show(); }

@@ -53,6 +53,10 @@ public:
     TListBox *ChListBox = nullptr;
     TStaticText *StaticText5 = nullptr, *StaticText6 = nullptr;  // "Strefa", "Opcje" over the grid
     virtual void ShowInputs() = 0;
+    // Space on a bit cell: the bit flips in the image, the cell shows it.
+    virtual void StoreInputBits(int col, int row) = 0;
+    // The headings follow the grid's scrolling and column sizes.
+    void SG_weTopLeftChanged(TObject *Sender = nullptr);
 
     // ---- zones page
     TStringGrid *SG_Str = nullptr;
@@ -151,6 +155,17 @@ protected:
     virtual void PrintMessageDigits(TStringGrid *g) = 0;
     virtual int NotifyLabelWidth() const = 0;
 
+    // The columns of SG_we: zones 1..LastZone, the typed columns from FirstTyped (the second and third,
+    // wiring and type, with their pick lists), the eight options from FirstOption.
+    struct TInputsGrid {
+        int LastZone = 0, FirstTyped = 0, FirstOption = 0;
+        const std::vector<kv10::TInputColumn> *Typed = nullptr;
+    };
+    // Its editing: a typed column edits its digits in its mask, the space key flips a bit cell.
+    void WireInputsGrid(const TInputsGrid &shape);
+    const kv10::TInputColumn *TypedInputColumn(int col) const;
+    bool InputBitColumn(int col) const;
+
     // Builders the reports share.
     // The monitoring report's grid with the two stations' numbers and formats (rows 0..2).
     TFormDrukSG *StartMonitoringReport(int rows, int labelWidth, int valueWidth);
@@ -174,4 +189,5 @@ protected:
     std::unique_ptr<kv10::TNotifyPage> m_notify;
     kv10::TCodeGrids m_codeGrids;
     int m_weHintCol = -1, m_weHintRow = -1;
+    TInputsGrid m_inputsGrid;
 };

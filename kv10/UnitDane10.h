@@ -73,8 +73,7 @@ public:
     void ShowInputs() override;
     QString InputCellText(int col, int row) const;  // columns 5..10
     void StoreInputCell(int col, int row, const QString &text);
-    void StoreInputBits(int col, int row);  // bit columns back into the image
-    void SG_weTopLeftChanged(TObject *Sender);
+    void StoreInputBits(int col, int row) override;
     // The inputs grid's field bindings (rebuilt when the layout changes).
     TFieldBindings *InputsPage() const { return m_inputsPage.get(); }
     // Every page's field bindings built so far.

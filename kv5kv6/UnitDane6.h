@@ -66,9 +66,8 @@ public:
     void ShowInputs() override;
     QString InputCellText(int col, int row) const;
     void StoreInputCell(int col, int row, const QString &text);
-    void StoreInputBits(int col, int row);
+    void StoreInputBits(int col, int row) override;
     QString InputColumnHint(int col) const;
-    void SG_weTopLeftChanged(TObject *Sender = nullptr);
     void RG_CTLzClick(TObject *Sender = nullptr);
     void RG_CTLfClick(TObject *Sender = nullptr);
 

@@ -124,22 +124,8 @@ void TFormDn::BuildCodeTabs()
         g->addWidget(SG_Sys1, 0, 0, 3, 1, Qt::AlignTop);
         g->addWidget(SG_sys2, 0, 1, Qt::AlignTop);
 
-        GroupBoxTest = new TGroupBox(p, Tekst(txt::dnTestGroup));
-        GroupBoxTest->setObjectName(QStringLiteral("GroupBoxTest"));
-        auto *tl = new QGridLayout(GroupBoxTest);
-        MaskEdit1 = new TMaskEdit(GroupBoxTest);
-        MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-        MaskEdit1->SetEditMask(QStringLiteral("!99:99;1;_"));
-        ME_OMtest = new TMaskEdit(GroupBoxTest);
-        ME_OMtest->setObjectName(QStringLiteral("ME_OMtest"));
-        ME_OMtestCZ = new TMaskEdit(GroupBoxTest);
-        ME_OMtestCZ->setObjectName(QStringLiteral("ME_OMtestCZ"));
-        for (TMaskEdit *e : {ME_OMtest, ME_OMtestCZ}) e->SetEditMask(TestPeriodMask());
-        TMaskEdit *edits[3] = {MaskEdit1, ME_OMtest, ME_OMtestCZ};
-        for (int i = 0; i < 3; ++i) {
-            tl->addWidget(new TLabel(GroupBoxTest, TekstLine(txt::dnTestLabels, i)), i, 0);
-            tl->addWidget(edits[i], i, 1);
-        }
+        GroupBoxTest = BuildTestEdits(p, Tekst(txt::dnTestGroup), "GroupBoxTest", TestPeriodMask(), TestPeriodMask(),
+                                      [](int i) { return TekstLine(txt::dnTestLabels, i); });
         MaskEdit1->OnChange = [this](TObject *s) { MaskEdit1Change(s); };
         MaskEdit1->OnExit = [this](TObject *s) { MaskEdit1Exit(s); };
         ME_OMtest->OnChange = [this](TObject *s) { ME_OMtestChange(s); };

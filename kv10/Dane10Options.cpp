@@ -183,12 +183,7 @@ void TFormDn::BuildOptionsTab()
     auto *gGlob = group(txt::dnGrpGlobal, "GroupGlobal");
     auto *lg = new QVBoxLayout(gGlob);
     for (TStringGrid *g : {SG_T, SG_L}) kv10::WireGrid(this, g, nullptr);
-    kv10::FitGrid(SG_T);
-    kv10::FitGrid(SG_L);
-    kv10::FitGrid(SG_TMR);
-    lg->addWidget(SG_T);
-    lg->addWidget(SG_L);
-    lg->addWidget(SG_TMR);
+    PlaceGlobalGrids(lg);
 
     auto *gClock = group(txt::dnGrpClock, "GroupClock");
     auto *lc = new QHBoxLayout(gClock);

@@ -1,4 +1,6 @@
 #include "kv10/PanelEditor.h"
+#include <QGridLayout>
+#include <QVBoxLayout>
 #include "core/DrukSG3.h"
 #include "core/EditorInfo.h"
 #include "core/MyTools.h"
@@ -6,6 +8,7 @@
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "kv10/Dane10Import.h"
+#include "kv10/UnitPager.h"
 #include "platform/FieldBinding.h"
 #include "platform/MaskEdit.h"
 #include "platform/WindowHelpers.h"
@@ -158,11 +161,86 @@ void TPanelEditor::SE_ACdelChange(TObject *) { StoreBound(SE_ACdel); }
 // count above 9 until the user changes a spin edit.
 void TPanelEditor::ShowNotification() { m_notify->Show(); }
 
+void TPanelEditor::BitBtn6Click(TObject *)
+{
+    if (!FormPager) FormPager = new TFormPager;
+    FormPager->ShowModal();
+}
+
 void TPanelEditor::SE_kolChange(TObject *) { m_notify->StoreBound(SE_kol); }
 
 void TPanelEditor::SE_powtChange(TObject *) { m_notify->StoreBound(SE_powt); }
 
 void TPanelEditor::SG_KomPgExit(TObject *) { m_notify->ShowMessages(); }
+
+// ---- page builders -------------------------------------------------------------------------------
+void TPanelEditor::BuildMonitoringPages(std::initializer_list<TTabSheet **> pages)
+{
+    auto *lay = new QVBoxLayout(TabSheetMon);
+    PageControl2 = new TPageControl(TabSheetMon);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    lay->addWidget(PageControl2);
+    for (TTabSheet **p : pages) *p = new TTabSheet(PageControl2);
+}
+
+void TPanelEditor::PlaceGlobalGrids(QBoxLayout *lay)
+{
+    for (TStringGrid *g : {SG_T, SG_L, SG_TMR}) kv10::FitGrid(g);
+    for (TStringGrid *g : {SG_T, SG_L, SG_TMR}) lay->addWidget(g);
+}
+
+TGroupBox *TPanelEditor::BuildTestEdits(QWidget *p, const QString &caption, const char *name, const QString &periodMask,
+                                        const QString &armedMask, const std::function<QString(int)> &label,
+                                        QGridLayout **grid)
+{
+    auto *box = new TGroupBox(p, caption);
+    box->setObjectName(QLatin1String(name));
+    auto *l = new QGridLayout(box);
+    if (grid) *grid = l;
+    MaskEdit1 = new TMaskEdit(box);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1->SetEditMask(QStringLiteral("!99:99;1;_"));
+    ME_OMtest = new TMaskEdit(box);
+    ME_OMtest->setObjectName(QStringLiteral("ME_OMtest"));
+    ME_OMtest->SetEditMask(periodMask);
+    ME_OMtestCZ = new TMaskEdit(box);
+    ME_OMtestCZ->setObjectName(QStringLiteral("ME_OMtestCZ"));
+    ME_OMtestCZ->SetEditMask(armedMask);
+    TMaskEdit *edits[3] = {MaskEdit1, ME_OMtest, ME_OMtestCZ};
+    for (int i = 0; i < 3; ++i) {
+        l->addWidget(new TLabel(box, label(i)), i, 0);
+        l->addWidget(edits[i], i, 1);
+    }
+    return box;
+}
+
+void TPanelEditor::BuildZoneStrip(QBoxLayout *lay, int width, const QString &caption)
+{
+    StringGrid1 = new TStringGrid(TabSheetTel, 1, 1);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->SetFixedCols(0);
+    StringGrid1->SetFixedRows(0);
+    StringGrid1->SetDefaultColWidth(width);
+    StringGrid1->SetDefaultRowHeight(18);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    kv10::FitGrid(StringGrid1);
+    StringGrid1->SetCells(0, 0, caption);
+    StringGrid1->SetEnabled(false);
+    lay->addWidget(StringGrid1);
+}
+
+void TPanelEditor::FinishNotifyPage(QBoxLayout *row, const kv10::TNotifyShape &shape)
+{
+    CB_txt = new TCheckBox(TabSheetTel, TekstLine(txt::tlTexts, tlText));
+    CB_txt->setObjectName(QStringLiteral("CB_txt"));
+    CB_txt->SetChecked(true);
+    row->addWidget(CB_txt, 0, Qt::AlignTop);
+    BitBtn6->OnClick = [this](TObject *s) { BitBtn6Click(s); };
+    CB_txt->OnClick = [this](TObject *) { SG_KomPgExit(); };
+    m_notify = std::make_unique<kv10::TNotifyPage>(shape, kv10::TNotifyWidgets{SG_tel, SG_KomPg, CB_txt, SE_kol, SE_powt});
+    m_notify->Wire(this);
+}
 
 // ---- bound fields --------------------------------------------------------------------------------
 TFieldBinding *TPanelEditor::Bound(const QObject *control) const

@@ -2,6 +2,8 @@
 // controls of the same names, what the pages do alike, and the report builders. Each editor
 // builds its pages and binds them to its own variables; the hooks are where they differ.
 #pragma once
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include <QString>
@@ -13,6 +15,8 @@
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
 
+class QBoxLayout;
+class QGridLayout;
 class TFormDrukSG;
 class TMaskEdit;
 
@@ -112,6 +116,7 @@ public:
     TCheckBox *CB_txt = nullptr;
     TButton *BitBtn6 = nullptr;
     void ShowNotification();
+    void BitBtn6Click(TObject *Sender = nullptr);  // the pager's settings
     void SE_kolChange(TObject *Sender = nullptr);
     void SE_powtChange(TObject *Sender = nullptr);
     void SG_KomPgExit(TObject *Sender = nullptr);
@@ -165,6 +170,22 @@ protected:
     void WireInputsGrid(const TInputsGrid &shape);
     const kv10::TInputColumn *TypedInputColumn(int col) const;
     bool InputBitColumn(int col) const;
+
+    // Builders the pages share.
+    // PageControl2 filling the monitoring page, with its sub-pages.
+    void BuildMonitoringPages(std::initializer_list<TTabSheet **> pages);
+    // SG_T, SG_L and SG_TMR sized to their cells, one under the other.
+    void PlaceGlobalGrids(QBoxLayout *lay);
+    // The test transmission group (caption, its object name): MaskEdit1 the time of day, ME_OMtest
+    // and ME_OMtestCZ periods in their masks, each beside label(i); grid: where the group's layout goes.
+    TGroupBox *BuildTestEdits(QWidget *p, const QString &caption, const char *name, const QString &periodMask,
+                              const QString &armedMask, const std::function<QString(int)> &label,
+                              QGridLayout **grid = nullptr);
+    // StringGrid1: the disabled heading strip, width wide, over the numbers' zone columns.
+    void BuildZoneStrip(QBoxLayout *lay, int width, const QString &caption);
+    // CB_txt (the pager messages as text) ending row; BitBtn6's and CB_txt's handlers, and the page's
+    // bindings in the shape (after the spin edits' own handlers are assigned).
+    void FinishNotifyPage(QBoxLayout *row, const kv10::TNotifyShape &shape);
 
     // Builders the reports share.
     // The monitoring report's grid with the two stations' numbers and formats (rows 0..2).

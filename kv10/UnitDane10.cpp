@@ -199,15 +199,7 @@ void TFormDn::TC1Change(QObject *)
 // ---- monitoring and notification pages: only what this window's creation fills ------
 void TFormDn::BuildMonitoringPlaceholders()
 {
-    auto *lay = new QVBoxLayout(TabSheetMon);
-    PageControl2 = new TPageControl(TabSheetMon);
-    PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    lay->addWidget(PageControl2);
-    TabSheetStations = new TTabSheet(PageControl2);
-    TabSheetCodesIn = new TTabSheet(PageControl2);
-    TabSheetCodesZone = new TTabSheet(PageControl2);
-    TabSheetCodesSys = new TTabSheet(PageControl2);
-    TabSheetTelim = new TTabSheet(PageControl2);
+    BuildMonitoringPages({&TabSheetStations, &TabSheetCodesIn, &TabSheetCodesZone, &TabSheetCodesSys, &TabSheetTelim});
     TabSheetTelim->setObjectName(QStringLiteral("TabSheetTelim"));
     // Option boxes of the option table that stand on the monitoring page.
     auto *sl = new QVBoxLayout(TabSheetStations);

@@ -28,13 +28,7 @@ TFormKV6::TFormKV6(QWidget *owner) : TPanelEditor(owner)
     lay->addWidget(PC1, 1);
     kv10::BuildEditorTabs(PC1, {TabSheetInfo, TabSheetOpc, TabSheetLCD, TabSheetWe, TabSheetStr, TabSheetWy, TabSheetMon,
                                 TabSheetTel});
-    auto *ml = new QVBoxLayout(TabSheetMon);
-    PageControl2 = new TPageControl(TabSheetMon);
-    PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    ml->addWidget(PageControl2);
-    TabSheet13 = new TTabSheet(PageControl2);
-    TabSheet14 = new TTabSheet(PageControl2);
-    TabSheet16 = new TTabSheet(PageControl2);
+    BuildMonitoringPages({&TabSheet13, &TabSheet14, &TabSheet16});
 
     BuildInfoPage();
     BuildOptionsPage();

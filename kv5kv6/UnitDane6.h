@@ -110,7 +110,6 @@ public:
 
     // ---- notification page
     TGroupBox *GroupBoxTel = nullptr;  // "Telefonowanie"
-    void BitBtn6Click(TObject *Sender = nullptr);
     // Four numbers, zones A and B, pager messages 1 and 2.
     static kv10::TNotifyShape NotifyShape();
 

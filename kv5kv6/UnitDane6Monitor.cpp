@@ -347,23 +347,10 @@ void TFormKV6::BuildCodeTabs()
         g->addWidget(SG_Sys1, 0, 0, 3, 1, Qt::AlignTop);
         g->addWidget(SG_sys2, 0, 1, Qt::AlignTop);
 
-        GroupBox4 = new TGroupBox(p, TekstLine(txt::k5MonTexts, 9));
-        GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-        auto *tl = new QGridLayout(GroupBox4);
-        MaskEdit1 = new TMaskEdit(GroupBox4);
-        MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-        MaskEdit1->SetEditMask(QStringLiteral("!99:99;1;_"));
-        ME_OMtest = new TMaskEdit(GroupBox4);
-        ME_OMtest->setObjectName(QStringLiteral("ME_OMtest"));
-        ME_OMtest->SetEditMask(TestPeriodMask());
-        ME_OMtestCZ = new TMaskEdit(GroupBox4);
-        ME_OMtestCZ->setObjectName(QStringLiteral("ME_OMtestCZ"));
-        ME_OMtestCZ->SetEditMask(QStringLiteral("!99 dni 99 godz. 99 min.;0;_"));
-        TMaskEdit *edits[3] = {MaskEdit1, ME_OMtest, ME_OMtestCZ};
-        for (int i = 0; i < 3; ++i) {
-            tl->addWidget(new TLabel(GroupBox4, TekstLine(txt::k5MonTexts, 10 + i)), i, 0);
-            tl->addWidget(edits[i], i, 1);
-        }
+        QGridLayout *tl = nullptr;
+        GroupBox4 = BuildTestEdits(p, TekstLine(txt::k5MonTexts, 9), "GroupBox4", TestPeriodMask(),
+                                   QStringLiteral("!99 dni 99 godz. 99 min.;0;_"),
+                                   [](int i) { return TekstLine(txt::k5MonTexts, 10 + i); }, &tl);
         auto *cb34 = new TCheckBox(GroupBox4, TekstLine(txt::k5MonTexts, 7));
         cb34->setObjectName(QStringLiteral("CheckBox34"));
         cb34->Tag = 13;

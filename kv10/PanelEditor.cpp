@@ -1,4 +1,7 @@
 #include "kv10/PanelEditor.h"
+#include <algorithm>
+#include <iterator>
+#include <utility>
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include "core/DrukSG3.h"
@@ -30,21 +33,17 @@ void TPanelEditor::PC1Change(QObject *)
     Edit2->SetEnabled(right);
     Edit3->SetEnabled(right);
     BeforePageShown(right);
+    // The pages both windows have, each with what shows it.
+    const std::pair<TTabSheet *, std::function<void()>> pages[] = {
+        {TabSheetInfo, [this] { ShowInfo(); }},        {TabSheetOpc, [this] { ShowOptions(); }},
+        {TabSheetWe, [this] { ShowInputs(); }},        {TabSheetStr, [this] { ShowZones(); }},
+        {TabSheetWy, [this] { ShowOutputs(); }},       {TabSheetMon, [this] { PageControl2Change(); }},
+        {TabSheetTel, [this] { ShowNotification(); }},
+    };
     TTabSheet *p = PC1->ActivePage();
-    if (p == TabSheetInfo)
-        ShowInfo();
-    else if (p == TabSheetOpc)
-        ShowOptions();
-    else if (p == TabSheetWe)
-        ShowInputs();
-    else if (p == TabSheetStr)
-        ShowZones();
-    else if (p == TabSheetWy)
-        ShowOutputs();
-    else if (p == TabSheetMon)
-        PageControl2Change();
-    else if (p == TabSheetTel)
-        ShowNotification();
+    const auto shared = std::find_if(std::begin(pages), std::end(pages), [p](const auto &e) { return e.first == p; });
+    if (shared != std::end(pages))
+        shared->second();
     else
         ShowOwnPage(p);
     AfterPageShown(right);

@@ -75,12 +75,7 @@ void TFormDn::BuildCodeTabs()
     // Inputs.
     {
         auto *l = new QVBoxLayout(TabSheetCodesIn);
-        SG_KodyWE = new TStringGrid(TabSheetCodesIn, 19, WeRows10);
-        SG_KodyWE->setObjectName(QStringLiteral("SG_KodyWE"));
-        SG_KodyWE->SetDefaultRowHeight(17);
-        SG_KodyWE->SetDefaultColWidth(26);
-        SG_KodyWE->SetColWidths(0, 130);
-        SG_KodyWE->SetCells(0, 0, Tekst(txt::dnCodesHead));
+        SG_KodyWE = BuildCodeGrid(TabSheetCodesIn, "SG_KodyWE", 19, WeRows10, 26, 130);
         for (int c = 1; c <= 16; ++c) SG_KodyWE->SetCells(c, 0, QString::number(c));
         SG_KodyWE->SetCells(ColS1, 0, QStringLiteral("S1"));
         SG_KodyWE->SetCells(ColS2, 0, QStringLiteral("S2"));
@@ -101,17 +96,9 @@ void TFormDn::BuildCodeTabs()
     {
         auto *g = new QGridLayout(TabSheetCodesSys);
         QWidget *p = TabSheetCodesSys;
-        SG_Sys1 = new TStringGrid(p, 5, 17);
-        SG_Sys1->setObjectName(QStringLiteral("SG_Sys1"));
-        SG_sys2 = new TStringGrid(p, 3, 11);
-        SG_sys2->setObjectName(QStringLiteral("SG_sys2"));
-        for (TStringGrid *s : {SG_Sys1, SG_sys2}) {
-            s->SetDefaultRowHeight(17);
-            s->SetDefaultColWidth(34);
-            s->SetColWidths(0, 190);
-            s->SetCells(0, 0, Tekst(txt::dnCodesHead));
-            s->SetCells(1, 0, Tekst(txt::dnCodesKod));
-        }
+        SG_Sys1 = BuildCodeGrid(p, "SG_Sys1", 5, 17, 34, 190);
+        SG_sys2 = BuildCodeGrid(p, "SG_sys2", 3, 11, 34, 190);
+        for (TStringGrid *s : {SG_Sys1, SG_sys2}) s->SetCells(1, 0, Tekst(txt::dnCodesKod));
         SG_Sys1->SetCells(2, 0, QStringLiteral("S1"));
         SG_Sys1->SetCells(3, 0, QStringLiteral("S2"));
         // The address columns hold the code's image address; they are never shown.

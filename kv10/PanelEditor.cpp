@@ -182,6 +182,17 @@ void TPanelEditor::BuildMonitoringPages(std::initializer_list<TTabSheet **> page
     for (TTabSheet **p : pages) *p = new TTabSheet(PageControl2);
 }
 
+TStringGrid *TPanelEditor::BuildCodeGrid(QWidget *p, const char *name, int cols, int rows, int colWidth, int col0)
+{
+    auto *g = new TStringGrid(p, cols, rows);
+    g->setObjectName(QString::fromLatin1(name));
+    g->SetDefaultRowHeight(17);
+    g->SetDefaultColWidth(colWidth);
+    g->SetColWidths(0, col0);
+    g->SetCells(0, 0, Tekst(txt::dnCodesHead));
+    return g;
+}
+
 void TPanelEditor::PlaceGlobalGrids(QBoxLayout *lay)
 {
     for (TStringGrid *g : {SG_T, SG_L, SG_TMR}) kv10::FitGrid(g);

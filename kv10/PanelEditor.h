@@ -174,6 +174,8 @@ protected:
     // Builders the pages share.
     // PageControl2 filling the monitoring page, with its sub-pages.
     void BuildMonitoringPages(std::initializer_list<TTabSheet **> pages);
+    // A grid of event codes: rows 17 high, columns colWidth wide but the first (col0), the code heading.
+    static TStringGrid *BuildCodeGrid(QWidget *p, const char *name, int cols, int rows, int colWidth, int col0);
     // SG_T, SG_L and SG_TMR sized to their cells, one under the other.
     void PlaceGlobalGrids(QBoxLayout *lay);
     // The test transmission group (caption, its object name): MaskEdit1 the time of day, ME_OMtest

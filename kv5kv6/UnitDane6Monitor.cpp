@@ -286,19 +286,10 @@ kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)
 
 void TFormKV6::BuildCodeTabs()
 {
-    auto codeGrid = [this](QWidget *p, const char *name, int cols, int rows, int col0) {
-        auto *g = new TStringGrid(p, cols, rows);
-        g->setObjectName(QString::fromLatin1(name));
-        g->SetDefaultRowHeight(17);
-        g->SetDefaultColWidth(30);
-        g->SetColWidths(0, col0);
-        g->SetCells(0, 0, Tekst(txt::dnCodesHead));
-        return g;
-    };
     {
         auto *l = new QVBoxLayout(TabSheet14);
         l->setSpacing(0);
-        SG_KodyWE = codeGrid(TabSheet14, "SG_KodyWE", 11, WeRows + 1, 140);
+        SG_KodyWE = BuildCodeGrid(TabSheet14, "SG_KodyWE", 11, WeRows + 1, 30, 140);
         for (int c = 1; c <= WeCols; ++c) SG_KodyWE->SetCells(c, 0, QString::number(c));
         SG_KodyWE->SetCells(9, 0, QStringLiteral("S1"));
         SG_KodyWE->SetCells(10, 0, QStringLiteral("S2"));
@@ -329,13 +320,9 @@ void TFormKV6::BuildCodeTabs()
     {
         auto *g = new QGridLayout(TabSheet16);
         QWidget *p = TabSheet16;
-        SG_Sys1 = codeGrid(p, "SG_Sys1", 5, Sys1Rows + 1, 190);
-        SG_sys2 = codeGrid(p, "SG_sys2", 3, Sys2Rows + 1, 190);
-        for (TStringGrid *s : {SG_Sys1, SG_sys2}) {
-            s->SetDefaultColWidth(34);
-            s->SetColWidths(0, 190);
-            s->SetCells(1, 0, Tekst(txt::dnCodesKod));
-        }
+        SG_Sys1 = BuildCodeGrid(p, "SG_Sys1", 5, Sys1Rows + 1, 34, 190);
+        SG_sys2 = BuildCodeGrid(p, "SG_sys2", 3, Sys2Rows + 1, 34, 190);
+        for (TStringGrid *s : {SG_Sys1, SG_sys2}) s->SetCells(1, 0, Tekst(txt::dnCodesKod));
         SG_Sys1->SetCells(2, 0, QStringLiteral("S1"));
         SG_Sys1->SetCells(3, 0, QStringLiteral("S2"));
         SG_Sys1->SetColWidths(4, 0);  // the address column of the layout, kept empty

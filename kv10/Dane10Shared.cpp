@@ -138,6 +138,14 @@ void BuildEditorTabs(TPageControl *pc, const TEditorTabs &t)
     }
 }
 
+QVBoxLayout *WidgetColumn(std::initializer_list<QWidget *> widgets)
+{
+    auto *col = new QVBoxLayout;
+    for (QWidget *w : widgets) col->addWidget(w);
+    col->addStretch();
+    return col;
+}
+
 bool Kv10NewerPhone() { return DeviceType > 5; }
 
 TReadText PhoneReader(TNewerPhone newer)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include <span>
@@ -16,6 +17,7 @@
 #include "platform/VclGrid.h"
 
 class QBoxLayout;
+class QVBoxLayout;
 class QGridLayout;
 class TFormDrukSG;
 
@@ -74,6 +76,8 @@ struct TEditorTabs {
     TTabSheet *&Info, *&Opc, *&Lcd, *&We, *&Str, *&Wy, *&Mon, *&Tel;
 };
 void BuildEditorTabs(TPageControl *pc, const TEditorTabs &t);
+// A column of a page: the widgets one under the other from the top.
+QVBoxLayout *WidgetColumn(std::initializer_list<QWidget *> widgets);
 
 // ---- binding tables the two editors share (kv10/Dane10Shared.cpp)
 // The phone-number rule of an editor's panel: true for the newer form (with its escapes).

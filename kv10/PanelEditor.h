@@ -185,8 +185,8 @@ protected:
                               QGridLayout **grid = nullptr);
     // StringGrid1: the disabled heading strip, width wide, over the numbers' zone columns.
     void BuildZoneStrip(QBoxLayout *lay, int width, const QString &caption);
-    // CB_txt (the pager messages as text) ending row; BitBtn6's and CB_txt's handlers, and the page's
-    // bindings in the shape (after the spin edits' own handlers are assigned).
+    // CB_txt (the pager messages as text) at the end of row, BitBtn6's and CB_txt's handlers, and the
+    // page's bindings in the shape; called once the spin edits' own handlers are assigned.
     void FinishNotifyPage(QBoxLayout *row, const kv10::TNotifyShape &shape);
 
     // Builders the reports share.

@@ -17,9 +17,6 @@
 
 class TDane10Lcd;
 class TFieldBindings;
-namespace kv10 {
-class TNotifyPage;
-}
 
 class TFormDn : public TPanelEditor {
 public:

@@ -20,7 +20,12 @@ using namespace report;
 
 TPanelEditor::TPanelEditor(QWidget *owner) : TForm(owner) {}
 
-TPanelEditor::~TPanelEditor() = default;
+// The editor's own parts are gone by now: a page change while the pages are deleted reaches no hook.
+TPanelEditor::~TPanelEditor()
+{
+    for (TPageControl *pc : {PC1, PageControl2})
+        if (pc) pc->OnChange = nullptr;
+}
 
 // ---- window ------------------------------------------------------------------------------------
 void TPanelEditor::FormShow(TObject *) { PC1Change(); }

@@ -75,12 +75,7 @@ void TFormDn::BuildCodeTabs()
     // Inputs.
     {
         auto *l = new QVBoxLayout(TabSheetCodesIn);
-        SG_KodyWE = new TStringGrid(TabSheetCodesIn, 19, WeRows10);
-        SG_KodyWE->setObjectName(QStringLiteral("SG_KodyWE"));
-        SG_KodyWE->SetDefaultRowHeight(17);
-        SG_KodyWE->SetDefaultColWidth(26);
-        SG_KodyWE->SetColWidths(0, 130);
-        SG_KodyWE->SetCells(0, 0, Tekst(txt::dnCodesHead));
+        SG_KodyWE = BuildCodeGrid(TabSheetCodesIn, "SG_KodyWE", 19, WeRows10, 26, 130);
         for (int c = 1; c <= 16; ++c) SG_KodyWE->SetCells(c, 0, QString::number(c));
         SG_KodyWE->SetCells(ColS1, 0, QStringLiteral("S1"));
         SG_KodyWE->SetCells(ColS2, 0, QStringLiteral("S2"));
@@ -101,17 +96,9 @@ void TFormDn::BuildCodeTabs()
     {
         auto *g = new QGridLayout(TabSheetCodesSys);
         QWidget *p = TabSheetCodesSys;
-        SG_Sys1 = new TStringGrid(p, 5, 17);
-        SG_Sys1->setObjectName(QStringLiteral("SG_Sys1"));
-        SG_sys2 = new TStringGrid(p, 3, 11);
-        SG_sys2->setObjectName(QStringLiteral("SG_sys2"));
-        for (TStringGrid *s : {SG_Sys1, SG_sys2}) {
-            s->SetDefaultRowHeight(17);
-            s->SetDefaultColWidth(34);
-            s->SetColWidths(0, 190);
-            s->SetCells(0, 0, Tekst(txt::dnCodesHead));
-            s->SetCells(1, 0, Tekst(txt::dnCodesKod));
-        }
+        SG_Sys1 = BuildCodeGrid(p, "SG_Sys1", 5, 17, 34, 190);
+        SG_sys2 = BuildCodeGrid(p, "SG_sys2", 3, 11, 34, 190);
+        for (TStringGrid *s : {SG_Sys1, SG_sys2}) s->SetCells(1, 0, Tekst(txt::dnCodesKod));
         SG_Sys1->SetCells(2, 0, QStringLiteral("S1"));
         SG_Sys1->SetCells(3, 0, QStringLiteral("S2"));
         // The address columns hold the code's image address; they are never shown.
@@ -124,22 +111,8 @@ void TFormDn::BuildCodeTabs()
         g->addWidget(SG_Sys1, 0, 0, 3, 1, Qt::AlignTop);
         g->addWidget(SG_sys2, 0, 1, Qt::AlignTop);
 
-        GroupBoxTest = new TGroupBox(p, Tekst(txt::dnTestGroup));
-        GroupBoxTest->setObjectName(QStringLiteral("GroupBoxTest"));
-        auto *tl = new QGridLayout(GroupBoxTest);
-        MaskEdit1 = new TMaskEdit(GroupBoxTest);
-        MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-        MaskEdit1->SetEditMask(QStringLiteral("!99:99;1;_"));
-        ME_OMtest = new TMaskEdit(GroupBoxTest);
-        ME_OMtest->setObjectName(QStringLiteral("ME_OMtest"));
-        ME_OMtestCZ = new TMaskEdit(GroupBoxTest);
-        ME_OMtestCZ->setObjectName(QStringLiteral("ME_OMtestCZ"));
-        for (TMaskEdit *e : {ME_OMtest, ME_OMtestCZ}) e->SetEditMask(TestPeriodMask());
-        TMaskEdit *edits[3] = {MaskEdit1, ME_OMtest, ME_OMtestCZ};
-        for (int i = 0; i < 3; ++i) {
-            tl->addWidget(new TLabel(GroupBoxTest, TekstLine(txt::dnTestLabels, i)), i, 0);
-            tl->addWidget(edits[i], i, 1);
-        }
+        GroupBoxTest = BuildTestEdits(p, Tekst(txt::dnTestGroup), "GroupBoxTest", TestPeriodMask(), TestPeriodMask(),
+                                      [](int i) { return TekstLine(txt::dnTestLabels, i); });
         g->addWidget(GroupBoxTest, 1, 1, Qt::AlignTop);
 
         // Their changes and leaving them go through their bindings (BindSystemPage).
@@ -185,8 +158,6 @@ void TFormDn::WireCodeGrid(TStringGrid *g)
 }
 
 // ---- cell roles ------------------------------------------------------------------------------------
-int TFormDn::StationMode() const { return kv10::OptionsMon() & 3; }
-
 int TFormDn::InputCodeAddr(int col, int row) const
 {
     if (col < 1 || col > 16 || row < 1) return -1;
@@ -275,8 +246,6 @@ void TFormDn::ShowInputCodes()
     kv10::FitGrid(g);
     m_codeGrids.Refresh();
 }
-
-void TFormDn::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 void TFormDn::ShowSystemCodes()
 {
@@ -486,28 +455,3 @@ bool TFormDn::TestPeriodAddrs(int &d, int &h, int &m) const
     return DeviceType == 5 && d >= 0 && h >= 0 && m >= 0;
 }
 
-// The named handlers store and show through the control's binding (the user's changes and
-// leaving a changed field reach it by the chain).
-void TFormDn::StoreSystem(QWidget *control)
-{
-    if (TFieldBinding *b = m_systemPage ? m_systemPage->Find(control) : nullptr; b && !b->Absent()) b->Store();
-}
-
-void TFormDn::ShowSystem(QWidget *control)
-{
-    if (TFieldBinding *b = m_systemPage ? m_systemPage->Find(control) : nullptr) b->Refresh();
-}
-
-void TFormDn::MaskEdit1Change(TObject *) { StoreSystem(MaskEdit1); }
-
-void TFormDn::MaskEdit1Exit(TObject *) { ShowSystem(MaskEdit1); }
-
-void TFormDn::ME_OMtestChange(TObject *) { StoreSystem(ME_OMtest); }
-
-void TFormDn::ME_OMtestExit(TObject *) { ShowSystem(ME_OMtest); }
-
-void TFormDn::ME_OMtestCZChange(TObject *) { StoreSystem(ME_OMtestCZ); }
-
-void TFormDn::ME_OMtestCZExit(TObject *) { ShowSystem(ME_OMtestCZ); }
-
-void TFormDn::SE_ACdelChange(TObject *) { StoreSystem(SE_ACdel); }

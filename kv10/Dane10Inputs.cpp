@@ -11,35 +11,22 @@
 #include "platform/FieldBinding.h"
 
 namespace {
-// The typed columns 5..10: one byte per input, an edit mask, the shown text and the store rule.
-struct TInputColumn {
-    Dl_Dt *var;
-    const char *mask;
-    QString (*text)(std::uint8_t b);
-    std::uint8_t (*store)(const QString &typed);
-};
+using kv10::TInputColumn;
 
 QString U(int id) { return QLatin1Char(' ') + Tekst(id); }
 int Num(const QString &t) { return StrToIntDef0(t); }
 
-const TInputColumn InputColumns[6] = {
-    {&pv::czulosc_we, "9990", [](std::uint8_t b) { return QString::number(ReadSensitivityMs(b)) + U(txt::dnMs); },
-     [](const QString &t) { return SensitivityByte(Num(t)); }},
-    {&pv::typ_czujnik, "0", [](std::uint8_t b) { return InputWiringName(b, true); },
-     [](const QString &t) { return std::uint8_t(std::min(Num(t), 5)); }},
-    {&pv::typ_wejscia, "90", [](std::uint8_t b) { return InputTypeName(BcdToByte(b), true); },
-     [](const QString &t) { return ByteToBcd(std::min(Num(t), 20)); }},
-    {&pv::czas_na_we, "90", [](std::uint8_t b) { return IntToHexEven(b) + U(txt::dnSec); },
-     [](const QString &t) { return std::uint8_t(HexToInt(t) & 0xFF); }},
-    {&pv::t_nar_max, "990", [](std::uint8_t b) { return QString::number(b) + U(txt::dnSec); },
-     [](const QString &t) { return std::uint8_t(std::min(Num(t), 255)); }},
-    {&pv::t_braku_max, "990", [](std::uint8_t b) { return QString::number(b) + U(txt::dnHours); },
-     [](const QString &t) { return std::uint8_t(std::min(Num(t), 255)); }},
-};
+// The typed columns 5..10: the shared four, then the longest violation and the longest quiet.
+const std::vector<TInputColumn> InputColumns = [] {
+    std::vector<TInputColumn> c = kv10::TypedInputColumns(20);
+    c.push_back({&pv::t_nar_max, "990", [](std::uint8_t b) { return QString::number(b) + U(txt::dnSec); },
+                 [](const QString &t) { return std::uint8_t(std::min(Num(t), 255)); }});
+    c.push_back({&pv::t_braku_max, "990", [](std::uint8_t b) { return QString::number(b) + U(txt::dnHours); },
+                 [](const QString &t) { return std::uint8_t(std::min(Num(t), 255)); }});
+    return c;
+}();
 
 const TInputColumn *ColumnOf(int col) { return col >= 5 && col <= 10 ? &InputColumns[col - 5] : nullptr; }
-bool IsPartitionCol(int col) { return col >= 1 && col <= 4; }
-bool IsOptionCol(int col) { return col >= 11 && col <= 18; }
 }
 
 void TFormDn::BuildInputsTab()
@@ -67,28 +54,9 @@ void TFormDn::BuildInputsTab()
     const char *opt[] = {"P", "CH", "A1", "A3", "AD", "PU", "RB", "RD"};
     for (int c = 11; c <= 18; ++c) SG_we->SetCells(c, 0, QString::fromLatin1(opt[c - 11]));
 
-    SG_we->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_we, ColumnOf(col)); };
-    SG_we->OnGetEditMask = [](TObject *, int col, int, QString &m) {
-        if (const TInputColumn *c = ColumnOf(col)) m = QString::fromLatin1(c->mask);
-    };
-    SG_we->OnGetEditText = [](TObject *, int col, int, QString &v) {
-        if (ColumnOf(col)) v = QString::number(StrToIntDef0(v));
-    };
     // Cells of the image are drawn, stored and highlighted by their bindings (BindInputsPage).
     SG_we->OnDrawCell = nullptr;
-    SG_we->OnKeyPress = [this](TObject *, TKeyChar &k) {
-        const int col = SG_we->Col(), row = SG_we->Row();
-        if (row < 1 || !(IsPartitionCol(col) || IsOptionCol(col))) return;
-        if (k == TKeyChar(' ')) {
-            k = 0;
-            StoreInputBits(col, row);
-        }
-    };
-    SG_we->OnTopLeftChanged = [this](TObject *s) { SG_weTopLeftChanged(s); };
-    SG_we->OnMouseUp = [this](TObject *s, TMouseButton, TShiftState, int, int) { SG_weTopLeftChanged(s); };
-    kv10::WireGrid(this, SG_we, [](int col) { return col == 6 || col == 7; },
-                   [](int col) { return IsPartitionCol(col) || IsOptionCol(col); });
-    HookPickList(SG_we, ChListBox);
+    WireInputsGrid({4, 5, 11, &InputColumns});
 }
 
 // One binding per cell: typed columns through their encodings, bit columns through their bit.
@@ -179,4 +147,3 @@ void TFormDn::ShowInputs()
     SG_weTopLeftChanged(SG_we);
 }
 
-void TFormDn::SG_weTopLeftChanged(TObject *) { kv10::PlaceInputHeadings(SG_we, StaticText5, 1, 4, StaticText6, 11, 18); }

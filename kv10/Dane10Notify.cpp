@@ -430,18 +430,7 @@ QString MessageMeaning(int d)
 void TFormDn::BuildNotificationTab()
 {
     auto *lay = new QVBoxLayout(TabSheetTel);
-    StringGrid1 = new TStringGrid(TabSheetTel, 1, 1);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->SetFixedCols(0);
-    StringGrid1->SetFixedRows(0);
-    StringGrid1->SetDefaultColWidth(4 * 31);
-    StringGrid1->SetDefaultRowHeight(18);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    kv10::FitGrid(StringGrid1);
-    StringGrid1->SetCells(0, 0, Tekst(txt::dnStrZone) + QLatin1Char(' '));
-    StringGrid1->SetEnabled(false);
-    lay->addWidget(StringGrid1);
+    BuildZoneStrip(lay, 4 * 31, Tekst(txt::dnStrZone) + QLatin1Char(' '));
 
     SG_tel = kv10::BuildTelGrid(TabSheetTel, Kv10Shape());
     SG_tel->setMouseTracking(true);
@@ -461,21 +450,9 @@ void TFormDn::BuildNotificationTab()
     SG_KomPg = kv10::BuildPagerGrid(TabSheetTel, 4);
     SG_KomPg->SetOptions(SG_KomPg->Options() | goEditing);
     low->addWidget(SG_KomPg, 1);
-    CB_txt = new TCheckBox(TabSheetTel, TekstLine(txt::tlTexts, tlText));
-    CB_txt->setObjectName(QStringLiteral("CB_txt"));
-    CB_txt->SetChecked(true);
-    low->addWidget(CB_txt, 0, Qt::AlignTop);
+    FinishNotifyPage(low, Kv10Shape());
     lay->addLayout(low);
     lay->addStretch();
-
-    BitBtn6->OnClick = [](TObject *) {
-        if (!FormPager) FormPager = new TFormPager;
-        FormPager->ShowModal();
-    };
-    CB_txt->OnClick = [this](TObject *) { SG_KomPgExit(); };
-
-    m_notify = std::make_unique<kv10::TNotifyPage>(Kv10Shape(), kv10::TNotifyWidgets{SG_tel, SG_KomPg, CB_txt, SE_kol, SE_powt});
-    m_notify->Wire(this);
 }
 
 QString TFormDn::TelCellText(int col, int row) const { return m_notify->TelCellText(col, row); }
@@ -489,18 +466,4 @@ QString TFormDn::PagerMessageText(const TPanelImage &img, int row) const
 
 void TFormDn::StorePagerMessage(int row, const QString &text) { m_notify->StorePagerMessage(row, text); }
 
-void TFormDn::SG_KomPgExit(TObject *) { m_notify->ShowMessages(); }
-
 // The named handlers store through the control's binding (the user's changes reach it by the chain).
-void TFormDn::SE_kolChange(TObject *) { m_notify->StoreBound(SE_kol); }
-
-void TFormDn::SE_powtChange(TObject *) { m_notify->StoreBound(SE_powt); }
-
-void TFormDn::ShowNotification() { m_notify->Show(); }
-
-void TFormDn::RefreshExtraTabs()
-{
-    Edit4->SetEnabled(CurrentUserHas(urCommPasswords));
-    if (PC1->ActivePage() == TabSheetTel) ShowNotification();
-    if (PC1->ActivePage() == TabSheetMon) PageControl2Change();
-}

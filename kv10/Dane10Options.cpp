@@ -183,12 +183,7 @@ void TFormDn::BuildOptionsTab()
     auto *gGlob = group(txt::dnGrpGlobal, "GroupGlobal");
     auto *lg = new QVBoxLayout(gGlob);
     for (TStringGrid *g : {SG_T, SG_L}) kv10::WireGrid(this, g, nullptr);
-    kv10::FitGrid(SG_T);
-    kv10::FitGrid(SG_L);
-    kv10::FitGrid(SG_TMR);
-    lg->addWidget(SG_T);
-    lg->addWidget(SG_L);
-    lg->addWidget(SG_TMR);
+    PlaceGlobalGrids(lg);
 
     auto *gClock = group(txt::dnGrpClock, "GroupClock");
     auto *lc = new QHBoxLayout(gClock);
@@ -266,25 +261,25 @@ void TFormDn::ShowOptions()
 
 // ---- handlers ---------------------------------------------------------------------------------
 // The named handlers store through the control's binding (the user's changes reach it by the chain).
-static void StoreBound(TFieldBindings *page, TObject *Sender)
+static void StoreOptionField(TFieldBindings *page, TObject *Sender)
 {
     auto *w = qobject_cast<QWidget *>(Sender);
     if (TFieldBinding *b = page && w ? page->Find(w) : nullptr; b && !b->Absent()) b->Store();
 }
 
-void TFormDn::CheckBox2Click(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender); }
-void TFormDn::RG_PAClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_PA); }
-void TFormDn::RG_BPSClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_BPS); }
-void TFormDn::RG_TPClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_TP); }
-void TFormDn::RG_PRatioClick(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_PRatio); }
-void TFormDn::SE_dzChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SE_dz); }
-void TFormDn::SE_tdelChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SE_tdel); }
-void TFormDn::SpinEdit_korChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : SpinEdit_kor); }
-void TFormDn::RG_56Click(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : RG_56); }
-void TFormDn::TelDwnlPCChange(TObject *Sender) { StoreBound(m_optionsPage.get(), Sender ? Sender : TelDwnlPC); }
-void TFormDn::Edit2Change() { StoreBound(m_optionsPage.get(), Edit2); }
-void TFormDn::Edit3Change() { StoreBound(m_optionsPage.get(), Edit3); }
-void TFormDn::Edit4Change() { StoreBound(m_optionsPage.get(), Edit4); }
+void TFormDn::CheckBox2Click(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender); }
+void TFormDn::RG_PAClick(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender ? Sender : RG_PA); }
+void TFormDn::RG_BPSClick(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender ? Sender : RG_BPS); }
+void TFormDn::RG_TPClick(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender ? Sender : RG_TP); }
+void TFormDn::RG_PRatioClick(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender ? Sender : RG_PRatio); }
+void TFormDn::SE_dzChange(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender ? Sender : SE_dz); }
+void TFormDn::SE_tdelChange(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender ? Sender : SE_tdel); }
+void TFormDn::SpinEdit_korChange(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender ? Sender : SpinEdit_kor); }
+void TFormDn::RG_56Click(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender ? Sender : RG_56); }
+void TFormDn::TelDwnlPCChange(TObject *Sender) { StoreOptionField(m_optionsPage.get(), Sender ? Sender : TelDwnlPC); }
+void TFormDn::Edit2Change() { StoreOptionField(m_optionsPage.get(), Edit2); }
+void TFormDn::Edit3Change() { StoreOptionField(m_optionsPage.get(), Edit3); }
+void TFormDn::Edit4Change() { StoreOptionField(m_optionsPage.get(), Edit4); }
 
 void TFormDn::ColorRadio(TRadioGroup *g, bool differs) { g->SetColor(kv10::BoxColor(differs)); }
 

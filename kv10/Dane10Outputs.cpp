@@ -49,22 +49,7 @@ QString TFormDn::OutputCellText(int col, int row) const { return col <= 2 ? m_ou
 
 bool TFormDn::OutputCellHidden(int col, int row) const { return m_outputs->CellHidden(col, row); }
 
-void TFormDn::ShowOutputTrigger(int output, bool setRadio) { m_outputs->ShowTrigger(output, setRadio); }
-
-void TFormDn::EnableTriggerScope(int mask, bool edit) { m_outputs->EnableScope(mask, edit); }
-
-void TFormDn::ShowOutputs() { m_outputs->Show(); }
-
-void TFormDn::SetOutputType(int row, int type) { m_outputs->SetType(row, type); }
-
-void TFormDn::StoreOutputCell(int col, int row, const QString &text) { m_outputs->StoreCell(col, row, text); }
-
 void TFormDn::OutputsKeyPress(TKeyChar &k) { m_outputs->OptionKey(k); }
 
-void TFormDn::ToggleTriggerCell(int col, int row) { m_outputs->ToggleTrigger(SG_wy->Row(), col, row); }
-
-void TFormDn::RadioButton1Click(TObject *) { m_outputs->AllClick(SG_wy->Row()); }
-
-void TFormDn::RadioButton2Click(TObject *) { m_outputs->ZonesClick(SG_wy->Row()); }
-
-void TFormDn::RadioButton3Click(TObject *) { m_outputs->InputsClick(SG_wy->Row()); }
+// The trigger buttons act on the output of the grid's current row.
+int TFormDn::TriggerOutput() const { return SG_wy->Row(); }

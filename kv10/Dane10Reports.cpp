@@ -20,20 +20,9 @@ using namespace report;
 const QString Dash3b = QStringLiteral(" --- ");
 }  // namespace
 
-void TFormDn::RegisterReports()
-{
-    RegisterEditorReports<TFormDn>(TEditorFamily::Kv10, FormDn,
-                                   {{TReportSection::Info, &TFormDn::PrintInfo},
-                                    {TReportSection::OptionsZones, &TFormDn::PrintOptionsZones},
-                                    {TReportSection::InputsOutputs, &TFormDn::PrintInputsOutputs},
-                                    {TReportSection::Monitoring, &TFormDn::PrintMonitoring},
-                                    {TReportSection::Notification, &TFormDn::PrintNotification},
-                                    {TReportSection::LcdKeypads, &TFormDn::PrintLcdKeypads}});
-}
+void TFormDn::RegisterReports() { RegisterPanelReports(TEditorFamily::Kv10, FormDn, &TFormDn::PrintLcdKeypads); }
 
 void TFormDn::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv10); }
-
-void TFormDn::PrintInfo() { InfoReport(TabSheetInfo->Caption(), Memo2->Lines(), Memo1->Lines()); }
 
 void TFormDn::PrintOptionsZones()
 {
@@ -69,14 +58,7 @@ void TFormDn::PrintOptionsZones()
     RadioLine(a, 3, 6, RG_PRatio, Dash3b);
     const int dial[5] = {8, 9, 10, 7, 11};
     for (int i = 0; i < 5; ++i) CheckLine(a, 3, 7 + i, CheckBox(dial[i]), Dash3);
-    Put(a, 3, 12, Tekst(txt::dnRings));
-    Put(a, 4, 12, QString::number(SE_dz->Value()));
-    Put(a, 3, 13, Tekst(txt::dnTelDelay) + QStringLiteral(" (") + Tekst(txt::dnMin) + QStringLiteral(")"));
-    Put(a, 4, 13, QString::number(SE_tdel->Value()));
-    Put(a, 3, 14, Tekst(txt::dnRepTelPanel));
-    Put(a, 4, 14, EditTelDwnl->Text());
-    Put(a, 3, 15, Tekst(txt::dnRepTelPc));
-    Put(a, 4, 15, TelDwnlPC->Text());
+    PrintDialling(a, 3, 12, 3, 14);
     Put(a, 6, 0, Heading(Tekst(txt::dnGrpPrint)));
     CheckLine(a, 6, 1, CheckBox(1), Dash3);
     RadioLine(a, 6, 2, RG_BPS);
@@ -104,49 +86,29 @@ void TFormDn::PrintOptionsZones()
     f->SGC->setVisible(false);
 }
 
-void TFormDn::PrintInputsOutputs()
+TPanelEditor::TInputsReport TFormDn::InputsReport() const
 {
-    ShowInputs();
-    ShowOutputs();
-    const QString caption = Tekst(txt::PsInputs) + QStringLiteral(" /") + Tekst(txt::PsOutputs);
-    TFormDrukSG *f = StartReport(caption, caption);
-    f->CopyGrid(SG_we, f->SG);
-
-    TStringGrid *a = f->SGA;
-    a->setVisible(true);
-    Size(a, 2, 9);
-    a->SetColWidths(1, 300);
-    Put(a, 1, 0, Tekst(txt::dnTabOpc));
-    for (int i = 0; i < 8; ++i) {
-        Put(a, 0, i + 1, SG_we->Cells(11 + i, 0));
-        Put(a, 1, i + 1, CrToSpace(Tekst(txt::dnInOpt1 + i)));
-    }
-
-    // Values the output's type does not use are not shown on the page, nor printed.
-    f->SGB->setVisible(true);
-    f->CopyGrid(
-        SG_wy->ColCount(), SG_wy->RowCount(), [this](int c) { return SG_wy->ColWidths(c); },
-        [this](int c, int r) { return OutputCellHidden(c, r) ? QString() : SG_wy->Cells(c, r); }, f->SGB);
-    f->SGC->setVisible(false);
+    return {Tekst(txt::PsInputs) + QStringLiteral(" /") + Tekst(txt::PsOutputs), Tekst(txt::dnTabOpc), 300, 11};
 }
 
-void TFormDn::PrintNotification()
+QString TFormDn::InputLegend(int col) const { return CrToSpace(Tekst(txt::dnInOpt1 + col - 11)); }
+
+// Values the output's type does not use are not shown on the page, nor printed.
+QString TFormDn::OutputPrinted(int col, int row) const { return OutputCellHidden(col, row) ? QString() : SG_wy->Cells(col, row); }
+
+// Message digit with its meaning, as the tab's hint lists them.
+void TFormDn::PrintMessageDigits(TStringGrid *g)
 {
-    ShowNotification();
-    const QString caption = TabSheetTel->Caption();
-    TFormDrukSG *f = StartReport(caption, caption);
-    f->CopyGrid(SG_tel, f->SG);
-    // Message digit with its meaning, as the tab's hint lists them.
-    for (int r = 1; r <= 8 && r < f->SG->RowCount(); ++r) {
+    for (int r = 1; r <= 8 && r < g->RowCount(); ++r) {
         bool ok = false;
-        const int d = f->SG->Cells(5, r).trimmed().toInt(&ok);
+        const int d = g->Cells(5, r).trimmed().toInt(&ok);
         if (!ok || d < 0 || d > 4) continue;
-        f->SG->SetCells(5, r, QString::number(d) + QStringLiteral(": ") + MessageMeaning(d));
+        g->SetCells(5, r, QString::number(d) + QStringLiteral(": ") + MessageMeaning(d));
     }
-    if (f->SG->ColCount() > 5) f->SG->SetColWidths(5, std::max(f->SG->ColWidths(5), 110));
-
-    kv10::PrintNotifyOptions(f, 300, SE_kol->Value(), SE_powt->Value(), SG_KomPg);
+    if (g->ColCount() > 5) g->SetColWidths(5, std::max(g->ColWidths(5), 110));
 }
+
+int TFormDn::NotifyLabelWidth() const { return 300; }
 
 namespace kv10 {
 void PrintNotifyOptions(TFormDrukSG *f, int labelWidth, int queues, int repeats, const TStringGrid *messages)
@@ -225,25 +187,9 @@ void TFormDn::PrintLcdKeypads()
 
 void TFormDn::PrintMonitoring()
 {
-    ShowStations();
-    ShowInputCodes();
-    ShowZoneCodes();
-    ShowSystemCodes();
-    TFormDrukSG *f = StartReport(Tekst(txt::PsMonitoring), Tekst(txt::PsMonitoring));
-
+    TFormDrukSG *f = StartMonitoringReport(16, 150, 130);
     TStringGrid *g = f->SG;
-    Size(g, 4, 16);
-    g->SetColWidths(0, 150);
-    for (int c = 1; c <= 3; ++c) g->SetColWidths(c, 130);
     Put(g, 0, 0, Tekst(txt::dnStrZone));
-    Put(g, 1, 0, SG_ID->Cells(1, 0));
-    Put(g, 2, 0, SG_ID->Cells(2, 0));
-    Put(g, 0, 1, TekstLine(txt::dnStLabels, 0));
-    Put(g, 1, 1, EditTS1->Text());
-    Put(g, 2, 1, EditTS2->Text());
-    Put(g, 0, 2, TekstLine(txt::dnStLabels, 1));
-    Put(g, 1, 2, ComboBox_FS1->Text());
-    Put(g, 2, 2, ComboBox_FS2->Text());
     Block(SG_ID, 0, 0, 2, 6, g, 0, 4);
     for (int c = 1; c <= 2; ++c)  // identifiers of fewer than 3 digits show blank
         for (int r = 1; r <= 6; ++r)

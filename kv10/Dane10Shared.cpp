@@ -3,6 +3,7 @@
 #include "core/Encodings.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
+#include "core/ValueTexts.h"
 #include "kv10/Kv10Fields.h"
 
 namespace kv10 {
@@ -13,6 +14,22 @@ Dl_Dt *TimerVar(int row)
     if (row < 1 || row > 4) RaiseRangeError("timer", row, 1, 4);
     return t[row - 1];
 }
+}
+
+std::vector<TInputColumn> TypedInputColumns(int lastType)
+{
+    const auto unit = [](int id) { return QLatin1Char(' ') + Tekst(id); };
+    const auto num = [](const QString &t) { return StrToIntDef0(t); };
+    return {
+        {&pv::czulosc_we, "9990", [unit](std::uint8_t b) { return QString::number(ReadSensitivityMs(b)) + unit(txt::dnMs); },
+         [num](const QString &t) { return SensitivityByte(num(t)); }},
+        {&pv::typ_czujnik, "0", [](std::uint8_t b) { return InputWiringName(b, true); },
+         [num](const QString &t) { return std::uint8_t(std::min(num(t), 5)); }},
+        {&pv::typ_wejscia, "90", [](std::uint8_t b) { return InputTypeName(BcdToByte(b), true); },
+         [num, lastType](const QString &t) { return ByteToBcd(std::min(num(t), lastType)); }},
+        {&pv::czas_na_we, "90", [unit](std::uint8_t b) { return IntToHexEven(b) + unit(txt::dnSec); },
+         [](const QString &t) { return std::uint8_t(HexToInt(t) & 0xFF); }},
+    };
 }
 
 TStringGrid *BuildGlobalTimesGrid(QWidget *parent)
@@ -112,6 +129,14 @@ void BuildEditorTabs(TPageControl *pc, const TEditorTabs &t)
         sheet = new TTabSheet(pc);
         sheet->setObjectName(QString::fromLatin1(name));
     }
+}
+
+QVBoxLayout *WidgetColumn(std::initializer_list<QWidget *> widgets)
+{
+    auto *col = new QVBoxLayout;
+    for (QWidget *w : widgets) col->addWidget(w);
+    col->addStretch();
+    return col;
 }
 
 bool Kv10NewerPhone() { return DeviceType > 5; }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include <span>
@@ -16,6 +17,7 @@
 #include "platform/VclGrid.h"
 
 class QBoxLayout;
+class QVBoxLayout;
 class QGridLayout;
 class TFormDrukSG;
 
@@ -42,6 +44,16 @@ void WritePairSwapped(const QString &text, std::span<std::uint8_t> field);
 void WireRevealButton(TSpeedButton *b, TEdit *e, bool service);
 // The service password padded with A into its own bytes (6 or 3); the right as for the passwords.
 void WriteServicePassword(const QString &text, std::span<std::uint8_t> field, bool sixByteForm);
+// A typed column of an inputs grid: one byte per input, an edit mask, the shown text and the store rule.
+struct TInputColumn {
+    Dl_Dt *var;
+    const char *mask;
+    std::function<QString(std::uint8_t b)> text;
+    std::function<std::uint8_t(const QString &typed)> store;
+};
+// The typed columns both editors' inputs grids begin with: sensitivity, wiring, type (a typed number
+// above lastType stores lastType) and delay.
+std::vector<TInputColumn> TypedInputColumns(int lastType);
 // The headings over an inputs grid (StaticText5 `zones`, StaticText6 "Opcje") on a strip of their
 // own at the top of lay; PlaceInputHeadings puts them over their columns.
 void BuildInputHeadings(QWidget *page, QBoxLayout *lay, const QString &zones, TStaticText *&zonesText,
@@ -62,6 +74,8 @@ struct TEditorTabs {
     TTabSheet *&Info, *&Opc, *&Lcd, *&We, *&Str, *&Wy, *&Mon, *&Tel;
 };
 void BuildEditorTabs(TPageControl *pc, const TEditorTabs &t);
+// A column of a page: the widgets one under the other from the top.
+QVBoxLayout *WidgetColumn(std::initializer_list<QWidget *> widgets);
 
 // ---- binding tables the two editors share (kv10/Dane10Shared.cpp)
 // The phone-number rule of an editor's panel: true for the newer form (with its escapes).

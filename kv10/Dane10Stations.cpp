@@ -364,6 +364,4 @@ void TFormDn::MaskEdit2Exit(TObject *)
     if (TFieldBinding *b = m_stationsPage ? m_stationsPage->Find(MaskEdit2) : nullptr) b->Refresh();
 }
 
-void TFormDn::BitBtn7Click(TObject *) { ImportMonitoringData(); }
-
 void TFormDn::EditPTChange(int st) { StoreStation(st == 1 ? EditPT1 : EditPT2); }

@@ -18,7 +18,7 @@
 
 TFormDn *FormDn = nullptr;
 
-TFormDn::TFormDn(QWidget *owner) : TForm(owner)
+TFormDn::TFormDn(QWidget *owner) : TPanelEditor(owner)
 {
     setObjectName(QStringLiteral("FormDn"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -91,7 +91,7 @@ TFormDn::~TFormDn()
     ReleaseEditor(FormDn, this);
 }
 
-std::vector<TFieldBindings *> TFormDn::FieldPages() const
+std::vector<TFieldBindings *> TFormDn::Bindings() const
 {
     std::vector<TFieldBindings *> pages;
     for (TFieldBindings *p : {m_optionsPage.get(), m_inputsPage.get(), m_zonesPage.get(), m_stationsPage.get(), m_telimPage.get(), m_systemPage.get(), m_notify ? m_notify->Fields() : nullptr})
@@ -140,35 +140,19 @@ void TFormDn::FormCreate()
     for (int k = 1; k < 16; ++k) TelimCombos[std::size_t(k)]->Items().Assign(TelimCombos[0]->Items());
 }
 
-void TFormDn::FormShow(TObject *) { PC1Change(); }
-
 void TFormDn::PageControl1Change() { Lcd->PageControl1Change(); }
 
-void TFormDn::FormActivate(TObject *) { SetWindowState(wsMaximized); }
+// The Telim sub-page from type 6; the service password by the right once the page is shown.
+void TFormDn::BeforePageShown(bool) { TabSheetTelim->SetTabVisible(DeviceType > 5); }
 
-void TFormDn::PC1Change(QObject *)
+void TFormDn::AfterPageShown(bool commRight) { Edit4->SetEnabled(commRight); }
+
+void TFormDn::ShowOwnPage(TTabSheet *p)
 {
-    const bool right = CurrentUserHas(urCommPasswords);
-    Edit2->SetEnabled(right);
-    Edit3->SetEnabled(right);
-    TabSheetTelim->SetTabVisible(DeviceType > 5);
-    TTabSheet *p = PC1->ActivePage();
-    if (p == TabSheetInfo)
-        ShowInfo();
-    else if (p == TabSheetOpc)
-        ShowOptions();
-    else if (p == TabSheetWe)
-        ShowInputs();
-    else if (p == TabSheetStr)
-        ShowZones();
-    else if (p == TabSheetWy)
-        ShowOutputs();
-    else if (p == TabSheetLCDtbl)
+    if (p == TabSheetLCDtbl)
         TC1Change();
     else if (p == TabSheetLCD)
         PageControl1Change();
-    RefreshExtraTabs();
-    // The LCD keypads, monitoring and notification pages refresh themselves.
 }
 
 // ---- info tab ----------------------------------------------------------------------
@@ -177,10 +161,6 @@ void TFormDn::BuildInfoTab()
     BuildInfoMemos(TabSheetInfo, Memo1, Memo2);
     Memo1->OnExit = [this](TObject *s) { Memo1Exit(s); };
 }
-
-void TFormDn::ShowInfo() { ShowInfoArea(Memo1); }
-
-void TFormDn::Memo1Exit(QObject *) { StoreInfoArea(Memo1); }
 
 // ---- raw LCD view ---------------------------------------------------------------------
 void TFormDn::BuildLcdTab()
@@ -219,15 +199,7 @@ void TFormDn::TC1Change(QObject *)
 // ---- monitoring and notification pages: only what this window's creation fills ------
 void TFormDn::BuildMonitoringPlaceholders()
 {
-    auto *lay = new QVBoxLayout(TabSheetMon);
-    PageControl2 = new TPageControl(TabSheetMon);
-    PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    lay->addWidget(PageControl2);
-    TabSheetStations = new TTabSheet(PageControl2);
-    TabSheetCodesIn = new TTabSheet(PageControl2);
-    TabSheetCodesZone = new TTabSheet(PageControl2);
-    TabSheetCodesSys = new TTabSheet(PageControl2);
-    TabSheetTelim = new TTabSheet(PageControl2);
+    BuildMonitoringPages({&TabSheetStations, &TabSheetCodesIn, &TabSheetCodesZone, &TabSheetCodesSys, &TabSheetTelim});
     TabSheetTelim->setObjectName(QStringLiteral("TabSheetTelim"));
     // Option boxes of the option table that stand on the monitoring page.
     auto *sl = new QVBoxLayout(TabSheetStations);

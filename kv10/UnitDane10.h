@@ -11,26 +11,20 @@
 #include "kv10/CodeGridRules.h"
 #include "kv10/Dane10Grid.h"
 #include "kv10/OutputsPage.h"
+#include "kv10/PanelEditor.h"
 #include "platform/VclForm.h"
 #include "platform/VclGrid.h"
 
 class TDane10Lcd;
 class TFieldBindings;
-namespace kv10 {
-class TNotifyPage;
-}
 
-class TFormDn : public TForm, public kv10::TGridHost {
+class TFormDn : public TPanelEditor {
 public:
     explicit TFormDn(QWidget *owner = nullptr);
     ~TFormDn() override;
 
     // ---- framework
-    TPageControl *PC1 = nullptr;
-    TTabSheet *TabSheetInfo = nullptr, *TabSheetOpc = nullptr, *TabSheetLCD = nullptr, *TabSheetWe = nullptr,
-              *TabSheetStr = nullptr, *TabSheetWy = nullptr, *TabSheetMon = nullptr, *TabSheetTel = nullptr,
-              *TabSheetLCDtbl = nullptr;
-    TPageControl *PageControl2 = nullptr;
+    TTabSheet *TabSheetLCDtbl = nullptr;
     TTabSheet *TabSheetStations = nullptr, *TabSheetCodesIn = nullptr, *TabSheetCodesZone = nullptr,
               *TabSheetCodesSys = nullptr, *TabSheetTelim = nullptr;
     TButton *BitBtn1 = nullptr;  // Read
@@ -40,15 +34,6 @@ public:
     void PageControl1Change();
 
     void FormCreate();
-    void FormShow(TObject *Sender);
-    void FormActivate(TObject *Sender);
-    void PC1Change(QObject *sender = nullptr);
-
-    // ---- info tab
-    TMemo *Memo1 = nullptr;  // owner information
-    TMemo *Memo2 = nullptr;  // line labels
-    void ShowInfo();
-    void Memo1Exit(QObject *sender = nullptr);
 
     // ---- raw LCD view
     TPageControl *TC1 = nullptr;
@@ -59,13 +44,9 @@ public:
     std::array<TCheckBox *, 28> OptionBoxes{};  // CheckBox1..CheckBox27, CB_vis
     TCheckBox *CheckBox(int n) const { return OptionBoxes.at(std::size_t(n - 1)); }
     TCheckBox *CB_vis = nullptr;
-    TRadioGroup *RG_PA = nullptr, *RG_BPS = nullptr, *RG_TP = nullptr, *RG_PRatio = nullptr, *RG_56 = nullptr;
-    TSpinEdit *SE_dz = nullptr, *SE_tdel = nullptr, *SpinEdit_kor = nullptr;
-    TEdit *Edit1 = nullptr;  // raw clock-correction byte
-    TStringGrid *SG_T = nullptr, *SG_L = nullptr, *SG_TMR = nullptr, *SG_ADR = nullptr;
-    TListBox *ListBox1 = nullptr;  // timer functions
-    TEdit *EditTelDwnl = nullptr, *TelDwnlPC = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
-    void ShowOptions();
+    TRadioGroup *RG_PA = nullptr, *RG_BPS = nullptr;
+    TStringGrid *SG_ADR = nullptr;
+    void ShowOptions() override;
     void CheckBox2Click(TObject *Sender);
     void RG_PAClick(TObject *Sender);
     void RG_BPSClick(TObject *Sender);
@@ -86,22 +67,18 @@ public:
     void StoreTimerCell(int col, int row, const QString &text);
 
     // ---- inputs tab
-    TStringGrid *SG_we = nullptr;
-    TListBox *ChListBox = nullptr;
-    TStaticText *StaticText5 = nullptr, *StaticText6 = nullptr;
-    void ShowInputs();
+    void ShowInputs() override;
     QString InputCellText(int col, int row) const;  // columns 5..10
     void StoreInputCell(int col, int row, const QString &text);
-    void StoreInputBits(int col, int row);  // bit columns back into the image
-    void SG_weTopLeftChanged(TObject *Sender);
+    void StoreInputBits(int col, int row) override;
     // The inputs grid's field bindings (rebuilt when the layout changes).
     TFieldBindings *InputsPage() const { return m_inputsPage.get(); }
     // Every page's field bindings built so far.
-    std::vector<TFieldBindings *> FieldPages() const;
+    std::vector<TFieldBindings *> Bindings() const override;
 
     // ---- partitions tab
-    TStringGrid *SG_Str = nullptr, *SG_SO = nullptr;
-    void ShowZones();
+    TStringGrid *SG_SO = nullptr;
+    void ShowZones() override;
     static QString BitOrdinalText(unsigned mask, int col);
     QString ZoneCellText(const TStringGrid *g, int col, int row) const;  // as drawn
     // A row of the partitions grid the layout has no word for (drawn empty and grey).
@@ -109,39 +86,33 @@ public:
     int ZoneWordAddress(const TStringGrid *g, int col, int row) const;   // -1: none
 
     // ---- outputs tab
-    TStringGrid *SG_wy = nullptr, *SG_wzw = nullptr;
-    TListBox *ListBox2 = nullptr;
-    TRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
-    TStaticText *StaticText11 = nullptr;
-    void ShowOutputs();
-    void ShowOutputTrigger(int output, bool setRadio);
     static int OutputTypeMask(int type);
-    // The scope radio buttons for a type mask; only a type the user sets (edit) clears triggers.
-    void EnableTriggerScope(int mask, bool edit = false);
     QString OutputCellText(int col, int row) const;
     // A value cell the output's type does not use: drawn in the background colour.
     bool OutputCellHidden(int col, int row) const;
-    void StoreOutputCell(int col, int row, const QString &text);
-    void SetOutputType(int row, int type);
-    void ToggleTriggerCell(int col, int row);
-    void RadioButton1Click(TObject *Sender);
-    void RadioButton2Click(TObject *Sender);
-    void RadioButton3Click(TObject *Sender);
 
     // ---- monitoring controls filled here (the tab itself lives elsewhere)
     std::array<TComboBox *, 16> TelimCombos{};
     std::array<TEdit *, 16> TelimEdits{};
 
     // ---- reports
-    void PrintInfo();
-    void PrintOptionsZones();
+    void PrintOptionsZones() override;
     void PrintLcdKeypads();
-    void PrintInputsOutputs();
-    void PrintMonitoring();
-    void PrintNotification();
+    void PrintMonitoring() override;
 
     // Opens a grid's pick list over its current cell (right button, menu key, Alt+Down).
     void OpenPickList(TStringGrid *g) override;
+
+protected:
+    void BeforePageShown(bool commRight) override;
+    void AfterPageShown(bool commRight) override;
+    void ShowOwnPage(TTabSheet *page) override;
+    int TriggerOutput() const override;
+    TInputsReport InputsReport() const override;
+    QString InputLegend(int col) const override;
+    QString OutputPrinted(int col, int row) const override;
+    void PrintMessageDigits(TStringGrid *g) override;
+    int NotifyLabelWidth() const override;
 
 private:
     void BuildInfoTab();
@@ -161,8 +132,6 @@ private:
     void ZonesDraw(TStringGrid *g, int col, int row, const TRect &r);
     void OutputsKeyPress(TKeyChar &key);
 
-    bool m_refreshing = false;
-    std::unique_ptr<kv10::TOutputsPage> m_outputs;
     void BindInputsPage();
     void BindOptionsPage();
     void ClearAbsentBox(TCheckBox *cb);  // an option box the layout lacks shows clear
@@ -178,7 +147,6 @@ private:
 
     // ---- monitoring, notification, import
 public:
-    TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
     void EditTelDwnlChange();
     void Edit2Change();
     void Edit3Change();
@@ -190,20 +158,11 @@ public:
     // Refuses (with a message, restoring `shown`) a number of more than the field's 16 digits.
     static bool PhoneFits(TEdit *e, const QString &shown);
     static bool PhoneTooLong(const QString &number);  // with the message when it is
-    TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
-    TSpinEdit *SE_kol = nullptr, *SE_powt = nullptr;
-    TCheckBox *CB_txt = nullptr;
-    TButton *BitBtn6 = nullptr;
-    void ShowNotification();
-    void SE_kolChange(TObject *Sender);
-    void SE_powtChange(TObject *Sender);
-    void SG_KomPgExit(TObject *Sender = nullptr);
     QString TelCellText(int col, int row) const;
     void StoreTelCell(int col, int row, const QString &text);
     void StorePagerMessage(int row, const QString &text);
     QString PagerMessageText(const TPanelImage &img, int row) const;
-    void RefreshExtraTabs();  // the pages of this block, from PC1Change
-    void PageControl2Change(QObject *sender = nullptr);
+    void PageControl2Change(QObject *sender = nullptr) override;
     void ShowTelim();
     void ComboBox1Change(TObject *Sender);
     void Edit5Change(TObject *Sender);
@@ -211,11 +170,10 @@ public:
 private:
     void WireDownloadHandlers();
     void BuildNotificationTab();
-    std::unique_ptr<kv10::TNotifyPage> m_notify;
     void BuildMonitoringTabs();
     void BindTelimPage();
     std::unique_ptr<TFieldBindings> m_telimPage;
-    int m_weHintCol = -1, m_weHintRow = -1, m_telHintCol = -1, m_telHintRow = -1;
+    int m_telHintCol = -1, m_telHintRow = -1;
 
     // ---- report registration (kv10/Dane10Reports.cpp) ----
 public:
@@ -225,15 +183,11 @@ public:
     // ---- stations and options sub-tab (kv10/Dane10Stations.cpp) ----
 public:
     TGroupBox *GroupBox16 = nullptr, *GroupBox18 = nullptr;
-    TEdit *EditTS1 = nullptr, *EditTS2 = nullptr, *EditPT1 = nullptr, *EditPT2 = nullptr;
-    TComboBox *ComboBox_FS1 = nullptr, *ComboBox_FS2 = nullptr;
-    TRadioGroup *RGStacje = nullptr;
+    TEdit *EditPT1 = nullptr, *EditPT2 = nullptr;
     std::array<TCheckBox *, 6> CB_Mb{};  // CB_Mb2..CB_Mb7 (Tag 2..7)
-    TStringGrid *SG_ID = nullptr;
     TSpinEdit *SpinEdit1 = nullptr;
     class TMaskEdit *MaskEdit2 = nullptr;
-    TButton *BitBtn7 = nullptr;  // import the monitoring data of another file
-    void ShowStations();
+    void ShowStations() override;
     void RGStacjeClick(TObject *Sender = nullptr);
     void CB_Mb2Click(TObject *Sender);
     void EditTSChange(int station);
@@ -244,7 +198,6 @@ public:
     void MaskEdit2Change(TObject *Sender = nullptr);
     void MaskEdit2Exit(TObject *Sender = nullptr);
     void EditPTChange(int station);
-    void BitBtn7Click(TObject *Sender = nullptr);
 
 private:
     void BuildStationsTab();
@@ -257,15 +210,9 @@ private:
     // ---- end of stations and options sub-tab ----
     // ---- event-code sub-tabs (kv10/Dane10Codes.cpp) ----
 public:
-    TStringGrid *SG_KodyWE = nullptr, *SG_KodyStrX = nullptr, *SG_KodySTR = nullptr, *SG_Sys1 = nullptr,
-                *SG_sys2 = nullptr;
     TGroupBox *GroupBoxTest = nullptr;
-    class TMaskEdit *MaskEdit1 = nullptr, *ME_OMtest = nullptr, *ME_OMtestCZ = nullptr;
-    TSpinEdit *SE_ACdel = nullptr;
-    void ShowInputCodes();
-    void ShowZoneCodes();
-    void ShowSystemCodes();
-    int StationMode() const;  // bits 0-1 of opcje_mon; 3 = both stations
+    void ShowInputCodes() override;
+    void ShowSystemCodes() override;
     // Image byte of a code cell; -1 when the cell holds no code.
     int InputCodeAddr(int col, int row) const;
     int ZoneCodeAddr(int col, int row) const;
@@ -275,13 +222,6 @@ public:
     QString ZoneCodeShown(int col, int row) const;
     QString SysCodeShown(const TStringGrid *g, int col, int row) const;
     QString TelimCellHint(const QString &cellText) const;  // empty: no hint
-    void MaskEdit1Change(TObject *Sender = nullptr);
-    void MaskEdit1Exit(TObject *Sender = nullptr);
-    void ME_OMtestChange(TObject *Sender = nullptr);
-    void ME_OMtestExit(TObject *Sender = nullptr);
-    void ME_OMtestCZChange(TObject *Sender = nullptr);
-    void ME_OMtestCZExit(TObject *Sender = nullptr);
-    void SE_ACdelChange(TObject *Sender = nullptr);
 
 private:
     void BuildCodeTabs();
@@ -293,12 +233,9 @@ private:
     void CodeGridMouseMove(TStringGrid *g, int x, int y);
     bool TestPeriodAddrs(int &d, int &h, int &m) const;
     void BindSystemPage();
-    void StoreSystem(QWidget *control);
-    void ShowSystem(QWidget *control);
     std::unique_ptr<TFieldBindings> m_systemPage;
     QString m_systemLayout;
     std::vector<TNotifyEvent> m_systemSlots;
-    kv10::TCodeGrids m_codeGrids;
     const TStringGrid *m_codeHintGrid = nullptr;
     int m_codeHintCol = -1, m_codeHintRow = -1;
     // ---- end of event-code sub-tabs ----

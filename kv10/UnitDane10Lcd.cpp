@@ -6,6 +6,7 @@
 #include "comm/LcdTransfer.h"
 #include "core/Encodings.h"
 #include "core/Teksty.h"
+#include "kv10/Dane10Shared.h"
 #include "kv10/UnitLcdWe.h"
 
 namespace {
@@ -170,23 +171,9 @@ void TDane10Lcd::BuildOptions()
     BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
     QObject::connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
 
-    auto *col0 = new QVBoxLayout;
-    col0->addWidget(RG1);
-    col0->addWidget(BitBtn5);
-    col0->addWidget(RG3);
-    col0->addWidget(RG4);
-    col0->addStretch();
-    auto *col1 = new QVBoxLayout;
-    col1->addWidget(RG2);
-    col1->addWidget(RG5);
-    col1->addStretch();
-    auto *col2 = new QVBoxLayout;
-    col2->addWidget(GroupBoxGoto);
-    for (int n : {8, 9, 10, 5, 6, 7}) col2->addWidget(CBn(n));
-    col2->addStretch();
-    grid->addLayout(col0, 0, 0);
-    grid->addLayout(col1, 0, 1);
-    grid->addLayout(col2, 0, 2);
+    grid->addLayout(kv10::WidgetColumn({RG1, BitBtn5, RG3, RG4}), 0, 0);
+    grid->addLayout(kv10::WidgetColumn({RG2, RG5}), 0, 1);
+    grid->addLayout(kv10::WidgetColumn({GroupBoxGoto, CBn(8), CBn(9), CBn(10), CBn(5), CBn(6), CBn(7)}), 0, 2);
     grid->setColumnStretch(3, 1);
 }
 

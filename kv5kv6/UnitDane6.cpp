@@ -15,7 +15,7 @@
 
 TFormKV6 *FormKV6 = nullptr;
 
-TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
+TFormKV6::TFormKV6(QWidget *owner) : TPanelEditor(owner)
 {
     setObjectName(QStringLiteral("FormKV6"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,13 +28,7 @@ TFormKV6::TFormKV6(QWidget *owner) : TForm(owner)
     lay->addWidget(PC1, 1);
     kv10::BuildEditorTabs(PC1, {TabSheetInfo, TabSheetOpc, TabSheetLCD, TabSheetWe, TabSheetStr, TabSheetWy, TabSheetMon,
                                 TabSheetTel});
-    auto *ml = new QVBoxLayout(TabSheetMon);
-    PageControl2 = new TPageControl(TabSheetMon);
-    PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    ml->addWidget(PageControl2);
-    TabSheet13 = new TTabSheet(PageControl2);
-    TabSheet14 = new TTabSheet(PageControl2);
-    TabSheet16 = new TTabSheet(PageControl2);
+    BuildMonitoringPages({&TabSheet13, &TabSheet14, &TabSheet16});
 
     BuildInfoPage();
     BuildOptionsPage();
@@ -100,33 +94,12 @@ void TFormKV6::FormCreate()
     SetInfoMemoLabels(Memo2);
 }
 
-void TFormKV6::FormShow(TObject *) { PC1Change(); }
+// The service password by the right before the page is shown (its binding may disable it).
+void TFormKV6::BeforePageShown(bool commRight) { Edit4->SetEnabled(commRight); }
 
-void TFormKV6::FormActivate(TObject *) { SetWindowState(wsMaximized); }
-
-void TFormKV6::PC1Change(QObject *)
+void TFormKV6::ShowOwnPage(TTabSheet *p)
 {
-    const bool right = CurrentUserHas(urCommPasswords);
-    Edit2->SetEnabled(right);
-    Edit3->SetEnabled(right);
-    Edit4->SetEnabled(right);
-    TTabSheet *p = PC1->ActivePage();
-    if (p == TabSheetInfo)
-        ShowInfo();
-    else if (p == TabSheetLCD)
-        ShowNames();
-    else if (p == TabSheetWe)
-        ShowInputs();
-    else if (p == TabSheetStr)
-        ShowZones();
-    else if (p == TabSheetOpc)
-        ShowOptions();
-    else if (p == TabSheetWy)
-        ShowOutputs();
-    else if (p == TabSheetMon)
-        PageControl2Change();
-    else if (p == TabSheetTel)
-        ShowNotification();
+    if (p == TabSheetLCD) ShowNames();
 }
 
 // ---- info page ---------------------------------------------------------------------------
@@ -142,10 +115,6 @@ void TFormKV6::BuildInfoPage()
     Memo2->setPalette(pal);
     Memo2->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
 }
-
-void TFormKV6::ShowInfo() { ShowInfoArea(Memo1); }
-
-void TFormKV6::Memo1Exit(QObject *) { StoreInfoArea(Memo1); }
 
 // ---- option boxes --------------------------------------------------------------------------
 int TFormKV6::OptionTagAddress(int tag)
@@ -228,28 +197,6 @@ std::vector<TFieldBindings *> TFormKV6::Bindings() const
     if (m_notify && m_notify->Fields()) all.push_back(m_notify->Fields());
     if (m_outputs) all.push_back(m_outputs->Fields());
     return all;
-}
-
-TFieldBinding *TFormKV6::Bound(const QObject *control) const
-{
-    const auto *w = qobject_cast<const QWidget *>(control);
-    if (!w) return nullptr;
-    for (TFieldBindings *page : Bindings())
-        if (TFieldBinding *b = page->Find(w)) return b;
-    return nullptr;
-}
-
-TFieldBinding *TFormKV6::BoundCell(const TStringGrid *g, int col, int row) const
-{
-    for (TFieldBindings *page : Bindings())
-        if (TFieldBinding *b = page->FindCell(g, col, row)) return b;
-    return nullptr;
-}
-
-// The named handlers: a user's change stores through the control's binding.
-void TFormKV6::StoreBound(QObject *control)
-{
-    if (TFieldBinding *b = Bound(control); b && !b->Absent()) b->Store();
 }
 
 bool TFormKV6::CellChanged(const TStringGrid *g, int col, int row) const

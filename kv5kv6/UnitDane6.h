@@ -10,31 +10,20 @@
 #include "kv10/Dane10Grid.h"
 #include "kv10/Dane10Shared.h"
 #include "kv10/OutputsPage.h"
+#include "kv10/PanelEditor.h"
 #include "platform/FieldBinding.h"
 #include "platform/VclForm.h"
 #include "platform/MaskEdit.h"
 #include "platform/VclGrid.h"
 
-class TFormKV6 : public TForm, public kv10::TGridHost {
+class TFormKV6 : public TPanelEditor {
 public:
     explicit TFormKV6(QWidget *owner = nullptr);
     ~TFormKV6() override;
 
     // ---- window
-    TPageControl *PC1 = nullptr;
-    TTabSheet *TabSheetInfo = nullptr, *TabSheetOpc = nullptr, *TabSheetLCD = nullptr, *TabSheetWe = nullptr,
-              *TabSheetStr = nullptr, *TabSheetWy = nullptr, *TabSheetMon = nullptr, *TabSheetTel = nullptr;
-    TPageControl *PageControl2 = nullptr;
     TTabSheet *TabSheet13 = nullptr, *TabSheet14 = nullptr, *TabSheet16 = nullptr;
     void FormCreate();
-    void FormShow(TObject *Sender = nullptr);
-    void FormActivate(TObject *Sender = nullptr);
-    void PC1Change(QObject *sender = nullptr);
-
-    // ---- info page
-    TMemo *Memo1 = nullptr, *Memo2 = nullptr;
-    void ShowInfo();
-    void Memo1Exit(QObject *sender = nullptr);
 
     // ---- option boxes (Tag = selector * 10 + bit)
     std::array<TCheckBox *, 17> OptionBoxes{};
@@ -47,14 +36,7 @@ public:
     static int OptionTagAddress(int tag);
 
     // ---- options page
-    TRadioGroup *RG_TP = nullptr, *RG_PRatio = nullptr, *RG_56 = nullptr;
-    TSpinEdit *SE_dz = nullptr, *SE_tdel = nullptr, *SpinEdit_kor = nullptr;
-    TEdit *Edit1 = nullptr;
-    TStringGrid *SG_T = nullptr, *SG_L = nullptr, *SG_TMR = nullptr;
-    TListBox *ListBox1 = nullptr;
-    TEdit *EditTelDwnl = nullptr, *TelDwnlPC = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
-    TSpeedButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
-    void ShowOptions();
+    void ShowOptions() override;
     void RG_TPClick(TObject *Sender = nullptr);
     void RG_PRatioClick(TObject *Sender = nullptr);
     void RG_56Click(TObject *Sender = nullptr);
@@ -80,52 +62,28 @@ public:
     void StoreTimerCell(int col, int row, const QString &text);
 
     // ---- inputs page
-    TStringGrid *SG_we = nullptr;
-    TListBox *ChListBox = nullptr;
-    TStaticText *StaticText5 = nullptr, *StaticText6 = nullptr;  // "Strefa", "Opcje" over the grid
     TRadioGroup *RG_CTLz = nullptr, *RG_CTLf = nullptr;
-    void ShowInputs();
+    void ShowInputs() override;
     QString InputCellText(int col, int row) const;
     void StoreInputCell(int col, int row, const QString &text);
-    void StoreInputBits(int col, int row);
+    void StoreInputBits(int col, int row) override;
     QString InputColumnHint(int col) const;
-    void SG_weTopLeftChanged(TObject *Sender = nullptr);
     void RG_CTLzClick(TObject *Sender = nullptr);
     void RG_CTLfClick(TObject *Sender = nullptr);
 
     // ---- zones page
-    TStringGrid *SG_Str = nullptr;
-    void ShowZones();
+    void ShowZones() override;
     int ZoneRowAddress(int row) const;  // -1: none
 
     // ---- outputs page
-    TStringGrid *SG_wy = nullptr, *SG_wzw = nullptr;
-    TListBox *ListBox2 = nullptr;
-    TRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
-    TStaticText *StaticText11 = nullptr;
-    void ShowOutputs();
     static int OutputTypeMask(int type);
-    // The scope buttons for a type mask; only a type the user sets (edit) clears the input list.
-    void EnableTriggerScope(int mask, bool edit = false);
-    void ShowOutputTrigger(int output, bool setRadio);
     QString OutputTriggerText(int output) const;
     QString OutputCellText(int col, int row) const;
-    void StoreOutputCell(int col, int row, const QString &text);
-    void SetOutputType(int row, int type);
-    void ToggleTriggerCell(int col, int row);
-    void RadioButton1Click(TObject *Sender = nullptr);
-    void RadioButton2Click(TObject *Sender = nullptr);
-    void RadioButton3Click(TObject *Sender = nullptr);
 
     // ---- monitoring, "Stacje i opcje"
-    TEdit *EditTS1 = nullptr, *EditTS2 = nullptr;
-    TComboBox *ComboBox_FS1 = nullptr, *ComboBox_FS2 = nullptr;
-    TStringGrid *SG_ID = nullptr;
-    TRadioGroup *RGStacje = nullptr;
     TCheckBox *CB_Mb4 = nullptr, *CB_Mb5 = nullptr, *CB_Mb6 = nullptr, *CB_Mb7 = nullptr;
-    TButton *BitBtn7 = nullptr;
-    void PageControl2Change(TObject *Sender = nullptr);
-    void ShowStations();
+    void PageControl2Change(TObject *Sender = nullptr) override;
+    void ShowStations() override;
     void RGStacjeClick(TObject *Sender = nullptr);
     void CB_Mb2Click(TObject *Sender);
     void EditTS1Change(TObject *Sender = nullptr);
@@ -133,48 +91,25 @@ public:
     void ComboBox_FS1Change(TObject *Sender = nullptr);
     void ComboBox_FS2Change(TObject *Sender = nullptr);
     void SG_IDSetEditText(int col, int row, const QString &text);
-    void BitBtn7Click(TObject *Sender = nullptr);
     // A telephone number of the image in the KV-6 form of the device type.
     static QString ReadPhoneAt(const TPanelImage &img, int addr);
     // Item count of the format lists: 16 from type 100, else 13.
     static int FormatCount();
 
     // ---- monitoring, "Kody  - wejścia/strefy" and "Kody - system"
-    TStringGrid *SG_KodyWE = nullptr, *SG_KodyStrX = nullptr, *SG_KodySTR = nullptr, *SG_Sys1 = nullptr,
-                *SG_sys2 = nullptr;
     TStaticText *StaticTextWe = nullptr, *StaticTextSt = nullptr;  // "Wejścia", "Stacje" over SG_KodyWE
     TGroupBox *GroupBox4 = nullptr;
-    TMaskEdit *MaskEdit1 = nullptr, *ME_OMtest = nullptr, *ME_OMtestCZ = nullptr;
-    TSpinEdit *SE_ACdel = nullptr;
-    void ShowInputCodes();
-    void ShowZoneCodes();
-    void ShowSystemCodes();
+    void ShowInputCodes() override;
+    void ShowSystemCodes() override;
     // Role of a cell of a code grid (code byte, station flag bit).
     kv10::TCodeCell CodeCell(const TStringGrid *g, int col, int row) const;
     // Text drawn in a code cell: trimmed, "+" where the opcje_mon rules add it.
     QString InputCodeShown(int col, int row) const;
     QString ZoneCodeShown(int col, int row) const;
     QString SysCodeShown(const TStringGrid *g, int col, int row) const;
-    int StationMode() const;  // bits 0-1 of opcje_mon; 3 = both stations
-    void MaskEdit1Change(TObject *Sender = nullptr);
-    void MaskEdit1Exit(TObject *Sender = nullptr);
-    void ME_OMtestChange(TObject *Sender = nullptr);
-    void ME_OMtestExit(TObject *Sender = nullptr);
-    void ME_OMtestCZChange(TObject *Sender = nullptr);
-    void ME_OMtestCZExit(TObject *Sender = nullptr);
-    void SE_ACdelChange(TObject *Sender = nullptr);
 
     // ---- notification page
-    TStringGrid *SG_tel = nullptr, *StringGrid1 = nullptr, *SG_KomPg = nullptr;
-    TSpinEdit *SE_kol = nullptr, *SE_powt = nullptr;
-    TCheckBox *CB_txt = nullptr;
-    TButton *BitBtn6 = nullptr;
     TGroupBox *GroupBoxTel = nullptr;  // "Telefonowanie"
-    void ShowNotification();
-    void SE_kolChange(TObject *Sender = nullptr);
-    void SE_powtChange(TObject *Sender = nullptr);
-    void SG_KomPgExit(TObject *Sender = nullptr);
-    void BitBtn6Click(TObject *Sender = nullptr);
     // Four numbers, zones A and B, pager messages 1 and 2.
     static kv10::TNotifyShape NotifyShape();
 
@@ -190,22 +125,26 @@ public:
     int NameBase(const TStringGrid *g) const;
 
     // ---- bound fields: the tables of the pages shown so far
-    std::vector<TFieldBindings *> Bindings() const;
-    // The binding of a control or a cell of any page; null when none.
-    TFieldBinding *Bound(const QObject *control) const;
-    TFieldBinding *BoundCell(const TStringGrid *g, int col, int row) const;
+    std::vector<TFieldBindings *> Bindings() const override;
 
     // ---- pick lists (right button, Menu key, Alt+Down)
     void OpenPickList(TStringGrid *g) override;
 
     // ---- reports (the printouts)
-    void PrintInfo();
-    void PrintOptionsZones();
-    void PrintInputsOutputs();
-    void PrintMonitoring();
-    void PrintNotification();
+    void PrintOptionsZones() override;
+    void PrintMonitoring() override;
     static void RegisterReports();
     static void UnregisterReports();
+
+protected:
+    void BeforePageShown(bool commRight) override;
+    void ShowOwnPage(TTabSheet *page) override;
+    int TriggerOutput() const override;
+    TInputsReport InputsReport() const override;
+    QString InputLegend(int col) const override;
+    void PrintInputRows(TStringGrid *g) override;
+    void PrintMessageDigits(TStringGrid *g) override;
+    int NotifyLabelWidth() const override;
 
 private:
     void BuildInfoPage();
@@ -229,7 +168,6 @@ private:
     // Refreshes the page; an absent field shows nothing.
     static void Fill(TPageFields &page);
     void BindOptionBoxes(TFieldBindings &page, TCheckBox *const *boxes, std::size_t n);
-    void StoreBound(QObject *control);
     bool CellChanged(const TStringGrid *g, int col, int row) const;
     void BindOptions();
     void BindInputs();
@@ -238,14 +176,9 @@ private:
     void BindStations();
     void BindSystem();
     TPageFields m_options, m_inputs, m_zones, m_names, m_stations, m_system;
-    kv10::TCodeGrids m_codeGrids;
     void PickListChosen(TStringGrid *g, int col, int row, int item) override;
     int OutputType(int n) const;
     std::array<TCheckBox *, 35> m_boxes{};
-    bool m_refreshing = false;
-    std::unique_ptr<kv10::TOutputsPage> m_outputs;
-    std::unique_ptr<kv10::TNotifyPage> m_notify;
-    int m_weHintCol = -1, m_weHintRow = -1;
 };
 
 extern TFormKV6 *FormKV6;

@@ -16,26 +16,10 @@
 
 namespace {
 constexpr int Inputs = 8;
-QString U(int id) { return QLatin1Char(' ') + Tekst(id); }
-int Num(const QString &t) { return StrToIntDef0(t); }
+using kv10::TInputColumn;
 
-// The typed columns 3..6: one byte per input, an edit mask, the shown text and the store rule.
-struct TInputColumn {
-    Dl_Dt *var;
-    const char *mask;
-    QString (*text)(std::uint8_t b);
-    std::uint8_t (*store)(const QString &typed);
-};
-const TInputColumn InputColumns[4] = {
-    {&pv::czulosc_we, "9990", [](std::uint8_t b) { return QString::number(ReadSensitivityMs(b)) + U(txt::dnMs); },
-     [](const QString &t) { return SensitivityByte(Num(t)); }},
-    {&pv::typ_czujnik, "0", [](std::uint8_t b) { return InputWiringName(b, true); },
-     [](const QString &t) { return std::uint8_t(std::min(Num(t), 5)); }},
-    {&pv::typ_wejscia, "90", [](std::uint8_t b) { return InputTypeName(BcdToByte(b), true); },
-     [](const QString &t) { return ByteToBcd(std::min(Num(t), 19)); }},
-    {&pv::czas_na_we, "90", [](std::uint8_t b) { return IntToHexEven(b) + U(txt::dnSec); },
-     [](const QString &t) { return std::uint8_t(HexToInt(t) & 0xFF); }},
-};
+// The typed columns 3..6 (types up to 19).
+const std::vector<TInputColumn> InputColumns = kv10::TypedInputColumns(19);
 const TInputColumn *ColumnOf(int col) { return col >= 3 && col <= 6 ? &InputColumns[col - 3] : nullptr; }
 bool IsZoneCol(int col) { return col == 1 || col == 2; }
 bool IsOptionCol(int col) { return col >= 7 && col <= 14; }
@@ -80,32 +64,13 @@ void TFormKV6::BuildInputsPage()
     const char *opt[] = {"P", "G", "A1", "A3", "AD", "PU", "RB", "RD"};
     for (int c = 7; c <= 14; ++c) SG_we->SetCells(c, 0, QString::fromLatin1(opt[c - 7]));
 
-    SG_we->OnSelectCell = [this](TObject *, int col, int, bool &) { kv10::SetEditing(SG_we, ColumnOf(col)); };
-    SG_we->OnGetEditMask = [](TObject *, int col, int, QString &m) {
-        if (const TInputColumn *c = ColumnOf(col)) m = QString::fromLatin1(c->mask);
-    };
-    SG_we->OnGetEditText = [](TObject *, int col, int, QString &v) {
-        if (ColumnOf(col)) v = QString::number(StrToIntDef0(v));
-    };
     SG_we->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
         const bool editing = SG_we->EditorMode() && SG_we->Col() == col && SG_we->Row() == row;
         const QString text = editing || !ColumnOf(col) ? SG_we->Cells(col, row) : InputCellText(col, row);
         kv10::PaintCell(SG_we, r, text, CellChanged(SG_we, col, row));
     };
-    SG_we->OnKeyPress = [this](TObject *, TKeyChar &k) {
-        const int col = SG_we->Col(), row = SG_we->Row();
-        if (row < 1 || !(IsZoneCol(col) || IsOptionCol(col))) return;
-        if (k == TKeyChar(' ')) {
-            k = 0;
-            StoreInputBits(col, row);
-        }
-    };
-    SG_we->OnTopLeftChanged = [this](TObject *s) { SG_weTopLeftChanged(s); };
-    SG_we->OnMouseUp = [this](TObject *s, TMouseButton, TShiftState, int, int) { SG_weTopLeftChanged(s); };
-    kv10::WireGrid(this, SG_we, [](int col) { return col == 4 || col == 5; },
-                   [](int col) { return IsZoneCol(col) || IsOptionCol(col); });
-    HookPickList(SG_we, ChListBox);
+    WireInputsGrid({2, 3, 7, &InputColumns});
     kv10::WireCellHints(SG_we, m_weHintCol, m_weHintRow, [this](int c, int) { return InputColumnHint(c); });
 
     // The control input.
@@ -207,8 +172,6 @@ void TFormKV6::ShowInputs()
     SG_we->Invalidate();
     SG_weTopLeftChanged(SG_we);
 }
-
-void TFormKV6::SG_weTopLeftChanged(TObject *) { kv10::PlaceInputHeadings(SG_we, StaticText5, 1, 2, StaticText6, 7, 14); }
 
 void TFormKV6::RG_CTLzClick(TObject *) { StoreBound(RG_CTLz); }
 

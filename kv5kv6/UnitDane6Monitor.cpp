@@ -170,8 +170,6 @@ void TFormKV6::SG_IDSetEditText(int col, int row, const QString &text)
     }
 }
 
-void TFormKV6::BitBtn7Click(TObject *) { ImportMonitoringData(); }
-
 // ---- event codes ------------------------------------------------------------------------------
 namespace {
 constexpr int OptZonePlus = 4, OptInputPlus = 5;  // bits of opcje_mon
@@ -207,7 +205,6 @@ QString TestPeriodMask()
 }
 }
 
-int TFormKV6::StationMode() const { return kv10::OptionsMon() & 3; }
 
 kv10::TCodeCell TFormKV6::CodeCell(const TStringGrid *g, int col, int row) const
 {
@@ -289,19 +286,10 @@ kv10::TCodeGridRoles TFormKV6::CodeRoles(TStringGrid *g)
 
 void TFormKV6::BuildCodeTabs()
 {
-    auto codeGrid = [this](QWidget *p, const char *name, int cols, int rows, int col0) {
-        auto *g = new TStringGrid(p, cols, rows);
-        g->setObjectName(QString::fromLatin1(name));
-        g->SetDefaultRowHeight(17);
-        g->SetDefaultColWidth(30);
-        g->SetColWidths(0, col0);
-        g->SetCells(0, 0, Tekst(txt::dnCodesHead));
-        return g;
-    };
     {
         auto *l = new QVBoxLayout(TabSheet14);
         l->setSpacing(0);
-        SG_KodyWE = codeGrid(TabSheet14, "SG_KodyWE", 11, WeRows + 1, 140);
+        SG_KodyWE = BuildCodeGrid(TabSheet14, "SG_KodyWE", 11, WeRows + 1, 30, 140);
         for (int c = 1; c <= WeCols; ++c) SG_KodyWE->SetCells(c, 0, QString::number(c));
         SG_KodyWE->SetCells(9, 0, QStringLiteral("S1"));
         SG_KodyWE->SetCells(10, 0, QStringLiteral("S2"));
@@ -332,13 +320,9 @@ void TFormKV6::BuildCodeTabs()
     {
         auto *g = new QGridLayout(TabSheet16);
         QWidget *p = TabSheet16;
-        SG_Sys1 = codeGrid(p, "SG_Sys1", 5, Sys1Rows + 1, 190);
-        SG_sys2 = codeGrid(p, "SG_sys2", 3, Sys2Rows + 1, 190);
-        for (TStringGrid *s : {SG_Sys1, SG_sys2}) {
-            s->SetDefaultColWidth(34);
-            s->SetColWidths(0, 190);
-            s->SetCells(1, 0, Tekst(txt::dnCodesKod));
-        }
+        SG_Sys1 = BuildCodeGrid(p, "SG_Sys1", 5, Sys1Rows + 1, 34, 190);
+        SG_sys2 = BuildCodeGrid(p, "SG_sys2", 3, Sys2Rows + 1, 34, 190);
+        for (TStringGrid *s : {SG_Sys1, SG_sys2}) s->SetCells(1, 0, Tekst(txt::dnCodesKod));
         SG_Sys1->SetCells(2, 0, QStringLiteral("S1"));
         SG_Sys1->SetCells(3, 0, QStringLiteral("S2"));
         SG_Sys1->SetColWidths(4, 0);  // the address column of the layout, kept empty
@@ -350,23 +334,10 @@ void TFormKV6::BuildCodeTabs()
         g->addWidget(SG_Sys1, 0, 0, 3, 1, Qt::AlignTop);
         g->addWidget(SG_sys2, 0, 1, Qt::AlignTop);
 
-        GroupBox4 = new TGroupBox(p, TekstLine(txt::k5MonTexts, 9));
-        GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-        auto *tl = new QGridLayout(GroupBox4);
-        MaskEdit1 = new TMaskEdit(GroupBox4);
-        MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-        MaskEdit1->SetEditMask(QStringLiteral("!99:99;1;_"));
-        ME_OMtest = new TMaskEdit(GroupBox4);
-        ME_OMtest->setObjectName(QStringLiteral("ME_OMtest"));
-        ME_OMtest->SetEditMask(TestPeriodMask());
-        ME_OMtestCZ = new TMaskEdit(GroupBox4);
-        ME_OMtestCZ->setObjectName(QStringLiteral("ME_OMtestCZ"));
-        ME_OMtestCZ->SetEditMask(QStringLiteral("!99 dni 99 godz. 99 min.;0;_"));
-        TMaskEdit *edits[3] = {MaskEdit1, ME_OMtest, ME_OMtestCZ};
-        for (int i = 0; i < 3; ++i) {
-            tl->addWidget(new TLabel(GroupBox4, TekstLine(txt::k5MonTexts, 10 + i)), i, 0);
-            tl->addWidget(edits[i], i, 1);
-        }
+        QGridLayout *tl = nullptr;
+        GroupBox4 = BuildTestEdits(p, TekstLine(txt::k5MonTexts, 9), "GroupBox4", TestPeriodMask(),
+                                   QStringLiteral("!99 dni 99 godz. 99 min.;0;_"),
+                                   [](int i) { return TekstLine(txt::k5MonTexts, 10 + i); }, &tl);
         auto *cb34 = new TCheckBox(GroupBox4, TekstLine(txt::k5MonTexts, 7));
         cb34->setObjectName(QStringLiteral("CheckBox34"));
         cb34->Tag = 13;
@@ -379,8 +350,6 @@ void TFormKV6::BuildCodeTabs()
 }
 
 void TFormKV6::ShowInputCodes() { m_codeGrids.Refresh(); }
-
-void TFormKV6::ShowZoneCodes() { m_codeGrids.Refresh(); }
 
 void TFormKV6::ShowSystemCodes()
 {
@@ -431,32 +400,3 @@ void TFormKV6::BindSystem()
     BindOptionBoxes(*page, &cb34, 1);
 }
 
-void TFormKV6::MaskEdit1Change(TObject *) { StoreBound(MaskEdit1); }
-
-void TFormKV6::MaskEdit1Exit(TObject *)
-{
-    if (TFieldBinding *b = Bound(MaskEdit1)) b->Refresh();
-}
-
-void TFormKV6::ME_OMtestChange(TObject *) { StoreBound(ME_OMtest); }
-
-void TFormKV6::ME_OMtestExit(TObject *)
-{
-    if (TFieldBinding *b = Bound(ME_OMtest)) b->Refresh();
-}
-
-void TFormKV6::ME_OMtestCZChange(TObject *) { StoreBound(ME_OMtestCZ); }
-
-// Absent from the layout: disabled and empty.
-void TFormKV6::ME_OMtestCZExit(TObject *)
-{
-    if (TFieldBinding *b = Bound(ME_OMtestCZ)) {
-        b->Refresh();
-        if (b->Absent()) {
-            ME_OMtestCZ->SetText(QString());
-            ME_OMtestCZ->SetColor(clWindow);
-        }
-    }
-}
-
-void TFormKV6::SE_ACdelChange(TObject *) { StoreBound(SE_ACdel); }

@@ -35,19 +35,9 @@ void TFormKV6::BuildNamesPage()
     SGwy = NameGrid(TabSheetLCD, "SGwy", 5, TekstLine(txt::k6NameHeads, 1));
     SGstr = NameGrid(TabSheetLCD, "SGstr", 2, TekstLine(txt::k6NameHeads, 2));
     SGusr = NameGrid(TabSheetLCD, "SGusr", 13, TekstLine(txt::k6NameHeads, 3));
-    auto *c0 = new QVBoxLayout;
-    c0->addWidget(SGwe);
-    c0->addWidget(SGwy);
-    c0->addStretch();
-    auto *c1 = new QVBoxLayout;
-    c1->addWidget(SGstr);
-    c1->addStretch();
-    auto *c2 = new QVBoxLayout;
-    c2->addWidget(SGusr);
-    c2->addStretch();
-    lay->addLayout(c0);
-    lay->addLayout(c1);
-    lay->addLayout(c2);
+    lay->addLayout(kv10::WidgetColumn({SGwe, SGwy}));
+    lay->addLayout(kv10::WidgetColumn({SGstr}));
+    lay->addLayout(kv10::WidgetColumn({SGusr}));
     lay->addStretch();
     for (TStringGrid *g : {SGwe, SGwy, SGstr, SGusr}) {
         g->OnGetEditMask = [this, g](TObject *, int c, int r, QString &m) { SGweGetEditMask(g, c, r, m); };

@@ -36,18 +36,7 @@ kv10::TNotifyShape TFormKV6::NotifyShape()
 void TFormKV6::BuildNotificationPage()
 {
     auto *lay = new QVBoxLayout(TabSheetTel);
-    StringGrid1 = new TStringGrid(TabSheetTel, 1, 1);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->SetFixedCols(0);
-    StringGrid1->SetFixedRows(0);
-    StringGrid1->SetDefaultColWidth(Zones * 31 - 1);
-    StringGrid1->SetDefaultRowHeight(18);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    kv10::FitGrid(StringGrid1);
-    StringGrid1->SetCells(0, 0, Tekst(txt::dnCodesZone));
-    StringGrid1->SetEnabled(false);
-    lay->addWidget(StringGrid1);
+    BuildZoneStrip(lay, Zones * 31 - 1, Tekst(txt::dnCodesZone));
 
     SG_tel = kv10::BuildTelGrid(TabSheetTel, NotifyShape());
     lay->addWidget(SG_tel);
@@ -65,34 +54,10 @@ void TFormKV6::BuildNotificationPage()
     auto *low = new QHBoxLayout;
     SG_KomPg = kv10::BuildPagerGrid(TabSheetTel, Messages);
     low->addWidget(SG_KomPg, 0, Qt::AlignTop);
-    CB_txt = new TCheckBox(TabSheetTel, TekstLine(txt::tlTexts, tlText));
-    CB_txt->setObjectName(QStringLiteral("CB_txt"));
-    CB_txt->SetChecked(true);
-    low->addWidget(CB_txt, 0, Qt::AlignTop);
+    SE_kol->OnChange = [this](TObject *s) { SE_kolChange(s); };
+    SE_powt->OnChange = [this](TObject *s) { SE_powtChange(s); };
+    FinishNotifyPage(low, NotifyShape());
     low->addStretch();
     lay->addLayout(low);
     lay->addStretch();
-
-    SE_kol->OnChange = [this](TObject *s) { SE_kolChange(s); };
-    SE_powt->OnChange = [this](TObject *s) { SE_powtChange(s); };
-    BitBtn6->OnClick = [this](TObject *s) { BitBtn6Click(s); };
-    CB_txt->OnClick = [this](TObject *) { SG_KomPgExit(); };
-    m_notify = std::make_unique<kv10::TNotifyPage>(NotifyShape(), kv10::TNotifyWidgets{SG_tel, SG_KomPg, CB_txt, SE_kol, SE_powt});
-    m_notify->Wire(this);
-}
-
-// Shows what is stored, storing nothing: ee_kol keeps its bit 3 and a repetition
-// count above 9 until the user changes a spin edit.
-void TFormKV6::ShowNotification() { m_notify->Show(); }
-
-void TFormKV6::SE_kolChange(TObject *) { m_notify->StoreBound(SE_kol); }
-
-void TFormKV6::SE_powtChange(TObject *) { m_notify->StoreBound(SE_powt); }
-
-void TFormKV6::SG_KomPgExit(TObject *) { m_notify->ShowMessages(); }
-
-void TFormKV6::BitBtn6Click(TObject *)
-{
-    if (!FormPager) FormPager = new TFormPager;
-    FormPager->ShowModal();
 }

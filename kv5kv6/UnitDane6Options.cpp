@@ -184,12 +184,7 @@ void TFormKV6::BuildOptionsPage()
 
     auto *g5 = group(Tekst(txt::dnGrpGlobal), "GroupBox5");
     auto *l5 = new QVBoxLayout(g5);
-    kv10::FitGrid(SG_T);
-    kv10::FitGrid(SG_L);
-    kv10::FitGrid(SG_TMR);
-    l5->addWidget(SG_T);
-    l5->addWidget(SG_L);
-    l5->addWidget(SG_TMR);
+    PlaceGlobalGrids(l5);
 
     auto *g15 = group(Tekst(txt::dnGrpDownload), "GroupBox15");
     auto *l15 = new QVBoxLayout(g15);

@@ -45,20 +45,5 @@ QString TFormKV6::OutputCellText(int col, int n) const { return m_outputs->CellT
 
 QString TFormKV6::OutputTriggerText(int n) const { return m_outputs->CellText(7, n); }
 
-void TFormKV6::ShowOutputTrigger(int n, bool setRadio) { m_outputs->ShowTrigger(n, setRadio); }
-
-void TFormKV6::EnableTriggerScope(int mask, bool edit) { m_outputs->EnableScope(mask, edit); }
-
-void TFormKV6::ShowOutputs() { m_outputs->Show(); }
-
-void TFormKV6::SetOutputType(int row, int type) { m_outputs->SetType(row, type); }
-
-void TFormKV6::StoreOutputCell(int col, int row, const QString &text) { m_outputs->StoreCell(col, row, text); }
-
-void TFormKV6::ToggleTriggerCell(int col, int row) { m_outputs->ToggleTrigger(SG_wy->Tag, col, row); }
-
-void TFormKV6::RadioButton1Click(TObject *) { m_outputs->AllClick(SG_wy->Tag); }
-
-void TFormKV6::RadioButton2Click(TObject *) { m_outputs->ZonesClick(SG_wy->Tag); }
-
-void TFormKV6::RadioButton3Click(TObject *) { m_outputs->InputsClick(SG_wy->Tag); }
+// The trigger buttons act on the output the grid's Tag holds.
+int TFormKV6::TriggerOutput() const { return SG_wy->Tag; }

@@ -24,19 +24,9 @@ QString Plus(const QString &cell)
 }
 }  // namespace
 
-void TFormKV6::RegisterReports()
-{
-    RegisterEditorReports<TFormKV6>(TEditorFamily::Kv6, FormKV6,
-                                    {{TReportSection::Info, &TFormKV6::PrintInfo},
-                                     {TReportSection::OptionsZones, &TFormKV6::PrintOptionsZones},
-                                     {TReportSection::InputsOutputs, &TFormKV6::PrintInputsOutputs},
-                                     {TReportSection::Monitoring, &TFormKV6::PrintMonitoring},
-                                     {TReportSection::Notification, &TFormKV6::PrintNotification}});
-}
+void TFormKV6::RegisterReports() { RegisterPanelReports(TEditorFamily::Kv6, FormKV6); }
 
 void TFormKV6::UnregisterReports() { UnregisterReportBuilders(TEditorFamily::Kv6); }
-
-void TFormKV6::PrintInfo() { InfoReport(TabSheetInfo->Caption(), Memo2->Lines(), Memo1->Lines()); }
 
 void TFormKV6::PrintOptionsZones()
 {
@@ -79,14 +69,7 @@ void TFormKV6::PrintOptionsZones()
     RadioLine(a, 0, 7, RG_PRatio, Dash3);
     const int tail[] = {8, 9, 10, 7, 11};
     for (int i = 0; i < 5; ++i) CheckLine(a, 0, 8 + i, CheckBox(tail[i]));
-    Put(a, 3, 8, Tekst(txt::dnRepTelPanel));
-    Put(a, 4, 8, EditTelDwnl->Text());
-    Put(a, 3, 9, Tekst(txt::dnRepTelPc));
-    Put(a, 4, 9, TelDwnlPC->Text());
-    Put(a, 0, 13, Tekst(txt::dnRings));
-    Put(a, 1, 13, QString::number(SE_dz->Value()));
-    Put(a, 0, 14, WithUnit(Tekst(txt::dnTelDelay), Tekst(txt::dnMin)));
-    Put(a, 1, 14, QString::number(SE_tdel->Value()));
+    PrintDialling(a, 0, 13, 3, 8);
 
     // Zones: the second and third rows of each zone print their marks as " a" and " b".
     TStringGrid *b = f->SGB;
@@ -120,16 +103,17 @@ void TFormKV6::PrintOptionsZones()
     Block(SGusr, 0, 0, 1, 13, o, 9, 0);
 }
 
-void TFormKV6::PrintInputsOutputs()
+TPanelEditor::TInputsReport TFormKV6::InputsReport() const
 {
-    ShowInputs();
-    ShowOutputs();
-    const QString caption = Tekst(txt::dnTabWe) + QStringLiteral(" /") + Tekst(txt::dnTabWy);
-    TFormDrukSG *f = StartReport(caption, caption);
-    TStringGrid *g = f->SG;
-    f->CopyGrid(SG_we, g);
+    return {Tekst(txt::dnTabWe) + QStringLiteral(" /") + Tekst(txt::dnTabWy), TekstLine(txt::k5OutTexts, 1), 420, 7};
+}
+
+QString TFormKV6::InputLegend(int col) const { return InputColumnHint(col).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
+
+// The control input under the inputs.
+void TFormKV6::PrintInputRows(TStringGrid *g)
+{
     g->SetRowCount(10);
-    // The control input.
     Put(g, 0, 9, Tekst(txt::k6Ctl));
     const int z = RG_CTLz->ItemIndex();
     Put(g, 1, 9, z == 1 || z == 3 ? QStringLiteral(" X") : QString());
@@ -137,41 +121,12 @@ void TFormKV6::PrintInputsOutputs()
     for (int c : {3, 4, 6}) Put(g, c, 9, Dash3);
     Put(g, 5, 9, SelectedItem(RG_CTLf));
     for (int c = 7; c <= 14; ++c) Put(g, c, 9, QStringLiteral(" -"));
-
-    TStringGrid *a = f->SGA;
-    a->setVisible(true);
-    Size(a, 2, 9);
-    a->SetColWidths(1, 420);
-    Put(a, 1, 0, TekstLine(txt::k5OutTexts, 1));
-    for (int c = 7; c <= 14; ++c) {
-        Put(a, 0, c - 6, SG_we->Cells(c, 0));
-        Put(a, 1, c - 6, InputColumnHint(c).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    }
-    f->SGB->setVisible(true);
-    f->CopyGrid(SG_wy, f->SGB);
-    f->SGC->setVisible(false);
 }
 
 void TFormKV6::PrintMonitoring()
 {
-    ShowStations();
-    ShowInputCodes();
-    ShowZoneCodes();
-    ShowSystemCodes();
-    TFormDrukSG *f = StartReport(Tekst(txt::PsMonitoring), Tekst(txt::PsMonitoring));
-
+    TFormDrukSG *f = StartMonitoringReport(8, 200, 200);
     TStringGrid *g = f->SG;
-    Size(g, 4, 8);
-    g->SetColWidths(0, 200);
-    for (int c = 1; c <= 3; ++c) g->SetColWidths(c, 200);
-    Put(g, 1, 0, SG_ID->Cells(1, 0));
-    Put(g, 2, 0, SG_ID->Cells(2, 0));
-    Put(g, 0, 1, TekstLine(txt::dnStLabels, 0));
-    Put(g, 1, 1, EditTS1->Text());
-    Put(g, 2, 1, EditTS2->Text());
-    Put(g, 0, 2, TekstLine(txt::dnStLabels, 1));
-    Put(g, 1, 2, ComboBox_FS1->Text());
-    Put(g, 2, 2, ComboBox_FS2->Text());
     // Identifiers of fewer than 3 digits show blank, as on the page.
     for (int c = 0; c <= 2; ++c) {
         const QString t = SG_ID->Cells(c, 1);
@@ -226,17 +181,13 @@ void TFormKV6::PrintMonitoring()
     Put(c, 6, 15, QString::number(SE_ACdel->Value()) + Tekst(txt::dnMin));
 }
 
-void TFormKV6::PrintNotification()
+void TFormKV6::PrintMessageDigits(TStringGrid *g)
 {
-    ShowNotification();
-    const QString caption = TabSheetTel->Caption();
-    TFormDrukSG *f = StartReport(caption, caption);
-    f->CopyGrid(SG_tel, f->SG);
-    for (int r = 1; r <= 4 && r < f->SG->RowCount(); ++r) {
-        const int d = StrToIntDef0(f->SG->Cells(3, r).left(1));
-        if (d == 0) Put(f->SG, 3, r, QStringLiteral("0: ") + MessageMeaning(0));
-        else if (d <= 2) Put(f->SG, 3, r, QString::number(d) + QStringLiteral(": ") + TekstLine(txt::tlTexts, tlPagerMsg) + QString::number(d));
+    for (int r = 1; r <= 4 && r < g->RowCount(); ++r) {
+        const int d = StrToIntDef0(g->Cells(3, r).left(1));
+        if (d == 0) Put(g, 3, r, QStringLiteral("0: ") + MessageMeaning(0));
+        else if (d <= 2) Put(g, 3, r, QString::number(d) + QStringLiteral(": ") + TekstLine(txt::tlTexts, tlPagerMsg) + QString::number(d));
     }
-
-    kv10::PrintNotifyOptions(f, 320, SE_kol->Value(), SE_powt->Value(), SG_KomPg);
 }
+
+int TFormKV6::NotifyLabelWidth() const { return 320; }

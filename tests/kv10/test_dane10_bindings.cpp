@@ -45,9 +45,9 @@ protected:
         return {{{PanelImage.data(), PanelImageRef.data(), int(PanelImage.size())}},
                 [this] {
                     Page(main);
-                    for (TFieldBindings *p : form->FieldPages()) p->Refresh();
+                    for (TFieldBindings *p : form->Bindings()) p->Refresh();
                 },
-                [this] { return bound::FieldsOf(form->FieldPages()); }};
+                [this] { return bound::FieldsOf(form->Bindings()); }};
     }
     TTabSheet *main = nullptr;  // the tab shown
     TTabSheet *tab = nullptr;   // the page of it the fields lie on

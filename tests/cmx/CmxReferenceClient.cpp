@@ -40,12 +40,14 @@ void TCmxReferenceClient::Take()
         else if (code == 0x82) Finish(false);
         return;
     }
-    if (m_step == TStep::Read) {
-        if (code != 0x83 || r.Payload.size() != 1 + CmxBlockSize) return;
-        Image.replace(m_block * CmxBlockSize, CmxBlockSize, r.Payload.mid(1));
-    } else if (code != 0x84) {
+    if (m_step == TStep::Read ? code != 0x83 || r.Payload.size() != 1 + CmxBlockSize : code != 0x84) return;
+    // The other answers to a block asked twice answer nothing of the next.
+    if (m_owed > 0) {
+        --m_owed;
         return;
     }
+    if (m_step == TStep::Read) Image.replace(m_block * CmxBlockSize, CmxBlockSize, r.Payload.mid(1));
+    m_owed = SendsOfRequest() - 1;
     if (++m_block >= m_blocks) End();
     else Next();
 }
@@ -61,6 +63,7 @@ double TCmxReferenceClient::Pass(bool write, int blocks, int boundMs)
 {
     m_step = write ? TStep::Write : TStep::Read;
     m_block = 0;
+    m_owed = 0;
     m_blocks = blocks;
     if (!Run(boundMs)) return -1;
     return RunMs();

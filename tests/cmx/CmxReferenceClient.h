@@ -27,4 +27,5 @@ private:
     TStep m_step = TStep::LogIn;
     QByteArray m_code;
     int m_block = 0, m_blocks = 0;
+    int m_owed = 0;  // answers still to come to a request sent more than once (they name no block)
 };

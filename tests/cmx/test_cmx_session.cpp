@@ -724,6 +724,7 @@ TEST_P(CmxBench, ReadAndWriteAgainstTheLinesOwnTime)
     ASSERT_TRUE(refLine.Ok());
     TCmxModule refModule{refLine};
     refModule.Image = module.Image;
+    const auto original = module.Image;
     refModule.Version = module.Version;
     refModule.AccessCode = module.AccessCode;
     refModule.Baud = c.baud;
@@ -760,6 +761,14 @@ TEST_P(CmxBench, ReadAndWriteAgainstTheLinesOwnTime)
         std::printf("CMX %s round %d at %5d: program / reference client read %.3f, write %.3f\n", c.version, round + 1, c.baud,
                     readMs / (refMs[0] - refBefore[0]), ms / (refMs[1] - refBefore[1]));
     }
+    // Each side wrote back what it read: a block taken for another shows here, on its side.
+    const auto otherBlock = [&](const std::array<std::uint8_t, 1024> &img) {
+        for (int b = 0; b < 64; ++b)
+            if (std::memcmp(img.data() + b * 16, original.data() + b * 16, 16) != 0) return b;
+        return -1;
+    };
+    EXPECT_EQ(otherBlock(module.Image), -1) << "the program's module";
+    EXPECT_EQ(otherBlock(refModule.Image), -1) << "the reference client's module";
     EXPECT_EQ(std::memcmp(refModule.Image.data(), module.Image.data(), module.Image.size()), 0);
     std::printf("CMX %s read  at %5d: program / reference client %.3f\n", c.version, c.baud, programMs[0] / refMs[0]);
     std::printf("CMX %s write at %5d: program / reference client %.3f\n", c.version, c.baud, programMs[1] / refMs[1]);

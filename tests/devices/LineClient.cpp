@@ -41,7 +41,10 @@ TLineClient::TLineClient(const QString &device, int baud, int tickMs) : m_baud(b
         else SendNow();
     });
     connect(&m_repeat, &QTimer::timeout, this, [this] {
-        if (!AnswerBegun()) SendNow();
+        if (!AnswerBegun()) {
+            m_repeating = true;
+            SendNow();
+        }
         else m_repeat.start(m_tickMs);
     });
     connect(&m_end, &QTimer::timeout, this, [this] { Finish(true); });
@@ -56,6 +59,8 @@ TLineClient::~TLineClient()
 void TLineClient::SendNow()
 {
     const QByteArray f = Request();
+    m_sendsOfRequest = m_repeating ? m_sendsOfRequest + 1 : 1;
+    m_repeating = false;
     m_in.clear();
     if (::write(m_fd, f.constData(), size_t(f.size())) == f.size()) ++Sends;
     // The tick from the request's last byte on the line.
@@ -69,6 +74,11 @@ void TLineClient::Readable()
         const ssize_t n = ::read(m_fd, buf, sizeof buf);
         if (n <= 0) break;
         m_in.append(buf, int(n));
+    }
+    // The quiet before the next request counts from the last byte received.
+    if (m_pause.isActive()) {
+        m_dueNs = m_clock.nsecsElapsed() + qint64(PauseMs) * 1'000'000;
+        m_pause.start(PauseMs - 1);
     }
     if (!m_done) Take();
 }
@@ -100,6 +110,7 @@ bool TLineClient::Run(int boundMs)
 {
     m_done = m_ok = false;
     Sends = 0;
+    m_repeating = false;
     m_in.clear();
     m_clock.start();
     SendNow();

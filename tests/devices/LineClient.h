@@ -34,6 +34,8 @@ protected:
     void Finish(bool ok);
     // Sends the first request and runs until Finish, at most boundMs; true when it finished well.
     bool Run(int boundMs);
+    // How many times the current request has gone out (a repeat after its tick adds one).
+    int SendsOfRequest() const { return m_sendsOfRequest; }
     // The last run's time in ms, from its first request to its finish (its end pause included).
     double RunMs() const { return double(m_endNs) / 1e6; }
 
@@ -52,4 +54,6 @@ private:
     QEventLoop *m_loop = nullptr;
     bool m_done = false, m_ok = false;
     qint64 m_dueNs = 0, m_endNs = 0;
+    int m_sendsOfRequest = 0;
+    bool m_repeating = false;  // the next send is the current request's repeat
 };

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -156,36 +157,22 @@ bool WaitFor(const std::function<bool()> &cond, int timeoutMs)
     return true;
 }
 
-namespace {
-// Looks at a state every millisecond with a timer of its own (no QTimer: the program's idle
-// handler takes only its own timers for work done, and a look is none).
-class TStateLook : public QObject {
-public:
-    TStateLook(const std::function<bool()> &cond, QEventLoop &loop) : m_cond(cond), m_loop(loop) { m_id = startTimer(1, Qt::PreciseTimer); }
-    ~TStateLook() override { killTimer(m_id); }
-
-protected:
-    void timerEvent(QTimerEvent *) override
-    {
-        if (m_cond()) m_loop.quit();
-    }
-
-private:
-    const std::function<bool()> &m_cond;
-    QEventLoop &m_loop;
-    int m_id = 0;
-};
-}
-
 bool WaitInLoop(const std::function<bool()> &cond, int timeoutMs)
 {
     if (cond()) return true;
+    // Looked at each time the loop is about to block: after every turn that handled
+    // something, and never a wake of its own.
     QEventLoop loop;
-    QElapsedTimer t;
-    t.start();
-    const std::function<bool()> until = [&] { return cond() || t.elapsed() > timeoutMs; };
-    TStateLook look(until, loop);
+    const QMetaObject::Connection look = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                                          &loop, [&] {
+                                                              if (cond()) loop.quit();
+                                                          });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
     loop.exec();
+    QObject::disconnect(look);
     return cond();
 }
 

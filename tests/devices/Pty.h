@@ -66,8 +66,9 @@ constexpr int StateWaitMs = 20000;
 // Runs the event loop until cond holds or timeoutMs pass; true when it holds.
 bool WaitFor(const std::function<bool()> &cond, int timeoutMs = 3000);
 // As WaitFor, but the event loop waits blocked for its next event, as a program's own loop
-// does, and cond is looked at every millisecond: for benchmarks, where the turns of
-// WaitFor's loop would answer the line sooner than the program's own loop can.
+// does, and cond is looked at each time the loop is about to block (no wake of its own): for
+// benchmarks, where the turns of WaitFor's loop would answer the line sooner than the
+// program's own loop can, and a look's own wakes would cost the program its turns.
 bool WaitInLoop(const std::function<bool()> &cond, int timeoutMs);
 // Runs the event loop for ms milliseconds.
 void Pump(int ms);

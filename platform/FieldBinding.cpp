@@ -527,6 +527,20 @@ void TFieldBindings::HookGrid(TStringGrid *g)
     };
 }
 
+void TFieldBindings::SetImages(TImageBytes image, TImageBytes ref)
+{
+    if (image.Data == m_image.Data && image.Size == m_image.Size && ref.Data == m_ref.Data && ref.Size == m_ref.Size)
+        return;
+    m_image = image;
+    m_ref = ref;
+    for (auto &b : m_list) {
+        if (!b->Absent()) b->CheckBounds();
+        // Esc and the pending record hold bytes of the old image.
+        b->m_editSaved = false;
+        b->m_pending = false;
+    }
+}
+
 void TFieldBindings::Refresh()
 {
     const QScopedValueRollback<bool> showing(m_refreshing, true);

@@ -1,4 +1,5 @@
 // The LCD keypads page and the input-display dialog: image bytes shown, edits stored.
+#include <functional>
 #include <QTabBar>
 #include <QTimer>
 #include "core/Encodings.h"
@@ -344,28 +345,39 @@ TEST_F(LcdPageTest, EscapeInANameCellGivesBackTheSlotsBytes)
 }
 
 // Another keypad chosen while a name is being typed: the edit stays in the keypad it was typed
-// into, and an Esc after the change gives nothing of it to the keypad now shown.
+// into, and an Esc after the change gives nothing of it to the keypad now shown, also when that
+// keypad's name shows as the typed text does.
 TEST_F(LcdPageTest, KeypadChangedDuringAnEditKeepsEachImageItsOwn)
 {
-    TLcdKeypadImage &first = LcdImages[0], &second = LcdImages[1];
     const int addr = LcdInputNamesAddr + 16;
-    std::memcpy(first.data() + addr, "Okno            ", 16);
-    std::memcpy(second.data() + addr, QByteArray("Okno\x01           ", 16).constData(), 16);  // shows as "Okno"
-    Show(1, lcd->TabSheet4);
-    ASSERT_TRUE(lcd->SGwe->FocusCell(1, 2));
-    lcd->SGwe->setFocus();
-    ui::Key(lcd->SGwe, Qt::Key_F2);
-    ASSERT_TRUE(lcd->SGwe->EditorMode());
-    ui::Type(lcd->SGwe->InplaceEditor(), QStringLiteral("Q"));
-    const QByteArray typed = Slot(1, addr);
-    EXPECT_NE(typed, QByteArray("Okno            "));
-    const TLcdKeypadImage secondBefore = second;
-    lcd->TCNrLcd->setCurrentIndex(1);
-    QApplication::processEvents();
-    EXPECT_EQ(lcd->SGwe->Cells(1, 2), ReadLcdName16(TBytesIn(second.data(), second.size()), LcdInputNamesAddr, 2));
-    if (lcd->SGwe->EditorMode()) ui::Key(lcd->SGwe->InplaceEditor(), Qt::Key_Escape, QString(QChar(27)));
-    EXPECT_TRUE(second == secondBefore);
-    EXPECT_EQ(Slot(1, addr), typed);
+    struct Case { const char *what; std::function<QByteArray(const QByteArray &)> other; };
+    const Case cases[] = {
+        {"another name", [](const QByteArray &) { return QByteArray("Drzwi           "); }},
+        {"the typed name", [](const QByteArray &typed) { return typed; }},
+        {"the typed name and a control byte", [](const QByteArray &typed) { return typed.left(15) + '\x01'; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TLcdKeypadImage &first = LcdImages[0], &second = LcdImages[1];
+        std::memcpy(first.data() + addr, "Okno            ", 16);
+        Show(1, lcd->TabSheet4);
+        ASSERT_TRUE(lcd->SGwe->FocusCell(1, 2));
+        lcd->SGwe->setFocus();
+        ui::Key(lcd->SGwe, Qt::Key_F2);
+        ASSERT_TRUE(lcd->SGwe->EditorMode());
+        ui::Type(lcd->SGwe->InplaceEditor(), QStringLiteral("Q"));
+        const QByteArray typed = Slot(1, addr);
+        ASSERT_NE(typed, QByteArray("Okno            "));
+        std::memcpy(second.data() + addr, c.other(typed).constData(), 16);
+        const TLcdKeypadImage secondBefore = second;
+        lcd->TCNrLcd->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(lcd->SGwe->Cells(1, 2), ReadLcdName16(TBytesIn(second.data(), second.size()), LcdInputNamesAddr, 2));
+        if (lcd->SGwe->EditorMode()) ui::Key(lcd->SGwe->InplaceEditor(), Qt::Key_Escape, QString(QChar(27)));
+        EXPECT_TRUE(second == secondBefore);
+        EXPECT_EQ(Slot(1, addr), typed);
+        if (lcd->SGwe->EditorMode()) lcd->SGwe->HideEditor();
+    }
 }
 
 // What a typed name leaves in its slot: 16 panel characters, padded with blanks, never trimmed.

@@ -303,7 +303,8 @@ void TDane10Lcd::BindFields()
     page.Bind(RG2, bits(LcdOptionsAddr, 0x07));
     page.Bind(RG3, bits(LcdOptionsAddr, 0x08));
     // Key backlight 3 shows as none.
-    page.Bind(RG4, bits(LcdOptions3Addr, 0x03)).Value([](const TFieldBytes &b) { return (b.at(0) & 3) == 3 ? 0 : b.at(0) & 3; }, nullptr);
+    page.Bind(RG4, bits(LcdOptions3Addr, 0x03))
+        .Value([](const TFieldBytes &b) { return (b.at(0) & 3) == 3 ? 0 : b.at(0) & 3; }, nullptr);
     page.Bind(RG5, bits(LcdOptions3Addr, 0x3C))
         .Value([](const TFieldBytes &b) { return BacklightItem(b.at(0)); },
                [](int item, TFieldBytes &b) { b.at(0) = std::uint8_t((b.at(0) & ~0x3C) | BacklightBits(item)); });
@@ -313,12 +314,14 @@ void TDane10Lcd::BindFields()
         const int addr = n <= 4 ? LcdGotoAddr : n == 6 || n == 7 ? LcdOptions3Addr : LcdOptions2Addr;
         page.Bind(box, bits(addr, 1u << box->Tag));
     }
-    for (TStringGrid *g : {SGwe, SGstr, SGwy, SGkom, SGU[0], SGU[1], SGU[2], SGU[3]})
+    for (TStringGrid *g : NameGrids())
         for (int r = 1; r < g->RowCount(); ++r) {
             int base = 0, slot = 0;
             if (NameSlot(g, r, base, slot)) page.BindCell(g, 1, r, {base + (slot - 1) * 16, 16}).Text(ReadName, WriteName);
         }
 }
+
+std::array<TStringGrid *, 8> TDane10Lcd::NameGrids() const { return {SGwe, SGstr, SGwy, SGkom, SGU[0], SGU[1], SGU[2], SGU[3]}; }
 
 void TDane10Lcd::ShowLabels()
 {
@@ -345,7 +348,7 @@ void TDane10Lcd::PageControl1Change(QObject *)
     ShowLabels();
     m_fields->Refresh();
     ShowOptions();
-    for (TStringGrid *g : {SGwe, SGstr, SGwy, SGkom, SGU[0], SGU[1], SGU[2], SGU[3]}) g->Invalidate();
+    for (TStringGrid *g : NameGrids()) g->Invalidate();
 }
 
 void TDane10Lcd::BitBtn1Click() { StartLcdTransfer(false, Keypad()); }

@@ -69,6 +69,7 @@ private:
     void BuildNames();
     void BuildUsers();
     TStringGrid *NameGrid(QWidget *parent, const char *name, int rows, const QString &header, int col0Width);
+    std::array<TStringGrid *, 8> NameGrids() const;
     void BindFields();
     void StoreField(QWidget *control);
     void ShowLabels();

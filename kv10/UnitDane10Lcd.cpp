@@ -8,6 +8,7 @@
 #include "core/Teksty.h"
 #include "kv10/Dane10Shared.h"
 #include "kv10/UnitLcdWe.h"
+#include "platform/FieldBinding.h"
 
 namespace {
 constexpr int MessageAddr[17] = {4, 246, 230, 36, 68, 196, 20, 180, 52, 1158, 84, 116, 100, 132, 1532, 148, 164};
@@ -24,6 +25,13 @@ int CheckedIndex(int i, int n)
 {
     if (i < 0 || i >= n) RaiseRangeError("LCD table index", i, 0, n - 1);
     return i;
+}
+
+// A name slot's 16 characters in the panel's character set; an emptied cell blanks the name.
+QString ReadName(const TFieldBytes &b) { return ReadLcdName16(TBytesIn(b.data(), b.size()), 0, 1); }
+void WriteName(const QString &text, TFieldBytes &b)
+{
+    WriteLcdName16(TBytesOut(b.data(), b.size()), 0, 1, text.isEmpty() ? QString(16, QLatin1Char(' ')) : text);
 }
 }
 
@@ -97,6 +105,7 @@ TDane10Lcd::TDane10Lcd(TTabSheet *sheet, TButton *read, TButton *write, TButton 
     BuildOptions();
     BuildNames();
     BuildUsers();
+    BindFields();
     PageControl1->SetActivePage(TabSheet6);
     QObject::connect(TCNrLcd, &QTabBar::currentChanged, this, [this](int) { PageControl1Change(); });
     PageControl1->OnChange = [this](TObject *s) { PageControl1Change(s); };
@@ -127,11 +136,6 @@ void TDane10Lcd::BuildOptions()
            aut + QStringLiteral(" 0-1"), aut + QStringLiteral(" 1/2-1")});
     // The clock formats line up in a fixed-pitch font; the title keeps the font of the others.
     for (int i = 0; i < RG2->Items().Count(); ++i) RG2->Buttons(i)->setFont(QFont(QStringLiteral("Liberation Mono"), 9));
-    RG1->OnClick = [this](TObject *) { RG1Click(); };
-    RG2->OnClick = [this](TObject *) { RG2Click(); };
-    RG3->OnClick = [this](TObject *) { RG3Click(); };
-    RG4->OnClick = [this](TObject *) { RG4Click(); };
-    RG5->OnClick = [this](TObject *) { RG5Click(); };
 
     for (int n = 1; n <= 10; ++n) {
         auto *b = new TCheckBox(TabSheet6);
@@ -145,7 +149,6 @@ void TDane10Lcd::BuildOptions()
         b->setParent(GroupBoxGoto);
         b->SetCaption(Tekst(txt::lcGoto).arg(n));
         b->Tag = n - 1;
-        b->OnClick = [this, b](TObject *) { CB1Click(b); };
         gl->addWidget(b);
     }
     const QString snd = Tekst(txt::lcSounds) + QStringLiteral(": ");
@@ -159,14 +162,6 @@ void TDane10Lcd::BuildOptions()
     CBn(5)->Tag = 5;
     CBn(6)->Tag = 7;
     CBn(7)->Tag = 6;
-    for (int n : {5, 8, 9, 10}) {
-        TCheckBox *b = CBn(n);
-        b->OnClick = [this, b](TObject *) { CB8Click(b); };
-    }
-    for (int n : {6, 7}) {
-        TCheckBox *b = CBn(n);
-        b->OnClick = [this, b](TObject *) { CB6Click(b); };
-    }
     BitBtn5 = new TButton(TabSheet6, Tekst(txt::lcInputDisplay));
     BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
     QObject::connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
@@ -266,126 +261,94 @@ void TDane10Lcd::SGweGetEditMask(TStringGrid *, int col, int, QString &mask)
 
 void TDane10Lcd::SGweSetEditText(TStringGrid *g, int col, int row, const QString &text)
 {
-    int base = 0, slot = 0;
-    if (col != 1 || !NameSlot(g, row, base, slot)) return;
-    TLcdKeypadImage &img = Image();
-    // An emptied cell empties the name (blanks), it does not keep the old one.
-    WriteLcdName16(TBytesOut(img.data(), img.size()), base, slot, text.isEmpty() ? QString(16, QLatin1Char(' ')) : text);
-}
-
-void TDane10Lcd::SetBits(int addr, unsigned mask, unsigned value)
-{
-    if (m_refreshing) return;  // showing the image never writes it
-    std::uint8_t &b = Image()[std::size_t(addr)];
-    b = std::uint8_t((b & ~mask) | (value & mask));
-}
-
-void TDane10Lcd::CB1Click(TCheckBox *box)
-{
-    SetBits(LcdGotoAddr, 1u << box->Tag, box->Checked() ? 0xFF : 0);
-}
-
-void TDane10Lcd::CB8Click(TCheckBox *box)
-{
-    SetBits(LcdOptions2Addr, 1u << box->Tag, box->Checked() ? 0xFF : 0);
-}
-
-void TDane10Lcd::CB6Click(TCheckBox *box)
-{
-    SetBits(LcdOptions3Addr, 1u << box->Tag, box->Checked() ? 0xFF : 0);
-}
-
-void TDane10Lcd::RG1Click()
-{
-    if (RG1->ItemIndex() >= 0) SetBits(LcdOptions2Addr, 0x03, unsigned(RG1->ItemIndex()));
-    BitBtn5->SetEnabled(RG1->ItemIndex() == 2 || RG1->ItemIndex() == 3);
-}
-
-void TDane10Lcd::RG2Click()
-{
-    if (RG2->ItemIndex() >= 0) SetBits(LcdOptionsAddr, 0x07, unsigned(RG2->ItemIndex()));
-}
-
-void TDane10Lcd::RG3Click()
-{
-    if (RG3->ItemIndex() >= 0) SetBits(LcdOptionsAddr, 0x08, RG3->ItemIndex() == 1 ? 0x08 : 0);
-}
-
-void TDane10Lcd::RG4Click()
-{
-    if (RG4->ItemIndex() >= 0) SetBits(LcdOptions3Addr, 0x03, unsigned(RG4->ItemIndex()));
-}
-
-void TDane10Lcd::RG5Click()
-{
-    if (RG5->ItemIndex() >= 0) SetBits(LcdOptions3Addr, 0x3C, BacklightBits(RG5->ItemIndex()));
-}
-
-void TDane10Lcd::ShowNames()
-{
-    const TLcdKeypadImage &img = Image();
-    const TBytesIn in(img.data(), img.size());
-    for (int r = 1; r <= 16; ++r) {
-        SGwe->SetCells(0, r, LcdRowLabel(r));
-        SGwe->SetCells(1, r, ReadLcdName16(in, LcdInputNamesAddr, r));
+    // The grid's editor stores through the binding itself; this is the store of a caller's text.
+    if (TFieldBinding *b = m_fields->FindCell(g, col, row); b && !m_fields->Refreshing()) {
+        b->WriteString(text);
+        b->Refresh();
     }
-    for (int r = 1; r <= 4; ++r) {
-        SGstr->SetCells(0, r, QStringLiteral(" ") + QChar('A' + r - 1));
-        SGstr->SetCells(1, r, ReadLcdName16(in, LcdPartitionNamesAddr, r));
-    }
-    for (int r = 1; r <= 6; ++r) {
-        SGwy->SetCells(0, r, LcdRowLabel(r));
-        SGwy->SetCells(1, r, ReadLcdName16(in, LcdOutputNamesAddr, r));
-    }
-    for (int r = 1; r <= 17; ++r) {
-        SGkom->SetCells(0, r, LcdMessageName(r));
-        SGkom->SetCells(1, r, ReadLcdName16(in, LcdMessageAddr(r), 1));
-    }
-    for (TStringGrid *g : {SGwe, SGstr, SGwy, SGkom}) g->Invalidate();
 }
 
-void TDane10Lcd::ShowUsers()
+// The option boxes and groups store through their bindings at every click; these are the
+// handlers' own stores, for a caller.
+void TDane10Lcd::StoreField(QWidget *control)
 {
-    const TLcdKeypadImage &img = Image();
-    const TBytesIn in(img.data(), img.size());
-    for (int k = 0; k < 4; ++k) {
-        TStringGrid *g = SGU[std::size_t(k)];
-        for (int r = 1; r <= 13; ++r) {
-            g->SetCells(0, r, r == 1 ? QStringLiteral(" M") : LcdRowLabel(r - 1));
-            g->SetCells(1, r, ReadLcdName16(in, LcdUserNamesAddr, 13 * k + r));
+    if (TFieldBinding *b = m_fields->Find(control); b && !m_fields->Refreshing()) b->Store();
+}
+
+void TDane10Lcd::CB1Click(TCheckBox *box) { StoreField(box); }
+
+void TDane10Lcd::CB8Click(TCheckBox *box) { StoreField(box); }
+
+void TDane10Lcd::CB6Click(TCheckBox *box) { StoreField(box); }
+
+void TDane10Lcd::RG1Click() { StoreField(RG1); }  // enables BitBtn5 through the binding's rule
+
+void TDane10Lcd::RG2Click() { StoreField(RG2); }
+
+void TDane10Lcd::RG3Click() { StoreField(RG3); }
+
+void TDane10Lcd::RG4Click() { StoreField(RG4); }
+
+void TDane10Lcd::RG5Click() { StoreField(RG5); }
+
+void TDane10Lcd::BindFields()
+{
+    // No reference copy: nothing is highlighted. The keypad's image is set at every refresh.
+    m_fields = std::make_unique<TFieldBindings>(TImageBytes(Image()), TImageBytes());
+    TFieldBindings &page = *m_fields;
+    auto bits = [](int addr, unsigned mask) { return TFieldSpec{addr, 1, mask}; };
+    page.Bind(RG1, bits(LcdOptions2Addr, 0x03)).After([this](TObject *) {
+        BitBtn5->SetEnabled(RG1->ItemIndex() == 2 || RG1->ItemIndex() == 3);
+    });
+    page.Bind(RG2, bits(LcdOptionsAddr, 0x07));
+    page.Bind(RG3, bits(LcdOptionsAddr, 0x08));
+    // Key backlight 3 shows as none.
+    page.Bind(RG4, bits(LcdOptions3Addr, 0x03))
+        .Value([](const TFieldBytes &b) { return (b.at(0) & 3) == 3 ? 0 : b.at(0) & 3; }, nullptr);
+    page.Bind(RG5, bits(LcdOptions3Addr, 0x3C))
+        .Value([](const TFieldBytes &b) { return BacklightItem(b.at(0)); },
+               [](int item, TFieldBytes &b) { b.at(0) = std::uint8_t((b.at(0) & ~0x3C) | BacklightBits(item)); });
+    // The bit named by the box's Tag in its byte.
+    for (int n = 1; n <= 10; ++n) {
+        TCheckBox *box = CBn(n);
+        const int addr = n <= 4 ? LcdGotoAddr : n == 6 || n == 7 ? LcdOptions3Addr : LcdOptions2Addr;
+        page.Bind(box, bits(addr, 1u << box->Tag));
+    }
+    for (TStringGrid *g : NameGrids())
+        for (int r = 1; r < g->RowCount(); ++r) {
+            int base = 0, slot = 0;
+            if (NameSlot(g, r, base, slot)) page.BindCell(g, 1, r, {base + (slot - 1) * 16, 16}).Text(ReadName, WriteName);
         }
-        g->Invalidate();
-    }
+}
+
+std::array<TStringGrid *, 8> TDane10Lcd::NameGrids() const { return {SGwe, SGstr, SGwy, SGkom, SGU[0], SGU[1], SGU[2], SGU[3]}; }
+
+void TDane10Lcd::ShowLabels()
+{
+    for (int r = 1; r <= 16; ++r) SGwe->SetCells(0, r, LcdRowLabel(r));
+    for (int r = 1; r <= 4; ++r) SGstr->SetCells(0, r, QStringLiteral(" ") + QChar('A' + r - 1));
+    for (int r = 1; r <= 6; ++r) SGwy->SetCells(0, r, LcdRowLabel(r));
+    for (int r = 1; r <= 17; ++r) SGkom->SetCells(0, r, LcdMessageName(r));
+    for (TStringGrid *g : SGU)
+        for (int r = 1; r <= 13; ++r) g->SetCells(0, r, r == 1 ? QStringLiteral(" M") : LcdRowLabel(r - 1));
 }
 
 void TDane10Lcd::ShowOptions()
 {
-    const TLcdKeypadImage &img = Image();
-    const std::uint8_t o1 = img[LcdOptionsAddr], o2 = img[LcdOptions2Addr], o3 = img[LcdOptions3Addr];
-    const std::uint8_t go = img[LcdGotoAddr];
-    m_refreshing = true;
-    RG1->SetItemIndex(o2 & 3);
-    RG2->SetItemIndex((o1 & 7) < RG2->Items().Count() ? (o1 & 7) : -1);
-    RG3->SetItemIndex((o1 & 8) ? 1 : 0);
-    RG4->SetItemIndex((o3 & 3) == 3 ? 0 : (o3 & 3));
-    RG5->SetItemIndex(BacklightItem(o3));
-    const bool v3 = img[1] == '3';
+    const bool v3 = Image()[1] == '3';
     const QString snd = Tekst(txt::lcSounds) + QStringLiteral(": ");
     CBn(6)->SetCaption(v3 ? Tekst(txt::lcPermLight) : snd + Tekst(txt::lcLouder));
     CBn(7)->SetCaption(v3 ? Tekst(txt::lcLongLight) : snd + Tekst(txt::lcHigherTone));
-    for (int n : {5, 8, 9, 10}) CBn(n)->SetChecked((o2 >> CBn(n)->Tag) & 1);
-    for (int n : {6, 7}) CBn(n)->SetChecked((o3 >> CBn(n)->Tag) & 1);
-    for (int n = 1; n <= 4; ++n) CBn(n)->SetChecked((go >> CBn(n)->Tag) & 1);
-    m_refreshing = false;
     BitBtn5->SetEnabled(RG1->ItemIndex() == 2 || RG1->ItemIndex() == 3);
 }
 
 void TDane10Lcd::PageControl1Change(QObject *)
 {
-    TTabSheet *p = PageControl1->ActivePage();
-    if (p == TabSheet4) ShowNames();
-    else if (p == TabSheet5) ShowUsers();
-    else ShowOptions();
+    m_fields->SetImages(TImageBytes(Image()), TImageBytes());
+    ShowLabels();
+    m_fields->Refresh();
+    ShowOptions();
+    for (TStringGrid *g : NameGrids()) g->Invalidate();
 }
 
 void TDane10Lcd::BitBtn1Click() { StartLcdTransfer(false, Keypad()); }

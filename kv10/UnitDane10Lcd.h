@@ -1,9 +1,11 @@
 // The KV-10 editor's "Manipulatory LCD" page: options, names and messages of
 // one LCD keypad image at a time, and the buttons of its transfer. It builds
 // itself into the editor's LCD tab sheet; the editor calls PageControl1Change
-// to refresh it. Nothing here is highlighted: the images have no reference copy.
+// to refresh it. Its fields are one table of bindings over the shown keypad's image.
+// Nothing here is highlighted: the images have no reference copy.
 #pragma once
 #include <array>
+#include <memory>
 #include <QString>
 #include "core/Teksty.h"  // TekstLine
 #include "core/UnitConst.h"
@@ -12,6 +14,7 @@
 
 class QLabel;
 class QTabBar;
+class TFieldBindings;
 
 class TDane10Lcd : public QObject {
 public:
@@ -58,17 +61,20 @@ public:
     static std::uint8_t BacklightBits(int item);
     // Address and slot of a name cell; false for cells that hold no name.
     bool NameSlot(const TStringGrid *g, int row, int &base, int &slot) const;
+    // The fields of the page, bound to the image of the keypad shown.
+    TFieldBindings *Fields() const { return m_fields.get(); }
 
 private:
     void BuildOptions();
     void BuildNames();
     void BuildUsers();
     TStringGrid *NameGrid(QWidget *parent, const char *name, int rows, const QString &header, int col0Width);
-    void SetBits(int addr, unsigned mask, unsigned value);
-    void ShowNames();
-    void ShowUsers();
+    std::array<TStringGrid *, 8> NameGrids() const;
+    void BindFields();
+    void StoreField(QWidget *control);
+    void ShowLabels();
     void ShowOptions();
-    bool m_refreshing = false;
+    std::unique_ptr<TFieldBindings> m_fields;
 };
 
 // Row label of a numbered grid row: " 1" .. " 9", "10" ...

@@ -527,6 +527,28 @@ void TFieldBindings::HookGrid(TStringGrid *g)
     };
 }
 
+void TFieldBindings::SetImages(TImageBytes image, TImageBytes ref)
+{
+    if (image.Data == m_image.Data && image.Size == m_image.Size && ref.Data == m_ref.Data && ref.Size == m_ref.Size)
+        return;
+    const TImageBytes oldImage = m_image, oldRef = m_ref;
+    m_image = image;
+    m_ref = ref;
+    try {
+        for (auto &b : m_list)
+            if (!b->Absent()) b->CheckBounds();
+    } catch (...) {
+        m_image = oldImage;  // bytes too few for a field: the table keeps its own
+        m_ref = oldRef;
+        throw;
+    }
+    // Esc and the pending record hold bytes of the old image.
+    for (auto &b : m_list) {
+        b->m_editSaved = false;
+        b->m_pending = false;
+    }
+}
+
 void TFieldBindings::Refresh()
 {
     const QScopedValueRollback<bool> showing(m_refreshing, true);

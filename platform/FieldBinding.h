@@ -162,6 +162,10 @@ public:
     // keystroke of the in-place editor, highlighted when painted.
     TFieldBinding &BindCell(TStringGrid *g, int col, int row, TFieldSpec f);
 
+    // Points the table at other bytes laid out alike (another device buffer of the same kind):
+    // the controls stay bound; an edit or a change begun on the old bytes is forgotten.
+    void SetImages(TImageBytes image, TImageBytes ref);
+
     void Refresh();
     void Highlight();
     TFieldBinding *Find(const QWidget *control);

@@ -3,6 +3,7 @@
 // take the place of an edit in progress, the highlight follows the field's own bits).
 #include "core/MyTools.h"
 #include "core/ValueTexts.h"
+#include "kv10/UnitDane10Lcd.h"
 #include "tests/common/BindingProperties.h"
 #include "tests/kv10/Dane10Fixture.h"
 
@@ -78,6 +79,67 @@ TEST_P(Dane10Bindings, EscapeGivesBackTheBytesAsRead)
 // The oldest layout, the last without radio monitoring, the first with it; each page.
 INSTANTIATE_TEST_SUITE_P(Layouts, Dane10Bindings,
                          ::testing::Combine(::testing::Values(2, 5, 6), ::testing::Range(0, int(std::size(Kv10Pages)))));
+
+// The LCD keypads page: one table over the shown keypad's image, seen on each of its pages for
+// two keypads; all four images are checked, so a store into another keypad's image shows too.
+// The images have no reference copy: nothing lights.
+class Dane10LcdBindings : public Dane10Test, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    int Keypad() const { return std::get<0>(GetParam()); }
+    unsigned Seed() const { return unsigned(Keypad() * 4 + std::get<1>(GetParam())); }
+    void SetUp() override
+    {
+        Open(6);
+        lcd = form->Lcd;
+        TTabSheet *subs[] = {lcd->TabSheet6, lcd->TabSheet4, lcd->TabSheet5};
+        sub = subs[std::get<1>(GetParam())];
+        Page(form->TabSheetLCD);
+    }
+    bound::TWindowFields Fields()
+    {
+        bound::TWindowFields w;
+        for (TLcdKeypadImage &img : LcdImages) w.Images.push_back({img.data(), nullptr, int(img.size())});
+        w.Show = [this] {
+            lcd->TCNrLcd->setCurrentIndex(Keypad() - 1);
+            lcd->PageControl1->SetActivePage(sub);
+            lcd->PageControl1Change();
+            QApplication::processEvents();
+        };
+        w.Fields = [this] { return bound::FieldsOf({lcd->Fields()}); };
+        return w;
+    }
+    TDane10Lcd *lcd = nullptr;
+    TTabSheet *sub = nullptr;
+};
+
+TEST_P(Dane10LcdBindings, ShowingWritesNothingAndNothingLights)
+{
+    SCOPED_TRACE(sub->Caption().toStdString());
+    const bound::TWindowFields w = Fields();
+    w.Show();
+    ASSERT_FALSE(bound::FieldsOn(w.Fields(), sub).empty());
+    for (TFieldBinding *b : w.Fields()) EXPECT_FALSE(b->Page().Ref()) << bound::NameOf(*b);
+    bound::ExpectShownWithoutWritingAndHighlightedByTheirBits(w, 3, Seed());
+}
+
+TEST_P(Dane10LcdBindings, EveryFillTakesThePlaceOfAnEditInProgress)
+{
+    SCOPED_TRACE(sub->Caption().toStdString());
+    const bound::TWindowFields w = Fields();
+    const int tried = bound::ExpectFillsTakeThePlaceOfEdits(w, Seed());
+    if (sub != lcd->TabSheet6) {
+        EXPECT_GT(tried, 0);  // the name cells
+    }
+}
+
+TEST_P(Dane10LcdBindings, EscapeGivesBackTheBytesAsRead)
+{
+    SCOPED_TRACE(sub->Caption().toStdString());
+    bound::ExpectEscapeGivesBackTheBytes(Fields(), Seed());
+}
+
+// Keypads 1 and 3; the options, names and users pages.
+INSTANTIATE_TEST_SUITE_P(KeypadsAndPages, Dane10LcdBindings, ::testing::Combine(::testing::Values(1, 3), ::testing::Range(0, 3)));
 
 // A Telim slot's byte shows in its list and its code edit; either edit shows in the other.
 TEST_F(Dane10Test, TelimSlotShowsItsByteInBothControls)

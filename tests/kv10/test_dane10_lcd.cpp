@@ -1,4 +1,5 @@
 // The LCD keypads page and the input-display dialog: image bytes shown, edits stored.
+#include <functional>
 #include <QTabBar>
 #include <QTimer>
 #include "core/Encodings.h"
@@ -304,4 +305,99 @@ TEST_F(LcdPageTest, ClockGroupTitleInTheFontOfTheOthers)
     for (int i = 0; i < lcd->RG2->Items().Count(); ++i)
         EXPECT_TRUE(QFontInfo(lcd->RG2->Buttons(i)->font()).fixedPitch()) << i;
     if (!ShotsDir().isEmpty()) KeepShot(lcd->TabSheet6, QStringLiteral("lcd-options.png"));
+}
+
+// Esc in a name cell gives the slot back the bytes it had, also bytes that show as no character
+// (a fresh image's zeros, a control byte): the text shown is never written back in their place.
+TEST_F(LcdPageTest, EscapeInANameCellGivesBackTheSlotsBytes)
+{
+    struct Named { const char *what; QByteArray bytes; };
+    const Named names[] = {
+        {"a name", QByteArray("Drzwi           ")},
+        {"zeros", QByteArray(16, '\0')},
+        {"a control byte inside", QByteArray("Okno\x05 tylne     ", 16)},
+    };
+    struct Cell { TStringGrid *TDane10Lcd::*grid; int index; int row; int addr; };
+    const Cell cells[] = {{&TDane10Lcd::SGwe, -1, 3, LcdInputNamesAddr + 2 * 16},
+                          {&TDane10Lcd::SGkom, -1, 15, 1532},
+                          {nullptr, 1, 1, LcdUserNamesAddr + 13 * 16}};
+    for (const Named &s : names)
+        for (const Cell &c : cells) {
+            SCOPED_TRACE(::testing::Message() << s.what << " @" << c.addr);
+            TLcdKeypadImage &img = LcdImages[2];
+            std::memcpy(img.data() + c.addr, s.bytes.constData(), 16);
+            const TLcdKeypadImage before = img;
+            TStringGrid *g = c.grid ? lcd->*c.grid : lcd->SGU[std::size_t(c.index)];
+            Show(3, c.grid ? lcd->TabSheet4 : lcd->TabSheet5);
+            const QString shown = g->Cells(1, c.row);
+            ASSERT_TRUE(g->FocusCell(1, c.row));
+            g->setFocus();
+            ui::Key(g, Qt::Key_F2);
+            ASSERT_TRUE(g->EditorMode());
+            ui::Type(g->InplaceEditor(), QStringLiteral("Q"));
+            EXPECT_NE(Slot(3, c.addr), s.bytes);  // stored at once
+            ui::Key(g->InplaceEditor(), Qt::Key_Escape, QString(QChar(27)));
+            EXPECT_EQ(Slot(3, c.addr), s.bytes);
+            EXPECT_TRUE(img == before);
+            EXPECT_EQ(g->Cells(1, c.row), shown);
+            if (g->EditorMode()) g->HideEditor();
+        }
+}
+
+// Another keypad chosen while a name is being typed: the edit stays in the keypad it was typed
+// into, and an Esc after the change gives nothing of it to the keypad now shown, also when that
+// keypad's name shows as the typed text does.
+TEST_F(LcdPageTest, KeypadChangedDuringAnEditKeepsEachImageItsOwn)
+{
+    const int addr = LcdInputNamesAddr + 16;
+    struct Case { const char *what; std::function<QByteArray(const QByteArray &)> other; };
+    const Case cases[] = {
+        {"another name", [](const QByteArray &) { return QByteArray("Drzwi           "); }},
+        {"the typed name", [](const QByteArray &typed) { return typed; }},
+        {"the typed name and a control byte", [](const QByteArray &typed) { return typed.left(15) + '\x01'; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TLcdKeypadImage &first = LcdImages[0], &second = LcdImages[1];
+        std::memcpy(first.data() + addr, "Okno            ", 16);
+        Show(1, lcd->TabSheet4);
+        ASSERT_TRUE(lcd->SGwe->FocusCell(1, 2));
+        lcd->SGwe->setFocus();
+        ui::Key(lcd->SGwe, Qt::Key_F2);
+        ASSERT_TRUE(lcd->SGwe->EditorMode());
+        ui::Type(lcd->SGwe->InplaceEditor(), QStringLiteral("Q"));
+        const QByteArray typed = Slot(1, addr);
+        ASSERT_NE(typed, QByteArray("Okno            "));
+        std::memcpy(second.data() + addr, c.other(typed).constData(), 16);
+        const TLcdKeypadImage secondBefore = second;
+        lcd->TCNrLcd->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(lcd->SGwe->Cells(1, 2), ReadLcdName16(TBytesIn(second.data(), second.size()), LcdInputNamesAddr, 2));
+        if (lcd->SGwe->EditorMode()) ui::Key(lcd->SGwe->InplaceEditor(), Qt::Key_Escape, QString(QChar(27)));
+        EXPECT_TRUE(second == secondBefore);
+        EXPECT_EQ(Slot(1, addr), typed);
+        if (lcd->SGwe->EditorMode()) lcd->SGwe->HideEditor();
+    }
+}
+
+// What a typed name leaves in its slot: 16 panel characters, padded with blanks, never trimmed.
+TEST_F(LcdPageTest, TypedNamesFillTheirSlotPaddedNeverTrimmed)
+{
+    struct Case { QString typed; QByteArray slot; };
+    const Case cases[] = {
+        {QStringLiteral("Brama"), QByteArray("Brama           ")},
+        {QStringLiteral(" A"), QByteArray(" A              ")},
+        {QStringLiteral("0123456789ABCDEF"), QByteArray("0123456789ABCDEF")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        std::memset(LcdImages[3].data() + LcdOutputNamesAddr, 'z', 6 * 16);
+        Show(4, lcd->TabSheet4);
+        TypeInto(lcd->SGwy, 1, 4, c.typed);
+        EXPECT_EQ(Slot(4, LcdOutputNamesAddr + 3 * 16), c.slot);
+        EXPECT_EQ(Slot(4, LcdOutputNamesAddr + 2 * 16), QByteArray(16, 'z'));  // the slot before
+        EXPECT_EQ(Slot(4, LcdOutputNamesAddr + 4 * 16), QByteArray(16, 'z'));  // the slot after
+        Show(4, lcd->TabSheet4);
+        EXPECT_EQ(lcd->SGwy->Cells(1, 4), QString::fromLatin1(c.slot));
+    }
 }

@@ -248,6 +248,41 @@ TEST(BindingBuffers, OtherBuffersAndCellsThePagePaints)
     EXPECT_THROW(page.BindCell(&grid, 2, 1, {2047, 2}), ERangeError);
 }
 
+// One table pointed at buffers in turn (keypad images): it reads and stores the buffer it points
+// at only; bytes too few for a field are refused.
+TEST(BindingBuffers, RepointedTableReadsAndStoresItsNewBytesOnly)
+{
+    CheckedArray<std::uint8_t, 2048> a{}, b{};
+    CheckedArray<std::uint8_t, 16> small{};
+    TFieldBindings page{TImageBytes(a), TImageBytes()};
+    TCheckBox cb;
+    TSpinEdit se;
+    se.SetMaxValue(255);
+    page.Bind(&cb, {100, 1, 0x02});
+    page.Bind(&se, {2000, 1});
+    a[100] = 0x02;
+    a[2000] = 5;
+    b[100] = 0x01;
+    b[2000] = 9;
+    page.Refresh();
+    EXPECT_TRUE(cb.Checked());
+    EXPECT_EQ(se.Value(), 5);
+    page.SetImages(TImageBytes(b), TImageBytes());
+    EXPECT_EQ(page.Image().Data, b.data());
+    page.Refresh();
+    EXPECT_FALSE(cb.Checked());
+    EXPECT_EQ(se.Value(), 9);
+    EXPECT_EQ(b[100], 0x01);  // showing stored nothing
+    cb.SetChecked(true);  // as the user's click
+    se.SetValue(11);
+    EXPECT_EQ(b[100], 0x03);
+    EXPECT_EQ(b[2000], 11);
+    EXPECT_EQ(a[100], 0x02);
+    EXPECT_EQ(a[2000], 5);
+    EXPECT_THROW(page.SetImages(TImageBytes(small), TImageBytes()), ERangeError);
+    EXPECT_EQ(page.Image().Data, b.data());  // refused: the table keeps its bytes
+}
+
 namespace {
 // One control kind with a rule that fires when the control is left after a user's change:
 // values below 50 become 50. `user` changes the control as the user would, to 7.

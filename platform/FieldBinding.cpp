@@ -345,22 +345,12 @@ void TFieldBinding::Store()
     case kEdit: WriteString(static_cast<TEdit *>(m_widget.data())->Text()); break;
     case kMaskEdit: {
         auto *e = static_cast<TMaskEdit *>(m_widget.data());
+        // The edit's serial names the text Esc returns to.
         if (e->Resetting()) {
-            // Esc: the field gets back its bytes from before the first store since the text Esc
-            // returns to was set, whatever that text reads as; without such a store, nothing.
-            if (!m_editSaved || m_editSerial != e->ResetSerial()) return;
-            m_editSaved = false;
-            m_pending = false;
-            Merge(m_editBefore);
-            Highlight();
-            if (m_after) m_after(m_widget);
+            GiveBackEdit(e->ResetSerial());
             return;
         }
-        if (!m_editSaved || m_editSerial != e->ResetSerial()) {
-            m_editSerial = e->ResetSerial();
-            m_editSaved = true;
-            m_editBefore = ReadBytes(m_owner->Image());
-        }
+        SaveBeforeEdit(e->ResetSerial());
         WriteString(e->Text());
         break;
     }
@@ -386,21 +376,31 @@ void TFieldBinding::CellEdited(const TStringGrid *g)
 {
     if (Absent() || !m_widget) return;
     if (g->EditUndoing()) {
-        // Esc: the field gets back its bytes from before the edit's first store, whatever
-        // the cell's text reads as.
-        if (!m_editSaved || m_editSerial != g->EditSerial()) return;
-        m_editSaved = false;
-        Merge(m_editBefore);
-        Highlight();
-        if (m_after) m_after(m_widget);
+        GiveBackEdit(g->EditSerial());
         return;
     }
-    if (!m_editSaved || m_editSerial != g->EditSerial()) {
-        m_editSerial = g->EditSerial();
-        m_editSaved = true;
-        m_editBefore = ReadBytes(m_owner->Image());
-    }
+    SaveBeforeEdit(g->EditSerial());
     Store();
+}
+
+void TFieldBinding::SaveBeforeEdit(unsigned serial)
+{
+    if (m_editSaved && m_editSerial == serial) return;
+    m_editSerial = serial;
+    m_editSaved = true;
+    m_editBefore = ReadBytes(m_owner->Image());
+}
+
+// Esc: the field gets back its bytes from before the edit's first store, whatever the text
+// Esc returns to reads as; without such a store, nothing.
+void TFieldBinding::GiveBackEdit(unsigned serial)
+{
+    if (!m_editSaved || m_editSerial != serial) return;
+    m_editSaved = false;
+    m_pending = false;
+    Merge(m_editBefore);
+    Highlight();
+    if (m_after) m_after(m_widget);
 }
 
 // ---- TFieldBindings ------------------------------------------------------------------------------------

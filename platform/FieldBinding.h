@@ -114,6 +114,9 @@ private:
     void Left();
     TNotifyEvent *ExitSlot();
     void CellEdited(const TStringGrid *g);  // a store of the cell's editor, or its Esc
+    // The bytes before the edit named by serial, at its first store.
+    void SaveBeforeEdit(unsigned serial);
+    void GiveBackEdit(unsigned serial);
     // The cell's edit (a masked edit's text Esc returns to) whose first store saved m_editBefore.
     unsigned m_editSerial = 0;
     bool m_editSaved = false;

@@ -749,8 +749,12 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
              EXPECT_EQ(grid, FormDrukSG);
              // The report window moved well away from the main window's centre.
              const QPoint to = Form1->frameGeometry().center() - QPoint(200, 0);
-             const QPoint target = to - QPoint(grid->frameGeometry().width() / 2, grid->frameGeometry().height() / 2);
-             grid->move(target);
+             // Its place from its size, once it has one (on a loaded machine the window may be
+             // handed over before it is laid out and shown).
+             ASSERT_TRUE(WaitFor([&] { return grid->isVisible() && grid->frameGeometry().height() > 100 && OnDisplay(grid).height() > 100; }))
+                 << grid->frameGeometry().width() << "x" << grid->frameGeometry().height();
+             const auto target = [&] { return to - QPoint(grid->frameGeometry().width() / 2, grid->frameGeometry().height() / 2); };
+             grid->move(target());
              // Where it was moved, on the display. A move the window manager answered with its
              // own earlier placement (a loaded machine) is asked again, a pixel apart, as Qt
              // takes a move to where it believes the window is for done.
@@ -760,7 +764,7 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
              EXPECT_TRUE(WaitFor([&] {
                  if ((OnDisplay(grid).center() - to).manhattanLength() <= 40) return true;
                  if (asked.elapsed() > 1000) {
-                     grid->move(target + QPoint(++again % 2, 0));
+                     grid->move(target() + QPoint(++again % 2, 0));
                      asked.restart();
                  }
                  return false;

@@ -691,6 +691,26 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
     }
 }
 
+void TSerialPort::RunAsHandler(const std::function<void()> &fn)
+{
+    if (!fn) return;
+    if (m_dispatching || m_pausing) {
+        QTimer::singleShot(1, this, [this, fn] { RunAsHandler(fn); });
+        return;
+    }
+    try {
+        const TFlag guard(m_dispatching);
+        fn();
+    } catch (const std::exception &e) {
+        const QString what = QString::fromLocal8Bit(e.what());
+        LogLine(QStringLiteral("Rx handler error: ") + what);
+        QTimer::singleShot(0, [what] { TApplication::ReportError(what); });
+    }
+    UpdateStatus();
+    QueueCarrierCheck();
+    DispatchHeldInput();
+}
+
 void TSerialPort::DispatchFrame()
 {
     if (RunRoute(TLinkRoute::RsConnect)) return;

@@ -98,6 +98,9 @@ public:
     // came meanwhile is dispatched then.
     void Hold(bool on);
     bool Pausing() const { return m_pausing; }
+    // Runs fn as a receive handler does: once no handler and no pause runs,
+    // with further input held until it returns.
+    void RunAsHandler(const std::function<void()> &fn);
     void SetParity(int index);
     void SetBaud(int index);
     void CtsChanged(TComm64 *sender, bool state);

@@ -1,0 +1,261 @@
+#include "comm/Exchange.h"
+#include <algorithm>
+#include <QTimer>
+#include "comm/LineWatch.h"
+#include "comm/SerialLink.h"
+#include "core/CommLog.h"
+#include "core/MyTools.h"
+
+int TAnswerForm::LengthOf(const QByteArray &head) const
+{
+    if (FixedLength > 0) return FixedLength;
+    return Length ? Length(head) : -1;
+}
+
+bool AllHexDigits(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+}
+
+std::uint8_t XorOf(const QByteArray &bytes, int from, int to)
+{
+    std::uint8_t x = 0;
+    for (int i = std::max(0, from); i < std::min<int>(to, int(bytes.size())); ++i) x ^= std::uint8_t(bytes[i]);
+    return x;
+}
+
+namespace {
+enum class TFit { None, Partial, Malformed, Whole };
+
+struct TFormAt {
+    TFit fit = TFit::None;
+    int length = 0;  // Whole/Malformed: the frame's length; Partial: bytes still to come at most
+};
+
+// A form's header begins at `at`: its Begin is there whole and the length it gives is known.
+bool HeaderAt(const TAnswerForm &f, const QByteArray &in, int at)
+{
+    const QByteArray head = in.mid(at);
+    return head.startsWith(f.Begin) && f.LengthOf(head) > 0;
+}
+
+bool AnyHeaderInside(const TExchange &x, const QByteArray &in, int from, int to)
+{
+    for (int q = from; q < to; ++q) {
+        for (const TAnswerForm &f : x.Forms)
+            if (HeaderAt(f, in, q)) return true;
+        for (const TAnswerForm &f : x.Foreign)
+            if (HeaderAt(f, in, q)) return true;
+    }
+    return false;
+}
+
+TFormAt FitAt(const TExchange &x, const TAnswerForm &f, const QByteArray &in, int at)
+{
+    TFormAt r;
+    const QByteArray head = in.mid(at);
+    const int have = int(head.size());
+    if (f.Begin.isEmpty()) return r;
+    if (have < f.Begin.size()) {
+        if (f.Begin.startsWith(head)) {
+            r.fit = TFit::Partial;
+            r.length = std::max(1, f.LongestLength() - have);
+        }
+        return r;
+    }
+    if (!head.startsWith(f.Begin)) return r;
+    const int len = f.LengthOf(head);
+    if (len < 0) return r;
+    if (len == 0 || len > have) {
+        // Another answer's header after it: this one was cut short.
+        if (AnyHeaderInside(x, in, at + 1, int(in.size()))) return r;
+        r.fit = TFit::Partial;
+        r.length = std::max(1, (len > 0 ? len : f.LongestLength()) - have);
+        return r;
+    }
+    const QByteArray frame = head.left(len);
+    r.length = len;
+    // A frame inside which another answer's header begins was cut short: the
+    // bytes after the cut belong to that answer.
+    const bool cut = AnyHeaderInside(x, in, at + 1, at + len);
+    r.fit = (!cut && (!f.WellFormed || f.WellFormed(frame))) ? TFit::Whole : TFit::Malformed;
+    return r;
+}
+
+bool CanBeginAt(const TExchange &x, const QByteArray &in, int at)
+{
+    for (const QList<TAnswerForm> *forms : {&x.Forms, &x.Foreign})
+        for (const TAnswerForm &f : *forms) {
+            if (f.Begin.isEmpty()) continue;
+            const QByteArray head = in.mid(at, f.Begin.size());
+            if (f.Begin.startsWith(head)) return true;
+        }
+    return false;
+}
+}  // namespace
+
+TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
+{
+    TAnswerScan r;
+    const int n = int(in.size());
+    int pos = 0;
+    while (pos < n) {
+        int p = pos;
+        while (p < n && !CanBeginAt(x, in, p)) ++p;
+        if (p >= n) break;
+
+        int ours = -1, oursLen = 0, oursMalformed = 0;
+        int foreignLen = 0;
+        int partialRest = 0;
+        bool partial = false;
+        for (int i = 0; i < x.Forms.size(); ++i) {
+            const TFormAt a = FitAt(x, x.Forms[i], in, p);
+            if (a.fit == TFit::Whole && ours < 0) {
+                ours = i;
+                oursLen = a.length;
+            } else if (a.fit == TFit::Partial) {
+                partial = true;
+                partialRest = std::max(partialRest, a.length);
+            } else if (a.fit == TFit::Malformed) {
+                ++oursMalformed;
+            }
+        }
+        for (const TAnswerForm &f : x.Foreign) {
+            const TFormAt a = FitAt(x, f, in, p);
+            if (a.fit == TFit::Whole) {
+                foreignLen = std::max(foreignLen, a.length);
+            } else if (a.fit == TFit::Partial) {
+                partial = true;
+                partialRest = std::max(partialRest, a.length);
+            }
+        }
+        // The longest whole answer at this place says what it is.
+        if (foreignLen > 0 && foreignLen >= oursLen) {
+            r.Notes << QStringLiteral("%1: an answer of another request dropped (%2 bytes)").arg(x.Name).arg(foreignLen);
+            pos = p + foreignLen;
+            r.Consumed = pos;
+            continue;
+        }
+        if (ours >= 0) {
+            // A longer answer can begin here: bytes right after this one that begin
+            // no answer go on with that longer one (cut later), not after this one.
+            bool longer = false;
+            for (const QList<TAnswerForm> *forms : {&x.Forms, &x.Foreign})
+                for (const TAnswerForm &f : *forms)
+                    if (f.LongestLength() > oursLen && in.mid(p).startsWith(f.Begin)) longer = true;
+            if (longer && !partial && p + oursLen < n && !CanBeginAt(x, in, p + oursLen)) {
+                r.Notes << QStringLiteral("%1: a cut answer dropped").arg(x.Name);
+                pos = p + 1;
+                r.Consumed = pos;
+                continue;
+            }
+            if (partial && p + oursLen < n) {
+                // Bytes after it go on with a longer answer: it is that answer's start.
+                r.Kind = TAnswerScan::Begun;
+                r.Start = p;
+                r.Consumed = p;
+                r.Rest = partialRest;
+                return r;
+            }
+            if (partial && !lineQuiet) {
+                // It may still become a longer answer: taken once the line is quiet.
+                r.Kind = TAnswerScan::Settling;
+                r.Form = ours;
+                r.Start = p;
+                r.Consumed = p;
+                return r;
+            }
+            const QByteArray frame = in.mid(p, oursLen);
+            if (!x.Confirms || x.Confirms(ours, frame)) {
+                r.Kind = TAnswerScan::Taken;
+                r.Form = ours;
+                r.Frame = frame;
+                r.Start = p;
+                r.Consumed = p + oursLen;
+                return r;
+            }
+            r.Notes << QStringLiteral("%1: an answer that confirms another request dropped (%2)")
+                           .arg(x.Name, x.Forms[ours].Name);
+            pos = p + oursLen;
+            r.Consumed = pos;
+            continue;
+        }
+        if (partial) {
+            // A later whole answer means this one was cut.
+            TAnswerScan later = ScanAnswer(x, in.mid(p + 1), lineQuiet);
+            if (later.Kind == TAnswerScan::Taken || later.Kind == TAnswerScan::Settling) {
+                r.Notes << QStringLiteral("%1: a cut answer dropped (%2 bytes)").arg(x.Name).arg(later.Start + 1);
+                r.Notes << later.Notes;
+                later.Notes = r.Notes;
+                later.Start += p + 1;
+                later.Consumed += p + 1;
+                return later;
+            }
+            r.Kind = TAnswerScan::Begun;
+            r.Start = p;
+            r.Consumed = p;
+            r.Rest = partialRest;
+            return r;
+        }
+        if (oursMalformed > 0) r.Notes << QStringLiteral("%1: a damaged answer dropped").arg(x.Name);
+        pos = p + 1;
+        r.Consumed = pos;
+    }
+    r.Consumed = n;
+    return r;
+}
+
+// ---- the link's awaited exchange -------------------------------------------
+
+int TExchangeLink::QuietMs()
+{
+    // Three characters' time on the line and a margin for the port's reads.
+    const int chars = SerialPort && SerialPort->Comm().Opened() ? LineMs(SerialPort->Comm(), 3) : 4;
+    return chars + 20;
+}
+
+void TExchangeLink::Send(const TExchange &x)
+{
+    const bool same = m_x.Request == x.Request && m_x.Name == x.Name;
+    m_sends = same && m_sends > 0 ? m_sends + 1 : 1;
+    m_x = x;
+    m_awaiting = true;
+    if (SerialPort) SerialPort->SendRequest(x.Request);
+}
+
+void TExchangeLink::GiveUp()
+{
+    m_awaiting = false;
+}
+
+TAnswerScan TExchangeLink::Take(const std::function<void()> &rerun)
+{
+    TAnswerScan r;
+    if (!SerialPort) return r;
+    TSerialPort &sp = *SerialPort;
+    if (!m_awaiting) {
+        // No request is awaited: what comes answers none (a late answer to one given up).
+        if (const int n = sp.Available(); n > 0) {
+            LogLine(QStringLiteral("%1: %2 bytes after the exchange ended dropped").arg(m_x.Name).arg(n));
+            sp.DropAll();
+        }
+        return r;
+    }
+    const QByteArray in = Unread(sp);
+    const bool quiet = sp.MsSinceInput() >= QuietMs() && sp.PortInput().isEmpty();
+    r = ScanAnswer(m_x, in, quiet);
+    for (const QString &note : r.Notes) LogLine(note);
+    if (r.Consumed > 0) sp.SetTail(TSerialPort::RingAdd(sp.Tail(), std::min<int>(r.Consumed, sp.Available())));
+    if (r.Kind == TAnswerScan::Taken) m_awaiting = false;
+    if (r.Kind == TAnswerScan::Settling && rerun && !m_rerunQueued) {
+        m_rerunQueued = true;
+        const QByteArray request = m_x.Request;
+        QTimer::singleShot(QuietMs(), Qt::PreciseTimer, &sp, [this, rerun, request] {
+            m_rerunQueued = false;
+            if (m_awaiting && m_x.Request == request && SerialPort) SerialPort->RunAsHandler(rerun);
+        });
+    }
+    return r;
+}

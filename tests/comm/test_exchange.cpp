@@ -1,0 +1,177 @@
+// The one answer rule: what the bytes after a request hold for it.
+#include <gtest/gtest.h>
+#include "comm/Exchange.h"
+
+namespace {
+// A KV-10-like exchange: a 9-byte acknowledgement of block 0 or a refusal; a
+// 266-byte block reply may still come (an earlier request's).
+QByteArray Ack(char d) { return QByteArray("\x01OK.PCF", 7) + d + '\r'; }
+QByteArray Ng(char d) { return QByteArray("\x01NG.PCF", 7) + d + '\r'; }
+QByteArray Block(char d, char fill = 'A')
+{
+    QByteArray data(256, fill);
+    QByteArray r = Ack(d) + data;
+    r += char(XorOf(data, 0, 256));
+    return r;
+}
+
+TAnswerForm AckForm()
+{
+    TAnswerForm f;
+    f.Name = "OK";
+    f.Begin = QByteArray("\x01OK.PCF", 7);
+    f.FixedLength = 9;
+    f.WellFormed = [](const QByteArray &b) { return b[7] >= '0' && b[7] <= '9' && b[8] == '\r'; };
+    return f;
+}
+TAnswerForm NgForm()
+{
+    TAnswerForm f = AckForm();
+    f.Name = "NG";
+    f.Begin = QByteArray("\x01NG.PCF", 7);
+    return f;
+}
+TAnswerForm BlockForm()
+{
+    TAnswerForm f = AckForm();
+    f.Name = "block";
+    f.FixedLength = 266;
+    f.WellFormed = [](const QByteArray &b) { return b[8] == '\r' && XorOf(b, 9, 266) == 0; };
+    return f;
+}
+
+TExchange AckExchange(char digit)
+{
+    TExchange x;
+    x.Name = "WR.PCF";
+    x.Forms = {AckForm(), NgForm()};
+    x.Foreign = {BlockForm()};
+    x.Confirms = [digit](int, const QByteArray &f) { return f[7] == digit; };
+    return x;
+}
+
+TExchange BlockExchange(char digit)
+{
+    TExchange x;
+    x.Name = "RD.PCF";
+    x.Forms = {BlockForm(), NgForm()};
+    x.Confirms = [digit](int, const QByteArray &f) { return f[7] == digit; };
+    return x;
+}
+
+// A CMX-like exchange: "$", hexadecimal digits, a sum and CR LF.
+QByteArray Hex(const QByteArray &payload)
+{
+    QByteArray d = payload.toHex().toUpper();
+    int sum = 0;
+    for (char c : d) sum = (sum + std::uint8_t(c)) & 0xFF;
+    return '$' + d + QByteArray::number(255 - sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+TExchange HexExchange(std::uint8_t code, int payload)
+{
+    TAnswerForm f;
+    f.Name = "frame";
+    f.Begin = "$";
+    f.Longest = 1 + 2 * payload + 2 + 2;
+    f.Length = [](const QByteArray &head) {
+        const int end = int(head.indexOf("\r\n"));
+        return end < 0 ? 0 : end + 2;
+    };
+    f.WellFormed = [](const QByteArray &b) {
+        const QByteArray digits = b.mid(1, b.size() - 3);
+        if (!AllHexDigits(digits) || !b.endsWith("\r\n")) return false;
+        int sum = 0;
+        for (int i = 0; i < digits.size() - 2; ++i) sum = (sum + std::uint8_t(digits[i])) & 0xFF;
+        return sum + digits.right(2).toInt(nullptr, 16) == 255;
+    };
+    TExchange x;
+    x.Name = "CMX";
+    x.Forms = {f};
+    x.Confirms = [code](int, const QByteArray &b) { return b.mid(1, 2).toInt(nullptr, 16) == code; };
+    return x;
+}
+}  // namespace
+
+struct TScanRow {
+    const char *name;
+    QByteArray in;
+    bool quiet;
+    TAnswerScan::TKind kind;
+    QByteArray frame;  // Taken: the frame
+    int consumed;      // -1: the whole input
+};
+
+TEST(Exchange, AnAcknowledgementIsTakenOnlyWholeConfirmedAndNotPartOfALongerAnswer)
+{
+    const TExchange x = AckExchange('1');
+    const QByteArray junk("\x00\xFF\r", 3);
+    const QList<TScanRow> rows = {
+        {"whole, quiet", Ack('1'), true, TAnswerScan::Taken, Ack('1'), 9},
+        {"whole, more may come", Ack('1'), false, TAnswerScan::Settling, {}, 0},
+        {"after junk", junk + Ack('1'), true, TAnswerScan::Taken, Ack('1'), 12},
+        {"refusal", Ng('1'), true, TAnswerScan::Taken, Ng('1'), 9},
+        {"cut", Ack('1').left(5), true, TAnswerScan::Begun, {}, 0},
+        {"another block's", Ack('2'), true, TAnswerScan::Nothing, {}, -1},
+        {"another block's, then ours", Ack('2') + Ack('1'), true, TAnswerScan::Taken, Ack('1'), 18},
+        {"a late block reply is no acknowledgement", Block('1'), false, TAnswerScan::Nothing, {}, -1},
+        {"a late block reply, then ours", Block('1') + Ack('1'), true, TAnswerScan::Taken, Ack('1'), 275},
+        {"the start of a late block reply waits", Block('1').left(40), false, TAnswerScan::Begun, {}, 0},
+        {"the start of a late block reply, quiet", Block('1').left(40), true, TAnswerScan::Begun, {}, 0},
+        {"a late block reply cut, then ours", Block('1').left(40) + Ack('1'), true, TAnswerScan::Taken, Ack('1'), 49},
+        {"a late block reply cut, then a refusal", Block('1').left(40) + Ng('1'), true, TAnswerScan::Taken, Ng('1'), 49},
+        // It may yet be the start of a block reply: awaited (for its line time at most).
+        {"a damaged last byte", Ack('1').left(8) + 'x', true, TAnswerScan::Begun, {}, 0},
+        {"nothing", QByteArray("abc"), true, TAnswerScan::Nothing, {}, -1},
+    };
+    for (const TScanRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TAnswerScan s = ScanAnswer(x, row.in, row.quiet);
+        EXPECT_EQ(s.Kind, row.kind);
+        if (row.kind == TAnswerScan::Taken) {
+            EXPECT_EQ(s.Frame, row.frame);
+        }
+        EXPECT_EQ(s.Consumed, row.consumed < 0 ? int(row.in.size()) : row.consumed);
+    }
+}
+
+TEST(Exchange, ABlockReplyCutAndFollowedByAnotherIsNeverJoinedWithIt)
+{
+    const TExchange x = BlockExchange('0');
+    const QByteArray whole = Block('0', 'B');
+    for (int cut : {1, 8, 9, 10, 31, 200, 265}) {
+        SCOPED_TRACE(cut);
+        const QByteArray in = Block('0', 'A').left(cut) + whole;
+        const TAnswerScan s = ScanAnswer(x, in, true);
+        ASSERT_EQ(s.Kind, TAnswerScan::Taken);
+        EXPECT_EQ(s.Frame, whole);
+        EXPECT_EQ(s.Start, cut);
+        // The second only begun: nothing is taken yet.
+        EXPECT_EQ(ScanAnswer(x, Block('0', 'A').left(cut) + whole.left(100), true).Kind, TAnswerScan::Begun);
+    }
+    // A frame whose check holds by chance still holds another answer's header: cut.
+    QByteArray joined = Block('0').left(31) + Block('0').left(235);
+    joined[265] = char(XorOf(joined, 9, 265));
+    EXPECT_NE(ScanAnswer(x, joined, true).Kind, TAnswerScan::Taken);
+}
+
+TEST(Exchange, AHexFrameTakesOnlyDigitsAndItsOwnCode)
+{
+    const TExchange x = HexExchange(0x83, 17);
+    const QByteArray good = Hex(QByteArray("\x83", 1) + QByteArray(16, '\x5A'));
+    // A 0x00 or another byte among the digits leaves the sum as it is: the frame is damaged.
+    for (int at : {1, 10, 30, int(good.size()) - 4}) {
+        SCOPED_TRACE(at);
+        QByteArray bad = good;
+        bad.insert(at, '\0');
+        bad.chop(1);
+        EXPECT_NE(ScanAnswer(x, bad, true).Kind, TAnswerScan::Taken);
+        // Followed by a whole frame, that one is taken.
+        EXPECT_EQ(ScanAnswer(x, bad + good, true).Frame, good);
+    }
+    const QByteArray other = Hex(QByteArray("\x84\x00", 2));
+    EXPECT_EQ(ScanAnswer(x, good, true).Frame, good);
+    // An answer of another command is dropped, not counted.
+    EXPECT_EQ(ScanAnswer(x, other, true).Kind, TAnswerScan::Nothing);
+    EXPECT_EQ(ScanAnswer(x, other + good, true).Frame, good);
+    EXPECT_EQ(ScanAnswer(x, "$83" + good, true).Frame, good);
+}

@@ -1,4 +1,5 @@
 // KV-10 reports: the print grid's cells for a template image, and the PDF.
+#include "tests/common/ReportImages.h"
 #include "tests/kv10/Dane10Fixture.h"
 #include <random>
 #include <QTemporaryDir>
@@ -405,28 +406,5 @@ TEST_F(Dane10Test, ReportZonesLeaveOutRowsTheLayoutLacks)
 // every layout leaves the image, its reference and the keypads' images byte for byte.
 TEST_F(Dane10Test, EveryReportLeavesTheImagesAsTheyWere)
 {
-    std::mt19937 rnd(5);
-    for (int type : {2, 5, 6}) {
-        SCOPED_TRACE(type);
-        Open(type);
-        for (std::size_t i = 0; i < PanelImage.size(); ++i) {
-            PanelImage[int(i)] = std::uint8_t(rnd());
-            PanelImageRef[int(i)] = std::uint8_t(rnd());
-        }
-        std::vector<TLcdKeypadImage> lcd;
-        for (int k = 0; k < 4; ++k) lcd.push_back(LcdImages[k]);
-        const TPanelImage image = PanelImage, ref = PanelImageRef;
-        int built = 0;
-        for (TReportSection s : {TReportSection::Info, TReportSection::OptionsZones, TReportSection::LcdKeypads,
-                                 TReportSection::InputsOutputs, TReportSection::Monitoring, TReportSection::Notification}) {
-            SCOPED_TRACE(int(s));
-            if (!HasReportBuilder(TEditorFamily::Kv10, s)) continue;
-            ASSERT_TRUE(BuildReport(s));
-            ++built;
-            EXPECT_TRUE(PanelImage == image);
-            EXPECT_TRUE(PanelImageRef == ref);
-            for (int k = 0; k < 4; ++k) EXPECT_TRUE(LcdImages[k] == lcd[std::size_t(k)]) << k;
-        }
-        EXPECT_GE(built, 5);  // every section the editor has
-    }
+    ExpectEveryReportLeavesTheImages({TEditorFamily::Kv10, {2, 5, 6}, 5}, [this](int type) { Open(type); });
 }

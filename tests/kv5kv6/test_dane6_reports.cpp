@@ -1,6 +1,7 @@
 // KV-6 reports: the print grid's cells for a fixture, and all five printed to PDF.
 #include <random>
 #include <vector>
+#include "tests/common/ReportImages.h"
 #include "tests/kv5kv6/Dane6Fixture.h"
 #include "core/PagerKeys.h"
 #include "tests/shell/ReportCheck.h"
@@ -106,28 +107,5 @@ TEST_F(Dane6Test, ReportsLeaveTheImageAndPrintToPdf)
 // every KV-6 layout leaves the image, its reference and the keypads' images byte for byte.
 TEST_F(Dane6Test, EveryReportOfEveryLayoutLeavesTheImagesAsTheyWere)
 {
-    std::mt19937 rnd(7);
-    for (int type : {98, 100, 102}) {
-        SCOPED_TRACE(type);
-        ASSERT_NO_FATAL_FAILURE(Open(type));
-        for (std::size_t i = 0; i < PanelImage.size(); ++i) {
-            PanelImage[int(i)] = std::uint8_t(rnd());
-            PanelImageRef[int(i)] = std::uint8_t(rnd());
-        }
-        std::vector<TLcdKeypadImage> lcd;
-        for (int k = 0; k < 4; ++k) lcd.push_back(LcdImages[k]);
-        const TPanelImage image = PanelImage, ref = PanelImageRef;
-        int built = 0;
-        for (TReportSection s : {TReportSection::Info, TReportSection::OptionsZones, TReportSection::LcdKeypads,
-                                 TReportSection::InputsOutputs, TReportSection::Monitoring, TReportSection::Notification}) {
-            SCOPED_TRACE(int(s));
-            if (!HasReportBuilder(TEditorFamily::Kv6, s)) continue;
-            ASSERT_TRUE(BuildReport(s));
-            ++built;
-            EXPECT_TRUE(PanelImage == image);
-            EXPECT_TRUE(PanelImageRef == ref);
-            for (int k = 0; k < 4; ++k) EXPECT_TRUE(LcdImages[k] == lcd[std::size_t(k)]) << k;
-        }
-        EXPECT_GE(built, 5);  // every section the editor has
-    }
+    ExpectEveryReportLeavesTheImages({TEditorFamily::Kv6, {98, 100, 102}, 7}, [this](int type) { ASSERT_NO_FATAL_FAILURE(Open(type)); });
 }

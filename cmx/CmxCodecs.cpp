@@ -49,16 +49,17 @@ QString CmxNotifyKindTextLt(const TPanelImage &img, int ofs, int t)
     }
 }
 
-void CmxSetNotifyKind(const QString &text, int ofs, int t)
+void CmxSetNotifyKind(TPanelImage &img, const QString &text, int ofs, int t)
 {
-    NotifyBits(PanelImage, ofs, t);
+    NotifyBits(img, ofs, t);
     int v = 3;
     if (text.contains(QLatin1Char('s'))) v = 2;
     else if (text.contains(QLatin1Char('v'))) v = 0;
     else if (text.contains(QLatin1Char('c'))) v = 1;
     const int sh = 2 * t - 2;
-    PanelImage[ofs] = u8((PanelImage[ofs] & ~(3 << sh)) | (v << sh));
+    img[ofs] = u8((img[ofs] & ~(3 << sh)) | (v << sh));
 }
+void CmxSetNotifyKind(const QString &text, int ofs, int t) { CmxSetNotifyKind(PanelImage, text, ofs, t); }
 
 QString CmxReadText(const TPanelImage &img, int ofs, int n)
 {
@@ -72,15 +73,16 @@ QString CmxReadText(const TPanelImage &img, int ofs, int n)
     return s;
 }
 
-void CmxWriteText(const QString &text, int ofs, int n)
+void CmxWriteText(TPanelImage &img, const QString &text, int ofs, int n)
 {
     // Characters outside the set (a paste passes the key filter) are dropped.
     QString t;
     for (QChar c : text)
         if (CmxHas(CmxTextChars, c)) t += c;
     if (PadsTexts()) t = t.leftJustified(n, QLatin1Char(' '));
-    for (int i = 0; i < n; ++i) PanelImage[ofs + i] = i < t.size() ? u8(t.at(i).unicode()) : u8(0);
+    for (int i = 0; i < n; ++i) img[ofs + i] = i < t.size() ? u8(t.at(i).unicode()) : u8(0);
 }
+void CmxWriteText(const QString &text, int ofs, int n) { CmxWriteText(PanelImage, text, ofs, n); }
 
 QString CmxReadPhone(const TPanelImage &img, int ofs, int n)
 {
@@ -96,7 +98,7 @@ QString CmxReadPhone(const TPanelImage &img, int ofs, int n)
     return s;
 }
 
-void CmxWritePhone(const QString &text, int ofs, int n)
+void CmxWritePhone(TPanelImage &img, const QString &text, int ofs, int n)
 {
     QList<int> digits;
     for (QChar c : text) {
@@ -107,8 +109,9 @@ void CmxWritePhone(const QString &text, int ofs, int n)
         else if (c == QLatin1Char('+')) digits << 0xC;
     }
     while (digits.size() < 2 * n) digits << 0xF;
-    for (int i = 0; i < n; ++i) PanelImage[ofs + i] = u8((digits[2 * i] << 4) | digits[2 * i + 1]);
+    for (int i = 0; i < n; ++i) img[ofs + i] = u8((digits[2 * i] << 4) | digits[2 * i + 1]);
 }
+void CmxWritePhone(const QString &text, int ofs, int n) { CmxWritePhone(PanelImage, text, ofs, n); }
 
 QString CmxTimeUnitText(int ofs, int index, const TPanelImage &img)
 {
@@ -120,13 +123,15 @@ QString CmxTimeUnitText(int ofs, int index, const TPanelImage &img)
     return QString::number(b & 0x7F) + QLatin1Char(' ') + unit;
 }
 
-void CmxSetTimeValue(int ofs, int index, int value)
+void CmxSetTimeValue(TPanelImage &img, int ofs, int index, int value)
 {
-    u8 &b = PanelImage[ofs + index - 1];
+    u8 &b = img[ofs + index - 1];
     b = u8((b & 0x80) | (value > 127 ? 127 : (value < 0 ? 0 : value)));
 }
+void CmxSetTimeValue(int ofs, int index, int value) { CmxSetTimeValue(PanelImage, ofs, index, value); }
 
-void CmxToggleTimeUnit(int ofs, int index) { PanelImage[ofs + index - 1] ^= 0x80; }
+void CmxToggleTimeUnit(TPanelImage &img, int ofs, int index) { img[ofs + index - 1] ^= 0x80; }
+void CmxToggleTimeUnit(int ofs, int index) { CmxToggleTimeUnit(PanelImage, ofs, index); }
 
 QString CmxReadPlusDigits(const TPanelImage &img)
 {
@@ -140,16 +145,17 @@ QString CmxReadPlusDigits(const TPanelImage &img)
     return s;
 }
 
-void CmxWritePlusDigits(const QString &text)
+void CmxWritePlusDigits(TPanelImage &img, const QString &text)
 {
     QString d;
     for (QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) d += c;
     while (d.size() < 4) d += QLatin1Char('F');
     const int a = CmxClipPlusDigits[1];
-    PanelImage[a] = u8(HexToInt(d.mid(0, 2)));
-    PanelImage[a + 1] = u8(HexToInt(d.mid(2, 2)));
+    img[a] = u8(HexToInt(d.mid(0, 2)));
+    img[a + 1] = u8(HexToInt(d.mid(2, 2)));
 }
+void CmxWritePlusDigits(const QString &text) { CmxWritePlusDigits(PanelImage, text); }
 
 int CmxCommandCodeAddress(int kind, int c)
 {
@@ -213,13 +219,14 @@ QString CmxInputWiringText(const TPanelImage &img, int input)
     return (img[CmxInputTypeBits] >> (input + 3)) & 1 ? QStringLiteral("2:NO") : QStringLiteral("1:NC");
 }
 
-void CmxSetInputWiring(const QString &text, int input)
+void CmxSetInputWiring(TPanelImage &img, const QString &text, int input)
 {
     CheckInput(input);
     const u8 m = u8(1 << (input + 3));
-    u8 &b = PanelImage[CmxInputTypeBits];
+    u8 &b = img[CmxInputTypeBits];
     b = text.contains(QLatin1String("NO")) ? u8(b | m) : u8(b & ~m);
 }
+void CmxSetInputWiring(const QString &text, int input) { CmxSetInputWiring(PanelImage, text, input); }
 
 QString CmxRestoreUnitText(const TPanelImage &img, int input)
 {
@@ -227,13 +234,14 @@ QString CmxRestoreUnitText(const TPanelImage &img, int input)
     return QStringLiteral("4 ") + Tekst((img[CmxInputTypeBits] >> (input - 1)) & 1 ? txt::dnMin : txt::dnSec);
 }
 
-void CmxSetRestoreUnit(const QString &text, int input)
+void CmxSetRestoreUnit(TPanelImage &img, const QString &text, int input)
 {
     CheckInput(input);
     const u8 m = u8(1 << (input - 1));
-    u8 &b = PanelImage[CmxInputTypeBits];
+    u8 &b = img[CmxInputTypeBits];
     b = text.contains(QLatin1String("min")) ? u8(b | m) : u8(b & ~m);
 }
+void CmxSetRestoreUnit(const QString &text, int input) { CmxSetRestoreUnit(PanelImage, text, input); }
 
 QString CmxAutoBlockText(const TPanelImage &img, int row)
 {
@@ -245,20 +253,22 @@ QString CmxAutoBlockText(const TPanelImage &img, int row)
     return CmxBitMark(img, CmxInputBlockFlags, row);
 }
 
-void CmxSetAutoBlockCount(int row, int count)
+void CmxSetAutoBlockCount(TPanelImage &img, int row, int count)
 {
     if (!CmxMinor10OrLater() || row < 1 || row > 4) return;
     if (count > 15) count = 15;
     if (count < 0) count = 0;
-    u8 &b = PanelImage[CmxInputAutoBlockCounts + (row - 1) / 2];
+    u8 &b = img[CmxInputAutoBlockCounts + (row - 1) / 2];
     b = (row % 2 == 1) ? u8((b & 0x0F) | (count << 4)) : u8((b & 0xF0) | count);
 }
+void CmxSetAutoBlockCount(int row, int count) { CmxSetAutoBlockCount(PanelImage, row, count); }
 
-void CmxSetInputBlockFlag(const QString &text, int row)
+void CmxSetInputBlockFlag(TPanelImage &img, const QString &text, int row)
 {
     if (row < 1 || row > 8) RaiseRangeError("row", row, 1, 8);
-    CmxSetBitMark(PanelImage, CmxInputBlockFlags, text, row);
+    CmxSetBitMark(img, CmxInputBlockFlags, text, row);
 }
+void CmxSetInputBlockFlag(const QString &text, int row) { CmxSetInputBlockFlag(PanelImage, text, row); }
 
 QString CmxBitMark(const TPanelImage &img, int ofs, int n)
 {
@@ -279,13 +289,14 @@ int CmxBlockingInput(const TPanelImage &img)
     return (b & 0x80) ? 0 : ((b >> 5) & 3) + 1;
 }
 
-void CmxSetBlockingInput(int n)
+void CmxSetBlockingInput(TPanelImage &img, int n)
 {
-    u8 &b = PanelImage[CmxOptionBits2];
+    u8 &b = img[CmxOptionBits2];
     b &= 0x1F;
     if (n >= 1 && n <= 4) b = u8(b | ((n - 1) << 5));
     else b |= 0xE0;
 }
+void CmxSetBlockingInput(int n) { CmxSetBlockingInput(PanelImage, n); }
 
 QString CmxClipModeText(const TPanelImage &img, int ofs, int o)
 {
@@ -298,7 +309,7 @@ QString CmxClipModeText(const TPanelImage &img, int ofs, int o)
     }
 }
 
-void CmxSetClipMode(const QString &text, int ofs, int o)
+void CmxSetClipMode(TPanelImage &img, const QString &text, int ofs, int o)
 {
     if (o < 1 || o > 4) RaiseRangeError("output", o, 1, 4);
     auto contains = [&text](const QString &w) { return !w.isEmpty() && text.contains(w); };
@@ -306,8 +317,9 @@ void CmxSetClipMode(const QString &text, int ofs, int o)
     if (!contains(CmxClipModeWords.value(1))) v |= 1;
     if (!contains(CmxClipModeWords.value(0))) v |= 2;
     const int sh = 2 * o - 2;
-    PanelImage[ofs] = u8((PanelImage[ofs] & ~(3 << sh)) | (v << sh));
+    img[ofs] = u8((img[ofs] & ~(3 << sh)) | (v << sh));
 }
+void CmxSetClipMode(const QString &text, int ofs, int o) { CmxSetClipMode(PanelImage, text, ofs, o); }
 
 QString CmxHourMinuteText(int ofs)
 {
@@ -317,14 +329,15 @@ QString CmxHourMinuteText(int ofs)
     return h + TimeSeparator() + m;
 }
 
-void CmxSetHourMinute(const QString &text, int ofs)
+void CmxSetHourMinute(TPanelImage &img, const QString &text, int ofs)
 {
     const QString sep = TimeSeparator();
     const int p = sep.isEmpty() ? -1 : text.indexOf(sep);
     const QString m = p < 0 ? text.left(2) : text.mid(p + sep.size(), 2);
-    PanelImage[ofs] = u8(HexToInt(text.left(2)));
-    PanelImage[ofs + 1] = u8(HexToInt(m));
+    img[ofs] = u8(HexToInt(text.left(2)));
+    img[ofs + 1] = u8(HexToInt(m));
 }
+void CmxSetHourMinute(const QString &text, int ofs) { CmxSetHourMinute(PanelImage, text, ofs); }
 
 QString CmxReadAscii(const TPanelImage &img, int ofs, int n)
 {
@@ -372,12 +385,13 @@ QString CmxDnsText(const TPanelImage &img, int ofs)
     return g.join(QLatin1Char('.'));
 }
 
-void CmxWriteDns(const QString &text, int ofs)
+void CmxWriteDns(TPanelImage &img, const QString &text, int ofs)
 {
     for (int i = 0; i < 4; ++i) {
         const QString part = text.mid(4 * i, 3).trimmed();
         int n = 0, v = 0;
         while (n < part.size() && part[n] >= QLatin1Char('0') && part[n] <= QLatin1Char('9')) v = 10 * v + (part[n++].unicode() - '0');
-        PanelImage[ofs + i] = u8(std::min(v, 255));
+        img[ofs + i] = u8(std::min(v, 255));
     }
 }
+void CmxWriteDns(const QString &text, int ofs) { CmxWriteDns(PanelImage, text, ofs); }

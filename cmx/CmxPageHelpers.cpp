@@ -13,10 +13,6 @@ TPanelImage Scratch(const TFieldBytes &b)
     for (std::size_t i = 0; i < b.size() && i < img.size(); ++i) img[int(i)] = b[i];
     return img;
 }
-void Back(int ofs, TFieldBytes &b)
-{
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = PanelImage[ofs + int(i)];
-}
 }
 
 TPanelImage CmxAtPlace(int ofs, const TFieldBytes &b)
@@ -81,6 +77,15 @@ TSpeedButton *CmxEyeButton(QWidget *parent, const char *name)
     return b;
 }
 
+TWriteText CmxWriterAt(int ofs, std::function<void(TPanelImage &, const QString &)> write)
+{
+    return [ofs, write](const QString &s, TFieldBytes &b) {
+        TPanelImage img = CmxAtPlace(ofs, b);
+        write(img, s);
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = img[ofs + int(i)];
+    };
+}
+
 TReadText CmxPhoneReader(int n)
 {
     return [n](const TFieldBytes &b) { return CmxReadPhone(Scratch(b), 0, n); };
@@ -88,10 +93,7 @@ TReadText CmxPhoneReader(int n)
 
 TWriteText CmxPhoneWriter(int ofs, int n)
 {
-    return [ofs, n](const QString &s, TFieldBytes &b) {
-        CmxWritePhone(s, ofs, n);
-        Back(ofs, b);
-    };
+    return CmxWriterAt(ofs, [ofs, n](TPanelImage &img, const QString &s) { CmxWritePhone(img, s, ofs, n); });
 }
 
 TReadText CmxTextReader(int n)
@@ -101,10 +103,7 @@ TReadText CmxTextReader(int n)
 
 TWriteText CmxTextWriter(int ofs, int n)
 {
-    return [ofs, n](const QString &s, TFieldBytes &b) {
-        CmxWriteText(s, ofs, n);
-        Back(ofs, b);
-    };
+    return CmxWriterAt(ofs, [ofs, n](TPanelImage &img, const QString &s) { CmxWriteText(img, s, ofs, n); });
 }
 
 QString CmxPeriodText(const TFieldBytes &b)
@@ -132,4 +131,21 @@ void CmxSetPeriod(const QString &t, TFieldBytes &b)
 TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int ofs, int n, int col)
 {
     return f.BindCell(g, col, row, {ofs, n}).Text(CmxPhoneReader(n), CmxPhoneWriter(ofs, n));
+}
+
+TFieldBinding &CmxBindBlockingCell(TFieldBindings &f, TStringGrid *g, int k, int row)
+{
+    const int at = CmxOptionBits2;
+    return f.BindCell(g, k, row, {at, 1, 0xE0})
+        .Text([at, k](const TFieldBytes &b) { return CmxBlockingInput(CmxAtPlace(at, b)) == k ? QStringLiteral(" X") : QString(); },
+              CmxWriterAt(at, [k](TPanelImage &img, const QString &s) {
+                  if (!s.trimmed().isEmpty()) CmxSetBlockingInput(img, k);
+                  else if (CmxBlockingInput(img) == k) CmxSetBlockingInput(img, 0);
+              }))
+        // Lit when this input's being the blocking one changed.
+        .HighlightByText()
+        .After([&f, g, row](TObject *) {
+            for (int i = 1; i <= 4; ++i)
+                if (TFieldBinding *b = f.FindCell(g, i, row)) b->Refresh();
+        });
 }

@@ -18,8 +18,12 @@ TMaskEdit *CmxEdit(QWidget *parent, const char *name, const QString &mask, int w
 void CmxFitGrid(TStringGrid *g, int shownRows = 0);
 TSpeedButton *CmxEyeButton(QWidget *parent, const char *name);
 
+// A codec's writer over a field's own bytes (ofs on, contiguous): run on them at their
+// place in a scratch image, it hands back the bytes it left there.
+TWriteText CmxWriterAt(int ofs, std::function<void(TPanelImage &, const QString &)> write);
+
 // The codecs over a field's own bytes: readers see them at their place in a
-// scratch image, writers change PanelImage and hand back the field's bytes.
+// scratch image, writers change them there.
 TReadText CmxPhoneReader(int n);
 TWriteText CmxPhoneWriter(int ofs, int n);
 TReadText CmxTextReader(int n);
@@ -39,3 +43,7 @@ TFieldBinding &CmxBindPhoneCell(TFieldBindings &f, TStringGrid *g, int row, int 
 
 // Rows 1-3 of an inputs grid, column k = input k: wiring, reaction time, restore unit.
 void CmxBindInputBasics(TFieldBindings &f, TStringGrid *g, int k);
+
+// Input k's cell of a grid's row of the blocking input (one of the four, or none): " X" on
+// the one; a refresh of the row follows a store.
+TFieldBinding &CmxBindBlockingCell(TFieldBindings &f, TStringGrid *g, int k, int row);

@@ -15,20 +15,16 @@
 
 namespace {
 
-TFieldBytes ImageBytes(int ofs, std::size_t n)
-{
-    TFieldBytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = PanelImage[ofs + int(i)];
-    return b;
-}
-
 // Switching-mode words: first, second, both.
 QString W(int i) { return CmxClipModeWords.value(i); }
 
-QString OutputUnit(int o)
+// An output's on-time: the time byte and, from 4.09, its unit bit in the option byte
+// (minutes when set).
+bool UnitsOfMinutes() { return CmxModuleVersion() >= QLatin1String("4.09"); }
+bool OutputMinutes(const TFieldBytes &b, int o) { return UnitsOfMinutes() && (b[1] >> (o - 1) & 1); }
+QString OutputTimeText(int time, bool minutes)
 {
-    const bool minutes = CmxModuleVersion() >= QLatin1String("4.09") && (PanelImage[CmxOptionBits3] >> (o - 1) & 1);
-    return Tekst(minutes ? txt::dnMin : txt::dnSec);
+    return QString::number(time) + QLatin1Char(' ') + Tekst(minutes ? txt::dnMin : txt::dnSec);
 }
 }
 
@@ -166,21 +162,12 @@ void TFormCMX4::BuildControlPage()
         TKeyChar k(' ');
         SG_weKeyPress(SG_we, k);
     });
-    // Row 6 is drawn by its own rule: changed when this input's being the blocking one changed.
     auto prevWe = SG_we->OnDrawCell;
     SG_we->OnDrawCell = [this, prevWe](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
         TCanvas *cv = SG_we->Canvas();
         if (c >= 1 && ((r == 8 && CmxModuleVersion() <= QLatin1String("4.05")) || (r == 7 && CmxModuleVersion() < QLatin1String("4.09")))) {
             cv->Brush().SetColor(clBtnFace);
             cv->FillRect(rect);
-            return;
-        }
-        if (c >= 1 && r == 6) {
-            const bool now = CmxBlockingInput(PanelImage) == c, was = CmxBlockingInput(PanelImageRef) == c;
-            cv->Brush().SetColor(now != was ? clChanged : clWindow);
-            cv->Font().SetColor(clWindowText);
-            cv->FillRect(rect);
-            cv->TextOut(rect.Left + 2, rect.Top + 2, now ? QStringLiteral(" X") : QString());
             return;
         }
         if (prevWe) prevWe(s, c, r, rect, st);
@@ -194,7 +181,11 @@ void TFormCMX4::BuildControlPage()
         }
         SG_wy->SetOptions(r == 1 ? SG_wy->Options() | goEditing : SG_wy->Options() & ~goEditing);
     };
-    SG_wy->OnGetEditMask = [](TObject *, int c, int, QString &m) { m = QStringLiteral("990 ") + OutputUnit(c); };
+    SG_wy->OnGetEditMask = [this](TObject *, int c, int, QString &m) {
+        const TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_wy, c, 1);
+        const bool minutes = b && !b->Absent() && OutputMinutes(b->ReadBytes(PanelImage), c);
+        m = QStringLiteral("990 ") + Tekst(minutes ? txt::dnMin : txt::dnSec);
+    };
     SG_wy->OnKeyPress = [this](TObject *s, TKeyChar &k) { SG_wyKeyPress(s, k); };
     HookMarkingGrid(SG_wy, [this](int c, int r) {
         if (c != SG_wy->Col() || r != SG_wy->Row() || r < 2) return;
@@ -235,44 +226,51 @@ void TFormCMX4::BindControlPage(TFieldBindings &f)
         } else {
             f.BindCell(SG_we, k, 4, {blocks, 1, 1u << (k - 1)})
                 .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(CmxAtPlace(blocks, b), blocks, k); },
-                      [k](const QString &s, TFieldBytes &b) { CmxSetInputBlockFlag(s, k), b = ImageBytes(CmxInputBlockFlags, 1); });
+                      CmxWriterAt(blocks, [k](TPanelImage &img, const QString &s) { CmxSetInputBlockFlag(img, s, k); }));
         }
         f.BindCell(SG_we, k, 5, {blocks, 1, 1u << (k + 3)})
             .Text([blocks, k](const TFieldBytes &b) { return CmxBitMark(CmxAtPlace(blocks, b), blocks, k + 4); },
-                  [k](const QString &s, TFieldBytes &b) { CmxSetInputBlockFlag(s, k + 4), b = ImageBytes(CmxInputBlockFlags, 1); });
+                  CmxWriterAt(blocks, [k](TPanelImage &img, const QString &s) { CmxSetInputBlockFlag(img, s, k + 4); }));
+        CmxBindBlockingCell(f, SG_we, k, 6);
         if (CmxModuleVersion() >= QLatin1String("4.09")) {
             const int fl = CmxInputFlags2;
             f.BindCell(SG_we, k, 7, {fl, 1, 1u << (k - 1)})
                 .Text([fl, k](const TFieldBytes &b) { return CmxBitMark(CmxAtPlace(fl, b), fl, k); },
-                      [fl, k](const QString &s, TFieldBytes &b) { CmxSetBitMark(PanelImage, fl, s, k), b = ImageBytes(fl, 1); });
+                      CmxWriterAt(fl, [fl, k](TPanelImage &img, const QString &s) { CmxSetBitMark(img, fl, s, k); }));
         }
         if (CmxModuleVersion() > QLatin1String("4.05")) {
             const int fl = CmxInputFlags;
             f.BindCell(SG_we, k, 8, {fl, 1, 1u << (k + 3)})
                 .Text([fl, k](const TFieldBytes &b) { return CmxBitMark(CmxAtPlace(fl, b), fl, k + 4); },
-                      [fl, k](const QString &s, TFieldBytes &b) { CmxSetBitMark(PanelImage, fl, s, k + 4), b = ImageBytes(fl, 1); });
+                      CmxWriterAt(fl, [fl, k](TPanelImage &img, const QString &s) { CmxSetBitMark(img, fl, s, k + 4); }));
         }
     }
 
     for (int o = 1; o <= 3; ++o) {
-        f.BindCell(SG_wy, o, 1, {CmxOutputTimes[o], 1})
-            .Text([o](const TFieldBytes &b) { return QString::number(b[0]) + QLatin1Char(' ') + OutputUnit(o); },
-                  [](const QString &s, TFieldBytes &b) {
+        TFieldSpec time = SpreadField({CmxOutputTimes[o], CmxOptionBits3});
+        time.Mask = 0xFFu | 1u << (8 + o - 1);
+        f.BindCell(SG_wy, o, 1, time)
+            .Text([o](const TFieldBytes &b) { return OutputTimeText(b[0], OutputMinutes(b, o)); },
+                  [o](const QString &s, TFieldBytes &b) {
                       int i = 0;
                       const QString t = s.trimmed();
                       while (i < t.size() && t[i].isDigit()) ++i;
                       b[0] = std::uint8_t(std::min(255, t.left(i).toInt()));
-                  });
+                      // The unit named by the text, from 4.09.
+                      const auto bit = std::uint8_t(1u << (o - 1));
+                      if (!UnitsOfMinutes()) return;
+                      if (t.endsWith(Tekst(txt::dnMin))) b[1] |= bit;
+                      else if (t.endsWith(Tekst(txt::dnSec))) b[1] &= std::uint8_t(~bit);
+                  })
+            // The number alone lights the cell, not its unit.
+            .HighlightByText([](const TFieldBytes &b) { return QString::number(b[0]); });
         for (int i = 1; i <= 8; ++i) {
             if (i > 4 && CmxModuleVersion() < QLatin1String("4.04")) break;
             const int at = (i <= 4 ? CmxClipOutputModes[o] : CmxClipOutputModes2[o]);
             const int n = i <= 4 ? i : i - 4;
             f.BindCell(SG_wy, o, 1 + i, {at, 1, 3u << (2 * (n - 1))})
                 .Text([at, n](const TFieldBytes &b) { return CmxClipModeText(CmxAtPlace(at, b), at, n); },
-                      [at, n](const QString &s, TFieldBytes &b) {
-                          CmxSetClipMode(s, at, n);
-                          b = ImageBytes(at, 1);
-                      });
+                      CmxWriterAt(at, [at, n](TPanelImage &img, const QString &s) { CmxSetClipMode(img, s, at, n); }));
         }
     }
     if (CmxModuleVersion() >= QLatin1String("4.04"))
@@ -284,10 +282,7 @@ void CmxBindInputBasics(TFieldBindings &f, TStringGrid *g, int k)
     const int types = CmxInputTypeBits;
     f.BindCell(g, k, 1, {types, 1, 1u << (k + 3)})
         .Text([types, k](const TFieldBytes &b) { return CmxInputWiringText(CmxAtPlace(types, b), k); },
-              [types, k](const QString &s, TFieldBytes &b) {
-                  CmxSetInputWiring(s, k);
-                  b = ImageBytes(types, 1);
-              });
+              CmxWriterAt(types, [k](TPanelImage &img, const QString &s) { CmxSetInputWiring(img, s, k); }));
     // The reaction time is written by the input's up-down button.
     const int sens = CmxInputSensitivity[1] + (k - 1) / 2;
     f.BindCell(g, k, 2, {sens, 1, k % 2 ? 0xF0u : 0x0Fu})
@@ -295,10 +290,7 @@ void CmxBindInputBasics(TFieldBindings &f, TStringGrid *g, int k)
               [](const QString &, TFieldBytes &) {});
     f.BindCell(g, k, 3, {types, 1, 1u << (k - 1)})
         .Text([types, k](const TFieldBytes &b) { return CmxRestoreUnitText(CmxAtPlace(types, b), k); },
-              [types, k](const QString &s, TFieldBytes &b) {
-                  CmxSetRestoreUnit(s, k);
-                  b = ImageBytes(types, 1);
-              });
+              CmxWriterAt(types, [k](TPanelImage &img, const QString &s) { CmxSetRestoreUnit(img, s, k); }));
 }
 
 void TFormCMX4::ShowControlInputsOutputs()
@@ -333,8 +325,10 @@ void TFormCMX4::ShowControlInputsOutputs()
         SG_ster->SetCells(0, 13 + o, n.value(v409 ? 7 : 5) + QString::number(o));
     }
     for (int r = 17; r <= 24; ++r) SG_ster->SetCells(0, r, n.value(r - 9));
-    for (int k = 0; k < 4; ++k) UpDown[std::size_t(k)]->SetPosition(CmxSensitivityCode(PanelImage, k + 1));
     PageFields(TabSheet4).Refresh();
+    for (int k = 0; k < 4; ++k)
+        if (const TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_we, k + 1, 2))
+            UpDown[std::size_t(k)]->SetPosition(b->ReadInt());
     SG_we->viewport()->update();
 }
 
@@ -356,8 +350,10 @@ void TFormCMX4::UpDown1ChangingEx(TObject *sender, bool &, int value, TUpDownDir
 {
     auto *u = static_cast<TUpDown *>(sender);
     if (value < 0 || value > 15) return;
-    CmxSetSensitivityCode(value, u->Tag);
-    if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_we, u->Tag, 2)) b->Refresh();
+    if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_we, u->Tag, 2)) {
+        b->WriteInt(value);
+        b->Refresh();
+    }
 }
 
 void TFormCMX4::SG_weKeyPress(TObject *, TKeyChar &key)
@@ -378,16 +374,7 @@ void TFormCMX4::SG_weKeyPress(TObject *, TKeyChar &key)
     };
     auto toggle = [&cur] { return cur.isEmpty() ? QStringLiteral(" X") : QString(); };
     if (InputBasicKey(SG_we, TabSheet4, UpDown, c, r, k)) return;
-    switch (r) {
-    case 6:
-        if (k == u' ') {
-            CmxSetBlockingInput(CmxBlockingInput(PanelImage) == c ? 0 : c);
-            SG_we->viewport()->update();
-        }
-        break;
-    default:
-        if (k == u' ') store(toggle());
-    }
+    if (k == u' ') store(toggle());
 }
 
 bool TFormCMX4::InputBasicKey(TStringGrid *g, TTabSheet *page, std::array<TUpDown *, 4> &ud, int c, int r,
@@ -429,8 +416,11 @@ void TFormCMX4::SG_wyKeyPress(TObject *, TKeyChar &key)
         if (key.unicode() == u' ' && CmxModuleVersion() >= QLatin1String("4.09")) {
             key = TKeyChar(0);
             SG_wy->HideEditor();
-            PanelImage[CmxOptionBits3] ^= std::uint8_t(1u << (c - 1));
-            if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_wy, c, 1)) b->Refresh();
+            if (TFieldBinding *b = PageFields(TabSheet4).FindCell(SG_wy, c, 1); b && !b->Absent()) {
+                const TFieldBytes t = b->ReadBytes(PanelImage);
+                b->WriteString(OutputTimeText(t[0], !OutputMinutes(t, c)));
+                b->Refresh();
+            }
         } else if (key.unicode() >= 32 && (key.unicode() < u'0' || key.unicode() > u'9')) {
             key = TKeyChar(0);
         }

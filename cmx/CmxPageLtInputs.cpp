@@ -63,10 +63,7 @@ TFieldBinding &BindTime(TFieldBindings &f, TStringGrid *g, int k, int row, int o
 {
     return f.BindCell(g, k, row, {ofs + k - 1, 1})
         .Text([ofs, k](const TFieldBytes &b) { return CmxTimeUnitText(ofs, k, OneByte(ofs + k - 1, b[0])); },
-              [ofs, k](const QString &s, TFieldBytes &b) {
-                  CmxSetTimeValue(ofs, k, LeadingDigits(s));
-                  b[0] = PanelImage[ofs + k - 1];
-              });
+              CmxWriterAt(ofs + k - 1, [ofs, k](TPanelImage &img, const QString &s) { CmxSetTimeValue(img, ofs, k, LeadingDigits(s)); }));
 }
 }
 
@@ -183,12 +180,13 @@ void TFormCMX4::BuildLtInputsPage()
         const bool edit = can && X10() && r >= 6 && r <= 8;
         SG_we_LT4->SetOptions(edit ? SG_we_LT4->Options() | goEditing : SG_we_LT4->Options() & ~goEditing);
     };
-    SG_we_LT4->OnGetEditMask = [](TObject *, int c, int r, QString &m) {
+    SG_we_LT4->OnGetEditMask = [this](TObject *, int c, int r, QString &m) {
+        // A time's unit bit (bit 7) names the unit behind its digits.
+        const TFieldBinding *b = r == 7 || r == 8 ? PageFields(Tab_LT_pow).FindCell(SG_we_LT4, c, r) : nullptr;
+        const bool unit = b && !b->Absent() && (b->ReadInt() & 0x80);
         if (r == 6) m = QStringLiteral("00");
-        else if (r == 7)
-            m = QStringLiteral("009\\ ") + MaskLiteral(Tekst(PanelImage[CmxCounterResetTime + c - 1] & 0x80 ? txt::dnMin : txt::dnSec));
-        else if (r == 8)
-            m = QStringLiteral("009\\ ") + MaskLiteral(Tekst(PanelImage[CmxAutoBlockTime + c - 1] & 0x80 ? txt::dnHours : txt::dnMin));
+        else if (r == 7) m = QStringLiteral("009\\ ") + MaskLiteral(Tekst(unit ? txt::dnMin : txt::dnSec));
+        else if (r == 8) m = QStringLiteral("009\\ ") + MaskLiteral(Tekst(unit ? txt::dnHours : txt::dnMin));
     };
     SG_we_LT4->OnKeyPress = [this](TObject *s, TKeyChar &k) { SG_we_LT4KeyPress(s, k); };
     HookMarkingGrid(SG_we_LT4, [this](int c, int r) {
@@ -196,22 +194,13 @@ void TFormCMX4::BuildLtInputsPage()
         TKeyChar k(' ');
         SG_we_LT4KeyPress(SG_we_LT4, k);
     });
-    // Row 4 by its own rule: changed when this input's being the blocking one changed;
-    // rows 8 and 9 grey and empty before x.10.
+    // Rows 8 and 9 grey and empty before x.10.
     auto prevWe = SG_we_LT4->OnDrawCell;
     SG_we_LT4->OnDrawCell = [this, prevWe](TObject *s, int c, int r, const TRect &rect, TGridDrawState st) {
         TCanvas *cv = SG_we_LT4->Canvas();
         if (c >= 1 && r >= 8 && !X10()) {
             cv->Brush().SetColor(clBtnFace);
             cv->FillRect(rect);
-            return;
-        }
-        if (c >= 1 && r == 4) {
-            const bool now = CmxBlockingInput(PanelImage) == c, was = CmxBlockingInput(PanelImageRef) == c;
-            cv->Brush().SetColor(now != was ? clChanged : clWindow);
-            cv->Font().SetColor(clWindowText);
-            cv->FillRect(rect);
-            cv->TextOut(rect.Left + 2, rect.Top + 2, SG_we_LT4->Cells(c, r) + QLatin1Char(' '));
             return;
         }
         if (prevWe) prevWe(s, c, r, rect, st);
@@ -225,10 +214,7 @@ void TFormCMX4::BindLtInputsPage(TFieldBindings &f)
         for (int t = 1; t <= 4; ++t)
             f.BindCell(SG_POW_LT4, t, r, {nb, 1, 3u << (2 * (t - 1))})
                 .Text([nb, t](const TFieldBytes &b) { return CmxNotifyKindTextLt(OneByte(nb, b[0]), nb, t); },
-                      [nb, t](const QString &s, TFieldBytes &b) {
-                          CmxSetNotifyKind(s, nb, t);
-                          b[0] = PanelImage[nb];
-                      });
+                      CmxWriterAt(nb, [nb, t](TPanelImage &img, const QString &s) { CmxSetNotifyKind(img, s, nb, t); }));
         f.BindCell(SG_POW_LT4, 5, r, {LtSmsText(r), 32}).Text(CmxTextReader(32), CmxTextWriter(LtSmsText(r), 32));
     }
     for (int r = 1; r <= 11; ++r) {
@@ -239,6 +225,7 @@ void TFormCMX4::BindLtInputsPage(TFieldBindings &f)
     const int blocks = CmxInputBlockFlags;
     for (int k = 1; k <= 4; ++k) {
         CmxBindInputBasics(f, SG_we_LT4, k);
+        CmxBindBlockingCell(f, SG_we_LT4, k, 4);
         BindMark(f, SG_we_LT4, k, 5, CmxInputFlags2, k);
         if (X10()) {
             // The count shows as stored once its editor has written it (above 15 stores 15).
@@ -246,10 +233,7 @@ void TFormCMX4::BindLtInputsPage(TFieldBindings &f)
             const int shift = k % 2 ? 4 : 0;
             f.BindCell(SG_we_LT4, k, 6, {at, 1, 0x0Fu << shift})
                 .Text([shift](const TFieldBytes &b) { return QString::number((b[0] >> shift) & 15); },
-                      [k](const QString &s, TFieldBytes &b) {
-                          CmxSetAutoBlockCount(k, LeadingDigits(s));
-                          b[0] = PanelImage[CmxInputAutoBlockCounts + (k - 1) / 2];
-                      })
+                      CmxWriterAt(at, [k](TPanelImage &img, const QString &s) { CmxSetAutoBlockCount(img, k, LeadingDigits(s)); }))
                 .After([this, k](TObject *) {
                     if (TFieldBinding *b = PageFields(Tab_LT_pow).FindCell(SG_we_LT4, k, 6))
                         SG_we_LT4->SetCells(k, 6, b->ReadString(PanelImage));
@@ -284,12 +268,10 @@ void TFormCMX4::ShowLtInputsPage()
         for (int r = 6; r <= 8; ++r) SG_we_LT4->SetCells(0, r, rows10.value(r - 6));
         SG_we_LT4->SetCells(0, 9, rows.value(7));
     }
-    const int blocking = CmxBlockingInput(PanelImage);
-    for (int k = 1; k <= 4; ++k) {
-        SG_we_LT4->SetCells(k, 4, blocking == k ? QStringLiteral(" X") : QString());
-        UpDownLt[std::size_t(k - 1)]->SetPosition(CmxSensitivityCode(PanelImage, k));
-    }
     PageFields(Tab_LT_pow).Refresh();
+    for (int k = 1; k <= 4; ++k)
+        if (const TFieldBinding *b = PageFields(Tab_LT_pow).FindCell(SG_we_LT4, k, 2))
+            UpDownLt[std::size_t(k - 1)]->SetPosition(b->ReadInt());
     SG_we_LT4->viewport()->update();
 }
 
@@ -329,8 +311,10 @@ void TFormCMX4::SG_we_LT4KeyPress(TObject *, TKeyChar &key)
             // The blank switches the unit and is consumed.
             key = TKeyChar(0);
             SG_we_LT4->HideEditor();
-            CmxToggleTimeUnit(r == 7 ? CmxCounterResetTime : CmxAutoBlockTime, c);
-            if (TFieldBinding *b = PageFields(Tab_LT_pow).FindCell(SG_we_LT4, c, r)) b->Refresh();
+            if (TFieldBinding *b = PageFields(Tab_LT_pow).FindCell(SG_we_LT4, c, r); b && !b->Absent()) {
+                b->WriteInt(b->ReadInt() ^ 0x80);
+                b->Refresh();
+            }
             return;
         }
         // Digits go to the editor.
@@ -340,13 +324,6 @@ void TFormCMX4::SG_we_LT4KeyPress(TObject *, TKeyChar &key)
     key = TKeyChar(0);
     if (InputBasicKey(SG_we_LT4, Tab_LT_pow, UpDownLt, c, r, k)) return;
     if (k != u' ' || (r >= 8 && !x10)) return;
-    if (r == 4) {
-        const bool marked = !SG_we_LT4->Cells(c, r).isEmpty();
-        CmxSetBlockingInput(marked ? 0 : c);
-        for (int i = 1; i <= 4; ++i) SG_we_LT4->SetCells(i, 4, !marked && i == c ? QStringLiteral(" X") : QString());
-        SG_we_LT4->viewport()->update();
-        return;
-    }
     SG_we_LT4->SetCells(c, r, SG_we_LT4->Cells(c, r).isEmpty() ? QStringLiteral(" X") : QString());
     if (TFieldBinding *b = PageFields(Tab_LT_pow).FindCell(SG_we_LT4, c, r)) b->Store();
 }
@@ -355,6 +332,8 @@ void TFormCMX4::UpDown5ChangingEx(TObject *sender, bool &, int value, TUpDownDir
 {
     auto *u = static_cast<TUpDown *>(sender);
     if (value < 0 || value > 15) return;
-    CmxSetSensitivityCode(value, u->Tag);
-    if (TFieldBinding *b = PageFields(Tab_LT_pow).FindCell(SG_we_LT4, u->Tag, 2)) b->Refresh();
+    if (TFieldBinding *b = PageFields(Tab_LT_pow).FindCell(SG_we_LT4, u->Tag, 2)) {
+        b->WriteInt(value);
+        b->Refresh();
+    }
 }

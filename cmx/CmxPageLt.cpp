@@ -248,11 +248,7 @@ void TFormCMX4::BindLtPage(TFieldBindings &f)
                       img[a + 1] = b[1];
                       return CmxReadPlusDigits(img);
                   },
-                  [](const QString &s, TFieldBytes &b) {
-                      CmxWritePlusDigits(s);
-                      const int a = CmxClipPlusDigits[1];
-                      b = TFieldBytes{PanelImage[a], PanelImage[a + 1]};
-                  });
+                  CmxWriterAt(CmxClipPlusDigits[1], [](TPanelImage &img, const QString &s) { CmxWritePlusDigits(img, s); }));
     CmxBindPhone(f, MaskEdit9, CmxLtProgCode, 3);
     CmxBindPhone(f, MaskEdit6, CmxSimPin, 2);
     const int opt = CmxLtOptions;
@@ -292,10 +288,7 @@ void TFormCMX4::BindLtPage(TFieldBindings &f)
                           if (b[0] == 0 && b[1] == 0) return QString();
                           return two(b[0]) + QLatin1Char(':') + two(b[1]);
                       },
-                      [](const QString &s, TFieldBytes &b) {
-                          CmxSetHourMinute(s, CmxTestPeriod);
-                          b = TFieldBytes{PanelImage[CmxTestPeriod], PanelImage[CmxTestPeriod + 1]};
-                      })
+                      CmxWriterAt(CmxTestPeriod, [](TPanelImage &img, const QString &s) { CmxSetHourMinute(img, s, CmxTestPeriod); }))
                 // A changed period left shows what was stored of it.
                 .WhenLeftChanged([this](TFieldBinding &b) {
                     if (!MaskEdit11->isHidden()) b.Refresh();
@@ -371,8 +364,11 @@ void TFormCMX4::ShowLtPage()
 void TFormCMX4::ShowTestPeriodPreset()
 {
     if (CB_trto->isHidden()) return;
-    const QString p = IntToHexEven(PanelImage[CmxTestPeriod]) + IntToHexEven(PanelImage[CmxTestPeriod + 1]) +
-                      IntToHexEven(PanelImage[CmxTestPeriod + 2]);
+    // The list reads the period's field.
+    const TFieldBinding *b = PageFields(TabSheet3).Find(MaskEdit15);
+    if (!b || b->Absent()) return;
+    const TFieldBytes v = b->ReadBytes(PanelImage);
+    const QString p = IntToHexEven(v[0]) + IntToHexEven(v[1]) + IntToHexEven(v[2]);
     for (int i = 0; i < 7; ++i)
         if (p == QLatin1String(CmxTestPeriodPresets[i][1])) {
             if (CB_trto->Items().Count() > 7) CB_trto->Items().Delete(7);

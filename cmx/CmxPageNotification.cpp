@@ -255,8 +255,8 @@ void TFormCMX4::BindNotificationPage(TFieldBindings &f)
             // Minutes beyond 59 become 59 when a changed period is left.
             .WhenLeftChanged([this](TFieldBinding &b) {
                 if (MaskEdit4->isHidden()) return;
-                std::uint8_t &m = PanelImage[CmxTestPeriod + 1];
-                if (m != 0xFF && m > 0x59) m = 0x59;
+                const TFieldBytes v = b.ReadBytes(PanelImage);
+                if (v[1] != 0xFF && v[1] > 0x59) b.WriteString(IntToHexEven(v[0]) + QStringLiteral("59"));
                 b.Refresh();
             });
     }
@@ -307,10 +307,7 @@ void TFormCMX4::BindNotificationPage(TFieldBindings &f)
                         img[0] = b[0];
                         return CmxNotifyKindText(img, 0, t);
                     },
-                    [nb, t](const QString &s, TFieldBytes &b) {
-                        CmxSetNotifyKind(s, nb, t);
-                        b[0] = PanelImage[nb];
-                    });
+                    CmxWriterAt(nb, [nb, t](TPanelImage &img, const QString &s) { CmxSetNotifyKind(img, s, nb, t); }));
         }
         f.BindCell(SG_pow, 5, r, {SmsText(r), 32}).Text(CmxTextReader(32), CmxTextWriter(SmsText(r), 32));
     }

@@ -21,17 +21,11 @@ using u8 = std::uint8_t;
 QString G(int i) { return Tekst(txt::cxGprsTexts).split(QLatin1Char('\n')).value(i); }
 
 
-// The bytes as characters, as stored.
-QString Chars(int at, int n)
+// Characters n of a field's bytes from byte i, as stored.
+QString Chars(const TFieldBytes &b, int i, int n)
 {
     QString s;
-    for (int i = 0; i < n; ++i) s += QChar(PanelImage[at + i]);
-    return s;
-}
-QString RefChars(int at, int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i) s += QChar(PanelImageRef[at + i]);
+    for (int k = i; k < i + n; ++k) s += QChar(b[std::size_t(k)]);
     return s;
 }
 // The number of a text of digits; any other text (a "-" from the module) reads as 0.
@@ -43,9 +37,14 @@ int Number(const QString &s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
     return t.toInt();
 }
-void PutChars(int at, const QString &s)
+// The digits of a text, the last n of them, padded in front with "0", into bytes i on.
+void PutDigits(const QString &s, TFieldBytes &b, int i, int n)
 {
-    for (int i = 0; i < s.size(); ++i) PanelImage[at + i] = u8(s[i].unicode());
+    QString d;
+    for (QChar ch : s)
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) d += ch;
+    const QString t = ZeroPad(d.right(n), n);
+    for (int k = 0; k < n; ++k) b[std::size_t(i + k)] = u8(t[k].unicode());
 }
 
 bool IsCid(u8 format) { return format == '1' || format == '3'; }
@@ -213,26 +212,13 @@ void TFormCMX4::BuildGprsPage()
         TKeyChar k(' ');
         StringGrid5KeyPress(StringGrid5, k);
     });
+    // The cells of the records are painted here (the unfocused grid shows its current cell),
+    // highlighted by their bindings.
     StringGrid5->OnDrawCell = [this](TObject *, int c, int r, const TRect &rect, TGridDrawState) {
         if (c < 1 || r < 1) return;
         TCanvas *cv = StringGrid5->Canvas();
-        const int at = GprsRecordAddress(r);
-        const u8 f = PanelImage[at + 1], rf = PanelImageRef[at + 1];
-        bool changed = false;
-        switch (c) {
-        case 1:
-        case 2: changed = ((PanelImage[at] ^ PanelImageRef[at]) >> (c - 1)) & 1; break;
-        case 3: changed = f != rf && !(IsCid(f) && IsCid(rf)); break;
-        case 4: changed = StringGrid5->Cells(4, r) != (f == '0' ? RefChars(at + 3, 2) : IsCid(f) ? RefChars(at + 2, 3) : QString()); break;
-        case 5: changed = (f == '1' && rf != '1') || (f == '3' && rf != '3'); break;
-        case 6:
-        case 7: {
-            const QString ref = !IsCid(rf) ? QString() : c == 6 ? RefChars(at + 5, 2) : RefChars(at + 7, 3);
-            changed = StringGrid5->Cells(c, r) != ref;
-            break;
-        }
-        default: break;
-        }
+        const TFieldBinding *b = PageFields(TabSheet_GPRS).FindCell(StringGrid5, c, r);
+        const bool changed = b && b->Highlights() && b->Changed();
         cv->Brush().SetStyle(bsSolid);
         cv->Brush().SetColor(c == 8 ? clBtnFace : changed ? clChanged : clWindow);
         cv->Font().SetColor(clWindowText);
@@ -292,10 +278,7 @@ void TFormCMX4::BindGprsPage(TFieldBindings &f)
     const int dns = CmxGprsDns;
     f.Bind(MaskEdit19, {dns, 4})
         .Text([dns](const TFieldBytes &b) { return CmxDnsText(CmxAtPlace(dns, b), dns); },
-              [dns](const QString &s, TFieldBytes &b) {
-                  CmxWriteDns(s, dns);
-                  for (int i = 0; i < 4; ++i) b[std::size_t(i)] = PanelImage[dns + i];
-              });
+              CmxWriterAt(dns, [dns](TPanelImage &img, const QString &s) { CmxWriteDns(img, s, dns); }));
     ascii(Edit10, CmxGprsPassword);
     ascii(Edit12, CmxGprsAddress1);
     ascii(Edit15, CmxGprsAddress2);
@@ -307,6 +290,59 @@ void TFormCMX4::BindGprsPage(TFieldBindings &f)
     padded(Edit14, CmxGprsIds2 + 2, 6);
     port(SE_Port, CmxGprsPort1);
     port(SpinEdit5, CmxGprsPort2);
+
+    // The reporting record of each event (10 characters): stations, format (the CID
+    // qualifier), event code, partition, number.
+    for (int r = 1; r <= 8; ++r) {
+        const int at = GprsRecordAddress(r);
+        auto cell = [&](int c, TFieldSpec spec) -> TFieldBinding & {
+            return f.BindCell(StringGrid5, c, r, spec).PaintedByGrid();
+        };
+        for (int s = 1; s <= 2; ++s)
+            cell(s, {at, 1})
+                .Text([s](const TFieldBytes &b) { return b[0] & s ? QStringLiteral(" X") : QString(); },
+                      [s](const QString &t, TFieldBytes &b) {
+                          const int bits = (b[0] & 3 & ~s) | (t.trimmed().isEmpty() ? 0 : s);
+                          b[0] = u8('0' + bits);
+                      })
+                .HighlightByText();
+        cell(3, {at + 1, 1})
+            .Text([](const TFieldBytes &b) {
+                      return b[0] == '0' ? QStringLiteral("4/2") : IsCid(b[0]) ? QStringLiteral("CID") : QStringLiteral(" -");
+                  },
+                  [](const QString &t, TFieldBytes &b) {
+                      if (t == QLatin1String("CID")) b[0] = IsCid(b[0]) ? b[0] : u8('1');
+                      else b[0] = t == QLatin1String("4/2") ? u8('0') : u8(0);
+                  })
+            // Both Contact ID qualifiers are one format.
+            .HighlightByText([](const TFieldBytes &b) { return IsCid(b[0]) ? QStringLiteral("CID") : QString::number(b[0]); })
+            .After([this, r](TObject *) {
+                ShowGprsInputRow(r);
+                ShowGprsEventText(r);
+            });
+        cell(4, {at + 1, 4})
+            .Text([](const TFieldBytes &b) { return b[0] == '0' ? Chars(b, 2, 2) : IsCid(b[0]) ? Chars(b, 1, 3) : QString(); },
+                  [](const QString &t, TFieldBytes &b) { PutDigits(t, b, 1, 3); })
+            .HighlightByText()
+            .After([this, r](TObject *) { StringGrid5SetEditText(4, r, StringGrid5->Cells(4, r)); });
+        cell(5, {at + 1, 1})
+            .Text([](const TFieldBytes &b) { return b[0] == '3' ? QStringLiteral(" X") : QString(); },
+                  [](const QString &t, TFieldBytes &b) {
+                      if (IsCid(b[0])) b[0] = t.trimmed().isEmpty() ? u8('1') : u8('3');
+                  })
+            .HighlightByText([](const TFieldBytes &b) { return IsCid(b[0]) ? QString(QChar(b[0])) : QString(); })
+            .After([this, r](TObject *) { ShowGprsEventText(r); });
+        cell(6, SpreadField({at + 1, at + 5, at + 6}))
+            .Text([](const TFieldBytes &b) { return IsCid(b[0]) ? Chars(b, 1, 2) : QString(); },
+                  [](const QString &t, TFieldBytes &b) { PutDigits(t, b, 1, 2); })
+            .HighlightByText()
+            .After([this, r](TObject *) { StringGrid5SetEditText(6, r, StringGrid5->Cells(6, r)); });
+        cell(7, SpreadField({at + 1, at + 7, at + 8, at + 9}))
+            .Text([](const TFieldBytes &b) { return IsCid(b[0]) ? Chars(b, 1, 3) : QString(); },
+                  [](const QString &t, TFieldBytes &b) { PutDigits(t, b, 1, 3); })
+            .HighlightByText()
+            .After([this, r](TObject *) { StringGrid5SetEditText(7, r, StringGrid5->Cells(7, r)); });
+    }
 }
 
 void TFormCMX4::ShowGprsPage()
@@ -332,34 +368,29 @@ void TFormCMX4::ShowGprsInputs()
         StringGrid5->SetCells(0, 2 * k - 1, in + Tekst(txt::cxNaruszone));
         StringGrid5->SetCells(0, 2 * k, in + Tekst(txt::cxKoniecNar));
     }
+    TFieldBindings &f = PageFields(TabSheet_GPRS);
     for (int r = 1; r <= 8; ++r) {
-        const int at = GprsRecordAddress(r);
-        const u8 f = PanelImage[at + 1];
-        StringGrid5->SetCells(1, r, PanelImage[at] & 1 ? QStringLiteral(" X") : QString());
-        StringGrid5->SetCells(2, r, PanelImage[at] & 2 ? QStringLiteral(" X") : QString());
-        StringGrid5->SetCells(3, r, f == '0' ? QStringLiteral("4/2") : IsCid(f) ? QStringLiteral("CID") : QStringLiteral(" -"));
+        for (int c = 1; c <= 3; ++c)
+            if (TFieldBinding *b = f.FindCell(StringGrid5, c, r)) b->Refresh();
         ShowGprsInputRow(r);
         ShowGprsEventText(r);
     }
 }
 
+// The cells that follow the record's format.
 void TFormCMX4::ShowGprsInputRow(int row)
 {
     if (row < 1 || row > 8) return;
-    const int at = GprsRecordAddress(row);
-    const u8 f = PanelImage[at + 1];
-    const bool cid = IsCid(f);
-    StringGrid5->SetCells(4, row, f == '0' ? Chars(at + 3, 2) : cid ? Chars(at + 2, 3) : QString());
-    StringGrid5->SetCells(5, row, f == '3' ? QStringLiteral(" X") : QString());
-    StringGrid5->SetCells(6, row, cid ? Chars(at + 5, 2) : QString());
-    StringGrid5->SetCells(7, row, cid ? Chars(at + 7, 3) : QString());
+    for (int c = 4; c <= 7; ++c)
+        if (TFieldBinding *b = PageFields(TabSheet_GPRS).FindCell(StringGrid5, c, row)) b->Refresh();
 }
 
 void TFormCMX4::ShowGprsEventText(int row)
 {
     if (row < 1 || row > 8) return;
-    const u8 f = PanelImage[GprsRecordAddress(row) + 1];
-    const QString t = IsCid(f) ? Picker()->EventDescription(f - '0', Number(StringGrid5->Cells(4, row))) : QString();
+    const TFieldBinding *format = PageFields(TabSheet_GPRS).FindCell(StringGrid5, 3, row);
+    const int f = format ? format->ReadInt() : 0;
+    const QString t = IsCid(u8(f)) ? Picker()->EventDescription(f - '0', Number(StringGrid5->Cells(4, row))) : QString();
     StringGrid5->SetCells(8, row, t);
     // A long description reads in the hint.
     StringGrid5->SetCellHint(8, row, t);
@@ -375,48 +406,34 @@ void TFormCMX4::StringGrid5KeyPress(TObject *, TKeyChar &key)
     }
     if (key.unicode() != u' ') return;
     key = TKeyChar(0);
-    const int at = GprsRecordAddress(r);
-    u8 &format = PanelImage[at + 1];
+    TFieldBinding *b = PageFields(TabSheet_GPRS).FindCell(StringGrid5, c, r);
+    if (!b) return;
+    const QString cur = StringGrid5->Cells(c, r);
+    QString next;
     switch (c) {
     case 1:
-    case 2: {
-        const int bits = (PanelImage[at] & 3) ^ c;
-        PanelImage[at] = u8('0' + bits);
-        StringGrid5->SetCells(c, r, bits & c ? QStringLiteral(" X") : QString());
+    case 2: next = cur.isEmpty() ? QStringLiteral(" X") : QString(); break;
+    case 3:
+        if (cur == QLatin1String("CID")) next = QStringLiteral("4/2");
+        else if (cur == QLatin1String("4/2")) next = QStringLiteral(" -");
+        else next = QStringLiteral("CID");
         break;
-    }
-    case 3: {
-        const QString cur = StringGrid5->Cells(3, r);
-        QString next;
-        if (cur == QLatin1String("CID")) next = QStringLiteral("4/2"), format = '0';
-        else if (cur == QLatin1String("4/2")) next = QStringLiteral(" -"), format = 0;
-        else next = QStringLiteral("CID"), format = '1';
-        StringGrid5->SetCells(3, r, next);
-        ShowGprsInputRow(r);
-        ShowGprsEventText(r);
-        break;
-    }
     case 5:
-        if (!IsCid(format)) return;
-        format = StringGrid5->Cells(5, r).isEmpty() ? '3' : '1';
-        StringGrid5->SetCells(5, r, format == '3' ? QStringLiteral(" X") : QString());
-        ShowGprsEventText(r);
+        if (!IsCid(u8(b->ReadInt()))) return;
+        next = cur.isEmpty() ? QStringLiteral(" X") : QString();
         break;
     default: return;
     }
+    StringGrid5->SetCells(c, r, next);
+    b->Store();
+    b->Refresh();
     StringGrid5->viewport()->update();
 }
 
-void TFormCMX4::StringGrid5SetEditText(int c, int r, const QString &v)
+// A code, partition or number edited: the description follows it.
+void TFormCMX4::StringGrid5SetEditText(int c, int r, const QString &)
 {
     if (r < 1 || r > 8 || (c != 4 && c != 6 && c != 7)) return;
-    // Digits only, padded in front with "0" to the field's length.
-    QString d;
-    for (QChar ch : v)
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) d += ch;
-    const int at = GprsRecordAddress(r);
-    const int ofs = c == 4 ? 2 : c == 6 ? 5 : 7, n = c == 6 ? 2 : 3;
-    PutChars(at + ofs, ZeroPad(d.right(n), n));
     ShowGprsEventText(r);
     StringGrid5->viewport()->update();
 }
@@ -428,19 +445,23 @@ void TFormCMX4::Button2Click(TObject *sender)
     const int r = b->Tag + 1;
     StringGrid5->SetRow(r);
     if (StringGrid5->Cells(3, r) != QLatin1String("CID")) return;
-    const int at = GprsRecordAddress(r);
+    TFieldBindings &f = PageFields(TabSheet_GPRS);
+    TFieldBinding *format = f.FindCell(StringGrid5, 3, r), *code = f.FindCell(StringGrid5, 4, r),
+                  *part = f.FindCell(StringGrid5, 6, r), *number = f.FindCell(StringGrid5, 7, r);
+    if (!format || !code || !part || !number) return;
     TFormCID *p = Picker();
     p->CaptionPrefix = StringGrid5->Cells(0, r);
-    p->Qualifier = std::uint16_t(Number(Chars(at + 1, 1)));
-    p->EventCode = std::uint16_t(Number(Chars(at + 2, 3)));
-    p->Partition = std::uint16_t(Number(Chars(at + 5, 2)));
-    p->Number = std::uint16_t(Number(Chars(at + 7, 3)));
+    p->Qualifier = std::uint16_t(Number(QString(QChar(format->ReadInt()))));
+    p->EventCode = std::uint16_t(Number(code->ReadString()));
+    p->Partition = std::uint16_t(Number(part->ReadString()));
+    p->Number = std::uint16_t(Number(number->ReadString()));
     // Closed with no event chosen, the record stays as it was.
     if (p->ShowModal() != mrOk || p->ComboBox2->ItemIndex() < 0) return;
-    PutChars(at + 1, QString::number(p->Qualifier).left(1));
-    PutChars(at + 2, ZeroPad(QString::number(p->EventCode), 3).right(3));
-    PutChars(at + 5, ZeroPad(QString::number(p->Partition), 2).right(2));
-    PutChars(at + 7, ZeroPad(QString::number(p->Number), 3).right(3));
+    const QString q = QString::number(p->Qualifier).left(1);
+    format->WriteInt(q[0].unicode());
+    code->WriteString(QString::number(p->EventCode));
+    part->WriteString(QString::number(p->Partition));
+    number->WriteString(QString::number(p->Number));
     ShowGprsInputs();
     StringGrid5->viewport()->update();
 }

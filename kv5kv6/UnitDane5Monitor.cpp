@@ -256,8 +256,6 @@ void TFormKV5::BuildMonitoringPage()
         const QScopedValueRollback<bool> showing(m_refreshing, true);
         KV_ID->SetText(IdCentrText(PanelImage[a], PanelImage[a + 1]));
     };
-    ME_TMtest->OnChange = [this](TObject *s) { ME_TMtestChange(s); };
-    ME_TMtest->OnExit = [this](TObject *s) { ME_TMtestExit(s); };
     ME_OMtest->OnChange = [this](TObject *s) { ME_OMtestChange(s); };
     ME_OMtest->OnExit = [this](TObject *s) { ME_OMtestExit(s); };
     ME_OMtestCZ->OnChange = [this](TObject *s) { ME_OMtestCZChange(s); };
@@ -350,6 +348,14 @@ void TFormKV5::BindMonitoring()
                     .Text([](const TFieldBytes &b) { return CodeByteTextKV5(b.at(0)); },
                           [](const QString &t, TFieldBytes &b) { b.at(0) = std::uint8_t(CodeTextToWordKV5(t) & 0xFF); });
             }
+
+    // The test transmission's time of day; a changed time left shows what was stored of it.
+    ME_TMtest->OnChange = [this](TObject *s) { ME_TMtestChange(s); };
+    ME_TMtest->OnExit = [this](TObject *s) { ME_TMtestExit(s); };
+    page.Bind(ME_TMtest, {FieldAddress(kv10::Addr(pv::CzasTMO, 0, 2)), 2})
+        .Text([](const TFieldBytes &b) { return TimeHHMMText(b.at(0), b.at(1)); },
+              [](const QString &t, TFieldBytes &b) { TimeHHMMBytes(t, b.at(0), b.at(1)); })
+        .WhenLeftChanged([](TFieldBinding &b) { b.Refresh(); });
 }
 
 // ---- refresh ----------------------------------------------------------------------------------
@@ -401,10 +407,8 @@ void TFormKV5::ShowMonitoring()
         g->Invalidate();
     }
 
-    const int tm = kv10::Addr(pv::CzasTMO, 0, 2);
-    ME_TMtest->setEnabled(tm >= 0);
-    ME_TMtest->SetText(tm >= 0 ? ReadTimeHHMM(tm) : QString());
-    ME_TMtestChange();
+    // A panel without the time shows none.
+    if (const TFieldBinding *b = m_monitoring->Find(ME_TMtest); b && b->Absent()) ME_TMtest->SetText(QString());
     ME_OMtestExit();
     ME_OMtestChange();
     if (Kv5Version > 9) {
@@ -425,25 +429,9 @@ void TFormKV5::KV_IDChange(TObject *)
     KV_ID->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
 }
 
-void TFormKV5::ME_TMtestChange(TObject *)
-{
-    const int a = kv10::Addr(pv::CzasTMO, 0, 2);
-    if (a < 0) return;
-    // Showing a stored time stores nothing (an invalid one stays until the user types a time).
-    if (!m_refreshing) WriteTimeHHMM(a, ME_TMtest->Text());
-    ME_TMtest->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
-}
-
-void TFormKV5::ME_TMtestExit(TObject *)
-{
-    const int a = kv10::Addr(pv::CzasTMO, 0, 2);
-    if (a < 0) return;
-    {
-        const QScopedValueRollback<bool> showing(m_refreshing, true);
-        ME_TMtest->SetText(ReadTimeHHMM(a));
-    }
-    ME_TMtest->SetColor(kv10::CellColor(kv10::Differs(a, 2)));
-}
+// The time is stored, highlighted and shown again when left by its binding.
+void TFormKV5::ME_TMtestChange(TObject *) {}
+void TFormKV5::ME_TMtestExit(TObject *) {}
 
 void TFormKV5::ME_OMtestChange(TObject *) { TestPeriodChange(ME_OMtest, m_refreshing, pv::OkresTMO); }
 void TFormKV5::ME_OMtestExit(TObject *) { TestPeriodShow(ME_OMtest, m_refreshing, pv::OkresTMO); }

@@ -1184,6 +1184,44 @@ TEST_F(Lt2Page, MonitoredInputsGridRules)
     KeepShot(form, QStringLiteral("cmx_lt2_gprs.png"));
 }
 
+// A record's cells light against the reference by what each shows of it: a station by its own
+// bit, the format with both Contact ID qualifiers one format, the qualifier by the Contact ID
+// qualifier (none on another format), the digits by the digits the format shows.
+TEST_F(Lt2Page, GprsRecordCellsLightAgainstTheReference)
+{
+    struct {
+        const char *image, *ref, *lit;  // lit: columns 1-7
+    } cases[] = {
+        {"1113001005", "1113001005", "0000000"},
+        {"3113001005", "1113001005", "0100000"},  // station 2 on
+        {"0113001005", "1113001005", "1000000"},  // station 1 off
+        {"a113001005", "1113001005", "0000000"},  // bits beyond the stations
+        {"1313001005", "1113001005", "0000100"},  // qualifier 3: the same format
+        {"1113101005", "1113001005", "0001000"},  // event code
+        {"1113002005", "1113001005", "0000010"},  // partition
+        {"1113001006", "1113001005", "0000001"},  // number
+        {"1013001005", "1113001005", "0011111"},  // 4/2: format, code "30", no qualifier, no partition, no number
+        {"1 13001005", "1113001005", "0011111"},  // no format: no cells but the stations
+        {"1 13001005", "1-13001005", "0010000"},  // two other bytes of no format: the format lights
+        {"1013001005", "1003001005", "0000000"},  // 4/2: the code's first digit is not shown
+        {"1002001005", "1003001005", "0001000"},
+    };
+    for (const auto &c : cases) {
+        PanelImage.fill(0);
+        std::memcpy(PanelImage.data() + 522, c.ref, 10);
+        Show("2.10", &TFormCMX4::TabSheet_GPRS);
+        std::memcpy(PanelImage.data() + 522, c.image, 10);
+        form->PageControl1Change();
+        QString lit;
+        for (int col = 1; col <= 7; ++col) {
+            const TFieldBinding *b = form->PageFields(form->TabSheet_GPRS).FindCell(form->StringGrid5, col, 1);
+            ASSERT_NE(b, nullptr) << col;
+            lit += b->Changed() ? QLatin1Char('1') : QLatin1Char('0');
+        }
+        EXPECT_EQ(lit, QLatin1String(c.lit)) << c.image << " / " << c.ref;
+    }
+}
+
 TEST_F(Lt2Page, PickerRoundTripThroughTheButtons)
 {
     PanelImage.fill(0);

@@ -388,6 +388,40 @@ TEST_F(Dane5Test, MonitoringPageEditsIntoBytes)
     EXPECT_EQ(form->SG_KodySTR->Cells(0, 3), "U3:");
 }
 
+// The test transmission's time: typed digits store at once (no time of day stores 99 99), the
+// field lights against the reference, and a changed time left shows what was stored.
+TEST_F(Dane5Test, TestTimeStoresAsTypedAndShowsAsStoredWhenLeft)
+{
+    Open(10);
+    PanelImage[A(pv::CzasTMO)] = 0x08;
+    PanelImage[A(pv::CzasTMO, 1)] = 0x15;
+    PanelImageRef = PanelImage;
+    Page(form->TabSheet4);
+    TMaskEdit *e = form->ME_TMtest;
+    EXPECT_EQ(e->Text(), "08:15");
+    EXPECT_EQ(e->Color(), clWindow);
+    struct {
+        const char *typed;
+        std::uint8_t hours, minutes;
+        const char *left;
+    } cases[] = {{"2145", 0x21, 0x45, "21:45"}, {"0815", 0x08, 0x15, "08:15"}, {"2500", 0x99, 0x99, ""}, {"1260", 0x99, 0x99, ""}};
+    for (const auto &c : cases) {
+        e->setFocus();
+        QApplication::processEvents();
+        e->SelectAll();
+        e->SetSelStart(0);
+        ui::Type(e, QString::fromLatin1(c.typed));
+        EXPECT_EQ(PanelImage[A(pv::CzasTMO)], c.hours) << c.typed;
+        EXPECT_EQ(PanelImage[A(pv::CzasTMO, 1)], c.minutes) << c.typed;
+        EXPECT_EQ(e->Color(), c.hours == 0x08 ? clWindow : clChanged) << c.typed;
+        form->SE_OkrZaw->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(e->Text().remove(QLatin1Char(':')).trimmed(), QString::fromLatin1(c.left).remove(QLatin1Char(':'))) << c.typed;
+        // Leaving shows, never stores.
+        EXPECT_EQ(PanelImage[A(pv::CzasTMO)], c.hours) << c.typed;
+    }
+}
+
 TEST_F(Dane5Test, MonitoringVersionGatesAndAbsentPeriod)
 {
     Open(7);

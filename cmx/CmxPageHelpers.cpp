@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QPixmap>
+#include "core/CmxFields.h"
 #include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"

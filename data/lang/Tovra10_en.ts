@@ -2442,6 +2442,11 @@ Initialisation, line 2</translation>
         <translation>Cannot open the help file:</translation>
     </message>
     <message>
+        <source>Zastąpić istniejący plik</source>
+        <comment>64536</comment>
+        <translation>Replace the existing file</translation>
+    </message>
+    <message>
         <source>Przerwij</source>
         <comment>64525</comment>
         <translation>Stop</translation>

@@ -3022,6 +3022,16 @@ Initialisation, line 2</translation>
         <translation>The printout "%1" is still being handed over to the printer %2.&#13;Yes - wait for it, No - save it to a PDF file, Cancel - drop the printout.</translation>
     </message>
     <message>
+        <source>Wydruk „%1” nie został przekazany do drukarki %2 przed zamknięciem programu - zapisano go w pliku %3</source>
+        <comment>64649</comment>
+        <translation>The printout "%1" was not handed over to the printer %2 before the program ended - it was saved in the file %3</translation>
+    </message>
+    <message>
+        <source>Czekam na przekazanie wydruku „%1” do drukarki %2...</source>
+        <comment>64537</comment>
+        <translation>Waiting for the printout "%1" to be handed over to the printer %2...</translation>
+    </message>
+    <message>
         <source> niedostępny lub już w użyciu!</source>
         <comment>64650</comment>
         <translation> not available or already in use!</translation>

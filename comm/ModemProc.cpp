@@ -1630,7 +1630,8 @@ void TFormModProc::CarrierLost()
     BitBtnSusp->Hide();
     Ready(QString());
     if (transfer) {
-        ErrorMessage = Tekst(txt::txNieOdpowiada);
+        // The line is gone, not the panel silent.
+        ErrorMessage = Tekst(txt::LineLostText);
         Call(H().PanelChanged);
         Call(H().ShowDeferredMessage);
     }

@@ -1923,6 +1923,11 @@ TLoad restored keypad power     - (S)</translation>
         <translation>The panel clock was not set.</translation>
     </message>
     <message>
+        <source>Centrala nie potwierdziła ustawienia zegara.</source>
+        <comment>64386</comment>
+        <translation>The panel did not confirm the clock setting.</translation>
+    </message>
+    <message>
         <source>Nazwy profilu „%1” nie da się zapisać w pliku modem.ini bez zmian. Wpisz inną nazwę.</source>
         <comment>64393</comment>
         <translation>The profile name “%1” cannot be saved in modem.ini unchanged. Enter another name.</translation>
@@ -4190,6 +4195,11 @@ Initialisation, line 2</translation>
         <source>Port: %1 został odłączony - transmisję przerwano.</source>
         <comment>64881</comment>
         <translation>Port: %1 was disconnected - transmission stopped.</translation>
+    </message>
+    <message>
+        <source>Połączenie z centralą zostało utracone - transmisję przerwano.</source>
+        <comment>64385</comment>
+        <translation>The connection with the panel was lost - transmission stopped.</translation>
     </message>
     <message>
         <source>Odczyt</source>

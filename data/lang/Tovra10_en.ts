@@ -1918,14 +1918,19 @@ TLoad restored keypad power     - (S)</translation>
         <translation>&amp;C</translation>
     </message>
     <message>
-        <source>Zegar centrali nie został ustawiony.</source>
-        <comment>64392</comment>
-        <translation>The panel clock was not set.</translation>
+        <source>Połączenie z centralą zostało utracone - transmisję przerwano.</source>
+        <comment>64385</comment>
+        <translation>The connection with the panel was lost - transmission stopped.</translation>
     </message>
     <message>
         <source>Centrala nie potwierdziła ustawienia zegara.</source>
         <comment>64386</comment>
         <translation>The panel did not confirm the clock setting.</translation>
+    </message>
+    <message>
+        <source>Zegar centrali nie został ustawiony.</source>
+        <comment>64392</comment>
+        <translation>The panel clock was not set.</translation>
     </message>
     <message>
         <source>Nazwy profilu „%1” nie da się zapisać w pliku modem.ini bez zmian. Wpisz inną nazwę.</source>
@@ -2447,11 +2452,6 @@ Initialisation, line 2</translation>
         <translation>Cannot open the help file:</translation>
     </message>
     <message>
-        <source>Zastąpić istniejący plik</source>
-        <comment>64536</comment>
-        <translation>Replace the existing file</translation>
-    </message>
-    <message>
         <source>Przerwij</source>
         <comment>64525</comment>
         <translation>Stop</translation>
@@ -2485,6 +2485,16 @@ Initialisation, line 2</translation>
         <source>Testy</source>
         <comment>64531</comment>
         <translation>Tests</translation>
+    </message>
+    <message>
+        <source>Zastąpić istniejący plik</source>
+        <comment>64536</comment>
+        <translation>Replace the existing file</translation>
+    </message>
+    <message>
+        <source>Czekam na przekazanie wydruku „%1” do drukarki %2...</source>
+        <comment>64537</comment>
+        <translation>Waiting for the printout "%1" to be handed over to the printer %2...</translation>
     </message>
     <message>
         <source>Konwertuj wersję danych do KV10V</source>
@@ -3030,11 +3040,6 @@ Initialisation, line 2</translation>
         <source>Wydruk „%1” nie został przekazany do drukarki %2 przed zamknięciem programu - zapisano go w pliku %3</source>
         <comment>64649</comment>
         <translation>The printout "%1" was not handed over to the printer %2 before the program ended - it was saved in the file %3</translation>
-    </message>
-    <message>
-        <source>Czekam na przekazanie wydruku „%1” do drukarki %2...</source>
-        <comment>64537</comment>
-        <translation>Waiting for the printout "%1" to be handed over to the printer %2...</translation>
     </message>
     <message>
         <source> niedostępny lub już w użyciu!</source>
@@ -4195,11 +4200,6 @@ Initialisation, line 2</translation>
         <source>Port: %1 został odłączony - transmisję przerwano.</source>
         <comment>64881</comment>
         <translation>Port: %1 was disconnected - transmission stopped.</translation>
-    </message>
-    <message>
-        <source>Połączenie z centralą zostało utracone - transmisję przerwano.</source>
-        <comment>64385</comment>
-        <translation>The connection with the panel was lost - transmission stopped.</translation>
     </message>
     <message>
         <source>Odczyt</source>

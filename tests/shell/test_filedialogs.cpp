@@ -294,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest, ::testing::ValuesIn(TypedRows),
 // ---------------------------------------------------------------------------
 // Save As adds the data's own extension to the name typed: the replace question is asked
 // (once, ours) for the file that will be written, whatever form of the name was typed; the
-// dialog's own question for the typed name never comes. Left out: the receivers' Save As
-// (".WR2"/".WR4", the name cut at its first dot), which asks by the same rule.
+// dialog's own question for the typed name never comes. The receivers' Save As (".WR2"/".WR4",
+// the name cut at its first dot) has its rows in the receivers' file tests.
 
 struct SaveNameRow {
     const char *name;

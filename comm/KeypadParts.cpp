@@ -212,8 +212,14 @@ void TKeypadWindow::KeyMouseUp(TZShape *key) { key->Brush().SetColor(clWhite); }
 void TKeypadWindow::BitBtn1Click(QObject *)
 {
     if (FormAwarie) {
+        const bool opened = !FormAwarie->isVisible();
         FormAwarie->show();
         FormAwarie->raise();
+        // A panel the keypad already says is silent: said at once, not after a wait of its own.
+        if (opened && PanelSilent()) {
+            FormAwarie->WaitTicks = OnlineTimeoutTicks();
+            FormAwarie->ShowSilent();
+        }
     }
 }
 
@@ -337,10 +343,11 @@ void TKeypadWindow::CountDown()
         if (silent && FormAwarie->WaitTicks >= limit) FormAwarie->ShowSilent();
     }
     if (ClockRequest.Pending && ++ClockRequest.Waited >= limit) {
-        // Sent later it would set the panel wrong: dropped, and the user told.
+        // Sent later it would set the panel wrong: dropped, and the user told. A panel that hears
+        // and does not answer may have set its clock: what is known is that it did not confirm it.
         ClockRequest.Pending = false;
         LogLine(QStringLiteral("ONLINE: clock setting dropped"));
-        ErrorMessage = Tekst(txt::txNieOdpowiada) + QLatin1Char('\n') + Tekst(txt::zgNieUstawiono);
+        ErrorMessage = Tekst(txt::txNieOdpowiada) + QLatin1Char('\n') + Tekst(txt::zgNiePotwierdzono);
         if (OnlineRsHooks().showDeferredMessage) OnlineRsHooks().showDeferredMessage();
     }
 }

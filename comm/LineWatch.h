@@ -20,8 +20,12 @@ qint64 MsSinceFrameOnLine();
 
 // While Active says so, "NO CARRIER" from the modem or its DCD line dropping
 // (where the port reports the line) ends the session through Lost.
+// The modem's own lines (CTS, DSR) going off end the session the same way; outside it,
+// while ModemActive says so (a wait of the modem's, such as dialling), through ModemOff.
 struct TCarrierWatch {
     std::function<bool()> Active;
     std::function<void()> Lost;
+    std::function<bool()> ModemActive;
+    std::function<void()> ModemOff;
 };
 TCarrierWatch &CarrierWatch();

@@ -206,6 +206,14 @@ QSet<QString> Kv5KnownIds()
     return ids;
 }
 
+// 0x01 and a KV-5 hello header ("c5", "a5", "b5") with one of its two letters changed.
+bool Kv5HeaderOneOff(const QByteArray &h)
+{
+    if (h.size() < 3 || h[0] != '\x01') return false;
+    const bool first = h[1] == 'c' || h[1] == 'a' || h[1] == 'b', second = h[2] == '5';
+    return first != second;
+}
+
 // The first table under which the hello's check holds and, when known is given, that
 // names a panel known here; -1 when none.
 int Kv5HelloTable(const QByteArray &raw, const QSet<QString> *known)
@@ -382,6 +390,15 @@ void TFormModProc::RegisterRoutes()
     // Every step after CONNECT: the wait for the hello, the session and its transfers.
     CarrierWatch().Active = [] { return !LocalLink && (InModemStates(CommState) || ModemPhase == 3 || ModemHelloWait()); };
     CarrierWatch().Lost = [this] { CarrierLost(); };
+    // Dialling, and the wait for CONNECT after ATA: the modem switched off ends them too.
+    CarrierWatch().ModemActive = [] {
+        const int st = FormModProc ? FormModProc->SessionStep : 0;
+        return !LocalLink && CommState == modem_ && ModemPhase == 2 && (st == 7 || st == 9 || st == 11 || st == 12);
+    };
+    CarrierWatch().ModemOff = [this] {
+        StopTimeout();
+        Ready(Tekst(txt::mdNieOdpowiada));
+    };
 }
 
 // ---------------------------------------------------------------------------
@@ -417,11 +434,14 @@ QString TFormModProc::StepText(int step)
     return Tekst(txt::mdStepErr) + QString::number(step);
 }
 
+bool TFormModProc::s_kv5TableUnsure = false;
+
 QString TFormModProc::VersionText(int type)
 {
     const QString hex = IntToHexEven(static_cast<std::uint32_t>(type & 0xFF));
     if (type < 16) return QStringLiteral("KV10v") + hex.right(1);
     if (type >= 80 && type <= 95) {
+        if (s_kv5TableUnsure) return QStringLiteral("KV5");
         const QString l = Kv5TableLabel(Kv5Version);
         return QStringLiteral("KV5v") + (l.size() == 3 ? l.left(1) + QLatin1Char('.') + l.mid(1) : QString());
     }
@@ -1087,6 +1107,17 @@ void TFormModProc::HandlePanelHello()
         }
     }
     if (which < 0) {
+        // A KV-5 hello with one header letter changed on the line ("c5" as "C5", "c4"): one
+        // that no table decodes is a damaged hello, not bytes to pass over.
+        const QByteArray begun = PeekN(HelloSize);
+        if (Kv5HeaderOneOff(begun) && LinkKeysAvailable() && Kv5HelloTable(begun, nullptr) < 0) {
+            TakeN(HelloSize);
+            LogLine(MaskedHexCharDump(begun, 4, 12));
+            Kv5Version = 11;  // the last table tried
+            MemoAdd(Tekst(txt::mdKv5BlednyNaglowek) + Tekst(txt::mdBlednyNaglowek));
+            Refuse(Tekst(txt::mdKv5Uszkodzone), false);
+            return;
+        }
         DropTo(2);
         return;
     }
@@ -1111,6 +1142,7 @@ void TFormModProc::HandlePanelHello()
         // here is the panel's; else a known panel's hello changed on the line is damaged
         // (it may pass another table too); else the first passing table is the panel's.
         const QSet<QString> known = Kv5KnownIds();
+        s_kv5TableUnsure = false;
         int table = Kv5HelloTable(raw, &known);
         if (table < 0 && Kv5HelloDamaged(raw, known)) {
             Kv5Version = 11;
@@ -1119,7 +1151,13 @@ void TFormModProc::HandlePanelHello()
             Refuse(Tekst(txt::mdKv5Uszkodzone), false);
             return;
         }
-        if (table < 0) table = Kv5HelloTable(raw, nullptr);
+        if (table < 0) {
+            table = Kv5HelloTable(raw, nullptr);
+            // Passed by more than one table: the version is not known, and is not named.
+            int passing = 0;
+            for (int v = 0; v <= 11; ++v) passing += XorCheck(Kv5HelloUnder(raw, v), 1, 12) == 0;
+            s_kv5TableUnsure = passing > 1;
+        }
         if (table < 0) {
             Kv5Version = 11;  // the last table tried
             MemoAdd(Tekst(txt::mdKv5BlednyNaglowek) + Tekst(txt::mdBlednyNaglowek));
@@ -1630,7 +1668,8 @@ void TFormModProc::CarrierLost()
     BitBtnSusp->Hide();
     Ready(QString());
     if (transfer) {
-        ErrorMessage = Tekst(txt::txNieOdpowiada);
+        // The line is gone, not the panel silent.
+        ErrorMessage = Tekst(txt::LineLostText);
         Call(H().PanelChanged);
         Call(H().ShowDeferredMessage);
     }

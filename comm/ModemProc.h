@@ -141,6 +141,8 @@ private:
     void ResetKeepAlive();
     bool m_inTray = false;
     bool m_inHello = false;
+    // The KV-5 hello's table is not known for sure (several tables pass it, none names a known panel).
+    static bool s_kv5TableUnsure;
     bool m_inInit = false;
     bool m_portLost = false;
     void Reopen();

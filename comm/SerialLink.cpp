@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <sys/ioctl.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include "comm/LineWatch.h"
@@ -52,7 +54,8 @@ TSerialPort::TSerialPort(QObject *parent) : QObject(parent), m_comm(this)
     m_comm.OnCTSSignal = [this](TComm64 *s, bool on) { CtsChanged(s, on); };
     m_comm.OnPortLost = [this](TComm64 *) { PortLost(); };
     m_comm.OnRLSDSignal = [this](TComm64 *) { CarrierChanged(); };
-    m_comm.MonitorEvents = EvSet(evCTS) | EvSet(evRlsd) | EvSet(evRxChar) | EvSet(evRxFlag);
+    m_comm.OnDSRSignal = [this](TComm64 *, bool) { ModemLinesChanged(); };
+    m_comm.MonitorEvents = EvSet(evCTS) | EvSet(evDSR) | EvSet(evRlsd) | EvSet(evRxChar) | EvSet(evRxFlag);
     m_comm.ReadBufferSize = 1024;
     m_comm.WriteBufferSize = 1024;
     m_writeTimer.OnTimeout = [this] { WriterWrite(); };
@@ -385,6 +388,8 @@ bool TSerialPort::OpenComm(TPortRecord &record)
     if (!m_comm.Opened()) m_comm.Open();
     m_carrier = m_comm.Carrier();
     m_carrierDropped = false;
+    m_modemLines = ModemLinesOn();
+    m_modemLinesDropped = false;
     if (m_comm.Opened()) {
         record.Open = 1;
         m_comm.SetDTR(record.DTR != 0);
@@ -422,6 +427,8 @@ void TSerialPort::HangUp()
     m_carrierText = false;
     m_rxLast.clear();
     m_carrier = m_comm.Carrier();
+    m_modemLines = ModemLinesOn();
+    m_modemLinesDropped = false;
 }
 
 void TSerialPort::FlushPending()
@@ -485,18 +492,40 @@ void TSerialPort::CarrierChanged()
     QueueCarrierCheck();
 }
 
+bool TSerialPort::ModemLinesOn() const
+{
+    const std::optional<int> lines = m_comm.ModemStatus();
+    return !lines || ((*lines & TIOCM_CTS) && (*lines & TIOCM_DSR));
+}
+
+void TSerialPort::ModemLinesChanged()
+{
+    const bool on = ModemLinesOn();
+    if (m_modemLines && !on) m_modemLinesDropped = true;
+    m_modemLines = on;
+    QueueCarrierCheck();
+}
+
 void TSerialPort::QueueCarrierCheck()
 {
-    if ((!m_carrierDropped && !m_carrierText) || m_carrierCheckQueued) return;
+    if ((!m_carrierDropped && !m_carrierText && !m_modemLinesDropped) || m_carrierCheckQueued) return;
     // Taken once the current handler has returned; a dispatch or a pause that
     // is still running queues it again when it ends.
     m_carrierCheckQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_carrierCheckQueued = false;
-        if ((!m_carrierDropped && !m_carrierText) || m_dispatching || m_pausing || m_hangingUp) return;
-        const bool text = m_carrierText;
-        m_carrierDropped = m_carrierText = false;
-        EndOnCarrierLoss(text ? QStringLiteral("RX NO CARRIER") : QStringLiteral("DCD off"));
+        if ((!m_carrierDropped && !m_carrierText && !m_modemLinesDropped) || m_dispatching || m_pausing || m_hangingUp) return;
+        const bool text = m_carrierText, modem = m_modemLinesDropped && !m_carrierDropped && !text;
+        m_carrierDropped = m_carrierText = m_modemLinesDropped = false;
+        const QString what = text ? QStringLiteral("RX NO CARRIER") : modem ? QStringLiteral("CTS/DSR off") : QStringLiteral("DCD off");
+        if (EndOnCarrierLoss(what) || !modem) return;
+        // Not in a session: a wait of the modem's (dialling, the answer) ends as well.
+        const TCarrierWatch &watch = CarrierWatch();
+        if (watch.ModemActive && watch.ModemOff && watch.ModemActive()) {
+            LogLine(what);
+            const auto off = watch.ModemOff;
+            off();
+        }
     });
 }
 
@@ -553,7 +582,11 @@ void TSerialPort::SetBaud(int index)
     m_comm.SetBaudRate(static_cast<TBaudRate>(index));
 }
 
-void TSerialPort::CtsChanged(TComm64 *, bool state) { Cts = state; }
+void TSerialPort::CtsChanged(TComm64 *, bool state)
+{
+    Cts = state;
+    ModemLinesChanged();
+}
 
 void TSerialPort::RefreshCts()
 {

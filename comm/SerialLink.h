@@ -186,6 +186,11 @@ private:
     bool m_carrierCheckQueued = false;
     QByteArray m_rxLast;        // the newest bytes received, short of the carrier-lost text
     bool m_carrierText = false; // that text was among bytes dropped unread
+    // the modem's own lines (CTS and DSR; on where they cannot be read): their going off is taken as a drop
+    bool m_modemLines = true;
+    bool m_modemLinesDropped = false;
+    bool ModemLinesOn() const;
+    void ModemLinesChanged();
 
     // receive side
     CheckedArray<std::uint8_t, RxRingSize> m_ring{};

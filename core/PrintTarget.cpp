@@ -3,7 +3,13 @@
 #include <deque>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +28,7 @@
 #include "core/WindowHost.h"
 #include "platform/T10Dlg.h"
 #include "platform/T10Settings.h"
+#include "platform/TApplication.h"
 
 namespace {
 QString g_pdfOverride;
@@ -97,8 +104,20 @@ struct TQueuedJob {
 // What the program's end does with the jobs not handed over is decided then
 // (SettlePendingPrints, KeepPendingPrints): nothing here removes their files.
 std::deque<TQueuedJob> g_jobs;
+// Jobs whose hand-over failed, their PDF kept while the user is told and offered the file.
+std::deque<TQueuedJob> g_answering;
 QPointer<TPrintJobHandOver> g_handOver;
-QPointer<QEventLoop> g_endWait;  // the program's end waits for the jobs
+QPointer<QDialog> g_endWait;  // the program's end waits for the jobs in this box
+
+bool Answering(const QString &file)
+{
+    return std::any_of(g_answering.begin(), g_answering.end(), [&](const TQueuedJob &j) { return j.Job.File == file; });
+}
+void AnswerGiven(const QString &file)
+{
+    g_answering.erase(std::remove_if(g_answering.begin(), g_answering.end(), [&](const TQueuedJob &j) { return j.Job.File == file; }),
+                      g_answering.end());
+}
 
 void SavePdfCopy(const QString &file, const QString &document);
 
@@ -108,7 +127,7 @@ void NextJob();
 struct TJobEnded {
     ~TJobEnded()
     {
-        if (g_jobs.empty() && g_endWait) g_endWait->quit();
+        if (g_jobs.empty() && g_endWait) g_endWait->accept();
     }
 };
 
@@ -132,8 +151,13 @@ void JobDone(const TJobResult &r)
     default: text = Tekst(txt::PgServerSilent); break;
     }
     LogLine(QStringLiteral("DRUK: %1 - drukarka %2: %3").arg(done.Job.Title, done.Job.Printer, text));
+    // Its PDF stays until the user has answered for it; an end meanwhile keeps it (KeepPendingPrints).
+    g_answering.push_back(done);
     T10Dlg::Message(text, T10Dlg::Warning, false);
+    if (!Answering(done.Job.File)) return;
     SavePdfCopy(done.Job.File, done.Document);
+    if (!Answering(done.Job.File)) return;
+    AnswerGiven(done.Job.File);
     QFile::remove(done.Job.File);
 }
 
@@ -395,44 +419,97 @@ bool StillPending(const QString &file)
 }
 }  // namespace
 
+namespace {
+// Each one's file first, then the copies; once they are written nothing is handed over.
+// False when the program goes on (a PDF dialog cancelled, a copy not written).
+bool KeepPendingAsPdfFiles()
+{
+    std::vector<std::pair<TQueuedJob, QString>> keep;
+    for (const TQueuedJob &j : std::deque<TQueuedJob>(g_jobs)) {
+        const QString path = Printer().AskPdfName(j.Document);
+        if (path.isEmpty()) return false;
+        keep.emplace_back(j, path);
+    }
+    for (const auto &[j, path] : keep) {
+        if (!StillPending(j.Job.File)) continue;  // ended meanwhile: told and offered then
+        if (!SavePdfCopyAs(j.Job.File, path)) return false;
+        LogLine(QStringLiteral("DRUK: %1 - nie przekazano do drukarki %2, zapisano do pliku %3").arg(j.Job.Title, j.Job.Printer, path));
+    }
+    for (const TQueuedJob &j : TakePendingJobs()) QFile::remove(j.Job.File);
+    return true;
+}
+
+std::function<void(QDialog &)> g_endWaitWatcher;
+
+// The end waits for the hand-over in a box of ours, which says so; its button gives the wait up
+// and keeps the prints as PDF files. True once the jobs have ended (told and offered as they end).
+bool WaitForPendingPrints()
+{
+    QDialog box(T10Dlg::DlgHost().Owner ? T10Dlg::DlgHost().Owner() : nullptr);
+    box.setObjectName(QStringLiteral("PrintEndWait"));
+    if (T10Dlg::DlgHost().Title) box.setWindowTitle(T10Dlg::DlgHost().Title());
+    box.setModal(true);
+    auto *lay = new QVBoxLayout(&box);
+    auto *label = new QLabel(Tekst(txt::PgEndWaiting).arg(TPrintCanvas::PendingTitle(), TPrintCanvas::PendingPrinter()), &box);
+    label->setObjectName(QStringLiteral("Label1"));
+    lay->addWidget(label);
+    auto *buttons = new QHBoxLayout();
+    buttons->addStretch();
+    auto *pdf = new QPushButton(Tekst(txt::PgToPdf), &box);
+    pdf->setObjectName(QStringLiteral("BitBtnPdf"));
+    pdf->setDefault(true);
+    buttons->addWidget(pdf);
+    lay->addLayout(buttons);
+    QObject::connect(pdf, &QPushButton::clicked, &box, &QDialog::reject);
+    // The next job's printer, once the first is handed over.
+    QTimer names;
+    QObject::connect(&names, &QTimer::timeout, &box, [&] {
+        if (g_jobs.empty()) return;
+        const QString t = Tekst(txt::PgEndWaiting).arg(TPrintCanvas::PendingTitle(), TPrintCanvas::PendingPrinter());
+        if (label->text() != t) label->setText(t);
+    });
+    names.start(250);
+    g_endWait = &box;
+    if (g_endWaitWatcher) QTimer::singleShot(0, &box, [&box] { if (g_endWaitWatcher) g_endWaitWatcher(box); });
+    const bool waited = g_jobs.empty() || box.exec() == QDialog::Accepted || g_jobs.empty();
+    g_endWait = nullptr;
+    return waited;
+}
+}  // namespace
+
+void SetEndWaitWatcher(std::function<void(QDialog &)> watcher) { g_endWaitWatcher = std::move(watcher); }
+
 bool SettlePendingPrints()
 {
     if (g_jobs.empty()) return true;
     const QString question = Tekst(txt::PgEndPending).arg(TPrintCanvas::PendingTitle(), TPrintCanvas::PendingPrinter());
     switch (T10Dlg::MessageYesNoCancel(question, T10Dlg::Confirmation)) {
-    case T10Dlg::Yes: {
+    case T10Dlg::Yes:
         // The hand-over goes on to its answer (its limit at most); a failure is told and its PDF offered.
-        QEventLoop loop;
-        g_endWait = &loop;
-        if (!g_jobs.empty()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-        g_endWait = nullptr;
-        return true;
-    }
-    case T10Dlg::No: {
-        // Each one's file first, then the copies; once they are written nothing is handed over.
-        std::vector<std::pair<TQueuedJob, QString>> keep;
-        for (const TQueuedJob &j : std::deque<TQueuedJob>(g_jobs)) {
-            const QString path = Printer().AskPdfName(j.Document);
-            if (path.isEmpty()) return false;
-            keep.emplace_back(j, path);
-        }
-        for (const auto &[j, path] : keep) {
-            if (!StillPending(j.Job.File)) continue;  // ended meanwhile: told and offered then
-            if (!SavePdfCopyAs(j.Job.File, path)) return false;
-            LogLine(QStringLiteral("DRUK: %1 - nie przekazano do drukarki %2, zapisano do pliku %3").arg(j.Job.Title, j.Job.Printer, path));
-        }
-        for (const TQueuedJob &j : TakePendingJobs()) QFile::remove(j.Job.File);
-        return true;
-    }
+        // Given up: the prints still waiting are kept as PDF files.
+        if (WaitForPendingPrints() || TApplication::Ending()) return true;
+        return KeepPendingAsPdfFiles();
+    case T10Dlg::No:
+        return KeepPendingAsPdfFiles();
     default:
         DropPendingPrints();
         return true;
     }
 }
 
+namespace {
+const QString kKeptPrintsValue = QStringLiteral("KeptPrints");
+}
+
 void KeepPendingPrints()
 {
-    for (const TQueuedJob &j : TakePendingJobs()) {
+    // The ones whose failure is being told first (they were queued before), then the queue.
+    std::deque<TQueuedJob> jobs;
+    jobs.swap(g_answering);
+    for (const TQueuedJob &j : TakePendingJobs()) jobs.push_back(j);
+    if (jobs.empty()) return;
+    QStringList notice;
+    for (const TQueuedJob &j : jobs) {
         const QString path = FreePdfName(DataDir.isEmpty() ? QDir::homePath() : DataDir, TPrintCanvas::PdfFileNameFor(j.Document));
         QString why;
         if (WritePdfCopy(j.Job.File, path, &why)) {
@@ -440,13 +517,30 @@ void KeepPendingPrints()
             LogLine(QStringLiteral("DRUK: %1 - nie przekazano do drukarki %2, zapisano do pliku %3").arg(j.Job.Title, j.Job.Printer, path));
             // The log lives with the program: the session's own log keeps it too.
             qWarning("Print not handed over to %s kept in %s", qPrintable(j.Job.Printer), qPrintable(path));
+            notice << Tekst(txt::PgKeptAtEnd).arg(j.Job.Title, j.Job.Printer, QDir::toNativeSeparators(path));
         } else {
             // Left where it is, said where.
             LogLine(QStringLiteral("DRUK: %1 - nie przekazano do drukarki %2, nie można zapisać pliku %3 (%4), wydruk pozostaje w pliku %5")
                         .arg(j.Job.Title, j.Job.Printer, path, QString(why).replace(QLatin1Char('\r'), QLatin1Char(' ')), j.Job.File));
             qWarning("Print not handed over to %s left in %s", qPrintable(j.Job.Printer), qPrintable(j.Job.File));
+            notice << Tekst(txt::PgKeptAtEnd).arg(j.Job.Title, j.Job.Printer, QDir::toNativeSeparators(j.Job.File));
         }
     }
+    // Told at the next start, where the technician sees it (a notice not yet told stays).
+    TRegistry r(RegistryKey);
+    const QStringList before = r.Read(kKeptPrintsValue).toStringList();
+    r.Write(kKeptPrintsValue, before + notice);
+    r.Sync();
+}
+
+QStringList TakeKeptPrintsNotice()
+{
+    TRegistry r(RegistryKey);
+    if (!r.ValueExists(kKeptPrintsValue)) return {};
+    const QStringList notice = r.Read(kKeptPrintsValue).toStringList();
+    r.Remove(kKeptPrintsValue);
+    r.Sync();
+    return notice;
 }
 
 void DropPendingPrints()

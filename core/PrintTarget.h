@@ -13,8 +13,10 @@
 #include <QList>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 #include "platform/PrintServer.h"
 
+class QDialog;
 class QPdfWriter;
 class QWidget;
 
@@ -165,8 +167,13 @@ QString StatusModelText();
 // PDF files (the PDF dialog of each) or dropped; false when the program goes on
 // (a PDF dialog cancelled, a copy not written).
 bool SettlePendingPrints();
+// Test hook: called with the box the end waits in once it shows.
+void SetEndWaitWatcher(std::function<void(QDialog &)> watcher);
 // At an end nobody answers (a signal): each one's PDF kept in the data folder
-// under a name of its own, which the communication log gives.
+// under a name of its own, which the communication log gives and the next start
+// tells (TakeKeptPrintsNotice); a print whose failure was being told is kept too.
 void KeepPendingPrints();
+// What the last end by a signal kept (one text for each print), taken once: the start says it.
+QStringList TakeKeptPrintsNotice();
 // Drops them (their PDF files removed), each one logged.
 void DropPendingPrints();

@@ -1,5 +1,6 @@
 // Options tab: option boxes, radio groups, spin edits, global times,
 // counting inputs and timers.
+#include <QRadioButton>
 #include <QGridLayout>
 #include <QVBoxLayout>
 #include "core/Encodings.h"
@@ -221,6 +222,22 @@ void TFormDn::BuildOptionsTab()
     grid->addLayout(right, 0, 2, 4, 1);
     grid->setRowStretch(4, 1);
     grid->setColumnStretch(3, 1);
+
+    // Tab goes through the page as it reads: each column's groups top to bottom, left to right.
+    QList<QWidget *> chain{CheckBox(1), CheckBox(2), RG_BPS, RG_PA};
+    for (int i = 3; i <= 11; ++i) chain << CheckBox(i);
+    chain << RG_TP << RG_PRatio << SE_dz << SE_tdel << RG_56;
+    for (int i : {12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27}) chain << CheckBox(i);
+    chain << SG_T << SG_L << SG_TMR << SpinEdit_kor << Edit1 << EditTelDwnl << TelDwnlPC << Edit2 << Edit3 << Edit4 << SG_ADR;
+    // A radio group takes focus in its buttons.
+    QList<QWidget *> stops;
+    for (QWidget *w : chain) {
+        const QList<QRadioButton *> buttons = w->findChildren<QRadioButton *>();
+        if (buttons.isEmpty()) stops << w;
+        else
+            for (QRadioButton *b : buttons) stops << b;
+    }
+    for (int i = 0; i + 1 < stops.size(); ++i) QWidget::setTabOrder(stops[i], stops[i + 1]);
 }
 
 // ---- refresh --------------------------------------------------------------------------------

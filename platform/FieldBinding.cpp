@@ -399,6 +399,13 @@ void TFieldBinding::GiveBackEdit(unsigned serial)
     m_editSaved = false;
     m_pending = false;
     Merge(m_editBefore);
+    // A cell shows the page's own text for its bytes again, not the text its editor was given
+    // (digits in another form), whatever leaves it afterwards.
+    if (m_kind == kCell && m_widget && !Absent()) {
+        auto *g = static_cast<TStringGrid *>(m_widget.data());
+        const QString own = ReadString(m_owner->Image());
+        if (g->Cells(m_col, m_row) != own) g->SetCells(m_col, m_row, own);
+    }
     Highlight();
     if (m_after) m_after(m_widget);
 }

@@ -374,6 +374,7 @@ QString ShowFileDialog(const TFileQuery &q)
     d->setNameFilters(QtFilters(q.Filter));
     d->setDirectory(q.Folder);
     d->setDefaultSuffix(q.DefaultExt);
+    d->setOption(QFileDialog::DontConfirmOverwrite, !(q.Save && q.AskReplace));
     if (!q.Name.isEmpty()) d->selectFile(q.Name);
     CloseCompletionWithDialog(d);
     if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty()) return QString();

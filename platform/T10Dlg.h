@@ -55,6 +55,9 @@ struct TFileQuery {
     QString Folder;   // start folder
     QString Name;     // proposed name
     QString DefaultExt;  // added (after a dot) to a chosen name that has no extension
+    // The dialog asks before a chosen file that exists is replaced; off where the caller writes
+    // another name than the one chosen and asks for that one itself.
+    bool AskReplace = true;
 };
 // The chosen path, or an empty text on Cancel.
 QString AskFileName(const TFileQuery &q);

@@ -42,6 +42,8 @@ void TApplication::EndNow(int returnCode)
         if (w) w->hide();
 }
 
+void TApplication::MarkEnding() { g_ending = true; }
+
 bool TApplication::Ending() { return g_ending; }
 
 void TApplication::ResetEnding() { g_ending = false; }

@@ -22,6 +22,8 @@ public:
     // boxes, file and input dialogs and modal forms are no longer shown (each gives its
     // Cancel or No answer), and every window is hidden.
     static void EndNow(int returnCode);
+    // The end is decided (an end by a signal): from now no box or dialog waits for anyone.
+    static void MarkEnding();
     static bool Ending();
     // For tests: the program goes on after an EndNow whose loops have returned.
     static void ResetEnding();

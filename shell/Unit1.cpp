@@ -810,6 +810,8 @@ void TForm1::closeEvent(QCloseEvent *e)
 
 void TForm1::EndBySignal()
 {
+    // Marked first: a box raised while the ports close (a port lost meanwhile) waits for nobody.
+    TApplication::MarkEnding();
     // Nobody answers now: a print still being handed over is kept in the data folder.
     KeepPendingPrints();
     if (!m_closing) {

@@ -249,6 +249,7 @@ private:
     QString m_ownCaption;
     bool m_closing = false;
     int m_usersNotice = 0;  // damaged users block: 0 not told yet, 1 telling, 2 told
+    int m_printsNotice = 0;  // prints kept by the last end by a signal: 0 not told yet, 1 telling, 2 told
 };
 
 extern TForm1 *Form1;

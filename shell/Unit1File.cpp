@@ -315,6 +315,16 @@ void TForm1::Zapisz1Click(QObject *)
         SaveData();
 }
 
+// The save adds the data's own extension to the name typed: the replace question is
+// asked for the file that will be written, not for the name typed.
+static bool MayReplaceSavedFile(const QString &path)
+{
+    if (!QFileInfo::exists(path)) return true;
+    return T10Dlg::Message(Tekst(txt::fcZastapicPlik) + QStringLiteral(" \"") + QDir::toNativeSeparators(path) +
+                               QStringLiteral("\"?"),
+                           T10Dlg::Confirmation, true) == T10Dlg::Yes;
+}
+
 bool TForm1::SaveDataAs()
 {
     if (FormRadio) {
@@ -323,6 +333,7 @@ bool TForm1::SaveDataAs()
         q.Title = Tekst(txt::mnZapiszJako);
         q.Filter = Tekst(txt::txDane) + QStringLiteral(" WR2K/WR4K|*.WR?");
         q.Folder = DataDir;
+        q.AskReplace = false;
         QString name = T10Dlg::AskFileName(q);
         if (name.isEmpty()) return false;
         const QFileInfo fi(name);
@@ -330,6 +341,7 @@ bool TForm1::SaveDataAs()
         const QString base = dot >= 0 ? fi.fileName().left(dot) : fi.fileName();
         name = QDir(fi.absolutePath()).filePath(base + (FormRadio->FourChannel ? QStringLiteral(".WR4")
                                                                                : QStringLiteral(".WR2")));
+        if (!MayReplaceSavedFile(name)) return false;
         FormRadio->SaveToFile(name);
         return true;
     }
@@ -339,6 +351,7 @@ bool TForm1::SaveDataAs()
     q.Filter = Tekst(txt::dlgDaneFilter) + QStringLiteral("|*.k*");
     q.Folder = DataDir;
     q.Name = DataFileName;
+    q.AskReplace = false;
     const QString chosen = T10Dlg::AskFileName(q);
     if (chosen.isEmpty()) return false;
     const QFileInfo fi(chosen);
@@ -347,6 +360,8 @@ bool TForm1::SaveDataAs()
     const QString digits = Hex2(DeviceType);
     const QString newName = base + QStringLiteral(".K") + digits;
     const QString folder = CleanFolder(fi.absolutePath());
+    // No keeps the file as it is and saves nothing.
+    if (!MayReplaceSavedFile(QDir(folder).filePath(newName))) return false;
 
     const QString oldName = DataFileName, oldDir = FileDir, oldEvents = EventFileName;
     const QString oldFolder = CurrentDataFolder();

@@ -31,6 +31,7 @@
 #include "shell/UnitEV.h"
 #include "shell/Kv5LinkVersion.h"
 #include "shell/Splash.h"
+#include "core/PrintTarget.h"
 #include "shell/Unit1.h"
 #include "shell/Startup.h"
 #include "shell/UnitHaslo.h"
@@ -95,6 +96,14 @@ void TForm1::AppIdle()
             T10Dlg::Message(ProgUsersDamageText(), T10Dlg::Error, false);
         }
         m_usersNotice = 2;
+        // Prints the last end by a signal kept in the data folder are told once, before the login.
+        if (m_printsNotice == 1) return;
+        if (m_printsNotice == 0) {
+            m_printsNotice = 1;
+            const QStringList kept = TakeKeptPrintsNotice();
+            if (!kept.isEmpty()) T10Dlg::Message(kept.join(QLatin1Char('\r')), T10Dlg::Information, false);
+            m_printsNotice = 2;
+        }
         if (ServiceSwitchGiven() && ProgUserPassword(1) == DefaultFilePassword()) {
             EnsureStartupWindows();
             CurrentUser = 1;

@@ -1918,6 +1918,16 @@ TLoad restored keypad power     - (S)</translation>
         <translation>&amp;C</translation>
     </message>
     <message>
+        <source>Połączenie z centralą zostało utracone - transmisję przerwano.</source>
+        <comment>64385</comment>
+        <translation>The connection with the panel was lost - transmission stopped.</translation>
+    </message>
+    <message>
+        <source>Centrala nie potwierdziła ustawienia zegara.</source>
+        <comment>64386</comment>
+        <translation>The panel did not confirm the clock setting.</translation>
+    </message>
+    <message>
         <source>Zegar centrali nie został ustawiony.</source>
         <comment>64392</comment>
         <translation>The panel clock was not set.</translation>
@@ -2477,6 +2487,16 @@ Initialisation, line 2</translation>
         <translation>Tests</translation>
     </message>
     <message>
+        <source>Zastąpić istniejący plik</source>
+        <comment>64536</comment>
+        <translation>Replace the existing file</translation>
+    </message>
+    <message>
+        <source>Czekam na przekazanie wydruku „%1” do drukarki %2...</source>
+        <comment>64537</comment>
+        <translation>Waiting for the printout "%1" to be handed over to the printer %2...</translation>
+    </message>
+    <message>
         <source>Konwertuj wersję danych do KV10V</source>
         <comment>64541</comment>
         <translation>Convert the data version to KV10V</translation>
@@ -3015,6 +3035,11 @@ Initialisation, line 2</translation>
         <source>Wydruk „%1” jest jeszcze przekazywany do drukarki %2.&#13;Tak - zaczekać na jego przekazanie, Nie - zapisać go do pliku PDF, Anuluj - porzucić wydruk.</source>
         <comment>64648</comment>
         <translation>The printout "%1" is still being handed over to the printer %2.&#13;Yes - wait for it, No - save it to a PDF file, Cancel - drop the printout.</translation>
+    </message>
+    <message>
+        <source>Wydruk „%1” nie został przekazany do drukarki %2 przed zamknięciem programu - zapisano go w pliku %3</source>
+        <comment>64649</comment>
+        <translation>The printout "%1" was not handed over to the printer %2 before the program ended - it was saved in the file %3</translation>
     </message>
     <message>
         <source> niedostępny lub już w użyciu!</source>

@@ -178,7 +178,7 @@ inline void CheckOnlineWindowFault(TKeypadWindow *kp, OnlineWindowKind w, LineFa
     if (w == OnlineWindowKind::Clock) {
         EXPECT_FALSE(ClockRequest.Pending);
         ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
-        EXPECT_EQ(shown, QStringList{silent + QStringLiteral("\nZegar centrali nie został ustawiony.")});
+        EXPECT_EQ(shown, QStringList{silent + QStringLiteral("\nCentrala nie potwierdziła ustawienia zegara.")});
     } else {
         EXPECT_TRUE(shown.isEmpty());
     }

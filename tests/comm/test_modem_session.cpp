@@ -3,6 +3,9 @@
 // stand-ins on a pseudo-terminal; the modem profile dialog over modem.ini.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <tuple>
+#include <optional>
+#include <sys/ioctl.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -437,6 +440,99 @@ INSTANTIATE_TEST_SUITE_P(
                       ModemTextCase{"RingDuringDialLfCr", TextKind::RingDuringDial, "\n\r"},
                       ModemTextCase{"EchoOfTheResetCommand", TextKind::EchoOnly, ""}),
     [](const ::testing::TestParamInfo<ModemTextCase> &i) { return std::string(i.param.name); });
+
+// The modem switched off, or one of its own lines (CTS, DSR) going off, during a wait of
+// the modem's (the dial's OK, CONNECT after the dial's ATA, CONNECT after answering a
+// call) ends the wait at once: the modem does not answer, the window is ready again. Each
+// wait's own time-out is far beyond the case. The lines come through the port's status
+// source (a pseudo-terminal has none). Left out: the double call's wait for the user's
+// key (the modem only rings the far end there; the user ends it).
+enum class ModemOffWait { DialOk, DialConnect, AnswerConnect };
+enum class ModemLineOff { Cts, Dsr, PowerOff };
+struct ModemOffCase {
+    const char *name;
+    ModemOffWait wait;
+    ModemLineOff off;
+};
+class ModemOffInWait : public ModemSession, public ::testing::WithParamInterface<ModemOffCase> {
+protected:
+    void TearDown() override
+    {
+        if (SerialPort) SerialPort->Comm().SetModemStatusSource(nullptr);
+        ModemSession::TearDown();
+    }
+};
+
+TEST_P(ModemOffInWait, EndsTheWaitAtOnce)
+{
+    const ModemOffCase &c = GetParam();
+    TModemTimes &t = FormModProc->Times;
+    const int far = 120000;
+    t.DialOk = t.DialConnect = t.ConnectWait = far;
+    ASSERT_NO_FATAL_FAILURE(Init());
+    bool ctsOff = false, dsrOff = false;
+    SerialPort->Comm().SetModemStatusSource([&]() -> std::optional<int> {
+        std::optional<int> l = modem.Lines();
+        if (l && ctsOff) *l &= ~TIOCM_CTS;
+        if (l && dsrOff) *l &= ~TIOCM_DSR;
+        return l;
+    });
+    Pump(300);  // the line watch has seen the lines on
+    const int hangups = modem.Hangups;
+    switch (c.wait) {
+    case ModemOffWait::DialOk:
+        modem.NoDialAnswer = true;
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.last() == QStringLiteral("ATM1DT0W12;"); }));
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 11; }));
+        break;
+    case ModemOffWait::DialConnect:
+        modem.NoConnect = true;
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATA"); }));
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 7; }));
+        break;
+    case ModemOffWait::AnswerConnect:
+        modem.NoConnect = true;
+        modem.Ring(2);
+        ASSERT_TRUE(WaitFor([&] { return modem.Commands.contains("ATA"); }));
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 7; }));
+        break;
+    }
+    Pump(200);
+    EXPECT_FALSE(MemoHas("*** MODEM NIE ODPOWIADA ***", 0));
+    switch (c.off) {
+    case ModemLineOff::Cts: ctsOff = true; break;
+    case ModemLineOff::Dsr: dsrOff = true; break;
+    case ModemLineOff::PowerOff: modem.PowerOff(); break;
+    }
+    ASSERT_TRUE(MemoHas("*** MODEM NIE ODPOWIADA ***", 20000)) << Memo().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 6; })) << Memo().toStdString();
+    const QStringList memo = FormModProc->Memo1->Lines().List();
+    EXPECT_EQ(memo.last(), QStringLiteral("Rozłączono.")) << memo.join('|').toStdString();
+    EXPECT_FALSE(memo.contains("BRAK SYGNAŁÓW CENTRALI")) << memo.join('|').toStdString();
+    EXPECT_EQ(CommState, modem_);
+    EXPECT_EQ(ModemPhase, 2);
+    EXPECT_TRUE(FormModProc->BitBtnCall->Visible());
+    EXPECT_TRUE(LogLines().join('\n').contains("CTS/DSR off"));
+    if (c.off != ModemLineOff::PowerOff) {
+        EXPECT_TRUE(WaitFor([&] { return modem.Hangups > hangups; }));
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, ModemOffInWait,
+    ::testing::Values(ModemOffCase{"DialOkCtsOff", ModemOffWait::DialOk, ModemLineOff::Cts},
+                      ModemOffCase{"DialOkDsrOff", ModemOffWait::DialOk, ModemLineOff::Dsr},
+                      ModemOffCase{"DialOkPowerOff", ModemOffWait::DialOk, ModemLineOff::PowerOff},
+                      ModemOffCase{"DialConnectCtsOff", ModemOffWait::DialConnect, ModemLineOff::Cts},
+                      ModemOffCase{"DialConnectDsrOff", ModemOffWait::DialConnect, ModemLineOff::Dsr},
+                      ModemOffCase{"DialConnectPowerOff", ModemOffWait::DialConnect, ModemLineOff::PowerOff},
+                      ModemOffCase{"AnswerConnectCtsOff", ModemOffWait::AnswerConnect, ModemLineOff::Cts},
+                      ModemOffCase{"AnswerConnectDsrOff", ModemOffWait::AnswerConnect, ModemLineOff::Dsr},
+                      ModemOffCase{"AnswerConnectPowerOff", ModemOffWait::AnswerConnect, ModemLineOff::PowerOff}),
+    [](const auto &i) { return std::string(i.param.name); });
 
 // A begun answer is awaited only for what its rest takes on the line: a letter of
 // a text the step takes, a taken text without its line end, or bytes that can begin
@@ -971,8 +1067,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, Kv5HelloTable, ::testing::Range(1, 12),
 // A KV-5 hello that no table decodes: a known panel's hello changed on the line (any
 // byte after its 0x01: a letter, the random byte, the identifier, the check byte) says
 // it arrived damaged and that the call can be repeated; a hello that is whole under a
-// table this program lacks is a newer panel's. Left out: a damaged hello of a panel
-// known here by no data (nothing tells it from a newer panel's) says "newer".
+// table this program lacks is a newer panel's. A header letter changed into no header
+// ("c5" as "C5", "c4") is a damaged hello whatever panel it is. Left out: a damaged hello
+// of a panel known here by no data with its header whole (nothing tells it from a newer
+// panel's) says "newer"; a changed 0x01 begins no hello.
 struct UndecodedCase {
     const char *name;
     int table;        // the panel's table (-1: one this program lacks)
@@ -1011,9 +1109,57 @@ INSTANTIATE_TEST_SUITE_P(
                       UndecodedCase{"MiddleIdentifierByteTwoBits", 8, 7, 0x21, true, true},
                       UndecodedCase{"LastIdentifierByteOfTable11", 11, 11, 0x40, true, true},
                       UndecodedCase{"CheckByte", 8, 12, 0x02, true, true},
+                      // A header letter changed into no header at all: a damaged hello, known panel or not.
+                      UndecodedCase{"FirstHeaderLetterCase", 8, 1, 0x20, true, true},
+                      UndecodedCase{"SecondHeaderLetter", 8, 2, 0x01, true, true},
+                      UndecodedCase{"FirstHeaderLetterCaseUnknownPanel", 8, 1, 0x20, false, true},
+                      UndecodedCase{"SecondHeaderLetterUnknownPanel", 8, 2, 0x01, false, true},
+                      UndecodedCase{"SecondHeaderLetterOfTable0", 0, 2, 0x10, true, true},
                       UndecodedCase{"WholeUnderAnUnknownTable", -1, -1, 0, true, false},
                       UndecodedCase{"WholeUnderAnUnknownTableUnknownPanel", -1, -1, 0, false, false}),
     [](const auto &i) { return std::string(i.param.name); });
+
+// A KV-5 panel known here by no data and no index entry: the refusal names the version of
+// its hello's table only where one table alone passes it; where another table passes it
+// too (by chance), it names no version. Every version, with a random byte that one table
+// alone passes and one that several pass (a version without such a byte is skipped).
+class Kv5UnknownVersion : public ModemSession, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(Kv5UnknownVersion, RefusalNamesNoVersionSeveralTablesGive)
+{
+    const auto [table, several] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Kv5Panel(table));
+    panel.Identifier = QByteArray(8, '\x21');
+    int random = -1;
+    for (int r = 0; r < 256 && random < 0; ++r) {
+        panel.HelloRandom = r;
+        const QByteArray h = panel.Hello();
+        int passing = 0;
+        for (int t = 0; t <= 11; ++t) passing += panel.Kv5HelloPasses(h, t);
+        if ((passing > 1) == several && passing >= 1) random = r;
+    }
+    if (random < 0) GTEST_SKIP() << "no random byte gives this case for table " << table;
+    panel.HelloRandom = random;
+    const QString label = Kv5TableLabel(table);
+    ASSERT_EQ(label.size(), 3);
+    const QString named = QStringLiteral("KV5v") + label.left(1) + QLatin1Char('.') + label.mid(1);
+    ASSERT_NO_FATAL_FAILURE(CallSaysSomething());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("W KATALOGU DANYCH NIE MA CENTRALI W TEJ WERSJI")) << shown.first().toStdString();
+    if (!several) {
+        EXPECT_TRUE(shown.first().contains(QStringLiteral(" w wersji ") + named + QLatin1Char('.'))) << shown.first().toStdString();
+    } else {
+        EXPECT_TRUE(shown.first().contains(QStringLiteral(" w wersji KV5."))) << shown.first().toStdString();
+        EXPECT_FALSE(shown.first().contains(QStringLiteral("KV5v"))) << shown.first().toStdString();
+    }
+    ExpectHungUpUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Kv5UnknownVersion, ::testing::Combine(::testing::Range(0, 12), ::testing::Bool()),
+                         [](const auto &i) {
+                             return "Table" + std::to_string(std::get<0>(i.param)) +
+                                    (std::get<1>(i.param) ? "SeveralTablesPass" : "OneTablePasses");
+                         });
 
 TEST_F(ModemSession, SpoiltCopyByteIsWaitedPast)
 {

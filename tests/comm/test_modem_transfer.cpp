@@ -1262,7 +1262,7 @@ TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
     else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000)) << Log().toStdString();
     EXPECT_LT(t.elapsed(), 20000);
-    EXPECT_EQ(shown, QStringList{"Centrala alarmowa nie odpowiada."});
+    EXPECT_EQ(shown, QStringList{"Połączenie z centralą zostało utracone - transmisję przerwano."});
     EXPECT_EQ(int(panel.Runs.size() + panel.Kv5Reads.size()), c.lostAt + 1);  // nothing repeated into the dead line
     const QStringList memo = FormModProc->Memo1->Lines().List();
     EXPECT_FALSE(memo.contains("Brak odpowiedzi.")) << memo.join('|').toStdString();
@@ -1338,7 +1338,7 @@ INSTANTIATE_TEST_SUITE_P(Session, CarrierLostIdle,
 // event read, a write, the on-line mode), a line that is gone ends it at once: the modem's
 // "NO CARRIER", its DCD line dropping, the modem switched off (CTS, DSR and DCD off, not
 // a word more) hang up and leave the modem ready with "Rozłączono."; a transfer also says
-// the panel does not answer and keeps the data as before; the modem's port gone says so
+// that the connection was lost and keeps the data as before; the modem's port gone says so
 // once. Every step's own time-out is far beyond the wait: only the line can end it.
 // The modem's text may come in pieces, each read on its own, on a port without modem
 // lines (a pseudo-terminal): the pieces together end the step as the whole text does.
@@ -1491,7 +1491,7 @@ TEST_P(LineLost, EndsTheStepAtOnceAndHangsUp)
         // Hung up: the ATH went out after the line was gone.
         EXPECT_TRUE(WaitFor([&] { return pty.Received().mid(mark).contains("ATH\r"); }));
         if (transfer) {
-            EXPECT_EQ(shown, QStringList{"Centrala alarmowa nie odpowiada."});
+            EXPECT_EQ(shown, QStringList{"Połączenie z centralą zostało utracone - transmisję przerwano."});
         } else {
             EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
         }

@@ -458,7 +458,7 @@ TEST_F(OnlineRs, ClockSetUnansweredAtTheOnlineTimeoutIsDroppedAndSaid)
     for (int i = 0; i < 10 && ClockRequest.Pending; ++i) FormKeypad->Timer1Timer();
     EXPECT_FALSE(ClockRequest.Pending);
     ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
-    EXPECT_EQ(shown, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.\nZegar centrali nie został ustawiony.")});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.\nCentrala nie potwierdziła ustawienia zegara.")});
     // Answering again, the panel gets no late clock.
     const int sent = written;
     panel.Silent = false;
@@ -580,7 +580,7 @@ TEST_P(OnlineRsSilent, SilentPanelIsSaidAtTheOnlineTimeout)
     if (w == OnlineWindow::Clock) {
         EXPECT_FALSE(ClockRequest.Pending);
         ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
-        EXPECT_EQ(shown, QStringList{silent + QStringLiteral("\nZegar centrali nie został ustawiony.")});
+        EXPECT_EQ(shown, QStringList{silent + QStringLiteral("\nCentrala nie potwierdziła ustawienia zegara.")});
     } else {
         EXPECT_TRUE(shown.isEmpty());
     }
@@ -602,3 +602,24 @@ INSTANTIATE_TEST_SUITE_P(Windows, OnlineRsSilent,
                          ::testing::Values(WindowCase{"Keypad", OnlineWindow::Keypad}, WindowCase{"Troubles", OnlineWindow::Troubles},
                                            WindowCase{"Clock", OnlineWindow::Clock}),
                          [](const ::testing::TestParamInfo<WindowCase> &i) { return std::string(i.param.name); });
+
+// The trouble list opened while the keypad already says the panel is silent says so at once
+// (no wait of its own); answering again, the troubles replace it. (The KV-5 and KV-6
+// keypads open the same list through the same keypad base: left out here.)
+TEST_F(OnlineRs, TroublesOpenedOnASilentPanelSayItAtOnce)
+{
+    const QString silent = QStringLiteral("Centrala alarmowa nie odpowiada.");
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    panel.Silent = true;
+    for (int i = 0; i < 10 && !FormKeypad->PanelSilent(); ++i) FormKeypad->Timer1Timer();
+    ASSERT_TRUE(FormKeypad->PanelSilent());
+    FormKeypad->BitBtn1Click();
+    ASSERT_TRUE(FormAwarie->isVisible());
+    EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Czekam na dane z centrali...\n") + silent);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    panel.Troubles = 0x0080;
+    panel.Silent = false;
+    ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clRed; }, 8000)) << FormAwarie->M1->toPlainText().toStdString();
+    FormAwarie->hide();
+}

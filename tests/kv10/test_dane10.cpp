@@ -509,3 +509,46 @@ TEST_F(Dane10Test, CellsTheirMaskCannotShowStayAsReadUnlessTheUserTypes)
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form; }));
     ui::CheckCellsTheirMaskCannotShow(form);
 }
+
+// The options page's Tab order is its reading order: the print and dialer groups, the 5/6
+// choice below them, the options, the global grids, then the clock, download, service and
+// keypad groups; hidden and disabled controls are passed over by Qt itself.
+TEST_F(Dane10Test, OptionsTabOrderIsThePagesReadingOrder)
+{
+    Open(6);
+    Page(form->TabSheetOpc);
+    QStringList order = {"CheckBox1", "CheckBox2", "RG_BPS", "RG_PA"};
+    for (int i = 3; i <= 11; ++i) order << QStringLiteral("CheckBox%1").arg(i);
+    order << "RG_TP" << "RG_PRatio" << "SE_dz" << "SE_tdel" << "RG_56";
+    for (int i : {12, 13, 14, 15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27}) order << QStringLiteral("CheckBox%1").arg(i);
+    order << "SG_T" << "SG_L" << "SG_TMR" << "SpinEdit_kor" << "Edit1" << "EditTelDwnl" << "TelDwnlPC" << "Edit2"
+          << "Edit3" << "Edit4" << "SG_ADR";
+    QWidget *page = form->TabSheetOpc;
+    // A control the page shows disabled or hidden takes no focus, nor one Tab passes over (the
+    // service password); a radio group takes it in its buttons.
+    order.removeIf([&](const QString &n) {
+        QWidget *c = page->findChild<QWidget *>(n);
+        return !c || !c->isEnabled() || !c->isVisibleTo(page) ||
+               (!(c->focusPolicy() & Qt::TabFocus) && c->findChildren<QRadioButton *>().isEmpty());
+    });
+    ASSERT_GT(order.size(), 40);
+    // The named control each widget of the chain belongs to (itself or an ancestor on the page).
+    const auto owner = [&](QWidget *w) -> QString {
+        for (; w && w != page; w = w->parentWidget())
+            if (order.contains(w->objectName())) return w->objectName();
+        return QString();
+    };
+    QWidget *first = form->findChild<QWidget *>(QStringLiteral("CheckBox1"));
+    ASSERT_TRUE(first);
+    QStringList seen;
+    QWidget *w = first;
+    for (int guard = 0; guard < 2000; ++guard) {
+        if ((w->focusPolicy() & Qt::TabFocus) && page->isAncestorOf(w)) {
+            const QString o = owner(w);
+            if (!o.isEmpty() && !seen.contains(o)) seen << o;  // a grid's own parts come again later
+        }
+        w = w->nextInFocusChain();
+        if (w == first) break;
+    }
+    EXPECT_EQ(seen, order) << seen.join(' ').toStdString();
+}

@@ -1,6 +1,7 @@
 // KV-6 editor, names, monitoring and notification pages through the window.
 #include <QDir>
 #include <QTimer>
+#include "core/Encodings.h"
 #include "core/PagerKeys.h"
 #include "kv10/UnitPager.h"
 #include "tests/kv5kv6/Dane6Fixture.h"
@@ -348,6 +349,49 @@ TEST_F(Dane6Test, CodeCellsShownTypedAndPlusRules)
     form->SG_sys2->SetCells(1, 2, QString());
     ASSERT_NO_FATAL_FAILURE(TypeInto(form->SG_sys2, 1, 2, QStringLiteral("1x2")));  // x dropped
     EXPECT_EQ(PanelImage[A(pv::_bzp_res)], 0x21);
+}
+
+// A key typed in a code cell, then Escape: the byte is as before and the cell shows the page's
+// own text for it (not the editor's digits), whichever key then leaves the cell. Each code
+// grid of the monitoring pages (inputs, zones, system codes 1 and 2) × a code of one digit in
+// either place and of two × Tab, Down, Return, Escape again. (Flag cells take no typed keys.)
+TEST_F(Dane6Test, EscapeInACodeCellShowsThePagesOwnTextWhateverLeavesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(102));
+    struct Cell { TStringGrid *TFormKV6::*g; TTabSheet *TFormKV6::*page; int col, row; const Dl_Dt *v; int off; };
+    const Cell cells[] = {
+        {&TFormKV6::SG_KodyWE, &TFormKV6::TabSheet14, 4, 3, &pv::_viol_lin, 3},
+        {&TFormKV6::SG_KodySTR, &TFormKV6::TabSheet14, 1, 1, &pv::_arm_s0, 0},
+        {&TFormKV6::SG_Sys1, &TFormKV6::TabSheet16, 1, 1, &pv::_ac_trbl, 0},
+        {&TFormKV6::SG_sys2, &TFormKV6::TabSheet16, 1, 9, &pv::_rtc_prog, 0},
+    };
+    const std::uint8_t bytes[] = {0x0C, 0x50, 0xC5};
+    const int leave[] = {Qt::Key_Tab, Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape};
+    for (const Cell &c : cells)
+        for (const std::uint8_t byte : bytes)
+            for (const int key : leave) {
+                TStringGrid *g = form->*c.g;
+                SCOPED_TRACE(::testing::Message() << g->objectName().toStdString() << " byte " << int(byte) << " key " << key);
+                PanelImage[A(*c.v, c.off)] = byte;
+                Settle();
+                Monitor(*this, form, form->*c.page);
+                const TPanelImage before = PanelImage;
+                const QString own = CodeByteText(byte, false);
+                ASSERT_EQ(g->Cells(c.col, c.row), own);
+                ASSERT_TRUE(g->FocusCell(c.col, c.row));
+                g->setFocus();
+                ui::Key(g, Qt::Key_7, QStringLiteral("7"));
+                ASSERT_TRUE(g->EditorMode());
+                ASSERT_NE(PanelImage, before) << "typing stores";
+                ui::Key(g->InplaceEditor(), Qt::Key_Escape, QString(QChar(27)));
+                EXPECT_EQ(PanelImage, before);
+                EXPECT_EQ(g->Cells(c.col, c.row), own);
+                ui::Key(g, key, key == Qt::Key_Tab ? QStringLiteral("\t") : key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+                QApplication::processEvents();
+                EXPECT_EQ(PanelImage, before);
+                EXPECT_EQ(g->Cells(c.col, c.row), own);
+                g->FocusCell(c.col, c.row);
+            }
 }
 
 // A code cell starts its editor from both digits; a typed code equal to the reference

@@ -33,6 +33,7 @@
 #include "shell/Unit1.h"
 #include "tests/common/ReadOnlyPath.h"
 #include "tests/common/UiInput.h"
+#include "tests/devices/Pty.h"
 #include "tests/shell/ShellTestUtil.h"
 
 namespace {
@@ -87,7 +88,7 @@ bool BoxUp(int loops)
 
 bool ModalIs(QWidget *w, int loops) { return TEndState().Up(loops) && QApplication::activeModalWidget() == w; }
 
-struct EndStates : ::testing::TestWithParam<TEndRow> {
+struct EndFixture : ::testing::Test {
     void SetUp() override
     {
         ResetSharedData();
@@ -136,6 +137,7 @@ struct EndStates : ::testing::TestWithParam<TEndRow> {
     QByteArray saved;
     bool returned = false, escaped = false, escapeTaken = false;
 };
+struct EndStates : EndFixture, ::testing::WithParamInterface<TEndRow> {};
 
 QStringList ShownWindows()
 {
@@ -339,3 +341,87 @@ INSTANTIATE_TEST_SUITE_P(States, EndStates, ::testing::ValuesIn(EndRows),
                                  if (c == '-') c = '_';
                              return n;
                          });
+
+// ---------------------------------------------------------------------------
+// SIGTERM while the port is open and its adapter goes: the loss said before the signal (its
+// box up), in the same turn, or while the end closes the port (its pause before the close).
+// The end is marked first: no box of the loss holds it, and the program's loop ends.
+
+namespace {
+enum class LossAt { Before, Same, DuringPause };
+struct LossRow {
+    const char *name;
+    LossAt at;
+};
+void PrintTo(const LossRow &r, std::ostream *os) { *os << r.name; }
+struct EndWithLossRows : EndFixture, ::testing::WithParamInterface<LossRow> {};
+}  // namespace
+
+TEST_P(EndWithLossRows, SigtermWithThePortLostEndsTheProgram)
+{
+    const LossRow &row = GetParam();
+    TPty pty;
+    ASSERT_TRUE(pty.Ok());
+    pty.Attach(QStringLiteral("Com2"));
+    Form1->PortRS.SetName(QStringLiteral("Com2"));
+    ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
+    ASSERT_TRUE(Form1->PortRS.Open);
+
+    bool signalled = false, ended = false, watchdog = false, lossBoxSeen = false;
+    QElapsedTimer sinceSignal, sinceStart;
+    sinceStart.start();
+    const auto signal = [&] {
+        signalled = true;
+        sinceSignal.start();
+        ::raise(SIGTERM);
+    };
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, qApp, [&] {
+        if (ended) return;
+        if (!signalled && row.at == LossAt::Before) {
+            auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (m && m->isVisible() && m->text().contains(QStringLiteral("odłączony"))) {
+                lossBoxSeen = true;
+                signal();
+            } else if (sinceStart.elapsed() > 30000) {
+                ADD_FAILURE() << "the loss box never showed";
+                watchdog = true;
+            }
+        } else if (signalled && sinceSignal.elapsed() > 10000 * EndSlowdown) {
+            watchdog = true;
+        }
+        if (watchdog) QCoreApplication::exit(0);
+    });
+    look.start(5);
+    QTimer::singleShot(0, qApp, [&] {
+        switch (row.at) {
+        case LossAt::Before: pty.CloseMaster(); break;
+        case LossAt::Same:
+            signal();
+            pty.CloseMaster();
+            break;
+        case LossAt::DuringPause:
+            signal();
+            // The end's pause with the port open is 500 ms: the adapter goes within it.
+            QTimer::singleShot(100, qApp, [&] { pty.CloseMaster(); });
+            break;
+        }
+    });
+    const int rc = QCoreApplication::exec();
+    ended = true;
+    look.stop();
+    EXPECT_TRUE(signalled);
+    if (row.at == LossAt::Before) {
+        EXPECT_TRUE(lossBoxSeen);
+    }
+    EXPECT_FALSE(watchdog) << "the program outlived SIGTERM; shown: " << ShownWindows().join(", ").toStdString();
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(ShownWindows().isEmpty()) << ShownWindows().join(", ").toStdString();
+    EXPECT_FALSE(Form1->PortRS.Open);
+    EXPECT_EQ(TRegistry(RegistryKey).ReadBinary("PortRS").size(), 288);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, EndWithLossRows,
+                         ::testing::Values(LossRow{"loss_box_up_before", LossAt::Before}, LossRow{"same_turn", LossAt::Same},
+                                           LossRow{"during_the_ends_pause", LossAt::DuringPause}),
+                         [](const ::testing::TestParamInfo<LossRow> &i) { return std::string(i.param.name); });

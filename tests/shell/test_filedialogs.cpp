@@ -292,6 +292,99 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNameTest, ::testing::ValuesIn(TypedRows),
                          });
 
 // ---------------------------------------------------------------------------
+// Save As adds the data's own extension to the name typed: the replace question is asked
+// (once, ours) for the file that will be written, whatever form of the name was typed; the
+// dialog's own question for the typed name never comes. The receivers' Save As (".WR2"/".WR4",
+// the name cut at its first dot) has its rows in the receivers' file tests.
+
+struct SaveNameRow {
+    const char *name;
+    const char *typed;
+    bool exists;   // alfa.K04 in the folder before
+    int answer;    // to our replace question
+};
+void PrintTo(const SaveNameRow &r, std::ostream *os) { *os << r.name; }
+
+struct SaveNameTest : DialogTest, ::testing::WithParamInterface<SaveNameRow> {};
+
+const SaveNameRow SaveNameRows[] = {
+    {"bare-name-over-file-yes", "alfa", true, T10Dlg::Yes},
+    {"bare-name-over-file-no", "alfa", true, T10Dlg::No},
+    {"lower-case-extension-yes", "alfa.k04", true, T10Dlg::Yes},
+    {"lower-case-extension-no", "alfa.k04", true, T10Dlg::No},
+    {"other-type-extension-yes", "alfa.K06", true, T10Dlg::Yes},
+    {"other-type-extension-no", "alfa.K06", true, T10Dlg::No},
+    {"own-extension-yes", "alfa.K04", true, T10Dlg::Yes},
+    {"own-extension-no", "alfa.K04", true, T10Dlg::No},
+    {"bare-name-new-file", "alfa", false, T10Dlg::No},
+    {"other-type-extension-new-file", "alfa.K06", false, T10Dlg::No},
+};
+
+TEST_P(SaveNameTest, ReplaceQuestionIsAskedForTheFileWritten)
+{
+    const SaveNameRow &row = GetParam();
+    const QString folder = Path(QStringLiteral("Dane"));
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(QStringLiteral("alfa.K04"));
+    const QByteArray old("stary plik");
+    if (row.exists) {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    // Another file under the name typed: the dialog would have asked for it.
+    if (QString::fromLatin1(row.typed) != QStringLiteral("alfa.K04") && QString::fromLatin1(row.typed).contains('.')) {
+        QFile f(QDir(folder).filePath(QString::fromLatin1(row.typed)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Form1->KV10V4plus1Click(Form1->KV10V4plus1);
+    DataDir = folder + QLatin1Char('/');
+    QStringList questions;
+    T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind k) {
+        asked << t;
+        if (k == T10Dlg::Confirmation) questions << t;
+        return row.answer;
+    });
+    QString dialogsOwn;
+    WithDialog([&] { Form1->Zapiszjako1Click(nullptr); },
+               [&](QFileDialog *d) {
+                   auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                   ASSERT_TRUE(edit);
+                   edit->setText(QString::fromLatin1(row.typed));
+                   QTimer box;
+                   QObject::connect(&box, &QTimer::timeout, [&] {
+                       if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                           dialogsOwn = m->text();
+                           m->reject();
+                       }
+                   });
+                   box.start(5);
+                   ui::ShortcutKey(edit, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+               });
+    EXPECT_TRUE(dialogsOwn.isEmpty()) << dialogsOwn.toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const bool replaced = f.readAll() != old;
+    if (row.exists) {
+        ASSERT_EQ(questions.size(), 1) << asked.join('|').toStdString();
+        EXPECT_EQ(questions.first(), QStringLiteral("Zastąpić istniejący plik \"") + target + QStringLiteral("\"?"));
+        EXPECT_EQ(replaced, row.answer == T10Dlg::Yes);
+        EXPECT_EQ(DataFileName, row.answer == T10Dlg::Yes ? QStringLiteral("alfa.K04") : QString());
+    } else {
+        EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
+        EXPECT_EQ(DataFileName, QStringLiteral("alfa.K04"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveNameTest, ::testing::ValuesIn(SaveNameRows),
+                         [](const ::testing::TestParamInfo<SaveNameRow> &i) {
+                             std::string n = i.param.name;
+                             for (char &c : n)
+                                 if (c == '-') c = '_';
+                             return n;
+                         });
+
+// ---------------------------------------------------------------------------
 // While the name's completion list shows, one click on the dialog's own button does its work:
 // the list closes and the click reaches the button. Both dialogs of the main window.
 TEST_F(DialogTest, OneClickOnTheButtonWhileTheCompletionListShows)

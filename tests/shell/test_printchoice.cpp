@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -28,6 +29,8 @@
 #include "core/WindowHost.h"
 #include "platform/PrintServer.h"
 #include "platform/T10Dlg.h"
+#include "platform/TApplication.h"
+#include "tests/common/UiInput.h"
 #include "shell/Drukuj.h"
 #include "tests/common/PrintServerStandIn.h"
 #include "EventFixture.h"
@@ -278,9 +281,13 @@ INSTANTIATE_TEST_SUITE_P(NextPrint, CopiesAndPages,
 
 // The end with a print still being handed over (a server that listed its
 // printers and then stopped answering): the user waits for it, keeps it as a
-// PDF file or drops it; an end nobody answers keeps it in the data folder.
-enum class TEnd { Wait, KeepAsPdf, KeepCancelled, Drop, Signal };
-const char *const EndNames[] = {"Wait", "KeepAsPdf", "KeepCancelled", "Drop", "Signal"};
+// PDF file or drops it; an end nobody answers keeps it in the data folder and
+// the next start says so. The wait shows in a box of ours, whose button (a
+// click, Return, Escape) gives it up and keeps the print as a PDF file.
+enum class TEnd { Wait, WaitGivenUpByClick, WaitGivenUpByReturn, WaitGivenUpByEscape, KeepAsPdf, KeepCancelled, Drop, Signal };
+const char *const EndNames[] = {"Wait", "WaitGivenUpByClick", "WaitGivenUpByReturn", "WaitGivenUpByEscape",
+                                "KeepAsPdf", "KeepCancelled", "Drop", "Signal"};
+bool GivenUp(TEnd e) { return e == TEnd::WaitGivenUpByClick || e == TEnd::WaitGivenUpByReturn || e == TEnd::WaitGivenUpByEscape; }
 
 class PendingAtEnd : public PrintChoice, public ::testing::WithParamInterface<TEnd> {};
 
@@ -315,20 +322,37 @@ TEST_P(PendingAtEnd, IsNeverLostWithoutAWord)
         if (!question.isEmpty() || !text.contains(title)) return int(T10Dlg::Ok);
         question = text;
         switch (end) {
-        case TEnd::Wait: return int(T10Dlg::Yes);
+        case TEnd::Wait:
+        case TEnd::WaitGivenUpByClick:
+        case TEnd::WaitGivenUpByReturn:
+        case TEnd::WaitGivenUpByEscape: return int(T10Dlg::Yes);
         case TEnd::KeepAsPdf:
         case TEnd::KeepCancelled: return int(T10Dlg::No);
         default: return int(T10Dlg::Cancel);
         }
     };
     if (end == TEnd::Wait) fileAnswers << kept;  // the failure's PDF, offered once the job's limit is reached
-    if (end == TEnd::KeepAsPdf) fileAnswers << kept;
+    if (end == TEnd::KeepAsPdf || GivenUp(end)) fileAnswers << kept;
+    // The box of the wait: what it says, and the user's give-up.
+    QString waitText;
+    bool waitShown = false;
+    SetEndWaitWatcher([&](QDialog &box) {
+        waitShown = box.isVisible() && QApplication::activeModalWidget() == &box;
+        if (auto *l = box.findChild<QLabel *>(QStringLiteral("Label1"))) waitText = l->text();
+        auto *pdf = box.findChild<QPushButton *>(QStringLiteral("BitBtnPdf"));
+        ASSERT_TRUE(pdf);
+        EXPECT_EQ(pdf->text(), Tekst(txt::PgToPdf));
+        if (end == TEnd::WaitGivenUpByClick) ui::Click(pdf);
+        if (end == TEnd::WaitGivenUpByReturn) ui::Key(&box, Qt::Key_Return, QStringLiteral("\r"));
+        if (end == TEnd::WaitGivenUpByEscape) ui::Key(&box, Qt::Key_Escape);
+    });
     bool goesOn = true;
     if (end == TEnd::Signal)
         KeepPendingPrints();
     else
         goesOn = SettlePendingPrints();
 
+    SetEndWaitWatcher(nullptr);
     const QString log = LogLines().join('\n');
     const QString signalKept = QDir(DataDir).filePath(QFileInfo(inData).completeBaseName() + " (2).pdf");
     if (end != TEnd::Signal) {
@@ -336,12 +360,29 @@ TEST_P(PendingAtEnd, IsNeverLostWithoutAWord)
         EXPECT_TRUE(question.contains(printer));
     }
     EXPECT_EQ(FileBytes(inData), "inny");
+    if (end == TEnd::Wait || GivenUp(end)) {
+        EXPECT_TRUE(waitShown) << "the wait is not shown";
+        EXPECT_EQ(waitText, Tekst(txt::PgEndWaiting).arg(title, printer));
+    } else {
+        EXPECT_FALSE(waitShown);
+    }
     switch (end) {
     case TEnd::Wait:
         EXPECT_TRUE(goesOn);
         EXPECT_TRUE(said.contains(Tekst(txt::PgServerSilent))) << said.join('|').toStdString();
         ASSERT_EQ(queries.size(), 1);
         EXPECT_GE(PdfPages(kept), 1);
+        break;
+    case TEnd::WaitGivenUpByClick:
+    case TEnd::WaitGivenUpByReturn:
+    case TEnd::WaitGivenUpByEscape:
+        // Given up long before the job's limit: kept as the file asked for, no failure said.
+        EXPECT_TRUE(goesOn);
+        EXPECT_FALSE(said.contains(Tekst(txt::PgServerSilent))) << said.join('|').toStdString();
+        ASSERT_EQ(queries.size(), 1);
+        EXPECT_EQ(queries[0].Name, TPrintCanvas::PdfFileNameFor(document));
+        EXPECT_GE(PdfPages(kept), 1);
+        EXPECT_TRUE(log.contains(kept)) << log.toStdString();
         break;
     case TEnd::KeepAsPdf:
         EXPECT_TRUE(goesOn);
@@ -368,8 +409,12 @@ TEST_P(PendingAtEnd, IsNeverLostWithoutAWord)
         EXPECT_TRUE(queries.isEmpty());
         EXPECT_GE(PdfPages(signalKept), 1);
         EXPECT_TRUE(log.contains(signalKept)) << "the log does not say where: " << log.toStdString();
+        // Said at the next start, once.
+        EXPECT_EQ(TakeKeptPrintsNotice(), QStringList{Tekst(txt::PgKeptAtEnd).arg(title, printer, signalKept)});
+        EXPECT_TRUE(TakeKeptPrintsNotice().isEmpty());
         break;
     }
+    if (end != TEnd::Signal) EXPECT_TRUE(TakeKeptPrintsNotice().isEmpty());
     EXPECT_EQ(TPrintCanvas::JobsPending(), 0);
     EXPECT_TRUE(states.value(states.size() - 1, "-").isEmpty()) << "the window still says it hands over";
     // No temporary PDF is left, and no job reached the silent server.
@@ -378,8 +423,83 @@ TEST_P(PendingAtEnd, IsNeverLostWithoutAWord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PendingAtEnd,
-                         ::testing::Values(TEnd::Wait, TEnd::KeepAsPdf, TEnd::KeepCancelled, TEnd::Drop, TEnd::Signal),
+                         ::testing::Values(TEnd::Wait, TEnd::WaitGivenUpByClick, TEnd::WaitGivenUpByReturn,
+                                           TEnd::WaitGivenUpByEscape, TEnd::KeepAsPdf, TEnd::KeepCancelled, TEnd::Drop,
+                                           TEnd::Signal),
                          [](const auto &i) { return std::string(EndNames[int(i.param)]); });
+
+// A print whose hand-over failed, met by an end nobody answers (a signal) while the user is
+// told (the server's silence or refusal) or offered its PDF file: the PDF is kept in the data
+// folder like a pending one, and the next start says so.
+struct TFailedAtEndRow {
+    const char *name;
+    TServerKind server;
+    bool inPdfDialog;  // else in the failure's box
+};
+void PrintTo(const TFailedAtEndRow &r, std::ostream *os) { *os << r.name; }
+
+class FailedPrintAtSignal : public PrintChoice, public ::testing::WithParamInterface<TFailedAtEndRow> {
+protected:
+    void TearDown() override
+    {
+        TApplication::ResetEnding();
+        PrintChoice::TearDown();
+    }
+};
+
+TEST_P(FailedPrintAtSignal, KeepsThePdfInTheDataFolderAndTellsAtTheNextStart)
+{
+    const TFailedAtEndRow &row = GetParam();
+    TIppPrintServer server(row.server, 0);
+    ASSERT_TRUE(server.Ok());
+    TPrintServerEnv env(server.Address());
+    TPrintCanvas::AskSystem();
+    ASSERT_TRUE(RunUntil([] { return TPrintCanvas::SystemState() != TPrintCanvas::TSystem::Unknown; }, 10000 * ChoiceSlowdown));
+    ASSERT_EQ(TPrintCanvas::SystemState(), TPrintCanvas::TSystem::Printers);
+    TPrinterDialog::SetAnswerer([](TPrinterDialog &) { return true; });
+    TPrintJobHandOver::TimeLimitMs = ChoiceJobLimitMs;
+    const QString failure = row.server == TServerKind::Refuses ? Tekst(txt::PgJobRefused) : Tekst(txt::PgServerSilent);
+    // What SIGTERM does before the loops end.
+    const auto signal = [] {
+        TApplication::MarkEnding();
+        KeepPendingPrints();
+    };
+    bool signalled = false;
+    answer = [&](const QString &text) {
+        if (!row.inPdfDialog && !signalled && text.startsWith(failure)) {
+            signalled = true;
+            signal();
+        }
+        return int(T10Dlg::Ok);
+    };
+    T10Dlg::SetFileAnswerer([&](const T10Dlg::TFileQuery &q) {
+        queries << q;
+        if (row.inPdfDialog && !signalled) {
+            signalled = true;
+            signal();
+        }
+        return QString();
+    });
+    Report(3)->PrintWithSetup();
+    const QString title = TPrintCanvas::PendingTitle(), printer = TPrintCanvas::PendingPrinter();
+    ASSERT_TRUE(RunUntil([&] { return signalled && TPrintCanvas::JobsPending() == 0; }, ChoiceAnsweringLimitMs + 5000 * ChoiceSlowdown));
+    Pump(100);
+    EXPECT_TRUE(said.value(0).startsWith(failure)) << said.join('|').toStdString();
+    EXPECT_EQ(queries.size(), row.inPdfDialog ? 1 : 0) << "a PDF dialog after the end";
+    const QString keptPath = QDir(DataDir).filePath(TPrintCanvas::PdfFileNameFor(QStringLiteral("Strefy")));
+    EXPECT_GE(PdfPages(keptPath), 1);
+    EXPECT_TRUE(PdfText(keptPath).contains("strefa 1"));
+    EXPECT_TRUE(LogLines().join('\n').contains(keptPath));
+    EXPECT_EQ(TakeKeptPrintsNotice(), QStringList{Tekst(txt::PgKeptAtEnd).arg(title, printer, keptPath)});
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("t10-druk-*")}).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, FailedPrintAtSignal,
+                         ::testing::Values(TFailedAtEndRow{"SilentServerBox", TServerKind::ListsThenSilent, false},
+                                           TFailedAtEndRow{"SilentServerPdfDialog", TServerKind::ListsThenSilent, true},
+                                           TFailedAtEndRow{"RefusedJobBox", TServerKind::Refuses, false},
+                                           TFailedAtEndRow{"RefusedJobPdfDialog", TServerKind::Refuses, true}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 // A refused job's PDF, written while the disk is busy with another save (as a
 // slow stick would be): the event loop turns while it waits, the file is

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "core/PrintTarget.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "core/crcpack.h"
@@ -220,4 +222,37 @@ TEST_F(UserBlockTest, ADamagedUsersBlockIsToldKeptAndRepacksNothing)
     EXPECT_FALSE(ProgUsersBlockDamaged());
     EXPECT_EQ(TRegistry(RegistryKey).ReadBinary(QStringLiteral("DataDamaged")), damaged);
     EXPECT_EQ(Get(Path(QStringLiteral("x.K04"))), x);
+}
+
+// Prints an end by a signal kept in the data folder (what KeepPendingPrints left for the next
+// start): told before the login, once, and then forgotten.
+TEST_F(UserBlockTest, PrintsKeptAtTheLastEndAreToldBeforeTheLoginOnce)
+{
+    RegistryKey = QStringLiteral("Software\\Velmo\\") + TForm1::ProgramName();  // as the main window takes it
+    const QStringList kept{Tekst(txt::PgKeptAtEnd).arg("KV-10 v4.6 :  Strefy", "Biuro", "/dane/Strefy.pdf"),
+                           Tekst(txt::PgKeptAtEnd).arg("Lista zdarzeń", "Biuro", "/dane/Zdarzenia.pdf")};
+    {
+        TRegistry r(RegistryKey);
+        r.Write(QStringLiteral("KeptPrints"), kept);
+        ASSERT_TRUE(r.Sync());
+    }
+    Start();
+    QTimer::singleShot(0, [this] {
+        messages << QStringLiteral("login");
+        FormHaslo->Edit1->clear();
+        FormHaslo->BitBtn1Click();
+    });
+    Form1->AppIdle();
+    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_EQ(messages[0], kept.join(QLatin1Char('\r')));
+    EXPECT_EQ(messages[1], QStringLiteral("login"));
+    EXPECT_FALSE(TRegistry(RegistryKey).ValueExists(QStringLiteral("KeptPrints")));
+    EXPECT_TRUE(TakeKeptPrintsNotice().isEmpty());
+    CurrentUser = -1;
+    QTimer::singleShot(0, [] {
+        FormHaslo->Edit1->clear();
+        FormHaslo->BitBtn1Click();
+    });
+    Form1->AppIdle();
+    EXPECT_EQ(messages.size(), 2) << messages.join('|').toStdString();
 }

@@ -65,3 +65,38 @@ TEST_F(RadioTest, NameListOutlivesTheEditor)
     EXPECT_EQ(FormRadio->NameList.value(QStringLiteral("4000000000")), QStringLiteral("Garaż"));
     EXPECT_EQ(FormRadio->NameList.value(QStringLiteral("12")), QStringLiteral("Furtka"));
 }
+
+// Save As adds the receiver file's own extension to the name typed: the replace question is
+// asked for the file written, whatever form of the name was typed; No writes nothing.
+TEST_F(RadioTest, SaveAsAsksBeforeReplacingTheFileItWrites)
+{
+    Open();
+    const bool four = FormRadio->FourChannel;
+    const QString target = Path(four ? "odb.WR4" : "odb.WR2");
+    const QByteArray old("stary plik");
+    for (const char *typed : {"odb", "odb.wr4", "odb.WR2", "odb.v2.dat", "odb.WR4"})
+        for (const int reply : {int(T10Dlg::No), int(T10Dlg::Yes)}) {
+            SCOPED_TRACE(::testing::Message() << typed << " " << reply);
+            {
+                QFile f(target);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(old);
+            }
+            shown.clear();
+            answer = reply;
+            fileAnswer = Path(typed);
+            Form1->SaveDataAs();
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.first(), QStringLiteral("Zastąpić istniejący plik \"") + target + QStringLiteral("\"?"));
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll() != old, reply == T10Dlg::Yes);
+        }
+    // A new file: no question.
+    QFile::remove(target);
+    shown.clear();
+    fileAnswer = Path("odb");
+    Form1->SaveDataAs();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Zastąpić istniejący plik \"") + target + QStringLiteral("\"?")));
+    EXPECT_TRUE(QFile::exists(target));
+}

@@ -414,7 +414,9 @@ TEST_P(PendingAtEnd, IsNeverLostWithoutAWord)
         EXPECT_TRUE(TakeKeptPrintsNotice().isEmpty());
         break;
     }
-    if (end != TEnd::Signal) EXPECT_TRUE(TakeKeptPrintsNotice().isEmpty());
+    if (end != TEnd::Signal) {
+        EXPECT_TRUE(TakeKeptPrintsNotice().isEmpty());
+    }
     EXPECT_EQ(TPrintCanvas::JobsPending(), 0);
     EXPECT_TRUE(states.value(states.size() - 1, "-").isEmpty()) << "the window still says it hands over";
     // No temporary PDF is left, and no job reached the silent server.

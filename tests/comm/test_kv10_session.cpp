@@ -90,6 +90,13 @@ protected:
         const QByteArray ver = QByteArray("VER.0") + char('0' + t);
         for (int i = 0; i < 6; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(ver[i]);
     }
+    // For a case whose meaning needs every answer in time: a stand-in starved by a loaded
+    // machine must not be taken for a silent panel (none of these cases waits for a time-out).
+    void WidenResponseInterval()
+    {
+        Form1->RsTimeoutMs = 30000;
+        Form1->TmrRsTout->setInterval(30000);
+    }
     bool WaitShown(int n = 1, int ms = StateWaitMs)
     {
         return WaitFor([&] { return shown.size() >= n; }, ms);
@@ -395,6 +402,7 @@ TEST_P(Kv10Retry, TenFailuresAreRetriedTheEleventhEndsTheTransfer)
     const RetryCase &c = GetParam();
     MakePanel(6);
     WorkingData(6);
+    WidenResponseInterval();  // every row's panel answers: each retry follows an answer
     bool armed = false;
     panel.OnCommand = [&](const QString &cmd) {
         if (!armed && cmd == QLatin1String(c.armAt)) {
@@ -414,6 +422,7 @@ TEST_P(Kv10Retry, TenFailuresAreRetriedTheEleventhEndsTheTransfer)
     EXPECT_EQ(shown[0].kind, c.message ? T10Dlg::Error : T10Dlg::Information);
     EXPECT_EQ(CommState, stop_);
     EXPECT_GE(LogLines().filter(QString::fromLatin1(c.logged)).size(), c.minLogged) << LogLines().join('\n').toStdString();
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("Rs Timeout")).isEmpty()) << LogLines().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Kv10Retry, ::testing::Values(
@@ -864,6 +873,7 @@ TEST_F(Kv10Session, WriteShortcutInTheServicePasswordEditWritesThePasswordAsRead
 {
     WorkingData(6);
     MakePanel(6);
+    WidenResponseInterval();  // the panel answers every step
     const int pw = pv::haslo_serw.a;
     const std::uint8_t code[3] = {0x12, 0x34, 0x56};
     std::copy(code, code + 3, panel.Image.begin() + pw);

@@ -3,7 +3,9 @@
 // version check, retries, silence, the data-file chooser and the event read.
 #include <gtest/gtest.h>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include "kv10/UnitDane10.h"
 #include "tests/common/LoopGaps.h"
 #include "tests/common/PortWrites.h"
+#include "tests/common/ReadOnlyPath.h"
 #include "tests/common/UiInput.h"
 #include "tests/devices/Kv10Panel.h"
 #include "wireless/UnitZuruvurad.h"
@@ -630,8 +633,69 @@ TEST_F(Kv10Session, PortThatCannotBeOpenedIsReportedOnce)
     TRegistry(QStringLiteral("Software\\Velmo\\Tovra10\\Ports")).Write("Com9", dir.path() + "/nothing");
     EXPECT_FALSE(Form1->OpenPort(r, true));
     ASSERT_EQ(shown.size(), 1);
+    // The port component holds the fixture's port: no reason of the system's is added.
     EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com9 (") + dir.path() + "/nothing) niedostępny lub już w użyciu!");
 }
+
+// A port that does not open says the system's reason, by kind: no such device, no permission
+// (naming the group to join), any other (a node that is no serial device). Left out: a device
+// another program holds (a lock or a busy driver: the system's words, as for any other).
+namespace {
+enum class PortFault { NoDevice, Permission, NotATerminal };
+class Kv10PortReason : public Kv10Session, public ::testing::WithParamInterface<PortFault> {};
+}  // namespace
+
+TEST_P(Kv10PortReason, APortThatDoesNotOpenSaysWhy)
+{
+    const PortFault kind = GetParam();
+    const QString path = dir.path() + "/ttyT10";
+    std::unique_ptr<TReadOnlyPath> locked;
+    if (kind != PortFault::NoDevice) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    if (kind == PortFault::Permission) {
+        locked = std::make_unique<TReadOnlyPath>(path);
+        // As root the file must really be closed to writes (immutable where the file system allows it).
+        if (!locked->ok || ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0)
+            GTEST_SKIP() << "no file here can be made unwritable for this user";
+    }
+    Form1->ClosePort(Form1->PortRS);
+    TRegistry(QStringLiteral("Software\\Velmo\\Tovra10\\Ports")).Write("Com9", path);
+    TPortRecord r;
+    r.SetName("Com9");
+    EXPECT_FALSE(Form1->OpenPort(r, true));
+    ASSERT_EQ(shown.size(), 1);
+    const QString head = QStringLiteral("Port:Com9 (") + path + ") niedostępny lub już w użyciu!\r";
+    EXPECT_EQ(shown[0].kind, T10Dlg::Error);
+    switch (kind) {
+    case PortFault::NoDevice:
+        EXPECT_EQ(shown[0].text, head + "Nie ma takiego urządzenia w systemie (" + QString::fromLocal8Bit(std::strerror(ENOENT)) + ").");
+        break;
+    case PortFault::Permission: {
+        const QString g = QFileInfo(path).group();
+        EXPECT_EQ(shown[0].text, head + "Brak uprawnień do urządzenia (" + locked->Reason() + "): użytkownik musi należeć do grupy " +
+                                     (g.isEmpty() || g == "root" ? QStringLiteral("dialout") : g) + ".");
+        break;
+    }
+    case PortFault::NotATerminal:
+        EXPECT_TRUE(shown[0].text.startsWith(head + "Powód: ")) << shown[0].text.toStdString();
+        EXPECT_GT(shown[0].text.size(), head.size() + 9) << "no reason given";
+        break;
+    }
+    EXPECT_FALSE(r.Open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Kv10PortReason,
+                         ::testing::Values(PortFault::NoDevice, PortFault::Permission, PortFault::NotATerminal),
+                         [](const ::testing::TestParamInfo<PortFault> &i) {
+                             switch (i.param) {
+                             case PortFault::NoDevice: return std::string("NoDevice");
+                             case PortFault::Permission: return std::string("Permission");
+                             case PortFault::NotATerminal: return std::string("NotATerminal");
+                             }
+                             return std::string();
+                         });
 
 // ---- events ----------------------------------------------------------------
 
@@ -792,7 +856,8 @@ TEST_F(Kv10Session, ThePortLampsErrorNamesTheDevice)
     Form1->ShStanMouseDown();
     Form1->ShStanMouseUp();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com2 (") + dir.path() + "/gone) niedostępny lub już w użyciu!");
+    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com2 (") + dir.path() + "/gone) niedostępny lub już w użyciu!\r" +
+                                 "Nie ma takiego urządzenia w systemie (" + QString::fromLocal8Bit(std::strerror(ENOENT)) + ").");
     EXPECT_FALSE(Form1->PortOpen(Form1->PortRS));
 }
 

@@ -113,7 +113,8 @@ TEST_F(LinkTest, QuietSendCountsThePauseFromTheLastByteOnTheLine)
     // Of which the line had been quiet for t0 - rx already: the writer waited only the rest
     // (a late wake only shortens it; counted from the send it would be the whole 600 ms).
     EXPECT_EQ(link.LastPauseMs(), 600);
-    EXPECT_LE(link.LastPauseLeftNs(), (600 - (t0 - rx)) * 1'000'000);
+    // (20 ms for the clocks' whole milliseconds and the byte's own time on the line)
+    EXPECT_LE(link.LastPauseLeftNs(), (600 - (t0 - rx) + 20) * 1'000'000);
     if (BenchmarkWanted()) { EXPECT_LT(written - t0, 500); }
 
     // Right after our own write the whole pause runs again; a plain send always waits it.
@@ -164,8 +165,9 @@ TEST_F(LinkTest, ThePauseCountsFromTheSendOrFromTheAnswerItFollows)
         ASSERT_TRUE(WaitFor([&] { return pty.Received() == "N"; }, 5000));
         const qint64 written = clock.elapsed();
         EXPECT_GE(written - t0, 395);
-        // Not 400 ms after the handler's end: the 250 ms of the handler were part of the pause.
-        EXPECT_LE(link.LastPauseLeftNs(), (400 - 250) * 1'000'000);
+        // Not 400 ms after the handler's end: the 250 ms of the handler were part of the pause
+        // (20 ms for the answer's own time on the line).
+        EXPECT_LE(link.LastPauseLeftNs(), (400 - 250 + 20) * 1'000'000);
         if (BenchmarkWanted()) { EXPECT_LT(written - t0, 600); }
         link.ClearRoute(TLinkRoute::RsRead);
     }

@@ -595,8 +595,12 @@ TEST_F(Kv10Session, ASilentStepGetsTheWholeIntervalAfterEachWrite)
     panel.OnCommand = [&](const QString &) { ++heard; };
     // Measured where our writes end (the stand-in hears them when its event loop gets to them,
     // tens of milliseconds late on a loaded machine, which would shorten the next gap).
-    QList<qint64> at;
-    const auto c = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &) { at << clock.elapsed(); });
+    QList<qint64> at, lostAt;
+    TLoopGaps loop(1);  // what a loaded machine held the loop back by
+    const auto c = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &) {
+        at << clock.elapsed();
+        lostAt << loop.LostMs();
+    });
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(WaitShown(1, 10000));
     QObject::disconnect(c);
@@ -606,8 +610,8 @@ TEST_F(Kv10Session, ASilentStepGetsTheWholeIntervalAfterEachWrite)
     for (int i = 1; i < at.size(); ++i) {
         const qint64 gap = at[i] - at[i - 1];
         EXPECT_GE(gap, interval + pause - 2) << "resend " << i;
-        // Late on a loaded machine, but never a second interval.
-        EXPECT_LT(gap, 2 * interval + pause) << "resend " << i;
+        // Late on a loaded machine (by what the loop lost), but never a second interval.
+        EXPECT_LT(gap, 2 * interval + pause + (lostAt[i] - lostAt[i - 1])) << "resend " << i;
     }
 }
 
@@ -999,12 +1003,15 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     EventFileName = "Obiekt.E06";
     Form1->RsTimeoutMs = interval;
     Form1->TmrRsTout->setInterval(interval);
+    TLoopGaps loop(1);  // what a loaded machine held the loop back by
     QElapsedTimer clock;
     clock.start();
     QList<qint64> at;
+    QList<qint64> lostAt;  // the loop's lost time at each write
     QStringList sent;
     const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
         at << clock.elapsed();
+        lostAt << loop.LostMs();
         sent << QString::fromLatin1(b.mid(1, 7));
     });
     int silent = -1;  // the index of the unanswered write
@@ -1029,7 +1036,8 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     // further interval is far beyond it.
     const qint64 gap = at[silent + 1] - at[silent];
     EXPECT_GE(gap, interval - 20);
-    EXPECT_LT(gap, interval + restMs + 100 + 400) << log.toStdString();
+    const qint64 lost = lostAt[silent + 1] - lostAt[silent];
+    EXPECT_LT(gap, interval + restMs + 100 + 400 + lost) << "lost " << lost << "\n" << log.toStdString();
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again.

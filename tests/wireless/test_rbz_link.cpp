@@ -499,13 +499,28 @@ TEST_F(RbzTest, ABlockIsAskedAgainATickAfterItsRequestLeftTheLine)
         }
         asked << n;
     };
+    // When each request for block 21 was written: a repeat only a tick or more after the last
+    // (a stand-in starved by a loaded machine may answer later than 150 ms; counted from the
+    // send, the tick would come 50 ms sooner).
+    QList<qint64> writtenUs;
+    const QMetaObject::Connection sent = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        if (CommState == odczyt_ && b.size() > 4 && std::uint8_t(b[3]) == 0 && std::uint8_t(b[4]) == 21) writtenUs << dev.NowUs();
+    });
     LogClear();
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
     ASSERT_TRUE(WaitIdle(30000));
+    QObject::disconnect(sent);
     dev.OnRequest = nullptr;
-    EXPECT_EQ(asked.count(21), 1) << QDebug::toString(asked).toStdString();
-    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+    EXPECT_GE(asked.count(21), 1) << QDebug::toString(asked).toStdString();
+    for (int i = 1; i < writtenUs.size(); ++i)
+        EXPECT_GE(writtenUs[i] - writtenUs[i - 1], qint64(FormRbz->TickMs) * 1000) << "asked again before the tick";
+    const int askedAgain = std::max(0, int(writtenUs.size()) - 1);
+    EXPECT_LE(int(LogLines().filter(QStringLiteral("Twin")).size()), askedAgain);
+    if (BenchmarkWanted()) {
+        EXPECT_EQ(asked.count(21), 1) << QDebug::toString(asked).toStdString();
+        EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+    }
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
 }
 

@@ -101,15 +101,16 @@ TEST_F(LinkTest, QuietSendCountsThePauseFromTheLastByteOnTheLine)
 {
     link.SetWriterPauses(600, 0);
     const int head = link.Head();
+    const qint64 sentRx = clock.elapsed();  // no later than the link's last byte, under any load
     pty.Write(QByteArray("\x05"));
     ASSERT_TRUE(WaitFor([&] { return link.Head() != head; }));
-    const qint64 rx = clock.elapsed();
+    const qint64 rx = clock.elapsed();  // no sooner than it
     ASSERT_TRUE(WaitFor([&] { return clock.elapsed() - rx >= 400; }));
     const qint64 t0 = clock.elapsed();
     link.SendAfterQuiet(QByteArray("Q"));
     ASSERT_TRUE(WaitFor([&] { return pty.Received() == "Q"; }));
     const qint64 written = clock.elapsed();
-    EXPECT_GE(written - rx, 595);  // the whole pause after the last byte received
+    EXPECT_GE(written - sentRx, 595);  // the whole pause after the last byte received
     // Of which the line had been quiet for t0 - rx already: the writer waited only the rest
     // (a late wake only shortens it; counted from the send it would be the whole 600 ms).
     EXPECT_EQ(link.LastPauseMs(), 600);
@@ -235,8 +236,11 @@ TEST_F(LinkTest, ModemStatesOverAModemWaitLonger)
         ASSERT_TRUE(WaitFor([&] { return pty.Received().size() == 2; }));
         const qint64 took = clock.elapsed() - t0;
         EXPECT_EQ(link.LastPauseMs(), c.longPause ? 290 : 40) << int(c.state);
-        if (c.longPause) EXPECT_GE(took, 285) << int(c.state);
-        else if (BenchmarkWanted()) EXPECT_LT(took, 285) << int(c.state);
+        if (c.longPause) {
+            EXPECT_GE(took, 285) << int(c.state);
+        } else if (BenchmarkWanted()) {
+            EXPECT_LT(took, 285) << int(c.state);
+        }
         EXPECT_GE(took, 38);
     }
 }

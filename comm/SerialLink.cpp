@@ -259,6 +259,8 @@ void TSerialPort::WriterWake()
         const qint64 nowNs = m_clock.nsecsElapsed();
         const qint64 leftNs = std::clamp<qint64>(fromNs + qint64(pause) * 1'000'000 - nowNs, 0, qint64(pause) * 1'000'000);
         m_writeDueNs = nowNs + leftNs;
+        m_lastPauseMs = pause;
+        m_lastPauseLeftNs = leftNs;
         m_pendingQuiet = false;
         m_writeTimer.StartIn(leftNs);
         return;

@@ -125,6 +125,9 @@ public:
     void SetWriterPauses(int baseMs, int modemExtraMs) { m_pauseMs = baseMs; m_modemExtraMs = modemExtraMs; }
     void SetHangUpDelays(int afterAtMs, int dtrLowMs) { m_hangAtMs = afterAtMs; m_hangDtrMs = dtrLowMs; }
     bool WriterIdle() const { return !m_writeTimer.IsActive() && !m_wakeQueued; }
+    // The last wake's pause (base or base plus extra) and the part of it still to wait then.
+    int LastPauseMs() const { return m_lastPauseMs; }
+    qint64 LastPauseLeftNs() const { return m_lastPauseLeftNs; }
     bool Dispatching() const { return m_dispatching; }
 
     static constexpr int TxBufferSize = 32767;
@@ -169,6 +172,8 @@ private:
     qint64 m_lastInputNs = -1;     // bytes last taken from the port
     qint64 m_signalledNs = 0;      // the pending frame's pause counts from here
     qint64 m_writeDueNs = 0;       // the frame in flight is written from here on
+    int m_lastPauseMs = -1;
+    qint64 m_lastPauseLeftNs = -1;
     QList<QByteArray> m_queued;  // frames queued behind m_pending
     bool m_signalled = false;  // the transmit event
     bool m_wakeQueued = false;

@@ -292,9 +292,11 @@ void TFormKonf::FillDevices()
     for (int i = 0; i < PortCount; ++i) {
         QComboBox *c = ComboDevice[std::size_t(i)];
         const QString path = TComm64::DevicePath(PortName(i));
+        // The machine's serial devices; the port's built-in device only where the machine
+        // has it (the configured one is shown in the edit all the same).
         QStringList items = present;
         const QString rule = TComm64::RulePath(PortName(i));
-        if (!items.contains(rule)) items.prepend(rule);
+        if (!items.contains(rule) && QFileInfo::exists(rule)) items.prepend(rule);
         const QSignalBlocker b(c);
         c->clear();
         c->addItems(items);

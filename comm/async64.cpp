@@ -1,11 +1,14 @@
 #include "comm/async64.h"
 #include "comm/LineWatch.h"
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include "core/CommLog.h"
@@ -100,6 +103,25 @@ void TComm64::SetPortsSetting(const QString &name, const QString &path)
 
 bool TComm64::Opened() const { return m_port.isOpen(); }
 
+void TComm64::NoteOpenFailure(const QString &path)
+{
+    // The node itself says which: gone, or not ours to read and write (the port's own
+    // error names a lock or a busy device as a permission too).
+    const QByteArray node = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(node.constData(), &st) != 0 && errno == ENOENT) {
+        m_openFailure = TOpenFailure::NoDevice;
+        m_openFailureText = QString::fromLocal8Bit(std::strerror(ENOENT));
+    } else if (::access(node.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM)) {
+        m_openFailure = TOpenFailure::Permission;
+        m_openFailureText = QString::fromLocal8Bit(std::strerror(errno));
+        m_openFailureGroup = QFileInfo(path).group();
+    } else {
+        m_openFailure = TOpenFailure::Other;
+        m_openFailureText = m_port.errorString();
+    }
+}
+
 void TComm64::LogFailure(const QString &what)
 {
     LogLine(QStringLiteral("Port %1: %2 (%3)").arg(DeviceName, what, m_port.errorString()));
@@ -186,6 +208,9 @@ bool TComm64::Open()
 {
     try {
         Close();
+        m_openFailure = TOpenFailure::None;
+        m_openFailureText.clear();
+        m_openFailureGroup.clear();
         const QString path = DevicePath(DeviceName);
         if (path.isEmpty()) {
             LogLine(QStringLiteral("Port %1: unknown port name").arg(DeviceName));
@@ -199,6 +224,7 @@ bool TComm64::Open()
         m_probing = false;
         if (!ok) {
             LogLine(QStringLiteral("Port %1 (%2) not opened: %3").arg(DeviceName, path, m_port.errorString()));
+            NoteOpenFailure(path);
             return false;
         }
         m_lostReported = false;

@@ -77,6 +77,11 @@ public:
     bool Opened() const;
     bool Open();
     void Close();
+    // Why the last Open failed, as the system gives it (None after a good open or before any).
+    enum class TOpenFailure { None, NoDevice, Permission, Other };
+    TOpenFailure OpenFailure() const { return m_openFailure; }
+    QString OpenFailureText() const { return m_openFailureText; }  // the system's own words
+    QString OpenFailureGroup() const { return m_openFailureGroup; }  // the device's group (Permission)
     // Up to n bytes; waits up to 2000 ms when none are waiting. -1 on failure or time-out.
     std::int32_t Read(std::uint8_t *buffer, std::int32_t n);
     // n bytes, waiting up to 2000 ms for them to leave; -1 on failure or time-out,
@@ -137,6 +142,7 @@ private:
     bool ApplyStopbits();
     bool ApplyDatabits();
     void LogFailure(const QString &what);
+    void NoteOpenFailure(const QString &path);
 
     QSerialPort m_port;
     QTimer m_linePoll;
@@ -148,6 +154,9 @@ private:
     TDatabits m_data = da8;
     TC32EventType m_events = 0;   // MonitorEvents taken at open
     bool m_linesReadable = false;
+    TOpenFailure m_openFailure = TOpenFailure::None;
+    QString m_openFailureText;
+    QString m_openFailureGroup;
     int m_lines = 0;              // TIOCM_* bits of the last watch
     TModemStatusSource m_statusSource;
     void StartLineWatch();

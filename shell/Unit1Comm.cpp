@@ -66,6 +66,26 @@ QString PortAndDevice(const TPortRecord &r)
     return r.Name() + QStringLiteral(" (") + (path.isEmpty() ? Tekst(txt::txBrakUrzadzenia) : path) + QLatin1Char(')');
 }
 
+// The system's reason the port's device did not open, on a line of its own; none when
+// the port component holds another device (that one is in use).
+QString OpenFailureReason()
+{
+    if (!SerialPort || SerialPort->Comm().Opened()) return QString();
+    const TComm64 &c = SerialPort->Comm();
+    switch (c.OpenFailure()) {
+    case TComm64::TOpenFailure::NoDevice: return QLatin1Char('\r') + Tekst(txt::txPortBrakWSystemie).arg(c.OpenFailureText());
+    case TComm64::TOpenFailure::Permission: {
+        // The serial devices' group on Debian unless the device names another.
+        const QString g = c.OpenFailureGroup();
+        const QString group = g.isEmpty() || g == QLatin1String("root") ? QStringLiteral("dialout") : g;
+        return QLatin1Char('\r') + Tekst(txt::txPortBrakUprawnien).arg(c.OpenFailureText(), group);
+    }
+    case TComm64::TOpenFailure::Other: return QLatin1Char('\r') + Tekst(txt::txPortPowod).arg(c.OpenFailureText());
+    case TComm64::TOpenFailure::None: break;
+    }
+    return QString();
+}
+
 // The RS-232 transfers need the port open: otherwise the user is told at
 // once, and nothing is sent.
 bool RsPortOpenOrSay(const TPortRecord &rs)
@@ -212,8 +232,8 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
     rec.Open = line.Open;
     if (!rec.Open && showError) {
         PlayWaveOrBeep(QStringLiteral("Ding"));
-        T10Dlg::Message(Tekst(txt::txPortPrefix) + PortAndDevice(rec) + Tekst(txt::txNiedostepny), T10Dlg::Error,
-                        false);
+        T10Dlg::Message(Tekst(txt::txPortPrefix) + PortAndDevice(rec) + Tekst(txt::txNiedostepny) + OpenFailureReason(),
+                        T10Dlg::Error, false);
     }
     UpdateStatus();
     return rec.Open != 0;

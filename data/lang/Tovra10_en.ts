@@ -453,6 +453,21 @@ Part.
 No.</translation>
     </message>
     <message>
+        <source>Nie ma takiego urządzenia w systemie (%1).</source>
+        <comment>64093</comment>
+        <translation>There is no such device on this computer (%1).</translation>
+    </message>
+    <message>
+        <source>Brak uprawnień do urządzenia (%1): użytkownik musi należeć do grupy %2.</source>
+        <comment>64094</comment>
+        <translation>No permission for the device (%1): the user must belong to the group %2.</translation>
+    </message>
+    <message>
+        <source>Powód: %1.</source>
+        <comment>64095</comment>
+        <translation>Reason: %1.</translation>
+    </message>
+    <message>
         <source>Nie znaleziono pliku</source>
         <comment>64100</comment>
         <translation>File not found</translation>

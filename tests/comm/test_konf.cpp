@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -249,6 +250,10 @@ TEST_F(KonfTest, DeviceListWritesAndReadsThePortsSetting)
     WhileShown([&] {
         QComboBox *c = FormKonf->ComboDevice[2];
         EXPECT_EQ(c->currentText(), QStringLiteral("/dev/ttyS2"));
+        // The built-in device is offered only where the machine has it.
+        if (!QFileInfo::exists(QStringLiteral("/dev/ttyS2"))) {
+            EXPECT_EQ(c->findText(QStringLiteral("/dev/ttyS2")), -1);
+        }
         c->setEditText(pty.SlavePath());
         emit c->lineEdit()->editingFinished();
         EXPECT_EQ(TComm64::DevicePath("Com3"), pty.SlavePath());

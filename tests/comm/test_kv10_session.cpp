@@ -3,7 +3,9 @@
 // version check, retries, silence, the data-file chooser and the event read.
 #include <gtest/gtest.h>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include "kv10/UnitDane10.h"
 #include "tests/common/LoopGaps.h"
 #include "tests/common/PortWrites.h"
+#include "tests/common/ReadOnlyPath.h"
 #include "tests/common/UiInput.h"
 #include "tests/devices/Kv10Panel.h"
 #include "wireless/UnitZuruvurad.h"
@@ -89,6 +92,13 @@ protected:
         for (int i = 0; i < 1024; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(0xA5 ^ i);
         const QByteArray ver = QByteArray("VER.0") + char('0' + t);
         for (int i = 0; i < 6; ++i) PanelImage[i] = PanelImageRef[i] = std::uint8_t(ver[i]);
+    }
+    // For a case whose meaning needs every answer in time: a stand-in starved by a loaded
+    // machine must not be taken for a silent panel (none of these cases waits for a time-out).
+    void WidenResponseInterval()
+    {
+        Form1->RsTimeoutMs = 30000;
+        Form1->TmrRsTout->setInterval(30000);
     }
     bool WaitShown(int n = 1, int ms = StateWaitMs)
     {
@@ -395,6 +405,7 @@ TEST_P(Kv10Retry, TenFailuresAreRetriedTheEleventhEndsTheTransfer)
     const RetryCase &c = GetParam();
     MakePanel(6);
     WorkingData(6);
+    WidenResponseInterval();  // every row's panel answers: each retry follows an answer
     bool armed = false;
     panel.OnCommand = [&](const QString &cmd) {
         if (!armed && cmd == QLatin1String(c.armAt)) {
@@ -414,6 +425,7 @@ TEST_P(Kv10Retry, TenFailuresAreRetriedTheEleventhEndsTheTransfer)
     EXPECT_EQ(shown[0].kind, c.message ? T10Dlg::Error : T10Dlg::Information);
     EXPECT_EQ(CommState, stop_);
     EXPECT_GE(LogLines().filter(QString::fromLatin1(c.logged)).size(), c.minLogged) << LogLines().join('\n').toStdString();
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("Rs Timeout")).isEmpty()) << LogLines().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Kv10Retry, ::testing::Values(
@@ -583,8 +595,12 @@ TEST_F(Kv10Session, ASilentStepGetsTheWholeIntervalAfterEachWrite)
     panel.OnCommand = [&](const QString &) { ++heard; };
     // Measured where our writes end (the stand-in hears them when its event loop gets to them,
     // tens of milliseconds late on a loaded machine, which would shorten the next gap).
-    QList<qint64> at;
-    const auto c = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &) { at << clock.elapsed(); });
+    QList<qint64> at, lostAt;
+    TLoopGaps loop(1);  // what a loaded machine held the loop back by
+    const auto c = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &) {
+        at << clock.elapsed();
+        lostAt << loop.LostMs();
+    });
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(WaitShown(1, 10000));
     QObject::disconnect(c);
@@ -594,8 +610,8 @@ TEST_F(Kv10Session, ASilentStepGetsTheWholeIntervalAfterEachWrite)
     for (int i = 1; i < at.size(); ++i) {
         const qint64 gap = at[i] - at[i - 1];
         EXPECT_GE(gap, interval + pause - 2) << "resend " << i;
-        // Late on a loaded machine, but never a second interval.
-        EXPECT_LT(gap, 2 * interval + pause) << "resend " << i;
+        // Late on a loaded machine (by what the loop lost), but never a second interval.
+        EXPECT_LT(gap, 2 * interval + pause + (lostAt[i] - lostAt[i - 1])) << "resend " << i;
     }
 }
 
@@ -621,8 +637,69 @@ TEST_F(Kv10Session, PortThatCannotBeOpenedIsReportedOnce)
     TRegistry(QStringLiteral("Software\\Velmo\\Tovra10\\Ports")).Write("Com9", dir.path() + "/nothing");
     EXPECT_FALSE(Form1->OpenPort(r, true));
     ASSERT_EQ(shown.size(), 1);
+    // The port component holds the fixture's port: no reason of the system's is added.
     EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com9 (") + dir.path() + "/nothing) niedostępny lub już w użyciu!");
 }
+
+// A port that does not open says the system's reason, by kind: no such device, no permission
+// (naming the group to join), any other (a node that is no serial device). Left out: a device
+// another program holds (a lock or a busy driver: the system's words, as for any other).
+namespace {
+enum class PortFault { NoDevice, Permission, NotATerminal };
+class Kv10PortReason : public Kv10Session, public ::testing::WithParamInterface<PortFault> {};
+}  // namespace
+
+TEST_P(Kv10PortReason, APortThatDoesNotOpenSaysWhy)
+{
+    const PortFault kind = GetParam();
+    const QString path = dir.path() + "/ttyT10";
+    std::unique_ptr<TReadOnlyPath> locked;
+    if (kind != PortFault::NoDevice) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    if (kind == PortFault::Permission) {
+        locked = std::make_unique<TReadOnlyPath>(path);
+        // As root the file must really be closed to writes (immutable where the file system allows it).
+        if (!locked->ok || ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0)
+            GTEST_SKIP() << "no file here can be made unwritable for this user";
+    }
+    Form1->ClosePort(Form1->PortRS);
+    TRegistry(QStringLiteral("Software\\Velmo\\Tovra10\\Ports")).Write("Com9", path);
+    TPortRecord r;
+    r.SetName("Com9");
+    EXPECT_FALSE(Form1->OpenPort(r, true));
+    ASSERT_EQ(shown.size(), 1);
+    const QString head = QStringLiteral("Port:Com9 (") + path + ") niedostępny lub już w użyciu!\r";
+    EXPECT_EQ(shown[0].kind, T10Dlg::Error);
+    switch (kind) {
+    case PortFault::NoDevice:
+        EXPECT_EQ(shown[0].text, head + "Nie ma takiego urządzenia w systemie (" + QString::fromLocal8Bit(std::strerror(ENOENT)) + ").");
+        break;
+    case PortFault::Permission: {
+        const QString g = QFileInfo(path).group();
+        EXPECT_EQ(shown[0].text, head + "Brak uprawnień do urządzenia (" + locked->Reason() + "): użytkownik musi należeć do grupy " +
+                                     (g.isEmpty() || g == "root" ? QStringLiteral("dialout") : g) + ".");
+        break;
+    }
+    case PortFault::NotATerminal:
+        EXPECT_TRUE(shown[0].text.startsWith(head + "Powód: ")) << shown[0].text.toStdString();
+        EXPECT_GT(shown[0].text.size(), head.size() + 9) << "no reason given";
+        break;
+    }
+    EXPECT_FALSE(r.Open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Kv10PortReason,
+                         ::testing::Values(PortFault::NoDevice, PortFault::Permission, PortFault::NotATerminal),
+                         [](const ::testing::TestParamInfo<PortFault> &i) {
+                             switch (i.param) {
+                             case PortFault::NoDevice: return std::string("NoDevice");
+                             case PortFault::Permission: return std::string("Permission");
+                             case PortFault::NotATerminal: return std::string("NotATerminal");
+                             }
+                             return std::string();
+                         });
 
 // ---- events ----------------------------------------------------------------
 
@@ -783,7 +860,8 @@ TEST_F(Kv10Session, ThePortLampsErrorNamesTheDevice)
     Form1->ShStanMouseDown();
     Form1->ShStanMouseUp();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com2 (") + dir.path() + "/gone) niedostępny lub już w użyciu!");
+    EXPECT_EQ(shown[0].text, QStringLiteral("Port:Com2 (") + dir.path() + "/gone) niedostępny lub już w użyciu!\r" +
+                                 "Nie ma takiego urządzenia w systemie (" + QString::fromLocal8Bit(std::strerror(ENOENT)) + ").");
     EXPECT_FALSE(Form1->PortOpen(Form1->PortRS));
 }
 
@@ -864,6 +942,7 @@ TEST_F(Kv10Session, WriteShortcutInTheServicePasswordEditWritesThePasswordAsRead
 {
     WorkingData(6);
     MakePanel(6);
+    WidenResponseInterval();  // the panel answers every step
     const int pw = pv::haslo_serw.a;
     const std::uint8_t code[3] = {0x12, 0x34, 0x56};
     std::copy(code, code + 3, panel.Image.begin() + pw);
@@ -924,12 +1003,15 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     EventFileName = "Obiekt.E06";
     Form1->RsTimeoutMs = interval;
     Form1->TmrRsTout->setInterval(interval);
+    TLoopGaps loop(1);  // what a loaded machine held the loop back by
     QElapsedTimer clock;
     clock.start();
     QList<qint64> at;
+    QList<qint64> lostAt;  // the loop's lost time at each write
     QStringList sent;
     const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
         at << clock.elapsed();
+        lostAt << loop.LostMs();
         sent << QString::fromLatin1(b.mid(1, 7));
     });
     int silent = -1;  // the index of the unanswered write
@@ -954,7 +1036,8 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     // further interval is far beyond it.
     const qint64 gap = at[silent + 1] - at[silent];
     EXPECT_GE(gap, interval - 20);
-    EXPECT_LT(gap, interval + restMs + 100 + 400) << log.toStdString();
+    const qint64 lost = lostAt[silent + 1] - lostAt[silent];
+    EXPECT_LT(gap, interval + restMs + 100 + 400 + lost) << "lost " << lost << "\n" << log.toStdString();
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again.

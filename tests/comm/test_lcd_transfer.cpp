@@ -10,6 +10,7 @@
 #include "core/UnitConst.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/common/LoopGaps.h"
 #include "tests/devices/LcdKeypad.h"
 
 namespace {
@@ -249,11 +250,13 @@ TEST_P(LcdBegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     const int interval = 1000;
     Form1->TmrRsTout->setInterval(interval);
     keypad.SilentAfter = c.silent;
+    TLoopGaps loop(1);  // what a loaded machine held the loop back by
     QElapsedTimer clock;
     clock.start();
-    QList<qint64> at;
+    QList<qint64> at, lostAt;
     const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &) {
         at << clock.elapsed();
+        lostAt << loop.LostMs();
         if (at.size() == c.silent + 1) {
             LogClear();
             QTimer::singleShot(50, [&] { pty.Write(Hex(c.bytes)); });
@@ -267,7 +270,8 @@ TEST_P(LcdBegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     const QString log = LogLines().join('\n');
     const qint64 gap = at[c.silent + 1] - at[c.silent];
     EXPECT_GE(gap, interval - 20);
-    EXPECT_LT(gap, interval + LineMs(SerialPort->Comm(), c.longest) + 100 + 400) << log.toStdString();
+    const qint64 lost = lostAt[c.silent + 1] - lostAt[c.silent];
+    EXPECT_LT(gap, interval + LineMs(SerialPort->Comm(), c.longest) + 100 + 400 + lost) << "lost " << lost << "\n" << log.toStdString();
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again, and the transfer ends well.

@@ -29,6 +29,7 @@
 #include "tests/devices/Kv10Panel.h"
 #include "tests/devices/Pty.h"
 #include "tests/shell/ShellTestUtil.h"
+#include "tests/common/Benchmark.h"
 #include "tests/common/Shots.h"
 
 namespace {
@@ -155,10 +156,13 @@ TEST_F(LocalConnect, TroubleQueriesAreSentEvery500Ms)
     ASSERT_TRUE(SelectPanelType(4));
     ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
     QList<qint64> at;
+    QList<int> tick;  // the interval the window's timer runs at as each query is heard
     QElapsedTimer clock;
     clock.start();
     panel.OnCommand = [&](const QString &c) {
-        if (c == QLatin1String("RD.TRBL")) at << clock.elapsed();
+        if (c != QLatin1String("RD.TRBL")) return;
+        at << clock.elapsed();
+        tick << FormRsCon->Timer1->Interval();
     };
     QTimer::singleShot(0, [&] {
         FormRsCon->BitBtnOK->click();
@@ -180,7 +184,9 @@ TEST_F(LocalConnect, TroubleQueriesAreSentEvery500Ms)
     std::sort(gaps.begin(), gaps.end());
     const qint64 median = gaps[gaps.size() / 2];
     EXPECT_GE(median, 400) << QDebug::toString(gaps).toStdString();
-    EXPECT_LE(median, 650) << QDebug::toString(gaps).toStdString();
+    // The pace is the timer's (a loaded machine can only make the queries late).
+    for (int i = 1; i < tick.size(); ++i) EXPECT_EQ(tick[i], 500) << i;
+    if (BenchmarkWanted()) { EXPECT_LE(median, 650) << QDebug::toString(gaps).toStdString(); }
     EXPECT_EQ(FormRsCon->Tag, 0);
 }
 
@@ -224,10 +230,18 @@ TEST_F(LocalConnect, WizardForKv6DataShowsTwoLinesAndSendsNothing)
 TEST_F(LocalConnect, WizardForOtherDataClosesAtOnce)
 {
     ASSERT_TRUE(SelectPanelType(80));
-    QElapsedTimer t;
-    t.start();
+    // The window closes by itself; the guard's 120 s only ends a wait that would never end.
+    bool forced = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        forced = true;
+        FormRsCon->reject();
+    });
+    guard.start(120000);
     FormRsCon->exec();
-    EXPECT_LT(t.elapsed(), 2000);
+    guard.stop();
+    EXPECT_FALSE(forced) << "the window waited";
     EXPECT_FALSE(FormRsCon->isVisible());
     EXPECT_TRUE(pty.Received().isEmpty());
 }

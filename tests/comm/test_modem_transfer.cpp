@@ -1015,6 +1015,7 @@ TEST_F(Kv5Transfer, LateRepliesDropAndTheTransferGoesOnWithItsGauge)
     shown.clear();
     PanelImage[70] ^= 0x01;
     kv5.Kv5LateQueryAt = {{kv5.Kv5Transfers, 13}};
+    ModemXferHooks().kv5WriteTimeoutMs = 60000;  // far longer than the case: a time-out waited for shows
     QElapsedTimer t;
     t.start();
     Form1->ToolButtonWRClick(Form1->ToolButtonWR);

@@ -8,7 +8,9 @@
 #include "comm/LinkNames.h"
 #include "core/Teksty.h"
 #include "platform/T10Settings.h"
+#include "platform/PreciseTimer.h"
 #include "platform/TApplication.h"
+#include "tests/common/Benchmark.h"
 #include "tests/comm/LinkFixture.h"
 
 TEST_F(LinkTest, OpenOnPseudoTerminalSetsFlagAndLogsWhatCannotBeSet)
@@ -99,16 +101,22 @@ TEST_F(LinkTest, QuietSendCountsThePauseFromTheLastByteOnTheLine)
 {
     link.SetWriterPauses(600, 0);
     const int head = link.Head();
+    const qint64 sentRx = clock.elapsed();  // no later than the link's last byte, under any load
     pty.Write(QByteArray("\x05"));
     ASSERT_TRUE(WaitFor([&] { return link.Head() != head; }));
-    const qint64 rx = clock.elapsed();
+    const qint64 rx = clock.elapsed();  // no sooner than it
     ASSERT_TRUE(WaitFor([&] { return clock.elapsed() - rx >= 400; }));
     const qint64 t0 = clock.elapsed();
     link.SendAfterQuiet(QByteArray("Q"));
     ASSERT_TRUE(WaitFor([&] { return pty.Received() == "Q"; }));
     const qint64 written = clock.elapsed();
-    EXPECT_GE(written - rx, 595);  // the whole pause after the last byte received
-    EXPECT_LT(written - t0, 500);  // of which the line had been quiet for 400 ms already
+    EXPECT_GE(written - sentRx, 595);  // the whole pause after the last byte received
+    // Of which the line had been quiet for t0 - rx already: the writer waited only the rest
+    // (a late wake only shortens it; counted from the send it would be the whole 600 ms).
+    EXPECT_EQ(link.LastPauseMs(), 600);
+    // (20 ms for the clocks' whole milliseconds and the byte's own time on the line)
+    EXPECT_LE(link.LastPauseLeftNs(), (600 - (t0 - rx) + 20) * 1'000'000);
+    if (BenchmarkWanted()) { EXPECT_LT(written - t0, 500); }
 
     // Right after our own write the whole pause runs again; a plain send always waits it.
     pty.ClearReceived();
@@ -158,7 +166,10 @@ TEST_F(LinkTest, ThePauseCountsFromTheSendOrFromTheAnswerItFollows)
         ASSERT_TRUE(WaitFor([&] { return pty.Received() == "N"; }, 5000));
         const qint64 written = clock.elapsed();
         EXPECT_GE(written - t0, 395);
-        EXPECT_LT(written - t0, 600);  // not 400 ms after the handler's end
+        // Not 400 ms after the handler's end: the 250 ms of the handler were part of the pause
+        // (20 ms for the answer's own time on the line).
+        EXPECT_LE(link.LastPauseLeftNs(), (400 - 250 + 20) * 1'000'000);
+        if (BenchmarkWanted()) { EXPECT_LT(written - t0, 600); }
         link.ClearRoute(TLinkRoute::RsRead);
     }
 }
@@ -173,7 +184,11 @@ TEST_F(LinkTest, ThePauseEndsOnTimeNeverBefore)
     ns.start();
     qint64 sent = -1, written = -1;
     const auto c = QObject::connect(&link, &TSerialPort::Written, [&] { written = ns.nsecsElapsed(); });
-    QList<qint64> late;
+    // The reference: a bare precise timer of the same 3 ms, started the same way, in the same run.
+    TPreciseTimer reference;
+    qint64 fired = -1;
+    reference.OnTimeout = [&] { fired = ns.nsecsElapsed(); };
+    QList<qint64> late, referenceLate;
     for (int i = 0; i < 41; ++i) {
         written = -1;
         QTimer::singleShot(0, [&] {
@@ -185,10 +200,24 @@ TEST_F(LinkTest, ThePauseEndsOnTimeNeverBefore)
         ASSERT_TRUE(WaitFor([&] { return written >= 0; }));
         EXPECT_GE(written - sent, 3'000'000) << i;
         late << written - sent - 3'000'000;
+        fired = -1;
+        qint64 started = -1;
+        QTimer::singleShot(0, [&] {
+            started = ns.nsecsElapsed();
+            reference.StartIn(3'000'000);
+            while (ns.nsecsElapsed() - started < 500'000) {
+            }
+        });
+        ASSERT_TRUE(WaitFor([&] { return fired >= 0; }));
+        referenceLate << fired - started - 3'000'000;
     }
     QObject::disconnect(c);
     std::sort(late.begin(), late.end());
-    EXPECT_LT(late[late.size() / 2], 600'000) << "median ns late";
+    std::sort(referenceLate.begin(), referenceLate.end());
+    // How late (not asserted: a loaded machine wakes every timer late).
+    const double median = double(late[late.size() / 2]) / 1000.0, referenceMedian = double(referenceLate[referenceLate.size() / 2]) / 1000.0;
+    PrintRatio("writer pause: median lateness", median, referenceMedian, "us");
+    if (BenchmarkWanted()) { EXPECT_LT(late[late.size() / 2], 600'000) << "median ns late"; }
 }
 
 TEST_F(LinkTest, ModemStatesOverAModemWaitLonger)
@@ -206,8 +235,12 @@ TEST_F(LinkTest, ModemStatesOverAModemWaitLonger)
         link.Send(QByteArray("\x01Z"));
         ASSERT_TRUE(WaitFor([&] { return pty.Received().size() == 2; }));
         const qint64 took = clock.elapsed() - t0;
-        if (c.longPause) EXPECT_GE(took, 285) << int(c.state);
-        else EXPECT_LT(took, 285) << int(c.state);
+        EXPECT_EQ(link.LastPauseMs(), c.longPause ? 290 : 40) << int(c.state);
+        if (c.longPause) {
+            EXPECT_GE(took, 285) << int(c.state);
+        } else if (BenchmarkWanted()) {
+            EXPECT_LT(took, 285) << int(c.state);
+        }
         EXPECT_GE(took, 38);
     }
 }

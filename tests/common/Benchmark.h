@@ -18,3 +18,12 @@ inline void PrintLineRatio(const char *what, const char *line, int sends, long l
                 what, line, sends, bytesOut, bytesIn, ms, lineMs, pausesMs, lineMs + pausesMs, ms / (lineMs + pausesMs));
     std::fflush(stdout);
 }
+
+// A figure of the run against a reference measured in the same run (reported, not asserted
+// outside a benchmark run).
+inline void PrintRatio(const char *what, double value, double reference, const char *unit)
+{
+    std::printf("%-40s %10.3f %s against reference %10.3f %s, ratio %.3f\n", what, value, unit, reference, unit,
+                reference != 0 ? value / reference : 0.0);
+    std::fflush(stdout);
+}

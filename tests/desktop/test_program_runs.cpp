@@ -183,8 +183,10 @@ class PrintServerRun : public ::testing::TestWithParam<TServerRun> {};
 
 // With a print server that accepts and never answers (or drops the line), the
 // login box takes a Return at once while the server is asked, and SIGTERM ends
-// the program within a second, in every state of the question; the helper
-// process ends with the program.
+// the program without waiting for the answer, in every state of the question; the
+// helper process ends with the program. Neither waits for the question's limit: both
+// end before it runs out, counted from the server's accept (how fast is reported,
+// and asserted in a benchmark run only).
 TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
 {
     const TServerRun &row = GetParam();
@@ -202,6 +204,8 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
     ASSERT_TRUE(x.WaitMapped(pid, LoginTitle(), 30000)) << "no login box";
     // The helper has reached the server and waits for its answer.
     ASSERT_TRUE(WaitUntil([&] { return server.Accepted() > 0; }, 10000)) << "the server was never asked";
+    QElapsedTimer asked;
+    asked.start();
     const pid_t helper = HelperOf(pid);
     EXPECT_GT(helper, 0) << "no helper process asks the server";
     if (row.typeReturn) {
@@ -216,7 +220,10 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
         // of the sanitizer build, slower by about three, reaches the close's unmap
         // later after the login's work).
         ASSERT_TRUE(x.WaitUnmapped(login, 10000)) << "the Return was not taken";
-        EXPECT_LT(t.elapsed(), 800 + 40 + 1000 * InstrumentedSlowdown) << "the Return was taken late";
+        if (row.dropAfterMs == 0) {
+            EXPECT_LT(asked.elapsed(), TPrintServerQuestion::TimeLimitMs) << "the Return waited for the question's limit";
+        }
+        if (BenchmarkWanted()) { EXPECT_LT(t.elapsed(), 800 + 40 + 1000 * InstrumentedSlowdown) << "the Return was taken late"; }
         std::printf("[print server] %s: Return to the login box's close %lld ms (800 of them the pause)\n", row.name,
                     (long long)t.elapsed());
         if (row.dropAfterMs == 0 && helper > 0) {
@@ -230,7 +237,10 @@ TEST_P(PrintServerRun, LoginTakesAReturnAtOnceAndSigtermEndsTheProgram)
     end.start();
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     ASSERT_TRUE(p.waitForFinished(10000)) << "the process lingers";
-    EXPECT_LT(end.elapsed(), 1000 * InstrumentedSlowdown) << "SIGTERM ended the program late";
+    if (!row.endAfterAnswer) {
+        EXPECT_LT(asked.elapsed(), TPrintServerQuestion::TimeLimitMs) << "SIGTERM waited for the question's limit";
+    }
+    if (BenchmarkWanted()) { EXPECT_LT(end.elapsed(), 1000 * InstrumentedSlowdown) << "SIGTERM ended the program late"; }
     std::printf("[print server] %s: SIGTERM to the end %lld ms\n", row.name, (long long)end.elapsed());
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);

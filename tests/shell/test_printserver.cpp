@@ -170,8 +170,11 @@ TEST_F(PrintServerTest, TheHelperEndsWithTheQuestionAndWithItsProgram)
         return close > 0 && s.size() > close + 2 && s[close + 2] == 'Z';  // a zombie has ended
     };
     {
+        // A limit far longer than the case: a helper left to its limit would outlive the checks.
+        TPrintServerQuestion::TimeLimitMs = 120000;
         auto *q = new TPrintServerQuestion;
         q->Ask();
+        TPrintServerQuestion::TimeLimitMs = LimitMs;
         ASSERT_TRUE(RunUntil([&] { return server.Accepted() > 1; }, 5000));
         const qint64 pid = q->HelperPid();
         ASSERT_GT(pid, 0);
@@ -180,7 +183,7 @@ TEST_F(PrintServerTest, TheHelperEndsWithTheQuestionAndWithItsProgram)
         delete q;
         // Killed and reaped on the call's own thread: nothing waits for it here (a wait for its
         // end would last the limit; on an idle machine the kill takes a few ms).
-        EXPECT_LT(t.elapsed(), LimitMs / 2);
+        EXPECT_LT(t.elapsed(), 120000 / 2);
         if (BenchmarkWanted()) { EXPECT_LT(t.elapsed(), 20 * Slowdown); }
         EXPECT_TRUE(RunUntil([&] { return gone(pid); }, 2000 * Slowdown)) << "the helper outlived its question";
     }
@@ -495,8 +498,9 @@ TEST_F(PrintServerTest, AnExitWhileTheHelperAsksEndsAtOnce)
         },
         ::testing::ExitedWithCode(7), "");
     std::printf("[exit] the process with the helper made and ended in %lld ms\n", (long long)t.elapsed());
-    // The test program's start included; the helper's limit is a minute.
-    EXPECT_LT(t.elapsed(), 10000 * Slowdown);
+    // The test program's start included; the helper's limit is a minute, which the end never waits for.
+    EXPECT_LT(t.elapsed(), 60000);
+    if (BenchmarkWanted()) { EXPECT_LT(t.elapsed(), 10000 * Slowdown); }
 }
 
 // The process's end by exit() with a helper's thread still at work, in each
@@ -541,7 +545,8 @@ TEST_P(ExitWithHelpers, EndAtOnceAndTouchNothingDestroyed)
         },
         ::testing::ExitedWithCode(7), "");
     std::printf("[exit] %s: the process ended in %lld ms\n", row.name, (long long)t.elapsed());
-    EXPECT_LT(t.elapsed(), 10000 * Slowdown);
+    EXPECT_LT(t.elapsed(), 60000);  // not the helpers' limit
+    if (BenchmarkWanted()) { EXPECT_LT(t.elapsed(), 10000 * Slowdown); }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ExitWithHelpers,

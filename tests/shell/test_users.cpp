@@ -318,15 +318,15 @@ TEST_F(UsersTest, FirstIdleRunEndsTheProgramAfterThreeWrongPasswords)
     });
     Form1->AppIdle();
     // The application's loops are ending: a new one returns at once.
-    auto loopMs = [] {
+    auto loopMs = [](int timerMs) {
         QElapsedTimer t;
         t.start();
         QEventLoop loop;
-        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timerMs, &loop, &QEventLoop::quit);
         loop.exec();
         return t.elapsed();
     };
-    EXPECT_LT(loopMs(), 50);
+    EXPECT_LT(loopMs(120000), 60000);  // not ended by its timer
     EXPECT_LT(CurrentUser, 0);
     EXPECT_EQ(FormDn, nullptr);
     TRegistry r(RegistryKey);
@@ -334,5 +334,5 @@ TEST_F(UsersTest, FirstIdleRunEndsTheProgramAfterThreeWrongPasswords)
     // The ending asked for stays with this test: the next loops run again.
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
-    EXPECT_GE(loopMs(), 90);
+    EXPECT_GE(loopMs(100), 90);
 }

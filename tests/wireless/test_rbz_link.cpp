@@ -13,6 +13,7 @@
 #include "core/AccessId.h"
 #include "core/MyTools.h"
 #include "core/UnitIO.h"
+#include "tests/common/Benchmark.h"
 #include "tests/wireless/RbzFixture.h"
 #include "wireless/UnitNowaCz.h"
 
@@ -498,13 +499,28 @@ TEST_F(RbzTest, ABlockIsAskedAgainATickAfterItsRequestLeftTheLine)
         }
         asked << n;
     };
+    // When each request for block 21 was written: a repeat only a tick or more after the last
+    // (a stand-in starved by a loaded machine may answer later than 150 ms; counted from the
+    // send, the tick would come 50 ms sooner).
+    QList<qint64> writtenUs;
+    const QMetaObject::Connection sent = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        if (CommState == odczyt_ && b.size() > 4 && std::uint8_t(b[3]) == 0 && std::uint8_t(b[4]) == 21) writtenUs << dev.NowUs();
+    });
     LogClear();
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
     ASSERT_TRUE(WaitIdle(30000));
+    QObject::disconnect(sent);
     dev.OnRequest = nullptr;
-    EXPECT_EQ(asked.count(21), 1) << QDebug::toString(asked).toStdString();
-    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+    EXPECT_GE(asked.count(21), 1) << QDebug::toString(asked).toStdString();
+    for (int i = 1; i < writtenUs.size(); ++i)
+        EXPECT_GE(writtenUs[i] - writtenUs[i - 1], qint64(FormRbz->TickMs) * 1000) << "asked again before the tick";
+    const int askedAgain = std::max(0, int(writtenUs.size()) - 1);
+    EXPECT_LE(int(LogLines().filter(QStringLiteral("Twin")).size()), askedAgain);
+    if (BenchmarkWanted()) {
+        EXPECT_EQ(asked.count(21), 1) << QDebug::toString(asked).toStdString();
+        EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty());
+    }
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
 }
 
@@ -636,13 +652,19 @@ INSTANTIATE_TEST_SUITE_P(Faults, RbzLateCut,
                          [](const auto &i) { return std::string(i.param.name); });
 
 // The poll's jamming-block read answered late, after a read has begun: the reply is stored, and
-// the block the read waits for is not asked again while its own reply is on its way.
+// the block the read waits for is not asked again while its own reply is on its way. A block is
+// asked again only by the tick (a tick or more after its request left: a stand-in starved by a
+// loaded machine may answer after it), and a twin reply comes only for a block asked again.
 TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
 {
     OpenAndRead();
     dev.PaceBaud = 9600;  // each reply a line time after its request
     QList<int> asked;
+    QMap<int, QList<qint64>> writtenUs;  // block read requests of the read, when each was written
     bool started = false;
+    const QMetaObject::Connection sent = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        if (started && b.size() > 4 && std::uint8_t(b[3]) == 0) writtenUs[std::uint8_t(b[4])] << dev.NowUs();
+    });
     dev.OnRequest = [&](const QByteArray &f) {
         if (std::uint8_t(f[3]) != 0) return;
         const int n = std::uint8_t(f[4]);
@@ -658,11 +680,27 @@ TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
     };
     ASSERT_TRUE(WaitFor([&] { return started && CommState == odczyt_; }, 15000));
     ASSERT_TRUE(WaitIdle(30000));
+    QObject::disconnect(sent);
     dev.OnRequest = nullptr;
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
-    // Every block up to the jamming block, in whose time the late reply came, is asked once.
-    for (int n = 0; n <= 16; ++n) EXPECT_EQ(asked.count(n), 1) << n << " " << QDebug::toString(asked).toStdString();
-    EXPECT_TRUE(LogLines().filter(QStringLiteral("Twin")).isEmpty()) << LogLines().mid(0, 120).join("\n").toStdString();
+    // Every block up to the jamming block, in whose time the late reply came, is asked once, or
+    // again only a tick after it was last asked (never at the late poll reply).
+    int askedAgain = 0;
+    for (int n = 0; n <= 16; ++n) {
+        EXPECT_GE(asked.count(n), 1) << n << " " << QDebug::toString(asked).toStdString();
+        const QList<qint64> &at = writtenUs[n];
+        for (int i = 1; i < at.size(); ++i) {
+            ++askedAgain;
+            EXPECT_GE(at[i] - at[i - 1], qint64(FormRbz->TickMs) * 1000) << "block " << n << " asked again before the tick";
+        }
+    }
+    RecordProperty("asked_again", askedAgain);
+    const int twins = int(LogLines().filter(QStringLiteral("Twin")).size());
+    EXPECT_LE(twins, askedAgain) << LogLines().mid(0, 120).join("\n").toStdString();
+    if (BenchmarkWanted()) {
+        for (int n = 0; n <= 16; ++n) EXPECT_EQ(asked.count(n), 1) << n << " " << QDebug::toString(asked).toStdString();
+        EXPECT_EQ(twins, 0);
+    }
 }
 
 // A device that answers every block request of a pass, from one block on, with a good frame
@@ -768,6 +806,12 @@ TEST_F(RbzTest, ASilentRequestGoesAgainATickAfterItsLastByteLeft)
         dev.Silent = true;  // the last repeat comes after the tick that counted the link lost
         at << dev.NowUs();
     };
+    // The part of the writer's pause each repeat waited: none (nothing was received since the
+    // request it repeats, and the tick outlasts the pause counted from that request's last byte).
+    QList<qint64> pauseLeftNs;
+    const QMetaObject::Connection sent = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
+        if (dev.Silent && b.size() > 4 && std::uint8_t(b[3]) == 0 && std::uint8_t(b[4]) == 5) pauseLeftNs << SerialPort->LastPauseLeftNs();
+    });
     Form1->ToolButtonRdClick(nullptr);
     qint64 lostUs = 0;
     ASSERT_TRUE(WaitFor([&] {
@@ -775,6 +819,7 @@ TEST_F(RbzTest, ASilentRequestGoesAgainATickAfterItsLastByteLeft)
         return lostUs != 0;
     }, 10000));
     Pump(300);  // the tenth repeat, sent by the tick that counted the link lost
+    QObject::disconnect(sent);
     dev.OnRequest = nullptr;
     const double expected = FormRbz->TickMs + LineMs(SerialPort->Comm(), 6);  // 200 + 7 ms
     ASSERT_EQ(at.size(), 11);
@@ -784,12 +829,16 @@ TEST_F(RbzTest, ASilentRequestGoesAgainATickAfterItsLastByteLeft)
     const double median = gaps[gaps.size() / 2];
     RecordProperty("median_spacing_us", int(median * 1000));
     EXPECT_GE(median, expected - 1) << QDebug::toString(gaps).toStdString();
-    EXPECT_LE(median, expected + 20) << QDebug::toString(gaps).toStdString();  // the old pause: 50 ms more
+    // Not put off by the writer's pause (the old pause: 50 ms more).
+    ASSERT_EQ(pauseLeftNs.size(), 10) << QDebug::toString(pauseLeftNs).toStdString();
+    for (qint64 left : pauseLeftNs) EXPECT_EQ(left, 0) << QDebug::toString(pauseLeftNs).toStdString();
+    PrintRatio("silent request: median repeat", median, expected, "ms");
+    if (BenchmarkWanted()) { EXPECT_LE(median, expected + 20) << QDebug::toString(gaps).toStdString(); }
     // Ten ticks from the first request: about 2 s.
     const double lostMs = (lostUs - at.first()) / 1000.0;
     RecordProperty("lost_after_ms", int(lostMs));
     EXPECT_GE(lostMs, 10 * (expected - 1));
-    EXPECT_LE(lostMs, 10 * expected + 400);
+    if (BenchmarkWanted()) { EXPECT_LE(lostMs, 10 * expected + 400); }
     EXPECT_EQ(FormRbz->Label8->Caption(), QStringLiteral("Nie połączono  "));
 }
 

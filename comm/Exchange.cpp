@@ -41,13 +41,22 @@ bool HeaderAt(const TAnswerForm &f, const QByteArray &in, int at)
     return head.startsWith(f.Begin) && f.LengthOf(head) > 0;
 }
 
+bool InnerAnswerAt(const TExchange &x, const TAnswerForm &f, const QByteArray &in, int q)
+{
+    if (!HeaderAt(f, in, q)) return false;
+    if (!x.InnerAnswerMustBeWhole) return true;
+    const QByteArray head = in.mid(q);
+    const int len = f.LengthOf(head);
+    return len <= head.size() && (!f.WellFormed || f.WellFormed(head.left(len)));
+}
+
 bool AnyHeaderInside(const TExchange &x, const QByteArray &in, int from, int to)
 {
     for (int q = from; q < to; ++q) {
         for (const TAnswerForm &f : x.Forms)
-            if (HeaderAt(f, in, q)) return true;
+            if (InnerAnswerAt(x, f, in, q)) return true;
         for (const TAnswerForm &f : x.Foreign)
-            if (HeaderAt(f, in, q)) return true;
+            if (InnerAnswerAt(x, f, in, q)) return true;
     }
     return false;
 }
@@ -222,7 +231,9 @@ void TExchangeLink::Send(const TExchange &x)
     m_sends = same && m_sends > 0 ? m_sends + 1 : 1;
     m_x = x;
     m_awaiting = true;
-    if (SerialPort) SerialPort->SendRequest(x.Request);
+    if (!SerialPort) return;
+    if (x.AfterQuiet) SerialPort->SendRequestAfterQuiet(x.Request);
+    else SerialPort->SendRequest(x.Request);
 }
 
 void TExchangeLink::GiveUp()

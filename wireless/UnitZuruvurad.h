@@ -156,7 +156,19 @@ private:
     bool m_versionQueryPosted = false;
     bool m_passPause = false;
     bool m_failureToSay = false;   // a failed pass's report is in ErrorMessage
-    bool m_pollBlockOwed = false;  // the poll asked for the jamming block; its reply is owed
+    // The controller on the link is the one of IdentifierRead (its identifier read or
+    // written since the port was last opened and the link last lost).
+    bool m_linkKnown = false;
+    std::uint32_t m_linkOpens = 0;
+    bool LinkKnown() const;
+    void LinkIsOf();
+    // A write waits for the identifier of the controller that answers.
+    bool m_checkingLink = false;
+    void LinkChecked(int block, const std::uint8_t *data);
+    void StartWrite();
+    int m_blocksWritten = 0;  // blocks of the running write the controller acknowledged
+    // Bytes after the request were dropped since the last tick (damaged, cut, another's).
+    bool m_answerDropped = false;
     // Poll ticks since the last good reply; in a pass, ticks and replies since its last
     // progress (a reply that is not the awaited one is none).
     int m_ticksWithoutProgress = 0;
@@ -174,7 +186,6 @@ private:
     TReplyLook LookAtInput() const;
     bool ReplyArriving(const TReplyLook &look) const;
     void DropDeadReply();
-    void DropStaleInput();
     void RequestWritten(const QByteArray &bytes);
 };
 

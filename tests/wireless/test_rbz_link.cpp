@@ -234,8 +234,8 @@ TEST_F(RbzTest, LineFaultsAreSurvivedAndSilenceEndsInTheReconnectRead)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(PanelImage[40], 7);
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
-    EXPECT_FALSE(LogLines().filter(QStringLiteral("Bad CRC")).isEmpty());
-    EXPECT_FALSE(LogLines().filter(QStringLiteral("Bad Header")).isEmpty());
+    EXPECT_FALSE(LogLines().filter(QStringLiteral("a damaged answer dropped")).isEmpty());
+    EXPECT_FALSE(LogLines().filter(QStringLiteral("an answer that confirms another request dropped")).isEmpty());
     dev.OnRequest = nullptr;
 
     // Silence: "Nie połączono  ", then the controller answers again and is read.

@@ -720,7 +720,9 @@ TEST_P(RbzWrong, AReplyThatIsNotTheAwaitedOneIsNoProgress)
     // Taken after the start: a write clears the reference of block 29 as it starts.
     const TPanelImage work = PanelImage, ref = PanelImageRef;
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000)) << asked;
-    EXPECT_EQ(shown.first(), c.write ? QStringLiteral("Nie zapisano danych.") : QStringLiteral("Nie odczytano danych"));
+    // Block 0 of the write was acknowledged before the wrong answers began: the controller has part of it.
+    EXPECT_EQ(shown.first(), c.write ? QStringLiteral("Nie zapisano danych.\r\rKontroler ma zapisaną tylko część danych.")
+                                     : QStringLiteral("Nie odczytano danych"));
     EXPECT_EQ(atBox.state, stop_);
     EXPECT_EQ(atBox.read, RbzNoPass);
     EXPECT_EQ(atBox.write, RbzNoPass);
@@ -986,7 +988,7 @@ TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
     bool failed = false;
     TRbzData atEnd;
     T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
-        if (!failed && t == QStringLiteral("Nie zapisano danych.")) {
+        if (!failed && t.startsWith(QStringLiteral("Nie zapisano danych."))) {
             failed = true;
             atEnd = TRbzData::Now();
             dev.Silent = false;
@@ -1006,6 +1008,8 @@ TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
         EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     } else {
         ASSERT_TRUE(WaitFor([&] { return failed; }, 20000)) << shown.join('|').toStdString();
+        // Blocks 0 to 84 went: the controller holds part of the write, and the box says so.
+        EXPECT_EQ(shown.first(), QStringLiteral("Nie zapisano danych.\r\rKontroler ma zapisaną tylko część danych."));
     }
     dev.OnRequest = nullptr;
     EXPECT_TRUE(cutDone);

@@ -9,6 +9,8 @@
 // 500 ms of silence, so late replies up to 300 ms are late past the tick and within the link's
 // time-out, and rounds stay short.
 // T10_CHAOS_ROUNDS / T10_CHAOS_SEED / T10_CHAOS_BASE: see tests/devices/ChaosRounds.h.
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include "tests/devices/ChaosRounds.h"
 #include "tests/devices/LineChaos.h"
@@ -148,7 +150,7 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     WindowHolds(window);
     if (op == Op::WriteChanges) {
         // A few edits, never of the identifier, nor of what the status poll stores.
-        const int edits = 1 + int(rng() % 6);
+        const int edits = 3 + int(rng() % 20);
         for (int e = 0; e < edits; ++e) {
             int a = int(rng() % (648 + 768));
             const bool poll = a >= 256 && a < 640 && ((a - 256) % 8 == 5 || (a - 256) % 8 == 6);
@@ -164,7 +166,8 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     atBox = {};
     shown.clear();
     DataReadDone = false;
-    const TChaosRates rates = TChaosRates::Pick(seed, kinds, 0.15, 300);
+    const TChaosRates rates = TChaosRates::Pick(seed, kinds, op == Op::WriteChanges || op == Op::NewDevice ? 0.3 : 0.15,
+                                                seed % 3 == 0 ? 3000 : 300);  // a third of the rounds late past the link's time-out
     TChaosRound round(chaos, seed, rates);
     QElapsedTimer took;
     took.start();
@@ -221,6 +224,9 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     const QByteArray wantNames = op == Op::Read ? DeviceNames() : Names(false);
     ASSERT_TRUE(WaitFor([this] { return Idle(); }, boundMs)) << "the operation did not end";
     const bool failed = atBox.taken;
+    if (std::getenv("T10_CHAOS_VERBOSE"))
+        std::printf("chaos seed %llu op %d: %s, %d faults, %lld ms\n", static_cast<unsigned long long>(seed), int(op),
+                    failed ? "ended badly" : "ended well", int(chaos.Faults().size()), static_cast<long long>(took.elapsed()));
     if (op == Op::Read) {
         if (!failed) {
             EXPECT_TRUE(DataReadDone);

@@ -50,6 +50,16 @@ bool InnerAnswerAt(const TExchange &x, const TAnswerForm &f, const QByteArray &i
     return len <= head.size() && (!f.WellFormed || f.WellFormed(head.left(len)));
 }
 
+// Binary answers: a header inside [from, to) whose answer is not yet whole and may still be.
+bool AnyInnerAnswerBegun(const TExchange &x, const QByteArray &in, int from, int to)
+{
+    for (int q = from; q < to; ++q)
+        for (const QList<TAnswerForm> *forms : {&x.Forms, &x.Foreign})
+            for (const TAnswerForm &f : *forms)
+                if (HeaderAt(f, in, q) && f.LengthOf(in.mid(q)) > in.size() - q) return true;
+    return false;
+}
+
 bool AnyHeaderInside(const TExchange &x, const QByteArray &in, int from, int to)
 {
     for (int q = from; q < to; ++q) {
@@ -166,6 +176,15 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
                 r.Start = p;
                 r.Consumed = p;
                 r.Rest = partialRest;
+                return r;
+            }
+            // Binary data may hold a header's bytes: where the answer it would begin is
+            // not yet whole, this one is taken once that can no longer come (a quiet line).
+            if (x.InnerAnswerMustBeWhole && !lineQuiet && AnyInnerAnswerBegun(x, in, p + 1, p + oursLen)) {
+                r.Kind = TAnswerScan::Settling;
+                r.Form = ours;
+                r.Start = p;
+                r.Consumed = p;
                 return r;
             }
             if (partial && !lineQuiet) {

@@ -797,7 +797,11 @@ bool TFormRbz::HandleReply()
     if (!SerialPort) return false;
     const bool awaited = RbzExchangeLink.Awaiting();
     const std::uint64_t before = SerialPort->Taken() - SerialPort->Available();
-    const TAnswerScan a = RbzExchangeLink.Take();
+    // A settling answer is looked at again once the line is quiet.
+    const TAnswerScan a = RbzExchangeLink.Take([] {
+        while (FormRbz && FormRbz->HandleReply()) {
+        }
+    });
     // Bytes that came after the request and were dropped (a damaged, cut or another
     // request's answer): no silence, yet no progress.
     if (awaited && SerialPort->Taken() - SerialPort->Available() != before && a.Kind != TAnswerScan::Taken) m_answerDropped = true;

@@ -400,7 +400,7 @@ void TFormRbz::FormClose()
     Timer2->SetEnabled(false);
     LevelStreaming = false;
     if (ReadRunning() || WriteRunning()) CommState = stop_;
-    m_checkingLink = false;
+    m_checkingLink = m_verifying = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     SetCaption(Tekst(txt::rbCaption));
     SetWindowState(wsNormal);
@@ -571,6 +571,8 @@ namespace {
 // replies within about 10 s. A device that answers every request with a good frame that
 // is not the awaited one (another block, asked for again at once) ends it after 50 of them.
 constexpr int RbzNoProgressBound = 50;
+// Times a write may find a block read back with other bytes and write it again.
+constexpr int RbzRewriteBound = 5;
 }  // namespace
 
 TFormRbz::TReplyLook TFormRbz::LookAtInput() const
@@ -643,6 +645,8 @@ void TFormRbz::Timer1Timer()
         DropDeadReply();
         // A pass that has reached its end pause counts as ended here.
         if (!m_passPause && m_checkingLink) RbzReadBlock(28);
+        else if (!m_passPause && m_verifying && WriteRunning() && m_rewriteBlock >= 0) RbzWriteBlock(m_rewriteBlock);
+        else if (!m_passPause && m_verifying && WriteRunning()) RbzReadBlock(m_verifyBlocks.at(m_verifyIndex));
         else if (!m_passPause && ReadRunning() && RbzReadBlockNo <= RbzLastBlock) RbzReadBlock(RbzReadBlockNo);
         else if (!m_passPause && WriteRunning() && RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
         else if (RbzTestModePending) RbzSetTestMode(false);
@@ -672,7 +676,7 @@ void TFormRbz::LinkLost()
     Timer1->Tag = 0;
     ControllerVersion.clear();
     m_readOnUnknownLink = false;
-    m_linkKnown = m_checkingLink = false;
+    m_linkKnown = m_checkingLink = m_verifying = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     Label8->SetColor(clYellow);
     if (reading || writing) {
@@ -813,13 +817,14 @@ bool TFormRbz::HandleReply()
     const int len = f[2];
     const bool passing = PassRunning();
     const u8 readNo = RbzReadBlockNo, writeNo = RbzWriteBlockNo;
+    const int steps = m_passSteps;
     // Outside a pass every answer keeps the link alive; in a pass only its progress.
     if (!passing) {
         Timer1->Tag = 10;
         m_ticksWithoutProgress = 0;
     }
     DispatchReply(f, len);
-    if (passing) PassReplyTaken(RbzReadBlockNo != readNo || RbzWriteBlockNo != writeNo || !PassRunning());
+    if (passing) PassReplyTaken(RbzReadBlockNo != readNo || RbzWriteBlockNo != writeNo || m_passSteps != steps || !PassRunning());
     return true;
 }
 
@@ -968,6 +973,10 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
     const bool reading = ReadRunning() && !m_passPause;
     if (m_checkingLink) {
         LinkChecked(n, data);
+        return;
+    }
+    if (m_verifying) {
+        VerifyBlock(n, data);
         return;
     }
     if (!reading) {
@@ -1169,6 +1178,7 @@ void TFormRbz::LinkChecked(int n, const u8 *data)
 {
     if (n != 28 || !WriteRunning()) return;
     m_checkingLink = false;
+    ++m_passSteps;
     TPanelImage answered = PanelImage;
     std::memcpy(answered.data() + 224, data, 8);
     const QString id = ReadIdentifier(answered, kTru);
@@ -1191,9 +1201,34 @@ void TFormRbz::LinkChecked(int n, const u8 *data)
     Timer1->SetEnabled(true);
 }
 
+void TFormRbz::VerifyBlock(int n, const u8 *data)
+{
+    if (!WriteRunning() || m_rewriteBlock >= 0 || m_verifyIndex >= m_verifyBlocks.size() || n != m_verifyBlocks.at(m_verifyIndex))
+        return;
+    u8 sent[8];
+    RbzBlockBytes(n, sent);
+    ++m_passSteps;
+    if (std::memcmp(sent, data, 8) == 0) {
+        if (++m_verifyIndex >= m_verifyBlocks.size()) EndWrite();
+        else RbzReadBlock(m_verifyBlocks.at(m_verifyIndex));
+        return;
+    }
+    LogLine(QStringLiteral("Wr : %1 read back other bytes").arg(IntToHexEven(std::uint32_t(n))));
+    if (++m_rewrites > RbzRewriteBound) {
+        // The controller keeps other bytes than those written: the write fails.
+        LinkLost();
+        return;
+    }
+    m_rewriteBlock = n;
+    RbzWriteBlock(n);
+}
+
 void TFormRbz::StartWrite()
 {
     m_blocksWritten = 0;
+    m_verifying = false;
+    m_verifyBlocks.clear();
+    m_rewriteBlock = -1;
     // Everything written: the controller synchronises once the pass has ended.
     if (!CB6->Checked()) SyncPending = true;
     for (int i = 232; i < 240; ++i) PanelImageRef[i] = 0;
@@ -1204,10 +1239,19 @@ void TFormRbz::StartWrite()
 
 void TFormRbz::WriteAck(int a)
 {
+    if (m_verifying) {
+        // A block written again: read back once more.
+        if (a != m_rewriteBlock) return;
+        m_rewriteBlock = -1;
+        ++m_passSteps;
+        RbzReadBlock(m_verifyBlocks.at(m_verifyIndex));
+        return;
+    }
     // The exchange takes only the acknowledgement of the block sent.
     const bool matched = a == RbzWriteBlockNo;
     if (!matched) return;
     ++m_blocksWritten;
+    if (!m_verifyBlocks.contains(a)) m_verifyBlocks << a;
     if (matched) {
         if (a == 28) {
             IdentifierRead = ReadIdentifier(PanelImage, kTru);
@@ -1228,6 +1272,19 @@ void TFormRbz::WriteAck(int a)
 
 void TFormRbz::EndWrite()
 {
+    // Every block written is read back: a frame the controller took with its sum holding
+    // may still carry other bytes (two changes that leave the sum as it was).
+    if (!m_verifying && !m_verifyBlocks.isEmpty()) {
+        m_verifying = true;
+        m_verifyIndex = 0;
+        m_rewriteBlock = -1;
+        m_rewrites = 0;
+        ++m_passSteps;
+        RbzReadBlock(m_verifyBlocks.first());
+        return;
+    }
+    m_verifying = false;
+    m_verifyBlocks.clear();
     SerialPort->G1.Tag = SerialPort->G1.Position = SerialPort->G1.Max;
     ShowDevices();
     Timer1->SetEnabled(false);
@@ -1245,7 +1302,7 @@ void TFormRbz::Button2Click(QObject *)
 {
     // A read cut short leaves no mix of the controller's blocks and the old data.
     if (ReadRunning() && !m_passPause) RestoreBeforeRead();
-    m_checkingLink = false;
+    m_checkingLink = m_verifying = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     CommState = stop_;
     Timer1->SetEnabled(true);

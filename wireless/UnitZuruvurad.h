@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include "core/UnitConst.h"
 #include "platform/MaskEdit.h"
@@ -167,6 +168,13 @@ private:
     void LinkChecked(int block, const std::uint8_t *data);
     void StartWrite();
     int m_blocksWritten = 0;  // blocks of the running write the controller acknowledged
+    // The write's end: the blocks acknowledged are read back, one differing is written again.
+    bool m_verifying = false;
+    QList<int> m_verifyBlocks;
+    int m_verifyIndex = 0, m_rewriteBlock = -1, m_rewrites = 0;
+    void VerifyBlock(int block, const std::uint8_t *data);
+    // Steps of a pass that are progress without a block number of their own.
+    int m_passSteps = 0;
     // Bytes after the request were dropped since the last tick (damaged, cut, another's).
     bool m_answerDropped = false;
     // Poll ticks since the last good reply; in a pass, ticks and replies since its last

@@ -87,6 +87,7 @@ private:
     TPty &m_pty;
     QElapsedTimer m_clock;
     QByteArray m_in;
+    qint64 m_lastInUs = 0;
     bool m_tamper = false;
     std::uint32_t m_tamperSerial = 0;
     std::uint8_t m_tamperType = 0;

@@ -102,6 +102,8 @@ protected:
     void CleanReadIsTheControllers()
     {
         chaos.Quiet();
+        // Replies the round held back (late ones) are on the line first.
+        ASSERT_TRUE(WaitFor([this] { return chaos.Idle(); }, 20000));
         ASSERT_TRUE(WaitFor([this] { return Idle() && !FormRbz->ControllerVersion.isEmpty(); }, 20000))
             << "link not back on a clean line";
         Pump(150);
@@ -173,6 +175,7 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     took.start();
     // Bound: the operation's blocks each at most the no-progress bound of ticks, the faults' delays.
     const int boundMs = 60000;
+    bool passRuns = true;  // the operation ends in a pass whose end is seen
     switch (op) {
     case Op::Read: Form1->ToolButtonRdClick(nullptr); break;
     case Op::WriteChanges:
@@ -217,16 +220,27 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
             FormNowaCz->BitBtn1Click();  // registered, closed: the write of the changes follows
         } else {
             FormNowaCz->BitBtn3Click();
+            passRuns = false;  // nothing registered: nothing to write
         }
         break;
     }
     }
     const QByteArray wantNames = op == Op::Read ? DeviceNames() : Names(false);
     ASSERT_TRUE(WaitFor([this] { return Idle(); }, boundMs)) << "the operation did not end";
+    // Its end: the read's data taken, the write's gauge full, or the failure's box (which
+    // comes once the pass has stopped).
+    if (passRuns) {
+        EXPECT_TRUE(WaitFor([&] {
+            return atBox.taken || (op == Op::Read ? DataReadDone : SerialPort->G1.Position == SerialPort->G1.Max);
+        }, 10000)) << "neither the end of the operation nor its failure said";
+    }
     const bool failed = atBox.taken;
     if (std::getenv("T10_CHAOS_VERBOSE"))
         std::printf("chaos seed %llu op %d: %s, %d faults, %lld ms\n", static_cast<unsigned long long>(seed), int(op),
                     failed ? "ended badly" : "ended well", int(chaos.Faults().size()), static_cast<long long>(took.elapsed()));
+    if (std::getenv("T10_CHAOS_VERBOSE") && failed && std::getenv("T10_CHAOS_SEED"))
+        std::printf("%s\n%s\n", qPrintable(LogLines().mid(std::max(0, int(LogLines().size()) - 80)).join(QLatin1Char('\n'))),
+                    qPrintable(chaos.Journal().right(6000)));
     if (op == Op::Read) {
         if (!failed) {
             EXPECT_TRUE(DataReadDone);
@@ -259,7 +273,12 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
             const bool own = std::memcmp(d, device.data() + 8 * b, 8) == 0;
             const bool windows = b < 81 ? std::memcmp(d, sent.data() + 8 * b, 8) == 0
                                         : std::memcmp(d, wantNames.constData() + 8 * (b - 81), 8) == 0;
-            EXPECT_TRUE(own || windows) << "block " << b << " holds bytes of neither";
+            EXPECT_TRUE(own || windows) << "block " << b << " holds bytes of neither: "
+                                        << QByteArray(reinterpret_cast<const char *>(d), 8).toHex().toStdString() << " own "
+                                        << QByteArray(reinterpret_cast<const char *>(device.data()) + 8 * b, 8).toHex().toStdString()
+                                        << " window's "
+                                        << (b < 81 ? QByteArray(reinterpret_cast<const char *>(sent.data()) + 8 * b, 8)
+                                                   : wantNames.mid(8 * (b - 81), 8)).toHex().toStdString();
         }
     }
     CleanReadIsTheControllers();
@@ -284,7 +303,9 @@ TEST_F(RbzChaos, WriteOfTheChanges)
 
 TEST_F(RbzChaos, WriteOfEverything)
 {
-    for (std::uint64_t seed : ChaosSeeds({301, 302, 303})) {
+    // 1885940644450548452: two bytes of a block's write changed on the way, its sum as it was: the
+    // controller acknowledged other bytes (found by a soak; a write now reads every block back).
+    for (std::uint64_t seed : ChaosSeeds({301, 302, 303, 1885940644450548452ull})) {
         Round(Op::WriteAll, seed, ReplyFaults);
         if (HasFatalFailure()) return;
     }

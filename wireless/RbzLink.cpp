@@ -205,7 +205,7 @@ void RbzReadCounters(int g) { SendCommand(rcReadCounters, One(g)); }
 
 void RbzSynchronise()
 {
-    if (FormRbz) FormRbz->SyncPending = true;
+    if (FormRbz) FormRbz->SyncPending = FormRbz->SyncSent = true;
     SendCommand(rcSynchronise, {});
 }
 

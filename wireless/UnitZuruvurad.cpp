@@ -650,7 +650,10 @@ void TFormRbz::Timer1Timer()
         else if (!m_passPause && ReadRunning() && RbzReadBlockNo <= RbzLastBlock) RbzReadBlock(RbzReadBlockNo);
         else if (!m_passPause && WriteRunning() && RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
         else if (RbzTestModePending) RbzSetTestMode(false);
-        else if (SyncPending) RbzSynchronise();
+        else if (SyncPending && SyncSent) {
+            SyncChecking = true;
+            RbzReadBlock(14);
+        } else if (SyncPending) RbzSynchronise();
         else if (RbzTestCommandPending) RbzTestCommand(RbzTestCommandArg);
         else RbzPollNext();
         LogLine(QStringLiteral("Timer"));
@@ -924,7 +927,7 @@ void TFormRbz::DispatchReply(const u8 *f, int len)
         ShowDeviceStatus();
         break;
     }
-    case rcSynchronise: SyncPending = false; break;
+    case rcSynchronise: SyncPending = SyncSent = SyncChecking = false; break;
     case rcReadStatistics: ShowStatistics(f); break;
     default: break;
     }
@@ -982,6 +985,12 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
     if (!reading) {
         // Outside a read only the jamming block is asked for.
         if (n != 14) return;
+        if (SyncChecking) {
+            // Synchronising (bit 3): the controller took the command whose acknowledgement was lost.
+            SyncChecking = false;
+            if (data[0] & 0x08) SyncPending = SyncSent = false;
+            else SyncSent = false;  // it never got there: sent again
+        }
         if (CheckBox6->Checked() && !RbzBlockHolds(n, data)) AppendDeviceLog(1);
         RbzStoreBlock(n, data);
         LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));

@@ -39,6 +39,10 @@ public:
     QString ControllerVersion;
     std::uint8_t BusMode = 0;
     bool SyncPending = false;
+    // The synchronisation went out and its acknowledgement has not come: it is not sent
+    // again blindly; the controller's state (block 14) says whether it took it.
+    bool SyncSent = false;
+    bool SyncChecking = false;
     int EndPauseMs = 500;          // pause at the end of a pass
     int TickMs = 200;              // the poll tick (Timer1)
     int RbzRefreshTick = 0;

@@ -124,6 +124,9 @@ QByteArray TTru100::Reply(const QByteArray &f)
         return Frame(0x0B, QByteArray(1, char(arg)) + arr(Counters[std::size_t(arg)].data(), 8));
     case 0x0C:
         ++SyncCount;
+        // Synchronising for a while: bit 3 of the jamming state (block 14).
+        Memory[112] |= 0x08;
+        QTimer::singleShot(SyncMs, this, [this] { Memory[112] &= std::uint8_t(~0x08); });
         return Frame(0x0C, {});
     case 0x0D: {
         QByteArray d;

@@ -67,6 +67,7 @@ public:
     qint64 BytesIn = 0, BytesOut = 0;  // bytes of the frames taken and of the replies written
     QList<int> Written;           // blocks written, in order
     int SyncCount = 0;
+    int SyncMs = 1500;  // a synchronisation's time (bit 3 of block 14 meanwhile)
     int BadFrames = 0;            // frames refused for their sum
     std::function<void(const QByteArray &frame)> OnRequest;
 

@@ -148,6 +148,9 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
         std::memset(window.data() + 224, 0, 8);
         window[0] = dev.Memory[0];
     }
+    // Neither is synchronising (bit 3 of the jamming state).
+    dev.Memory[112] &= 0xF7;
+    window[112] &= 0xF7;
     StatusFrom(op == Op::WriteAll ? window.data() : dev.Memory.data());
     WindowHolds(window);
     if (op == Op::WriteChanges) {
@@ -164,6 +167,7 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     const TPanelImage work = PanelImage, ref = PanelImageRef;
     const QByteArray names = Names(false), namesRef = Names(true);
     const auto device = dev.Memory;
+    const int syncs = dev.SyncCount;
     dev.Written.clear();
     atBox = {};
     shown.clear();
@@ -282,6 +286,8 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
         }
     }
     CleanReadIsTheControllers();
+    // The synchronisation a write of everything asks for reaches the controller once at most.
+    EXPECT_LE(dev.SyncCount - syncs, 1) << "the synchronisation went twice";
 }
 }  // namespace
 

@@ -151,3 +151,54 @@ INSTANTIATE_TEST_SUITE_P(Line, RbzExchangeRule,
                                            ExchangeCase{"FlippedByte", LineDoes::Flip},
                                            ExchangeCase{"AnswerOfARequestGivenUp", LineDoes::GivenUpsAnswer}),
                          [](const auto &i) { return std::string(i.param.name); });
+
+// The synchronisation must not reach the controller twice: when its acknowledgement does not
+// come, the controller's state (block 14, bit 3 while it synchronises) says whether it took it,
+// and only a command that never got there goes again.
+namespace {
+enum class SyncLine { Clean, AckLost, RequestLost, AckLostAndCheckLost };
+struct SyncCase {
+    const char *name;
+    SyncLine line;
+};
+class RbzSyncOnce : public RbzTest, public ::testing::WithParamInterface<SyncCase> {
+protected:
+    TLineChaos chaos{pty};
+};
+}  // namespace
+
+TEST_P(RbzSyncOnce, TheCommandReachesTheControllerOnce)
+{
+    const SyncCase c = GetParam();
+    dev.Status = {};
+    OpenAndRead();
+    dev.Memory[112] = 0;
+    Pump(300);
+    const int before = dev.SyncCount;
+    chaos.Begin(7, {});
+    bool armed = false;
+    int checks = 0;
+    dev.OnRequest = [&](const QByteArray &f) {
+        const std::uint8_t cmd = std::uint8_t(f[3]);
+        if (cmd == 0x0C && !armed) {
+            armed = true;
+            if (c.line == SyncLine::RequestLost) dev.SilentCount = 1;  // taken as lost: not carried out
+            if (c.line == SyncLine::AckLost || c.line == SyncLine::AckLostAndCheckLost) chaos.Arm(-1, {TChaosKind::Silence});
+        }
+        if (cmd == 0x00 && std::uint8_t(f[4]) == 14 && armed && checks++ == 0 && c.line == SyncLine::AckLostAndCheckLost)
+            chaos.Arm(-1, {TChaosKind::Silence});
+    };
+    FormRbz->BitBtn4Click();  // "Zsynchronizuj"
+    ASSERT_TRUE(WaitFor([] { return !FormRbz->SyncPending; }, 10000));
+    dev.OnRequest = nullptr;
+    Pump(500);
+    EXPECT_EQ(dev.SyncCount - before, 1);
+    EXPECT_FALSE(FormRbz->SyncPending);
+    if (c.line != SyncLine::Clean) { EXPECT_GE(checks, 1); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, RbzSyncOnce,
+                         ::testing::Values(SyncCase{"Clean", SyncLine::Clean}, SyncCase{"AcknowledgementLost", SyncLine::AckLost},
+                                           SyncCase{"RequestLost", SyncLine::RequestLost},
+                                           SyncCase{"AcknowledgementAndCheckLost", SyncLine::AckLostAndCheckLost}),
+                         [](const auto &i) { return std::string(i.param.name); });

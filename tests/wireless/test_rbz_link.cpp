@@ -983,7 +983,11 @@ TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
         if (cutDone || std::uint8_t(f[3]) != 1 || std::uint8_t(f[4]) != 89 || CommState != zapis_) return;
         cutDone = true;
         if (c.end == ReadEnd::Silent) dev.Silent = true;
-        else QTimer::singleShot(0, [] { Form1->ToolButtonCancelClick(nullptr); });
+        else if (c.end == ReadEnd::Broken) {
+            // Every acknowledgement from block 89 on cut after its first four bytes: never whole.
+            dev.CutCount = 1 << 30;
+            dev.CutBytes = 4;
+        } else QTimer::singleShot(0, [] { Form1->ToolButtonCancelClick(nullptr); });
     };
     bool failed = false;
     TRbzData atEnd;
@@ -992,6 +996,7 @@ TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
             failed = true;
             atEnd = TRbzData::Now();
             dev.Silent = false;
+            dev.CutCount = 0;
         }
         shown << t;
         return int(T10Dlg::No);
@@ -1024,5 +1029,7 @@ TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RbzFailedWrite,
-                         ::testing::Values(WriteEndCase{"Silence", ReadEnd::Silent}, WriteEndCase{"Cancel", ReadEnd::Cancel}),
+                         ::testing::Values(WriteEndCase{"Silence", ReadEnd::Silent},
+                                           WriteEndCase{"AcknowledgementNeverWhole", ReadEnd::Broken},
+                                           WriteEndCase{"Cancel", ReadEnd::Cancel}),
                          [](const auto &i) { return std::string(i.param.name); });

@@ -41,13 +41,32 @@ bool HeaderAt(const TAnswerForm &f, const QByteArray &in, int at)
     return head.startsWith(f.Begin) && f.LengthOf(head) > 0;
 }
 
+bool InnerAnswerAt(const TExchange &x, const TAnswerForm &f, const QByteArray &in, int q)
+{
+    if (!HeaderAt(f, in, q)) return false;
+    if (!x.InnerAnswerMustBeWhole) return true;
+    const QByteArray head = in.mid(q);
+    const int len = f.LengthOf(head);
+    return len <= head.size() && (!f.WellFormed || f.WellFormed(head.left(len)));
+}
+
+// Binary answers: a header inside [from, to) whose answer is not yet whole and may still be.
+bool AnyInnerAnswerBegun(const TExchange &x, const QByteArray &in, int from, int to)
+{
+    for (int q = from; q < to; ++q)
+        for (const QList<TAnswerForm> *forms : {&x.Forms, &x.Foreign})
+            for (const TAnswerForm &f : *forms)
+                if (HeaderAt(f, in, q) && f.LengthOf(in.mid(q)) > in.size() - q) return true;
+    return false;
+}
+
 bool AnyHeaderInside(const TExchange &x, const QByteArray &in, int from, int to)
 {
     for (int q = from; q < to; ++q) {
         for (const TAnswerForm &f : x.Forms)
-            if (HeaderAt(f, in, q)) return true;
+            if (InnerAnswerAt(x, f, in, q)) return true;
         for (const TAnswerForm &f : x.Foreign)
-            if (HeaderAt(f, in, q)) return true;
+            if (InnerAnswerAt(x, f, in, q)) return true;
     }
     return false;
 }
@@ -159,6 +178,15 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
                 r.Rest = partialRest;
                 return r;
             }
+            // Binary data may hold a header's bytes: where the answer it would begin is
+            // not yet whole, this one is taken once that can no longer come (a quiet line).
+            if (x.InnerAnswerMustBeWhole && !lineQuiet && AnyInnerAnswerBegun(x, in, p + 1, p + oursLen)) {
+                r.Kind = TAnswerScan::Settling;
+                r.Form = ours;
+                r.Start = p;
+                r.Consumed = p;
+                return r;
+            }
             if (partial && !lineQuiet) {
                 // It may still become a longer answer: taken once the line is quiet.
                 r.Kind = TAnswerScan::Settling;
@@ -222,7 +250,9 @@ void TExchangeLink::Send(const TExchange &x)
     m_sends = same && m_sends > 0 ? m_sends + 1 : 1;
     m_x = x;
     m_awaiting = true;
-    if (SerialPort) SerialPort->SendRequest(x.Request);
+    if (!SerialPort) return;
+    if (x.AfterQuiet) SerialPort->SendRequestAfterQuiet(x.Request);
+    else SerialPort->SendRequest(x.Request);
 }
 
 void TExchangeLink::GiveUp()

@@ -56,6 +56,13 @@ struct TExchange {
     bool Repeatable = true;
     // Shown in the log in place of the request's bytes (a secret inside).
     QString LogText;
+    // Binary answers whose data may hold a header's bytes: a header inside a frame
+    // shows it cut only when the answer it begins is whole and well formed there; one
+    // whose answer has begun and is not yet whole makes the frame settle (taken once
+    // the line is quiet, or dropped once that answer is whole).
+    bool InnerAnswerMustBeWhole = false;
+    // Its writer pause is the quiet on the line before it (TSerialPort::SendAfterQuiet).
+    bool AfterQuiet = false;
 };
 
 // What the bytes that came after a request hold for it.

@@ -216,6 +216,12 @@ void TSerialPort::SendRequest(const QByteArray &bytes)
     DropBeforeRequest("at its send");
 }
 
+void TSerialPort::SendRequestAfterQuiet(const QByteArray &bytes)
+{
+    SendRequest(bytes);
+    if (m_queued.isEmpty()) m_pendingQuiet = true;
+}
+
 bool TSerialPort::RequestWaiting() const
 {
     return (m_inFlightRequest && !m_inFlight.isEmpty()) || (m_pendingRequest && !m_pending.isEmpty()) ||
@@ -387,7 +393,10 @@ bool TSerialPort::OpenComm(TPortRecord &record)
     SetBaud(record.Baud);
     if (record.DataBits <= da8) m_comm.SetDatabits(static_cast<TDatabits>(record.DataBits));
     m_comm.DeviceName = name;
-    if (!m_comm.Opened()) m_comm.Open();
+    if (!m_comm.Opened()) {
+        m_comm.Open();
+        if (m_comm.Opened()) ++m_opens;
+    }
     m_carrier = m_comm.Carrier();
     m_carrierDropped = false;
     m_modemLines = ModemLinesOn();

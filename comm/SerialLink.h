@@ -81,9 +81,13 @@ public:
     // write are dropped as they come (a lost carrier among them still ends the
     // session). Its answer is then counted from bytes that came after it.
     void SendRequest(const QByteArray &bytes);
+    // A request whose writer pause is the quiet on the line (as SendAfterQuiet).
+    void SendRequestAfterQuiet(const QByteArray &bytes);
     // A request still waiting for its write.
     bool RequestWaiting() const;
     bool OpenComm(TPortRecord &record);
+    // Times the port was opened (a closed port opened again counts anew).
+    std::uint32_t Opens() const { return m_opens; }
     void Close();
     // ATH, then DTR low for the hang-up time; bytes already sent go out first.
     void HangUp();
@@ -184,6 +188,7 @@ private:
     int m_hangAtMs = 100;
     int m_hangDtrMs = 500;
     bool m_hangingUp = false;
+    std::uint32_t m_opens = 0;
 
     // carrier detect: a drop is taken once no handler and no pause runs
     bool m_carrier = false;

@@ -15,9 +15,7 @@ std::array<std::uint8_t, 48> RbzCounters{};
 std::array<std::uint8_t, 50> RbzLevels{};
 std::uint8_t RbzExpanderTampers = 0;
 std::uint8_t RbzPollStep = 0, RbzJamCountdown = 0, RbzGroupMask = 0;
-std::uint8_t RbzAwaitedCommand = rcReadVersion;
-QByteArray RbzRequestFrame;
-TStaleInput RbzRequestInput;
+TExchangeLink RbzExchangeLink;
 
 void RbzResetLinkState()
 {
@@ -29,9 +27,7 @@ void RbzResetLinkState()
     RbzLevels.fill(0);
     RbzExpanderTampers = 0;
     RbzPollStep = RbzJamCountdown = RbzGroupMask = 0;
-    RbzAwaitedCommand = rcReadVersion;
-    RbzRequestFrame.clear();
-    RbzRequestInput.Reset();
+    RbzExchangeLink.GiveUp();
 }
 
 std::uint8_t RbzFrameSum(const std::uint8_t *bytes, int n)
@@ -88,16 +84,80 @@ int RbzMinReplyLen(std::uint8_t cmd, std::uint8_t first)
 }
 
 namespace {
+std::uint8_t SumOf(const QByteArray &f, int n) { return RbzFrameSum(reinterpret_cast<const std::uint8_t *>(f.constData()), n); }
+
+// A frame FF FF LEN CMD ... SUM whose LEN lies in [minLen, maxLen] and whose CMD is cmd
+// (-1: any code but `except` in that LEN range).
+TAnswerForm FrameForm(const QString &name, int cmd, int minLen, int maxLen, int except = -1, int exceptMin = 0, int exceptMax = -1)
+{
+    TAnswerForm f;
+    f.Name = name;
+    f.Begin = QByteArray("\xFF\xFF", 2);
+    f.Longest = maxLen + 3;
+    f.Length = [=](const QByteArray &head) {
+        if (head.size() < 3) return 0;
+        const int len = std::uint8_t(head[2]);
+        if (len < minLen || len > maxLen) return -1;
+        if (head.size() < 4) return 0;
+        const int c = std::uint8_t(head[3]);
+        if (cmd >= 0 && c != cmd) return -1;
+        if (cmd < 0 && c == except && len >= exceptMin && len <= exceptMax) return -1;
+        return len + 3;
+    };
+    f.WellFormed = [](const QByteArray &frame) {
+        const int n = int(frame.size());
+        return n >= 5 && SumOf(frame, n - 1) == std::uint8_t(frame[n - 1]);
+    };
+    return f;
+}
+
+// The reply's data begin with the block or group asked for.
+bool EchoesArgument(std::uint8_t cmd)
+{
+    return cmd == rcReadBlock || cmd == rcWriteBlock || cmd == rcReadStatus || cmd == rcReadLevels || cmd == rcReadCounters;
+}
+}  // namespace
+
+TExchange RbzExchange(std::uint8_t cmd, const QByteArray &args)
+{
+    TExchange x;
+    x.Request = RbzFrame(cmd, args);
+    x.Name = RbzTraceLine(cmd, args);
+    if (x.Name.isEmpty()) x.Name = QStringLiteral("cmd %1").arg(IntToHexEven(cmd));
+    // The request goes once the line has been quiet for the writer's pause.
+    x.AfterQuiet = true;
+    // Block data may hold FF FF and a length: only a whole answer inside shows a cut.
+    x.InnerAnswerMustBeWhole = true;
+    if (cmd == rcStartLevelStream) return x;  // no frames: a stream of level bytes
+    const int first = args.isEmpty() ? 0 : std::uint8_t(args[0]);
+    int minLen = RbzMinReplyLen(cmd, std::uint8_t(first)), maxLen = RbzMaxReplyLen;
+    if (cmd == rcRequestNewDevice) {
+        // A report (LEN 6), or none yet (LEN 2).
+        x.Forms << FrameForm(QStringLiteral("report"), cmd, 6, 6) << FrameForm(QStringLiteral("no report"), cmd, 2, 2);
+        minLen = 2;
+        maxLen = 6;
+    } else {
+        x.Forms << FrameForm(QStringLiteral("reply"), cmd, minLen, maxLen);
+    }
+    x.Foreign << FrameForm(QStringLiteral("another reply"), -1, 2, RbzMaxReplyLen, cmd, minLen, maxLen);
+    if (EchoesArgument(cmd) && !args.isEmpty()) {
+        const char asked = args[0];
+        x.Confirms = [asked](int, const QByteArray &frame) { return frame.size() > 4 && frame[4] == asked; };
+    }
+    // A block written twice holds the same bytes; the commands set a state or start
+    // what a second one starts again (the Parts repeat each until it is acknowledged).
+    x.Repeatable = true;
+    return x;
+}
+
+namespace {
 void SendCommand(std::uint8_t cmd, const QByteArray &args, bool restartTimer = true)
 {
     if (FormRbz) FormRbz->Timer1->SetEnabled(false);
-    const QByteArray f = RbzFrame(cmd, args);
-    RbzAwaitedCommand = cmd;
-    RbzRequestFrame = f;
-    if (SerialPort) {
-        RbzRequestInput.RequestLeft(*SerialPort);
-        SerialPort->SendAfterQuiet(f);
-    }
+    const TExchange x = RbzExchange(cmd, args);
+    RbzExchangeLink.Send(x);
+    // The level stream has no answer of frames.
+    if (x.Forms.isEmpty()) RbzExchangeLink.GiveUp();
     const QString line = RbzTraceLine(cmd, args);
     if (!line.isEmpty()) LogLine(line);
     if (FormRbz && restartTimer) FormRbz->Timer1->SetEnabled(true);
@@ -145,7 +205,7 @@ void RbzReadCounters(int g) { SendCommand(rcReadCounters, One(g)); }
 
 void RbzSynchronise()
 {
-    if (FormRbz) FormRbz->SyncPending = true;
+    if (FormRbz) FormRbz->SyncPending = FormRbz->SyncSent = true;
     SendCommand(rcSynchronise, {});
 }
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <QByteArray>
-#include "wireless/StaleInput.h"
 #include <QString>
+#include "comm/Exchange.h"
 
 enum TRbzCommand : std::uint8_t {
     rcReadBlock = 0x00, rcWriteBlock = 0x01, rcReadStatus = 0x02, rcReadOutputs = 0x03, rcSetTestMode = 0x04,
@@ -25,12 +25,12 @@ extern std::array<std::uint8_t, 48> RbzCounters;
 extern std::array<std::uint8_t, 50> RbzLevels;
 extern std::uint8_t RbzExpanderTampers;
 extern std::uint8_t RbzPollStep, RbzJamCountdown, RbzGroupMask;
-// The code of the last request sent: the reply the controller owes.
-extern std::uint8_t RbzAwaitedCommand;
-// The frame of that request, and the input that came before it went out (stale:
-// no part of its reply).
-extern QByteArray RbzRequestFrame;
-extern TStaleInput RbzRequestInput;
+// The exchange the controller owes an answer to: the last request sent. Its answer
+// is taken whole, with its sum, of its code and (where the reply carries it) its
+// block or group; every other frame is an answer of another request and dropped.
+extern TExchangeLink RbzExchangeLink;
+// The exchange of a request (the frame of cmd and args with the answers it takes).
+TExchange RbzExchange(std::uint8_t cmd, const QByteArray &args);
 // Puts the link state back to its value at start (the window's creation, tests).
 void RbzResetLinkState();
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include "comm/SerialLink.h"
+#include <QListWidget>
 #include "comm/UnitIdList.h"
 #include "core/AccessId.h"
 #include "core/CommLog.h"
@@ -323,13 +324,8 @@ TFormRbz::TFormRbz(QWidget *owner) : TForm(owner)
         w.Active = [] { return FormRbz && FormShowing(FormRbz); };
         w.Trace = RxTrace;
         w.Run = [](const QByteArray &) {
-            if (FormRbz) FormRbz->DropStaleInput();
-            // One frame per call; a second reply in the ring does not wait for the next arrival.
-            while (FormRbz && SerialPort->Available() >= 5 && FormRbz->HandleReply()) {
-                // A reply taken may have sent the next request: what is behind it came before that.
-                FormRbz->DropStaleInput();
-                while (SerialPort->Available() >= 3 && !(SerialPort->PeekByte(1) == 0xFF && SerialPort->PeekByte(2) == 0xFF))
-                    SerialPort->SetTail(SerialPort->Tail() + 1);
+            // Every answer the awaited exchange takes; a reply taken may have sent the next request.
+            while (FormRbz && FormRbz->HandleReply()) {
             }
         };
         SerialPort->SetRoute(TLinkRoute::WirelessWindow, w);
@@ -404,6 +400,7 @@ void TFormRbz::FormClose()
     Timer2->SetEnabled(false);
     LevelStreaming = false;
     if (ReadRunning() || WriteRunning()) CommState = stop_;
+    m_checkingLink = m_verifying = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     SetCaption(Tekst(txt::rbCaption));
     SetWindowState(wsNormal);
@@ -574,6 +571,8 @@ namespace {
 // replies within about 10 s. A device that answers every request with a good frame that
 // is not the awaited one (another block, asked for again at once) ends it after 50 of them.
 constexpr int RbzNoProgressBound = 50;
+// Times a write may find a block read back with other bytes and write it again.
+constexpr int RbzRewriteBound = 5;
 }  // namespace
 
 TFormRbz::TReplyLook TFormRbz::LookAtInput() const
@@ -581,22 +580,13 @@ TFormRbz::TReplyLook TFormRbz::LookAtInput() const
     TReplyLook look;
     if (!SerialPort || !SerialPort->Comm().Opened()) return look;
     const QByteArray port = SerialPort->PortInput();
-    const QByteArray ring = Unread(*SerialPort);
-    // What came before the request answers nothing of it.
-    const int stale = RbzRequestInput.StaleOf(*SerialPort, int(ring.size() + port.size()));
-    const QByteArray u = (ring + port).mid(stale);
-    look.inPort = int(std::min(port.size(), u.size()));
+    // What came before the request was dropped as it went out: all of it came after.
+    const QByteArray u = Unread(*SerialPort) + port;
+    look.inPort = int(port.size());
     look.sinceRequest = int(u.size());
-    const int n = int(u.size());
-    for (int i = 0; i < n; ++i) {
-        const auto at = [&](int k) { return u8(u[i + k]); };
-        if (at(0) != 0xFF) continue;
-        if (i + 1 < n && at(1) != 0xFF) continue;
-        if (i + 2 < n && (at(2) < 2 || at(2) > RbzMaxReplyLen)) continue;
-        if (i + 3 < n && at(3) != RbzAwaitedCommand) continue;
-        look.fromStart = n - i;
-        break;
-    }
+    if (!RbzExchangeLink.Awaiting() || u.isEmpty()) return look;
+    const TAnswerScan a = ScanAnswer(RbzExchangeLink.Current(), u, false);
+    if (a.Kind != TAnswerScan::Nothing) look.fromStart = int(u.size()) - a.Start;
     return look;
 }
 
@@ -610,17 +600,16 @@ bool TFormRbz::ReplyArriving(const TReplyLook &look) const
 }
 
 // A pass's block request is asked again a tick after its last byte is on the line, not a
-// tick after the send, which the writer's pause puts off. Input that came before the
-// request went out is no part of its reply.
+// tick after the send, which the writer's pause puts off.
 void TFormRbz::RequestWritten(const QByteArray &bytes)
 {
-    if (!SerialPort || RbzRequestFrame.isEmpty() || !bytes.endsWith(RbzRequestFrame)) return;
-    RbzRequestInput.RequestLeft(*SerialPort);
+    const QByteArray &request = RbzExchangeLink.Current().Request;
+    if (!SerialPort || request.isEmpty() || !bytes.endsWith(request)) return;
     if (m_passPause || !Timer1->Enabled()) return;
-    const u8 cmd = u8(RbzRequestFrame[3]);
+    const u8 cmd = u8(request[3]);
     if (!(cmd == rcReadBlock && ReadRunning()) && !(cmd == rcWriteBlock && WriteRunning())) return;
     Timer1->SetEnabled(false);
-    Timer1->SetInterval(TickMs + LineMs(SerialPort->Comm(), std::int32_t(RbzRequestFrame.size())));
+    Timer1->SetInterval(TickMs + LineMs(SerialPort->Comm(), std::int32_t(request.size())));
     Timer1->SetEnabled(true);
 }
 
@@ -633,15 +622,6 @@ void TFormRbz::DropDeadReply()
     SerialPort->DropAll();
 }
 
-// Bytes of the ring that came before the last request went out, or came while it waits to go.
-void TFormRbz::DropStaleInput()
-{
-    if (!SerialPort) return;
-    // While the request waits out the writer's pause, whatever comes is from before it.
-    if (!SerialPort->WriterIdle()) RbzRequestInput.RequestLeft(*SerialPort);
-    if (const int n = RbzRequestInput.DropStale(*SerialPort)) LogLine(QStringLiteral("Rx stale: %1 bytes").arg(n));
-}
-
 void TFormRbz::Timer1Timer()
 {
     BitBtn7->setEnabled(!ReadRunning() && !WriteRunning());
@@ -650,7 +630,8 @@ void TFormRbz::Timer1Timer()
     const TReplyLook look = LookAtInput();
     // Bytes that can begin the awaited reply came after the request: a broken reply is
     // no silence, and this tick does not count towards the lost connection.
-    const bool replyCame = look.fromStart > 0 && look.sinceRequest > 0;
+    const bool replyCame = (look.fromStart > 0 && look.sinceRequest > 0) || m_answerDropped;
+    m_answerDropped = false;
     if (ReplyArriving(look)) {
         // Nothing is sent.
         LogLine(QStringLiteral("Timer: reply waiting"));
@@ -663,10 +644,16 @@ void TFormRbz::Timer1Timer()
         if (FormNowaCz && FormNowaCz->isVisible()) return;
         DropDeadReply();
         // A pass that has reached its end pause counts as ended here.
-        if (!m_passPause && ReadRunning() && RbzReadBlockNo <= RbzLastBlock) RbzReadBlock(RbzReadBlockNo);
+        if (!m_passPause && m_checkingLink) RbzReadBlock(28);
+        else if (!m_passPause && m_verifying && WriteRunning() && m_rewriteBlock >= 0) RbzWriteBlock(m_rewriteBlock);
+        else if (!m_passPause && m_verifying && WriteRunning()) RbzReadBlock(m_verifyBlocks.at(m_verifyIndex));
+        else if (!m_passPause && ReadRunning() && RbzReadBlockNo <= RbzLastBlock) RbzReadBlock(RbzReadBlockNo);
         else if (!m_passPause && WriteRunning() && RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
         else if (RbzTestModePending) RbzSetTestMode(false);
-        else if (SyncPending) RbzSynchronise();
+        else if (SyncPending && SyncSent) {
+            SyncChecking = true;
+            RbzReadBlock(14);
+        } else if (SyncPending) RbzSynchronise();
         else if (RbzTestCommandPending) RbzTestCommand(RbzTestCommandArg);
         else RbzPollNext();
         LogLine(QStringLiteral("Timer"));
@@ -692,6 +679,7 @@ void TFormRbz::LinkLost()
     Timer1->Tag = 0;
     ControllerVersion.clear();
     m_readOnUnknownLink = false;
+    m_linkKnown = m_checkingLink = m_verifying = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     Label8->SetColor(clYellow);
     if (reading || writing) {
@@ -703,6 +691,8 @@ void TFormRbz::LinkLost()
             SerialPort->G1.Position = 0;
         }
         ErrorMessage = reading ? Tekst(txt::rbNieOdczytano) : Tekst(txt::rbNieZapisano);
+        // Blocks acknowledged before the loss hold the new data in the controller.
+        if (writing && m_blocksWritten > 0) ErrorMessage += QStringLiteral("\r\r") + Tekst(txt::rbCzescZapisana);
         m_failureToSay = true;
         Deferred();
     }
@@ -768,11 +758,9 @@ void TFormRbz::UpdateStatusDisplays()
 
 void TFormRbz::RbzPollNext()
 {
-    m_pollBlockOwed = false;
     if (++RbzJamCountdown > 40) {
         RbzJamCountdown = 0;
         RbzReadBlock(14);
-        m_pollBlockOwed = true;
         return;
     }
     if (RbzPollStep == 0) {
@@ -813,38 +801,33 @@ void TFormRbz::RbzPollNext()
 
 bool TFormRbz::HandleReply()
 {
-    TSerialPort &sp = *SerialPort;
-    auto dropOne = [&sp] {
-        if (sp.Available() > 0) sp.SetTail(sp.Tail() + 1);
-    };
-    if (sp.Available() < 3) return false;
-    const int len = sp.PeekByte(3);
-    if (len > RbzMaxReplyLen || len < 2) {
-        dropOne();
-        LogLine(QStringLiteral("Bad Header"));
-        return true;
-    }
+    if (!SerialPort) return false;
+    const bool awaited = RbzExchangeLink.Awaiting();
+    const std::uint64_t before = SerialPort->Taken() - SerialPort->Available();
+    // A settling answer is looked at again once the line is quiet.
+    const TAnswerScan a = RbzExchangeLink.Take([] {
+        while (FormRbz && FormRbz->HandleReply()) {
+        }
+    });
+    // Bytes that came after the request and were dropped (a damaged, cut or another
+    // request's answer): no silence, yet no progress.
+    if (awaited && SerialPort->Taken() - SerialPort->Available() != before && a.Kind != TAnswerScan::Taken) m_answerDropped = true;
+    if (a.Kind != TAnswerScan::Taken) return false;
+    const QByteArray &frame = a.Frame;
     u8 f[14] = {};
-    if (!sp.PeekBytes(f, len + 3)) return false;
-    if (RbzFrameSum(f, len + 2) != f[len + 2]) {
-        // Only the frame start goes: the bytes may be a broken frame with the next one
-        // behind it, and the search goes on at the next start.
-        dropOne();
-        LogLine(QStringLiteral("Bad CRC"));
-        return true;
-    }
-    sp.SetTail(sp.Tail() + len + 3);
+    const int n = std::min<int>(int(frame.size()), 14);
+    std::memcpy(f, frame.constData(), std::size_t(n));
+    const int len = f[2];
     const bool passing = PassRunning();
     const u8 readNo = RbzReadBlockNo, writeNo = RbzWriteBlockNo;
-    const bool whole = len >= RbzMinReplyLen(f[3], len >= 3 ? f[4] : 0);
-    // Outside a pass every good reply keeps the link alive; in a pass only its progress.
-    if (whole && !passing) {
+    const int steps = m_passSteps;
+    // Outside a pass every answer keeps the link alive; in a pass only its progress.
+    if (!passing) {
         Timer1->Tag = 10;
         m_ticksWithoutProgress = 0;
     }
-    if (whole) DispatchReply(f, len);
-    else LogLine(QStringLiteral("Bad Header"));
-    if (passing) PassReplyTaken(RbzReadBlockNo != readNo || RbzWriteBlockNo != writeNo || !PassRunning());
+    DispatchReply(f, len);
+    if (passing) PassReplyTaken(RbzReadBlockNo != readNo || RbzWriteBlockNo != writeNo || m_passSteps != steps || !PassRunning());
     return true;
 }
 
@@ -944,7 +927,7 @@ void TFormRbz::DispatchReply(const u8 *f, int len)
         ShowDeviceStatus();
         break;
     }
-    case rcSynchronise: SyncPending = false; break;
+    case rcSynchronise: SyncPending = SyncSent = SyncChecking = false; break;
     case rcReadStatistics: ShowStatistics(f); break;
     default: break;
     }
@@ -991,24 +974,30 @@ void TFormRbz::ReconnectRead()
 void TFormRbz::StoreReadBlock(int n, const u8 *data)
 {
     const bool reading = ReadRunning() && !m_passPause;
-    // The poll's own read of the jamming block, answered after a read has begun.
-    const bool pollReply = n == 14 && m_pollBlockOwed;
-    if (n == 14) m_pollBlockOwed = false;
+    if (m_checkingLink) {
+        LinkChecked(n, data);
+        return;
+    }
+    if (m_verifying) {
+        VerifyBlock(n, data);
+        return;
+    }
     if (!reading) {
-        // Outside a read only the jamming block is asked for; a late reply of
-        // another block must not overwrite what the user has changed since.
+        // Outside a read only the jamming block is asked for.
         if (n != 14) return;
+        if (SyncChecking) {
+            // Synchronising (bit 3): the controller took the command whose acknowledgement was lost.
+            SyncChecking = false;
+            if (data[0] & 0x08) SyncPending = SyncSent = false;
+            else SyncSent = false;  // it never got there: sent again
+        }
         if (CheckBox6->Checked() && !RbzBlockHolds(n, data)) AppendDeviceLog(1);
         RbzStoreBlock(n, data);
         LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
         return;
     }
-    if (n < RbzReadBlockNo) {
-        // The twin of a block already taken (a late reply to a repeated request):
-        // the request for the next block is on its way, nothing more is sent.
-        LogLine(QStringLiteral("Twin: ") + QString::number(n));
-        return;
-    }
+    // The exchange takes only the block asked for.
+    if (n != RbzReadBlockNo) return;
     if (n == 28) {
         RbzStoreBlock(n, data, false);
         IdentifierRead = ReadIdentifier(PanelImageRef, kTru);
@@ -1018,19 +1007,16 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
             return;
         }
         CommState = odczyt_;
+        LinkIsOf();
     }
     if (n == 14 && CheckBox6->Checked() && !RbzBlockHolds(n, data)) AppendDeviceLog(1);
     RbzStoreBlock(n, data);
     LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
     if (!ReadRunning()) return;
     SerialPort->G1.Tag = SerialPort->G1.Position = RbzReadBlockNo * 14;
-    if (n == RbzReadBlockNo) ++RbzReadBlockNo;
-    else if (pollReply) return;  // the reply to the pass's own request is on its way
-    if (RbzReadBlockNo > RbzLastBlock) {
-        if (n == RbzLastBlock) EndRead();
-    } else {
-        RbzReadBlock(RbzReadBlockNo);
-    }
+    ++RbzReadBlockNo;
+    if (RbzReadBlockNo > RbzLastBlock) EndRead();
+    else RbzReadBlock(RbzReadBlockNo);
 }
 
 void TFormRbz::EndRead()
@@ -1054,6 +1040,7 @@ void TFormRbz::EndRead()
 
 void TFormRbz::IdentifierRefused()
 {
+    m_linkKnown = false;
     SerialPort->G1.Tag = SerialPort->G1.Position = 0;
     m_passPause = true;
     QTimer::singleShot(EndPauseMs, this, [this] {
@@ -1168,9 +1155,7 @@ void TFormRbz::Button3Click(QObject *sender)
                             T10Dlg::Confirmation, true) != T10Dlg::Yes)
             return;
         CB6->SetChecked(false);
-        RbzSynchronise();
     }
-    for (int i = 232; i < 240; ++i) PanelImageRef[i] = 0;
     CommState = zapis_;
     if (SerialPort) {
         SerialPort->G1.Tag = 0;
@@ -1180,20 +1165,106 @@ void TFormRbz::Button3Click(QObject *sender)
     ProgressStepMax = 8;
     PassStarts();
     RbzWriteBlockNo = 0;
+    if (!LinkKnown()) {
+        // The link came back since the data were read or written: the controller that
+        // answers is asked for its identifier before anything is written to it.
+        m_checkingLink = true;
+        RbzReadBlock(28);
+        return;
+    }
+    StartWrite();
+}
+
+bool TFormRbz::LinkKnown() const { return m_linkKnown && SerialPort && m_linkOpens == SerialPort->Opens(); }
+
+void TFormRbz::LinkIsOf()
+{
+    m_linkKnown = SerialPort != nullptr;
+    m_linkOpens = SerialPort ? SerialPort->Opens() : 0;
+}
+
+void TFormRbz::LinkChecked(int n, const u8 *data)
+{
+    if (n != 28 || !WriteRunning()) return;
+    m_checkingLink = false;
+    ++m_passSteps;
+    TPanelImage answered = PanelImage;
+    std::memcpy(answered.data() + 224, data, 8);
+    const QString id = ReadIdentifier(answered, kTru);
+    if (id == IdentifierRead) {
+        LinkIsOf();
+        StartWrite();
+        return;
+    }
+    // Another controller: nothing is written, the data stay as they are.
+    RbzWriteBlockNo = RbzNoPass;
+    CommState = stop_;
+    SerialPort->G1.Tag = SerialPort->G1.Position = 0;
+    QString text = Tekst(txt::rbInnyKontroler);
+    if (FormIdList && FormIdList->ListMatchingFiles(DeviceType, id, id) > 0) {
+        QStringList names;
+        for (int i = 0; i < FormIdList->ListBox1->count(); ++i) names << FormIdList->ListBox1->item(i)->text();
+        text += QStringLiteral("\r\r") + Tekst(txt::rbJegoDane) + names.join(QStringLiteral(", "));
+    }
+    T10Dlg::Message(text + QStringLiteral("\r\r") + Tekst(txt::rbZapisNiemozliwy), T10Dlg::Error, false);
+    Timer1->SetEnabled(true);
+}
+
+void TFormRbz::VerifyBlock(int n, const u8 *data)
+{
+    if (!WriteRunning() || m_rewriteBlock >= 0 || m_verifyIndex >= m_verifyBlocks.size() || n != m_verifyBlocks.at(m_verifyIndex))
+        return;
+    u8 sent[8];
+    RbzBlockBytes(n, sent);
+    ++m_passSteps;
+    if (std::memcmp(sent, data, 8) == 0) {
+        if (++m_verifyIndex >= m_verifyBlocks.size()) EndWrite();
+        else RbzReadBlock(m_verifyBlocks.at(m_verifyIndex));
+        return;
+    }
+    LogLine(QStringLiteral("Wr : %1 read back other bytes").arg(IntToHexEven(std::uint32_t(n))));
+    if (++m_rewrites > RbzRewriteBound) {
+        // The controller keeps other bytes than those written: the write fails.
+        LinkLost();
+        return;
+    }
+    m_rewriteBlock = n;
+    RbzWriteBlock(n);
+}
+
+void TFormRbz::StartWrite()
+{
+    m_blocksWritten = 0;
+    m_verifying = false;
+    m_verifyBlocks.clear();
+    m_rewriteBlock = -1;
+    // Everything written: the controller synchronises once the pass has ended.
+    if (!CB6->Checked()) SyncPending = true;
+    for (int i = 232; i < 240; ++i) PanelImageRef[i] = 0;
+    PassStarts();
+    RbzWriteBlockNo = 0;
     RbzWriteBlock(0);
 }
 
 void TFormRbz::WriteAck(int a)
 {
-    if (a < RbzWriteBlockNo) {
-        // A block already acknowledged (a late reply to a repeated write): dropped.
-        LogLine(QStringLiteral("Twin: ") + QString::number(a));
+    if (m_verifying) {
+        // A block written again: read back once more.
+        if (a != m_rewriteBlock) return;
+        m_rewriteBlock = -1;
+        ++m_passSteps;
+        RbzReadBlock(m_verifyBlocks.at(m_verifyIndex));
         return;
     }
+    // The exchange takes only the acknowledgement of the block sent.
     const bool matched = a == RbzWriteBlockNo;
+    if (!matched) return;
+    ++m_blocksWritten;
+    if (!m_verifyBlocks.contains(a)) m_verifyBlocks << a;
     if (matched) {
         if (a == 28) {
             IdentifierRead = ReadIdentifier(PanelImage, kTru);
+            LinkIsOf();
             ShowIdentifier();
         }
         // Block 29 goes with every write, also when it equals its reference.
@@ -1210,6 +1281,19 @@ void TFormRbz::WriteAck(int a)
 
 void TFormRbz::EndWrite()
 {
+    // Every block written is read back: a frame the controller took with its sum holding
+    // may still carry other bytes (two changes that leave the sum as it was).
+    if (!m_verifying && !m_verifyBlocks.isEmpty()) {
+        m_verifying = true;
+        m_verifyIndex = 0;
+        m_rewriteBlock = -1;
+        m_rewrites = 0;
+        ++m_passSteps;
+        RbzReadBlock(m_verifyBlocks.first());
+        return;
+    }
+    m_verifying = false;
+    m_verifyBlocks.clear();
     SerialPort->G1.Tag = SerialPort->G1.Position = SerialPort->G1.Max;
     ShowDevices();
     Timer1->SetEnabled(false);
@@ -1227,6 +1311,7 @@ void TFormRbz::Button2Click(QObject *)
 {
     // A read cut short leaves no mix of the controller's blocks and the old data.
     if (ReadRunning() && !m_passPause) RestoreBeforeRead();
+    m_checkingLink = m_verifying = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     CommState = stop_;
     Timer1->SetEnabled(true);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include "core/UnitConst.h"
 #include "platform/MaskEdit.h"
@@ -38,6 +39,10 @@ public:
     QString ControllerVersion;
     std::uint8_t BusMode = 0;
     bool SyncPending = false;
+    // The synchronisation went out and its acknowledgement has not come: it is not sent
+    // again blindly; the controller's state (block 14) says whether it took it.
+    bool SyncSent = false;
+    bool SyncChecking = false;
     int EndPauseMs = 500;          // pause at the end of a pass
     int TickMs = 200;              // the poll tick (Timer1)
     int RbzRefreshTick = 0;
@@ -156,7 +161,26 @@ private:
     bool m_versionQueryPosted = false;
     bool m_passPause = false;
     bool m_failureToSay = false;   // a failed pass's report is in ErrorMessage
-    bool m_pollBlockOwed = false;  // the poll asked for the jamming block; its reply is owed
+    // The controller on the link is the one of IdentifierRead (its identifier read or
+    // written since the port was last opened and the link last lost).
+    bool m_linkKnown = false;
+    std::uint32_t m_linkOpens = 0;
+    bool LinkKnown() const;
+    void LinkIsOf();
+    // A write waits for the identifier of the controller that answers.
+    bool m_checkingLink = false;
+    void LinkChecked(int block, const std::uint8_t *data);
+    void StartWrite();
+    int m_blocksWritten = 0;  // blocks of the running write the controller acknowledged
+    // The write's end: the blocks acknowledged are read back, one differing is written again.
+    bool m_verifying = false;
+    QList<int> m_verifyBlocks;
+    int m_verifyIndex = 0, m_rewriteBlock = -1, m_rewrites = 0;
+    void VerifyBlock(int block, const std::uint8_t *data);
+    // Steps of a pass that are progress without a block number of their own.
+    int m_passSteps = 0;
+    // Bytes after the request were dropped since the last tick (damaged, cut, another's).
+    bool m_answerDropped = false;
     // Poll ticks since the last good reply; in a pass, ticks and replies since its last
     // progress (a reply that is not the awaited one is none).
     int m_ticksWithoutProgress = 0;
@@ -174,7 +198,6 @@ private:
     TReplyLook LookAtInput() const;
     bool ReplyArriving(const TReplyLook &look) const;
     void DropDeadReply();
-    void DropStaleInput();
     void RequestWritten(const QByteArray &bytes);
 };
 

@@ -330,6 +330,16 @@ Next</translation>
         <translation>Changed, to be written</translation>
     </message>
     <message>
+        <source>Odpowiada inny kontroler, nie ten, którego dane odczytano.</source>
+        <comment>64028</comment>
+        <translation>Another controller answers, not the one whose data were read.</translation>
+    </message>
+    <message>
+        <source>Jego identyfikator mają pliki danych: </source>
+        <comment>64029</comment>
+        <translation>Its identifier is carried by the data files: </translation>
+    </message>
+    <message>
         <source>(starsze wiersze usunięto - dziennik zachowuje ostatnie %1 wierszy)</source>
         <comment>64030</comment>
         <translation>(older lines dropped - the log keeps the last %1 lines)</translation>
@@ -393,6 +403,11 @@ Next</translation>
         <source>Plik definicji: błąd odczytu pliku %1.</source>
         <comment>64054</comment>
         <translation>Definition file: error reading file %1.</translation>
+    </message>
+    <message>
+        <source>Kontroler ma zapisaną tylko część danych.</source>
+        <comment>64066</comment>
+        <translation>The controller holds only part of the data written.</translation>
     </message>
     <message>
         <source>Aut. blokowane po alarmach

@@ -175,3 +175,68 @@ TEST(Exchange, AHexFrameTakesOnlyDigitsAndItsOwnCode)
     EXPECT_EQ(ScanAnswer(x, other + good, true).Frame, good);
     EXPECT_EQ(ScanAnswer(x, "$83" + good, true).Frame, good);
 }
+
+namespace {
+// A binary frame FF FF LEN CMD data SUM whose data may hold any byte.
+QByteArray BinFrame(char cmd, const QByteArray &data)
+{
+    QByteArray f("\xFF\xFF", 2);
+    f += char(data.size() + 2);
+    f += cmd;
+    f += data;
+    unsigned s = 0;
+    for (char c : f) s += std::uint8_t(c);
+    f += char(s & 0xFF);
+    return f;
+}
+TExchange BinExchange(char cmd, char arg)
+{
+    TAnswerForm f;
+    f.Name = "reply";
+    f.Begin = QByteArray("\xFF\xFF", 2);
+    f.Longest = 14;
+    f.Length = [cmd](const QByteArray &h) {
+        if (h.size() < 4) return 0;
+        return std::uint8_t(h[2]) == 11 && h[3] == cmd ? 14 : -1;
+    };
+    f.WellFormed = [](const QByteArray &b) {
+        unsigned s = 0;
+        for (int i = 0; i + 1 < b.size(); ++i) s += std::uint8_t(b[i]);
+        return std::uint8_t(s) == std::uint8_t(b.back());
+    };
+    TExchange x;
+    x.Name = "Rd";
+    x.Forms = {f};
+    x.Confirms = [arg](int, const QByteArray &b) { return b[4] == arg; };
+    x.InnerAnswerMustBeWhole = true;
+    return x;
+}
+}  // namespace
+
+// Binary data may hold a header: a frame is cut only by an answer that is whole inside it, and
+// waits for a quiet line while one that began inside it may still become whole.
+TEST(Exchange, BinaryDataWithAHeaderInsideIsTakenOnceTheLineIsQuiet)
+{
+    const TExchange x = BinExchange(0, 21);
+    // Block 21 whose data begin a frame of block 22.
+    const QByteArray framey = BinFrame(0, QByteArray("\x15\xFF\xFF\x0B\x00\x16\xFF\xFF\x03", 9));
+    TAnswerScan a = ScanAnswer(x, framey, false);
+    EXPECT_EQ(a.Kind, TAnswerScan::Settling);
+    a = ScanAnswer(x, framey, true);
+    ASSERT_EQ(a.Kind, TAnswerScan::Taken);
+    EXPECT_EQ(a.Frame, framey);
+    // A cut answer's head, then the whole answer of the repeat: the cut head and the
+    // repeat's first bytes never make one frame, whatever their sum, while the repeat comes.
+    const QByteArray good = BinFrame(0, QByteArray("\x15\x01\x02\x03\x04\x05\x06\x07\x08", 9));
+    QByteArray head = good.left(6);
+    for (int k = 0; k < 256; ++k) {
+        head[5] = char(k);
+        const QByteArray in = head + good;
+        // Only the first 14 bytes so far: at most a frame that settles, never one taken.
+        const TAnswerScan early = ScanAnswer(x, in.left(14), false);
+        EXPECT_NE(early.Kind, TAnswerScan::Taken) << k;
+        const TAnswerScan all = ScanAnswer(x, in, false);
+        ASSERT_EQ(all.Kind, TAnswerScan::Taken) << k;
+        EXPECT_EQ(all.Frame, good) << k;
+    }
+}

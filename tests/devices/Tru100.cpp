@@ -48,6 +48,10 @@ void TTru100::Input(const QByteArray &bytes)
     if (Streaming) {
         Streaming = false;  // the first byte from the program ends the stream
     }
+    // A frame's rest comes within a few characters' time: a part left over a pause is dropped.
+    const qint64 now = NowUs();
+    if (now - m_lastInUs > 30000) m_in.clear();
+    m_lastInUs = now;
     m_in += bytes;
     for (;;) {
         const int start = m_in.indexOf(QByteArray("\xFF\xFF", 2));
@@ -58,6 +62,12 @@ void TTru100::Input(const QByteArray &bytes)
         m_in.remove(0, start);
         if (m_in.size() < 3) return;
         const int len = std::uint8_t(m_in[2]);
+        if (len < 2 || len > 11) {
+            // No request is longer: a damaged length, the search goes on at the next start.
+            ++BadFrames;
+            m_in.remove(0, 1);
+            continue;
+        }
         if (m_in.size() < len + 3) return;
         const QByteArray f = m_in.left(len + 3);
         if (Sum(f.left(len + 2)) != std::uint8_t(f[len + 2]) || len < 2) {
@@ -114,6 +124,9 @@ QByteArray TTru100::Reply(const QByteArray &f)
         return Frame(0x0B, QByteArray(1, char(arg)) + arr(Counters[std::size_t(arg)].data(), 8));
     case 0x0C:
         ++SyncCount;
+        // Synchronising for a while: bit 3 of the jamming state (block 14).
+        Memory[112] |= 0x08;
+        QTimer::singleShot(SyncMs, this, [this] { Memory[112] &= std::uint8_t(~0x08); });
         return Frame(0x0C, {});
     case 0x0D: {
         QByteArray d;

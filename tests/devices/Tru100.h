@@ -67,6 +67,7 @@ public:
     qint64 BytesIn = 0, BytesOut = 0;  // bytes of the frames taken and of the replies written
     QList<int> Written;           // blocks written, in order
     int SyncCount = 0;
+    int SyncMs = 1500;  // a synchronisation's time (bit 3 of block 14 meanwhile)
     int BadFrames = 0;            // frames refused for their sum
     std::function<void(const QByteArray &frame)> OnRequest;
 
@@ -87,6 +88,7 @@ private:
     TPty &m_pty;
     QElapsedTimer m_clock;
     QByteArray m_in;
+    qint64 m_lastInUs = 0;
     bool m_tamper = false;
     std::uint32_t m_tamperSerial = 0;
     std::uint8_t m_tamperType = 0;

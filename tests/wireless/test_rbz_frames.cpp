@@ -41,8 +41,14 @@ protected:
         WaitFor([&] { return !pty.Received().isEmpty() && link.WriterIdle(); }, 2000);
         return pty.Received();
     }
-    void Reply(const QByteArray &bytes)
+    // The request the answer is for goes out first: an answer counts only after its request.
+    // cmd -1: the request of the first frame of bytes (its code, and its block or group).
+    void Reply(const QByteArray &bytes, int cmd = -1)
     {
+        const QByteArray head = cmd >= 0 ? TTru100::Frame(std::uint8_t(cmd), {}) : bytes;
+        const std::uint8_t c = std::uint8_t(head[3]);
+        const bool echo = c == 0 || c == 1 || c == 2 || c == 5 || c == 0x0B;
+        Sent([&] { RbzExchangeLink.Send(RbzExchange(c, echo ? head.mid(4, 1) : QByteArray())); });
         Feed(bytes);
         Pump(10);
     }
@@ -109,7 +115,7 @@ TEST_F(RbzFrames, RepliesStoreWhatTheyCarry)
     Reply(TTru100::Frame(9, QByteArray("\x01\x00\x00\x00\x00\x80", 6)));
     EXPECT_EQ(form->Violations[5], 0x80);
     RbzTestModePending = RbzTestCommandPending = form->SyncPending = true;
-    Reply(TTru100::Frame(4, {}) + TTru100::Frame(0x0A, {}) + TTru100::Frame(0x0C, {}));  // three in one arrival
+    for (int cmd : {4, 0x0A, 0x0C}) Reply(TTru100::Frame(std::uint8_t(cmd), {}));
     EXPECT_FALSE(RbzTestModePending);
     EXPECT_FALSE(RbzTestCommandPending);
     EXPECT_FALSE(form->SyncPending);
@@ -139,27 +145,28 @@ TEST_F(RbzFrames, FaultyFramesAreDroppedAndTheNextOneIsTaken)
 {
     OpenWindow();
     const QByteArray good = TTru100::Frame(9, QByteArray("\x01\x02\x03\x04\x05\x06", 6));
+    // trace: the exchange's note of the dropped bytes ("": bytes that begin no frame of a reply).
     struct Row { const char *name; QByteArray bad; const char *trace; };
     QByteArray badSum = TTru100::Frame(7, QByteArray("\x01\x02\x03", 3));
     badSum[badSum.size() - 1] = char(badSum.back() + 1);
     QByteArray len12 = TTru100::Frame(9, QByteArray(10, '\x01'));
     const Row rows[] = {
-        {"BadSum", badSum + QByteArray("\x55", 1), "Bad CRC"},
-        {"Len12", len12, "Bad Header"},
-        {"Block177", TTru100::Frame(0, QByteArray(1, char(177)) + QByteArray(8, '\0')) + QByteArray("\x55", 1), "Bad Header"},
-        {"Ack177", TTru100::Frame(1, QByteArray(1, char(200))) + QByteArray("\x55", 1), "Bad Header"},
-        {"ShortStatus", TTru100::Frame(2, QByteArray("\x00\x01\x02", 3)), "Bad Header"},
+        {"BadSum", badSum + QByteArray("\x55", 1), ""},
+        {"Len12", len12, ""},
+        {"Block177", TTru100::Frame(0, QByteArray(1, char(177)) + QByteArray(8, '\0')) + QByteArray("\x55", 1), "an answer of another request dropped"},
+        {"Ack177", TTru100::Frame(1, QByteArray(1, char(200))) + QByteArray("\x55", 1), "an answer of another request dropped"},
+        {"ShortStatus", TTru100::Frame(2, QByteArray("\x00\x01\x02", 3)), "an answer of another request dropped"},
         {"NoiseBefore", QByteArray("\x13\x37\xFF\x00", 4), ""},
         // Right behind the faulty frame, with no byte between: the next frame keeps its start.
-        {"BadSumRightBefore", badSum, "Bad CRC"},
-        {"Block177RightBefore", TTru100::Frame(0, QByteArray(1, char(177)) + QByteArray(8, '\0')), "Bad Header"},
-        {"HalfFrameBefore", good.left(7), "Bad CRC"},
+        {"BadSumRightBefore", badSum, ""},
+        {"Block177RightBefore", TTru100::Frame(0, QByteArray(1, char(177)) + QByteArray(8, '\0')), "an answer of another request dropped"},
+        {"HalfFrameBefore", good.left(7), "a damaged answer dropped"},
     };
     for (const Row &r : rows) {
         LogClear();
         form->Violations.fill(0);
         form->Timer1->Tag = 3;
-        Reply(r.bad + good);
+        Reply(r.bad + good, 9);
         EXPECT_EQ(form->Violations[5], 6) << r.name;
         if (*r.trace) {
             EXPECT_EQ(LogLines().filter(QString::fromLatin1(r.trace)).size(), 1) << r.name;
@@ -170,7 +177,8 @@ TEST_F(RbzFrames, FaultyFramesAreDroppedAndTheNextOneIsTaken)
     form->Violations.fill(0);
     Reply(good.left(7));
     EXPECT_EQ(form->Violations[5], 0);
-    Reply(good.mid(7));
+    Feed(good.mid(7));
+    Pump(10);
     EXPECT_EQ(form->Violations[5], 6);
     // A bad sum does not keep the link alive.
     form->Timer1->Tag = 4;

@@ -235,8 +235,8 @@ TEST_F(RbzTest, LineFaultsAreSurvivedAndSilenceEndsInTheReconnectRead)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(PanelImage[40], 7);
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
-    EXPECT_FALSE(LogLines().filter(QStringLiteral("Bad CRC")).isEmpty());
-    EXPECT_FALSE(LogLines().filter(QStringLiteral("Bad Header")).isEmpty());
+    EXPECT_FALSE(LogLines().filter(QStringLiteral("a damaged answer dropped")).isEmpty());
+    EXPECT_FALSE(LogLines().filter(QStringLiteral("an answer that confirms another request dropped")).isEmpty());
     dev.OnRequest = nullptr;
 
     // Silence: "Nie połączono  ", then the controller answers again and is read.
@@ -758,7 +758,9 @@ TEST_P(RbzWrong, AReplyThatIsNotTheAwaitedOneIsNoProgress)
     // Taken after the start: a write clears the reference of block 29 as it starts.
     const TPanelImage work = PanelImage, ref = PanelImageRef;
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000)) << asked;
-    EXPECT_EQ(shown.first(), c.write ? QStringLiteral("Nie zapisano danych.") : QStringLiteral("Nie odczytano danych"));
+    // Block 0 of the write was acknowledged before the wrong answers began: the controller has part of it.
+    EXPECT_EQ(shown.first(), c.write ? QStringLiteral("Nie zapisano danych.\r\rKontroler ma zapisaną tylko część danych.")
+                                     : QStringLiteral("Nie odczytano danych"));
     EXPECT_EQ(atBox.state, stop_);
     EXPECT_EQ(atBox.read, RbzNoPass);
     EXPECT_EQ(atBox.write, RbzNoPass);
@@ -1030,15 +1032,20 @@ TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
         if (cutDone || std::uint8_t(f[3]) != 1 || std::uint8_t(f[4]) != 89 || CommState != zapis_) return;
         cutDone = true;
         if (c.end == ReadEnd::Silent) dev.Silent = true;
-        else QTimer::singleShot(0, [] { Form1->ToolButtonCancelClick(nullptr); });
+        else if (c.end == ReadEnd::Broken) {
+            // Every acknowledgement from block 89 on cut after its first four bytes: never whole.
+            dev.CutCount = 1 << 30;
+            dev.CutBytes = 4;
+        } else QTimer::singleShot(0, [] { Form1->ToolButtonCancelClick(nullptr); });
     };
     bool failed = false;
     TRbzData atEnd;
     T10Dlg::SetAnswerer([&](const QString &t, T10Dlg::Kind) {
-        if (!failed && t == QStringLiteral("Nie zapisano danych.")) {
+        if (!failed && t.startsWith(QStringLiteral("Nie zapisano danych."))) {
             failed = true;
             atEnd = TRbzData::Now();
             dev.Silent = false;
+            dev.CutCount = 0;
         }
         shown << t;
         return int(T10Dlg::No);
@@ -1055,6 +1062,8 @@ TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
         EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     } else {
         ASSERT_TRUE(WaitFor([&] { return failed; }, 20000)) << shown.join('|').toStdString();
+        // Blocks 0 to 84 went: the controller holds part of the write, and the box says so.
+        EXPECT_EQ(shown.first(), QStringLiteral("Nie zapisano danych.\r\rKontroler ma zapisaną tylko część danych."));
     }
     dev.OnRequest = nullptr;
     EXPECT_TRUE(cutDone);
@@ -1069,5 +1078,7 @@ TEST_P(RbzFailedWrite, KeepsTheWorkingDataAndReferencesOnlyAcknowledgedBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RbzFailedWrite,
-                         ::testing::Values(WriteEndCase{"Silence", ReadEnd::Silent}, WriteEndCase{"Cancel", ReadEnd::Cancel}),
+                         ::testing::Values(WriteEndCase{"Silence", ReadEnd::Silent},
+                                           WriteEndCase{"AcknowledgementNeverWhole", ReadEnd::Broken},
+                                           WriteEndCase{"Cancel", ReadEnd::Cancel}),
                          [](const auto &i) { return std::string(i.param.name); });

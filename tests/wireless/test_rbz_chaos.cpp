@@ -1,0 +1,334 @@
+// Line chaos on the controller link: each round a random controller and random window data,
+// one operation started as the main window starts it (read, write of the changes, write of
+// everything, the status polling, a new device through its dialog) with seeded line faults,
+// then the invariants: it ends within its bound; ended well, the window holds the controller's
+// bytes (read, polling) or the controller holds the window's (write, every block); ended badly,
+// the box says so, the window's data are as before (read), and a controller left with part of
+// the new data is said to be; the next read on a clean line is the controller's.
+// The poll tick is 50 ms for the test (200 ms in the program): the link counts as lost after
+// 500 ms of silence, so late replies up to 300 ms are late past the tick and within the link's
+// time-out, and rounds stay short.
+// T10_CHAOS_ROUNDS / T10_CHAOS_SEED / T10_CHAOS_BASE: see tests/devices/ChaosRounds.h.
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include "tests/devices/ChaosRounds.h"
+#include "tests/devices/LineChaos.h"
+#include "tests/wireless/RbzFixture.h"
+#include "wireless/UnitNowaCz.h"
+
+namespace {
+enum class Op { Read, WriteChanges, WriteAll, Polling, NewDevice };
+
+const QString NotRead = QStringLiteral("Nie odczytano danych");
+const QString NotWritten = QStringLiteral("Nie zapisano danych.");
+const QString PartWritten = QStringLiteral("Kontroler ma zapisaną tylko część danych.");
+
+class RbzChaos : public RbzTest {
+protected:
+    void SetUp() override
+    {
+        RbzTest::SetUp();
+        if (HasFatalFailure()) return;
+        chaos.SetSpecials({QByteArray("\xFF\xFF", 2), QByteArray("\xFF"), QByteArray("\xFF\xFF\x0B", 3), QByteArray(1, '\0')});
+        dev.Status = {};
+        dev.Counters = {};
+        OpenAndRead();
+        if (HasFatalFailure()) return;
+        FormRbz->TickMs = 50;
+        FormRbz->Timer1->SetInterval(50);
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+            if (!atBox.taken && (t.startsWith(NotRead) || t.startsWith(NotWritten))) {
+                atBox.taken = true;
+                atBox.work = PanelImage;
+                atBox.ref = PanelImageRef;
+                atBox.names = Names(false);
+                atBox.namesRef = Names(true);
+                atBox.device = dev.Memory;
+            }
+            shown << t;
+            return int(t.contains(QStringLiteral("Zapisać wszystko?")) ? T10Dlg::Yes : T10Dlg::No);
+        });
+    }
+    void TearDown() override
+    {
+        chaos.Quiet();
+        RbzTest::TearDown();
+    }
+    static QByteArray Names(bool reference)
+    {
+        QByteArray b;
+        for (int i = 0; i < 768; ++i) b += char(RbzNameByte(i, reference));
+        return b;
+    }
+    QByteArray DeviceNames() const { return QByteArray(reinterpret_cast<const char *>(dev.Memory.data()) + 648, 768); }
+    bool WindowIsDevices() const
+    {
+        return std::memcmp(PanelImage.data(), dev.Memory.data(), 648) == 0 && Names(false) == DeviceNames();
+    }
+    // Status and counters as the controller answers them: those of its own records.
+    void StatusFrom(const std::uint8_t *image)
+    {
+        for (int p = 1; p <= 48; ++p) {
+            dev.Status[std::size_t((p - 1) / 8)][std::size_t((p - 1) % 8)] = image[256 + 8 * (p - 1) + 5];
+            dev.Counters[std::size_t((p - 1) / 8)][std::size_t((p - 1) % 8)] = image[256 + 8 * (p - 1) + 6];
+        }
+    }
+    static void Randomise(std::mt19937_64 &rng, std::uint8_t *bytes, int n)
+    {
+        for (int i = 0; i < n; ++i) bytes[i] = std::uint8_t(rng());
+    }
+    // A random controller; the identifier stays the window's (zeros).
+    void RandomController(std::mt19937_64 &rng)
+    {
+        Randomise(rng, dev.Memory.data(), int(dev.Memory.size()));
+        std::memset(dev.Memory.data() + 224, 0, 8);
+        dev.Memory[0] = std::uint8_t(rng() % 3);
+    }
+    void WindowHolds(const std::array<std::uint8_t, 177 * 8> &m)
+    {
+        std::memcpy(PanelImage.data(), m.data(), 648);
+        PanelImageRef = PanelImage;
+        for (int i = 0; i < 768; ++i) RbzNameByte(i) = RbzNameByte(i, true) = m[std::size_t(648 + i)];
+        FormRbz->ShowDevices();
+        FormRbz->ShowSettings();
+    }
+    bool Idle() const
+    {
+        return FormRbz && CommState == stop_ && RbzReadBlockNo == RbzNoPass && RbzWriteBlockNo == RbzNoPass &&
+               !T10Dlg::BoxShowing();
+    }
+    // The line clean again: the link back, any reconnect read done, then a read of our own.
+    void CleanReadIsTheControllers()
+    {
+        chaos.Quiet();
+        // Replies the round held back (late ones) are on the line first.
+        ASSERT_TRUE(WaitFor([this] { return chaos.Idle(); }, 20000));
+        ASSERT_TRUE(WaitFor([this] { return Idle() && !FormRbz->ControllerVersion.isEmpty(); }, 20000))
+            << "link not back on a clean line";
+        Pump(150);
+        ASSERT_TRUE(WaitFor([this] { return Idle(); }, 30000));
+        shown.clear();
+        DataReadDone = false;
+        Form1->ToolButtonRdClick(nullptr);
+        ASSERT_TRUE(WaitFor([this] { return Idle() && DataReadDone; }, 30000)) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        EXPECT_TRUE(WindowIsDevices()) << "the clean read after the round";
+    }
+    void Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds);
+
+    struct {
+        bool taken = false;
+        TPanelImage work{}, ref{};
+        QByteArray names, namesRef;
+        std::array<std::uint8_t, 177 * 8> device{};
+    } atBox;
+    TLineChaos chaos{pty};
+};
+
+const QList<TChaosKind> ReplyFaults = {TChaosKind::Cut,   TChaosKind::Lose,  TChaosKind::Flip,    TChaosKind::Insert,
+                                       TChaosKind::Twice, TChaosKind::Late,  TChaosKind::Silence, TChaosKind::Noise,
+                                       TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
+
+void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
+{
+    std::mt19937_64 rng(ChaosMix(seed, 0x7255));
+    ASSERT_TRUE(WaitFor([this] { return Idle() && !FormRbz->ControllerVersion.isEmpty(); }, 20000));
+    RandomController(rng);
+    if (op == Op::NewDevice) {
+        // Room for the new device: a few positions free, their status and counter nought.
+        for (int k = 0; k < 3; ++k) {
+            const int p = 1 + int(rng() % 48);
+            std::memset(dev.Memory.data() + 256 + 8 * (p - 1), 0, 8);
+        }
+    }
+    std::array<std::uint8_t, 177 * 8> window = dev.Memory;
+    if (op == Op::Read || op == Op::WriteAll) {
+        Randomise(rng, window.data(), int(window.size()));
+        std::memset(window.data() + 224, 0, 8);
+        window[0] = dev.Memory[0];
+    }
+    // Neither is synchronising (bit 3 of the jamming state).
+    dev.Memory[112] &= 0xF7;
+    window[112] &= 0xF7;
+    StatusFrom(op == Op::WriteAll ? window.data() : dev.Memory.data());
+    WindowHolds(window);
+    if (op == Op::WriteChanges) {
+        // A few edits, never of the identifier, nor of what the status poll stores.
+        const int edits = 3 + int(rng() % 20);
+        for (int e = 0; e < edits; ++e) {
+            int a = int(rng() % (648 + 768));
+            const bool poll = a >= 256 && a < 640 && ((a - 256) % 8 == 5 || (a - 256) % 8 == 6);
+            if ((a >= 224 && a < 240) || poll) continue;
+            if (a < 648) PanelImage[a] = std::uint8_t(PanelImage[a] + 1 + rng() % 200);
+            else RbzNameByte(a - 648) = std::uint8_t('A' + rng() % 26);
+        }
+    }
+    const TPanelImage work = PanelImage, ref = PanelImageRef;
+    const QByteArray names = Names(false), namesRef = Names(true);
+    const auto device = dev.Memory;
+    const int syncs = dev.SyncCount;
+    dev.Written.clear();
+    atBox = {};
+    shown.clear();
+    DataReadDone = false;
+    const TChaosRates rates = TChaosRates::Pick(seed, kinds, op == Op::WriteChanges || op == Op::NewDevice ? 0.3 : 0.15,
+                                                seed % 3 == 0 ? 3000 : 300);  // a third of the rounds late past the link's time-out
+    TChaosRound round(chaos, seed, rates);
+    QElapsedTimer took;
+    took.start();
+    // Bound: the operation's blocks each at most the no-progress bound of ticks, the faults' delays.
+    const int boundMs = 60000;
+    bool passRuns = true;  // the operation ends in a pass whose end is seen
+    switch (op) {
+    case Op::Read: Form1->ToolButtonRdClick(nullptr); break;
+    case Op::WriteChanges:
+    case Op::WriteAll: Form1->ToolButtonWRClick(nullptr); break;
+    case Op::Polling: {
+        // The window's data kept while the controller is polled: every value stored is the controller's.
+        const std::uint8_t level = std::uint8_t(rng()), output = std::uint8_t(rng());
+        for (auto &g : dev.Levels) g.fill(level);
+        dev.Outputs.fill(output);
+        const auto oldLevels = RbzLevels;
+        const std::uint8_t oldOutput = FormRbz->Outputs[0];
+        bool wrong = false;
+        while (took.elapsed() < 1500) {
+            Pump(5);
+            for (int i = 0; i < 48; ++i)
+                if (RbzLevels[std::size_t(i)] != level && RbzLevels[std::size_t(i)] != oldLevels[std::size_t(i)]) wrong = true;
+            if (FormRbz->Outputs[0] != output && FormRbz->Outputs[0] != oldOutput) wrong = true;
+            for (int p = 1; p <= 48; ++p)
+                if (PanelImage[256 + 8 * (p - 1) + 6] != dev.Counters[std::size_t((p - 1) / 8)][std::size_t((p - 1) % 8)]) wrong = true;
+        }
+        EXPECT_FALSE(wrong) << "a value no answer of the controller carried";
+        EXPECT_EQ(std::memcmp(PanelImage.data(), work.data(), 256), 0) << "the poll changed the settings";
+        EXPECT_TRUE(Names(false) == names);
+        EXPECT_TRUE(dev.Written.isEmpty() || dev.Memory == device) << "the poll wrote to the controller";
+        return CleanReadIsTheControllers();
+    }
+    case Op::NewDevice: {
+        const int p = FindFreeDeviceSlot(1);
+        if (p > 48) return;  // no room: nothing to register
+        const std::uint32_t serial = 0x10000 + std::uint32_t(rng() % 0xEFFFF);
+        dev.OnRequest = [&](const QByteArray &f) {
+            if (std::uint8_t(f[3]) == 0x06) dev.ViolateTamper(serial, 1);
+        };
+        FormRbz->BitBtn5Click();
+        ASSERT_TRUE(WaitFor([] { return FormNowaCz && FormNowaCz->isVisible(); }, 3000));
+        FormNowaCz->Timer1->SetInterval(20);
+        FormNowaCz->Edit3->SetText(QString::number(serial & 0xFFFFF));
+        const bool accepted = WaitFor([] { return FormNowaCz->Accepted; }, 8000);
+        dev.OnRequest = nullptr;
+        if (accepted) {
+            EXPECT_EQ(FormNowaCz->ReceivedSerial & 0xFFFFF, serial & 0xFFFFF) << "a report the controller never sent";
+            FormNowaCz->BitBtn1Click();  // registered, closed: the write of the changes follows
+        } else {
+            FormNowaCz->BitBtn3Click();
+            passRuns = false;  // nothing registered: nothing to write
+        }
+        break;
+    }
+    }
+    const QByteArray wantNames = op == Op::Read ? DeviceNames() : Names(false);
+    ASSERT_TRUE(WaitFor([this] { return Idle(); }, boundMs)) << "the operation did not end";
+    // Its end: the read's data taken, the write's gauge full, or the failure's box (which
+    // comes once the pass has stopped).
+    if (passRuns) {
+        EXPECT_TRUE(WaitFor([&] {
+            return atBox.taken || (op == Op::Read ? DataReadDone : SerialPort->G1.Position == SerialPort->G1.Max);
+        }, 10000)) << "neither the end of the operation nor its failure said";
+    }
+    const bool failed = atBox.taken;
+    if (std::getenv("T10_CHAOS_VERBOSE"))
+        std::printf("chaos seed %llu op %d: %s, %d faults, %lld ms\n", static_cast<unsigned long long>(seed), int(op),
+                    failed ? "ended badly" : "ended well", int(chaos.Faults().size()), static_cast<long long>(took.elapsed()));
+    if (std::getenv("T10_CHAOS_VERBOSE") && failed && std::getenv("T10_CHAOS_SEED"))
+        std::printf("%s\n%s\n", qPrintable(LogLines().mid(std::max(0, int(LogLines().size()) - 80)).join(QLatin1Char('\n'))),
+                    qPrintable(chaos.Journal().right(6000)));
+    if (op == Op::Read) {
+        if (!failed) {
+            EXPECT_TRUE(DataReadDone);
+            EXPECT_TRUE(WindowIsDevices()) << "a read that ended well holds other bytes";
+            EXPECT_TRUE(PanelImage == PanelImageRef);
+        } else {
+            EXPECT_EQ(shown.filter(NotRead).size(), 1) << shown.join('|').toStdString();
+            EXPECT_TRUE(atBox.work == work) << "a failed read changed the data";
+            EXPECT_TRUE(atBox.ref == ref) << "a failed read changed the reference";
+            EXPECT_TRUE(atBox.names == names && atBox.namesRef == namesRef) << "a failed read changed the names";
+        }
+    } else {
+        const TPanelImage sent = failed ? atBox.work : PanelImage;
+        const bool anyWrite = !dev.Written.isEmpty();
+        if (!failed) {
+            if (anyWrite || op == Op::WriteAll) {
+                EXPECT_EQ(std::memcmp(dev.Memory.data(), sent.data(), 648), 0) << "the controller holds other bytes";
+                EXPECT_TRUE(DeviceNames() == wantNames) << "the controller holds other names";
+            }
+        } else {
+            EXPECT_TRUE(shown.filter(NotWritten).size() == 1) << shown.join('|').toStdString();
+            const bool changed = atBox.device != device;
+            const bool said = !shown.filter(PartWritten).isEmpty();
+            if (changed) { EXPECT_TRUE(said) << "part of the controller written, not said"; }
+            EXPECT_TRUE(atBox.work == work || op == Op::NewDevice) << "a failed write changed the window's data";
+        }
+        // Every block the controller holds is either its own or the window's.
+        for (int b = 0; b < 177; ++b) {
+            const std::uint8_t *d = dev.Memory.data() + 8 * b;
+            const bool own = std::memcmp(d, device.data() + 8 * b, 8) == 0;
+            const bool windows = b < 81 ? std::memcmp(d, sent.data() + 8 * b, 8) == 0
+                                        : std::memcmp(d, wantNames.constData() + 8 * (b - 81), 8) == 0;
+            EXPECT_TRUE(own || windows) << "block " << b << " holds bytes of neither: "
+                                        << QByteArray(reinterpret_cast<const char *>(d), 8).toHex().toStdString() << " own "
+                                        << QByteArray(reinterpret_cast<const char *>(device.data()) + 8 * b, 8).toHex().toStdString()
+                                        << " window's "
+                                        << (b < 81 ? QByteArray(reinterpret_cast<const char *>(sent.data()) + 8 * b, 8)
+                                                   : wantNames.mid(8 * (b - 81), 8)).toHex().toStdString();
+        }
+    }
+    CleanReadIsTheControllers();
+    // The synchronisation a write of everything asks for reaches the controller once at most.
+    EXPECT_LE(dev.SyncCount - syncs, 1) << "the synchronisation went twice";
+}
+}  // namespace
+
+TEST_F(RbzChaos, Read)
+{
+    for (std::uint64_t seed : ChaosSeeds({101, 102, 103, 104})) {
+        Round(Op::Read, seed, ReplyFaults);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(RbzChaos, WriteOfTheChanges)
+{
+    for (std::uint64_t seed : ChaosSeeds({201, 202, 203, 204})) {
+        Round(Op::WriteChanges, seed, ReplyFaults);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(RbzChaos, WriteOfEverything)
+{
+    // 1885940644450548452: two bytes of a block's write changed on the way, its sum as it was: the
+    // controller acknowledged other bytes (found by a soak; a write now reads every block back).
+    for (std::uint64_t seed : ChaosSeeds({301, 302, 303, 1885940644450548452ull})) {
+        Round(Op::WriteAll, seed, ReplyFaults);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(RbzChaos, StatusPolling)
+{
+    for (std::uint64_t seed : ChaosSeeds({401, 402, 403, 404})) {
+        Round(Op::Polling, seed, ReplyFaults);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(RbzChaos, NewDevice)
+{
+    for (std::uint64_t seed : ChaosSeeds({501, 502, 503})) {
+        Round(Op::NewDevice, seed, ReplyFaults);
+        if (HasFatalFailure()) return;
+    }
+}

@@ -222,7 +222,7 @@ void TExchangeLink::Send(const TExchange &x)
     m_sends = same && m_sends > 0 ? m_sends + 1 : 1;
     m_x = x;
     m_awaiting = true;
-    if (SerialPort) SerialPort->SendRequest(x.Request);
+    if (SerialPort) SerialPort->SendRequest(x.Request, x.AfterQuiet);
 }
 
 void TExchangeLink::GiveUp()

@@ -56,6 +56,9 @@ struct TExchange {
     bool Repeatable = true;
     // Shown in the log in place of the request's bytes (a secret inside).
     QString LogText;
+    // Its writer pause is the quiet time on the line before the write (counted from
+    // the last byte received or sent), not the time since the send.
+    bool AfterQuiet = false;
 };
 
 // What the bytes that came after a request hold for it.

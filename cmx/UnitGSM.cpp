@@ -658,7 +658,7 @@ void TFormCMX4::SendBlockFrame(const TExchange &x)
 bool TFormCMX4::RecentBlock(const QByteArray &bytes)
 {
     const qint64 now = m_clock.elapsed();
-    while (!m_recent.isEmpty() && now - m_recent.first().second > QuietBeforeNextMs) m_recent.removeFirst();
+    while (!m_recent.isEmpty() && now - m_recent.first().second > DoubledAnswerMs) m_recent.removeFirst();
     return std::any_of(m_recent.begin(), m_recent.end(), [&bytes](const auto &r) { return r.first == bytes; });
 }
 
@@ -738,6 +738,18 @@ int TFormCMX4::AnswerRestMs()
     return rest < 0 ? -1 : BegunAnswerWaitMs(SerialPort->Comm(), rest);
 }
 
+namespace {
+bool WholeFrameIn(const QByteArray &in)
+{
+    for (int at = int(in.indexOf('$')); at >= 0; at = int(in.indexOf('$', at + 1))) {
+        const int end = int(in.indexOf("\r\n", at));
+        if (end < 0) return false;
+        if (CmxParseFrame(in.mid(at, end - at)).Ok) return true;
+    }
+    return false;
+}
+}
+
 void TFormCMX4::ReceiveFrames()
 {
     // During the pause that ends a transfer the bytes wait in the ring.
@@ -751,18 +763,29 @@ void TFormCMX4::ReceiveFrames()
     TExchangeLink &link = CmxLinkExchange();
     if (m_twinWait) {
         // The line is let quiet: what comes answers none of the next block's requests.
-        if (Unread(port).contains('$')) m_lastFrameMs = m_clock.elapsed();
+        if (Unread(port).contains('$')) {
+            LogLine(QStringLiteral("Rx: late answer dropped, the line let quiet before the next block"));
+            m_lastFrameMs = m_clock.elapsed();
+        }
         link.Take();
         port.DropAll();
         return;
     }
+    // A whole frame after the request, whoever's answer it is, shows the module at this speed.
+    if (WholeFrameIn(Unread(port))) SilentTicks = 0;
     m_reask = false;
     const TAnswerScan r = link.Take([self = QPointer<TFormCMX4>(this)] {
         if (self) self->ReceiveFrames();
     });
     if (r.Kind != TAnswerScan::Taken) {
         // A doubled answer's bytes were dropped: the same block is asked again at once.
-        if (m_reask && ReadBlock >= 0 && link.Awaiting()) CmxSendReadBlock(ReadBlock);
+        // Its other answer carries bytes read just before, which this rule drops in turn: it is
+        // no request asked again after a time-out, and the next block is asked at once.
+        if (m_reask && ReadBlock >= 0 && link.Awaiting()) {
+            const int sends = m_sends;
+            CmxSendReadBlock(ReadBlock);
+            m_sends = sends;
+        }
         return;
     }
     QByteArray frame = r.Frame;

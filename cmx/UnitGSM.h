@@ -117,8 +117,9 @@ public:
     static inline int TickMs = 500;
     static inline int EndPauseMs = 500;
     // The quiet time let on the line after a block asked more than once before the next
-    // is asked, and how long a block read is remembered for its doubled answers.
+    // is asked; how long a block read is remembered for its doubled answers.
     static inline int QuietBeforeNextMs = 500;
+    static inline int DoubledAnswerMs = 500;
 
     void FormCreate();
     void FormActivate(TObject *sender = nullptr);

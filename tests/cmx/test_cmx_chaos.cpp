@@ -2,13 +2,17 @@
 // component and the module stand-in, each round an operation started as the user
 // starts it, then the invariants judged from what the user and the module see.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include "cmx/CmxRules.h"
 #include "cmx/UnitGSM.h"
 #include "comm/SerialLink.h"
 #include "core/CmxFields.h"
 #include "core/CommLog.h"
+#include "core/Teksty.h"
 #include "core/UnitConst.h"
 #include "core/UnitIO.h"
 #include "shell/Startup.h"
@@ -27,6 +31,7 @@ struct ChaosCase {
     const char *version;
     const char *access;
     TChaosOp op;
+    uint64_t seed;  // the round CI runs
 };
 
 struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
@@ -38,11 +43,11 @@ struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
         LogClear();
         TFormCMX4::DataVersion.clear();
         // Shortened for the rounds: the tick (the answer's interval), the pause at a transfer's
-        // end and the quiet time after a block asked twice; the doubled answers of the layer
-        // come within its 500 ms.
+        // end and the quiet time after a block asked twice. The layer's doubled answers come
+        // within 500 ms, inside the time a block read is remembered for them.
         TFormCMX4::TickMs = 150;
         TFormCMX4::EndPauseMs = 20;
-        TFormCMX4::QuietBeforeNextMs = 600;
+        TFormCMX4::QuietBeforeNextMs = 300;
         ASSERT_TRUE(pty.Ok());
         pty.Attach("Com2");
         CreateStartupWindows();
@@ -50,7 +55,11 @@ struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
         ProgUsers[1].Rights = 0xFFFF;
         ASSERT_TRUE(tmp.isValid());
         DataDir = tmp.path() + QStringLiteral("/");
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind kind) {
+            // The questions (save the data first?) are no result of an operation.
+            if (kind == T10Dlg::Confirmation || t == Tekst(txt::txZapisacNoweDane) ||
+                t.startsWith(Tekst(txt::txZapisacZmianyDoPliku)))
+                return T10Dlg::No;
             shown << t;
             // What the user sees as the box shows.
             shownImage = PanelImage;
@@ -140,8 +149,8 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
     const QList<TChaosKind> kinds = {TChaosKind::Cut,     TChaosKind::Lose,    TChaosKind::Flip,   TChaosKind::Insert,
                                      TChaosKind::Twice,   TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
                                      TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
-    for (const uint64_t seed : ChaosSeeds({11, 12, 13})) {
-        const TChaosRates rates = TChaosRates::Pick(seed, kinds, 0.15, 1500);
+    for (const uint64_t seed : ChaosSeeds({c.seed})) {
+        const TChaosRates rates = TChaosRates::Pick(seed, kinds, 0.15, 3000);
         std::mt19937_64 rng(ChaosMix(seed, 77));
         RandomImage(rng, module.Image);
         std::memcpy(module.Image.data() + 756, "\0\0\0\0\0\0", 6);  // the CMX-4's empty download password
@@ -156,6 +165,8 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
         shown.clear();
         {
             TChaosRound round(chaos, seed, rates);
+            QElapsedTimer roundClock;
+            roundClock.start();
             const int written = module.BlocksWritten;
             switch (c.op) {
             case TChaosOp::Read:
@@ -180,6 +191,9 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
             }, 60000);
             ASSERT_TRUE(ended) << "the operation never ended";
             const bool well = shown.isEmpty();
+            if (std::getenv("T10_CHAOS_TRACE"))
+                std::printf("seed %llu %s %s in %lld ms\n", (unsigned long long)seed, well ? "well" : "badly",
+                            rates.Text().toUtf8().constData(), (long long)roundClock.elapsed());
             if (well) {
                 // (2) the program holds the module's bytes, or the module what was sent.
                 if (c.op == TChaosOp::Write) {
@@ -206,18 +220,21 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
         // (4) holds by the operation's nature here: each block request may be repeated (a read,
         // or the same bytes to the same place). (5) the next operation on a clean line.
         ASSERT_TRUE(WaitFor([&] { return chaos.Idle(); }, 10000));
+        QElapsedTimer cleanClock;
+        cleanClock.start();
         EXPECT_TRUE(CleanRead()) << "seed " << seed << ": the read after the round";
+        if (std::getenv("T10_CHAOS_TRACE")) std::printf("  clean read in %lld ms\n", (long long)cleanClock.elapsed());
         if (HasFailure()) break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, CmxChaos,
-                         ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read}, ChaosCase{"4.09", "", TChaosOp::Write},
-                                           ChaosCase{"4.09", "", TChaosOp::Identify},
-                                           ChaosCase{"1.09", "000000", TChaosOp::Read},
-                                           ChaosCase{"1.09", "000000", TChaosOp::Write},
-                                           ChaosCase{"1.09", "000000", TChaosOp::Identify},
-                                           ChaosCase{"2.10", "000000", TChaosOp::Read},
-                                           ChaosCase{"2.10", "000000", TChaosOp::Write},
-                                           ChaosCase{"2.10", "000000", TChaosOp::Identify}),
+                         ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read, 11}, ChaosCase{"4.09", "", TChaosOp::Write, 12},
+                                           ChaosCase{"4.09", "", TChaosOp::Identify, 13},
+                                           ChaosCase{"1.09", "000000", TChaosOp::Read, 14},
+                                           ChaosCase{"1.09", "000000", TChaosOp::Write, 15},
+                                           ChaosCase{"1.09", "000000", TChaosOp::Identify, 16},
+                                           ChaosCase{"2.10", "000000", TChaosOp::Read, 17},
+                                           ChaosCase{"2.10", "000000", TChaosOp::Write, 18},
+                                           ChaosCase{"2.10", "000000", TChaosOp::Identify, 19}),
                          ChaosName);

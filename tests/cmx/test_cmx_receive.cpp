@@ -128,7 +128,8 @@ TEST_P(CmxCutFrame, IsDroppedAndTheFrameAfterItActs)
     EXPECT_EQ(form.Li[0]->Caption(), QStringLiteral("I"));
     EXPECT_EQ(form.Lo[1]->Caption(), QStringLiteral("O"));
     EXPECT_EQ(link.Available(), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("a cut answer dropped"))) << log.toStdString();
+    // The cut one was never taken, with the good one or alone.
+    EXPECT_EQ(log.count(QStringLiteral("Rx OK: 85 ")), 1) << log.toStdString();
     TFormCMX4::TickMs = 500;
 }
 

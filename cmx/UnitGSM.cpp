@@ -606,8 +606,10 @@ void TFormCMX4::CmxSendReadBlock(int block)
     p += char((a >> 8) & 0xFF);
     p += char(a & 0xFF);
     CmxBuildFrame(p);
-    if (block == m_sentBlock) ++m_sends;
-    else {
+    if (block == m_sentBlock) {
+        ++m_sends;
+        m_lastResendMs = m_clock.elapsed();
+    } else {
         m_sentBlock = block;
         m_sends = 1;
     }
@@ -617,9 +619,21 @@ void TFormCMX4::CmxSendReadBlock(int block)
     x.Confirms = [self = QPointer<TFormCMX4>(this), block](int, const QByteArray &frame) {
         if (!self) return true;
         const QByteArray bytes = CmxParseFrame(frame.left(frame.size() - 2)).Payload.mid(1);
-        if (self->m_suspectBlock == block || !self->RecentBlock(bytes)) return true;
+        if (!self->RecentBlock(bytes)) return true;
+        // Asked again at once and given the same bytes: they are the block's.
+        if (self->m_suspectBlock == block && bytes == self->m_suspectBytes && !self->m_suspectAfterQuiet) return true;
+        if (self->m_suspectBlock == block && self->m_suspectAfterQuiet && self->m_suspectAsked) return true;
         LogLine(QStringLiteral("Rx RD: the bytes of a block read just before, asked again"));
+        if (self->m_suspectBlock != block) {
+            self->m_suspectCount = 0;
+            self->m_suspectAfterQuiet = self->m_suspectAsked = false;
+        }
         self->m_suspectBlock = block;
+        self->m_suspectBytes = bytes;
+        // Blocks asked again after a time-out lately, or answers of other blocks one after
+        // another: more of them may still come, so the line is let quiet before it is asked.
+        const bool resent = self->m_lastResendMs >= 0 && self->m_clock.elapsed() - self->m_lastResendMs <= DoubledAnswerMs;
+        self->m_suspectAfterQuiet = self->m_suspectAfterQuiet || resent || ++self->m_suspectCount > 1;
         self->m_reask = true;
         return false;
     };
@@ -682,6 +696,17 @@ void TFormCMX4::QuietWaitTimer()
         return;
     }
     m_twinWait = false;
+    if (m_againAfterQuiet && ReadBlock >= 0) {
+        // The block whose answer was another's bytes, asked once the line is quiet.
+        m_againAfterQuiet = false;
+        m_suspectAsked = true;
+        const int sends = m_sends;
+        const qint64 resent = m_lastResendMs;
+        CmxSendReadBlock(ReadBlock);
+        m_sends = sends;
+        m_lastResendMs = resent;
+        return;
+    }
     BlockDone(ReadBlock >= 0);
 }
 
@@ -724,6 +749,10 @@ void TFormCMX4::ResetBlockState()
     m_quietWait.stop();
     m_recent.clear();
     m_suspectBlock = -1;
+    m_suspectBytes.clear();
+    m_suspectCount = 0;
+    m_suspectAfterQuiet = m_suspectAsked = m_againAfterQuiet = false;
+    m_lastResendMs = -1;
     m_reask = false;
     m_unwritten.clear();
     CmxLinkExchange().GiveUp();
@@ -781,10 +810,17 @@ void TFormCMX4::ReceiveFrames()
         // A doubled answer's bytes were dropped: the same block is asked again at once.
         // Its other answer carries bytes read just before, which this rule drops in turn: it is
         // no request asked again after a time-out, and the next block is asked at once.
-        if (m_reask && ReadBlock >= 0 && link.Awaiting()) {
+        if (m_reask && ReadBlock >= 0 && link.Awaiting() && m_suspectAfterQuiet) {
+            link.GiveUp();
+            m_againAfterQuiet = true;
+            m_suspectAsked = false;
+            LetLineQuiet();
+        } else if (m_reask && ReadBlock >= 0 && link.Awaiting()) {
             const int sends = m_sends;
+            const qint64 resent = m_lastResendMs;
             CmxSendReadBlock(ReadBlock);
             m_sends = sends;
+            m_lastResendMs = resent;
         }
         return;
     }

@@ -246,6 +246,12 @@ private:
     qint64 m_lastFrameMs = 0;  // a frame began during the quiet wait
     QList<std::pair<QByteArray, qint64>> m_recent;  // blocks read lately, with when
     int m_suspectBlock = -1;   // block asked again for the bytes of a recent one
+    QByteArray m_suspectBytes; // those bytes
+    int m_suspectCount = 0;    // such answers to it
+    bool m_suspectAfterQuiet = false;  // it is asked again only after a quiet line
+    bool m_suspectAsked = false;       // ... and has been
+    bool m_againAfterQuiet = false;    // the quiet wait ends with the block asked again
+    qint64 m_lastResendMs = -1;        // a block last asked again after a time-out
     bool m_reask = false;
     QByteArray m_unwritten;    // the last block request until the port has written it
     // The last request written: its code, the ring's count of bytes then, and whether a

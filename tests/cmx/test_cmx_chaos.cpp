@@ -31,7 +31,8 @@ struct ChaosCase {
     const char *version;
     const char *access;
     TChaosOp op;
-    uint64_t seed;  // the round CI runs
+    uint64_t seed;       // the round CI runs
+    uint64_t found = 0;  // a round a soak found wrong, kept
 };
 
 struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
@@ -149,7 +150,9 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
     const QList<TChaosKind> kinds = {TChaosKind::Cut,     TChaosKind::Lose,    TChaosKind::Flip,   TChaosKind::Insert,
                                      TChaosKind::Twice,   TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
                                      TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
-    for (const uint64_t seed : ChaosSeeds({c.seed})) {
+    std::vector<uint64_t> fixed {c.seed};
+    if (c.found) fixed.push_back(c.found);
+    for (const uint64_t seed : ChaosSeeds(fixed)) {
         const TChaosRates rates = TChaosRates::Pick(seed, kinds, 0.15, 3000);
         std::mt19937_64 rng(ChaosMix(seed, 77));
         RandomImage(rng, module.Image);
@@ -215,6 +218,8 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
                                 std::memcmp(shownRef.data(), refBefore.data(), 1024) == 0) << "a failed read changed the images";
                 }
             }
+            if (HasFailure() && std::getenv("T10_CHAOS_TRACE"))
+                std::printf("program log:\n%s\n", LogLines().mid(std::max(0, int(LogLines().size()) - 400)).join('\n').toUtf8().constData());
             chaos.Quiet();
         }
         // (4) holds by the operation's nature here: each block request may be repeated (a read,
@@ -229,7 +234,7 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, CmxChaos,
-                         ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read, 11}, ChaosCase{"4.09", "", TChaosOp::Write, 12},
+                         ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read, 11, 11423834461877509017ull}, ChaosCase{"4.09", "", TChaosOp::Write, 12},
                                            ChaosCase{"4.09", "", TChaosOp::Identify, 13},
                                            ChaosCase{"1.09", "000000", TChaosOp::Read, 14},
                                            ChaosCase{"1.09", "000000", TChaosOp::Write, 15},

@@ -108,8 +108,10 @@ TCmxRxFrame CmxParseFrame(const QByteArray &frame)
     TCmxRxFrame r;
     const int L = int(frame.size());
     for (int i = 1; i < L - 2; ++i) r.Sum = (r.Sum + std::uint8_t(frame[i])) & 0xFF;
+    const bool digits = L >= 5 && frame[0] == '$' && (L - 1) % 2 == 0 &&
+                        std::all_of(frame.begin() + 1, frame.end(), [](char c) { return HexDigit(char16_t(std::uint8_t(c))) >= 0; });
     if (L >= 3) r.Check = int(HexToInt(QString::fromLatin1(frame.mid(L - 2, 2))));
-    r.Ok = L >= 3 && r.Sum + r.Check == 255;
+    r.Ok = digits && r.Sum + r.Check == 255;
     if (!r.Ok) return r;
     const int n = (L - 3) / 2;
     for (int i = 0; i < n; ++i)
@@ -117,11 +119,99 @@ TCmxRxFrame CmxParseFrame(const QByteArray &frame)
     return r;
 }
 
+std::pair<int, int> CmxAnswerPayload(std::uint8_t code)
+{
+    switch (code) {
+    case 0x80:
+        return {5, 50};  // the version, or the long answer with the identification
+    case 0x81:
+    case 0x82:
+    case 0xFF:
+    case 0x84:
+        return {1, 1};
+    case 0x83:
+        return {1 + CmxBlockSize, 1 + CmxBlockSize};
+    case 0x85:
+        return {4, 4};
+    case 0x8D:
+        return {29, 29};
+    default:
+        return {0, 0};
+    }
+}
+
+namespace {
+// The whole length of a CMX frame from its first bytes ("$" first): > 0 the length,
+// 0 not yet known, -1 no frame of the codes taken (ours: the request's answer codes, or
+// every other code). A byte that is no hexadecimal digit before CR ends it as none.
+int FrameLength(const QByteArray &head, std::uint8_t request, bool ours)
+{
+    const int n = int(head.size());
+    int longest = 0;
+    for (int c = 0x80; c <= 0xFF; ++c) longest = std::max(longest, CmxAnswerPayload(std::uint8_t(c)).second);
+    longest = 1 + 2 * longest + 4;
+    if (n >= 3) {
+        const int hi = HexDigit(char16_t(std::uint8_t(head[1]))), lo = HexDigit(char16_t(std::uint8_t(head[2])));
+        if (hi < 0 || lo < 0) return -1;
+        const std::uint8_t code = std::uint8_t(hi * 16 + lo);
+        if (AnswersRequest(request, code) != ours) return -1;
+        if (ours) longest = 1 + 2 * CmxAnswerPayload(code).second + 4;
+    }
+    for (int i = 1; i < n; ++i) {
+        const char c = head[i];
+        if (c == '\r') {
+            if (i < 5 || i % 2 == 0) return -1;
+            if (i + 1 < n && head[i + 1] != '\n') return -1;
+            return i + 2;
+        }
+        if (HexDigit(char16_t(std::uint8_t(c))) < 0 || i + 2 > longest) return -1;
+    }
+    return 0;
+}
+
+bool AnswerWellFormed(const QByteArray &frame)
+{
+    const TCmxRxFrame r = CmxParseFrame(frame.left(frame.size() - 2));
+    if (!r.Ok) return false;
+    const auto [least, most] = CmxAnswerPayload(std::uint8_t(r.Payload[0]));
+    return r.Payload.size() >= least && r.Payload.size() <= most;
+}
+}
+
+TExchange CmxExchange(const QByteArray &payload, const QList<bool> &secret)
+{
+    TExchange x;
+    const std::uint8_t code = payload.isEmpty() ? 0 : std::uint8_t(payload[0]);
+    x.Name = QStringLiteral("CMX %1").arg(IntToHexEven(code));
+    x.Request = CmxFrameChars(payload);
+    x.AfterQuiet = true;
+    if (std::any_of(secret.begin(), secret.end(), [](bool b) { return b; }))
+        x.LogText = CmxMaskedDump(x.Request, FrameMask(int(payload.size()), secret));
+    TAnswerForm answer;
+    answer.Name = QStringLiteral("answer");
+    answer.Begin = "$";
+    answer.Length = [code](const QByteArray &head) { return FrameLength(head, code, true); };
+    answer.WellFormed = AnswerWellFormed;
+    x.Forms << answer;
+    TAnswerForm other;
+    other.Name = QStringLiteral("another answer");
+    other.Begin = "$";
+    other.Length = [code](const QByteArray &head) { return FrameLength(head, code, false); };
+    x.Foreign << other;
+    return x;
+}
+
+TExchangeLink &CmxLinkExchange()
+{
+    static TExchangeLink link;
+    return link;
+}
+
 namespace {
 void SendPayload(const QByteArray &payload, const QList<bool> &secret = {})
 {
-    const QByteArray f = CmxBuildFrame(payload, secret);
-    if (SerialPort) SerialPort->SendAfterQuiet(f);
+    CmxBuildFrame(payload, secret);
+    CmxLinkExchange().Send(CmxExchange(payload, secret));
 }
 }
 

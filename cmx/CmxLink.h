@@ -3,9 +3,11 @@
 // CR LF. Requests and answers carry a command code first (answers + 0x80).
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include "comm/Exchange.h"
 
 enum TCmxCommand : std::uint8_t {
     CmxIdentify = 0x00,
@@ -37,8 +39,19 @@ struct TCmxRxFrame {
     int Check = 0;    // value of the checksum digits
     QByteArray Payload;
 };
-// Checks and decodes one frame: "$" up to, not including, CR.
+// Checks and decodes one frame: "$" up to, not including, CR. Taken only when every
+// character after "$" is a hexadecimal digit, their count is even and holds a code and
+// the checksum, and the sum is right (a byte the line damaged into 0x00 keeps the sum).
 TCmxRxFrame CmxParseFrame(const QByteArray &frame);
+
+// The payload lengths an answer with this code may have (its layout); {0, 0}: none.
+std::pair<int, int> CmxAnswerPayload(std::uint8_t code);
+// The exchange of the request with this payload: its answers are the whole, well-formed
+// frames of the codes that answer it, of their layout's length; every other frame is
+// another request's answer and is dropped whole. Sent after the line's quiet time.
+TExchange CmxExchange(const QByteArray &payload, const QList<bool> &secret = {});
+// The module link's awaited exchange (one for every request to the module).
+TExchangeLink &CmxLinkExchange();
 
 // HexDump with the bytes marked secret shown as "*".
 QString CmxMaskedDump(const QByteArray &bytes, const QList<bool> &secret);

@@ -2,6 +2,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPixmap>
 #include <QTime>
 #include <QVBoxLayout>
@@ -115,6 +116,10 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
     Timer1->OnTimer = [this](TObject *s) { Timer1Timer(s); };
     m_endPause.setSingleShot(true);
     m_endPause.setTimerType(Qt::PreciseTimer);
+    m_quietWait.setSingleShot(true);
+    m_quietWait.setTimerType(Qt::PreciseTimer);
+    connect(&m_quietWait, &QTimer::timeout, this, [this] { QuietWaitTimer(); });
+    m_clock.start();
     connect(&m_endPause, &QTimer::timeout, this, [this] { EndTransfer(); });
 
     OnActivate = [this](TObject *s) { FormActivate(s); };
@@ -126,6 +131,7 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
     OnShow = [this](TObject *) { PageControl1Change(); };
     PageControl1->OnChange = [this](TObject *) { PageControl1Change(); };
     FormCreate();
+    CmxLinkExchange().GiveUp();
 
     if (SerialPort) {
         TLinkRouteHandler h;
@@ -139,6 +145,9 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
 TFormCMX4::~TFormCMX4()
 {
     m_endPause.stop();
+    m_quietWait.stop();
+    // What a closed editor asked is answered to none.
+    if (FormCMX4 == this || !FormCMX4) CmxLinkExchange().GiveUp();
     ForgetWindow();
 }
 
@@ -596,13 +605,39 @@ void TFormCMX4::CmxSendReadBlock(int block)
     p += char(CmxReadBlockCmd);
     p += char((a >> 8) & 0xFF);
     p += char(a & 0xFF);
-    const QByteArray f = CmxBuildFrame(p);
-    if (block == m_sentBlock) ++m_sends;
-    else {
+    CmxBuildFrame(p);
+    if (block == m_sentBlock) {
+        ++m_sends;
+        m_lastResendMs = m_clock.elapsed();
+    } else {
         m_sentBlock = block;
         m_sends = 1;
     }
-    SendBlockFrame(f);
+    TExchange x = CmxExchange(p);
+    // The answer names no block: one that carries the bytes of a block read just before
+    // may be that block's doubled answer, and is taken only when asked again.
+    x.Confirms = [self = QPointer<TFormCMX4>(this), block](int, const QByteArray &frame) {
+        if (!self) return true;
+        const QByteArray bytes = CmxParseFrame(frame.left(frame.size() - 2)).Payload.mid(1);
+        if (!self->RecentBlock(bytes)) return true;
+        // Asked again at once and given the same bytes: they are the block's.
+        if (self->m_suspectBlock == block && bytes == self->m_suspectBytes && !self->m_suspectAfterQuiet) return true;
+        if (self->m_suspectBlock == block && self->m_suspectAfterQuiet && self->m_suspectAsked) return true;
+        LogLine(QStringLiteral("Rx RD: the bytes of a block read just before, asked again"));
+        if (self->m_suspectBlock != block) {
+            self->m_suspectCount = 0;
+            self->m_suspectAfterQuiet = self->m_suspectAsked = false;
+        }
+        self->m_suspectBlock = block;
+        self->m_suspectBytes = bytes;
+        // Blocks asked again after a time-out lately, or answers of other blocks one after
+        // another: more of them may still come, so the line is let quiet before it is asked.
+        const bool resent = self->m_lastResendMs >= 0 && self->m_clock.elapsed() - self->m_lastResendMs <= DoubledAnswerMs;
+        self->m_suspectAfterQuiet = self->m_suspectAfterQuiet || resent || ++self->m_suspectCount > 1;
+        self->m_reask = true;
+        return false;
+    };
+    SendBlockFrame(x);
     LogLine(QStringLiteral("Rd : ") + IntToHexEven(std::uint32_t(a)) + QLatin1Char('?'));
     CmxStartPolling();
 }
@@ -616,20 +651,63 @@ void TFormCMX4::CmxSendWriteBlock(int block)
     p += char((a >> 8) & 0xFF);
     p += char(a & 0xFF);
     for (int i = 0; i < CmxBlockSize; ++i) p += char(PanelImage[WriteBlock * CmxBlockSize + i]);
-    const QByteArray f = CmxBuildFrame(p, BlockSecrets(WriteBlock, 3));
+    const QList<bool> secret = BlockSecrets(WriteBlock, 3);
+    CmxBuildFrame(p, secret);
     if (block == m_sentBlock) ++m_sends;
     else {
         m_sentBlock = block;
         m_sends = 1;
     }
-    SendBlockFrame(f);
+    // Sent again after a time-out: the same bytes to the same place, safe to repeat.
+    SendBlockFrame(CmxExchange(p, secret));
     CmxStartPolling();
 }
 
-void TFormCMX4::SendBlockFrame(const QByteArray &frame)
+void TFormCMX4::SendBlockFrame(const TExchange &x)
 {
-    m_unwritten = frame;
-    if (SerialPort) SerialPort->SendAfterQuiet(frame);
+    m_unwritten = x.Request;
+    CmxLinkExchange().Send(x);
+}
+
+bool TFormCMX4::RecentBlock(const QByteArray &bytes)
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_recent.isEmpty() && now - m_recent.first().second > DoubledAnswerMs) m_recent.removeFirst();
+    return std::any_of(m_recent.begin(), m_recent.end(), [&bytes](const auto &r) { return r.first == bytes; });
+}
+
+void TFormCMX4::LetLineQuiet()
+{
+    // The other answers to a block asked more than once name no block either: the next
+    // block is asked once no frame has begun for the quiet time.
+    CmxStopPolling();
+    m_twinWait = true;
+    m_lastFrameMs = m_clock.elapsed();
+    m_quietWait.start(QuietBeforeNextMs);
+}
+
+void TFormCMX4::QuietWaitTimer()
+{
+    if (!m_twinWait || (ReadBlock < 0 && WriteBlock < 0)) return;
+    ReceiveFrames();
+    const qint64 left = m_lastFrameMs + QuietBeforeNextMs - m_clock.elapsed();
+    if (left > 0) {
+        m_quietWait.start(int(left));
+        return;
+    }
+    m_twinWait = false;
+    if (m_againAfterQuiet && ReadBlock >= 0) {
+        // The block whose answer was another's bytes, asked once the line is quiet.
+        m_againAfterQuiet = false;
+        m_suspectAsked = true;
+        const int sends = m_sends;
+        const qint64 resent = m_lastResendMs;
+        CmxSendReadBlock(ReadBlock);
+        m_sends = sends;
+        m_lastResendMs = resent;
+        return;
+    }
+    BlockDone(ReadBlock >= 0);
 }
 
 void TFormCMX4::FrameWritten(const QByteArray &bytes)
@@ -667,10 +745,17 @@ void TFormCMX4::ResetBlockState()
 {
     m_sentBlock = -1;
     m_sends = 0;
-    m_twins = 0;
     m_twinWait = false;
-    m_twinBytes.clear();
+    m_quietWait.stop();
+    m_recent.clear();
+    m_suspectBlock = -1;
+    m_suspectBytes.clear();
+    m_suspectCount = 0;
+    m_suspectAfterQuiet = m_suspectAsked = m_againAfterQuiet = false;
+    m_lastResendMs = -1;
+    m_reask = false;
     m_unwritten.clear();
+    CmxLinkExchange().GiveUp();
 }
 
 int TFormCMX4::AnswerRestMs()
@@ -680,6 +765,18 @@ int TFormCMX4::AnswerRestMs()
     if (!SerialPort || m_answerAwaited || m_lastRequest < 0) return -1;
     const int rest = CmxAnswerRest(SerialPort->ArrivedSince(m_answerMark), std::uint8_t(m_lastRequest));
     return rest < 0 ? -1 : BegunAnswerWaitMs(SerialPort->Comm(), rest);
+}
+
+namespace {
+bool WholeFrameIn(const QByteArray &in)
+{
+    for (int at = int(in.indexOf('$')); at >= 0; at = int(in.indexOf('$', at + 1))) {
+        const int end = int(in.indexOf("\r\n", at));
+        if (end < 0) return false;
+        if (CmxParseFrame(in.mid(at, end - at)).Ok) return true;
+    }
+    return false;
+}
 }
 
 void TFormCMX4::ReceiveFrames()
@@ -692,58 +789,60 @@ void TFormCMX4::ReceiveFrames()
         ~TClear() { f = false; }
     } clear{m_inReceive};
     TSerialPort &port = *SerialPort;
-    for (;;) {
-        if (m_endPause.isActive()) return;
-        const std::int32_t start = port.FindPattern(QByteArrayLiteral("$"));
-        if (start < 0) return;
-        port.SetTail(start);
-        const std::int32_t L = port.FindPatternOffset(QByteArrayLiteral("\r\n"));
-        if (L < 0) return;
-        QByteArray frame(L + 2, '\0');
-        if (!port.PeekBytes(reinterpret_cast<std::uint8_t *>(frame.data()), L + 2)) return;
-        // A frame holds no "$" but its first: one before the last is the start of a
-        // frame cut short, never a part of the next.
-        if (const int last = int(frame.lastIndexOf('$', L - 1)); last > 0) {
-            LogLine(QStringLiteral("Rx: cut frame dropped, %1 bytes").arg(last));
-            port.SetTail(TSerialPort::RingAdd(port.Tail(), last));
-            continue;
+    TExchangeLink &link = CmxLinkExchange();
+    if (m_twinWait) {
+        // The line is let quiet: what comes answers none of the next block's requests.
+        if (Unread(port).contains('$')) {
+            LogLine(QStringLiteral("Rx: late answer dropped, the line let quiet before the next block"));
+            m_lastFrameMs = m_clock.elapsed();
         }
-        port.SetTail(TSerialPort::RingAdd(port.Tail(), L + 2));
-        frame.chop(2);
-        const TCmxRxFrame r = CmxParseFrame(frame);
-        if (!r.Ok) {
-            // Dropped; the frames behind it are still taken.
-            LogLine(QStringLiteral("Rx bad CRC: ") + IntToHexEven(std::uint32_t(r.Sum + r.Check)) + QStringLiteral(" / ") +
-                    HexDump(frame + "\r\n"));
-            LogLine(QStringLiteral("CRC: ") + IntToHexEven(std::uint32_t(r.Sum)) + QStringLiteral(" / ") +
-                    IntToHexEven(std::uint32_t(r.Check)));
-            continue;
-        }
-        QList<bool> secret;
-        if (!r.Payload.isEmpty() && std::uint8_t(r.Payload[0]) == 0x83) {
-            // The answer names no block: it may be a late one of the block before, or come
-            // when no read runs; the bytes that may be secret there are masked too.
-            if (ReadBlock < 0) {
-                secret = QList<bool>(1 + CmxBlockSize, true);
-                secret[0] = false;
-            } else {
-                secret = BlockSecrets(ReadBlock, 1);
-                const QList<bool> before = BlockSecrets(ReadBlock - 1, 1);
-                for (int i = 0; i < secret.size(); ++i) secret[i] = secret[i] || before.value(i);
-            }
-        }
-        QList<bool> frameSecret(frame.size() + 2, false);
-        bool any = false;
-        for (int i = 0; i < r.Payload.size(); ++i)
-            if (secret.value(i)) {
-                frameSecret[1 + 2 * i] = frameSecret[2 + 2 * i] = true;
-                any = true;
-            }
-        if (any) frameSecret[frame.size() - 2] = frameSecret[frame.size() - 1] = true;
-        LogLine(QStringLiteral("Rx OK: ") + CmxMaskedDump(frame + "\r\n", frameSecret));
-        LogLine(QStringLiteral("Rx OK: ") + CmxMaskedDump(r.Payload, secret));
-        HandleReply(r.Payload, int(r.Payload.size()));
+        link.Take();
+        port.DropAll();
+        return;
     }
+    // A whole frame after the request, whoever's answer it is, shows the module at this speed.
+    if (WholeFrameIn(Unread(port))) SilentTicks = 0;
+    m_reask = false;
+    const TAnswerScan r = link.Take([self = QPointer<TFormCMX4>(this)] {
+        if (self) self->ReceiveFrames();
+    });
+    if (r.Kind != TAnswerScan::Taken) {
+        // A doubled answer's bytes were dropped: the same block is asked again at once.
+        // Its other answer carries bytes read just before, which this rule drops in turn: it is
+        // no request asked again after a time-out, and the next block is asked at once.
+        if (m_reask && ReadBlock >= 0 && link.Awaiting() && m_suspectAfterQuiet) {
+            link.GiveUp();
+            m_againAfterQuiet = true;
+            m_suspectAsked = false;
+            LetLineQuiet();
+        } else if (m_reask && ReadBlock >= 0 && link.Awaiting()) {
+            const int sends = m_sends;
+            const qint64 resent = m_lastResendMs;
+            CmxSendReadBlock(ReadBlock);
+            m_sends = sends;
+            m_lastResendMs = resent;
+        }
+        return;
+    }
+    QByteArray frame = r.Frame;
+    frame.chop(2);
+    const TCmxRxFrame f = CmxParseFrame(frame);
+    if (!f.Ok || f.Payload.isEmpty()) return;
+    QList<bool> secret;
+    if (std::uint8_t(f.Payload[0]) == 0x83 && ReadBlock >= 0) {
+        secret = BlockSecrets(ReadBlock, 1);
+    }
+    QList<bool> frameSecret(frame.size() + 2, false);
+    bool any = false;
+    for (int i = 0; i < f.Payload.size(); ++i)
+        if (secret.value(i)) {
+            frameSecret[1 + 2 * i] = frameSecret[2 + 2 * i] = true;
+            any = true;
+        }
+    if (any) frameSecret[frame.size() - 2] = frameSecret[frame.size() - 1] = true;
+    LogLine(QStringLiteral("Rx OK: ") + CmxMaskedDump(frame + "\r\n", frameSecret));
+    LogLine(QStringLiteral("Rx OK: ") + CmxMaskedDump(f.Payload, secret));
+    HandleReply(f.Payload, int(f.Payload.size()));
 }
 
 void TFormCMX4::HandleReply(const QByteArray &payload, int count)
@@ -795,42 +894,24 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
         if (ReadBlock < 0 || count < 1 + CmxBlockSize || m_endPause.isActive()) return;
         {
             const QByteArray bytes = payload.mid(1, CmxBlockSize);
-            // A block asked for more than once is answered more than once, and the answers come in
-            // the order of the requests: the other answers of the block before (its bytes) go.
-            if (m_twins > 0 && bytes == m_twinBytes) {
-                LogLine(QStringLiteral("Rx RD: late answer dropped"));
-                --m_twins;
-                return;
-            }
             for (int i = 0; i < CmxBlockSize; ++i) {
                 PanelImage[ReadBlock * CmxBlockSize + i] = at(1 + i);
                 PanelImageRef[ReadBlock * CmxBlockSize + i] = at(1 + i);
             }
-            const int twins = m_sends - 1;
-            BlockDone(true);
-            // Asked for again: the next block is asked at once and the other answers are dropped.
-            m_twins = twins;
-            m_twinBytes = bytes;
+            m_recent.append({bytes, m_clock.elapsed()});
+            // Asked for more than once: its other answers come before the next block is asked.
+            if (m_sends > 1) LetLineQuiet();
+            else BlockDone(true);
         }
         break;
     case 0x84:
-        if (WriteBlock < 0 || m_endPause.isActive()) return;
-        if (m_twinWait) {
-            LogLine(QStringLiteral("Rx WR: late answer dropped"));
-            if (--m_twins == 0) BlockDone(false);
-            return;
-        }
+        if (WriteBlock < 0 || m_endPause.isActive() || m_twinWait) return;
         for (int i = 0; i < CmxBlockSize; ++i)
             PanelImageRef[WriteBlock * CmxBlockSize + i] = PanelImage[WriteBlock * CmxBlockSize + i];
-        if (m_sends > 1) {
-            // The acknowledgements name no block: the next block waits for the others, or for the
-            // time of the last request to run out.
-            m_twins = m_sends - 1;
-            m_twinBytes.clear();
-            m_twinWait = true;
-            return;
-        }
-        BlockDone(false);
+        // The acknowledgements name no block: after a block sent more than once the line is
+        // let quiet, so that none of them is counted for the next.
+        if (m_sends > 1) LetLineQuiet();
+        else BlockDone(false);
         break;
     case 0x85:
         if (count < 4) return;
@@ -860,8 +941,8 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
 void TFormCMX4::BlockDone(bool reading)
 {
     CmxStopPolling();
-    m_twins = 0;
     m_twinWait = false;
+    m_quietWait.stop();
     int &block = reading ? ReadBlock : WriteBlock;
     static TProgressGauge noGauge;
     TProgressGauge &g = SerialPort ? SerialPort->G1 : noGauge;
@@ -978,6 +1059,14 @@ void TFormCMX4::Timer1Timer(TObject *)
         return;
     }
 
+    // The request's time is out: a late answer to it belongs to no request.
+    if (CmxLinkExchange().Awaiting()) {
+        CmxLinkExchange().GiveUp();
+        if (m_twinWait) return;
+    }
+    // The line is let quiet before the next block: its own timer goes on.
+    if (m_twinWait && (ReadBlock >= 0 || WriteBlock >= 0)) return;
+
     TPortRecord *rs = SessionHost().PortRS ? SessionHost().PortRS() : nullptr;
     if (rs && rs->Open) {
         if (SilentTicks > 2) {
@@ -1016,9 +1105,6 @@ void TFormCMX4::Timer1Timer(TObject *)
     } else if (!LoggedIn) {
         if (Timer1->Tag >= 1 && Timer1->Tag <= 5) --Timer1->Tag;
         CmxSendLogin();
-    } else if (m_twinWait && WriteBlock >= 0) {
-        // The other acknowledgements of a block sent twice did not come in time: the next block.
-        BlockDone(false);
     } else if (ReadBlock >= 0) {
         CmxSendReadBlock(ReadBlock);
     } else if (WriteBlock >= 0) {
@@ -1098,12 +1184,15 @@ void TFormCMX4::AbandonTransfer()
         PanelImage = m_imageBefore;
         PanelImageRef = m_refBefore;
     }
+    // A write stopped after its first block frame went out may have left part of the module written.
+    const bool partly = WriteBlock > 0 || (WriteBlock == 0 && m_sends > 0);
     ReadBlock = -1;
     WriteBlock = -1;
     ResetBlockState();
     CommState = stop_;
     if (SerialPort) SerialPort->UpdateStatus();
     ErrorMessage = Tekst(txt::txNieOdpowiada);
+    if (partly) ErrorMessage += QLatin1Char('\r') + Tekst(txt::cxZapisCzesciowy);
     CallHost(WindowHost().ShowDeferredMessage);
     PageControl1Change();
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <QTimer>
 #include "cmx/CmxRules.h"
@@ -17,6 +19,7 @@
 
 class QScrollArea;
 
+struct TExchange;
 class TFieldBindings;
 class TFormCID;
 class TStringGrid;
@@ -113,6 +116,10 @@ public:
     // Timer1's interval and the pause at the end of a transfer (tests shorten them).
     static inline int TickMs = 500;
     static inline int EndPauseMs = 500;
+    // The quiet time let on the line after a block asked more than once before the next
+    // is asked; how long a block read is remembered for its doubled answers.
+    static inline int QuietBeforeNextMs = 500;
+    static inline int DoubledAnswerMs = 500;
 
     void FormCreate();
     void FormActivate(TObject *sender = nullptr);
@@ -209,7 +216,11 @@ private:
     void ShowStatus(const QByteArray &p);
     void ShowExtStatus(const QByteArray &p);
     void BlockDone(bool reading);
-    void SendBlockFrame(const QByteArray &frame);
+    void SendBlockFrame(const TExchange &x);
+    // A block read within the quiet time carried these bytes.
+    bool RecentBlock(const QByteArray &bytes);
+    void LetLineQuiet();
+    void QuietWaitTimer();
     void FrameWritten(const QByteArray &bytes);
     void ResetBlockState();
     // How long a begun answer to the last request is still awaited (ms); -1: none is.
@@ -229,9 +240,19 @@ private:
     // after the answer taken, one answer per further request is its twin and dropped.
     int m_sentBlock = -1;      // block of the last block request
     int m_sends = 0;           // requests sent for it
-    int m_twins = 0;           // answers of it still to be dropped
-    QByteArray m_twinBytes;    // a read block's bytes, by which its other answers are known
-    bool m_twinWait = false;   // a write waits for the other acknowledgements
+    bool m_twinWait = false;   // the line is let quiet before the next block
+    QTimer m_quietWait;
+    QElapsedTimer m_clock;
+    qint64 m_lastFrameMs = 0;  // a frame began during the quiet wait
+    QList<std::pair<QByteArray, qint64>> m_recent;  // blocks read lately, with when
+    int m_suspectBlock = -1;   // block asked again for the bytes of a recent one
+    QByteArray m_suspectBytes; // those bytes
+    int m_suspectCount = 0;    // such answers to it
+    bool m_suspectAfterQuiet = false;  // it is asked again only after a quiet line
+    bool m_suspectAsked = false;       // ... and has been
+    bool m_againAfterQuiet = false;    // the quiet wait ends with the block asked again
+    qint64 m_lastResendMs = -1;        // a block last asked again after a time-out
+    bool m_reask = false;
     QByteArray m_unwritten;    // the last block request until the port has written it
     // The last request written: its code, the ring's count of bytes then, and whether a
     // begun answer to it has been awaited already.

@@ -250,9 +250,7 @@ void TExchangeLink::Send(const TExchange &x)
     m_sends = same && m_sends > 0 ? m_sends + 1 : 1;
     m_x = x;
     m_awaiting = true;
-    if (!SerialPort) return;
-    if (x.AfterQuiet) SerialPort->SendRequestAfterQuiet(x.Request);
-    else SerialPort->SendRequest(x.Request);
+    if (SerialPort) SerialPort->SendRequest(x.Request, x.AfterQuiet);
 }
 
 void TExchangeLink::GiveUp()

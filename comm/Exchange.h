@@ -61,7 +61,8 @@ struct TExchange {
     // whose answer has begun and is not yet whole makes the frame settle (taken once
     // the line is quiet, or dropped once that answer is whole).
     bool InnerAnswerMustBeWhole = false;
-    // Its writer pause is the quiet on the line before it (TSerialPort::SendAfterQuiet).
+    // Its writer pause is the quiet time on the line before the write (counted from
+    // the last byte received or sent), not the time since the send.
     bool AfterQuiet = false;
 };
 

@@ -208,18 +208,13 @@ void TSerialPort::SendQueued(const QByteArray &bytes)
     m_queuedRequests << false;
 }
 
-void TSerialPort::SendRequest(const QByteArray &bytes)
+void TSerialPort::SendRequest(const QByteArray &bytes, bool afterQuiet)
 {
     Send(bytes);
     if (!m_queued.isEmpty()) m_queuedRequests.last() = true;
     else m_pendingRequest = true;
+    if (afterQuiet && m_queued.isEmpty()) m_pendingQuiet = true;
     DropBeforeRequest("at its send");
-}
-
-void TSerialPort::SendRequestAfterQuiet(const QByteArray &bytes)
-{
-    SendRequest(bytes);
-    if (m_queued.isEmpty()) m_pendingQuiet = true;
 }
 
 bool TSerialPort::RequestWaiting() const

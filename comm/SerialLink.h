@@ -80,9 +80,8 @@ public:
     // again just before it is written, and bytes arriving while it waits for its
     // write are dropped as they come (a lost carrier among them still ends the
     // session). Its answer is then counted from bytes that came after it.
-    void SendRequest(const QByteArray &bytes);
-    // A request whose writer pause is the quiet on the line (as SendAfterQuiet).
-    void SendRequestAfterQuiet(const QByteArray &bytes);
+    // afterQuiet: its pause counts as SendAfterQuiet's.
+    void SendRequest(const QByteArray &bytes, bool afterQuiet = false);
     // A request still waiting for its write.
     bool RequestWaiting() const;
     bool OpenComm(TPortRecord &record);

@@ -483,6 +483,11 @@ No.</translation>
         <translation>Reason: %1.</translation>
     </message>
     <message>
+        <source>Zapis przerwany - dane w module mogą być zapisane tylko częściowo.</source>
+        <comment>64097</comment>
+        <translation>Write interrupted - the module's data may be written only in part.</translation>
+    </message>
+    <message>
         <source>Nie znaleziono pliku</source>
         <comment>64100</comment>
         <translation>File not found</translation>

@@ -16,6 +16,12 @@ protected:
         form.Timer1Timer();
         ASSERT_FALSE(form.LoggedIn);
     }
+    // The request the program handed to the port is written out: its answer may come.
+    void Written()
+    {
+        WaitFor([&] { return !link.RequestWaiting() && link.WriterIdle(); }, 2000);
+        Pump(10);
+    }
 };
 
 TEST_F(CmxReceive, NoiseSplitJoinedBadThenGoodAndUnfinishedFrames)
@@ -25,40 +31,45 @@ TEST_F(CmxReceive, NoiseSplitJoinedBadThenGoodAndUnfinishedFrames)
     TFormCMX4 form;
     form.show();
     DeviceType = 244;
+    // An answer that comes before any request answers none.
+    Feed(TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
+    EXPECT_TRUE(form.ModuleVersion.isEmpty());
     // Noise before the first "$".
+    form.BitBtn4Click();
+    Written();
     Feed(QByteArray("\x11garbage") + TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
     EXPECT_EQ(form.ModuleVersion, QStringLiteral("4.09"));
     EXPECT_EQ(form.Countdown(), 5);
+    CmxStatusToggle = 1;  // the plain status first
     AskStatus(form);
+    Written();
 
     // A bad frame and a good one in one arrival: the bad one is dropped, the good one acts.
-    QByteArray bad = TCmxModule::Frame(QByteArray::fromHex("81"));
+    QByteArray bad = TCmxModule::Frame(QByteArray::fromHex("85000000"));
     bad[3] = bad[3] == '0' ? '1' : '0';
     Feed(bad + TCmxModule::Frame(QByteArray::fromHex("85010203")));
     EXPECT_TRUE(form.LoggedIn);
     EXPECT_EQ(form.Countdown(), 10);
     EXPECT_EQ(form.Li[0]->Caption(), QStringLiteral("I"));
     EXPECT_EQ(form.Lo[1]->Caption(), QStringLiteral("O"));
-    EXPECT_TRUE(LogLines().join('\n').contains(QStringLiteral("Rx bad CRC: ")));
+    EXPECT_TRUE(LogLines().join('\n').contains(QStringLiteral("a damaged answer dropped")));
 
     // A frame split over two arrivals acts when its CR LF comes; lower-case digits decode.
+    form.Timer1Timer();  // the extended status now
+    Written();
     const QByteArray ext = TCmxModule::Frame(QByteArray(1, char(0x8D)) + QByteArray(28, '\0'), true);
     Feed(ext.left(10));
     EXPECT_TRUE(form.Label16->Caption().isEmpty());
+    EXPECT_EQ(link.Available(), 10);  // a begun answer waits in the ring
     Feed(ext.mid(10));
     EXPECT_TRUE(form.Label16->Caption().startsWith(QStringLiteral("8D 00 ")));
-
-    // Without CR LF a frame waits in the ring.
-    Feed("$059A");
-    EXPECT_EQ(link.Available(), 5);
-    Feed("\r\n");
     EXPECT_EQ(link.Available(), 0);
     TFormCMX4::TickMs = 500;
 }
 
-// A block answer names no block: one that comes when no read runs, or late while the next
-// block is read, may carry secrets and is logged with them masked.
-TEST_F(CmxReceive, LateBlockAnswersAreLoggedMasked)
+// A block answer names no block: one that comes when no read runs answers nothing and is
+// dropped unlogged; the answer to a block's request is logged with the block's secrets masked.
+TEST_F(CmxReceive, BlockAnswersAreLoggedMasked)
 {
     ResetCmxValues();
     TFormCMX4::DataVersion.clear();
@@ -70,13 +81,15 @@ TEST_F(CmxReceive, LateBlockAnswersAreLoggedMasked)
     const QByteArray secret = QByteArray::fromHex("8331323334353637383940414243444546");
     LogClear();
     Feed(TCmxModule::Frame(secret));  // no read runs
-    form.ReadBlock = 48;               // block 47 (752-767) holds the download password
+    EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Rx OK")));
+    form.ReadBlock = 47;               // block 47 (752-767) holds the download password
+    form.CmxSendReadBlock(47);
+    Written();
     Feed(TCmxModule::Frame(secret));
     const QString log = LogLines().join('\n');
     EXPECT_FALSE(log.contains(QStringLiteral("35 36 37 38"))) << log.toStdString();  // 756-759
     EXPECT_FALSE(log.contains(QStringLiteral("33 35 33 36"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Rx OK: 83 * * * * * * * * * * * * * * * * ")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Rx OK: 83 31 32 33 34 * ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Rx OK: 83 31 32 33 34 * "))) << log.toStdString();
     TFormCMX4::TickMs = 500;
 }
 
@@ -93,9 +106,13 @@ TEST_P(CmxCutFrame, IsDroppedAndTheFrameAfterItActs)
     TFormCMX4 form;
     form.show();
     DeviceType = 244;
+    form.BitBtn4Click();
+    Written();
     Feed(TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
     ASSERT_EQ(form.ModuleVersion, QStringLiteral("4.09"));
+    CmxStatusToggle = 1;  // the plain status
     AskStatus(form);
+    Written();
     const QByteArray stale = TCmxModule::Frame(QByteArray::fromHex("85000000"));
     const QByteArray good = TCmxModule::Frame(QByteArray::fromHex("85010203"));
     const QByteArray cut = stale.left(cutAt < 0 ? stale.size() + cutAt : cutAt);
@@ -111,8 +128,8 @@ TEST_P(CmxCutFrame, IsDroppedAndTheFrameAfterItActs)
     EXPECT_EQ(form.Li[0]->Caption(), QStringLiteral("I"));
     EXPECT_EQ(form.Lo[1]->Caption(), QStringLiteral("O"));
     EXPECT_EQ(link.Available(), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("cut frame dropped"))) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("Rx bad CRC"))) << log.toStdString();
+    // The cut one was never taken, with the good one or alone.
+    EXPECT_EQ(log.count(QStringLiteral("Rx OK: 85 ")), 1) << log.toStdString();
     TFormCMX4::TickMs = 500;
 }
 

@@ -60,6 +60,16 @@ TEST_F(CmxUnit, ReceivedFramesDecodeOrAreRefused)
             EXPECT_EQ(f.Payload.toHex(), QByteArray(r.payload)) << r.frame;
         }
     }
+    // A byte that is no digit (a 0x00 from a framing error or a break, a CR) adds nothing to the sum
+    // or shifts the pairs after it: the frame is refused wherever it sits.
+    const QByteArray good = CmxFrameChars(QByteArray::fromHex("8301020304050607080910111213141516")).chopped(2);
+    for (const char bad : {'\0', '\r', ' ', 'G'})
+        for (int at = 1; at < good.size(); ++at) {
+            QByteArray f = good;
+            f.insert(at, bad);
+            EXPECT_FALSE(CmxParseFrame(f).Ok) << at << " " << int(bad);
+        }
+    EXPECT_TRUE(CmxParseFrame(good).Ok);
     // Lower-case digits with the checksum over the characters as sent decode like upper-case ones.
     QByteArray lower = "$80342e3039";
     int sum = 0;

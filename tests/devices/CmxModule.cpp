@@ -92,6 +92,7 @@ void TCmxModule::Request(const QByteArray &p, qint64 heardUs)
     const bool heard = lineBaud == Baud && !Silent;
     Requests << TRequest{code, addr, lineBaud, false, p, 0};
     if (!heard) return;
+    if (BeforeAnswer) BeforeAnswer(Requests.last());
     if (DropCount > 0) {
         --DropCount;
         return;
@@ -162,6 +163,18 @@ void TCmxModule::Answer(QByteArray payload, qint64 startUs)
     if (BadChecksumCount > 0) {
         --BadChecksumCount;
         f[f.size() - 3] = f[f.size() - 3] == '0' ? '1' : '0';
+    }
+    if (InsertCount > 0) {
+        --InsertCount;
+        f.insert(std::clamp<int>(InsertAt, 0, int(f.size())), InsertBytes);
+    }
+    if (TwiceCount > 0) {
+        --TwiceCount;
+        const QByteArray again = f;
+        QPointer<TCmxModule> self(this);
+        QTimer::singleShot(TwiceGapMs, this, [self, again] {
+            if (self) self->m_pty.Write(again);
+        });
     }
     if (NoiseCount > 0) {
         --NoiseCount;

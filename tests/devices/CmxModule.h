@@ -47,6 +47,11 @@ public:
     // CutChars characters of its answer (0: not at all); the rest never comes.
     int FaultCode = -1;
     int CutChars = 0;
+    int InsertCount = 0;         // InsertBytes put into the answer's frame before character InsertAt
+    int InsertAt = 0;
+    QByteArray InsertBytes;
+    int TwiceCount = 0;          // the answer sent again TwiceGapMs after it
+    int TwiceGapMs = 0;
     // A noise byte (never a "$") every everyMs on the line; 0 stops it.
     void Trickle(int everyMs);
 
@@ -59,6 +64,8 @@ public:
         qint64 AtUs;             // first byte in, on the module's clock
     };
     QList<TRequest> Requests;
+    // Called for each request heard, before it is answered (a test arms its faults there).
+    std::function<void(const TRequest &request)> BeforeAnswer;
     // Microseconds from the last byte of each answer to the first byte of the request after it.
     QList<qint64> Gaps;
     // Called once the last byte of an answer is on the line (with its payload).

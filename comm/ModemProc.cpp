@@ -11,6 +11,8 @@
 #include "comm/Online.h"
 #include "comm/UnitOLModem.h"
 #include "comm/UnitModem.h"
+#include "comm/UnitRd5.h"
+#include "comm/UnitWrModem.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "core/SystemHelpers.h"
@@ -1453,6 +1455,16 @@ void TFormModProc::HandleSessionReply()
                 // Nothing awaits it (a repeated command answered twice): the session goes on.
                 DropLateSessionReply(QString(QChar(cmd)), ModemReplyHeader);
                 continue;
+            } else if (CommState == modem_zapis_ && !ModemWriteAwaits(cmd) &&
+                       (cmd == ModemCmd::Finish || cmd == ModemCmd::Write2 || cmd == ModemCmd::Write1 ||
+                        cmd == ModemCmd::Read)) {
+                // The answer of another step of the write (late, or doubled): it moves no
+                // step and is counted for none; its data come with it and go too.
+                const int data = cmd == ModemCmd::Read && wb < 4 ? 16 << wb : 0;
+                if (Avail() < ModemReplyHeader + data) return;
+                DropLateSessionReply(QString(QChar(cmd)), ModemReplyHeader);
+                DropTo(data);
+                continue;
             } else if (cmd == 'Y' && CommState == modem_online_) {
                 if (Avail() > 44) run(H().OnlineReply);
             } else if (cmd == ModemCmd::Read && (CommState == modem_odczyt_ || CommState == modem_zapis_) && wb < 4) {
@@ -1623,6 +1635,7 @@ void TFormModProc::ForgetSession()
 void TFormModProc::CarrierLost()
 {
     const bool transfer = CommState == modem_odczyt_ || CommState == modem_zapis_;
+    const bool partly = CommState == modem_zapis_ && (DeviceType == 80 ? Kv5WritePartly() : ModemWritePartly());
     StopTimeout();
     Call(H().CloseOnlineWindows);
     if (transfer) Call(H().TransferLost);
@@ -1631,6 +1644,7 @@ void TFormModProc::CarrierLost()
     Ready(QString());
     if (transfer) {
         ErrorMessage = Tekst(txt::txNieOdpowiada);
+        if (partly) ErrorMessage += QLatin1Char('\r') + Tekst(txt::mtZapisCzesciowy);
         Call(H().PanelChanged);
         Call(H().ShowDeferredMessage);
     }

@@ -1032,17 +1032,17 @@ TEST_F(Kv5Transfer, LateRepliesDropAndTheTransferGoesOnWithItsGauge)
 namespace {
 // A start, end or suspension sent again after a time-out and answered twice, or a keep-alive's
 // late answer, in the batch of a transfer reply (before it, or behind it).
-struct LateCase {
+struct ModemLateCase {
     int type;
     const char *reply;
     bool behind;
 };
-class LateSessionReply : public Kv5Transfer, public ::testing::WithParamInterface<LateCase> {};
+class LateSessionReply : public Kv5Transfer, public ::testing::WithParamInterface<ModemLateCase> {};
 }  // namespace
 
 TEST_P(LateSessionReply, NeitherEndsNorStopsARead)
 {
-    const LateCase c = GetParam();
+    const ModemLateCase c = GetParam();
     TPanelSession &p = c.type == 80 ? kv5 : panel;
     if (c.type == 80) {
         Local();
@@ -1072,10 +1072,10 @@ TEST_P(LateSessionReply, NeitherEndsNorStopsARead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, LateSessionReply,
-                         ::testing::Values(LateCase{4, "ST", false}, LateCase{4, "ST", true}, LateCase{4, "A", false},
-                                           LateCase{4, "&", false}, LateCase{4, "AA", false}, LateCase{80, "st", false},
-                                           LateCase{80, "st", true}, LateCase{80, "sd", false},
-                                           LateCase{80, "sp", false}, LateCase{80, "sz", false}),
+                         ::testing::Values(ModemLateCase{4, "ST", false}, ModemLateCase{4, "ST", true}, ModemLateCase{4, "A", false},
+                                           ModemLateCase{4, "&", false}, ModemLateCase{4, "AA", false}, ModemLateCase{80, "st", false},
+                                           ModemLateCase{80, "st", true}, ModemLateCase{80, "sd", false},
+                                           ModemLateCase{80, "sp", false}, ModemLateCase{80, "sz", false}),
                          [](const auto &i) {
                              const QByteArray r(i.param.reply);
                              const std::string name = r == "&" ? "Amp" : r == "AA" ? "KeepAlive" : r.toStdString();

@@ -151,27 +151,33 @@ TEST_F(OnlineSession, Kv10PollsCycleAKeyStaysTwoPollsAndTheLampsFollow)
     EXPECT_TRUE(shown.isEmpty());
 }
 
-TEST_F(OnlineSession, KeyFrameGoesAgainUnchangedAfterAnNgAndATimeOut)
+// A key the panel refused (NG) goes again byte for byte; one whose answer never came
+// may have been taken, so it never goes twice: the next poll carries none.
+TEST_F(OnlineSession, KeyFrameGoesAgainAfterAnNgButNeverAfterATimeOut)
 {
     Prepare(6);
     bool armed = false;
+    int lostAt = -1;
     panel.OnOnline = [&](int k, const TPanelSession::TOnlinePoll &p) {
         if (p.Key == 0xFF || armed) return;
         armed = true;
         panel.OnlineNgAt << k;          // the first sending is refused,
-        panel.OnlineSilentAt << k + 1;  // the second is lost
+        panel.OnlineSilentAt << k + 1;  // the second's answer is lost
+        lostAt = k + 1;
     };
     Connected();
     Open();
     ASSERT_TRUE(WaitTaken(2));
     FormKeypad->KeyMouseDown(FormKeypad->Keys[10]);  // "#"
     FormKeypad->KeyMouseUp(FormKeypad->Keys[10]);
+    ASSERT_TRUE(Until([&] { return lostAt >= 0 && panel.OnlinePolls.size() > lostAt + 1; }, 8000)) << Log().toStdString();
     Type(FormKeypad, "7");
     ASSERT_TRUE(Until([&] {
-        int n = 0;
-        for (const auto &p : panel.OnlinePolls) n += p.Key != 0xFF;
-        return n >= 4;
+        for (const auto &p : panel.OnlinePolls)
+            if (p.Key == 7) return true;
+        return false;
     }, 8000)) << Log().toStdString();
+    ASSERT_TRUE(WaitTaken(panel.OnlinePolls.size() + 2));
     QList<QByteArray> hash;
     QList<int> order;
     for (const auto &p : panel.OnlinePolls)
@@ -179,14 +185,14 @@ TEST_F(OnlineSession, KeyFrameGoesAgainUnchangedAfterAnNgAndATimeOut)
             order << p.Key;
             if (p.Key == KeyHash) hash << p.Frame;
         }
-    // "#" three times byte for byte (NG, lost, answered), then "7" once: nothing lost.
-    EXPECT_EQ(order, (QList<int>{KeyHash, KeyHash, KeyHash, 7}));
-    ASSERT_EQ(hash.size(), 3);
+    // "#" twice byte for byte (NG, then taken with its answer lost), then "7" once.
+    EXPECT_EQ(order, (QList<int>{KeyHash, KeyHash, 7}));
+    ASSERT_EQ(hash.size(), 2);
     EXPECT_EQ(hash[1], hash[0]);
-    EXPECT_EQ(hash[2], hash[0]);
-    EXPECT_TRUE(ModemKeyFrame.isEmpty() || std::uint8_t(ModemKeyFrame[5]) == 7);
+    EXPECT_TRUE(ModemKeyFrame.isEmpty());
+    EXPECT_TRUE(Log().contains("ON LINE - klawisz bez odpowiedzi, nie powtórzono")) << Log().toStdString();
 
-    // A key still unanswered when the keypad closes is not sent on the next opening.
+    // A key whose answer never came is sent once, and not on the next opening either.
     panel.Silent = true;
     Type(FormKeypad, "3");
     auto threes = [&] {
@@ -194,16 +200,18 @@ TEST_F(OnlineSession, KeyFrameGoesAgainUnchangedAfterAnNgAndATimeOut)
         for (const auto &p : panel.OnlinePolls) n += p.Key == 3;
         return n;
     };
-    ASSERT_TRUE(Until([&] { return threes() >= 2; }));
+    ASSERT_TRUE(Until([&] { return threes() >= 1; }));
+    const int after = int(panel.OnlinePolls.size());
+    ASSERT_TRUE(Until([&] { return int(panel.OnlinePolls.size()) >= after + 2; }, 8000));
+    EXPECT_EQ(threes(), 1);
     FormKeypad->BitBtn3Click();
     EXPECT_EQ(CommState, modem_ready_);
     EXPECT_TRUE(FormModProc->isVisible());
     EXPECT_TRUE(ModemKeyFrame.isEmpty());
-    const int seen = threes();
     panel.Silent = false;
     Open();
     ASSERT_TRUE(WaitTaken(panel.OnlinePolls.size() + 2));
-    EXPECT_EQ(threes(), seen);
+    EXPECT_EQ(threes(), 1);
 }
 
 TEST_F(OnlineSession, RefusedRepliesChangeNothingAndThePollsGoOn)

@@ -27,6 +27,10 @@
 #include "tests/devices/AtModem.h"
 #include "tests/devices/ChaosRounds.h"
 #include "tests/devices/LineChaos.h"
+#include "tests/devices/ServicePort.h"
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
 namespace {
 struct ModemChaosCase {
@@ -129,7 +133,8 @@ protected:
     bool Ended() const { return !shown.isEmpty() && CommState != modem_odczyt_ && CommState != modem_zapis_; }
 
     // One round: the operation on the line the layer spoils, then the invariants.
-    void Round(const ModemChaosCase &c, uint64_t seed)
+    // clean: no fault on the line; the operation must then end well.
+    void Round(const ModemChaosCase &c, uint64_t seed, bool clean = false)
     {
         std::mt19937_64 rng(ChaosMix(seed, 77));
         const int last = LastImageBlockOf(c.type);
@@ -154,7 +159,7 @@ protected:
         const QList<TChaosKind> kinds{TChaosKind::Cut,     TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
                                       TChaosKind::Twice,   TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
                                       TChaosKind::LineEnd, TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
-        TChaosRound round(chaos, seed, TChaosRates::Pick(seed, kinds, 0.3, ChaosLateMaxMs));
+        TChaosRound round(chaos, seed, clean ? TChaosRates() : TChaosRates::Pick(seed, kinds, 0.3, ChaosLateMaxMs));
         if (c.write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
         else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
         // (1) it ends within its bound.
@@ -170,6 +175,7 @@ protected:
                         int(chaos.Faults().size()), box.left(60).toUtf8().constData());
         const QString success = c.write ? Tekst(txt::mtZapisanoDane) : Tekst(txt::txOdczytanoDane);
         const QByteArray panelNow = panel.Image.left(n);
+        if (clean) EXPECT_EQ(box, success);
         if (box == success) {
             // (2) ended well: the panel's bytes are the program's, byte for byte.
             EXPECT_EQ(Bytes(PanelImage, n).toHex(), panelNow.toHex());
@@ -216,13 +222,10 @@ TEST_P(ModemChaos, EndsTrueAndTheNextOperationIsUnaffected)
         Recover();
         if (HasFatalFailure()) return;
     }
-    // (5) a clean line after the rounds: a read stores the panel's bytes.
-    shown.clear();
-    const int n = 16 * (LastImageBlockOf(c.type) + 1);
-    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
-    ASSERT_TRUE(WaitFor([&] { return Ended(); }, 60000)) << Log().toStdString();
-    EXPECT_EQ(shown, QStringList{Tekst(txt::txOdczytanoDane)});
-    EXPECT_EQ(Bytes(PanelImage, n).toHex(), panel.Image.left(n).toHex());
+    // (5) a clean line after the rounds: the operation and a read end well.
+    Round(c, 1000, true);
+    if (HasFatalFailure()) return;
+    Round({c.name, c.type, false, {}}, 1001, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
@@ -230,4 +233,89 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
                                            ModemChaosCase{"Kv10Write", 4, true, {4, 5, 6}},
                                            ModemChaosCase{"Kv6Read", 102, false, {7, 8}},
                                            ModemChaosCase{"Kv6Write", 102, true, {9, 10}}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// The same rounds over the KV-6 service port (the local link: no modem between).
+namespace {
+class LocalChaos : public ModemChaos {
+protected:
+    void SetUp() override
+    {
+        answer = T10Dlg::No;
+        StartUp("Com2");
+        if (HasFatalFailure()) return;
+        SerialPort->SetWriterPauses(0, 0);
+        ModemXferHooks().settleMs = 0;
+        ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = ChaosReplyMs;
+        FormModProc->Times.KeepAliveIdle = 600000;
+        FormModProc->Times.EndRepeat = ChaosReplyMs;
+        Form1->PortRS.SetName("Com2");
+        Form1->Tag = 0;
+        chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK", 3), QByteArray("\x01NG", 3),
+                           QByteArray("\x01ST", 3), QByteArray("\xFF\xFF\xFF", 3)});
+    }
+    static QByteArray ImageBytes(int a, int n) { return QByteArray(reinterpret_cast<const char *>(&PanelImage[a]), n); }
+    // The local connection command with new KV-6 data; the panel, at their identifiers,
+    // starts its service function once the wait shows.
+    void ConnectLocal()
+    {
+        panel.Commands.clear();
+        Form1->KV10V4plus1Click(Form1->KV51);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(WaitFor([&] {
+                auto *d = qobject_cast<QDialog *>(Form1->LocalWaitDialog);
+                return d && d->isVisible();
+            }, 5000));
+            ran = true;
+            panel.Identifier = ImageBytes(pv::has_cent.a, 3);
+            panel.Password = ImageBytes(pv::has_komp.a, 3);
+            line.StartService();
+        });
+        Form1->ApplyUserRights();
+        ASSERT_TRUE(Form1->KV6v4RS2321->isEnabled());
+        Form1->KV6v4RS2321->trigger();
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 20000)) << Log().toStdString();
+        WaitFor([&] { return !shown.isEmpty(); }, 2000);
+        shown.clear();
+        panel.Type = DeviceType;
+        panel.Reset();
+    }
+    void RecoverLocal()
+    {
+        if (chaos.LineDown()) chaos.LineBack();
+        if (CommState == modem_ready_ && LocalLink) return;
+        Form1->AppIdle();
+        if (Form1->Zakocz1->isVisible() && Form1->Zakocz1->isEnabled()) Form1->Zakocz1->trigger();
+        ASSERT_TRUE(WaitFor([] { return CommState == stop_ && !LocalLink; }, 20000)) << Log().toStdString();
+        Pump(50);
+        ConnectLocal();
+    }
+    TServicePort line{pty, panel};
+};
+class LocalChaosRun : public LocalChaos {};
+}  // namespace
+
+TEST_P(LocalChaosRun, EndsTrueAndTheNextOperationIsUnaffected)
+{
+    const ModemChaosCase c = GetParam();
+    panel.Type = c.type;
+    line.Baud = 2400;
+    ConnectLocal();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const uint64_t seed : ChaosSeeds(c.seeds)) {
+        Round(c, seed);
+        if (HasFatalFailure()) return;
+        RecoverLocal();
+        if (HasFatalFailure()) return;
+    }
+    Round(c, 1000, true);
+    if (HasFatalFailure()) return;
+    Round({c.name, c.type, false, {}}, 1001, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
+                         ::testing::Values(ModemChaosCase{"Kv6Read", 100, false, {11, 12}},
+                                           ModemChaosCase{"Kv6Write", 100, true, {13, 14}}),
                          [](const auto &i) { return std::string(i.param.name); });

@@ -83,6 +83,18 @@ protected:
     {
         ASSERT_TRUE(SelectPanelType(type));
         panel.Type = type;
+        ModemXferHooks().kv5ReadTimeoutMs = ModemXferHooks().kv5WriteTimeoutMs = ChaosReplyMs;
+        PanelPhone = "0D12";
+        if (type == 80) {
+            panel.Identifier = QByteArray::fromHex("0102030405060708");
+            panel.Password = QByteArray::fromHex("1112131415161718");
+            SetBoth(pv::HasCent.a, panel.Identifier);
+            SetBoth(pv::HasKomp.a, panel.Password);
+            panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
+            panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
+            PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
+            return;
+        }
         SetBoth(pv::has_cent.a, panel.Identifier);
         SetBoth(pv::has_komp.a, panel.Password);
         panel.Image.replace(pv::has_cent.a, 3, panel.Identifier);
@@ -120,6 +132,12 @@ protected:
     void Randomize(QByteArray &image, std::mt19937_64 &rng, bool program)
     {
         for (int i = 0; i < 1024; ++i) image[i] = char(rng() & 0xFF);
+        if (panel.Type == 80) {
+            image.replace(pv::HasCent.a, 8, panel.Identifier);
+            image.replace(pv::HasKomp.a, 8, panel.Password);
+            if (program) image[pv::iOpcjeT1.a + 1] = char(image[pv::iOpcjeT1.a + 1] & ~2);
+            return;
+        }
         image.replace(pv::has_cent.a, 3, panel.Identifier);
         image.replace(pv::has_komp.a, 3, panel.Password);
         if (program && pv::ee_swtch2.a != NoVarAddress) image[pv::ee_swtch2.a] = char(image[pv::ee_swtch2.a] & 0xFE);
@@ -137,18 +155,20 @@ protected:
     void Round(const ModemChaosCase &c, uint64_t seed, bool clean = false)
     {
         std::mt19937_64 rng(ChaosMix(seed, 77));
-        const int last = LastImageBlockOf(c.type);
-        const int n = 16 * (last + 1);
-        QByteArray panelImage = panel.Image, ours(1024, '\0');
+        const bool kv5 = c.type == 80;
+        // KV-5: blocks 0..13 are read and written, 15 only read; 14 never.
+        const int n = kv5 ? 480 : 16 * (LastImageBlockOf(c.type) + 1);
+        QByteArray &device = kv5 ? panel.Image5 : panel.Image;
+        QByteArray panelImage = device.left(1024), ours(1024, '\0');
         Randomize(panelImage, rng, false);
         Randomize(ours, rng, true);
-        panel.Image = panelImage;
+        device.replace(0, 1024, panelImage);
         // The program's data: its reference is what the panel held (a read before), its image an edit.
         TPanelImage img = PanelImage, ref = PanelImageRef;
         Put(img, ours);
         Put(ref, panelImage);
         // KV-10 writes take the panel's own adr_man bytes first: no edit there.
-        if (pv::adr_man.a != NoVarAddress)
+        if (!kv5 && pv::adr_man.a != NoVarAddress)
             for (int k = 0; k < 2; ++k) img[pv::adr_man.a + k] = ref[pv::adr_man.a + k];
         PanelImage = img;
         PanelImageRef = ref;
@@ -174,12 +194,21 @@ protected:
             std::printf("chaos %s seed=%llu faults=%d: %s\n", c.name, static_cast<unsigned long long>(seed),
                         int(chaos.Faults().size()), box.left(60).toUtf8().constData());
         const QString success = c.write ? Tekst(txt::mtZapisanoDane) : Tekst(txt::txOdczytanoDane);
-        const QByteArray panelNow = panel.Image.left(n);
+        const QByteArray panelNow = device.left(n);
+        // A KV-5 read takes block 15 too: judged with the rest.
+        const auto readBytes = [&](const TPanelImage &img) {
+            return kv5 ? Bytes(img, 448) + Bytes(img, 512).mid(480) : Bytes(img, n);
+        };
+        const QByteArray panelRead = kv5 ? device.left(448) + device.mid(480, 32) : panelNow;
         if (clean) EXPECT_EQ(box, success);
         if (box == success) {
             // (2) ended well: the panel's bytes are the program's, byte for byte.
-            EXPECT_EQ(Bytes(PanelImage, n).toHex(), panelNow.toHex());
-            EXPECT_EQ(Bytes(PanelImageRef, n).toHex(), panelNow.toHex());
+            if (c.write) {
+                EXPECT_EQ(Bytes(PanelImage, kv5 ? 448 : n).toHex(), panelNow.left(kv5 ? 448 : n).toHex());
+            } else {
+                EXPECT_EQ(readBytes(PanelImage).toHex(), panelRead.toHex());
+                EXPECT_EQ(readBytes(PanelImageRef).toHex(), panelRead.toHex());
+            }
         } else {
             // (3) ended badly: the true reason, the data as before a read, a changed panel said.
             EXPECT_FALSE(box.contains(success)) << box.toStdString();
@@ -232,7 +261,9 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
                          ::testing::Values(ModemChaosCase{"Kv10Read", 4, false, {1, 2, 3}},
                                            ModemChaosCase{"Kv10Write", 4, true, {4, 5, 6}},
                                            ModemChaosCase{"Kv6Read", 102, false, {7, 8}},
-                                           ModemChaosCase{"Kv6Write", 102, true, {9, 10}}),
+                                           ModemChaosCase{"Kv6Write", 102, true, {9, 10}},
+                                           ModemChaosCase{"Kv5Read", 80, false, {15, 16}},
+                                           ModemChaosCase{"Kv5Write", 80, true, {17, 18}}),
                          [](const auto &i) { return std::string(i.param.name); });
 
 // The same rounds over the KV-6 service port (the local link: no modem between).

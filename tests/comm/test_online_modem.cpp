@@ -25,6 +25,9 @@
 #include "shell/Unit1.h"
 #include "tests/common/Benchmark.h"
 #include "tests/devices/AtModem.h"
+#include "tests/devices/ChaosRounds.h"
+#include "tests/devices/LineChaos.h"
+#include <random>
 #include "tests/devices/PanelSession.h"
 #include "tests/comm/OnlineFixture.h"
 #include "tests/comm/SessionFixture.h"
@@ -480,4 +483,85 @@ TEST_P(OnlineSessionClock, UnansweredClockGoesAgainWithTheTimeOfItsSending)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, OnlineSessionClock, ::testing::Values(6, 100),
+                         [](const ::testing::TestParamInfo<int> &i) { return std::string(i.param == 6 ? "Kv10" : "Kv6"); });
+
+// Line chaos on the on-line keypad over the modem: keys pressed while the line
+// cuts, loses, flips, doubles and delays the replies. Each key press is carried
+// out by the panel at most once and in the order pressed; on a clean line after
+// the rounds every key arrives once. Left out: the line's end (it ends the session:
+// the session rows' own case).
+namespace {
+class OnlineChaos : public OnlineSession, public ::testing::WithParamInterface<int> {
+protected:
+    TLineChaos chaos{pty};
+    // Presses `keys` one by one with gaps from `rng`; true when the keys the panel
+    // carried out since `from` are a subsequence of them.
+    void PressAll(const QList<int> &keys, std::mt19937_64 &rng)
+    {
+        for (const int k : keys) {
+            Type(FormKeypad6 && FormKeypad6->isVisible() ? static_cast<QWidget *>(FormKeypad6) : FormKeypad,
+                 QString::number(k));
+            Pump(100 + int(rng() % 500));
+        }
+    }
+    static bool Subsequence(const QList<int> &got, const QList<int> &pressed)
+    {
+        int j = 0;
+        for (const int g : got) {
+            while (j < pressed.size() && pressed[j] != g) ++j;
+            if (j == pressed.size()) return false;
+            ++j;
+        }
+        return true;
+    }
+};
+}  // namespace
+
+TEST_P(OnlineChaos, EveryKeyReachesThePanelAtMostOnceInItsOrder)
+{
+    Prepare(GetParam());
+    Connected();
+    Open();
+    ASSERT_TRUE(WaitTaken(2));
+    chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK", 3), QByteArray("\x01NG", 3)});
+    const QList<TChaosKind> kinds{TChaosKind::Cut,   TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
+                                  TChaosKind::Twice, TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
+                                  TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
+    for (const uint64_t seed : ChaosSeeds({31, 32})) {
+        std::mt19937_64 rng(ChaosMix(seed, 5));
+        QList<int> pressed;
+        for (int i = 0; i < 5; ++i) pressed << int(rng() % 10);
+        const int from = int(panel.KeysTaken.size());
+        {
+            TChaosRound round(chaos, seed, TChaosRates::Pick(seed, kinds, 0.3, 900));
+            PressAll(pressed, rng);
+            Pump(1500);
+            chaos.Quiet();
+            WaitFor([&] { return chaos.Idle(); }, 5000);
+            Pump(1200);
+            const QList<int> got = panel.KeysTaken.mid(from);
+            EXPECT_TRUE(Subsequence(got, pressed)) << "pressed " << QStringList([&] {
+                QStringList l;
+                for (int k : pressed) l << QString::number(k);
+                return l;
+            }()).join(',').toStdString() << " taken " << [&] {
+                QStringList l;
+                for (int k : got) l << QString::number(k);
+                return l.join(',').toStdString();
+            }();
+            EXPECT_EQ(CommState, modem_online_);
+        }
+        if (HasFailure()) return;
+    }
+    // A clean line: every key once, in order.
+    const int from = int(panel.KeysTaken.size());
+    std::mt19937_64 rng(9);
+    const QList<int> keys{1, 2, 3};
+    PressAll(keys, rng);
+    ASSERT_TRUE(Until([&] { return panel.KeysTaken.size() >= from + 3; }, 8000)) << Log().toStdString();
+    Pump(600);
+    EXPECT_EQ(panel.KeysTaken.mid(from), keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, OnlineChaos, ::testing::Values(6, 100),
                          [](const ::testing::TestParamInfo<int> &i) { return std::string(i.param == 6 ? "Kv10" : "Kv6"); });

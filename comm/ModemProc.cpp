@@ -1418,10 +1418,19 @@ void TFormModProc::HandleSessionReply()
             continue;
         }
         if (st >= 0 && avail - st >= ModemReplyHeader && startAwaited) {
-            StopTimeout();
             DropTo(st);
-            QByteArray h = TakeN(ModemReplyHeader);
+            QByteArray h = PeekN(ModemReplyHeader);
             ScrambleFrame(h, ModemReplyHeader - 1, 4);
+            if (std::uint8_t(h[8]) != ModemCmd::Start) {
+                // It answers another command (a late reply of an earlier session's): not the start's.
+                const int data = std::uint8_t(h[8]) == ModemCmd::Read && std::uint8_t(h[9]) < 4 ? 16 << std::uint8_t(h[9]) : 0;
+                if (Avail() < ModemReplyHeader + data) return;
+                DropLateSessionReply(QString::fromLatin1(PeekN(3).mid(1)), ModemReplyHeader);
+                DropTo(data);
+                continue;
+            }
+            StopTimeout();
+            DropTo(ModemReplyHeader);
             ResetKeepAlive();
             LogLine(HeaderDump(h));
             Established(Times.Established);
@@ -1443,7 +1452,14 @@ void TFormModProc::HandleSessionReply()
                     DropTo(ModemReplyHeader);
                 }
             };
-            if (SessionStep == 3) {
+            if (SessionStep == 3 && cmd != ModemCmd::Start) {
+                // The start awaits its answer: one to another command is a late reply.
+                const int data = cmd == ModemCmd::Read && wb < 4 ? 16 << wb : 0;
+                if (Avail() < ModemReplyHeader + data) return;
+                DropLateSessionReply(QStringLiteral("OK"), ModemReplyHeader);
+                DropTo(data);
+                continue;
+            } else if (SessionStep == 3) {
                 LogLine(HeaderDump(h));
                 DropTo(ModemReplyHeader);
                 CallBack();

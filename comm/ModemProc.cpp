@@ -11,6 +11,8 @@
 #include "comm/Online.h"
 #include "comm/UnitOLModem.h"
 #include "comm/UnitModem.h"
+#include "comm/UnitRd5.h"
+#include "comm/UnitWrModem.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
 #include "core/SystemHelpers.h"
@@ -1454,10 +1456,19 @@ void TFormModProc::HandleSessionReply()
             continue;
         }
         if (st >= 0 && avail - st >= ModemReplyHeader && startAwaited) {
-            StopTimeout();
             DropTo(st);
-            QByteArray h = TakeN(ModemReplyHeader);
+            QByteArray h = PeekN(ModemReplyHeader);
             ScrambleFrame(h, ModemReplyHeader - 1, 4);
+            if (std::uint8_t(h[8]) != ModemCmd::Start) {
+                // It answers another command (a late reply of an earlier session's): not the start's.
+                const int data = std::uint8_t(h[8]) == ModemCmd::Read && std::uint8_t(h[9]) < 4 ? 16 << std::uint8_t(h[9]) : 0;
+                if (Avail() < ModemReplyHeader + data) return;
+                DropLateSessionReply(QString::fromLatin1(PeekN(3).mid(1)), ModemReplyHeader);
+                DropTo(data);
+                continue;
+            }
+            StopTimeout();
+            DropTo(ModemReplyHeader);
             ResetKeepAlive();
             LogLine(HeaderDump(h));
             Established(Times.Established);
@@ -1479,7 +1490,14 @@ void TFormModProc::HandleSessionReply()
                     DropTo(ModemReplyHeader);
                 }
             };
-            if (SessionStep == 3) {
+            if (SessionStep == 3 && cmd != ModemCmd::Start) {
+                // The start awaits its answer: one to another command is a late reply.
+                const int data = cmd == ModemCmd::Read && wb < 4 ? 16 << wb : 0;
+                if (Avail() < ModemReplyHeader + data) return;
+                DropLateSessionReply(QStringLiteral("OK"), ModemReplyHeader);
+                DropTo(data);
+                continue;
+            } else if (SessionStep == 3) {
                 LogLine(HeaderDump(h));
                 DropTo(ModemReplyHeader);
                 CallBack();
@@ -1490,6 +1508,16 @@ void TFormModProc::HandleSessionReply()
             } else if (cmd == ModemCmd::End || cmd == ModemCmd::Suspend) {
                 // Nothing awaits it (a repeated command answered twice): the session goes on.
                 DropLateSessionReply(QString(QChar(cmd)), ModemReplyHeader);
+                continue;
+            } else if (CommState == modem_zapis_ && !ModemWriteAwaits(cmd) &&
+                       (cmd == ModemCmd::Finish || cmd == ModemCmd::Write2 || cmd == ModemCmd::Write1 ||
+                        cmd == ModemCmd::Read)) {
+                // The answer of another step of the write (late, or doubled): it moves no
+                // step and is counted for none; its data come with it and go too.
+                const int data = cmd == ModemCmd::Read && wb < 4 ? 16 << wb : 0;
+                if (Avail() < ModemReplyHeader + data) return;
+                DropLateSessionReply(QString(QChar(cmd)), ModemReplyHeader);
+                DropTo(data);
                 continue;
             } else if (cmd == 'Y' && CommState == modem_online_) {
                 if (Avail() > 44) run(H().OnlineReply);
@@ -1661,6 +1689,7 @@ void TFormModProc::ForgetSession()
 void TFormModProc::CarrierLost()
 {
     const bool transfer = CommState == modem_odczyt_ || CommState == modem_zapis_;
+    const bool partly = CommState == modem_zapis_ && (DeviceType == 80 ? Kv5WritePartly() : ModemWritePartly());
     StopTimeout();
     Call(H().CloseOnlineWindows);
     if (transfer) Call(H().TransferLost);
@@ -1670,6 +1699,7 @@ void TFormModProc::CarrierLost()
     if (transfer) {
         // The line is gone, not the panel silent.
         ErrorMessage = Tekst(txt::LineLostText);
+        if (partly) ErrorMessage += QLatin1Char('\r') + Tekst(txt::mtZapisCzesciowy);
         Call(H().PanelChanged);
         Call(H().ShowDeferredMessage);
     }

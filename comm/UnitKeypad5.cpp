@@ -450,6 +450,14 @@ void TFormKeypad5::BuildCommand(bool withBeeps)
     if (beep >= 0) Beep(std::uint32_t(beep));
 }
 
+void TFormKeypad5::GiveUpCommand()
+{
+    // The clock goes again with the time of its sending; a key never twice.
+    if (m_unanswered.isEmpty() || m_clockSent) return;
+    LogLine(QStringLiteral("ON LINE - polecenie bez odpowiedzi, nie powtórzono"));
+    m_unanswered.clear();
+}
+
 void TFormKeypad5::SendOl(const QString &command)
 {
     const QByteArray bytes = Kv5CommandBytes(command);
@@ -473,7 +481,9 @@ void TFormKeypad5::HandleAnswer()
     if (!isVisible()) return;
     ScrambleFrameKv5(r, 12, 3);
     if (XorCheck(r, 1, 12) != std::uint8_t(r[13])) {
-        // Dropped: the response timer sends the command again.
+        // Dropped: the panel has taken the command (a key is not sent again); the
+        // response timer sends the next request.
+        GiveUpCommand();
         if (ModemHost().StartTimeout) ModemHost().StartTimeout();
         return;
     }

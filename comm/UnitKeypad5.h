@@ -97,6 +97,9 @@ public:
     void FormDblClick() override;
     // The command sent and not yet answered by an intact "ol" (empty: none).
     QString Unanswered() const { return m_unanswered; }
+    // The command's answer never came whole (the response timer, a damaged answer): the
+    // panel may have carried it out, so a key command is not sent again.
+    void GiveUpCommand();
 
     TKv5Entry Entry;
     int PollStep = 0;

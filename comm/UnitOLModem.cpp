@@ -39,6 +39,15 @@ void ResetOnlineModem()
     ModemLastPartition = 0;
 }
 
+void GiveUpModemKey()
+{
+    if (ModemKeyFrame.isEmpty()) return;
+    // The panel may have taken it and only its answer was lost: never sent twice.
+    LogLine(QStringLiteral("ON LINE - klawisz bez odpowiedzi, nie powtórzono: ") +
+            QString::number(std::uint8_t(ModemKeyFrame[5])));
+    ModemKeyFrame.clear();
+}
+
 void SendOnlineModem(int partition)
 {
     if (partition < 0 || partition >= 4) {
@@ -49,7 +58,7 @@ void SendOnlineModem(int partition)
     if (ModemHost().StopTimeout) ModemHost().StopTimeout();
     QByteArray frame;
     if (!ModemKeyFrame.isEmpty()) {
-        // A key press goes again, byte for byte, until the panel answers it.
+        // A key press the panel refused (NG) goes again, byte for byte.
         frame = ModemKeyFrame;
         ModemLastPartition = std::uint8_t(frame[4]);
     } else {

@@ -17,9 +17,12 @@ void HandleClockReply();
 // Puts the three handlers on the session-reply dispatcher's hooks.
 void RegisterOnlineModem();
 
-// The last scrambled poll that carried a key, resent unchanged after an NG or
-// a time-out until a state reply comes (empty: none).
+// The last scrambled poll that carried a key, resent unchanged after an NG
+// until a state reply comes (empty: none).
 extern QByteArray ModemKeyFrame;
+// The key poll's answer never came (the response timer): the panel may have taken
+// the key, so it is not sent again; the next poll carries none.
+void GiveUpModemKey();
 // A new session, port or Cancel: the unanswered key frame and the partition
 // cycle start afresh.
 void ResetOnlineModem();

@@ -30,6 +30,7 @@ constexpr int RdReplySize = Kv5ReadReplySize;
 constexpr int WrReplySize = Kv5WriteReplySize;
 int Wr5Last = Kv5LastBlock;
 QByteArray Wr5Sent;  // the data of the last "WR" frame: what the panel stores
+bool Wr5DataSent = false;  // a "WR" frame of this write went out
 bool IsQuery(int b) { return b == 'A' || b == 'C' || b == 'E' || b == 'G'; }
 bool ReadableBlock(int b) { return (b >= 1 && b <= 13) || b == 15 || (b >= 33 && b <= 63); }
 void SendRd(std::uint8_t payload, int timeoutMs)
@@ -235,6 +236,7 @@ void SendKv5Write(int b)
 {
     if (CommState != modem_zapis_) return;
     if (b == 32) {
+        Wr5DataSent = false;
         Wr5Errors = 0;
         SerialPort->G1.Tag = 0;
         SerialPort->G1.Max = 512;
@@ -268,6 +270,7 @@ void SendKv5Write(int b)
             Wr5Block = 0;
         }
         Wr5Errors = 0;
+        Wr5DataSent = false;
         SerialPort->G1.Tag = 0;
         SerialPort->G1.Max = 16 * Kv5LastBlock;
         SerialPort->G1.Position = 0;
@@ -279,6 +282,7 @@ void SendKv5Write(int b)
     else payload += QByteArray(32, char(0xFF));
     Wr5Sent = payload.mid(1);
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(ModemXferHooks().kv5WriteTimeoutMs);
+    Wr5DataSent = true;
     SerialPort->SendRequest(BuildKv5Frame("WR", payload));
     LogLine(QStringLiteral("ZAPIS, NB=") + QString::number(Wr5Block));
     MemoLine(Tekst(txt::mtZapis) + ((Wr5Block & 1) ? QStringLiteral(" . . . . . . . . . .") : QStringLiteral(" . . . .            ")));
@@ -342,6 +346,8 @@ void HandleKv5WriteReply()
     }
     SendKv5Write(Wr5Block);
 }
+
+bool Kv5WritePartly() { return Wr5DataSent; }
 
 void RetryKv5Write()
 {

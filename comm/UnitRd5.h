@@ -30,6 +30,8 @@ void RetryKv5Read();
 void SendKv5Write(int block);
 void HandleKv5WriteReply();
 void RetryKv5Write();
+// A "WR" frame of the current write went out: the panel may hold part of it.
+bool Kv5WritePartly();
 
 // What the keypad's status queries report ("A", "C", "E", "G").
 struct TKv5QueryState {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include "comm/ModemLink.h"
+#include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
 #include "comm/CommHost.h"
 #include "comm/UnitRdModem.h"
@@ -18,6 +19,15 @@ std::uint16_t WrSize = 3;
 std::uint16_t WrSizeLimit = 3;
 std::uint16_t WrErrors = 0;
 std::uint8_t WrPhase = 1;
+
+namespace {
+bool WrDataSent = false;   // a "Z" of this write went out
+int WrErrorsInRow = 0;     // errors since the last verified run
+constexpr std::uint8_t PhaseCmds[5] = {0, ModemCmd::Write1, ModemCmd::Write2, ModemCmd::Read, ModemCmd::Finish};
+}  // namespace
+
+bool ModemWriteAwaits(std::uint8_t cmd) { return WrPhase >= 1 && WrPhase <= 4 && PhaseCmds[WrPhase] == cmd; }
+bool ModemWritePartly() { return WrDataSent; }
 
 using namespace modemxfer;
 
@@ -143,6 +153,8 @@ void SendModemWrite(int nbRequest)
         }
         WrPhase = 1;
         WrErrors = 0;
+        WrErrorsInRow = 0;
+        WrDataSent = false;
         SerialPort->G1.Tag = 0;
         SerialPort->G1.Max = CountChangedBlocks() * 48;
         SerialPort->G1.Position = 0;
@@ -150,7 +162,6 @@ void SendModemWrite(int nbRequest)
     ProgressStepMax = 16;
     if (WrPhase < 1 || WrPhase > 4) WrPhase = 1;
     if (nbRequest >= 1 && nbRequest <= LastImageBlock) WrBlock = static_cast<std::uint16_t>(nbRequest);
-    static const std::uint8_t cmds[5] = {0, ModemCmd::Write1, ModemCmd::Write2, ModemCmd::Read, ModemCmd::Finish};
     QByteArray data;
     if (WrPhase <= 2) {
         const int n = 16 << WrSize;
@@ -161,7 +172,8 @@ void SendModemWrite(int nbRequest)
         }
         data = QByteArray(reinterpret_cast<const char *>(&PanelImage[from]), n);
     }
-    SendFrame(cmds[WrPhase], WrSize, WrBlock, data, ModemXferHooks().writeTimeoutMs);
+    if (WrPhase == 2) WrDataSent = true;
+    SendFrame(PhaseCmds[WrPhase], WrSize, WrBlock, data, ModemXferHooks().writeTimeoutMs);
     LogLine(QStringLiteral("ModemWr: ") + QString::number(WrPhase) + QStringLiteral(", NB=") + Hex2(WrBlock) +
             QStringLiteral(" WB=") + QString::number(WrSize));
     switch (WrPhase) {
@@ -181,6 +193,12 @@ void HandleModemWriteReply()
     const int nb = std::uint8_t(h[10]);
     const bool match = wb == WrSize && nb == WrBlock;
     const int n = 16 << WrSize;
+    if (!ModemWriteAwaits(cmd)) {
+        // The answer of another step (the dispatcher drops these before they come here).
+        TakeReply(cmd == ModemCmd::Read && wb < 4 ? 16 << wb : 0);
+        LogLine(QStringLiteral("ModemWr: odpowiedź innego kroku pominięta"));
+        return;
+    }
     if (cmd == ModemCmd::Write1 || cmd == ModemCmd::Write2) {
         TakeReply(0);
         if (!match) {
@@ -214,6 +232,7 @@ void HandleModemWriteReply()
         PanelChanged();
         RefreshTable();
         if (WrErrors > 0) --WrErrors;
+        WrErrorsInRow = 0;
         WrPhase = 1;
         NextWriteBlock();
         if (WrBlock > LastImageBlock) WrPhase = 4;
@@ -221,6 +240,11 @@ void HandleModemWriteReply()
         SendModemWrite(ModemRepeat);
     } else if (cmd == ModemCmd::Finish) {
         TakeReply(0);
+        if (!match) {
+            LogLine(QStringLiteral("RxR: bad WB or NB"));
+            RetryModemWrite();
+            return;
+        }
         GaugeFull();
         Settle();
         CommState = modem_ready_;
@@ -234,6 +258,17 @@ void HandleModemWriteReply()
 
 void RetryModemWrite()
 {
+    if (++WrErrorsInRow > ModemWriteErrorLimit) {
+        // The panel refuses or spoils every attempt: the write ends, saying what it left.
+        LogLine(QStringLiteral("ModemWr: za dużo błędów - zapis przerwany"));
+        CommState = modem_ready_;
+        if (ModemHost().StopTimeout) ModemHost().StopTimeout();
+        ErrorMessage = Tekst(txt::txBladZapis);
+        if (WrDataSent) ErrorMessage += QLatin1Char('\r') + Tekst(txt::mtZapisCzesciowy);
+        MemoReset(ErrorMessage);
+        Deferred();
+        return;
+    }
     MemoLine(Tekst(txt::mtPowtarzam));
     if (WrErrors < 3) {
         ++WrErrors;

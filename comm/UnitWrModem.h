@@ -38,6 +38,13 @@ void ClearWrittenBlocks(int wb, int nb);
 void SendModemWrite(int nbRequest);
 void HandleModemWriteReply();
 void RetryModemWrite();
+// A write reply of command cmd answers the step the write awaits (165 in phase 1,
+// "Z" in 2, "u" in 3, "R" in 4): one of another step is a late or doubled answer.
+bool ModemWriteAwaits(std::uint8_t cmd);
+// A data frame ("Z") of the current write went out: the panel may hold part of it.
+bool ModemWritePartly();
+// Errors in a row with no run verified after which a write ends ("Błędy transmisji").
+constexpr int ModemWriteErrorLimit = 20;
 
 // The test window's block table: refreshed, and the chosen run marked.
 struct TWriteTableHooks {

@@ -440,10 +440,16 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         TmrRsToutTag = 0;
         TmrRsTout->stop();
         const bool endUnconfirmed = ModemState(CommState) && EndCommandSent;
+        // A session write that sent data may have left part of the panel written.
+        const bool sessionPartly =
+            CommState == modem_zapis_ && (DeviceType == 80 ? Kv5WritePartly() : ModemWritePartly());
+        // A session read given up leaves the data as they were before it.
+        if (CommState == modem_odczyt_ && ModemHost().TransferLost) ModemHost().TransferLost();
         // A session over the local link falls back to rest, not to a modem.
         CommState = ModemState(CommState) && !LocalLink ? modem_ : stop_;
         WritePending = false;
         ErrorMessage = Tekst(txt::txNieOdpowiada);
+        if (sessionPartly) ErrorMessage += QLatin1Char('\r') + Tekst(txt::mtZapisCzesciowy);
         // An end the panel never confirmed still ends the call.
         if (endUnconfirmed && FormModProc) FormModProc->EndUnconfirmed();
         ShowDeferredMessage();
@@ -467,8 +473,12 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         break;
     case modem_online_:
         if (DeviceType == 80) {
-            if (FormKeypad5) FormKeypad5->SendNextRequest();
+            if (FormKeypad5) {
+                if (fromTimer) FormKeypad5->GiveUpCommand();
+                FormKeypad5->SendNextRequest();
+            }
         } else {
+            if (fromTimer) GiveUpModemKey();
             SendOnlineModem(IsKv6(DeviceType) ? OnlineState.Kv6PollPartition : OnlineState.KeypadPartition);
         }
         TmrRsToutTag = 0;

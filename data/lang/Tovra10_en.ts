@@ -818,6 +818,11 @@ timer</translation>
         <translation>No right to write data to the panel.</translation>
     </message>
     <message>
+        <source>Zapis nie został zakończony - część danych mogła zostać zapisana do centrali.</source>
+        <comment>64159</comment>
+        <translation>The write was not completed - part of the data may have been written to the panel.</translation>
+    </message>
+    <message>
         <source>Odebrano uszkodzone zgłoszenie centrali alarmowej KV5 (błąd transmisji).&#13;Połączenie przerwano - spróbuj połączyć się jeszcze raz.</source>
         <comment>64170</comment>
         <translation>The KV5 alarm panel's call arrived damaged (transmission error).&#13;The connection was ended - try to connect again.</translation>

@@ -497,14 +497,28 @@ TEST_F(Keypad5, CommandIsSentAgainUntilAnIntactAnswerComes)
     EXPECT_EQ(CommState, modem_online_);
     EXPECT_GE(FormKeypad5->AliveTicks(), 28);
 
-    panel.OlFaults = {QStringLiteral("check"), QStringLiteral("silent"), QStringLiteral("ng")};
+    // A command refused ("ng") goes again byte for byte until it is answered.
+    panel.OlFaults = {QStringLiteral("ng"), QStringLiteral("ng")};
     panel.OlAnswers = {QByteArray::fromHex("08F00000")};
     Press("5#");
     ASSERT_TRUE(WaitFor([&] { return beeps.contains(0xF00000); }, 8000)) << Log().toStdString();
     ASSERT_TRUE(Polls(2));
-    EXPECT_EQ(panel.OnlineCommands.size(), 4);
+    EXPECT_EQ(panel.OnlineCommands.size(), 3);
     for (const QByteArray &c : panel.OnlineCommands) EXPECT_EQ(c, QByteArray::fromHex("FD000005AAAAAAAAAA"));
     EXPECT_EQ(beeps.count(0xF00000), 1);
+    EXPECT_TRUE(shown.isEmpty());
+    // One whose answer came spoilt or never came may have been carried out: it goes once
+    // (it went 2 and 3 times before), and the polls go on.
+    for (const char *fault : {"check", "silent"}) {
+        SCOPED_TRACE(fault);
+        const int before = int(panel.OnlineCommands.size());
+        panel.OlFaults = {QString::fromLatin1(fault)};
+        Press("5#");
+        ASSERT_TRUE(WaitFor([&] { return panel.OnlineCommands.size() > before; }, 8000)) << Log().toStdString();
+        ASSERT_TRUE(Polls(3));
+        EXPECT_EQ(panel.OnlineCommands.size(), before + 1);
+        EXPECT_EQ(CommState, modem_online_);
+    }
     EXPECT_TRUE(shown.isEmpty());
 
     // Keys typed faster than the polls that form no command are dropped silently.

@@ -1901,3 +1901,46 @@ TEST_F(ModemSession, StaleHeaderBeforeAReplyIsPassedOverAtOnce)
     EXPECT_TRUE(LogLines().contains("Rx ???"));
     EXPECT_EQ(panel.Commands, (QStringList{"1", "&"}));
 }
+
+// The start awaits an answer to the start command: a late answer of another
+// command (an earlier session's end, suspension, keep-alive or read) ahead of it
+// is dropped, never taken for "the panel will call back" (failed before: the call
+// was hung up and the window waited for a call-back).
+namespace {
+class StartLateReply : public ModemSession, public ::testing::WithParamInterface<const char *> {};
+}  // namespace
+
+TEST_P(StartLateReply, IsDroppedAndTheSessionStands)
+{
+    Init();
+    // The first start is lost on its way; the late answer comes in its place. The
+    // start's repeat is answered.
+    const QByteArray late = panel.SessionReply(GetParam());
+    bool first = true;
+    const auto inner = pty.OnData;
+    pty.OnData = [&](const QByteArray &b) {
+        if (first && b.startsWith(QByteArray("\x01\x01\x01" "1", 4))) {
+            first = false;
+            pty.Write(late);
+            return;
+        }
+        inner(b);
+    };
+    FormModProc->BitBtnCallClick();
+    const bool up = MemoHas("Jest połączenie.");
+    pty.OnData = inner;
+    ASSERT_TRUE(up) << Memo().toStdString() << LogLines().join('\n').toStdString();
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(WaitFor([] { return CommState == modem_ready_; }));
+    EXPECT_FALSE(FormModProc->Memo1->Lines().List().contains("Centrala będzie oddzwaniać."));
+    EXPECT_TRUE(modem.DataMode());
+    EXPECT_TRUE(LogLines().join('\n').contains("SESJA - spóźniona odpowiedź")) << LogLines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, StartLateReply, ::testing::Values("A", "&", "AA", "u"),
+                         [](const auto &i) {
+                             const std::string n = i.param;
+                             return n == "A" ? std::string("End") : n == "&" ? std::string("Suspend")
+                                                                  : n == "AA" ? std::string("KeepAlive")
+                                                                              : std::string("Read");
+                         });

@@ -436,6 +436,67 @@ TEST_F(ModemTransfer, WriteOfOneChangedByteSendsOneRunAndTheEnd)
     EXPECT_TRUE(panel.Runs.isEmpty());
 }
 
+// The answer of another step of a write (a late or doubled acknowledgement, or the
+// end's) coming just before a step's own: dropped, it moves no step and repeats none.
+// Left out: a late "u" with its data (a reply of the read steps: the read's own rows).
+struct OtherStepCase {
+    const char *name;
+    const char *late;  // the command answered: "R", 165, "Z"
+    int at;            // before the reply to this write frame (0 165, 1 "Z", 2 "u", 3 "R")
+};
+void PrintTo(const OtherStepCase &c, std::ostream *os) { *os << c.name; }
+class WriteOtherStep : public ModemTransfer, public ::testing::WithParamInterface<OtherStepCase> {};
+
+TEST_P(WriteOtherStep, IsDroppedAndTheWriteGoesOnOnce)
+{
+    const OtherStepCase c = GetParam();
+    Prepare(102);
+    Connected();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done());
+    shown.clear();
+    panel.Reset();
+    panel.Runs.clear();
+    PanelImage[16 * 20 + 5] ^= 0x11;
+    panel.LateSessionAt[c.at] = QByteArray(c.late);
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    // Failed before: the end's answer ahead of 165's ended the write as done with nothing
+    // stored; another step's acknowledgement sent "Z" or "u" once more.
+    EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
+    EXPECT_EQ(panel.Runs, (QStringList{"A5 14 0", "Z 14 0", "u 14 0", "R"}));
+    EXPECT_EQ(panel.Stored, QList<int>{20});
+    EXPECT_EQ(std::uint8_t(panel.Image[16 * 20 + 5]), PanelImage[16 * 20 + 5]);
+    EXPECT_TRUE(Log().contains(QStringLiteral("SESJA - spóźniona odpowiedź ") + QString::fromLatin1(c.late)))
+        << Log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WriteOtherStep,
+                         ::testing::Values(OtherStepCase{"EndBeforeWrite1", "R", 0},
+                                           OtherStepCase{"EndBeforeWrite2", "R", 1},
+                                           OtherStepCase{"EndBeforeVerify", "R", 2},
+                                           OtherStepCase{"Write1BeforeWrite2", "\xA5", 1},
+                                           OtherStepCase{"Write1BeforeVerify", "\xA5", 2},
+                                           OtherStepCase{"Write2BeforeVerify", "Z", 2},
+                                           OtherStepCase{"Write2BeforeEnd", "Z", 3}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// A panel that refuses every step: the write ends within its bound, saying that part
+// may be written once a data frame went out (failed before: it never ended).
+TEST_F(ModemTransfer, WriteRefusedForEverEndsAndSaysPartMayBeWritten)
+{
+    Prepare(102);
+    Connected();
+    DataReadDone = true;
+    PanelImageRef = PanelImage;
+    PanelImage[16 * 20 + 5] ^= 0x11;
+    for (int k = 1; k < 400; ++k) panel.NgAt << k;  // 165 taken, then every frame refused
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 60000)) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Błędy transmisji\rZapis nie został zakończony - część danych mogła zostać zapisana do centrali."});
+    EXPECT_LE(panel.Runs.size(), 2 * (ModemWriteErrorLimit + 2));
+}
+
 TEST_F(ModemTransfer, Kv10WriteWithoutReadMarksAllAndKeepsThePanelsAdrMan)
 {
     Prepare(6);
@@ -715,7 +776,9 @@ TEST_F(Kv5Transfer, EndlessHandShakeIsRetriedUntilTheTimerGivesUp)
     PanelImage[5] ^= 1;
     Form1->ToolButtonWRClick(Form1->ToolButtonWR);
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 6000)) << Log().toStdString();
-    EXPECT_EQ(shown.first(), QStringLiteral("Centrala alarmowa nie odpowiada."));
+    // The frames carried data: the panel may hold some of them, and the box says so.
+    EXPECT_EQ(shown.first(), QStringLiteral("Centrala alarmowa nie odpowiada.\r"
+                                            "Zapis nie został zakończony - część danych mogła zostać zapisana do centrali."));
     EXPECT_TRUE(kv5.Kv5Written.isEmpty());
     EXPECT_TRUE(FormModProc->Memo1->Lines().List().contains("Brak odpowiedzi."));
 }
@@ -1033,17 +1096,17 @@ TEST_F(Kv5Transfer, LateRepliesDropAndTheTransferGoesOnWithItsGauge)
 namespace {
 // A start, end or suspension sent again after a time-out and answered twice, or a keep-alive's
 // late answer, in the batch of a transfer reply (before it, or behind it).
-struct LateCase {
+struct ModemLateCase {
     int type;
     const char *reply;
     bool behind;
 };
-class LateSessionReply : public Kv5Transfer, public ::testing::WithParamInterface<LateCase> {};
+class LateSessionReply : public Kv5Transfer, public ::testing::WithParamInterface<ModemLateCase> {};
 }  // namespace
 
 TEST_P(LateSessionReply, NeitherEndsNorStopsARead)
 {
-    const LateCase c = GetParam();
+    const ModemLateCase c = GetParam();
     TPanelSession &p = c.type == 80 ? kv5 : panel;
     if (c.type == 80) {
         Local();
@@ -1073,10 +1136,10 @@ TEST_P(LateSessionReply, NeitherEndsNorStopsARead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, LateSessionReply,
-                         ::testing::Values(LateCase{4, "ST", false}, LateCase{4, "ST", true}, LateCase{4, "A", false},
-                                           LateCase{4, "&", false}, LateCase{4, "AA", false}, LateCase{80, "st", false},
-                                           LateCase{80, "st", true}, LateCase{80, "sd", false},
-                                           LateCase{80, "sp", false}, LateCase{80, "sz", false}),
+                         ::testing::Values(ModemLateCase{4, "ST", false}, ModemLateCase{4, "ST", true}, ModemLateCase{4, "A", false},
+                                           ModemLateCase{4, "&", false}, ModemLateCase{4, "AA", false}, ModemLateCase{80, "st", false},
+                                           ModemLateCase{80, "st", true}, ModemLateCase{80, "sd", false},
+                                           ModemLateCase{80, "sp", false}, ModemLateCase{80, "sz", false}),
                          [](const auto &i) {
                              const QByteArray r(i.param.reply);
                              const std::string name = r == "&" ? "Amp" : r == "AA" ? "KeepAlive" : r.toStdString();
@@ -1263,7 +1326,11 @@ TEST_P(CarrierLost, EndsTheTransferAtOnceWithTheDataAsBeforeAndTheModemReady)
     else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 20000)) << Log().toStdString();
     EXPECT_LT(t.elapsed(), 20000);
-    EXPECT_EQ(shown, QStringList{"Połączenie z centralą zostało utracone - transmisję przerwano."});
+    // A write lost after its data frame ("Z") went out says that part may be written.
+    EXPECT_EQ(shown, QStringList{c.write ? QStringLiteral("Połączenie z centralą zostało utracone - transmisję przerwano.\r"
+                                                          "Zapis nie został zakończony - część danych mogła zostać "
+                                                          "zapisana do centrali.")
+                                         : QStringLiteral("Połączenie z centralą zostało utracone - transmisję przerwano.")});
     EXPECT_EQ(int(panel.Runs.size() + panel.Kv5Reads.size()), c.lostAt + 1);  // nothing repeated into the dead line
     const QStringList memo = FormModProc->Memo1->Lines().List();
     EXPECT_FALSE(memo.contains("Brak odpowiedzi.")) << memo.join('|').toStdString();

@@ -25,6 +25,9 @@
 #include "shell/Unit1.h"
 #include "tests/common/Benchmark.h"
 #include "tests/devices/AtModem.h"
+#include "tests/devices/ChaosRounds.h"
+#include "tests/devices/LineChaos.h"
+#include <random>
 #include "tests/devices/PanelSession.h"
 #include "tests/comm/OnlineFixture.h"
 #include "tests/comm/SessionFixture.h"
@@ -151,27 +154,33 @@ TEST_F(OnlineSession, Kv10PollsCycleAKeyStaysTwoPollsAndTheLampsFollow)
     EXPECT_TRUE(shown.isEmpty());
 }
 
-TEST_F(OnlineSession, KeyFrameGoesAgainUnchangedAfterAnNgAndATimeOut)
+// A key the panel refused (NG) goes again byte for byte; one whose answer never came
+// may have been taken, so it never goes twice: the next poll carries none.
+TEST_F(OnlineSession, KeyFrameGoesAgainAfterAnNgButNeverAfterATimeOut)
 {
     Prepare(6);
     bool armed = false;
+    int lostAt = -1;
     panel.OnOnline = [&](int k, const TPanelSession::TOnlinePoll &p) {
         if (p.Key == 0xFF || armed) return;
         armed = true;
         panel.OnlineNgAt << k;          // the first sending is refused,
-        panel.OnlineSilentAt << k + 1;  // the second is lost
+        panel.OnlineSilentAt << k + 1;  // the second's answer is lost
+        lostAt = k + 1;
     };
     Connected();
     Open();
     ASSERT_TRUE(WaitTaken(2));
     FormKeypad->KeyMouseDown(FormKeypad->Keys[10]);  // "#"
     FormKeypad->KeyMouseUp(FormKeypad->Keys[10]);
+    ASSERT_TRUE(Until([&] { return lostAt >= 0 && panel.OnlinePolls.size() > lostAt + 1; }, 8000)) << Log().toStdString();
     Type(FormKeypad, "7");
     ASSERT_TRUE(Until([&] {
-        int n = 0;
-        for (const auto &p : panel.OnlinePolls) n += p.Key != 0xFF;
-        return n >= 4;
+        for (const auto &p : panel.OnlinePolls)
+            if (p.Key == 7) return true;
+        return false;
     }, 8000)) << Log().toStdString();
+    ASSERT_TRUE(WaitTaken(panel.OnlinePolls.size() + 2));
     QList<QByteArray> hash;
     QList<int> order;
     for (const auto &p : panel.OnlinePolls)
@@ -179,14 +188,14 @@ TEST_F(OnlineSession, KeyFrameGoesAgainUnchangedAfterAnNgAndATimeOut)
             order << p.Key;
             if (p.Key == KeyHash) hash << p.Frame;
         }
-    // "#" three times byte for byte (NG, lost, answered), then "7" once: nothing lost.
-    EXPECT_EQ(order, (QList<int>{KeyHash, KeyHash, KeyHash, 7}));
-    ASSERT_EQ(hash.size(), 3);
+    // "#" twice byte for byte (NG, then taken with its answer lost), then "7" once.
+    EXPECT_EQ(order, (QList<int>{KeyHash, KeyHash, 7}));
+    ASSERT_EQ(hash.size(), 2);
     EXPECT_EQ(hash[1], hash[0]);
-    EXPECT_EQ(hash[2], hash[0]);
-    EXPECT_TRUE(ModemKeyFrame.isEmpty() || std::uint8_t(ModemKeyFrame[5]) == 7);
+    EXPECT_TRUE(ModemKeyFrame.isEmpty());
+    EXPECT_TRUE(Log().contains("ON LINE - klawisz bez odpowiedzi, nie powtórzono")) << Log().toStdString();
 
-    // A key still unanswered when the keypad closes is not sent on the next opening.
+    // A key whose answer never came is sent once, and not on the next opening either.
     panel.Silent = true;
     Type(FormKeypad, "3");
     auto threes = [&] {
@@ -194,16 +203,18 @@ TEST_F(OnlineSession, KeyFrameGoesAgainUnchangedAfterAnNgAndATimeOut)
         for (const auto &p : panel.OnlinePolls) n += p.Key == 3;
         return n;
     };
-    ASSERT_TRUE(Until([&] { return threes() >= 2; }));
+    ASSERT_TRUE(Until([&] { return threes() >= 1; }));
+    const int after = int(panel.OnlinePolls.size());
+    ASSERT_TRUE(Until([&] { return int(panel.OnlinePolls.size()) >= after + 2; }, 8000));
+    EXPECT_EQ(threes(), 1);
     FormKeypad->BitBtn3Click();
     EXPECT_EQ(CommState, modem_ready_);
     EXPECT_TRUE(FormModProc->isVisible());
     EXPECT_TRUE(ModemKeyFrame.isEmpty());
-    const int seen = threes();
     panel.Silent = false;
     Open();
     ASSERT_TRUE(WaitTaken(panel.OnlinePolls.size() + 2));
-    EXPECT_EQ(threes(), seen);
+    EXPECT_EQ(threes(), 1);
 }
 
 TEST_F(OnlineSession, RefusedRepliesChangeNothingAndThePollsGoOn)
@@ -472,4 +483,85 @@ TEST_P(OnlineSessionClock, UnansweredClockGoesAgainWithTheTimeOfItsSending)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, OnlineSessionClock, ::testing::Values(6, 100),
+                         [](const ::testing::TestParamInfo<int> &i) { return std::string(i.param == 6 ? "Kv10" : "Kv6"); });
+
+// Line chaos on the on-line keypad over the modem: keys pressed while the line
+// cuts, loses, flips, doubles and delays the replies. Each key press is carried
+// out by the panel at most once and in the order pressed; on a clean line after
+// the rounds every key arrives once. Left out: the line's end (it ends the session:
+// the session rows' own case).
+namespace {
+class OnlineChaos : public OnlineSession, public ::testing::WithParamInterface<int> {
+protected:
+    TLineChaos chaos{pty};
+    // Presses `keys` one by one with gaps from `rng`; true when the keys the panel
+    // carried out since `from` are a subsequence of them.
+    void PressAll(const QList<int> &keys, std::mt19937_64 &rng)
+    {
+        for (const int k : keys) {
+            Type(FormKeypad6 && FormKeypad6->isVisible() ? static_cast<QWidget *>(FormKeypad6) : FormKeypad,
+                 QString::number(k));
+            Pump(100 + int(rng() % 500));
+        }
+    }
+    static bool Subsequence(const QList<int> &got, const QList<int> &pressed)
+    {
+        int j = 0;
+        for (const int g : got) {
+            while (j < pressed.size() && pressed[j] != g) ++j;
+            if (j == pressed.size()) return false;
+            ++j;
+        }
+        return true;
+    }
+};
+}  // namespace
+
+TEST_P(OnlineChaos, EveryKeyReachesThePanelAtMostOnceInItsOrder)
+{
+    Prepare(GetParam());
+    Connected();
+    Open();
+    ASSERT_TRUE(WaitTaken(2));
+    chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK", 3), QByteArray("\x01NG", 3)});
+    const QList<TChaosKind> kinds{TChaosKind::Cut,   TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
+                                  TChaosKind::Twice, TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
+                                  TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
+    for (const uint64_t seed : ChaosSeeds({31})) {
+        std::mt19937_64 rng(ChaosMix(seed, 5));
+        QList<int> pressed;
+        for (int i = 0; i < 5; ++i) pressed << int(rng() % 10);
+        const int from = int(panel.KeysTaken.size());
+        {
+            TChaosRound round(chaos, seed, TChaosRates::Pick(seed, kinds, 0.3, 900));
+            PressAll(pressed, rng);
+            Pump(1500);
+            chaos.Quiet();
+            WaitFor([&] { return chaos.Idle(); }, 5000);
+            Pump(1200);
+            const QList<int> got = panel.KeysTaken.mid(from);
+            EXPECT_TRUE(Subsequence(got, pressed)) << "pressed " << QStringList([&] {
+                QStringList l;
+                for (int k : pressed) l << QString::number(k);
+                return l;
+            }()).join(',').toStdString() << " taken " << [&] {
+                QStringList l;
+                for (int k : got) l << QString::number(k);
+                return l.join(',').toStdString();
+            }();
+            EXPECT_EQ(CommState, modem_online_);
+        }
+        if (HasFailure()) return;
+    }
+    // A clean line: every key once, in order.
+    const int from = int(panel.KeysTaken.size());
+    std::mt19937_64 rng(9);
+    const QList<int> keys{1, 2, 3};
+    PressAll(keys, rng);
+    ASSERT_TRUE(Until([&] { return panel.KeysTaken.size() >= from + 3; }, 8000)) << Log().toStdString();
+    Pump(600);
+    EXPECT_EQ(panel.KeysTaken.mid(from), keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, OnlineChaos, ::testing::Values(6, 100),
                          [](const ::testing::TestParamInfo<int> &i) { return std::string(i.param == 6 ? "Kv10" : "Kv6"); });

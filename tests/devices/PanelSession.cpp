@@ -481,6 +481,7 @@ void TPanelSession::Online(const QByteArray &frame)
         Send(Header("NG", cmd, std::uint8_t(0x80 | XferNgCode)));
         return;
     }
+    if (cmd == 'Y' && poll.Key != 0xFF) KeysTaken << poll.Key;
     if (cmd == 0x96) {
         // The panel's clock takes the hour and the minute sent.
         ClockHour = std::uint8_t(f[18]);

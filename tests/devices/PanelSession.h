@@ -108,6 +108,7 @@ public:
         QByteArray Frame;          // as it came, scrambled
     };
     QList<TOnlinePoll> OnlinePolls;  // every on-line frame taken, in order
+    QList<int> KeysTaken;            // the keys carried out (frames neither refused nor damaged), in order
     // Called with each on-line frame's index before it is answered (a test sets faults there).
     std::function<void(int index, const TOnlinePoll &poll)> OnOnline;
     QByteArray ClockBytes;           // the 12 clock bytes of the last 0x96 frame

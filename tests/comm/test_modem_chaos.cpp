@@ -1,0 +1,351 @@
+// Line chaos on the panel sessions over a modem: seeded rounds of random line
+// faults (tests/devices/LineChaos.h) between the real port component and the
+// Hayes modem and panel stand-ins, each round a read or a write through the
+// main window's own command, then what a user and the panel can see is judged:
+// the operation ends; a success holds the panel's bytes (a read) or left the
+// panel holding what was sent (a write); a failure says so, leaves the data as
+// before a read and says a write that changed the panel; the next operation on
+// a clean line is unaffected.
+//   T10_CHAOS_ROUNDS=N / T10_CHAOS_SEED=S run a soak or replay one round.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <QRegularExpression>
+#include "comm/ModemLink.h"
+#include "comm/ModemProc.h"
+#include "comm/SerialLink.h"
+#include "comm/UnitRdModem.h"
+#include "comm/UnitWrModem.h"
+#include "core/CommLog.h"
+#include "core/Teksty.h"
+#include "core/UnitConst.h"
+#include "core/UnitIO.h"
+#include "core/UnitVAR.h"
+#include "shell/Unit1.h"
+#include "tests/comm/SessionFixture.h"
+#include "tests/devices/AtModem.h"
+#include "tests/devices/ChaosRounds.h"
+#include "tests/devices/LineChaos.h"
+#include "tests/devices/ServicePort.h"
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+namespace {
+struct ModemChaosCase {
+    const char *name;
+    int type;    // 4: KV-10, 102: KV-6
+    bool write;
+    std::vector<uint64_t> seeds;  // the CI's fixed rounds
+};
+void PrintTo(const ModemChaosCase &c, std::ostream *os) { *os << c.name; }
+
+// The intervals of the transfers, shortened for the rounds (the Parts' 8 s and 15 s
+// would make a round of late replies last minutes); late replies come within and
+// past them.
+constexpr int ChaosReplyMs = 400;
+constexpr int ChaosLateMaxMs = 900;
+// The longest a round's operation may take: every retry of a damaged run, each
+// bounded by the response timer's count, on a loaded machine.
+constexpr int ChaosRoundMs = 150000;
+
+class ModemChaos : public SessionTest, public ::testing::WithParamInterface<ModemChaosCase> {
+protected:
+    void SetUp() override
+    {
+        StartUp("Com4");
+        if (HasFatalFailure()) return;
+        SerialPort->SetWriterPauses(0, 0);
+        ModemXferHooks().settleMs = 0;
+        ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = ChaosReplyMs;
+        ShortModem();
+        FormModProc->Times.KeepAliveIdle = 600000;
+        FormModProc->Times.EndRepeat = ChaosReplyMs;
+        Form1->Tag = 0;
+        chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK", 3), QByteArray("\x01NG", 3),
+                           QByteArray("\x01ST", 3), QByteArray("\xFF\xFF\xFF", 3)});
+        chaos.SetLineEndText("\r\nNO CARRIER\r\n");
+        // The line's end: the modem is back in command mode (its own text is the layer's).
+        chaos.OnLineEnd = [this] {
+            modem.CarrierText = false;
+            modem.DropCarrier();
+            modem.CarrierText = true;
+        };
+    }
+    void TearDown() override
+    {
+        chaos.OnLineEnd = nullptr;
+        ModemXferHooks() = TModemXferHooks();
+        SessionTest::TearDown();
+    }
+    void Prepare(int type)
+    {
+        ASSERT_TRUE(SelectPanelType(type));
+        panel.Type = type;
+        ModemXferHooks().kv5ReadTimeoutMs = ModemXferHooks().kv5WriteTimeoutMs = ChaosReplyMs;
+        PanelPhone = "0D12";
+        if (type == 80) {
+            panel.Identifier = QByteArray::fromHex("0102030405060708");
+            panel.Password = QByteArray::fromHex("1112131415161718");
+            SetBoth(pv::HasCent.a, panel.Identifier);
+            SetBoth(pv::HasKomp.a, panel.Password);
+            panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
+            panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
+            PanelImage[pv::iOpcjeT1.a + 1] &= ~2;  // no double call
+            return;
+        }
+        SetBoth(pv::has_cent.a, panel.Identifier);
+        SetBoth(pv::has_komp.a, panel.Password);
+        panel.Image.replace(pv::has_cent.a, 3, panel.Identifier);
+        panel.Image.replace(pv::has_komp.a, 3, panel.Password);
+        if (pv::ee_swtch2.a != NoVarAddress) PanelImage[pv::ee_swtch2.a] &= 0xFE;  // no double call
+        PanelPhone = "0D12";
+    }
+    // A session stands (a call made on a quiet line).
+    void Call()
+    {
+        if (!FormModProc || !FormModProc->isVisible()) {
+            Form1->Modem1Click(Form1->Modem1);
+            ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); },
+                                20000));
+        }
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 20000)) << Log().toStdString();
+        panel.Reset();
+    }
+    // After a round: a session that did not come through is ended and called again.
+    void Recover()
+    {
+        if (chaos.LineDown()) chaos.LineBack();
+        if (CommState == modem_ready_ && ModemPhase == 3) return;
+        if (InModemStates(CommState) || ModemPhase == 3) FormModProc->BitBtnNieClick();
+        ASSERT_TRUE(WaitFor([] { return FormModProc->SessionStep == 6 && ModemPhase == 2 && !InModemStates(CommState); },
+                            20000))
+            << Log().toStdString();
+        Pump(50);
+        shown.clear();
+        Call();
+    }
+    QString Log() const { return LogLines().join('\n'); }
+    // Random bytes outside the session's identifiers and the double-call switch.
+    void Randomize(QByteArray &image, std::mt19937_64 &rng, bool program)
+    {
+        for (int i = 0; i < 1024; ++i) image[i] = char(rng() & 0xFF);
+        if (panel.Type == 80) {
+            image.replace(pv::HasCent.a, 8, panel.Identifier);
+            image.replace(pv::HasKomp.a, 8, panel.Password);
+            if (program) image[pv::iOpcjeT1.a + 1] = char(image[pv::iOpcjeT1.a + 1] & ~2);
+            return;
+        }
+        image.replace(pv::has_cent.a, 3, panel.Identifier);
+        image.replace(pv::has_komp.a, 3, panel.Password);
+        if (program && pv::ee_swtch2.a != NoVarAddress) image[pv::ee_swtch2.a] = char(image[pv::ee_swtch2.a] & 0xFE);
+    }
+    static QByteArray Bytes(const TPanelImage &img, int n) { return QByteArray(reinterpret_cast<const char *>(&img[0]), n); }
+    static void Put(TPanelImage &img, const QByteArray &b)
+    {
+        for (int i = 0; i < b.size(); ++i) img[i] = std::uint8_t(b[i]);
+    }
+    // The round's operation has ended: a box is shown and no transfer runs.
+    bool Ended() const { return !shown.isEmpty() && CommState != modem_odczyt_ && CommState != modem_zapis_; }
+
+    // One round: the operation on the line the layer spoils, then the invariants.
+    // clean: no fault on the line; the operation must then end well.
+    void Round(const ModemChaosCase &c, uint64_t seed, bool clean = false)
+    {
+        std::mt19937_64 rng(ChaosMix(seed, 77));
+        const bool kv5 = c.type == 80;
+        // KV-5: blocks 0..13 are read and written, 15 only read; 14 never.
+        const int n = kv5 ? 480 : 16 * (LastImageBlockOf(c.type) + 1);
+        QByteArray &device = kv5 ? panel.Image5 : panel.Image;
+        QByteArray panelImage = device.left(1024), ours(1024, '\0');
+        Randomize(panelImage, rng, false);
+        Randomize(ours, rng, true);
+        device.replace(0, 1024, panelImage);
+        // The program's data: its reference is what the panel held (a read before), its image an edit.
+        TPanelImage img = PanelImage, ref = PanelImageRef;
+        Put(img, ours);
+        Put(ref, panelImage);
+        // KV-10 writes take the panel's own adr_man bytes first: no edit there.
+        if (!kv5 && pv::adr_man.a != NoVarAddress)
+            for (int k = 0; k < 2; ++k) img[pv::adr_man.a + k] = ref[pv::adr_man.a + k];
+        PanelImage = img;
+        PanelImageRef = ref;
+        DataReadDone = true;
+        const TPanelImage imageBefore = PanelImage, refBefore = PanelImageRef;
+        shown.clear();
+        LogClear();
+        const QList<TChaosKind> kinds{TChaosKind::Cut,     TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
+                                      TChaosKind::Twice,   TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
+                                      TChaosKind::LineEnd, TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
+        TChaosRound round(chaos, seed, clean ? TChaosRates() : TChaosRates::Pick(seed, kinds, 0.3, ChaosLateMaxMs));
+        if (c.write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+        else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+        // (1) it ends within its bound.
+        const bool ended = WaitFor([&] { return Ended(); }, ChaosRoundMs);
+        chaos.Quiet();
+        ASSERT_TRUE(ended) << "state " << CommState << " shown " << shown.join('|').toStdString() << "\n"
+                           << Log().right(4000).toStdString();
+        Pump(30);
+        ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+        const QString box = shown.first();
+        if (std::getenv("T10_CHAOS_ROUNDS"))
+            std::printf("chaos %s seed=%llu faults=%d: %s\n", c.name, static_cast<unsigned long long>(seed),
+                        int(chaos.Faults().size()), box.left(60).toUtf8().constData());
+        const QString success = c.write ? Tekst(txt::mtZapisanoDane) : Tekst(txt::txOdczytanoDane);
+        const QByteArray panelNow = device.left(n);
+        // A KV-5 read takes block 15 too: judged with the rest.
+        const auto readBytes = [&](const TPanelImage &img) {
+            return kv5 ? Bytes(img, 448) + Bytes(img, 512).mid(480) : Bytes(img, n);
+        };
+        const QByteArray panelRead = kv5 ? device.left(448) + device.mid(480, 32) : panelNow;
+        if (clean) EXPECT_EQ(box, success);
+        if (box == success) {
+            // (2) ended well: the panel's bytes are the program's, byte for byte.
+            if (c.write) {
+                EXPECT_EQ(Bytes(PanelImage, kv5 ? 448 : n).toHex(), panelNow.left(kv5 ? 448 : n).toHex());
+            } else {
+                EXPECT_EQ(readBytes(PanelImage).toHex(), panelRead.toHex());
+                EXPECT_EQ(readBytes(PanelImageRef).toHex(), panelRead.toHex());
+            }
+        } else {
+            // (3) ended badly: the true reason, the data as before a read, a changed panel said.
+            EXPECT_FALSE(box.contains(success)) << box.toStdString();
+            EXPECT_TRUE(box.startsWith(Tekst(txt::txNieOdpowiada)) || box.startsWith(Tekst(txt::txBladZapis)) ||
+                        box.startsWith(Tekst(txt::txBladRxOdczyt)) || box.startsWith(Tekst(txt::LineLostText)))
+                << box.toStdString();
+            if (!c.write) {
+                EXPECT_TRUE(PanelImage == imageBefore);
+                EXPECT_TRUE(PanelImageRef == refBefore);
+            } else if (panelNow != panelImage.left(n)) {
+                EXPECT_TRUE(box.contains(Tekst(txt::mtZapisCzesciowy))) << box.toStdString();
+            }
+        }
+        // What the panel holds that the program did not send: never (a write stores only agreeing passes).
+        if (c.write) {
+            for (int i = 0; i < n; ++i)
+                if (panelNow[i] != panelImage[i]) {
+                    ASSERT_EQ(std::uint8_t(panelNow[i]), imageBefore[i]) << "panel byte " << i;
+                }
+        }
+        // The line quiet again before the next round.
+        WaitFor([&] { return chaos.Idle(); }, 5000);
+        Pump(ChaosLateMaxMs + 100);
+    }
+
+    TAtModem modem{pty, &panel};
+    TLineChaos chaos{pty};
+};
+}  // namespace
+
+TEST_P(ModemChaos, EndsTrueAndTheNextOperationIsUnaffected)
+{
+    const ModemChaosCase c = GetParam();
+    Prepare(c.type);
+    Call();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const uint64_t seed : ChaosSeeds(c.seeds)) {
+        Round(c, seed);
+        if (HasFatalFailure()) return;
+        Recover();
+        if (HasFatalFailure()) return;
+    }
+    // (5) a clean line after the rounds: the operation ends well.
+    Round(c, 1000, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
+                         ::testing::Values(ModemChaosCase{"Kv10Read", 4, false, {1, 2}},
+                                           ModemChaosCase{"Kv10Write", 4, true, {4}},
+                                           ModemChaosCase{"Kv6Read", 102, false, {7}},
+                                           ModemChaosCase{"Kv6Write", 102, true, {9}},
+                                           ModemChaosCase{"Kv5Read", 80, false, {15}},
+                                           ModemChaosCase{"Kv5Write", 80, true, {17}}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// The same rounds over the KV-6 service port (the local link: no modem between).
+namespace {
+class LocalChaos : public ModemChaos {
+protected:
+    void SetUp() override
+    {
+        answer = T10Dlg::No;
+        StartUp("Com2");
+        if (HasFatalFailure()) return;
+        SerialPort->SetWriterPauses(0, 0);
+        ModemXferHooks().settleMs = 0;
+        ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = ChaosReplyMs;
+        FormModProc->Times.KeepAliveIdle = 600000;
+        FormModProc->Times.EndRepeat = ChaosReplyMs;
+        Form1->PortRS.SetName("Com2");
+        Form1->Tag = 0;
+        chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK", 3), QByteArray("\x01NG", 3),
+                           QByteArray("\x01ST", 3), QByteArray("\xFF\xFF\xFF", 3)});
+    }
+    static QByteArray ImageBytes(int a, int n) { return QByteArray(reinterpret_cast<const char *>(&PanelImage[a]), n); }
+    // The local connection command with new KV-6 data; the panel, at their identifiers,
+    // starts its service function once the wait shows.
+    void ConnectLocal()
+    {
+        panel.Commands.clear();
+        Form1->KV10V4plus1Click(Form1->KV51);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(WaitFor([&] {
+                auto *d = qobject_cast<QDialog *>(Form1->LocalWaitDialog);
+                return d && d->isVisible();
+            }, 5000));
+            ran = true;
+            panel.Identifier = ImageBytes(pv::has_cent.a, 3);
+            panel.Password = ImageBytes(pv::has_komp.a, 3);
+            line.StartService();
+        });
+        Form1->ApplyUserRights();
+        ASSERT_TRUE(Form1->KV6v4RS2321->isEnabled());
+        Form1->KV6v4RS2321->trigger();
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 20000)) << Log().toStdString();
+        // The hello's own message ("Odebrano zgłoszenie centrali") is no box of the rounds.
+        ASSERT_TRUE(WaitFor([&] { return shown.contains(QStringLiteral("Odebrano zgłoszenie centrali")); }, 20000))
+            << shown.join('|').toStdString();
+        Pump(50);
+        shown.clear();
+        panel.Type = DeviceType;
+        panel.Reset();
+    }
+    void RecoverLocal()
+    {
+        if (chaos.LineDown()) chaos.LineBack();
+        if (CommState == modem_ready_ && LocalLink) return;
+        Form1->AppIdle();
+        if (Form1->Zakocz1->isVisible() && Form1->Zakocz1->isEnabled()) Form1->Zakocz1->trigger();
+        ASSERT_TRUE(WaitFor([] { return CommState == stop_ && !LocalLink; }, 20000)) << Log().toStdString();
+        Pump(50);
+        ConnectLocal();
+    }
+    TServicePort line{pty, panel};
+};
+class LocalChaosRun : public LocalChaos {};
+}  // namespace
+
+TEST_P(LocalChaosRun, EndsTrueAndTheNextOperationIsUnaffected)
+{
+    const ModemChaosCase c = GetParam();
+    panel.Type = c.type;
+    line.Baud = 2400;
+    ConnectLocal();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const uint64_t seed : ChaosSeeds(c.seeds)) {
+        Round(c, seed);
+        if (HasFatalFailure()) return;
+        RecoverLocal();
+        if (HasFatalFailure()) return;
+    }
+    Round(c, 1000, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
+                         ::testing::Values(ModemChaosCase{"Kv6Read", 100, false, {11, 12}},
+                                           ModemChaosCase{"Kv6Write", 100, true, {13}}),
+                         [](const auto &i) { return std::string(i.param.name); });

@@ -200,7 +200,9 @@ protected:
             return kv5 ? Bytes(img, 448) + Bytes(img, 512).mid(480) : Bytes(img, n);
         };
         const QByteArray panelRead = kv5 ? device.left(448) + device.mid(480, 32) : panelNow;
-        if (clean) EXPECT_EQ(box, success);
+        if (clean) {
+            EXPECT_EQ(box, success);
+        }
         if (box == success) {
             // (2) ended well: the panel's bytes are the program's, byte for byte.
             if (c.write) {

@@ -92,6 +92,11 @@ QByteArray TTru100::Reply(const QByteArray &f)
     switch (cmd) {
     case 0x00:
         if (arg < 0 || arg > 176) return {};
+        if (arg == 14 && Syncing) {
+            QByteArray b = arr(Block(arg), 8);
+            b[0] = char(std::uint8_t(b[0]) | 0x08);
+            return Frame(0, QByteArray(1, char(arg)) + b);
+        }
         return Frame(0, QByteArray(1, char(arg)) + arr(Block(arg), 8));
     case 0x01:
         if (arg < 0 || arg > 176 || f.size() < 14) return {};
@@ -124,9 +129,9 @@ QByteArray TTru100::Reply(const QByteArray &f)
         return Frame(0x0B, QByteArray(1, char(arg)) + arr(Counters[std::size_t(arg)].data(), 8));
     case 0x0C:
         ++SyncCount;
-        // Synchronising for a while: bit 3 of the jamming state (block 14).
-        Memory[112] |= 0x08;
-        QTimer::singleShot(SyncMs, this, [this] { Memory[112] &= std::uint8_t(~0x08); });
+        // Synchronising for a while: bit 3 of the jamming state in block 14's reply.
+        Syncing = true;
+        QTimer::singleShot(SyncMs, this, [this] { Syncing = false; });
         return Frame(0x0C, {});
     case 0x0D: {
         QByteArray d;

@@ -68,6 +68,7 @@ public:
     QList<int> Written;           // blocks written, in order
     int SyncCount = 0;
     int SyncMs = 1500;  // a synchronisation's time (bit 3 of block 14 meanwhile)
+    bool Syncing = false;
     int BadFrames = 0;            // frames refused for their sum
     std::function<void(const QByteArray &frame)> OnRequest;
 

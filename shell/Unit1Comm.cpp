@@ -301,7 +301,7 @@ int LongestAwaitedReply()
     case zda_odczyt_:
         return RsBlockReplySize;
     case zapis_:
-        return RsAckSize;
+        return RsAwaitedReplySize();
     case online_:
         return RsStateReplySize;
     case LCDrd_:
@@ -420,10 +420,13 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         TmrRsToutTag = 0;
         TmrRsTout->stop();
         const bool endUnconfirmed = ModemState(CommState) && EndCommandSent;
+        // A write that sent a data block says the panel may hold part of the data.
+        const QString reason = RsWriteFailText(Tekst(txt::txNieOdpowiada));
+        if (CommState == odczyt_ || CommState == zda_odczyt_ || CommState == zapis_) RsSessionEnd();
         // A session over the local link falls back to rest, not to a modem.
         CommState = ModemState(CommState) && !LocalLink ? modem_ : stop_;
         WritePending = false;
-        ErrorMessage = Tekst(txt::txNieOdpowiada);
+        ErrorMessage = reason;
         // An end the panel never confirmed still ends the call.
         if (endUnconfirmed && FormModProc) FormModProc->EndUnconfirmed();
         ShowDeferredMessage();
@@ -436,10 +439,10 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     switch (CommState) {
     case odczyt_:
     case zda_odczyt_:
-        SendRsRead(RsRepeatStep);
+        RsReadTimeout();
         break;
     case zapis_:
-        SendRsWrite(RsRepeatStep);
+        RsWriteTimeout();
         break;
     case online_:
         SendOnlineRs(OnlineState.KeypadPartition);
@@ -705,6 +708,7 @@ void TForm1::ToolButtonCancelClick(QObject *)
     ClearOnlineRequests();
     ResetOnlineRs();
     ResetOnlineModem();
+    RsSessionEnd();
     WritePending = false;
     if (LocalLink || PortOpen(ModemRS)) {
         CommState = modem_ready_;

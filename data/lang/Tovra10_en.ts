@@ -395,6 +395,11 @@ Next</translation>
         <translation>Definition file: error reading file %1.</translation>
     </message>
     <message>
+        <source>Zapis przerwano w trakcie: centrala może mieć zapisaną tylko część danych. Zapisz dane ponownie.</source>
+        <comment>64078</comment>
+        <translation>The write was broken off: the panel may hold only part of the data. Write the data again.</translation>
+    </message>
+    <message>
         <source>Aut. blokowane po alarmach
 Kasuj liczniki po
 Czas autom. blokady</source>

@@ -351,16 +351,16 @@ TEST_F(OnlineRs, BenchmarkPollCycle)
 // not, and once the replies are prompt one cycle of them leaves every lamp on
 // its own partition.
 namespace {
-struct LateCase {
+struct RsLateCase {
     int lateMs;
     int armed;
 };
-class OnlineRsLate : public OnlineRs, public ::testing::WithParamInterface<LateCase> {};
+class OnlineRsLate : public OnlineRs, public ::testing::WithParamInterface<RsLateCase> {};
 }  // namespace
 
 TEST_P(OnlineRsLate, EveryReplyIsStoredUnderItsOwnPartition)
 {
-    const LateCase c = GetParam();
+    const RsLateCase c = GetParam();
     // Six intervals (the give-up) outlast the latest reply.
     Form1->RsTimeoutMs = 1000;
     Form1->TmrRsTout->setInterval(1000);
@@ -406,11 +406,11 @@ TEST_P(OnlineRsLate, EveryReplyIsStoredUnderItsOwnPartition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, OnlineRsLate, ::testing::ValuesIn([] {
-    std::vector<LateCase> v;
+    std::vector<RsLateCase> v;
     for (int ms : {500, 1000, 2500, 4000})
         for (int p = 0; p < 4; ++p) v.push_back({ms, p});
     return v;
-}()), [](const ::testing::TestParamInfo<LateCase> &i) {
+}()), [](const ::testing::TestParamInfo<RsLateCase> &i) {
     return "Late" + std::to_string(i.param.lateMs) + "msArmed" + std::string(1, char('A' + i.param.armed));
 });
 

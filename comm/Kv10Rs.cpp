@@ -388,8 +388,19 @@ QString WriteFailText(const QString &reason)
     return WriteTouched ? reason + QLatin1Char('\r') + Tekst(txt::txZapisCzesciowy) : reason;
 }
 
+// A write ended before its end command: the panel may be left waiting for a
+// data block (WR.PCFn taken, its block lost). The flush ends that wait, so that
+// the next command is taken as one; it is sent alone, nothing awaits its answer.
+void EndDataPhase()
+{
+    if (CommState != zapis_ || WritePhase == TWritePhase::End || !SerialPort) return;
+    SerialPort->SendQueued(FlushBytes());
+    LogLine(QStringLiteral("Tx flush (write ended)"));
+}
+
 void WriteFail(const QString &reason)
 {
+    EndDataPhase();
     RsLink.GiveUp();
     CommState = stop_;
     WritePending = false;
@@ -683,6 +694,7 @@ QString RsWriteFailText(const QString &reason)
 
 void RsSessionEnd()
 {
+    EndDataPhase();
     RsLink.GiveUp();
     WriteUncertain = false;
     WriteTouched = false;

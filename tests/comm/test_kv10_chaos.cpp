@@ -5,6 +5,8 @@
 // interval is shortened to 300 ms for the rounds (late replies scaled with it).
 #include <gtest/gtest.h>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <QTemporaryDir>
 #include "comm/Kv10Rs.h"
@@ -325,6 +327,7 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
         EXPECT_EQ(shown.last(), Done(op)) << "seed " << seed << LogLines().join('\n').toStdString();
         ExpectTruth(op, image2, ref2, panel2);
         if (HasFailure()) return;
+        if (std::getenv("T10_CHAOS_ROUNDS")) std::printf("chaos round done: seed %llu\n", static_cast<unsigned long long>(seed));
     }
 }
 

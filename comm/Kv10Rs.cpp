@@ -346,13 +346,16 @@ QByteArray FlushBytes()
     return b;
 }
 
-TExchange FlushExchange()
+// The flush and a read of the block behind it: the read's answer comes last,
+// from a panel that takes commands, once every answer of the steps before has
+// come (a refusal of the flush among them). Safe to send again.
+TExchange SyncExchange(int block)
 {
     TExchange x;
-    x.Name = QStringLiteral("flush");
-    x.Request = FlushBytes();
-    x.Forms = {NgForm()};
-    x.Foreign = {BlockForm(), AckForm()};  // late answers of the step given up
+    x.Name = QStringLiteral("flush, RD.PCF") + QChar('0' + block);
+    x.Request = FlushBytes() + Command("RD.PCF", char('0' + block));
+    x.Forms = {BlockForm(), NgForm()};
+    x.Foreign = {AckForm()};  // late answers of the step given up
     x.LogText = x.Name;
     return x;
 }
@@ -373,9 +376,6 @@ TExchange EndExchange()
 
 enum class TWritePhase { Command, Data, Flush, Verify, End };
 TWritePhase WritePhase = TWritePhase::Command;
-// A step was given up: the panel's answer to it may still come, and whether it
-// waits for a data block is not known until the recovery has been answered.
-bool WriteUncertain = false;
 // A data block went out: the panel may hold part of the new data.
 bool WriteTouched = false;
 int WriteWaits = 0;  // expiries of the current step
@@ -420,13 +420,12 @@ void SendWriteCommand()
     ProgressStepMax = 200;
 }
 
-void SendFlush()
+void SendSync()
 {
     WritePhase = TWritePhase::Flush;
     WriteWaits = 0;
-    WriteUncertain = true;
-    RsLink.Send(FlushExchange());
-    LogLine(QStringLiteral("Tx flush (WR.PCF") + QChar('0' + RsWriteBlock) + QStringLiteral(" not answered)"));
+    RsLink.Send(SyncExchange(RsWriteBlock));
+    LogLine(QStringLiteral("Tx flush, RD.PCF") + QChar('0' + RsWriteBlock));
 }
 
 void SendVerify()
@@ -450,11 +449,10 @@ void WriteStepFailed(const QString &what)
     if (WritePhase == TWritePhase::End) {
         RsLink.Send(EndExchange());
         LogLine(QStringLiteral("Tx WM.RSTX"));
-    } else if (WriteUncertain) {
-        SendFlush();
     } else {
-        // The panel answered this step itself: it takes commands.
-        SendWriteCommand();
+        // A refusal may be a line fault, the panel waiting for its block: WR.PCFn
+        // goes again only once the panel has answered the read behind a flush.
+        SendSync();
     }
 }
 
@@ -503,15 +501,14 @@ void WriteAnswer(const TAnswerScan &a)
         SendVerify();
         return;
     case TWritePhase::Flush:
-        // The panel refused the flush as a data block: it takes commands again,
-        // and every answer of the steps before has come.
-        WriteUncertain = false;
-        LogLine(QStringLiteral("Rx NG (flush)"));
+        if (a.Form == FormNg) return WriteStepFailed(QStringLiteral("NG, cnt="));
+        if (f[7] != digit) return WriteStepFailed(QStringLiteral("Rx bad NrPcf (flush), cnt="));
+        // The panel answered the read: it takes commands, nothing before is still coming.
+        LogLine(QStringLiteral("Rx blok ") + QString::number(RsWriteBlock) + QStringLiteral(" (flush)"));
         SendWriteCommand();
         return;
     case TWritePhase::Verify:
         if (a.Form == FormNg) return WriteStepFailed(QStringLiteral("NG (verify), cnt="));
-        WriteUncertain = false;  // a read answered: nothing of the steps before is still coming
         if (f[7] != digit) return WriteStepFailed(QStringLiteral("Rx bad NrPcf (verify), cnt="));
         if (f.mid(9, 256) != SentBlock.left(256)) return WriteStepFailed(QStringLiteral("Rx verify differs, cnt="));
         LogLine(QStringLiteral("Rx blok ") + QString::number(RsWriteBlock) + QStringLiteral(" verified"));
@@ -626,10 +623,7 @@ void SendRsWrite(int block)
     if (RsWriteBlock == 0) {
         SerialPort->G1.Tag = -1;
         SerialPort->G1.Max = 60;
-        if (block == 0) {
-            WriteUncertain = false;
-            WriteTouched = false;
-        }
+        if (block == 0) WriteTouched = false;
     }
     if (RsWriteBlock == RsWriteEndStep) {
         RsBlockSent = true;
@@ -670,16 +664,12 @@ void RsWriteTimeout()
             LogLine(QStringLiteral("Rs Timeout: answer awaited (WR.PCF") + QChar('0' + RsWriteBlock) + QLatin1Char(')'));
             return;
         }
-        SendFlush();
+        SendSync();
         return;
     case TWritePhase::Flush:
-        // No refusal: the panel took commands when the flush came.
-        LogLine(QStringLiteral("Rs Timeout: flush not answered"));
-        SendWriteCommand();
-        return;
     case TWritePhase::Verify:
-        WriteUncertain = true;
-        SendVerify();
+        // Not answered: the panel may be waiting for a block (a byte lost on the way).
+        SendSync();
         return;
     case TWritePhase::End:
         SendRsWriteEnd();
@@ -696,7 +686,6 @@ void RsSessionEnd()
 {
     EndDataPhase();
     RsLink.GiveUp();
-    WriteUncertain = false;
     WriteTouched = false;
 }
 

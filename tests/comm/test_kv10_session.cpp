@@ -962,7 +962,8 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     // further interval is far beyond it.
     const qint64 gap = at[silent + 1] - at[silent];
     // WR.PCFn is never sent again blindly: its late acknowledgement is awaited one more
-    // interval, then the flush (no command in it) ends a data phase the panel may be in.
+    // interval, then the flush (no command in it, a read behind it) ends a data phase the
+    // panel may be in.
     const int waits = c.step == RsStep::Write ? 2 : 1;
     EXPECT_GE(gap, waits * interval - 20);
     EXPECT_LT(gap, waits * interval + restMs + 100 + 400) << log.toStdString();
@@ -970,7 +971,7 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again (a write's after the flush).
     if (c.step == RsStep::Write) {
-        EXPECT_EQ(bytes[silent + 1], QByteArray(256, '\0') + char(0x55)) << sent.join(' ').toStdString();
+        EXPECT_TRUE(bytes[silent + 1].startsWith(QByteArray(256, '\0') + char(0x55))) << sent.join(' ').toStdString();
         EXPECT_TRUE(WaitFor([&] { return sent.size() > silent + 2; }, 6 * interval));
         EXPECT_TRUE(sent[silent + 2].startsWith(QString::fromLatin1(c.command))) << sent.join(' ').toStdString();
     } else {
@@ -1197,6 +1198,9 @@ TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
     // A reply the starved panel began only after its request's response time had run out
     // is none arriving: that step is asked once more for it.
     QStringList expected = FaultCommands(c.kind.op, c.kind.command);
+    // A data block's acknowledgement not whole: WR.PCFn again only after the read behind the flush.
+    if (const QString hit = QString::fromLatin1(c.kind.command); c.kind.after > 0 && hit.startsWith(QLatin1String("WR.PCF")))
+        expected.insert(expected.indexOf(hit) + 1, QStringLiteral("RD.PCF") + hit.back());
     QString late;
     for (const TLateReply &r : LateReplies(written, takenFrom)) {
         if (!expected.contains(r.command)) continue;

@@ -300,7 +300,11 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
     // The bound: six counted expiries a step and the retries' replies, for each step of
     // the write with its read-backs, plus the faults' delays.
     const int boundMs = 60000;
-    for (const uint64_t seed : ChaosSeeds({1, 2, 3, 5, 6})) {
+    // A fixed row found by a soak: a fault's "NG." inserted into WR.PCF0's acknowledgement
+    // (WR.PCF0 was sent again into the data phase).
+    std::vector<uint64_t> seeds = {1, 2, 3, 5, 6};
+    if (op == TOp::Write) seeds.push_back(17660613968015069910ull);
+    for (const uint64_t seed : ChaosSeeds(seeds)) {
         MakeImages(seed);
         const TPanelImage image = PanelImage, ref = PanelImageRef;
         const auto panelBefore = panel.Image;

@@ -157,6 +157,22 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
             r.Consumed = pos;
             continue;
         }
+        if (ours >= 0 && x.Forms[ours].QuietAfter) {
+            if (p + oursLen < n) {
+                r.Notes << QStringLiteral("%1: an answer with bytes right after it dropped").arg(x.Name);
+                ++r.Damaged;
+                pos = p + 1;
+                r.Consumed = pos;
+                continue;
+            }
+            if (!lineQuiet) {
+                r.Kind = TAnswerScan::Settling;
+                r.Form = ours;
+                r.Start = p;
+                r.Consumed = p;
+                return r;
+            }
+        }
         if (ours >= 0) {
             // A longer answer can begin here: bytes right after this one that begin
             // no answer go on with that longer one (cut later), not after this one.
@@ -166,6 +182,7 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
                     if (f.LongestLength() > oursLen && in.mid(p).startsWith(f.Begin)) longer = true;
             if (longer && !partial && p + oursLen < n && !CanBeginAt(x, in, p + oursLen)) {
                 r.Notes << QStringLiteral("%1: a cut answer dropped").arg(x.Name);
+                ++r.Damaged;
                 pos = p + 1;
                 r.Consumed = pos;
                 continue;
@@ -217,6 +234,7 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
                 r.Notes << QStringLiteral("%1: a cut answer dropped (%2 bytes)").arg(x.Name).arg(later.Start + 1);
                 r.Notes << later.Notes;
                 later.Notes = r.Notes;
+                later.Damaged += r.Damaged + 1;
                 later.Start += p + 1;
                 later.Consumed += p + 1;
                 return later;
@@ -227,7 +245,10 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
             r.Rest = partialRest;
             return r;
         }
-        if (oursMalformed > 0) r.Notes << QStringLiteral("%1: a damaged answer dropped").arg(x.Name);
+        if (oursMalformed > 0) {
+            r.Notes << QStringLiteral("%1: a damaged answer dropped").arg(x.Name);
+            ++r.Damaged;
+        }
         pos = p + 1;
         r.Consumed = pos;
     }

@@ -36,6 +36,10 @@ struct TAnswerForm {
     int Longest = 0;
     // Every byte of the whole answer has its form and its check holds.
     std::function<bool(const QByteArray &frame)> WellFormed;
+    // The device sends nothing right after an answer of this form: it is taken
+    // only once the line is quiet after it, and one that bytes follow at once
+    // (a byte inserted on the line) is a damaged one.
+    bool QuietAfter = false;
 
     int LengthOf(const QByteArray &head) const;
     int LongestLength() const { return Longest > 0 ? Longest : FixedLength; }
@@ -81,6 +85,7 @@ struct TAnswerScan {
     int Consumed = 0;  // bytes from the start of the input that are done with
     int Rest = 0;      // Begun: the bytes still to come of the longest answer it can become
     QStringList Notes; // dropped answers and why, for the log
+    int Damaged = 0;   // answers of this request dropped as damaged (malformed, cut, bytes after)
 };
 
 // Looks at the bytes that came after the request (in order). lineQuiet: the
@@ -101,6 +106,9 @@ public:
     void GiveUp();
     // The answer was taken: the exchange is done.
     void Done() { m_awaiting = false; }
+    // The answer taken is passed over and the exchange awaited again (a refusal
+    // with the positive answer right behind it).
+    void Resume() { m_awaiting = true; }
     bool Awaiting() const { return m_awaiting; }
     const TExchange &Current() const { return m_x; }
     // Times the current request went out (1 after the first Send of it).

@@ -1,8 +1,10 @@
 #include "comm/Kv10Rs.h"
+#include <array>
 #include <cstring>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include "comm/Exchange.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitIdList.h"
 #include "core/AccessId.h"
@@ -47,16 +49,6 @@ void Fail(int textId)
     WritePending = false;
     ErrorMessage = Tekst(textId);
     TellDeferred();
-}
-
-// Every frame sent is a request: its reply is counted from a header that came after it.
-void SendCommand(const char *letters, char last)
-{
-    QByteArray f("\x01", 1);
-    f += letters;
-    f += last;
-    f += '\r';
-    SerialPort->SendRequest(f);
 }
 
 // Block 0 begins with the panel's version marker, "VER." and its type in two
@@ -145,16 +137,6 @@ void ReadRetry(const QString &what, int failText)
         Fail(failText);
 }
 
-void WriteRetry(const QString &logText)
-{
-    ++RsWriteRetries;
-    LogLine(logText);
-    if (RsWriteRetries <= RsRetryLimit)
-        SendRsWrite(RsRepeatStep);
-    else
-        Fail(txt::txBladZapis);
-}
-
 // Block 0 read before a write: keep the panel's adr_man bytes, check the version.
 void WriteVersionCheck(const std::uint8_t *data)
 {
@@ -169,6 +151,7 @@ void WriteVersionCheck(const std::uint8_t *data)
     const int version = data[5] >= '0' && data[5] <= '9' ? data[5] - '0' : 0;
     if ((DeviceType <= 3 && version <= 3) || version == DeviceType) {
         CommState = zapis_;
+        CallHost(SessionHost().RestartTimeout);
         SendRsWrite(0);
         return;
     }
@@ -181,18 +164,31 @@ void WriteVersionCheck(const std::uint8_t *data)
     TellDeferred();
 }
 
-void SettingsBlock(int block, const std::uint8_t *data)
+// The settings blocks as read: stored into the images only once every block
+// has come, so that a read that fails leaves the images as they were.
+std::array<std::uint8_t, 1024> ReadBlocks{};
+
+int LastSettingsBlock(int type) { return type < 6 ? 2 : 3; }
+
+// The identifier fields kept in the working image, as placed when block 0 came.
+int Block0Komp = -1, Block0Cent = -1;
+
+void StoreSettingsBlock(int block, const std::uint8_t *data, int komp, int cent)
 {
-    const int komp = VarAddr(pv::has_komp, 3);
-    const int cent = VarAddr(pv::has_cent, 3);
     for (int j = 0; j < 256; ++j) {
         const int a = block * 256 + j;
         PanelImageRef[a] = data[j];
         if (!InField(a, komp, 3) && !InField(a, cent, 3)) PanelImage[a] = data[j];
     }
-    CallHost(WindowHost().PanelChanged);
+}
+
+void SettingsBlock(int block, const std::uint8_t *data)
+{
+    std::copy(data, data + 256, ReadBlocks.begin() + block * 256);
     CallHost(SessionHost().RestartTimeout);
     if (block == 0) {
+        Block0Komp = VarAddr(pv::has_komp, 3);
+        Block0Cent = VarAddr(pv::has_cent, 3);
         const int type = static_cast<int>(HexToInt(QString(QChar(data[4])) + QChar(data[5])));
         if (type != DeviceType) SetDataFileName(QString());
         if (!IsKv10(type)) {
@@ -201,16 +197,19 @@ void SettingsBlock(int block, const std::uint8_t *data)
         }
         if (!SelectPanelType(type)) return;  // reported; the state is stop_
     }
-    if (block == 2) {
-        const int rd = VarAddr(pv::_rev_date, 2);
-        PanelRevDate = DeviceType > 3 && rd >= 0 ? PanelImageRef[rd + 1] : 0;
-    }
-    const int last = DeviceType < 6 ? 2 : 3;
+    const int last = LastSettingsBlock(DeviceType);
     if (block < last) {
         SendRsRead(block + 1);
         SerialPort->G1.Tag = (block + 1) * BlockReplySize;
         return;
     }
+    // Every block has come: the images take them.
+    StoreSettingsBlock(0, ReadBlocks.data(), Block0Komp, Block0Cent);
+    for (int b = 1; b <= last; ++b)
+        StoreSettingsBlock(b, ReadBlocks.data() + b * 256, VarAddr(pv::has_komp, 3), VarAddr(pv::has_cent, 3));
+    CallHost(WindowHost().PanelChanged);
+    const int rd = VarAddr(pv::_rev_date, 2);
+    PanelRevDate = DeviceType > 3 && rd >= 0 ? PanelImageRef[rd + 1] : 0;
     GaugeFull();
     Kv10Settle();
     CommState = stop_;
@@ -252,6 +251,285 @@ void EventBlock(int block, const std::uint8_t *data)
 }
 }  // namespace
 
+// ---- exchanges ----------------------------------------------------------------
+
+namespace {
+TExchangeLink RsLink;
+
+QByteArray Command(const char *letters, char last)
+{
+    QByteArray f("\x01", 1);
+    f += letters;
+    f += last;
+    f += '\r';
+    return f;
+}
+
+// 0x01 "OK.PCF", the block digit, a byte, 256 data bytes and their XOR: the
+// panel sends nothing after it until it is asked again.
+TAnswerForm BlockForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("block");
+    f.Begin = OkPattern;
+    f.FixedLength = BlockReplySize;
+    f.QuietAfter = true;
+    f.WellFormed = [](const QByteArray &b) { return b[7] >= '0' && b[7] <= '7' && XorOf(b, 9, BlockReplySize) == 0; };
+    return f;
+}
+
+// 0x01 "OK.PCF", the digit, a byte.
+TAnswerForm AckForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("OK");
+    f.Begin = OkPattern;
+    f.FixedLength = AckSize;
+    return f;
+}
+
+// 0x01 "NG." (the rest is not examined).
+TAnswerForm NgForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("NG");
+    f.Begin = NgPattern;
+    f.FixedLength = int(NgPattern.size());
+    return f;
+}
+
+enum : int { FormOk = 0, FormNg = 1 };
+
+TExchange ReadExchange(int block)
+{
+    TExchange x;
+    x.Name = QStringLiteral("RD.PCF") + QChar('0' + block);
+    x.Request = Command("RD.PCF", char('0' + block));
+    x.Forms = {BlockForm(), NgForm()};
+    return x;
+}
+
+// WR.PCFn: once taken, the panel waits for 257 bytes, so it is never sent again
+// unless the panel is known to take commands (see the recovery below).
+TExchange WriteCommandExchange(int block)
+{
+    TExchange x;
+    x.Name = QStringLiteral("WR.PCF") + QChar('0' + block);
+    x.Request = Command("WR.PCF", char('0' + block));
+    x.Forms = {AckForm(), NgForm()};
+    x.Foreign = {BlockForm()};  // a late or doubled reply of the version read
+    x.Repeatable = false;
+    return x;
+}
+
+TExchange DataExchange(int block, const QByteArray &bytes)
+{
+    TExchange x;
+    x.Name = QStringLiteral("blok ") + QString::number(block);
+    x.Request = bytes;
+    x.Forms = {AckForm(), NgForm()};
+    x.Foreign = {BlockForm()};
+    x.Repeatable = false;
+    x.LogText = x.Name;
+    return x;
+}
+
+// The recovery after a write step was not answered: 257 bytes without a 0x01
+// and with a check byte that fails. A panel waiting for a data block takes them
+// as one, refuses it ("NG.") and takes commands again; a panel taking commands
+// finds no command in them and drops them. Either way the panel takes commands
+// afterwards, and nothing is stored.
+QByteArray FlushBytes()
+{
+    QByteArray b(257, '\0');
+    b[256] = char(0x55);
+    return b;
+}
+
+// The flush and a read of the block behind it: the read's answer comes last,
+// from a panel that takes commands, once every answer of the steps before has
+// come (a refusal of the flush among them). Safe to send again.
+TExchange SyncExchange(int block)
+{
+    TExchange x;
+    x.Name = QStringLiteral("flush, RD.PCF") + QChar('0' + block);
+    x.Request = FlushBytes() + Command("RD.PCF", char('0' + block));
+    x.Forms = {BlockForm(), NgForm()};
+    x.Foreign = {AckForm()};  // late answers of the step given up
+    x.LogText = x.Name;
+    return x;
+}
+
+// WM.RSTX ends the write once every block is in the panel: it is sent again
+// after a time-out (a second end only restarts the panel on the same data).
+TExchange EndExchange()
+{
+    TExchange x;
+    x.Name = QStringLiteral("WM.RSTX");
+    x.Request = Command("WM.RST", 'X');
+    x.Forms = {AckForm(), NgForm()};
+    x.Foreign = {BlockForm()};
+    return x;
+}
+
+// ---- the write's steps ------------------------------------------------------
+
+enum class TWritePhase { Command, Data, Flush, Verify, End };
+TWritePhase WritePhase = TWritePhase::Command;
+// A data block went out: the panel may hold part of the new data.
+bool WriteTouched = false;
+int WriteWaits = 0;  // expiries of the current step
+QByteArray SentBlock;
+
+int LastWriteBlock() { return LastSettingsBlock(DeviceType); }
+
+QString WriteFailText(const QString &reason)
+{
+    return WriteTouched ? reason + QLatin1Char('\r') + Tekst(txt::txZapisCzesciowy) : reason;
+}
+
+// A write ended before its end command: the panel may be left waiting for a
+// data block (WR.PCFn taken, its block lost). The flush ends that wait, so that
+// the next command is taken as one; it is sent alone, nothing awaits its answer.
+void EndDataPhase()
+{
+    if (CommState != zapis_ || WritePhase == TWritePhase::End || !SerialPort) return;
+    SerialPort->SendQueued(FlushBytes());
+    LogLine(QStringLiteral("Tx flush (write ended)"));
+}
+
+void WriteFail(const QString &reason)
+{
+    EndDataPhase();
+    RsLink.GiveUp();
+    CommState = stop_;
+    WritePending = false;
+    ErrorMessage = WriteFailText(reason);
+    WriteTouched = false;
+    TellDeferred();
+}
+
+void SendWriteCommand()
+{
+    WritePhase = TWritePhase::Command;
+    WriteWaits = 0;
+    RsBlockSent = false;
+    RsLink.Send(WriteCommandExchange(RsWriteBlock));
+    LogLine(QStringLiteral("Tx WR.PCF") + QChar('0' + RsWriteBlock));
+    SerialPort->G1.Position = (RsWriteBlock % 4) * 20 + 10;
+    ProgressStepMax = 200;
+}
+
+void SendSync()
+{
+    WritePhase = TWritePhase::Flush;
+    WriteWaits = 0;
+    RsLink.Send(SyncExchange(RsWriteBlock));
+    LogLine(QStringLiteral("Tx flush, RD.PCF") + QChar('0' + RsWriteBlock));
+}
+
+void SendVerify()
+{
+    WritePhase = TWritePhase::Verify;
+    WriteWaits = 0;
+    RsLink.Send(ReadExchange(RsWriteBlock));
+    LogLine(QStringLiteral("Tx RD.PCF") + QChar('0' + RsWriteBlock) + QStringLiteral(" (verify)"));
+}
+
+// A counted failure of the step: the step again, through the recovery while
+// the panel may be waiting for a data block.
+void WriteStepFailed(const QString &what)
+{
+    ++RsWriteRetries;
+    LogLine(what + QString::number(RsWriteRetries));
+    if (RsWriteRetries > RsRetryLimit) {
+        WriteFail(Tekst(txt::txBladZapis));
+        return;
+    }
+    if (WritePhase == TWritePhase::End) {
+        RsLink.Send(EndExchange());
+        LogLine(QStringLiteral("Tx WM.RSTX"));
+    } else {
+        // A refusal may be a line fault, the panel waiting for its block: WR.PCFn
+        // goes again only once the panel has answered the read behind a flush.
+        SendSync();
+    }
+}
+
+void WriteBlockDone()
+{
+    for (int j = 0; j < 256; ++j) PanelImageRef[RsWriteBlock * 256 + j] = PanelImage[RsWriteBlock * 256 + j];
+    CallHost(WindowHost().PanelChanged);
+    CallHost(SessionHost().RestartTimeout);
+    SendRsWrite(RsWriteBlock >= LastWriteBlock() ? RsWriteEndStep : RsWriteBlock + 1);
+}
+
+void WriteAnswer(const TAnswerScan &a)
+{
+    const QByteArray &f = a.Frame;
+    const char digit = char('0' + RsWriteBlock);
+    switch (WritePhase) {
+    case TWritePhase::Command:
+        if (a.Form == FormNg) return WriteStepFailed(QStringLiteral("NG, cnt="));
+        if (f[7] != digit)
+            return WriteStepFailed(QStringLiteral("Rx bad NrPcf, nr=") + QChar(IsPrintableChar(f[7]) ? f[7] : '?') +
+                                   QStringLiteral(", cnt="));
+        {
+            // The panel waits for the block: its 256 bytes and their XOR.
+            SentBlock = QByteArray(257, '\0');
+            std::uint8_t x = 0;
+            for (int j = 0; j < 256; ++j) {
+                const std::uint8_t v = PanelImage[RsWriteBlock * 256 + j];
+                SentBlock[j] = static_cast<char>(v);
+                x ^= v;
+            }
+            SentBlock[256] = static_cast<char>(x);
+            WritePhase = TWritePhase::Data;
+            WriteWaits = 0;
+            WriteTouched = true;
+            RsBlockSent = true;
+            RsLink.Send(DataExchange(RsWriteBlock, SentBlock));
+            LogLine(QStringLiteral("Tx blok ") + QString::number(RsWriteBlock));
+        }
+        return;
+    case TWritePhase::Data:
+        if (a.Form == FormNg) return WriteStepFailed(QStringLiteral("NG, cnt="));
+        if (f[7] != digit)
+            return WriteStepFailed(QStringLiteral("Rx bad NrPcf, nr=") + QChar(IsPrintableChar(f[7]) ? f[7] : '?') +
+                                   QStringLiteral(", cnt="));
+        // The same nine bytes answer WR.PCFn: the block is read back before it counts.
+        SendVerify();
+        return;
+    case TWritePhase::Flush:
+        if (a.Form == FormNg) return WriteStepFailed(QStringLiteral("NG, cnt="));
+        if (f[7] != digit) return WriteStepFailed(QStringLiteral("Rx bad NrPcf (flush), cnt="));
+        // The panel answered the read: it takes commands, nothing before is still coming.
+        LogLine(QStringLiteral("Rx blok ") + QString::number(RsWriteBlock) + QStringLiteral(" (flush)"));
+        SendWriteCommand();
+        return;
+    case TWritePhase::Verify:
+        if (a.Form == FormNg) return WriteStepFailed(QStringLiteral("NG (verify), cnt="));
+        if (f[7] != digit) return WriteStepFailed(QStringLiteral("Rx bad NrPcf (verify), cnt="));
+        if (f.mid(9, 256) != SentBlock.left(256)) return WriteStepFailed(QStringLiteral("Rx verify differs, cnt="));
+        LogLine(QStringLiteral("Rx blok ") + QString::number(RsWriteBlock) + QStringLiteral(" verified"));
+        WriteBlockDone();
+        return;
+    case TWritePhase::End:
+        if (a.Form == FormNg) return WriteStepFailed(QStringLiteral("NG, cnt="));
+        RsLink.Done();
+        GaugeFull();
+        Kv10Settle();
+        CommState = stop_;
+        DataReadDone = true;  // the images now hold what the panel holds
+        LogLine(QStringLiteral("Zapis danych zakończony"));
+        WriteTouched = false;
+        ResultMessage = Tekst(txt::txZapisanoDane);
+        TellDeferred();
+        return;
+    }
+}
+}  // namespace
+
 void SendRsRead(int block)
 {
     if (block < 8) {
@@ -260,6 +538,7 @@ void SendRsRead(int block)
     }
     if ((CommState == odczyt_ && RsReadBlock > 3) || (CommState == zda_odczyt_ && (RsReadBlock < 4 || RsReadBlock > 7)) ||
         RsReadBlock > 7) {
+        RsLink.GiveUp();
         Fail(txt::txBladBlokOdczyt);
         return;
     }
@@ -269,41 +548,33 @@ void SendRsRead(int block)
         SerialPort->G1.Position = 0;
     }
     ProgressStepMax = BlockReplySize;
-    SendCommand("RD.PCF", static_cast<char>('0' + RsReadBlock));
+    RsLink.Send(ReadExchange(RsReadBlock));
     LogLine(QStringLiteral("Tx RD.PCF") + QChar('0' + RsReadBlock));
-}
-
-// Finds the reply header: true with the tail at "OK.PCF"; an "NG." reply is
-// dropped and reported through onNg; false while neither has arrived.
-template <class OnNg>
-static bool FindOkReply(TSerialPort &sp, OnNg onNg)
-{
-    const std::int32_t ok = sp.FindPattern(OkPattern);
-    if (ok >= 0) {
-        sp.SetTail(ok);
-        return true;
-    }
-    const std::int32_t ng = sp.FindPattern(NgPattern);
-    if (ng >= 0) {
-        sp.SetTail(TSerialPort::RingAdd(ng, 1));
-        onNg();
-    }
-    return false;
 }
 
 void HandleRsReadReply()
 {
-    TSerialPort &sp = *SerialPort;
-    if (!FindOkReply(sp, [] { ReadRetry(QStringLiteral("NG, cnt="), txt::txBladTxOdczyt); })) return;
-    if (sp.Available() < BlockReplySize) return;
-    std::uint8_t r[BlockReplySize];
-    sp.ReadBytes(r, BlockReplySize);
-    std::uint8_t x = 0;
-    for (int i = 9; i < BlockReplySize; ++i) x ^= r[i];
-    if (x != 0) {
-        ReadRetry(QStringLiteral("Rx bad CRC, cnt="), txt::txBladRxOdczyt);
+    if (CommState != odczyt_ && CommState != zda_odczyt_) return;
+    const TAnswerScan a = RsLink.Take([] { HandleRsReadReply(); });
+    if (a.Kind != TAnswerScan::Taken) {
+        // A damaged answer with nothing after it: asked again at once.
+        if (a.Kind == TAnswerScan::Nothing && a.Damaged > 0) {
+            RsLink.GiveUp();
+            ReadRetry(QStringLiteral("Rx bad CRC, cnt="), txt::txBladRxOdczyt);
+        }
         return;
     }
+    if (a.Form == FormNg) {
+        // A positive reply right behind the refusal is the one that counts.
+        if (Unread(*SerialPort).contains(OkPattern)) {
+            RsLink.Resume();
+            HandleRsReadReply();
+            return;
+        }
+        ReadRetry(QStringLiteral("NG, cnt="), txt::txBladTxOdczyt);
+        return;
+    }
+    const QByteArray &r = a.Frame;
     // The reply must carry the block asked for; any other digit is a bad reply.
     if (r[7] != '0' + RsReadBlock) {
         LogLine(QStringLiteral("Rx bad NrPcf, nr=") + QChar(IsPrintableChar(r[7]) ? r[7] : '?'));
@@ -311,7 +582,7 @@ void HandleRsReadReply()
         return;
     }
     const int block = r[7] - '0';
-    const std::uint8_t *data = r + 9;
+    const auto *data = reinterpret_cast<const std::uint8_t *>(r.constData()) + 9;
     if (block == 0 && !HasVersionMarker(data)) {
         ReadRetry(QStringLiteral("Rx bad VER, cnt="), txt::txBladRxOdczyt);
         return;
@@ -328,6 +599,12 @@ void HandleRsReadReply()
         EventBlock(block, data);
 }
 
+void RsReadTimeout()
+{
+    RsLink.GiveUp();
+    SendRsRead(RsRepeatStep);
+}
+
 void SendRsWrite(int block)
 {
     if (block < 9) {
@@ -340,73 +617,82 @@ void SendRsWrite(int block)
     }
     // Only the settings blocks and the end command are ever written.
     if (RsWriteBlock > 3 && RsWriteBlock != RsWriteEndStep) {
-        Fail(txt::txBladBlokZapis);
+        WriteFail(Tekst(txt::txBladBlokZapis));
         return;
     }
     if (RsWriteBlock == 0) {
         SerialPort->G1.Tag = -1;
         SerialPort->G1.Max = 60;
+        if (block == 0) WriteTouched = false;
     }
     if (RsWriteBlock == RsWriteEndStep) {
         RsBlockSent = true;
         SendRsWriteEnd();
         return;
     }
-    RsBlockSent = false;
-    SendCommand("WR.PCF", static_cast<char>('0' + RsWriteBlock));
-    LogLine(QStringLiteral("Tx WR.PCF") + QChar('0' + RsWriteBlock));
-    SerialPort->G1.Position = (RsWriteBlock % 4) * 20 + 10;
-    ProgressStepMax = 200;
+    if (block == RsRepeatStep) {
+        // Never WR.PCFn blindly again: the panel may be waiting for its block.
+        RsWriteTimeout();
+        return;
+    }
+    SendWriteCommand();
 }
 
 void SendRsWriteEnd()
 {
-    SendCommand("WM.RST", 'X');
+    WritePhase = TWritePhase::End;
+    WriteWaits = 0;
+    RsLink.Send(EndExchange());
     LogLine(QStringLiteral("Tx WM.RSTX"));
 }
 
 void HandleRsWriteReply()
 {
-    TSerialPort &sp = *SerialPort;
-    if (!FindOkReply(sp, [] { WriteRetry(QStringLiteral("NG, cnt=") + QString::number(RsWriteRetries + 1)); }))
-        return;
-    if (sp.Available() < AckSize) return;
-    std::uint8_t r[AckSize];
-    sp.ReadBytes(r, AckSize);
-    if (RsWriteBlock != RsWriteEndStep && r[7] != '0' + RsWriteBlock) {
-        WriteRetry(QStringLiteral("Rx bad NrPcf, nr=") + QChar(IsPrintableChar(r[7]) ? r[7] : '?'));
-        return;
-    }
-    if (!RsBlockSent) {
-        CallHost(SessionHost().StopTimeout);
-        QByteArray b(257, '\0');
-        std::uint8_t x = 0;
-        for (int j = 0; j < 256; ++j) {
-            const std::uint8_t v = PanelImage[RsWriteBlock * 256 + j];
-            b[j] = static_cast<char>(v);
-            x ^= v;
+    if (CommState != zapis_) return;
+    const TAnswerScan a = RsLink.Take([] { HandleRsWriteReply(); });
+    if (a.Kind == TAnswerScan::Taken) WriteAnswer(a);
+}
+
+void RsWriteTimeout()
+{
+    ++WriteWaits;
+    switch (WritePhase) {
+    case TWritePhase::Command:
+    case TWritePhase::Data:
+        // A late answer is awaited for one more interval; then the recovery.
+        if (WriteWaits < 2) {
+            LogLine(QStringLiteral("Rs Timeout: answer awaited (WR.PCF") + QChar('0' + RsWriteBlock) + QLatin1Char(')'));
+            return;
         }
-        b[256] = static_cast<char>(x);
-        sp.SendRequest(b);
-        RsBlockSent = true;
-        LogLine(QStringLiteral("Tx blok ") + QString::number(RsWriteBlock));
+        SendSync();
+        return;
+    case TWritePhase::Flush:
+    case TWritePhase::Verify:
+        // Not answered: the panel may be waiting for a block (a byte lost on the way).
+        SendSync();
+        return;
+    case TWritePhase::End:
+        SendRsWriteEnd();
         return;
     }
-    if (RsWriteBlock == RsWriteEndStep) {
-        GaugeFull();
-        Kv10Settle();
-        CommState = stop_;
-        DataReadDone = true;  // the images now hold what the panel holds
-        LogLine(QStringLiteral("Zapis danych zakończony"));
-        ResultMessage = Tekst(txt::txZapisanoDane);
-        TellDeferred();
-        return;
-    }
-    for (int j = 0; j < 256; ++j) PanelImageRef[RsWriteBlock * 256 + j] = PanelImage[RsWriteBlock * 256 + j];
-    CallHost(WindowHost().PanelChanged);
-    const int last = DeviceType < 6 ? 2 : 3;
-    SendRsWrite(RsWriteBlock >= last ? RsWriteEndStep : RsWriteBlock + 1);
-    CallHost(SessionHost().RestartTimeout);
+}
+
+QString RsWriteFailText(const QString &reason)
+{
+    return CommState == zapis_ ? WriteFailText(reason) : reason;
+}
+
+void RsSessionEnd()
+{
+    EndDataPhase();
+    RsLink.GiveUp();
+    WriteTouched = false;
+}
+
+int RsAwaitedReplySize()
+{
+    if (CommState == zapis_ && WritePhase == TWritePhase::Verify) return BlockReplySize;
+    return CommState == zapis_ ? AckSize : BlockReplySize;
 }
 
 void RegisterKv10RsRoutes(TSerialPort &link)

@@ -37,6 +37,19 @@ void HandleRsReadReply();
 void SendRsWrite(int block);
 void SendRsWriteEnd();
 void HandleRsWriteReply();
+// The response timer's expiry (below its last): a read asks the same block
+// again; a write awaits a late answer, then recovers without sending WR.PCFn
+// into a panel that may be waiting for its data block.
+void RsReadTimeout();
+void RsWriteTimeout();
+// The failure text of the operation: a write that sent a data block says that
+// the panel may hold part of the data.
+QString RsWriteFailText(const QString &reason);
+// The operation ended outside the protocol (the last expiry, a cancel): a late
+// answer belongs to no request.
+void RsSessionEnd();
+// The length of the reply awaited now (for the rest of a begun answer).
+int RsAwaitedReplySize();
 
 // Puts the two reply handlers on the link's routes for odczyt_/zda_odczyt_ and zapis_.
 void RegisterKv10RsRoutes(TSerialPort &link);

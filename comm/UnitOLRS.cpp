@@ -106,12 +106,20 @@ void SendOnlineRs(int partition)
         if (RsResends >= RsGiveUpResends) {
             RsPollsOut = 0;
             RsResends = 0;
+            // The key may have been taken: it is never sent again.
+            RsKeyFrame.clear();
             LogLine(QStringLiteral("ONLINE: no answer for ") + QString::number(RsLastPartition));
             MoveOnWhenQuiet();
             return;
         }
         ++RsResends;
         ++RsPollsOut;
+        if (!RsKeyFrame.isEmpty() && LastFrame == RsKeyFrame) {
+            // The panel may have taken the key: the same partition is asked again
+            // without it, so that one press reaches the panel once.
+            LastFrame = BuildRsPoll(RsLastPartition, 0xFF);
+            RsKeyFrame.clear();
+        }
         if (RsLastSent == TRsSent::Clock) {
             // The clock goes with the time of this send, or no more once dropped.
             if (ClockRequest.Pending) {
@@ -130,7 +138,7 @@ void SendOnlineRs(int partition)
     }
     QByteArray frame;
     if (!RsKeyFrame.isEmpty()) {
-        // A key press is repeated unchanged until the panel answers it.
+        // A key press the panel refused ("NG.") goes again unchanged.
         frame = RsKeyFrame;
         RsLastPartition = std::uint8_t(frame[6] - '0');
         RsLastSent = TRsSent::Poll;

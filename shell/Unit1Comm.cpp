@@ -321,7 +321,7 @@ int LongestAwaitedReply()
     case zda_odczyt_:
         return RsBlockReplySize;
     case zapis_:
-        return RsAckSize;
+        return RsAwaitedReplySize();
     case online_:
         return RsStateReplySize;
     case LCDrd_:
@@ -445,11 +445,14 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
             CommState == modem_zapis_ && (DeviceType == 80 ? Kv5WritePartly() : ModemWritePartly());
         // A session read given up leaves the data as they were before it.
         if (CommState == modem_odczyt_ && ModemHost().TransferLost) ModemHost().TransferLost();
+        // An RS-232 write that sent a data block says the panel may hold part of the data.
+        QString reason = RsWriteFailText(Tekst(txt::txNieOdpowiada));
+        if (CommState == odczyt_ || CommState == zda_odczyt_ || CommState == zapis_) RsSessionEnd();
+        if (sessionPartly) reason += QLatin1Char('\r') + Tekst(txt::mtZapisCzesciowy);
         // A session over the local link falls back to rest, not to a modem.
         CommState = ModemState(CommState) && !LocalLink ? modem_ : stop_;
         WritePending = false;
-        ErrorMessage = Tekst(txt::txNieOdpowiada);
-        if (sessionPartly) ErrorMessage += QLatin1Char('\r') + Tekst(txt::mtZapisCzesciowy);
+        ErrorMessage = reason;
         // An end the panel never confirmed still ends the call.
         if (endUnconfirmed && FormModProc) FormModProc->EndUnconfirmed();
         ShowDeferredMessage();
@@ -462,10 +465,10 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     switch (CommState) {
     case odczyt_:
     case zda_odczyt_:
-        SendRsRead(RsRepeatStep);
+        RsReadTimeout();
         break;
     case zapis_:
-        SendRsWrite(RsRepeatStep);
+        RsWriteTimeout();
         break;
     case online_:
         SendOnlineRs(OnlineState.KeypadPartition);
@@ -735,6 +738,7 @@ void TForm1::ToolButtonCancelClick(QObject *)
     ClearOnlineRequests();
     ResetOnlineRs();
     ResetOnlineModem();
+    RsSessionEnd();
     WritePending = false;
     if (LocalLink || PortOpen(ModemRS)) {
         CommState = modem_ready_;

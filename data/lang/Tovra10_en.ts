@@ -410,6 +410,11 @@ Next</translation>
         <translation>The controller holds only part of the data written.</translation>
     </message>
     <message>
+        <source>Zapis przerwano w trakcie: centrala może mieć zapisaną tylko część danych. Zapisz dane ponownie.</source>
+        <comment>64078</comment>
+        <translation>The write was broken off: the panel may hold only part of the data. Write the data again.</translation>
+    </message>
+    <message>
         <source>Aut. blokowane po alarmach
 Kasuj liczniki po
 Czas autom. blokady</source>

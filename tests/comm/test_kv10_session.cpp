@@ -377,9 +377,10 @@ TEST_P(Kv10Write, WritesEveryBlockAndTheEndCommand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, Kv10Write, ::testing::Values(
-    WriteCase{6, false, {"RD.PCF0", "WR.PCF0", "WR.PCF1", "WR.PCF2", "WR.PCF3", "WM.RSTX"}},
-    WriteCase{6, true, {"RD.PCF0", "WR.PCF0", "WR.PCF1", "WR.PCF2", "WR.PCF3", "WM.RSTX"}},
-    WriteCase{4, false, {"RD.PCF0", "WR.PCF0", "WR.PCF1", "WR.PCF2", "WM.RSTX"}}),
+    // Each block is read back before the next: the same nine bytes acknowledge WR.PCFn and its block.
+    WriteCase{6, false, {"RD.PCF0", "WR.PCF0", "RD.PCF0", "WR.PCF1", "RD.PCF1", "WR.PCF2", "RD.PCF2", "WR.PCF3", "RD.PCF3", "WM.RSTX"}},
+    WriteCase{6, true, {"RD.PCF0", "WR.PCF0", "RD.PCF0", "WR.PCF1", "RD.PCF1", "WR.PCF2", "RD.PCF2", "WR.PCF3", "RD.PCF3", "WM.RSTX"}},
+    WriteCase{4, false, {"RD.PCF0", "WR.PCF0", "RD.PCF0", "WR.PCF1", "RD.PCF1", "WR.PCF2", "RD.PCF2", "WM.RSTX"}}),
     [](const ::testing::TestParamInfo<WriteCase> &i) {
         return "Type" + std::to_string(i.param.type) + (i.param.readDone ? "AfterRead" : "");
     });
@@ -436,9 +437,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Kv10Retry, ::testing::Values(
               "Błędy transmisji (RX) - odczyt przerwano.", "Rx bad CRC, cnt="},
     RetryCase{"ReadOtherDigitEleven", false, [](TKv10Panel &p) { p.OtherDigitCount = 11; }, "RD.PCF1",
               "Błędy transmisji (RX) - odczyt przerwano.", "Rx bad NrPcf"},
-    RetryCase{"WriteNgEleven", true, [](TKv10Panel &p) { p.NgCount = 11; }, "WR.PCF1", "Błędy transmisji", "NG, cnt="},
+    // Block 0 is in the panel by then: the box says the panel may hold part of the data.
+    RetryCase{"WriteNgEleven", true, [](TKv10Panel &p) { p.NgCount = 11; }, "WR.PCF1",
+              "Błędy transmisji\rZapis przerwano w trakcie: centrala może mieć zapisaną tylko część danych. Zapisz dane ponownie.",
+              "NG, cnt="},
+    RetryCase{"WriteNgElevenAtTheFirstBlock", true, [](TKv10Panel &p) { p.NgCount = 11; }, "WR.PCF0", "Błędy transmisji",
+              "NG, cnt="},
     RetryCase{"WriteOtherDigitEleven", true, [](TKv10Panel &p) { p.OtherDataDigitCount = 11; }, "WR.PCF2",
-              "Błędy transmisji", "Rx bad NrPcf"},
+              "Błędy transmisji\rZapis przerwano w trakcie: centrala może mieć zapisaną tylko część danych. Zapisz dane ponownie.",
+              "Rx bad NrPcf"},
     RetryCase{"WriteSplitReplies", true, [](TKv10Panel &p) { p.SplitParts = 3; p.SplitDelayMs = 10; }, "RD.PCF0",
               nullptr, "Tx WR.PCF", 4}),
     [](const ::testing::TestParamInfo<RetryCase> &i) { return std::string(i.param.name); });
@@ -1009,10 +1016,12 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     QList<qint64> at;
     QList<qint64> lostAt;  // the loop's lost time at each write
     QStringList sent;
+    QList<QByteArray> bytes;
     const auto conn = QObject::connect(SerialPort, &TSerialPort::Written, [&](const QByteArray &b) {
         at << clock.elapsed();
         lostAt << loop.LostMs();
         sent << QString::fromLatin1(b.mid(1, 7));
+        bytes << b;
     });
     int silent = -1;  // the index of the unanswered write
     panel.OnCommand = [&](const QString &cmd) {
@@ -1031,17 +1040,27 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     }
     ASSERT_TRUE(WaitFor([&] { return silent >= 0 && at.size() > silent + 1; }, 6 * interval)) << Lines(shown).toStdString();
     const QString log = LogLines().join('\n');
-    QObject::disconnect(conn);
     // The rest's line time, the margin and a loaded machine's late timers; a whole
     // further interval is far beyond it.
     const qint64 gap = at[silent + 1] - at[silent];
-    EXPECT_GE(gap, interval - 20);
+    // WR.PCFn is never sent again blindly: its late acknowledgement is awaited one more
+    // interval, then the flush (no command in it, a read behind it) ends a data phase the
+    // panel may be in.
+    const int waits = c.step == RsStep::Write ? 2 : 1;
+    EXPECT_GE(gap, waits * interval - 20);
     const qint64 lost = lostAt[silent + 1] - lostAt[silent];
-    EXPECT_LT(gap, interval + restMs + 100 + 400 + lost) << "lost " << lost << "\n" << log.toStdString();
+    EXPECT_LT(gap, waits * interval + restMs + 100 + 400 + lost) << "lost " << lost << "\n" << log.toStdString();
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
-    // Timed out as a silent step: the same step goes again.
-    EXPECT_TRUE(sent[silent + 1].startsWith(QString::fromLatin1(c.command).left(5))) << sent.join(' ').toStdString();
+    // Timed out as a silent step: the same step goes again (a write's after the flush).
+    if (c.step == RsStep::Write) {
+        EXPECT_TRUE(bytes[silent + 1].startsWith(QByteArray(256, '\0') + char(0x55))) << sent.join(' ').toStdString();
+        EXPECT_TRUE(WaitFor([&] { return sent.size() > silent + 2; }, 6 * interval));
+        EXPECT_TRUE(sent[silent + 2].startsWith(QString::fromLatin1(c.command))) << sent.join(' ').toStdString();
+    } else {
+        EXPECT_TRUE(sent[silent + 1].startsWith(QString::fromLatin1(c.command).left(5))) << sent.join(' ').toStdString();
+    }
+    QObject::disconnect(conn);
     if (c.step == RsStep::Online) return;  // polls on
     // The step sent again is answered: the command ends as it ends without the bytes.
     ASSERT_TRUE(WaitShown(1, 10000));
@@ -1158,7 +1177,7 @@ QStringList FaultCommands(RsOp op, const QString &hit)
     QStringList c;
     if (op == RsOp::Read) c = {"RD.PCF0", "RD.PCF1", "RD.PCF2", "RD.PCF3"};
     else if (op == RsOp::Events) c = {"RD.PCF4", "RD.PCF5", "RD.PCF6", "RD.PCF7"};
-    else c = {"RD.PCF0", "WR.PCF0", "WR.PCF1", "WR.PCF2", "WR.PCF3", "WM.RSTX"};
+    else c = {"RD.PCF0", "WR.PCF0", "RD.PCF0", "WR.PCF1", "RD.PCF1", "WR.PCF2", "RD.PCF2", "WR.PCF3", "RD.PCF3", "WM.RSTX"};
     if (!hit.isEmpty()) c.insert(c.indexOf(hit) + 1, hit);
     return c;
 }
@@ -1262,6 +1281,9 @@ TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
     // A reply the starved panel began only after its request's response time had run out
     // is none arriving: that step is asked once more for it.
     QStringList expected = FaultCommands(c.kind.op, c.kind.command);
+    // A data block's acknowledgement not whole: WR.PCFn again only after the read behind the flush.
+    if (const QString hit = QString::fromLatin1(c.kind.command); c.kind.after > 0 && hit.startsWith(QLatin1String("WR.PCF")))
+        expected.insert(expected.indexOf(hit) + 1, QStringLiteral("RD.PCF") + hit.back());
     QString late;
     for (const TLateReply &r : LateReplies(written, takenFrom)) {
         if (!expected.contains(r.command)) continue;
@@ -1270,7 +1292,9 @@ TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
     }
     EXPECT_EQ(panel.Commands, expected) << late.toStdString() << log.toStdString();
     EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=")).isEmpty()) << log.toStdString();
-    EXPECT_TRUE(log.contains("from before the request dropped")) << log.toStdString();
+    // The stale bytes were dropped: at the resend, or by the scan where the fault left no header.
+    const bool headerLeft = c.fault.cut || c.fault.at >= 7;
+    if (headerLeft) EXPECT_TRUE(log.contains("from before the request dropped")) << log.toStdString();
     ExpectThePanelsData(c.kind.op, panelBefore, working);
 }
 

@@ -351,16 +351,16 @@ TEST_F(OnlineRs, BenchmarkPollCycle)
 // not, and once the replies are prompt one cycle of them leaves every lamp on
 // its own partition.
 namespace {
-struct LateCase {
+struct RsLateCase {
     int lateMs;
     int armed;
 };
-class OnlineRsLate : public OnlineRs, public ::testing::WithParamInterface<LateCase> {};
+class OnlineRsLate : public OnlineRs, public ::testing::WithParamInterface<RsLateCase> {};
 }  // namespace
 
 TEST_P(OnlineRsLate, EveryReplyIsStoredUnderItsOwnPartition)
 {
-    const LateCase c = GetParam();
+    const RsLateCase c = GetParam();
     // Six intervals (the give-up) outlast the latest reply.
     Form1->RsTimeoutMs = 1000;
     Form1->TmrRsTout->setInterval(1000);
@@ -406,11 +406,11 @@ TEST_P(OnlineRsLate, EveryReplyIsStoredUnderItsOwnPartition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, OnlineRsLate, ::testing::ValuesIn([] {
-    std::vector<LateCase> v;
+    std::vector<RsLateCase> v;
     for (int ms : {500, 1000, 2500, 4000})
         for (int p = 0; p < 4; ++p) v.push_back({ms, p});
     return v;
-}()), [](const ::testing::TestParamInfo<LateCase> &i) {
+}()), [](const ::testing::TestParamInfo<RsLateCase> &i) {
     return "Late" + std::to_string(i.param.lateMs) + "msArmed" + std::string(1, char('A' + i.param.armed));
 });
 
@@ -623,3 +623,47 @@ TEST_F(OnlineRs, TroublesOpenedOnASilentPanelSayItAtOnce)
     ASSERT_TRUE(Until([&] { return FormAwarie->LinesColor == clRed; }, 8000)) << FormAwarie->M1->toPlainText().toStdString();
     FormAwarie->hide();
 }
+
+// ---- a key press reaches the panel once ------------------------------------
+
+// One click on a keypad key while the panel's replies come later than the
+// response interval: the time-out asks the same partition again without the key
+// (failed before: the key reached the panel 2 and 6 times). Left out: a key frame
+// the panel refused ("NG."), which goes again (its own test above).
+namespace {
+struct RsKeyLateCase {
+    int lateMs;
+    int key;   // the button
+    int code;  // its code
+};
+class OnlineRsKeyLate : public OnlineRs, public ::testing::WithParamInterface<RsKeyLateCase> {};
+}  // namespace
+
+TEST_P(OnlineRsKeyLate, OneClickReachesThePanelOnce)
+{
+    const RsKeyLateCase c = GetParam();
+    Form1->RsTimeoutMs = 1000;
+    Form1->TmrRsTout->setInterval(1000);
+    Open();
+    ASSERT_TRUE(WaitCommands(2));
+    panel.ReplyDelayMs = c.lateMs;
+    FormKeypad->KeyMouseDown(FormKeypad->Keys[c.key]);
+    FormKeypad->KeyMouseUp(FormKeypad->Keys[c.key]);
+    ASSERT_TRUE(Until([&] { return !panel.Keys.isEmpty(); }, 10000));
+    // The time-outs and their asks while the replies stay late, then prompt replies again.
+    const int from = panel.Commands.size();
+    ASSERT_TRUE(Until([&] { return panel.Commands.size() >= from + 4; }, 6 * c.lateMs + 10000));
+    panel.ReplyDelayMs = 0;
+    const int prompt = panel.Commands.size();
+    ASSERT_TRUE(Until([&] { return panel.Commands.size() >= prompt + 8; }, 4 * c.lateMs + 10000));
+    ASSERT_EQ(panel.Keys.size(), 1) << panel.Commands.join(' ').toStdString();
+    EXPECT_EQ(panel.Keys[0].code, c.code);
+    EXPECT_EQ(panel.Keys[0].partition, OnlineState.KeypadPartition);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, OnlineRsKeyLate, ::testing::Values(
+    RsKeyLateCase{1250, 5, 6}, RsKeyLateCase{2000, 5, 6}, RsKeyLateCase{1250, 10, KeyHash}, RsKeyLateCase{2000, 11, KeyStar}),
+    [](const ::testing::TestParamInfo<RsKeyLateCase> &i) {
+        return "Late" + std::to_string(i.param.lateMs) + "msKey" + std::to_string(i.param.key);
+    });

@@ -167,6 +167,7 @@ void TKv10Panel::Input(const QByteArray &bytes)
             const int n = m_dataBlock;
             m_dataBlock = -1;
             const auto *d = reinterpret_cast<const std::uint8_t *>(block.constData());
+            if (block[0] == '\x01' && block[3] == '.' && block[8] == '\r') ++CommandsAsData;
             if (Xor(d, 256) != d[256]) {
                 ++BadBlocks;
                 if (!Silent) Reply(Ng(char('0' + n)));
@@ -179,7 +180,9 @@ void TKv10Panel::Input(const QByteArray &bytes)
                 --OtherDataDigitCount;
                 digit = char('0' + (n + 1) % 8);
             }
-            if (!Silent) Reply(Ack(digit));
+            QByteArray ack = Ack(digit);
+            if (DataAckCut >= 0) ack.truncate(DataAckCut);
+            if (!Silent && !SilentData && !ack.isEmpty()) Reply(ack);
             continue;
         }
         const int start = static_cast<int>(m_in.indexOf('\x01'));

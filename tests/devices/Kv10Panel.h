@@ -93,6 +93,9 @@ public:
     qint64 NowUs() const { return m_clock.nsecsElapsed() / 1000; }
     int BlocksStored = 0;     // data blocks accepted after WR.PCFn
     int BadBlocks = 0;        // data blocks refused for their check byte
+    int CommandsAsData = 0;   // command frames taken as the start of a data block
+    bool SilentData = false;  // data blocks are taken, never acknowledged
+    int DataAckCut = -1;      // >= 0: the acknowledgements of data blocks cut after this many bytes
 
     // The 266-byte reply the panel gives to RD.PCFn, faults left aside.
     QByteArray BlockReply(int block) const;

@@ -44,6 +44,15 @@ void TPty::Attach(const QString &portName) const
 
 void TPty::Write(const QByteArray &bytes)
 {
+    if (m_filter) {
+        m_filter->DeviceWrite(bytes);
+        return;
+    }
+    WriteRaw(bytes);
+}
+
+void TPty::WriteRaw(const QByteArray &bytes)
+{
     if (m_master < 0) return;
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -74,7 +83,12 @@ void TPty::Readable()
         if (n > 0) {
             const QByteArray chunk(buf, n);
             m_received += chunk;
-            if (OnData) OnData(chunk);
+            if (!m_filter) {
+                if (OnData) OnData(chunk);
+                continue;
+            }
+            const QByteArray through = m_filter->ProgramBytes(chunk);
+            if (!through.isEmpty() && OnData) OnData(through);
             continue;
         }
         if (n < 0 && errno == EAGAIN) return;

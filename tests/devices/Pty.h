@@ -10,6 +10,18 @@
 #include <QSocketNotifier>
 #include <QString>
 
+// A fault layer on the line (tests/devices/LineChaos.h). While one is set, the
+// device side's Write goes to it (it puts the bytes on the line through WriteRaw,
+// changed, late or not at all) and the bytes the program wrote pass it before
+// OnData sees them.
+class TLineFilter {
+public:
+    virtual ~TLineFilter() = default;
+    virtual void DeviceWrite(const QByteArray &bytes) = 0;
+    // What the device gets of a chunk the program wrote (may be empty).
+    virtual QByteArray ProgramBytes(const QByteArray &bytes) = 0;
+};
+
 class TPty : public QObject {
     Q_OBJECT
 public:
@@ -22,12 +34,18 @@ public:
     void Attach(const QString &portName) const;
 
     void Write(const QByteArray &bytes);
+    // Puts the bytes on the line past the filter (the filter's own way out).
+    void WriteRaw(const QByteArray &bytes);
+    // nullptr: the line as it is, no filter.
+    void SetFilter(TLineFilter *filter) { m_filter = filter; }
+    TLineFilter *Filter() const { return m_filter; }
     // Writes the pieces one by one, delayMs apart (the first at once).
     void WriteChunks(const QList<QByteArray> &pieces, int delayMs);
-    // Everything the program wrote so far.
+    // Everything the program wrote so far (before a filter: what the program sent).
     const QByteArray &Received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }
-    // Called with each chunk the program writes (after Received grows).
+    // Called with each chunk the program writes (after Received grows; with a
+    // filter, the chunk as the filter lets it through, not called when nothing is).
     std::function<void(const QByteArray &)> OnData;
     // Called after each write of the device's side is on the line.
     std::function<void(const QByteArray &)> OnWritten;
@@ -58,6 +76,7 @@ private:
     QPointer<QSocketNotifier> m_thief;
     QByteArray m_received;
     QByteArray m_stolen;
+    TLineFilter *m_filter = nullptr;
 };
 
 // The limit of a wait for a state that must come: room for a loaded machine; a wait that

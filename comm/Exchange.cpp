@@ -218,11 +218,17 @@ int TExchangeLink::QuietMs()
 
 void TExchangeLink::Send(const TExchange &x)
 {
-    const bool same = m_x.Request == x.Request && m_x.Name == x.Name;
+    const bool same = m_x.Request == x.Request && m_x.Ahead == x.Ahead && m_x.Name == x.Name;
     m_sends = same && m_sends > 0 ? m_sends + 1 : 1;
     m_x = x;
     m_awaiting = true;
-    if (SerialPort) SerialPort->SendRequest(x.Request);
+    if (!SerialPort) return;
+    if (x.Ahead.isEmpty()) {
+        SerialPort->SendRequest(x.Request);
+        return;
+    }
+    SerialPort->SendRequest(x.Ahead);
+    SerialPort->SendRequestQueued(x.Request);
 }
 
 void TExchangeLink::GiveUp()

@@ -81,6 +81,8 @@ public:
     // write are dropped as they come (a lost carrier among them still ends the
     // session). Its answer is then counted from bytes that came after it.
     void SendRequest(const QByteArray &bytes);
+    // As SendRequest, queued behind the frame pending (as SendQueued).
+    void SendRequestQueued(const QByteArray &bytes);
     // A request still waiting for its write.
     bool RequestWaiting() const;
     bool OpenComm(TPortRecord &record);

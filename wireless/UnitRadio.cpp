@@ -205,9 +205,15 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
         h.Run = [this](const QByteArray &) { HandleAnswer(); };
         SerialPort->SetRoute(TLinkRoute::RadioWindow, h);
         RadioLink.GiveUp();
-        // The list left for later is shown once the next request has gone out.
+        // The list left for later is shown once the next request has gone out (after the
+        // write's own work).
         connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &) {
-            if (m_listDirty && (!m_listShown.isValid() || m_listShown.elapsed() >= ListRefreshMs)) ShowRemoteList();
+            if (!m_listDirty || m_listQueued || (m_listShown.isValid() && m_listShown.elapsed() < ListRefreshMs)) return;
+            m_listQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_listQueued = false;
+                if (m_listDirty) ShowRemoteList();
+            });
         });
     }
 }

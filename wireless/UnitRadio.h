@@ -48,7 +48,7 @@ public:
     static constexpr int RadioAttempts = 10;
     // Refreshes of the remote list during a pass: at most one in this time,
     // each right after a request has gone out.
-    int ListRefreshMs = 500;
+    int ListRefreshMs = 1000;
     // The learning dialog's part of the answers (codes A2/A4, B2/B4).
     std::function<void(const std::uint8_t *answer)> OnLearningAnswer;
 
@@ -123,6 +123,7 @@ private:
     bool m_damaged = false;          // bytes came that made no answer (the reason of a failed pass)
     TRemoteTable m_before{};         // the table before a read pass
     bool m_listDirty = false;
+    bool m_listQueued = false;
     QElapsedTimer m_listShown;
     bool m_endReported = false;      // the pass's end has been reported
     void AdvanceGauge();

@@ -209,9 +209,12 @@ TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
                 lastStep = step;
             });
             drive.start();
-            QTimer::singleShot(60000, FormNewPlt, [] {
+            QTimer safety;  // only a net: the dialog is modal
+            safety.setSingleShot(true);
+            QObject::connect(&safety, &QTimer::timeout, [] {
                 if (FormNewPlt->isVisible()) FormNewPlt->reject();
             });
+            safety.start(60000);
             FormRadio->BitBtnNowyClick();  // modal until the dialog ends
             return FormNewPlt->Memo1->toPlainText().split('\n').last();
         };
@@ -245,7 +248,9 @@ TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
         // The next remote on a clean line.
         QList<std::uint16_t> clean;
         const std::uint32_t other = next++;
-        ASSERT_EQ(learn(other, clean), QStringLiteral("Pilot wczytany.")) << "seed " << seed;
+        ASSERT_EQ(learn(other, clean), QStringLiteral("Pilot wczytany."))
+            << "seed " << seed << ", " << clean.size() << " presses, step " << FormNewPlt->LearnStep << "\n"
+            << chaos.Journal().right(4000).toStdString();
         EXPECT_EQ(RemoteSerial(RemoteTable[FormNewPlt->LearnedSlot]), other) << "seed " << seed;
     }
 }

@@ -268,3 +268,58 @@ INSTANTIATE_TEST_SUITE_P(
                       LearnFaultCase{"CodeDoubled", 1, TChaosFault(TChaosKind::Twice, 0, 30)},
                       LearnFaultCase{"CodeLate", 1, TChaosFault(TChaosKind::Late, 0, 700)}),
     [](const auto &i) { return std::string(i.param.name); });
+
+// Faults on the first read-back of a write pass (a write is unanswered: its read-back is
+// its confirmation): the pass ends with the receiver holding what the program sent.
+namespace {
+struct WriteFaultCase {
+    const char *name;
+    TChaosFault fault;  // on the line's first reply: the read-back of the first record written
+    bool writeLost = false;
+};
+class RadioWriteFault : public RadioTest, public ::testing::WithParamInterface<WriteFaultCase> {};
+}  // namespace
+
+TEST_P(RadioWriteFault, TheReceiverHoldsWhatWasSent)
+{
+    const WriteFaultCase c = GetParam();
+    Fill(4);
+    Open();
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu")));
+    FormRadio->BitBtnCancelClick();
+    shown.clear();
+    for (int n = 1; n <= 4; ++n) {
+        RemoteTable[n][0] ^= 0x30;
+        RemoteTable[n][rr::InSync] = 0;
+    }
+    TLineChaos chaos(pty);
+    chaos.Begin(1, {});
+    chaos.Arm(0, c.fault);
+    if (c.writeLost) chaos.ArmRequest(TChaosFault(TChaosKind::ReqDrop, 0));
+    dev.Ops.clear();
+    FormRadio->BitBtnZapisClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 60000)) << chaos.Journal().toStdString();
+    Pump(300);
+    EXPECT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(TableEqualsDevice(340));
+    EXPECT_EQ(FormRadio->UnsyncedCount(), 0);
+    // Each record written once more at most, and only after a read-back showed it was not there.
+    for (int n = 1; n <= 4; ++n) {
+        int writes = 0;
+        for (const auto &op : dev.Ops) writes += op.Kind == 'W' && op.Record == n;
+        EXPECT_LE(writes, n == 1 ? 2 : 1) << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadBacks, RadioWriteFault,
+    ::testing::Values(WriteFaultCase{"Cut", TChaosFault(TChaosKind::Cut, 5)},
+                      WriteFaultCase{"Silent", TChaosFault(TChaosKind::Silence)},
+                      WriteFaultCase{"Flipped", TChaosFault(TChaosKind::Flip, 7, 0, 0x04)},
+                      WriteFaultCase{"ZeroInside", TChaosFault(TChaosKind::Insert, 2, 0, 0, QByteArray(1, '\0'))},
+                      WriteFaultCase{"Doubled", TChaosFault(TChaosKind::Twice, 0, 0)},
+                      WriteFaultCase{"LatePastTheInterval", TChaosFault(TChaosKind::Late, 0, 900)},
+                      WriteFaultCase{"LateWithinTheInterval", TChaosFault(TChaosKind::Late, 0, 300)},
+                      WriteFaultCase{"WriteLost", TChaosFault(TChaosKind::Late, 0, 0), true}),
+    [](const auto &i) { return std::string(i.param.name); });

@@ -517,3 +517,22 @@ TEST_F(RadioTest, BenchmarkAt1200Baud)
     measure("WR write of 40", QStringLiteral("Koniec zapisu/odczytu"), FormRadio->EndPauseMs,
             [] { FormRadio->BitBtnZapisClick(); });
 }
+
+// The rest poll never runs inside a pass: with its interval shorter than an answer's line
+// time, a read still asks each record once, and the rest poll comes back after the pass.
+TEST_F(RadioTest, TheRestPollWaitsWhileAPassRuns)
+{
+    Fill(8);
+    dev.PaceBaud = 1200;
+    Open();
+    FormRadio->T1->SetInterval(30);
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu")));
+    QList<int> asked;
+    for (const auto &op : dev.Ops) asked << op.Record;
+    EXPECT_EQ(asked, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(TableEqualsDevice(8));
+    const int ops = int(dev.Ops.size());
+    ASSERT_TRUE(WaitFor([&] { return dev.Ops.size() > ops + 1; }, 20000));
+    EXPECT_EQ(dev.Ops.last().Record, 0);
+}

@@ -267,11 +267,17 @@ int TExchangeLink::QuietMs()
 
 void TExchangeLink::Send(const TExchange &x)
 {
-    const bool same = m_x.Request == x.Request && m_x.Name == x.Name;
+    const bool same = m_x.Request == x.Request && m_x.Ahead == x.Ahead && m_x.Name == x.Name;
     m_sends = same && m_sends > 0 ? m_sends + 1 : 1;
     m_x = x;
     m_awaiting = true;
-    if (SerialPort) SerialPort->SendRequest(x.Request, x.AfterQuiet);
+    if (!SerialPort) return;
+    if (x.Ahead.isEmpty()) {
+        SerialPort->SendRequest(x.Request, x.AfterQuiet);
+        return;
+    }
+    SerialPort->SendRequest(x.Ahead, x.AfterQuiet);
+    SerialPort->SendRequestQueued(x.Request);
 }
 
 void TExchangeLink::GiveUp()

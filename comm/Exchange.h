@@ -48,6 +48,9 @@ struct TAnswerForm {
 struct TExchange {
     QString Name;              // for the log ("RD.PCF0")
     QByteArray Request;        // the bytes sent
+    // Sent ahead of the request, with its own writer pause, and answered by
+    // nothing (a write that the request reads back); empty: none.
+    QByteArray Ahead;
     QList<TAnswerForm> Forms;  // the answers it accepts
     // Answers to other requests that the device may still send (a late or
     // doubled answer to an earlier step): dropped whole, never taken.
@@ -104,6 +107,9 @@ public:
     TAnswerScan Take(const std::function<void()> &rerun = {});
     // The request was given up (its time-out): a late answer to it belongs to none.
     void GiveUp();
+    // The answer taken has a further part that comes with no request of its own
+    // (a status, then its data): the exchange's answers are awaited again.
+    void AwaitMore() { m_awaiting = true; }
     // The answer was taken: the exchange is done.
     void Done() { m_awaiting = false; }
     // The answer taken is passed over and the exchange awaited again (a refusal

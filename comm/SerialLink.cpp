@@ -217,6 +217,16 @@ void TSerialPort::SendRequest(const QByteArray &bytes, bool afterQuiet)
     DropBeforeRequest("at its send");
 }
 
+void TSerialPort::SendRequestQueued(const QByteArray &bytes)
+{
+    if (m_pending.isEmpty() && m_queued.isEmpty()) {
+        SendRequest(bytes);
+        return;
+    }
+    SendQueued(bytes);
+    m_queuedRequests.last() = true;
+}
+
 bool TSerialPort::RequestWaiting() const
 {
     return (m_inFlightRequest && !m_inFlight.isEmpty()) || (m_pendingRequest && !m_pending.isEmpty()) ||

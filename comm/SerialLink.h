@@ -82,6 +82,8 @@ public:
     // session). Its answer is then counted from bytes that came after it.
     // afterQuiet: its pause counts as SendAfterQuiet's.
     void SendRequest(const QByteArray &bytes, bool afterQuiet = false);
+    // As SendRequest, queued behind the frame pending (as SendQueued).
+    void SendRequestQueued(const QByteArray &bytes);
     // A request still waiting for its write.
     bool RequestWaiting() const;
     bool OpenComm(TPortRecord &record);

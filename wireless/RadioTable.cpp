@@ -95,3 +95,72 @@ QByteArray RadioLearningPoll()
 {
     return WithSum(QByteArray("\x55\x00\xFF\xFF", 4));
 }
+
+namespace {
+// A 10-byte answer of the code: known as one only once it is whole and well
+// formed, as its code byte alone can as well be a byte of another answer. A
+// record's eight bytes are its address and its six bytes; a press's code and
+// status end with 00.
+enum class TRadioForm { Record, Code, Status };
+TAnswerForm RadioAnswerForm(const char *name, std::uint8_t code, TRadioForm kind)
+{
+    TAnswerForm f;
+    f.Name = QString::fromLatin1(name);
+    f.Begin = QByteArray(1, char(code));
+    f.Longest = RadioAnswerLen;
+    f.WellFormed = [kind](const QByteArray &a) {
+        if (a.size() != RadioAnswerLen) return false;
+        const auto *b = reinterpret_cast<const std::uint8_t *>(a.constData());
+        if (b[9] != RadioSum(b, 9)) return false;
+        if (kind == TRadioForm::Record) return RadioRecordNumber(std::uint16_t(b[1] << 8 | b[2])) >= 0;
+        if (b[8] != 0) return false;
+        // A status is 00 or FF, nothing after it.
+        return kind == TRadioForm::Code ||
+               ((b[1] == 0x00 || b[1] == 0xFF) && std::all_of(b + 2, b + 8, [](std::uint8_t c) { return c == 0; }));
+    };
+    f.Length = [w = f.WellFormed](const QByteArray &head) {
+        if (head.size() < RadioAnswerLen) return 0;
+        return w(head.left(RadioAnswerLen)) ? RadioAnswerLen : -1;
+    };
+    return f;
+}
+QList<TAnswerForm> RecordForms()
+{
+    return {RadioAnswerForm("C2", raRecord2, TRadioForm::Record), RadioAnswerForm("C4", raRecord4, TRadioForm::Record)};
+}
+QList<TAnswerForm> LearningForms()
+{
+    return {RadioAnswerForm("B2", raLearnStatus2, TRadioForm::Status), RadioAnswerForm("B4", raLearnStatus4, TRadioForm::Status),
+            RadioAnswerForm("A2", raLearnCode2, TRadioForm::Code), RadioAnswerForm("A4", raLearnCode4, TRadioForm::Code)};
+}
+}  // namespace
+
+TExchange RadioReadExchange(int n)
+{
+    TExchange x;
+    x.Name = QStringLiteral("WR read %1").arg(n);
+    x.Request = RadioReadRequest(n);
+    x.Forms = RecordForms();
+    x.Foreign = LearningForms();
+    const std::uint16_t a = RadioRecordAddress(n);
+    x.Confirms = [a](int, const QByteArray &f) { return (std::uint8_t(f[1]) << 8 | std::uint8_t(f[2])) == a; };
+    return x;
+}
+
+TExchange RadioWriteExchange(int n, const std::uint8_t *six)
+{
+    TExchange x = RadioReadExchange(n);
+    x.Name = QStringLiteral("WR write %1").arg(n);
+    x.Ahead = RadioWriteRequest(n, six);
+    return x;
+}
+
+TExchange RadioLearningExchange()
+{
+    TExchange x;
+    x.Name = QStringLiteral("WR learning poll");
+    x.Request = RadioLearningPoll();
+    x.Forms = LearningForms();
+    x.Foreign = RecordForms();
+    return x;
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <QByteArray>
 #include <QString>
+#include "comm/Exchange.h"
 #include "core/UnitConst.h"
 
 constexpr int RemoteRecordCount = 351;   // 0 channels, 1-340 remotes, 341-342 learning, 350 spare
@@ -36,6 +37,16 @@ int RadioRecordNumber(std::uint16_t address);
 QByteArray RadioReadRequest(int n);
 QByteArray RadioWriteRequest(int n, const std::uint8_t *six);
 QByteArray RadioLearningPoll();
+
+// The exchanges of the receiver's link. Every answer is 10 bytes: its code, eight
+// bytes (the last one 00) and the sum of the nine.
+// A record read: answered by the record's code with its own address.
+TExchange RadioReadExchange(int n);
+// A record write (not answered) and, behind it, the record's read-back.
+TExchange RadioWriteExchange(int n, const std::uint8_t *six);
+// The learning poll: the status (B2/B4: 00 no code, FF a press) and, after a
+// press, its code (A2/A4) a moment later, with no request of its own.
+TExchange RadioLearningExchange();
 
 enum TRadioAnswerCode : std::uint8_t {
     raLearnCode2 = 0xA2, raLearnCode4 = 0xA4, raLearnStatus2 = 0xB2, raLearnStatus4 = 0xB4,

@@ -89,6 +89,7 @@ void TFormNewPlt::showEvent(QShowEvent *e)
 void TFormNewPlt::done(int r)
 {
     Timer1->SetEnabled(false);
+    RadioLink.GiveUp();  // a late answer to the last poll belongs to none
     if (FormRadio) FormRadio->OnLearningAnswer = nullptr;
     QDialog::done(r);
 }
@@ -98,6 +99,7 @@ void TFormNewPlt::Start()
     Edit1->SetText(QString());
     Memo1->clear();
     LearnStep = 0;
+    m_statusAt.invalidate();
     LearnedSlot = -1;  // before the first tick: the name edit above touches no record
     RequestNewCode();
     Memo1->appendPlainText(Tekst(txt::npNacisnij));
@@ -116,21 +118,32 @@ void TFormNewPlt::RequestNewCode()
 {
     if (FormRadio) FormRadio->Label1->SetCaption(QStringLiteral("ReadNew (0)"));
     if (!SerialPort) return;
-    // A poll never outruns the answer to the one before: while that answer has begun,
-    // or can still come within its line time, the tick sends nothing.
-    const int unread = SerialPort->Available() + SerialPort->Comm().InQueueWithDriver();
-    if (unread > RadioRequestInput.StaleOf(*SerialPort, unread)) return;
+    // A poll never outruns the answer to the one before: while that answer can still
+    // come within its line time, or has begun and its rest can still come, the tick
+    // sends nothing. A begun answer that did not come whole by then is dropped with
+    // the poll that follows (what came before a request answers nothing of it).
     if (MsSinceFrameOnLine() < LineMs(SerialPort->Comm(), RadioAnswerLen) + kLearnAnswerMarginMs) return;
-    SerialPort->DropAll();
-    RadioRequestInput.RequestLeft(*SerialPort);
-    SerialPort->Send(RadioLearningPoll());
+    if (RadioLink.Awaiting()) {
+        const TAnswerScan s = ScanAnswer(RadioLink.Current(), Unread(*SerialPort) + SerialPort->PortInput(), false);
+        if (s.Kind != TAnswerScan::Nothing &&
+            SerialPort->MsSinceInput() < BegunAnswerWaitMs(SerialPort->Comm(), std::max(1, s.Rest)))
+            return;
+    }
+    RadioLink.Send(RadioLearningExchange());
 }
 
 void TFormNewPlt::HandleLearnAnswer(const std::uint8_t *a)
 {
     if ((a[0] & 0xF0) == 0xB0) {
-        if (a[1] == 0xFF && (LearnStep == 0 || LearnStep == 3)) ++LearnStep;
-        else if (a[1] == 0x00) LearnStep = 6;
+        if (a[1] == 0xFF && LearnStep != 2 && LearnStep < 5) {
+            if (LearnStep == 0 || LearnStep == 3) {
+                ++LearnStep;
+                m_statusAt.start();
+            }
+            RadioLink.AwaitMore();  // the press's code follows with no request
+        } else if (a[1] == 0x00 && LearnStep != 1 && LearnStep != 4) {
+            LearnStep = 6;
+        }
         return;
     }
     if ((a[0] & 0xF0) != 0xA0) return;
@@ -168,6 +181,14 @@ void TFormNewPlt::Timer1Timer()
         RequestNewCode();
         Say(Tekst(txt::npJeszczeRaz));
         LearnStep = 3;
+        break;
+    case 1:
+    case 4:
+        // The code after a press's status never came whole: polling goes on.
+        if (m_statusAt.isValid() && m_statusAt.elapsed() >= CodeWaitMs) {
+            LearnStep = LearnStep == 1 ? 0 : 3;
+            RequestNewCode();
+        }
         break;
     case 5:
         Evaluate();

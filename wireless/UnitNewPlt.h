@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <QDialog>
+#include <QElapsedTimer>
 #include "platform/VclControls.h"
 
 class TFormNewPlt : public QDialog {
@@ -23,6 +24,8 @@ public:
     static int FindRemote();
     static int FindFreeRemoteSlot();
     static bool CounterAdvanced(int first, int second);
+    // A press's code awaited after its status this long goes back to polling.
+    int CodeWaitMs = 1000;
 
     TMemo *Memo1;
     TEdit *Edit1;
@@ -37,6 +40,7 @@ protected:
 
 private:
     void Start();
+    QElapsedTimer m_statusAt;  // the press's status came: its code follows
     void Say(const QString &line);
     void ApplyOption();
 };

@@ -26,7 +26,7 @@
 #include <QCursor>
 
 TFormRadio *FormRadio = nullptr;
-TStaleInput RadioRequestInput;
+TExchangeLink RadioLink;
 QString TFormRadio::NameListDir;
 
 namespace {
@@ -204,10 +204,16 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
         h.Active = [this] { return FormRadio == this && isVisible(); };
         h.Run = [this](const QByteArray &) { HandleAnswer(); };
         SerialPort->SetRoute(TLinkRoute::RadioWindow, h);
-        RadioRequestInput.Reset();
-        // Every frame of this window (and of its learning dialog) is a request.
+        RadioLink.GiveUp();
+        // The list left for later is shown once the next request has gone out (after the
+        // write's own work).
         connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &) {
-            if (FormRadio == this && isVisible()) RadioRequestInput.RequestLeft(*SerialPort);
+            if (!m_listDirty || m_listQueued || (m_listShown.isValid() && m_listShown.elapsed() < ListRefreshMs)) return;
+            m_listQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_listQueued = false;
+                if (m_listDirty) ShowRemoteList();
+            });
         });
     }
 }
@@ -246,6 +252,7 @@ void TFormRadio::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
     if (!e->isAccepted()) return;
     T1->SetEnabled(false);
+    RadioLink.GiveUp();
     CallHost(SessionHost().Line4800Even);
     CallHost(WirelessHost().RadioEditorItems, true);
     SaveNameList();
@@ -275,14 +282,8 @@ void TFormRadio::RequestRecord(int n)
             return;
         }
     }
-    if (!SerialPort) return;
-    SerialPort->DropAll();
-    RadioRequestInput.RequestLeft(*SerialPort);
-    m_arrivedBytes = 0;
-    m_twinEnd.invalidate();
-    // In a write pass the read-back goes behind the write just sent.
-    if (WritePass) SerialPort->SendQueued(RadioReadRequest(n));
-    else SerialPort->Send(RadioReadRequest(n));
+    if (!SerialPort || !Ask(n)) return;
+    RadioLink.Send(RadioReadExchange(n));
     Label1->SetCaption(QStringLiteral("Read:") + QString::number(n));
 }
 
@@ -298,56 +299,82 @@ void TFormRadio::WriteRecord(int n)
             return;
         }
     }
-    if (!SerialPort) return;
-    SerialPort->DropAll();
-    RadioRequestInput.RequestLeft(*SerialPort);
-    SerialPort->Send(RadioWriteRequest(n, RemoteRec(n).data()));
+    if (!SerialPort || !Ask(n)) return;
+    // The write and, behind it, its read-back.
+    RadioLink.Send(RadioWriteExchange(n, RemoteRec(n).data()));
+    ++m_writesSent;
     Label1->SetCaption(QStringLiteral("Write:") + QString::number(n));
+}
+
+bool TFormRadio::Ask(int n)
+{
+    m_begunWaited = false;
+    m_twinEnd.invalidate();
+    if (PassDone) return true;  // the rest poll: no bound
+    if (m_asks.size() != RemoteRecordCount) m_asks = QList<int>(RemoteRecordCount, 0);
+    // In a write pass a record goes with its read-back: twice the requests.
+    if (++m_asks[n] > RadioAttempts * (WritePass ? 2 : 1)) {
+        FailPass();
+        return false;
+    }
+    return true;
+}
+
+void TFormRadio::FailPass()
+{
+    RadioLink.GiveUp();
+    CallHost(SessionHost().StopTimeout);
+    if (m_retryWait) m_retryWait->stop();
+    const bool write = WritePass;
+    // Every write that went out may be in the receiver, confirmed or not.
+    const bool someWritten = write && m_writesSent > 0;
+    if (!write) RemoteTable = m_before;  // nothing of a pass that did not end is taken
+    PassDone = true;
+    WritePass = false;
+    SetTimesPass(false);
+    m_endReported = true;
+    BitBtnOdczyt->SetEnabled(true);
+    BitBtnZapis->SetEnabled(true);
+    CommState = stop_;
+    ShowRemoteList();
+    ShowChannels();
+    const QString why = Tekst(m_damaged ? txt::txBladZapis : txt::wrNieOdpowiada);
+    ErrorMessage = why + QLatin1Char('\r') +
+                   (!write ? Tekst(txt::wrNieOdczytano)
+                           : Tekst(someWritten ? txt::wrZapisanoCzesc : txt::rbNieZapisano));
+    CallHost(WindowHost().ShowDeferredMessage);
+}
+
+void TFormRadio::ListLater()
+{
+    m_listDirty = true;
 }
 
 void TFormRadio::HandleAnswer()
 {
-    T1->SetEnabled(false);
-    if (SerialPort) {
-        // While a request waits out the writer's pause, whatever comes is from before it.
-        if (!SerialPort->WriterIdle()) RadioRequestInput.RequestLeft(*SerialPort);
-        RadioRequestInput.DropStale(*SerialPort);
-    }
-    if (!SerialPort || SerialPort->Available() < RadioAnswerLen) return;
-    std::uint8_t a[RadioAnswerLen];
-    SerialPort->ReadBytes(a, RadioAnswerLen);
-    if (a[9] != RadioSum(a, 9)) {
-        if (SerialPort->Available() > 0) SerialPort->SetTail(SerialPort->Tail() + 1);
+    if (!SerialPort) return;
+    const TAnswerScan r = RadioLink.Take([this] { HandleAnswer(); });
+    if (r.Kind != TAnswerScan::Taken) {
+        if (r.Consumed > 0) m_damaged = true;
+        // An answer of another request (a twin, a late one) held the line after the
+        // request went out: the receiver takes the request once it has passed.
+        if (!r.Notes.isEmpty() && !PassDone) {
+            m_twinEnd.start();
+            m_begunWaited = false;
+            ResponseTimeout();
+        }
         return;
     }
-    if ((a[0] == raRecord2 || a[0] == raRecord4) && !WritePass && !PassDone && !TimesPass()) {
-        const int k = RadioRecordNumber(std::uint16_t(a[1] << 8 | a[2]));
-        if (k >= 0 && k <= RemoteLastRecord && RemoteRec(k)[rr::Read] != 0) {
-            // The twin of a record already read (a late answer to a repeated request):
-            // the request for the next record is under way; the receiver takes it
-            // once the twin has left the line, so its time-out starts again from here.
-            T1->SetEnabled(true);
-            m_twinEnd.start();
-            m_arrivedBytes = 0;
-            ResponseTimeout();
-            return;
-        }
-    }
+    if (!r.Notes.isEmpty()) m_damaged = true;
+    T1->SetEnabled(false);
     CallHost(SessionHost().StopTimeout);
     if (m_retryWait) m_retryWait->stop();
-    const std::uint8_t kind = a[0] & 0xF0;
-    if ((kind == 0xA0 || kind == 0xB0 || kind == 0xC0) && ((a[0] & 0x0F) == 2 || (a[0] & 0x0F) == 4))
-        FourChannel = (a[0] & 0x0F) == 4;  // the code's second digit: 4 or 2 channels
-    switch (a[0]) {
-    case raRecord2:
-    case raRecord4:
-        RecordAnswer(a);
-        break;
-    default:  // learning codes and status go to the learning dialog; others are ignored
-        if (OnLearningAnswer) OnLearningAnswer(a);
-        break;
-    }
-    T1->SetEnabled(true);
+    std::uint8_t a[RadioAnswerLen];
+    std::copy_n(reinterpret_cast<const std::uint8_t *>(r.Frame.constData()), RadioAnswerLen, a);
+    FourChannel = (a[0] & 0x0F) == 4;  // the code's second digit: 4 or 2 channels
+    if (a[0] == raRecord2 || a[0] == raRecord4) RecordAnswer(a);
+    else if (OnLearningAnswer) OnLearningAnswer(a);  // learning codes and status
+    T1->SetEnabled(true);  // the rest poll counts from the answer
 }
 
 void TFormRadio::ResponseTimeout()
@@ -359,12 +386,14 @@ void TFormRadio::ResponseTimeout()
     qint64 since = MsSinceFrameOnLine();
     if (m_twinEnd.isValid()) since = std::min<qint64>(since, m_twinEnd.elapsed() - LineMs(port, RadioRequestLen));
     qint64 wait = interval - since;
-    // An answer that is arriving is awaited, an answer's line time at a time, as
-    // long as it grows; one that stopped growing for that long is dead.
-    const int arrived = AnswerBytesArriving();
-    if (arrived > m_arrivedBytes) {
-        m_arrivedBytes = arrived;
-        wait = std::max<qint64>(wait, LineMs(port, RadioAnswerLen) + 20);
+    if (wait <= 0 && !m_begunWaited && RadioLink.Awaiting()) {
+        // An answer that has begun (or waits whole in the port) is awaited once, for the
+        // rest of its line time; one that did not come whole by then is dropped.
+        const TAnswerScan s = ScanAnswer(RadioLink.Current(), Unread(*SerialPort) + SerialPort->PortInput(), false);
+        if (s.Kind != TAnswerScan::Nothing) {
+            m_begunWaited = true;
+            wait = BegunAnswerWaitMs(port, std::max(1, s.Rest));
+        }
     }
     if (wait > 0) {
         if (!m_retryWait) {
@@ -376,19 +405,9 @@ void TFormRadio::ResponseTimeout()
         m_retryWait->start(int(wait));
         return;
     }
+    RadioLink.GiveUp();
+    if (!SerialPort->PortInput().isEmpty() || SerialPort->Available() > 0) m_damaged = true;
     RequestRecord(-1);
-}
-
-int TFormRadio::AnswerBytesArriving() const
-{
-    if (!SerialPort) return 0;
-    const QByteArray ring = Unread(*SerialPort);
-    const int port = SerialPort->Comm().InQueueWithDriver();
-    // Bytes from before the request begin no answer.
-    int from = RadioRequestInput.StaleOf(*SerialPort, int(ring.size()) + port);
-    if (from >= ring.size()) return port - (from - int(ring.size()));
-    while (from < ring.size() && std::uint8_t(ring[from]) != raRecord2 && std::uint8_t(ring[from]) != raRecord4) ++from;
-    return int(ring.size()) - from + port;
 }
 
 void TFormRadio::AdvanceGauge()
@@ -416,7 +435,8 @@ void TFormRadio::RecordAnswer(const std::uint8_t *a)
                 ShowChannels();
             }
             if (!PassDone) WriteRecord(-1);
-            ShowRemoteList();
+            if (PassDone) ShowRemoteList();
+            else ListLater();
         } else {
             std::copy(a + 3, a + 9, r.begin());
             UpdateSerial(r);
@@ -445,8 +465,13 @@ void TFormRadio::RecordAnswer(const std::uint8_t *a)
         }
     }
     if (!PassDone) {
-        RequestRecord(-1);
-        ShowRemoteList();
+        // The next request goes out first; the list follows it. (A write pass has sent
+        // its next write with its read-back.)
+        if (!WritePass) {
+            RequestRecord(-1);
+            if (!PassDone) ListLater();
+            else ShowRemoteList();
+        }
     } else if (k != 0 && !m_endReported) {
         m_endReported = true;
         if (SerialPort) SerialPort->G1.Tag = SerialPort->G1.Position = SerialPort->G1.Max;
@@ -462,7 +487,8 @@ void TFormRadio::RecordAnswer(const std::uint8_t *a)
 
 void TFormRadio::T1Timer()
 {
-    if (WritePass) return;
+    // The rest poll: never inside a pass, nor beside the learning dialog's polls.
+    if (!PassDone || WritePass || FormShowing(FormNewPlt)) return;
     Label2->SetCaption(QString());
     RequestRecord(0);
 }
@@ -473,8 +499,12 @@ void TFormRadio::T1Timer()
 void TFormRadio::StartPass()
 {
     m_endReported = false;
-    m_arrivedBytes = 0;
     m_twinEnd.invalidate();
+    m_begunWaited = false;
+    m_damaged = false;
+    m_writesSent = 0;
+    m_asks = QList<int>(RemoteRecordCount, 0);
+    m_before = RemoteTable;
     if (m_retryWait) m_retryWait->stop();
 }
 
@@ -610,6 +640,8 @@ int TFormRadio::RowToRecord(int row) const
 
 void TFormRadio::ShowRemoteList()
 {
+    m_listDirty = false;
+    m_listShown.start();
     DisplayList.clear();
     for (int n = 1; n <= RemoteLastRecord; ++n) {
         const TRemoteRecord &r = RemoteRec(n);

@@ -12,7 +12,7 @@
 #include "platform/VclGauge.h"
 #include "platform/VclGrid.h"
 #include "wireless/RadioTable.h"
-#include "wireless/StaleInput.h"
+#include "comm/Exchange.h"
 
 class QMdiSubWindow;
 
@@ -40,10 +40,15 @@ public:
     void WriteRecord(int n);
     void HandleAnswer();
     // The main window's response timer expired while a pass runs: the pending
-    // read request goes out again once the interval has passed since the
-    // request left the line (or since a twin answer that held the line after
-    // it) and no answer is arriving.
+    // request goes out again once the interval has passed since the request
+    // left the line (or since an answer of another request that held the line
+    // after it); a begun answer is awaited once for the rest of its line time,
+    // then dropped. A record asked RadioAttempts times in vain ends the pass.
     void ResponseTimeout();
+    static constexpr int RadioAttempts = 10;
+    // Refreshes of the remote list during a pass: at most one in this time,
+    // each right after a request has gone out.
+    int ListRefreshMs = 1000;
     // The learning dialog's part of the answers (codes A2/A4, B2/B4).
     std::function<void(const std::uint8_t *answer)> OnLearningAnswer;
 
@@ -103,12 +108,23 @@ protected:
 private:
     void RecordAnswer(const std::uint8_t *a);
     void StartPass();
+    // A request of the pass for record n; false when it was asked as often as it may be
+    // (the pass has ended then).
+    bool Ask(int n);
+    // The pass ended without its answers: the reason said, a read's table as before it.
+    void FailPass();
+    // The list is shown again after the next request has gone out.
+    void ListLater();
     QTimer *m_retryWait = nullptr;   // the rest of a response time-out
-    int m_arrivedBytes = 0;          // bytes arriving at the last time-out check of this request
-    // Bytes that can be the awaited record answer: unread ones from the first record code
-    // on, and those still in the port.
-    int AnswerBytesArriving() const;
-    QElapsedTimer m_twinEnd;         // a twin answer taken after this request went out
+    bool m_begunWaited = false;      // a begun answer was awaited once for this request
+    QElapsedTimer m_twinEnd;         // an answer of another request dropped after this request went out
+    QList<int> m_asks;               // requests of each record in this pass
+    int m_writesSent = 0;            // writes of this pass
+    bool m_damaged = false;          // bytes came that made no answer (the reason of a failed pass)
+    TRemoteTable m_before{};         // the table before a read pass
+    bool m_listDirty = false;
+    bool m_listQueued = false;
+    QElapsedTimer m_listShown;
     bool m_endReported = false;      // the pass's end has been reported
     void AdvanceGauge();
     int m_ledStep = 0;
@@ -116,6 +132,5 @@ private:
 };
 
 extern TFormRadio *FormRadio;
-// Input that came before the receiver's last request went out (record, write or
-// learning poll): no part of its answer.
-extern TStaleInput RadioRequestInput;
+// The receiver's link: the awaited exchange of the editor and of its learning dialog.
+extern TExchangeLink RadioLink;

@@ -11,6 +11,7 @@ constexpr int EndPauseMs = 500;
 speed_t Speed(int baud)
 {
     switch (baud) {
+    case 1200: return B1200;
     case 4800: return B4800;
     case 19200: return B19200;
     default: return B9600;

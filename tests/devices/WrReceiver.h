@@ -2,7 +2,7 @@
 // mode: requests 55 00 addr-hi addr-lo SUM (read) and 55 01 addr-hi addr-lo
 // six bytes SUM (write); records at address 0 (channels) and 6n + 2
 // (remotes 1-340). Reads are answered with C2/C4 addr-hi addr-lo six bytes
-// 00 SUM; writes are stored without an answer. The learning poll
+// SUM; writes are stored without an answer. The learning poll
 // (address FFFF) is answered B2/B4 with 00 (no code) or FF (a press was seen),
 // followed by the press: A2/A4 battery six code bytes 00 SUM.
 #pragma once

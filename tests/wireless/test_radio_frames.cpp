@@ -56,6 +56,13 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return SerialPort->Comm().InQueue() == 0 && !SerialPort->Dispatching(); }, 2000));
         Pump(30);
     }
+    // The record's request goes out (as the rest poll sends it) and leaves the line.
+    void Ask(int n)
+    {
+        FormRadio->RequestRecord(n);
+        ASSERT_TRUE(WaitFor([] { return SerialPort->WriterIdle() && !SerialPort->RequestWaiting(); }, 2000));
+        Pump(20);
+    }
     QByteArray Record(std::uint8_t code, int address, const char *six)
     {
         QByteArray e;
@@ -66,23 +73,32 @@ protected:
     }
 };
 
+// An answer counts only for the request it answers: each is fed after its request has gone
+// out; an answer that no request awaits, or that answers another record, stores nothing.
 TEST_F(RadioAnswerTest, RecordAnswersStoreByAddressAndKind)
 {
     pty.OnData = nullptr;  // nobody answers
     Open();
     FormRadio->PassDone = true;
+    const auto unasked = RemoteTable;
+    Feed(Record(0xC4, 0x0008, "000100000005"));
+    EXPECT_TRUE(RemoteTable == unasked);
+    Ask(1);
     Feed(Record(0xC4, 0x0008, "000100000005"));
     EXPECT_TRUE(FormRadio->FourChannel);
     EXPECT_EQ(RemoteSerial(RemoteTable[1]), 0x00010000u);
     EXPECT_EQ(RemoteTable[1][rr::Read], 1);
     EXPECT_EQ(FormRadio->Label2->Caption(), QStringLiteral("Rx:1"));
+    Ask(0);
     Feed(Record(0xC2, 0x0000, "0A0B0C0D0500"));
     EXPECT_FALSE(FormRadio->FourChannel);
     EXPECT_EQ(RemoteTable[0][3], 0x0D);
-    // Addresses between records, and beyond record 340, store nothing.
+    // Addresses between records, beyond record 340, and of another record store nothing.
     const auto before = RemoteTable;
+    Ask(2);
     Feed(Record(0xC4, 0x0001, "FFFFFFFFFFFF"));
     Feed(Record(0xC4, 0x0800, "FFFFFFFFFFFF"));
+    Feed(Record(0xC4, 0x0008, "FFFFFFFFFFFF"));
     EXPECT_TRUE(RemoteTable == before);
 }
 
@@ -92,24 +108,27 @@ TEST_F(RadioAnswerTest, BadSumSplitAndUnknownCodes)
     Open();
     FormRadio->T1->SetInterval(2000);
     FormRadio->T1->SetEnabled(true);
+    Ask(1);
     QByteArray bad = Record(0xC4, 0x0008, "010203040506");
     bad[9] = char(bad[9] ^ 1);
     const auto before = RemoteTable;
-    Feed(bad + QByteArray(1, char(0xC4)));  // the byte after goes too
+    Feed(bad + QByteArray(1, char(0xC4)));
     EXPECT_TRUE(RemoteTable == before);
-    EXPECT_FALSE(FormRadio->T1->Enabled());
-    EXPECT_EQ(SerialPort->Available(), 0);
+    // The rest poll goes on whatever came.
+    EXPECT_TRUE(FormRadio->T1->Enabled());
     // Four bytes, then six: handled when all ten are there.
+    Ask(2);
     const QByteArray good = Record(0xC4, 0x000E, "010203040506");
     Feed(good.left(4));
-    EXPECT_FALSE(FormRadio->T1->Enabled());
+    EXPECT_TRUE(FormRadio->T1->Enabled());
     EXPECT_EQ(RemoteTable[2][rr::Read], 0);
     Feed(good.mid(4));
     EXPECT_EQ(RemoteTable[2][rr::Read], 1);
     EXPECT_TRUE(FormRadio->T1->Enabled());
     // An unknown code is consumed and changes nothing.
+    Ask(3);
     const auto mid = RemoteTable;
-    Feed(dev.Answer(0x0D, QByteArray::fromHex("0008010203040506")));
+    Feed(dev.Answer(0x0D, QByteArray::fromHex("0014010203040506")));
     EXPECT_TRUE(RemoteTable == mid);
     EXPECT_EQ(SerialPort->Available(), 0);
 }

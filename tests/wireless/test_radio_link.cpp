@@ -14,6 +14,7 @@
 #include "tests/common/UiInput.h"
 #include <QTimer>
 #include "tests/wireless/RadioFixture.h"
+#include "tests/wireless/RadioReferenceClient.h"
 #include "wireless/UnitZuruvurad.h"
 #include "tests/common/Shots.h"
 
@@ -280,7 +281,12 @@ TEST_F(RadioTest, WriteCompactsWritesBeforeEachReadBackAndRetriesASpoiltRecord)
     dev.IgnoreWriteCount = 1;  // the first write is lost once
     FormRadio->BitBtnZapisClick();
     EXPECT_EQ(CommState, radio_transfer_);
-    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 20000));
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 20000)) << LogLines().join('\n').right(3000).toStdString() << [&] {
+        std::string o;
+        for (const auto &op : dev.Ops) o += op.Kind + std::to_string(op.Record) + " ";
+        return o + FormRadio->Label1->Caption().toStdString() + " done " + std::to_string(FormRadio->PassDone) + " unsynced " +
+               std::to_string(FormRadio->UnsyncedCount()) + " shown " + shown.join('|').toStdString();
+    }();
     EXPECT_EQ(FormRadio->UnsyncedCount(), 0);
     EXPECT_FALSE(FormRadio->WritePass);
     // Compacted: 1, 7 (moved into 2), 3, 4, 5, 6; record 7 emptied.
@@ -439,7 +445,9 @@ TEST_F(RadioTest, ChannelTimesTypedInTheGrid)
 }
 
 // Against the receiver paced at its 1200 baud, with the program's own writer pause before each
-// send and the pause before a pass's end is reported.
+// send and the pause before a pass's end is reported; the full read beside the smallest client
+// of the same frames and pauses on a stand-in of its own (run it beside other work: under load
+// the program's next request must go out as soon as the reference's does).
 TEST_F(RadioTest, BenchmarkAt1200Baud)
 {
     T10_BENCHMARK_ONLY();
@@ -448,6 +456,14 @@ TEST_F(RadioTest, BenchmarkAt1200Baud)
     dev.PaceBaud = 1200;
     Open();
     FormRadio->EndPauseMs = 100;
+    // From each answer (written when its last byte is on the line) to the next request, in ms.
+    const auto gaps = [](const TWrReceiver &d, int from) {
+        QList<double> g;
+        for (const TWrReceiver::TAnswerBegun &a : d.AnswersBegun)
+            if (a.request >= from && a.request + 1 < d.RequestUs.size()) g << (d.RequestUs[a.request + 1] - a.us) / 1000.0;
+        std::sort(g.begin(), g.end());
+        return g;
+    };
     const auto measure = [&](const char *what, const QString &end, int endPauseMs, const std::function<void()> &start) {
         const qint64 in0 = dev.BytesIn, out0 = dev.BytesOut;
         const int sends0 = int(dev.Requests.size());
@@ -455,15 +471,42 @@ TEST_F(RadioTest, BenchmarkAt1200Baud)
         QElapsedTimer t;
         t.start();
         start();
-        ASSERT_TRUE(WaitShown(end, 180000)) << shown.join('|').toStdString();
+        EXPECT_TRUE(WaitShown(end, 300000)) << shown.join('|').toStdString();
         const double ms = double(t.elapsed());
         const int sends = int(dev.Requests.size()) - sends0;
         const qint64 in = dev.BytesIn - in0, out = dev.BytesOut - out0;
         PrintLineRatio(what, "WR 1200 bit/s", sends, in, out, ms, double(in + out) * 10 * 1000 / 1200,
                        50.0 * sends + endPauseMs);
+        const QList<double> g = gaps(dev, sends0);
+        if (!g.isEmpty())
+            std::printf("%-22s answer to next request: median %.1f ms, 90th percentile %.1f ms, max %.1f ms\n", what,
+                        g[g.size() / 2], g[g.size() * 9 / 10], g.last());
+        return ms;
     };
-    measure("WR full read", QStringLiteral("Odczytano dane"), 0, [] { FormRadio->BitBtnOdczytClick(); });
-    EXPECT_TRUE(TableEqualsDevice(340));
+    TPty refLine;
+    ASSERT_TRUE(refLine.Ok());
+    TWrReceiver refDev{refLine};
+    refDev.Records = dev.Records;
+    refDev.PaceBaud = 1200;
+    TRadioReferenceClient ref(refLine.SlavePath());
+    ASSERT_TRUE(ref.Ok());
+    double programMs = 0, refMs = 0;
+    for (int round = 0; round < 2; ++round) {
+        FormRadio->BitBtnCancelClick();
+        programMs += measure("WR full read", QStringLiteral("Odczytano dane"), 0, [] { FormRadio->BitBtnOdczytClick(); });
+        EXPECT_TRUE(TableEqualsDevice(340));
+        const int from = int(refDev.Requests.size());
+        const double r = ref.Pass();
+        ASSERT_GT(r, 0);
+        // The program reports the end at the last answer; the reference's end pause is not the read's.
+        refMs += r - TRadioReferenceClient::EndPauseMs;
+        const QList<double> g = gaps(refDev, from);
+        std::printf("%-22s reference client: %.0f ms, %d sends; answer to next request: median %.1f ms, 90th percentile %.1f ms\n",
+                    "WR full read", r - TRadioReferenceClient::EndPauseMs, ref.Sends, g.value(g.size() / 2),
+                    g.value(g.size() * 9 / 10));
+    }
+    std::printf("WR full read           program / reference client: %.3f\n", programMs / refMs);
+    RecordProperty("read_vs_reference_permille", int(1000 * programMs / refMs));
     FormRadio->BitBtnCancelClick();
     // A write pass of 40 remotes: each written and read back.
     for (int n = 1; n <= 340; ++n) {
@@ -473,4 +516,23 @@ TEST_F(RadioTest, BenchmarkAt1200Baud)
     }
     measure("WR write of 40", QStringLiteral("Koniec zapisu/odczytu"), FormRadio->EndPauseMs,
             [] { FormRadio->BitBtnZapisClick(); });
+}
+
+// The rest poll never runs inside a pass: with its interval shorter than an answer's line
+// time, a read still asks each record once, and the rest poll comes back after the pass.
+TEST_F(RadioTest, TheRestPollWaitsWhileAPassRuns)
+{
+    Fill(8);
+    dev.PaceBaud = 1200;
+    Open();
+    FormRadio->T1->SetInterval(30);
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu")));
+    QList<int> asked;
+    for (const auto &op : dev.Ops) asked << op.Record;
+    EXPECT_EQ(asked, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(TableEqualsDevice(8));
+    const int ops = int(dev.Ops.size());
+    ASSERT_TRUE(WaitFor([&] { return dev.Ops.size() > ops + 1; }, 20000));
+    EXPECT_EQ(dev.Ops.last().Record, 0);
 }

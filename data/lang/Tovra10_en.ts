@@ -340,16 +340,6 @@ Next</translation>
         <translation>Its identifier is carried by the data files: </translation>
     </message>
     <message>
-        <source>Sterownik nie odpowiada.</source>
-        <comment>64067</comment>
-        <translation>The receiver does not answer.</translation>
-    </message>
-    <message>
-        <source>Zapisano tylko część pilotów - pozostałe mają na liście uwagę "do zapisania".</source>
-        <comment>64068</comment>
-        <translation>Only some of the remotes were written - the others are marked "to be written" in the list.</translation>
-    </message>
-    <message>
         <source>(starsze wiersze usunięto - dziennik zachowuje ostatnie %1 wierszy)</source>
         <comment>64030</comment>
         <translation>(older lines dropped - the log keeps the last %1 lines)</translation>
@@ -418,6 +408,16 @@ Next</translation>
         <source>Kontroler ma zapisaną tylko część danych.</source>
         <comment>64066</comment>
         <translation>The controller holds only part of the data written.</translation>
+    </message>
+    <message>
+        <source>Sterownik nie odpowiada.</source>
+        <comment>64067</comment>
+        <translation>The receiver does not answer.</translation>
+    </message>
+    <message>
+        <source>Zapisano tylko część pilotów - pozostałe mają na liście uwagę "do zapisania".</source>
+        <comment>64068</comment>
+        <translation>Only some of the remotes were written - the others are marked "to be written" in the list.</translation>
     </message>
     <message>
         <source>Zapis przerwano w trakcie: centrala może mieć zapisaną tylko część danych. Zapisz dane ponownie.</source>

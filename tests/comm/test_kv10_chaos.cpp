@@ -130,7 +130,9 @@ protected:
         const QString box = shown.join(QStringLiteral(" | "));
         const bool well = shown.last() == Done(op);
         // The success text only ever alone, and never beside a failure.
-        if (well) EXPECT_EQ(shown.size(), 1) << box.toStdString();
+        if (well) {
+            EXPECT_EQ(shown.size(), 1) << box.toStdString();
+        }
         switch (op) {
         case TOp::Read:
             if (well) {
@@ -156,7 +158,9 @@ protected:
                 EXPECT_FALSE(box.contains(WriteDone)) << box.toStdString();
                 bool changed = false;
                 for (int i = 0; i < 1024; ++i) changed = changed || panel.Image[i] != panelBefore[i];
-                if (changed) EXPECT_TRUE(box.contains(Partial)) << "the panel was changed, unsaid: " << box.toStdString();
+                if (changed) {
+                    EXPECT_TRUE(box.contains(Partial)) << "the panel was changed, unsaid: " << box.toStdString();
+                }
             }
             break;
         case TOp::Events:
@@ -321,7 +325,9 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
             // The program never sent WR.PCFn into a data phase of its own making (a lost
             // byte of the program's may leave the panel short of a block).
             const bool reqFaults = rates.reqLose > 0 || rates.reqDrop > 0;
-            if (!reqFaults) EXPECT_EQ(panel.CommandsAsData, asDataBefore) << LogLines().join('\n').toStdString();
+            if (!reqFaults) {
+                EXPECT_EQ(panel.CommandsAsData, asDataBefore) << LogLines().join('\n').toStdString();
+            }
         }
         if (HasFailure()) return;
         // The next operation, on a clean line, is unaffected.

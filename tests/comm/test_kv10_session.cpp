@@ -1294,7 +1294,9 @@ TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
     EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=")).isEmpty()) << log.toStdString();
     // The stale bytes were dropped: at the resend, or by the scan where the fault left no header.
     const bool headerLeft = c.fault.cut || c.fault.at >= 7;
-    if (headerLeft) EXPECT_TRUE(log.contains("from before the request dropped")) << log.toStdString();
+    if (headerLeft) {
+        EXPECT_TRUE(log.contains("from before the request dropped")) << log.toStdString();
+    }
     ExpectThePanelsData(c.kind.op, panelBefore, working);
 }
 

@@ -6,6 +6,7 @@
 // refuses (RbzTest.WrongIdentifierRestoresBothImagesAndStopsPolling).
 #include <QDebug>
 #include <QFile>
+#include "core/MyTools.h"
 #include "tests/wireless/RbzFixture.h"
 
 namespace {

@@ -1059,6 +1059,8 @@ void TFormCMX4::Timer1Timer(TObject *)
         return;
     }
 
+    // A request not yet written has had no time: its write starts the tick again.
+    if (CmxLinkExchange().Awaiting() && SerialPort && SerialPort->RequestWaiting()) return;
     // The request's time is out: a late answer to it belongs to no request.
     if (CmxLinkExchange().Awaiting()) {
         CmxLinkExchange().GiveUp();

@@ -597,6 +597,15 @@ void TFormCMX4::CmxStartPolling()
     Timer1->SetEnabled(true);
 }
 
+void TFormCMX4::AskBlockAgainUncounted()
+{
+    const int sends = m_sends;
+    const qint64 resent = m_lastResendMs;
+    CmxSendReadBlock(ReadBlock);
+    m_sends = sends;
+    m_lastResendMs = resent;
+}
+
 void TFormCMX4::CmxSendReadBlock(int block)
 {
     CmxStopPolling();
@@ -700,11 +709,7 @@ void TFormCMX4::QuietWaitTimer()
         // The block whose answer was another's bytes, asked once the line is quiet.
         m_againAfterQuiet = false;
         m_suspectAsked = true;
-        const int sends = m_sends;
-        const qint64 resent = m_lastResendMs;
-        CmxSendReadBlock(ReadBlock);
-        m_sends = sends;
-        m_lastResendMs = resent;
+        AskBlockAgainUncounted();
         return;
     }
     BlockDone(ReadBlock >= 0);
@@ -816,11 +821,7 @@ void TFormCMX4::ReceiveFrames()
             m_suspectAsked = false;
             LetLineQuiet();
         } else if (m_reask && ReadBlock >= 0 && link.Awaiting()) {
-            const int sends = m_sends;
-            const qint64 resent = m_lastResendMs;
-            CmxSendReadBlock(ReadBlock);
-            m_sends = sends;
-            m_lastResendMs = resent;
+            AskBlockAgainUncounted();
         }
         return;
     }

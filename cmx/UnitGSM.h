@@ -136,6 +136,8 @@ public:
     void BitBtn3Click(QObject *sender = nullptr);
     void BitBtn4Click(QObject *sender = nullptr);
     void CmxSendReadBlock(int block);
+    // The block being read asked again, not counted as a resend.
+    void AskBlockAgainUncounted();
     void CmxSendWriteBlock(int block);
     void CmxStopPolling() { Timer1->SetEnabled(false); }
     void CmxStartPolling();

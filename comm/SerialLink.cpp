@@ -41,6 +41,14 @@ void NoteWrite(const TComm64 &port, int bytes)
     LastWriteLineMs = port.Opened() ? LineMs(port, bytes) : 0;
 }
 
+// Reported outside the receive path; the link goes on.
+void ReportHandlerError(const std::exception &e)
+{
+    const QString what = QString::fromLocal8Bit(e.what());
+    LogLine(QStringLiteral("Rx handler error: ") + what);
+    QTimer::singleShot(0, [what] { TApplication::ReportError(what); });
+}
+
 struct TFlag {
     bool &f;
     explicit TFlag(bool &flag) : f(flag) { f = true; }
@@ -723,10 +731,7 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
             if (Available() >= 3) DispatchFrame();
         }
     } catch (const std::exception &e) {
-        // Reported outside the receive path; the link goes on.
-        const QString what = QString::fromLocal8Bit(e.what());
-        LogLine(QStringLiteral("Rx handler error: ") + what);
-        QTimer::singleShot(0, [what] { TApplication::ReportError(what); });
+        ReportHandlerError(e);
     }
     UpdateStatus();
     QueueCarrierCheck();
@@ -751,9 +756,7 @@ void TSerialPort::RunAsHandler(const std::function<void()> &fn)
         const TFlag guard(m_dispatching);
         fn();
     } catch (const std::exception &e) {
-        const QString what = QString::fromLocal8Bit(e.what());
-        LogLine(QStringLiteral("Rx handler error: ") + what);
-        QTimer::singleShot(0, [what] { TApplication::ReportError(what); });
+        ReportHandlerError(e);
     }
     UpdateStatus();
     QueueCarrierCheck();

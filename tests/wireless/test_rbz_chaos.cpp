@@ -239,7 +239,7 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     if (passRuns) {
         EXPECT_TRUE(WaitFor([&] {
             return atBox.taken || (op == Op::Read ? DataReadDone : SerialPort->G1.Position == SerialPort->G1.Max);
-        }, 10000)) << "neither the end of the operation nor its failure said";
+        }, StateWaitMs)) << "neither the end of the operation nor its failure said";
     }
     const bool failed = atBox.taken;
     if (std::getenv("T10_CHAOS_VERBOSE"))

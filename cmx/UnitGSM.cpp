@@ -135,7 +135,7 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
 
     if (SerialPort) {
         TLinkRouteHandler h;
-        h.Active = [this] { return FormShowing(this) && DeviceType == 244; };
+        h.Active = [this] { return FormShowing(this) && IsCmx(DeviceType); };
         h.Run = [this](const QByteArray &) { ReceiveFrames(); };
         SerialPort->SetRoute(TLinkRoute::ModuleWindow, h);
         connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &b) { FrameWritten(b); });
@@ -1045,7 +1045,7 @@ void TFormCMX4::ShowExtStatus(const QByteArray &p)
 void TFormCMX4::Timer1Timer(TObject *)
 {
     // The session runs only while the editor shows for the module.
-    if (!FormShowing(this) || DeviceType != 244) return;
+    if (!FormShowing(this) || !IsCmx(DeviceType)) return;
     int pos = 0;
     if (UpDown[0]) pos = UpDown[0]->Position();
     Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") + QString::number(pos));

@@ -149,7 +149,7 @@ void WriteVersionCheck(const std::uint8_t *data)
     }
     WritePending = false;
     const int version = data[5] >= '0' && data[5] <= '9' ? data[5] - '0' : 0;
-    if ((DeviceType <= 3 && version <= 3) || version == DeviceType) {
+    if ((!IsKv10Plus(DeviceType) && !IsKv10Plus(version)) || version == DeviceType) {
         CommState = zapis_;
         CallHost(SessionHost().RestartTimeout);
         SendRsWrite(0);
@@ -209,7 +209,7 @@ void SettingsBlock(int block, const std::uint8_t *data)
         StoreSettingsBlock(b, ReadBlocks.data() + b * 256, VarAddr(pv::has_komp, 3), VarAddr(pv::has_cent, 3));
     CallHost(WindowHost().PanelChanged);
     const int rd = VarAddr(pv::_rev_date, 2);
-    PanelRevDate = DeviceType > 3 && rd >= 0 ? PanelImageRef[rd + 1] : 0;
+    PanelRevDate = IsKv10Plus(DeviceType) && rd >= 0 ? PanelImageRef[rd + 1] : 0;
     GaugeFull();
     Kv10Settle();
     CommState = stop_;
@@ -611,7 +611,7 @@ void SendRsWrite(int block)
         RsWriteBlock = static_cast<std::uint8_t>(block < 0 ? 0 : block);
         RsWriteRetries = 0;
     }
-    if (DeviceType >= 6 && DeviceType <= 15 && !DataReadDone) {
+    if (IsKv10Telim(DeviceType) && !DataReadDone) {
         PanelImage[826] = 0x33;
         PanelImage[827] = 0x33;
     }

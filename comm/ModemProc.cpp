@@ -196,7 +196,7 @@ QString Kv5HelloId(const QByteArray &h)
 QSet<QString> Kv5KnownIds()
 {
     QSet<QString> ids;
-    if (DeviceType == 80 && pv::HasCent.a != NoVarAddress && pv::HasCent.a + 8 <= 1024) {
+    if (SessionOf(DeviceType) == TFamilySession::Kv5 && pv::HasCent.a != NoVarAddress && pv::HasCent.a + 8 <= 1024) {
         QString id;
         for (int i = 0; i < 8; ++i) id += IntToHexEven(PanelImage[pv::HasCent.a + i]);
         ids.insert(id.toUpper());
@@ -442,12 +442,12 @@ QString TFormModProc::VersionText(int type)
 {
     const QString hex = IntToHexEven(static_cast<std::uint32_t>(type & 0xFF));
     if (type < 16) return QStringLiteral("KV10v") + hex.right(1);
-    if (type >= 80 && type <= 95) {
+    if (IsKv5(type)) {
         if (s_kv5TableUnsure) return QStringLiteral("KV5");
         const QString l = Kv5TableLabel(Kv5Version);
         return QStringLiteral("KV5v") + (l.size() == 3 ? l.left(1) + QLatin1Char('.') + l.mid(1) : QString());
     }
-    if (type >= 96 && type <= 111) return QStringLiteral("KV6v") + hex.right(1);
+    if (IsKv6(type)) return QStringLiteral("KV6v") + hex.right(1);
     return hex;
 }
 
@@ -756,7 +756,7 @@ void TFormModProc::ModemTimeout()
             CommState = stop_;
             LocalLink = false;
             QString box;
-            if (DeviceType >= 100 && DeviceType <= 111) {
+            if (LineOf(DeviceType) == TLineKind::Local) {
                 if (LastPanelError == 4) box = Tekst(txt::mdBledneHaslo);
                 else if (LastPanelError != 0)
                     box = Tekst(txt::mdBladKomunikacji2) + QString::number(LastPanelError) + QStringLiteral(").");
@@ -778,7 +778,7 @@ void TFormModProc::ModemTimeout()
 
 static bool DoubleCallEnabled()
 {
-    if (DeviceType == 80) return pv::iOpcjeT1.a != NoVarAddress && (ImageByte(pv::iOpcjeT1, 1) & 2) != 0;
+    if (SessionOf(DeviceType) == TFamilySession::Kv5) return pv::iOpcjeT1.a != NoVarAddress && (ImageByte(pv::iOpcjeT1, 1) & 2) != 0;
     return pv::ee_swtch2.a != NoVarAddress && (ImageByte(pv::ee_swtch2) & 1) != 0;
 }
 
@@ -811,7 +811,7 @@ void TFormModProc::BitBtnCallClick(TObject *)
             SendText(QByteArray(tone ? "ATM2DT" : "ATM2DP") + DialString(PanelPhone).toLatin1() + '\r');
             Memo1->Clear();
             MemoAdd(Tekst(txt::mdTelefonujeDo) + PanelPhone);
-            const int rings = DeviceType == 80 ? ImageByte(pv::IleDzwonk) : ImageByte(pv::ee_ilrng);
+            const int rings = SessionOf(DeviceType) == TFamilySession::Kv5 ? ImageByte(pv::IleDzwonk) : ImageByte(pv::ee_ilrng);
             MemoAdd(Tekst(txt::mdPo) + QString::number(rings) + Tekst(txt::mdDzwonkachNacisnij));
         } else {
             DropUnread();
@@ -1204,21 +1204,20 @@ void TFormModProc::HandlePanelHello()
         LogLine(QStringLiteral("Niepoprawny nagłowek (CRC lub klucz)"));
         return;
     }
-    static const int served[] = {2, 3, 4, 5, 6, 80, 98, 100, 102};
-    if (std::find(std::begin(served), std::end(served), type) == std::end(served)) {
+    if (!IsDataModel(type)) {
         Refuse(Tekst(txt::mdOdebranoZgloszenie) + QLatin1Char('\r') + Tekst(txt::mdWWersji) + VersionText(type) +
                    QLatin1Char('\r') + Tekst(txt::mdNieObsluguje) + QLatin1Char('\r') + Tekst(txt::mdNiemozliwa),
                true);
         return;
     }
     const int stateWas = CommState;
-    if (stateWas == start_rs_kv6_ && DeviceType == 100 && type == 102) DeviceType = 102;
+    if (stateWas == start_rs_kv6_ && IsLaterVersionOf(type, DeviceType)) DeviceType = TDeviceType(type);
     bool idMatch = idVar->a != NoVarAddress && idVar->a + idLen <= 1024;
     for (int i = 0; idMatch && i < idLen; ++i)
         if (HexToInt(id.mid(2 * i, 2)) != PanelImage[idVar->a + i]) idMatch = false;
     bool match = DeviceType == type && idMatch;
     SessionComputerPassword.clear();
-    if (DeviceType >= 96 && DeviceType <= 102 && DeviceType == type && !RB_zd->Checked()) {
+    if (IsKv6(DeviceType) && DeviceType == type && !RB_zd->Checked()) {
         match = true;
         SendStart();
         PlayWave(QStringLiteral("TuDuDu"));
@@ -1236,7 +1235,7 @@ void TFormModProc::HandlePanelHello()
             const int ok = H().LoadDataFile ? H().LoadDataFile(path) : 0;
             // The hello proved the table the panel speaks; a file's older
             // version text must not switch the link to another one.
-            if (type == 80) Kv5Version = helloTable;
+            if (IsKv5(type)) Kv5Version = helloTable;
             if (ok) {
                 AddRecentFile(RecentFiles, path);
                 match = DeviceType == type;
@@ -1285,7 +1284,7 @@ void TFormModProc::SendStart()
 {
     LogLine(QStringLiteral("SENDING START"));
     if (!KeysOk()) return;
-    if (DeviceType == 80) {
+    if (SessionOf(DeviceType) == TFamilySession::Kv5) {
         SendKv5Command("ST");
         return;
     }
@@ -1298,7 +1297,7 @@ void TFormModProc::SendStart()
 void TFormModProc::SendKeepAlive()
 {
     if (!KeysOk()) return;
-    if (DeviceType == 80) {
+    if (SessionOf(DeviceType) == TFamilySession::Kv5) {
         SendKv5Command("ST");
         return;
     }
@@ -1326,7 +1325,7 @@ void TFormModProc::SendEnd()
     if (PortRecord) StaticText1->SetCaption(ModemLine());
     CommState = modem_;
     Memo1->Clear();
-    if (DeviceType == 80) {
+    if (SessionOf(DeviceType) == TFamilySession::Kv5) {
         SendKv5Command("SP");
     } else if (KeysOk()) {
         const QByteArray pwd = Password(pv::has_komp, 3, QString());
@@ -1347,7 +1346,7 @@ void TFormModProc::SendSuspend()
     if (PortRecord) StaticText1->SetCaption(ModemLine());
     CommState = modem_;
     Memo1->Clear();
-    if (DeviceType == 80) {
+    if (SessionOf(DeviceType) == TFamilySession::Kv5) {
         SendKv5Command("SZ");
     } else if (KeysOk()) {
         const QByteArray pwd = Password(pv::has_komp, 3, QString());
@@ -1689,7 +1688,7 @@ void TFormModProc::ForgetSession()
 void TFormModProc::CarrierLost()
 {
     const bool transfer = CommState == modem_odczyt_ || CommState == modem_zapis_;
-    const bool partly = CommState == modem_zapis_ && (DeviceType == 80 ? Kv5WritePartly() : ModemWritePartly());
+    const bool partly = CommState == modem_zapis_ && (SessionOf(DeviceType) == TFamilySession::Kv5 ? Kv5WritePartly() : ModemWritePartly());
     StopTimeout();
     Call(H().CloseOnlineWindows);
     if (transfer) Call(H().TransferLost);

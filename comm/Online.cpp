@@ -177,7 +177,7 @@ void RefreshClockRequest()
 
 QStringList TroubleLines(std::uint16_t word, int t)
 {
-    const bool kv6 = t >= 96 && t <= 111;
+    const bool kv6 = IsKv6(t);
     const int ids[16] = {txt::aw0, txt::aw1, txt::aw2, kv6 ? txt::aw3Kv6 : txt::aw3, txt::aw4, txt::aw5,
                          txt::aw6, txt::aw7, 0, 0, 0, 0, txt::aw12, t < 6 ? txt::aw13 : txt::aw13v6,
                          t < 6 ? txt::aw14 : txt::aw14v6, t <= 96 ? txt::aw15 : txt::aw15Kv6};
@@ -307,7 +307,7 @@ TColor PartitionRowColor(int row, std::uint8_t st)
 
 std::uint8_t OutputShownState(std::uint8_t st, int t, int k, std::uint8_t option)
 {
-    if ((t >= 1 && t <= 3 && k >= 4) || (t >= 4 && t <= 15 && k >= 5)) st ^= 0x10;
+    if ((IsKv10Old(t) && k >= 4) || (IsKv10Plus(t) && k >= 5)) st ^= 0x10;
     if (option & 0x80) st ^= 0x10;
     return st;
 }

@@ -684,7 +684,7 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
             if (!carrierText || !EndOnCarrierLoss(QStringLiteral("RX NO CARRIER")))
                 DropBeforeRequest("while it waits");
             route7 = false;
-        } else if (DeviceType == 225 && RouteActive(TLinkRoute::LiveLevels)) {
+        } else if (IsWirelessCtl(DeviceType) && RouteActive(TLinkRoute::LiveLevels)) {
             // Every byte of a live level stream is a sample; the batch ends here.
             RunRoute(TLinkRoute::LiveLevels);
             DropAll();
@@ -789,12 +789,12 @@ void TSerialPort::DispatchFrame()
         dropIfNone = false;
         if (ModemPhase == 1) RunRoute(TLinkRoute::ModemInit);
         else if (ModemPhase == 2) RunRoute(TLinkRoute::ModemText);
-        else if (ModemPhase == 3) RunRoute(DeviceType == 80 ? TLinkRoute::Kv5Reply : TLinkRoute::SessionReply);
+        else if (ModemPhase == 3) RunRoute(SessionOf(DeviceType) == TFamilySession::Kv5 ? TLinkRoute::Kv5Reply : TLinkRoute::SessionReply);
         break;
     case modem_odczyt_:
     case modem_zapis_:
     case modem_online_:
-        handled = RunRoute(DeviceType == 80 ? TLinkRoute::Kv5Reply : TLinkRoute::SessionReply);
+        handled = RunRoute(SessionOf(DeviceType) == TFamilySession::Kv5 ? TLinkRoute::Kv5Reply : TLinkRoute::SessionReply);
         break;
     case start_rs_kv6_:
         handled = RunRoute(TLinkRoute::PanelHello);
@@ -852,7 +852,7 @@ void TSerialPort::UpdateStatus()
                 // The speed the port runs at (a device's forced speed is not in the record).
                 const int baud = m_comm.Opened() ? int(m_comm.BaudRate()) : m_host.PortRS->Baud;
                 st.G2Color = baud == cbr2400 ? LinkColor::clNavy : LinkColor::clGreen;
-                st.G2FontColor = (DeviceType < 4 || DeviceType > 73 || Cts) ? LinkColor::clYellow : LinkColor::clOrange;
+                st.G2FontColor = (!IsKv10Plus(DeviceType) || Cts) ? LinkColor::clYellow : LinkColor::clOrange;
             } else {
                 st.G2Color = LinkColor::clGray;
                 st.G2FontColor = LinkColor::clGray;

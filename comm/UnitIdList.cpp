@@ -71,7 +71,7 @@ int TFormIdList::ListMatchingFiles(int deviceType, const QString &panelId, const
 
 void TFormIdList::FormShow()
 {
-    Label1->setText(DeviceType == 225 ? Tekst(txt::ilDeviceLabel) : Tekst(txt::ilPanelLabel) + QLatin1Char(':'));
+    Label1->setText(IsWirelessCtl(DeviceType) ? Tekst(txt::ilDeviceLabel) : Tekst(txt::ilPanelLabel) + QLatin1Char(':'));
     PlayWave(QStringLiteral("tududu"));
     const int item = ListBox1->sizeHintForRow(0) > 0 ? ListBox1->sizeHintForRow(0) : ListBox1->fontMetrics().height() + 2;
     const int rows = ListBox1->count() > 0 ? ListBox1->count() : 1;

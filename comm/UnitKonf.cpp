@@ -262,7 +262,7 @@ void TFormKonf::PageControl1Change(QObject *)
         RadioGroup3->SetItemIndex(rs.DataBits >= 2 && rs.DataBits <= 4 ? rs.DataBits - 2 : -1);
         RadioGroup4->SetItemIndex(rs.StopBits <= 2 ? rs.StopBits : -1);
         RadioGroup5->SetItemIndex(rs.Parity <= 4 ? rs.Parity : -1);
-        RadioGroup5->setEnabled(DeviceType < 16);
+        RadioGroup5->setEnabled(IsKv10(DeviceType));
         CheckBoxDTR->SetChecked(rs.DTR != 0);
         CheckBoxRTS->SetChecked(rs.RTS != 0);
         FillDevices();

@@ -88,7 +88,7 @@ void ResetOnlineRs()
 
 void SendOnlineRs(int partition)
 {
-    if (!IsKv10(DeviceType) || DeviceType > 6 || partition < 0 || partition >= 4) {
+    if (!IsKv10(DeviceType) || !IsSelectableType(DeviceType) || partition < 0 || partition >= 4) {
         CommState = stop_;
         return;
     }

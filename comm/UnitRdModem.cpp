@@ -196,7 +196,7 @@ void EndDataRead()
     MemoReset(ResultMessage);
     DataReadDone = true;
     const int rd = pv::_rev_date.a;
-    PanelRevDate = DeviceType > 3 && rd != NoVarAddress && rd + 1 < 1024 ? PanelImageRef[rd + 1] : 0;
+    PanelRevDate = !IsKv10Old(DeviceType) && rd != NoVarAddress && rd + 1 < 1024 ? PanelImageRef[rd + 1] : 0;
     PanelChanged();
     Deferred();
     OfferNewPasswords();
@@ -290,7 +290,7 @@ void HandleModemReadReply()
         return;
     }
     MemoAppend(Tekst(txt::mtOk));
-    if (DeviceType < 80 && RdBlock == 15 && RdSize == 0 && WritePending) {
+    if (SessionOf(DeviceType) == TFamilySession::Kv10 && RdBlock == 15 && RdSize == 0 && WritePending) {
         const int a = pv::adr_man.a;
         if (a != NoVarAddress && a >= 240 && a + 1 < 256) {
             for (int k = 0; k < 2; ++k) PanelImage[a + k] = PanelImageRef[a + k] = data[a - 240 + k];
@@ -363,7 +363,7 @@ void RegisterModemTransfers()
     h.Kv5WriteRetry = [] { RetryKv5Write(); };
     h.TransferLost = [] {
         // Only an image read has changed the data (the read of block 15 before a write stores at its end).
-        const bool imageRead = DeviceType == 80 ? Rd5Block < 32 : RdBlock < 64 && !WritePending;
+        const bool imageRead = SessionOf(DeviceType) == TFamilySession::Kv5 ? Rd5Block < 32 : RdBlock < 64 && !WritePending;
         if (CommState != modem_odczyt_ || !imageRead) return;
         PanelImage = ImageBeforeRead;
         PanelImageRef = ImageRefBeforeRead;

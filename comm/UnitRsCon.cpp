@@ -18,8 +18,8 @@ namespace {
 constexpr int TroubleReplySize = 15;
 constexpr int NgLimit = 10;
 
-bool Kv10Data() { return DeviceType >= 1 && DeviceType <= 15; }
-bool Kv6Data() { return DeviceType >= 100 && DeviceType <= 111; }
+bool Kv10Data() { return IsKv10(DeviceType); }
+bool Kv6Data() { return LineOf(DeviceType) == TLineKind::Local; }
 
 }  // namespace
 

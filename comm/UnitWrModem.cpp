@@ -131,7 +131,7 @@ void SendModemWrite(int nbRequest)
         if (!DataReadDone && !Ask(Tekst(txt::mtZapisWszystkich))) return;
         MemoAppend(Tekst(txt::mtStartZapisu));
         LastImageBlock = static_cast<std::uint16_t>(LastImageBlockOf(DeviceType));
-        if (DeviceType >= 6 && DeviceType <= 15 && !DataReadDone) {
+        if (IsKv10Telim(DeviceType) && !DataReadDone) {
             PanelImage[826] = 0x33;
             PanelImage[827] = 0x33;
         }

@@ -63,7 +63,7 @@ void TFormZegar::BitBtn1Click(QObject *)
     // The time of the answer, not of the opening, goes to the panel.
     const QDateTime t = PcClock()();
     Tick();
-    ClockRequest.Request = DeviceType == 80 ? BuildKv5ClockRequest(t) : BuildClockRequest(t);
+    ClockRequest.Request = SessionOf(DeviceType) == TFamilySession::Kv5 ? BuildKv5ClockRequest(t) : BuildClockRequest(t);
     ClockRequest.Pending = true;
     ClockRequest.Waited = 0;  // the on-line time-out counts from this answer
     accept();

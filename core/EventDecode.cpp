@@ -134,7 +134,7 @@ QString Kv6Description(int c, int b)
         if (b >= 0xB0) return Unknown30();
         static const int kMap[11] = {0, 5, 7, 13, 1, 2, 16, 17, 18, 19, 3};
         int code = kMap[b >> 4];
-        if ((b >> 4) == 1 && DeviceType > 98) code = 4;
+        if ((b >> 4) == 1 && IsKv6Plus(DeviceType)) code = 4;
         QString t = PartitionEventText(code) + Dash(txt::evPartitionMark) + QString::number(c) +
                     QStringLiteral(": ") + LcdName(LcdPartitionNamesAddr, c);
         switch (code) {
@@ -250,4 +250,4 @@ QString EventTextKV5(const TEventRecord &e)
     return line + QLatin1Char(letter) + d;
 }
 
-QString DecodeEvent(const TEventRecord &e) { return DeviceType == 80 ? EventTextKV5(e) : EventText(e); }
+QString DecodeEvent(const TEventRecord &e) { return IsKv5(DeviceType) ? EventTextKV5(e) : EventText(e); }

@@ -142,4 +142,4 @@ bool ConvertKv10V6ToV5()
     return Replace(n, 5);
 }
 
-bool IsCmxModule() { return DeviceType == 244; }
+bool IsCmxModule() { return IsCmx(DeviceType); }

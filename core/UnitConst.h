@@ -5,17 +5,18 @@
 #include <cstdint>
 #include <QString>
 #include <QStringList>
+#include "core/DeviceFamilies.h"
 #include "platform/PanelImage.h"
 #include "platform/T10Error.h"
 
 // ---- device types -------------------------------------------------------
 using TDeviceType = std::uint8_t;
 
-inline bool IsKv10(int t) { return t >= 1 && t <= 15; }
-inline bool IsKv5(int t) { return t >= 80 && t <= 95; }
-inline bool IsKv6(int t) { return t >= 96 && t <= 111; }
-inline bool IsWirelessCtl(int t) { return t >= 225 && t <= 239; }
-inline bool IsCmx(int t) { return t == 244; }
+inline bool IsKv10(int t) { return DeviceFamilyOf(t) == TDeviceFamily::Kv10; }
+inline bool IsKv5(int t) { return DeviceFamilyOf(t) == TDeviceFamily::Kv5; }
+inline bool IsKv6(int t) { return DeviceFamilyOf(t) == TDeviceFamily::Kv6; }
+inline bool IsWirelessCtl(int t) { return DeviceFamilyOf(t) == TDeviceFamily::Wireless; }
+inline bool IsCmx(int t) { return DeviceFamilyOf(t) == TDeviceFamily::Cmx; }
 
 // ---- link states --------------------------------------------------------
 using TCommState = std::uint8_t;

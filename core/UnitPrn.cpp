@@ -30,14 +30,6 @@ QString Join(std::initializer_list<int> ids)
 }
 }  // namespace
 
-TEditorFamily FamilyOf(int t)
-{
-    if (IsKv10(t)) return TEditorFamily::Kv10;
-    if (IsKv5(t)) return TEditorFamily::Kv5;
-    if (IsKv6(t)) return TEditorFamily::Kv6;
-    return TEditorFamily::None;
-}
-
 void RegisterReportBuilder(TEditorFamily family, TReportSection section, TReportBuilder builder)
 {
     g_builders[{family, section}] = std::move(builder);

@@ -11,9 +11,10 @@
 #include <QString>
 
 enum class TReportSection { Info, OptionsZones, LcdKeypads, InputsOutputs, Monitoring, Notification };
-enum class TEditorFamily { None, Kv10, Kv5, Kv6 };
+#include "core/DeviceFamilies.h"
 
-TEditorFamily FamilyOf(int deviceType);
+// The family of a device type's reports.
+inline TEditorFamily FamilyOf(int deviceType) { return ReportsOf(deviceType); }
 
 // An editor registers its builders when its window is created and removes
 // them when it closes; a command without a builder does nothing.

@@ -126,34 +126,25 @@ void ErrorBox(const QString &text)
 bool ApplyPanelType(int type)
 {
     BuildKv10VarTable();
-    switch (type) {
-    case 1:
-    case 2:
-    case 3:
-        return LoadDefinitionFile(DefinitionFilePath(QStringLiteral("kv%1.dfc").arg(type)));
-    case 4:
-    case 5:
-    case 6:
-    case 225:
-    case 244:
-        return true;
-    case 80: {
+    const TDeviceModelRow *m = DeviceModelRow(type);
+    if (!m || !m->Selectable || m->First != type) return false;
+    switch (m->Vars) {
+    case TVarTableKind::Kv10:
+        return !m->Definition || LoadDefinitionFile(DefinitionFilePath(QString::fromLatin1(m->Definition)));
+    case TVarTableKind::Kv5: {
         BuildKv5VarTable();
-        const bool ok = LoadDefinitionFile(DefinitionFilePath(QStringLiteral("kv50.dfc")));
+        const bool ok = LoadDefinitionFile(DefinitionFilePath(QString::fromLatin1(m->Definition)));
         if (pv::OkresTMO1.a == NoVarAddress) ErrorBox(Tekst(txt::txtNeedNewerKv50));
         return ok;
     }
-    case 98:
-    case 100:
-    case 102: {
+    case TVarTableKind::Kv6: {
         BuildKv6VarTable();
-        const bool ok = LoadDefinitionFile(DefinitionFilePath(QStringLiteral("kv62.dfc")));
+        const bool ok = LoadDefinitionFile(DefinitionFilePath(QString::fromLatin1(m->Definition)));
         if (pv::v_TrTestPoArmed.a == NoVarAddress) ErrorBox(Tekst(txt::txtNeedNewerKv62));
         return ok;
     }
-    default:
-        return false;
     }
+    return false;
 }
 }
 

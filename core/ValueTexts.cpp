@@ -41,7 +41,7 @@ QString InputTypeName(int code, bool withCode)
         t = Tekst(txt::vtInTypeCounter) + QString::number(code - 4);
     else if (code >= 8 && code <= 19)
         t = Tekst(txt::vtInType8 + (code - 8));
-    else if (code == 20 && DeviceType >= 6)
+    else if (code == 20 && (!IsKv10(DeviceType) || IsKv10Telim(DeviceType)))
         t = Tekst(txt::vtInType0) + QLatin1Char(' ') + Tekst(txt::vtInTypeFinal);
     else
         t = Unknown();
@@ -146,7 +146,7 @@ QString MonitoringFormatName(int code)
     if (code >= 0 && code <= 12) return Tekst(txt::vtFormat0 + code);
     switch (code) {
     case mfTelim:
-        return DeviceType >= 6 && DeviceType <= 15 ? Tekst(txt::vtFormatTelim) : Tekst(txt::vtFormatNone);
+        return IsKv10Telim(DeviceType) ? Tekst(txt::vtFormatTelim) : Tekst(txt::vtFormatNone);
     case 14: return Tekst(txt::vtFormat14);
     case 15: return Tekst(txt::vtFormat15);
     case mfTelimNoTone: return Tekst(txt::vtFormatTelimNoTone) + Tekst(txt::vtFormatNoTone);
@@ -217,7 +217,7 @@ QString SystemEventName(int addr)
         {&pv::_alrm_3h, txt::vtSys_alrm_3h},      {&pv::_rtc_prog, txt::vtSys_rtc_prog},
         {&pv::_bzp_trbl, txt::vtSys_ovl_out7},    {&pv::_bzp_res, txt::vtSys_ovl_o7res}};
     int text = find(kSlots, int(std::size(kSlots)));
-    if (DeviceType >= 96) {
+    if (IsKv6(DeviceType)) {
         const int kv6 = find(kKv6Slots, int(std::size(kKv6Slots)));
         if (kv6) text = kv6;
     }
@@ -227,7 +227,7 @@ QString SystemEventName(int addr)
 namespace {
 bool StationIsTelim(const Dl_Dt &format)
 {
-    if (DeviceType <= 5 || format.a >= NoVarAddress) return false;
+    if ((IsKv10(DeviceType) && !IsKv10Telim(DeviceType)) || format.a >= NoVarAddress) return false;
     const int v = PanelImage[format.a];
     return v == mfTelim || v == mfTelimNoTone;
 }

@@ -162,7 +162,7 @@ int TFormDn::InputCodeAddr(int col, int row) const
 {
     if (col < 1 || col > 16 || row < 1) return -1;
     if (row <= 7) return kv10::Addr(*InputCodeVars[row - 1], col - 1);
-    if (DeviceType < 6 || row > 9) return -1;
+    if (!IsKv10Telim(DeviceType) || row > 9) return -1;
     return (row == 8 ? LineBlockBase : LineUnblockBase) + col - 1;
 }
 
@@ -204,7 +204,7 @@ kv10::TCodeCell TFormDn::CodeCell(const TStringGrid *g, int col, int row) const
     using C = kv10::TCodeCell;
     if (col < 1 || row < 1) return {};
     // Rows out of use, flag cells included.
-    if ((g == SG_KodySTR && DeviceType >= 5 && row == 6) || (g == SG_sys2 && DeviceType < 4 && (row == 9 || row == 10)))
+    if ((g == SG_KodySTR && IsKv10V43(DeviceType) && row == 6) || (g == SG_sys2 && !IsKv10Plus(DeviceType) && (row == 9 || row == 10)))
         return {C::Grey};
     int bit = 0;
     const bool dashed = TelimInUse();
@@ -236,7 +236,7 @@ kv10::TCodeCell TFormDn::CodeCell(const TStringGrid *g, int col, int row) const
 void TFormDn::ShowInputCodes()
 {
     TStringGrid *g = SG_KodyWE;
-    if (DeviceType < 6) {
+    if (!IsKv10Telim(DeviceType)) {
         g->SetRowCount(WeRows8);
     } else {
         g->SetRowCount(WeRows10);
@@ -283,7 +283,7 @@ void TFormDn::BindSystemPage()
 {
     int d = -1, h = -1, m = -1;
     if (!TestPeriodAddrs(d, h, m)) d = h = m = -1;
-    const bool armed = DeviceType >= 6 && PanelRevDate >= 66;
+    const bool armed = IsKv10Telim(DeviceType) && PanelRevDate >= 66;
     const int tm = kv10::Addr(pv::czas_tlm, 0, 2), ac = kv10::Addr(pv::ac_trdel);
     QString layout = QString::number(DeviceType);
     for (int v : {int(armed), tm, ac, d, h, m}) layout += QLatin1Char(',') + QString::number(v);
@@ -406,7 +406,7 @@ void TFormDn::CodeGridKeyDown(TStringGrid *g, int &k)
             return;
         }
     }
-    if (DeviceType >= 5) {
+    if (IsKv10V43(DeviceType)) {
         if (k == Qt::Key_Up && r == 7) {
             g->FocusCell(c, 5);
             k = 0;
@@ -443,7 +443,7 @@ void TFormDn::CodeGridMouseMove(TStringGrid *g, int x, int y)
 // ---- test transmission and AC trouble ------------------------------------------------------------------
 bool TFormDn::TestPeriodAddrs(int &d, int &h, int &m) const
 {
-    if (DeviceType >= 6) {
+    if (IsKv10Telim(DeviceType)) {
         d = TestPeriodOwn;
         h = TestPeriodOwn + 1;
         m = TestPeriodOwn + 2;
@@ -452,6 +452,6 @@ bool TFormDn::TestPeriodAddrs(int &d, int &h, int &m) const
     d = kv10::Addr(pv::_zd_str1, 5);
     h = kv10::Addr(pv::_zd_str2, 5);
     m = kv10::Addr(pv::_zd_str3, 5);
-    return DeviceType == 5 && d >= 0 && h >= 0 && m >= 0;
+    return IsKv10V43(DeviceType) && !IsKv10Telim(DeviceType) && d >= 0 && h >= 0 && m >= 0;
 }
 

@@ -223,7 +223,7 @@ bool TFormDn::PhoneKeyAllowed(TKeyChar k)
 QString TFormDn::ReadPhone(const TPanelImage &img, int addr)
 {
     const TBytesIn b(img.data(), img.size());
-    return DeviceType > 5 ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
+    return IsKv10Telim(DeviceType) ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
 }
 
 void TFormDn::EditTelDwnlChange()
@@ -247,7 +247,7 @@ QString TFormDn::InputColumnHint(int col) const
     if (col == 6) {
         for (int i = 0; i <= 5; ++i) l << InputWiringName(i, true);
     } else if (col == 7) {
-        const int last = DeviceType > 5 ? 20 : 19;
+        const int last = IsKv10Telim(DeviceType) ? 20 : 19;
         for (int i = 0; i <= last; ++i) l << InputTypeName(i, true);
     } else if (col >= 11 && col <= 18) {
         // Two lines in the text table, parted by a carriage return (the report joins them).

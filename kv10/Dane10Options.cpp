@@ -112,14 +112,14 @@ void TFormDn::BuildOptionsTab()
     // Timers.
     SG_TMR = kv10::BuildTimersGrid(box, 230, true);
     SG_TMR->OnSelectCell = [this](TObject *, int col, int, bool &can) {
-        if (col == 4 && !(DeviceType >= 4 && DeviceType <= 15)) can = false;
+        if (col == 4 && !IsKv10Plus(DeviceType)) can = false;
         if (can) kv10::SetEditing(SG_TMR, col >= 1 && col <= 3);  // refused: the current cell stays as it was
     };
     // Timer cells are stored by their bindings and painted here (the switch column greyed below type 4).
     SG_TMR->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) {
         if (col < 1 || row < 1) return;
         const TFieldBinding *b = m_optionsPage ? m_optionsPage->FindCell(SG_TMR, col, row) : nullptr;
-        if (col == 4 && DeviceType < 4) kv10::PaintCell(SG_TMR, r, QString(), false, clBtnFace);
+        if (col == 4 && !IsKv10Plus(DeviceType)) kv10::PaintCell(SG_TMR, r, QString(), false, clBtnFace);
         else if (b && !b->Absent())
             kv10::PaintCell(SG_TMR, r, col == 4 ? SG_TMR->Cells(col, row) : b->ReadString(), b->Changed());
     };
@@ -127,7 +127,7 @@ void TFormDn::BuildOptionsTab()
         if (SG_TMR->Col() != 4 || SG_TMR->Row() < 1 || k != TKeyChar(' ')) return;
         kv10::ToggleBitCell(SG_TMR, 4, SG_TMR->Row());
         TFieldBinding *b = m_optionsPage ? m_optionsPage->FindCell(SG_TMR, 4, SG_TMR->Row()) : nullptr;
-        if (b && DeviceType >= 4) b->Store();
+        if (b && IsKv10Plus(DeviceType)) b->Store();
         SG_TMR->Invalidate();
     };
     ListBox1 = new TListBox(box);
@@ -247,8 +247,8 @@ int TFormDn::OptionByteAddress(int tag) const
     static Dl_Dt *const sw[4] = {&pv::ee_swtch1, &pv::ee_swtch2, &pv::ee_swtch3, &pv::ee_swtch4};
     if (sel >= 1 && sel <= 4) return kv10::Addr(*sw[sel - 1]);
     if (sel == 5) {
-        if (DeviceType >= 6) return kv10::Addr(Dl_Dt{QString(), 816});
-        if (DeviceType == 5) return kv10::Addr(pv::_zd_str0, 5);
+        if (IsKv10Telim(DeviceType)) return kv10::Addr(Dl_Dt{QString(), 816});
+        if (IsKv10V43(DeviceType)) return kv10::Addr(pv::_zd_str0, 5);
     }
     return -1;
 }
@@ -347,13 +347,13 @@ void TFormDn::BindOptionsPage()
     for (int i = 0; i < 28; ++i) {
         TCheckBox *cb = OptionBoxes[std::size_t(i)];
         const int a = OptionByteAddress(cb->Tag);
-        const bool usable = i == 27 ? a >= 0 && DeviceType > 5 : a >= 0 && OptionBoxEnabled(i, DeviceType);
+        const bool usable = i == 27 ? a >= 0 && IsKv10Telim(DeviceType) : a >= 0 && OptionBoxEnabled(i, DeviceType);
         page.Bind(cb, {usable ? a : AbsentAddress, 1, 1u << OptionTagBit(cb->Tag)});
     }
     // Radio groups: the item from the bits; a pattern no item shows reads as the first item.
     for (const TRadioBits &r : RadioTable) {
         TRadioGroup *g = this->*r.group;
-        const int a = g == RG_PRatio && DeviceType < 4 ? -1 : kv10::Addr(*r.var);
+        const int a = g == RG_PRatio && !IsKv10Plus(DeviceType) ? -1 : kv10::Addr(*r.var);
         const TRadioBits *rp = &r;
         page.Bind(g, {at(a), 1, r.mask})
             .Value([rp](const TFieldBytes &b) { return RadioIndexOf(*rp, b.at(0)); },
@@ -369,12 +369,12 @@ void TFormDn::BindOptionsPage()
     page.Bind(SE_tdel, {at(kv10::Addr(pv::tawl_min)), 1, 0})
         .Value([](const TFieldBytes &b) { return kv10::BcdNumber(b.at(0)); },
                [](int v, TFieldBytes &b) { b.at(0) = ByteToBcd(std::clamp(v, 0, 99)); });
-    page.Bind(SpinEdit_kor, {at(DeviceType >= 4 ? kv10::Addr(pv::kor_RTC) : -1), 1, 0})
+    page.Bind(SpinEdit_kor, {at(IsKv10Plus(DeviceType) ? kv10::Addr(pv::kor_RTC) : -1), 1, 0})
         .Value([](const TFieldBytes &b) { return ReadClockCorrection(b.at(0)); },
                [](int v, TFieldBytes &b) { b.at(0) = ClockCorrectionByte(std::clamp(v, -19, 19)); })
         .After([this](TObject *) { m_optionsPage->Find(Edit1)->Refresh(); });
     // The clock byte itself, shown only.
-    page.Bind(Edit1, {at(DeviceType >= 4 ? kv10::Addr(pv::kor_RTC) : -1), 1, 0})
+    page.Bind(Edit1, {at(IsKv10Plus(DeviceType) ? kv10::Addr(pv::kor_RTC) : -1), 1, 0})
         .Text([](const TFieldBytes &b) { return IntToHexEven(b.at(0)); }, [](const QString &, TFieldBytes &) {})
         .NoHighlight();
 
@@ -405,7 +405,7 @@ void TFormDn::BindOptionsPage()
             if (PhoneTooLong(TelDwnlPC->Text())) m_optionsPage->Find(TelDwnlPC)->Refresh();
         });
     // Passwords: stored only by a user with the right; never highlighted.
-    kv10::BindPasswords(page, Edit2, Edit3, Edit4, DeviceType <= 3);
+    kv10::BindPasswords(page, Edit2, Edit3, Edit4, !IsKv10Plus(DeviceType));
 
     // Timers: on and off times of day, the function nibble, the switch bit (stored from type 4).
     kv10::BindTimers(page, SG_TMR,
@@ -423,7 +423,7 @@ void TFormDn::BindOptionsPage()
                       b.at(0) = t == QStringLiteral(" X") ? std::uint8_t(b.at(0) | bit) : std::uint8_t(b.at(0) & ~bit);
                   })
             .PaintedByGrid()
-            .NoHighlight(DeviceType < 4);  // greyed below type 4
+            .NoHighlight(!IsKv10Plus(DeviceType));  // greyed below type 4
     }
     // Keypad addresses, shown only: a nibble per keypad, its bits the keypad's columns.
     for (int r = 1; r <= 4; ++r)

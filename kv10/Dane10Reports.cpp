@@ -216,7 +216,7 @@ void TFormDn::PrintMonitoring()
         [this](int c, int r) -> QString {
             if (r == 0) return QString();
             const int src = r - 1;
-            if (src == 6 && c >= 1 && DeviceType >= 5) return QString();
+            if (src == 6 && c >= 1 && IsKv10V43(DeviceType)) return QString();
             return ZoneCodeShown(c, src);
         },
         b);
@@ -235,7 +235,7 @@ void TFormDn::PrintMonitoring()
         Put(c, 1, r, SysCodeShown(SG_Sys1, 1, r));
         Put(c, 6, r, SysCodeShown(SG_sys2, 1, r));
     }
-    if (DeviceType < 4)
+    if (!IsKv10Plus(DeviceType))
         for (int r : {9, 10}) Put(c, 6, r, QString());
     Put(c, 5, 12, Tekst(txt::dnTestGroup) + QLatin1Char(' ') + TekstLine(txt::dnTestLabels, 0));
     Put(c, 6, 12, MaskEdit1->Text());

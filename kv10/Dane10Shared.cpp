@@ -139,7 +139,7 @@ QVBoxLayout *WidgetColumn(std::initializer_list<QWidget *> widgets)
     return col;
 }
 
-bool Kv10NewerPhone() { return DeviceType > 5; }
+bool Kv10NewerPhone() { return IsKv10Telim(DeviceType); }
 
 TReadText PhoneReader(TNewerPhone newer)
 {

@@ -240,7 +240,7 @@ void TFormDn::BindStationsPage()
     m_stationsLayout = layout;
     TFieldBindings &page = *m_stationsPage;
     const int om = FieldAddress(kv10::Addr(pv::opcje_mon));
-    const bool radio = DeviceType > 5;  // bytes 820..825 exist only from type 6
+    const bool radio = IsKv10Telim(DeviceType);  // bytes 820..825 exist only from type 6
 
     page.Bind(RGStacje, {om, 1, 0x03})
         .Value([](const TFieldBytes &b) { return kv10::ItemOfMode(b.at(0) & 3); },
@@ -295,11 +295,11 @@ void TFormDn::BindStationsPage()
 
 void TFormDn::ShowStations()
 {
-    GroupBox16->setVisible(DeviceType > 5);
+    GroupBox16->setVisible(IsKv10Telim(DeviceType));
     for (TComboBox *fs : {ComboBox_FS1, ComboBox_FS2}) {
         fs->Items().Clear();
         for (int n = 0; n < 16; ++n) fs->Items().Add(IntToHexEven(n) + QStringLiteral(": ") + MonitoringFormatName(n));
-        if (DeviceType >= 6 && DeviceType <= 15)
+        if (IsKv10Telim(DeviceType))
             fs->Items().Add(IntToHexEven(FormatTelimNoTone) + QStringLiteral(": ") + MonitoringFormatName(FormatTelimNoTone));
     }
     // The option boxes on this page come from the options table (absent ones are never read).

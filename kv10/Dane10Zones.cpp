@@ -11,7 +11,7 @@
 #include "platform/WindowHelpers.h"
 
 namespace {
-bool OldLayout() { return DeviceType == 1 || DeviceType == 2; }
+bool OldLayout() { return HasOldZones(DeviceType); }
 }
 
 bool TFormDn::ZoneRowHidden(int row) { return OldLayout() && row >= 1 && (row - 1) % 4 == 2; }

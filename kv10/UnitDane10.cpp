@@ -143,7 +143,7 @@ void TFormDn::FormCreate()
 void TFormDn::PageControl1Change() { Lcd->PageControl1Change(); }
 
 // The Telim sub-page from type 6; the service password by the right once the page is shown.
-void TFormDn::BeforePageShown(bool) { TabSheetTelim->SetTabVisible(DeviceType > 5); }
+void TFormDn::BeforePageShown(bool) { TabSheetTelim->SetTabVisible(IsKv10Telim(DeviceType)); }
 
 void TFormDn::AfterPageShown(bool commRight) { Edit4->SetEnabled(commRight); }
 
@@ -237,7 +237,7 @@ void TFormDn::OpenPickList(TStringGrid *g)
             for (int i = 0; i <= 5; ++i) list->Items().Add(InputWiringName(i, true));
             code = int(byte);
         } else {
-            const int last = DeviceType > 5 ? 20 : 19;
+            const int last = IsKv10Telim(DeviceType) ? 20 : 19;
             for (int i = 0; i <= last; ++i) list->Items().Add(InputTypeName(i, true));
             code = BcdToByte(byte);
         }
@@ -251,7 +251,7 @@ void TFormDn::OpenPickList(TStringGrid *g)
         if (a < 0) return;
         list = ListBox2;
         list->Items().Clear();
-        const int last = DeviceType == 1 ? 30 : DeviceType == 2 ? 38 : 41;
+        const int last = OutputTypeLast(DeviceType);
         for (int i = 0; i <= last; ++i) list->Items().Add(OutputTypeName(i, true));
         code = m_outputs->Type(row);
     }

@@ -32,7 +32,7 @@ QString TFormKV6::ReadPhoneAt(const TPanelImage &img, int addr)
     return NewerPhone() ? ReadPhoneNumber(b, addr) : ReadPhoneNumberPlain(b, addr);
 }
 
-int TFormKV6::FormatCount() { return DeviceType >= 100 ? 16 : 13; }
+int TFormKV6::FormatCount() { return IsKv6Plus(DeviceType) ? 16 : 13; }
 
 void TFormKV6::BuildStationsTab()
 {
@@ -366,7 +366,7 @@ void TFormKV6::ShowSystemCodes()
         const QSignalBlocker blk(SE_ACdel);
         SE_ACdel->SetValue(1);
     }
-    const bool newer = DeviceType >= 102 && DeviceType <= 111;
+    const bool newer = IsKv6V6(DeviceType);
     if (!newer) {
         ME_OMtestCZ->SetEnabled(false);
         CheckBox(34)->SetEnabled(false);

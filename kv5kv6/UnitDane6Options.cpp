@@ -227,7 +227,7 @@ void TFormKV6::BuildOptionsPage()
 // ---- bindings --------------------------------------------------------------------------------------
 // The numbers' rule: the newer form for device types above 101; a number over the field's 16
 // digits is refused, never cut: its bytes stay.
-bool TFormKV6::NewerPhone() { return DeviceType > 101; }
+bool TFormKV6::NewerPhone() { return IsKv6V6(DeviceType); }
 TReadText TFormKV6::PhoneReader() { return kv10::PhoneReader(&TFormKV6::NewerPhone); }
 TWriteText TFormKV6::PhoneWriter() { return kv10::PhoneWriter(); }
 
@@ -260,7 +260,7 @@ void TFormKV6::BindOptions()
     }
     // The low bits shown (3, or 4 from type 100), the whole byte stored.
     page->Bind(SE_dz, {FieldAddress(kv10::Addr(pv::ee_ilrng)), 1, 0})
-        .Value([](const TFieldBytes &b) { return b.at(0) & (DeviceType > 99 ? 0x0F : 0x07); },
+        .Value([](const TFieldBytes &b) { return b.at(0) & (IsKv6Plus(DeviceType) ? 0x0F : 0x07); },
                [](int v, TFieldBytes &b) { b.at(0) = std::uint8_t(std::clamp(v, 0, 255)); });
     page->Bind(SE_tdel, {FieldAddress(kv10::Addr(pv::tawl_min)), 1, 0})
         .Value([](const TFieldBytes &b) { return kv10::BcdNumber(b.at(0)); },
@@ -294,13 +294,13 @@ void TFormKV6::ShowOptions()
 {
     const QScopedValueRollback<bool> showing(m_refreshing, true);
     EditTelDwnl->SetText(PanelPhone);
-    const bool wide = DeviceType > 99;
+    const bool wide = IsKv6Plus(DeviceType);
     SE_dz->SetMinValue(wide ? 1 : 0);
     SE_dz->SetMaxValue(wide ? 15 : 7);
     SE_dz->SetMaxLength(wide ? 2 : 1);
     BindOptions();
     Fill(m_options);
-    if (DeviceType <= 99) CB_4_4->SetEnabled(false);
+    if (!IsKv6Plus(DeviceType)) CB_4_4->SetEnabled(false);
     ShowClockByte();
     kv10::SetEditing(SG_TMR, SG_TMR->Col() >= 1 && SG_TMR->Col() <= 3);
     SG_T->Invalidate();

@@ -16,7 +16,7 @@ void SetEventDecoders(TEventDecoderFn eventText, TEventDecoderFn eventTextKv5)
 
 QString DecodeEventLine(const TEventFileRecord &r)
 {
-    const TEventDecoderFn &fn = DeviceType == 80 ? g_eventTextKv5 : g_eventText;
+    const TEventDecoderFn &fn = SessionOf(DeviceType) == TFamilySession::Kv5 ? g_eventTextKv5 : g_eventText;
     return fn ? fn(r.Event) : QString();
 }
 

@@ -202,10 +202,8 @@ void TForm1::BuildMenus()
     ModuCMX41 = item(Nowacentrala1, "ModuCMX41", {}, {}, &TForm1::ModuCMX41Click);
     N16 = separator(Nowacentrala1, "N16");
     Zuruvurad1 = item(Nowacentrala1, "Zuruvurad1", {}, {}, &TForm1::Zuruvurad1Click);
-    const std::pair<QAction *, int> tags[] = {{KV51, 80}, {KV5V1081, 88}, {KV6V21, 98}, {KV6V4plus1, 100},
-                                              {KV6v61, 102}, {KV10V21, 2}, {KV10V31, 3}, {KV10V4plus1, 4},
-                                              {KV10v431, 5}, {KV10v461, 6}};
-    for (const auto &[a, tag] : tags) a->setData(tag);
+    for (const TNewPanelEntry &e : NewPanelEntries())
+        if (auto *a = findChild<QAction *>(QString::fromLatin1(e.Action), Qt::FindDirectChildrenOnly)) a->setData(e.Tag);
     Konfiguracja1 = submenu(Plik1, "Konfiguracja1", &Konfiguracja1Item);
     Zmianahasa1 = item(Konfiguracja1, "Zmianahasa1", {}, {}, &TForm1::Zmianahasa1Click);
     Uytkownicyprogramu1 = item(Konfiguracja1, "Uytkownicyprogramu1", {}, {}, &TForm1::Uytkownicyprogramu1Click);

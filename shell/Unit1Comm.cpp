@@ -207,10 +207,12 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
     ClearOnlineRequests();
     ResetOnlineRs();
     ResetOnlineModem();
-    if (IsWirelessCtl(t)) {
+    switch (LineOf(t)) {
+    case TLineKind::Wireless:
         line.Baud = WirelessBaudIndex;
         line.Parity = paNone;
-    } else if (t == 244) {
+        break;
+    case TLineKind::Module:
         if (FormCMX4) {
             FormCMX4->ModuleVersion.clear();
             FormCMX4->LoggedIn = false;
@@ -219,13 +221,16 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
             line.Baud = ModuleBaudIndex;
             line.Parity = paNone;
         }
-    } else if (t >= 100 && t <= 111) {
+        break;
+    case TLineKind::Local:
         if (&rec == &PortRS) {
             line.Baud = LocalBaudIndex;
             line.Parity = paEven;
         }
-    } else if (&rec == &PortRS) {
-        line.Baud = cbr4800;
+        break;
+    case TLineKind::Panel:
+        if (&rec == &PortRS) line.Baud = cbr4800;
+        break;
     }
     CommState = stop_;
     if (SerialPort) SerialPort->OpenComm(line);
@@ -315,7 +320,7 @@ bool CanBeginAwaitedAnswer(std::uint8_t b)
 // byte too); 0: the state awaits no reply.
 int LongestAwaitedReply()
 {
-    const bool kv5 = DeviceType == 80;
+    const bool kv5 = SessionOf(DeviceType) == TFamilySession::Kv5;
     switch (CommState) {
     case odczyt_:
     case zda_odczyt_:
@@ -414,7 +419,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         if (!FormRadio->PassDone) FormRadio->ResponseTimeout();
         return;
     }
-    if (IsWirelessCtl(DeviceType) || DeviceType == 244) return;
+    if (FamilyHas(DeviceType, &TDeviceFamilyRow::EditorSpeaks)) return;
     if (fromTimer) LastPanelError = 0;
     if (CommState == stop_ || CommState == modem_ready_ || CommState == start_rs_kv6_) {
         StopTimeout();
@@ -435,14 +440,14 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (SerialPort && (PortOpen(PortRS) || PortOpen(ModemRS))) SerialPort->RefreshCts();
     LogLine(QStringLiteral("Rs Timeout, cnt=") + QString::number(TmrRsToutTag) + QLatin1Char(' ') +
             TransferStateName(CommState));
-    if ((DeviceType >= 4 && DeviceType <= 73) || (SerialPort && SerialPort->Cts)) ++TmrRsToutTag;
+    if (IsKv10Plus(DeviceType) || (SerialPort && SerialPort->Cts)) ++TmrRsToutTag;
     if (TmrRsToutTag > 5) {
         TmrRsToutTag = 0;
         TmrRsTout->stop();
         const bool endUnconfirmed = ModemState(CommState) && EndCommandSent;
         // A session write that sent data may have left part of the panel written.
         const bool sessionPartly =
-            CommState == modem_zapis_ && (DeviceType == 80 ? Kv5WritePartly() : ModemWritePartly());
+            CommState == modem_zapis_ && (SessionOf(DeviceType) == TFamilySession::Kv5 ? Kv5WritePartly() : ModemWritePartly());
         // A session read given up leaves the data as they were before it.
         if (CommState == modem_odczyt_ && ModemHost().TransferLost) ModemHost().TransferLost();
         // An RS-232 write that sent a data block says the panel may hold part of the data.
@@ -475,7 +480,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         TmrRsToutTag = 0;
         break;
     case modem_online_:
-        if (DeviceType == 80) {
+        if (SessionOf(DeviceType) == TFamilySession::Kv5) {
             if (FormKeypad5) {
                 if (fromTimer) FormKeypad5->GiveUpCommand();
                 FormKeypad5->SendNextRequest();
@@ -503,7 +508,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
                 LogLine(HexCharDump(unread));
         }
         modemxfer::MemoLine(Tekst(txt::mtBrakOdpowiedzi));
-        if (DeviceType == 80) {
+        if (SessionOf(DeviceType) == TFamilySession::Kv5) {
             if (CommState == modem_odczyt_) SendKv5Read(ModemRepeat);
             else SendKv5Write(ModemRepeat);
             break;
@@ -630,7 +635,7 @@ void TForm1::ToolButtonRdClick(QObject *)
         if (FormRbz) FormRbz->Button1Click(this);
         return;
     }
-    if (DeviceType == 244) {
+    if (IsCmx(DeviceType)) {
         if (FormCMX4) FormCMX4->BBrdClick(this);
         return;
     }
@@ -638,15 +643,15 @@ void TForm1::ToolButtonRdClick(QObject *)
     if (InModemStates(CommState)) {
         CommState = modem_odczyt_;
         modemxfer::MemoReset(Tekst(txt::mdStartOdczytu));
-        if (DeviceType == 80) SendKv5Read(0);
+        if (SessionOf(DeviceType) == TFamilySession::Kv5) SendKv5Read(0);
         else SendModemRead(0, 3);
         return;
     }
-    if (DeviceType < 80) {
+    if (SessionOf(DeviceType) == TFamilySession::Kv10) {
         if (!RsPortOpenOrSay(PortRS)) return;
         CommState = odczyt_;
         SendRsRead(0);
-    } else if (DeviceType == 80 || IsKv6(DeviceType)) {
+    } else if (SessionOf(DeviceType) == TFamilySession::Kv5 || SessionOf(DeviceType) == TFamilySession::Kv6) {
         // KV-5 and KV-6 data go over a panel session only: say so, send nothing.
         T10Dlg::Message(Tekst(txt::txOdczytWlasnymLaczem), T10Dlg::Information, false);
     }
@@ -658,18 +663,18 @@ void TForm1::ToolButtonWRClick(QObject *)
         if (FormRbz) FormRbz->Button3Click(this);
         return;
     }
-    if (DeviceType == 244) {
+    if (IsCmx(DeviceType)) {
         if (FormCMX4) FormCMX4->BBwrClick(this);
         return;
     }
     if (InModemStates(CommState)) {
         CommState = modem_zapis_;
         if (FormModProc) FormModProc->Memo1->Clear();
-        if (DeviceType == 80) {
+        if (SessionOf(DeviceType) == TFamilySession::Kv5) {
             SendKv5Write(0);
-        } else if (DeviceType > 80) {
+        } else if (SessionOf(DeviceType) == TFamilySession::Kv6) {
             SendModemWrite(0);
-        } else if (DeviceType < 80) {
+        } else if (SessionOf(DeviceType) == TFamilySession::Kv10) {
             // A KV-10 write first reads block 15 to keep the panel's adr_man bytes.
             WritePending = true;
             CommState = modem_odczyt_;
@@ -678,23 +683,23 @@ void TForm1::ToolButtonWRClick(QObject *)
         }
         return;
     }
-    if (DeviceType < 80) {
+    if (SessionOf(DeviceType) == TFamilySession::Kv10) {
         if (!RsPortOpenOrSay(PortRS)) return;
         // The write starts with block 0 for the version check.
         WritePending = true;
         CommState = odczyt_;
         SendRsRead(0);
-    } else if (DeviceType == 80 || IsKv6(DeviceType)) {
+    } else if (SessionOf(DeviceType) == TFamilySession::Kv5 || SessionOf(DeviceType) == TFamilySession::Kv6) {
         T10Dlg::Message(Tekst(txt::txZapisWlasnymLaczem), T10Dlg::Information, false);
     }
 }
 
 void TForm1::ToolButtonRdEvClick(QObject *)
 {
-    if (DeviceType == 244 || IsWirelessCtl(DeviceType)) return;
+    if (FamilyHas(DeviceType, &TDeviceFamilyRow::EditorSpeaks)) return;
     if (!InModemStates(CommState)) {
         // Outside a session only the KV-10 frames go out, and only on an open port.
-        if (DeviceType >= 80) {
+        if (SessionOf(DeviceType) != TFamilySession::Kv10) {
             T10Dlg::Message(Tekst(txt::txZdarzeniaWlasnymLaczem), T10Dlg::Information, false);
             return;
         }
@@ -715,7 +720,7 @@ void TForm1::ToolButtonRdEvClick(QObject *)
         CommState = modem_odczyt_;
         WritePending = false;
         modemxfer::MemoReset(Tekst(txt::mdStartOdczytuZdarzen));
-        if (DeviceType == 80) SendKv5Read(32);
+        if (SessionOf(DeviceType) == TFamilySession::Kv5) SendKv5Read(32);
         else SendModemRead(64, 3);
     }
 }
@@ -726,7 +731,7 @@ void TForm1::ToolButtonCancelClick(QObject *)
         if (FormRbz) FormRbz->Button2Click(this);
         return;
     }
-    if (DeviceType == 244) {
+    if (IsCmx(DeviceType)) {
         if (FormCMX4) FormCMX4->BitBtn3Click(this);
         return;
     }
@@ -753,7 +758,7 @@ void TForm1::ToolButtonOnLnClick(QObject *)
 {
     // The enabled state follows the read right; the command checks it again.
     if (!CurrentUserHas(urReadData)) return;
-    QWidget *w = DeviceType == 80 ? static_cast<QWidget *>(FormKeypad5)
+    QWidget *w = SessionOf(DeviceType) == TFamilySession::Kv5 ? static_cast<QWidget *>(FormKeypad5)
                  : IsKv6(DeviceType) ? static_cast<QWidget *>(FormKeypad6)
                                      : static_cast<QWidget *>(FormKeypad);
     // The KV-10 keypad outside a session polls over RS-232: a closed port is told at once.
@@ -870,7 +875,7 @@ void TForm1::LocalConnect(bool kv5)
     if (!PortOpen(PortRS)) OpenPort(PortRS, true);
     if (!PortOpen(PortRS)) return;
     const auto family = [kv5] {
-        return kv5 ? (DeviceType >= 80 && DeviceType <= 95) : (DeviceType >= 100 && DeviceType <= 111);
+        return kv5 ? IsKv5(DeviceType) : LineOf(DeviceType) == TLineKind::Local;
     };
     if (!family()) KV10V4plus1Click(kv5 ? KV51 : KV6V4plus1);
     // No new data (Cancel in the save question): nothing starts on another panel's data.

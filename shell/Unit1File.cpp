@@ -113,7 +113,7 @@ void FillRecordForSave()
     std::memcpy(DataFileRecord.data() + DfOfs::ImageRef, PanelImageRef.data(), 1024);
     PutStringField(DataFileRecord.data() + DfOfs::Phone, QStringToWin1250(PanelPhone.left(16)), 16);
     QByteArray dev;
-    if (DeviceType == 244) {
+    if (IsCmx(DeviceType)) {
         // The module word always goes in, so that the file can be reopened.
         // The data version outlives the editor; without one the record's is kept.
         if (!TFormCMX4::DataVersion.isEmpty())
@@ -169,22 +169,22 @@ int TForm1::LoadDataFile(const QString &path)
     bool kv5 = false;
     if (marker == "VER.") {
         const int v = int(HexToInt(b4 + b5));
-        if ((v >= 2 && v <= 6) || v == 98 || v == 100 || v == 102)
+        if (VersionMarkerModel(v))
             type = v;
-        else if (v >= 96 && v <= 111)
+        else if (IsKv6(v))
             refusedVersion = ModelPrefix + b4 + QLatin1Char('v') + b5;
         else
             refusedVersion = ModelPrefix + QLatin1Char('1') + b4 + QLatin1Char('v') + b5;
     } else if (marker == "Kv5v") {
         type = int(HexToInt(QStringLiteral("5") + b5));
-        if (type < 80 || type > 95) type = 80;
+        if (!IsKv5(type)) type = FamilyType(TDeviceFamily::Kv5);
         kv5 = true;
     } else if (dev.startsWith("CMX")) {
-        type = 244;
+        type = FamilyType(TDeviceFamily::Cmx);
     } else if (dev.size() == 7 && dev.startsWith("RBZ1.") && IsHexDigit(dev[5]) && IsHexDigit(dev[6])) {
         // "RBZ1.01" as the controller writes it; Save writes the type's own digits.
         const int v = int(HexToInt(QString::fromLatin1(dev.mid(5))));
-        if (v >= 1 && v <= 15) type = 224 + v;
+        if (v >= 1 && IsWirelessCtl(224 + v)) type = 224 + v;
     }
     if (type < 0 && refusedVersion.isEmpty()) refusedVersion = b4 + QLatin1Char('.') + b5;
     if (type < 0) {
@@ -198,7 +198,7 @@ int TForm1::LoadDataFile(const QString &path)
     // nothing of the current data changes.
     if (!SelectPanelType(type)) return 0;
     // The revision is the byte after the variable's address, as a read takes it.
-    PanelRevDate = (DeviceType >= 4 && DeviceType <= 15 && pv::_rev_date.a + 1 < 1024)
+    PanelRevDate = (IsKv10Plus(DeviceType) && pv::_rev_date.a + 1 < 1024)
                        ? u8(img[pv::_rev_date.a + 1])
                        : u8(0);
     if (kv5) {
@@ -213,7 +213,7 @@ int TForm1::LoadDataFile(const QString &path)
         }
     }
 
-    const bool keepRef = DeviceType == 225 && FormRbz && !FormRbz->ControllerVersion.isEmpty();
+    const bool keepRef = IsWirelessCtl(DeviceType) && FormRbz && !FormRbz->ControllerVersion.isEmpty();
     std::memcpy(PanelImage.data(), img, 1024);
     if (!keepRef) std::memcpy(PanelImageRef.data(), rec->data() + DfOfs::ImageRef, 1024);
     for (int k = 0; k < 4; ++k) {
@@ -234,7 +234,7 @@ int TForm1::LoadDataFile(const QString &path)
         FormEV->SGEVTopLeftChanged();
     }
     ClearEditorMemos();
-    if (DeviceType == 244) {
+    if (IsCmx(DeviceType)) {
         // The file's version is applied before anything is filled (a new editor applies it itself).
         TFormCMX4::DataVersion = QString::fromLatin1(dev.mid(3, 4));
         if (FormCMX4) {
@@ -272,15 +272,19 @@ void TForm1::Otwrz1Click(QObject *)
     }
     const QString d = Tekst(txt::txDane);
     T10Dlg::TFileQuery q;
-    q.Filter = QStringList{Tekst(txt::fcDaneKv5610), QStringLiteral("*.vld;*.k??;*.k??.BAK"),
-                           d + QStringLiteral(" KV5"), QStringLiteral("*.K5?"),
-                           d + QStringLiteral(" KV6"), QStringLiteral("*.K6?"),
-                           d + QStringLiteral(" KV10"), QStringLiteral("*.K0?"),
-                           d + QStringLiteral(" DOS"), QStringLiteral("*.vld;*.prd"),
-                           d + QStringLiteral(" CMX4"), QStringLiteral("*.KF?"),
-                           d + QStringLiteral(" *.KE?"), QStringLiteral("*.KE?"),
-                           QStringLiteral("*.*"), QStringLiteral("*")}
-                   .join(QLatin1Char('|'));
+    QStringList filter{Tekst(txt::fcDaneKv5610), QStringLiteral("*.vld;*.k??;*.k??.BAK")};
+    const auto family = [&](TDeviceFamily f) {
+        const TDeviceFamilyRow &r = DeviceFamilyRow(f);
+        filter << d + QLatin1Char(' ') + QString::fromLatin1(r.Name) << QString::fromLatin1(r.FileMask);
+    };
+    family(TDeviceFamily::Kv5);
+    family(TDeviceFamily::Kv6);
+    family(TDeviceFamily::Kv10);
+    filter << d + QStringLiteral(" DOS") << QStringLiteral("*.vld;*.prd");
+    family(TDeviceFamily::Cmx);
+    family(TDeviceFamily::Wireless);
+    filter << QStringLiteral("*.*") << QStringLiteral("*");
+    q.Filter = filter.join(QLatin1Char('|'));
     q.Title = Tekst(txt::dlgOtworzTitle);
     if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
     q.Folder = DataDir;
@@ -403,30 +407,15 @@ void TForm1::KV10V4plus1Click(QObject *sender)
     for (QWidget *w : {static_cast<QWidget *>(FormRadio), static_cast<QWidget *>(FormCMX4),
                        static_cast<QWidget *>(FormRbz)})
         if (w) CloseForm(w);
-    const int tag = TagOf(sender);
-    QByteArray marker;
-    QString templ;
-    int type = tag;
-    if (tag >= 2 && tag <= 6) {
-        marker = QByteArrayLiteral("VER.0") + QByteArray::number(tag);
-        templ = QStringLiteral("kv10v%1.wzr").arg(tag);
-    } else if (tag >= 80 && tag <= 95) {
-        // The marker the loader takes for KV-5 data (type 80).
-        marker = QByteArrayLiteral("Kv5v00");
-        templ = QStringLiteral("Kv5v1.wzr");
-        type = 80;
-    } else if (tag == 98) {
-        marker = QByteArrayLiteral("VER.62");
-        templ = QStringLiteral("kv6v2_3.wzr");
-    } else if (tag == 100 || tag == 102) {
-        marker = tag == 100 ? QByteArrayLiteral("VER.64") : QByteArrayLiteral("VER.66");
-        templ = QStringLiteral("kv6v4.wzr");
-    } else {
-        return;
-    }
+    const TNewPanelEntry *entry = NewPanelEntry(TagOf(sender));
+    const TDeviceModelRow *model = entry ? DeviceModelRow(entry->Type) : nullptr;
+    if (!model || !model->Marker || !model->Template) return;
+    const int type = entry->Type;
+    const QByteArray marker(model->Marker);
+    const QString templ = QString::fromLatin1(model->Template);
     // A type that cannot be made current leaves the data as they are.
     if (!SelectPanelType(type)) return;
-    if (type == 80) Kv5Version = 1;
+    if (IsKv5(type)) Kv5Version = 1;
 
     PanelImage.fill(0);
     PanelImageRef.fill(0);
@@ -438,15 +427,16 @@ void TForm1::KV10V4plus1Click(QObject *sender)
     ClearEditorMemos();
 
     LoadDataFile(QDir(ProgramFolder()).filePath(templ));
-    if (tag >= 81 && tag <= 95) {
-        const QByteArray digits = QByteArray::number(tag % 16).rightJustified(2, '0');
+    if (entry->Kv5Minor >= 0) {
+        const QByteArray digits = QByteArray::number(entry->Kv5Minor).rightJustified(2, '0');
         QByteArray text = StringField(DataFileRecord.data() + DfOfs::Kv5Version, 4);
         text = text.size() == 4 ? text.left(2) + digits : QByteArrayLiteral("1.") + digits;
         PutStringField(DataFileRecord.data() + DfOfs::Kv5Version, text, 4);
         SetKv5VersionFrom(digits);
-    } else if (tag == 102) {
-        DeviceType = 102;
-        PanelImage[5] = u8('6');
+    } else if (model->TemplateType != type) {
+        // A template shared with an earlier version: the type and the marker are the menu's.
+        DeviceType = TDeviceType(type);
+        PanelImage[5] = u8(marker[5]);
     }
     PanelImageRef = PanelImage;
     SelectPanelType(DeviceType);
@@ -468,11 +458,11 @@ void TForm1::ModuCMX41Click(QObject *)
         if (w) CloseForm(w);
     if (!FormCMX4) FormCMX4 = new TFormCMX4(this);
     ShowMdiChild(FormCMX4);
-    LoadDataFile(QDir(ProgramFolder()).filePath(QStringLiteral("CMX4.wzr")));
+    LoadDataFile(QDir(ProgramFolder()).filePath(QString::fromLatin1(DeviceModelRow(FamilyType(TDeviceFamily::Cmx))->Template)));
     PanelImageRef = PanelImage;
     SetDataFileName(QString());
     FileDir.clear();
-    SelectPanelType(244);
+    SelectPanelType(FamilyType(TDeviceFamily::Cmx));
     NoteDataUnchanged();
     OpenPort(PortRS, false);
 }
@@ -480,7 +470,7 @@ void TForm1::ModuCMX41Click(QObject *)
 void TForm1::Zuruvurad1Click(QObject *)
 {
     if (AskSaveChanges(DataFileName) == TSaveAnswer::Cancel) return;
-    if (!SelectPanelType(225)) return;
+    if (!SelectPanelType(FamilyType(TDeviceFamily::Wireless))) return;
     for (QWidget *w : {static_cast<QWidget *>(FormRadio), static_cast<QWidget *>(FormDn),
                        static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6),
                        static_cast<QWidget *>(FormEV), static_cast<QWidget *>(FormCMX4)})

@@ -123,8 +123,8 @@ void TForm1::AppIdle()
     }
 
     SetEnabled(TB_events, Odczytzdarze1->isEnabled());
-    if (DeviceType == 244) SetEnabled(OnLine1, false);
-    SetEnabled(RS2321, IsKv10(DeviceType) || (DeviceType >= 100 && DeviceType <= 111));
+    if (IsCmx(DeviceType)) SetEnabled(OnLine1, false);
+    SetEnabled(RS2321, HasPanelRs232(DeviceType));
     if (ToolButtonModem->isChecked() != PortOpen(ModemRS)) ToolButtonModem->setChecked(PortOpen(ModemRS));
     if (RS2321->isChecked() != PortOpen(PortRS)) RS2321->setChecked(PortOpen(PortRS));
 
@@ -147,7 +147,7 @@ void TForm1::AppIdle()
         } else if (CommState == stop_) {
             SendOnlineRs(OnlineState.KeypadPartition);
         } else if (CommState == modem_ready_) {
-            if (DeviceType == 80) {
+            if (SessionOf(DeviceType) == TFamilySession::Kv5) {
                 if (FormKeypad5) FormKeypad5->SendNextRequest();
             } else if (IsKv6(DeviceType)) {
                 SendOnlineModem(OnlineState.Kv6PollPartition);
@@ -164,8 +164,8 @@ void TForm1::AppIdle()
                                    CommState == modem_ || CommState == radio_transfer_));
     if (FormDn) SetEnabled(FormDn->BitBtn3, CommState == LCDrd_ || CommState == LCDwr_);
 
-    if (!FormShowing(FormRadio) && CommState == stop_ && PortOpen(PortRS) && !IsWirelessCtl(DeviceType) &&
-        DeviceType != 244 && (PortRS.Parity == paNone || (SerialPort && SerialPort->Comm().Parity() == paNone)))
+    if (!FormShowing(FormRadio) && CommState == stop_ && PortOpen(PortRS) &&
+        FamilyHas(DeviceType, &TDeviceFamilyRow::RestParity) && (PortRS.Parity == paNone || (SerialPort && SerialPort->Comm().Parity() == paNone)))
         ParityEven();
 
     QString caption = ProgramName();
@@ -201,13 +201,13 @@ void TForm1::ApplyUserRights()
 {
     const bool idle = CommState == stop_ || CommState == modem_ready_;
     const bool read = CurrentUserHas(urReadData) && idle;
-    const bool online = read && DeviceType != 244 && DeviceType != 225;
+    const bool online = read && FamilyHas(DeviceType, &TDeviceFamilyRow::Online);
     const bool write = read && CurrentUserHas(urWriteData);
-    const bool events = CurrentUserHas(urReadEvents) && DeviceType != 244 && idle;
-    const bool modem = CurrentUserHas(urTelephone) && DeviceType != 244 && !LocalLink;
+    const bool events = CurrentUserHas(urReadEvents) && FamilyHas(DeviceType, &TDeviceFamilyRow::Events) && idle;
+    const bool modem = CurrentUserHas(urTelephone) && FamilyHas(DeviceType, &TDeviceFamilyRow::Telephone) && !LocalLink;
     const bool save = CurrentUserHas(urSaveFiles);
     const bool konf = CurrentUserHas(urPortConfig) && CommState == stop_;
-    const bool print = CurrentUserHas(urPrint) && DeviceType != 244 && DeviceType != 225;
+    const bool print = CurrentUserHas(urPrint) && ReportsOf(DeviceType) != TEditorFamily::None;
 
     SetEnabled(Odczyt1, read);
     SetEnabled(ToolButtonRd, read);
@@ -295,7 +295,7 @@ void TForm1::PanelChanged()
             if (FormShowing(w)) CloseForm(w);
     } else if (IsKv6(t)) {
         PhoneDigits = QStringLiteral("0123456789BCDEF");
-        if (t >= 102) PhoneDigits += QStringLiteral("#*abcd");
+        if (IsKv6V6(t)) PhoneDigits += QStringLiteral("#*abcd");
         model = ModelPrefix + Tekst(txt::txModel6V) + QChar(PanelImage[5]);
         if (FormKV6) {
             FormKV6->PC1Change();
@@ -304,7 +304,7 @@ void TForm1::PanelChanged()
         for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormRbz),
                            static_cast<QWidget *>(FormCMX4)})
             if (FormShowing(w)) CloseForm(w);
-    } else if (t == 225) {
+    } else if (IsWirelessCtl(t)) {
         OpenPort(PortRS, false);
         for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV5), static_cast<QWidget *>(FormKV6),
                            static_cast<QWidget *>(FormCMX4)})
@@ -314,7 +314,7 @@ void TForm1::PanelChanged()
             FormRbz->ShowDevices();
             FormRbz->ShowSettings();
         }
-    } else if (t == 244) {
+    } else if (IsCmx(t)) {
         model = Tekst(txt::txModulGsm);
         if (FormCMX4) FormCMX4->PageControl1Change();
         for (QWidget *w : {static_cast<QWidget *>(FormDn), static_cast<QWidget *>(FormKV6), static_cast<QWidget *>(FormKV5),
@@ -339,16 +339,14 @@ void TForm1::Dane1Click(QObject *)
         form = new T();
         ShowMdiChild(form);
     };
-    if (IsWirelessCtl(t))
-        open(FormRbz);
-    else if (t == 244)
-        open(FormCMX4);
-    else if (IsKv10(t))
-        open(FormDn);
-    else if (IsKv6(t))
-        open(FormKV6);
-    else if (IsKv5(t))
-        open(FormKV5);
+    switch (EditorOf(t)) {
+    case TFamilyEditor::Rbz: open(FormRbz); break;
+    case TFamilyEditor::Cmx: open(FormCMX4); break;
+    case TFamilyEditor::Dane10: open(FormDn); break;
+    case TFamilyEditor::Dane6: open(FormKV6); break;
+    case TFamilyEditor::Dane5: open(FormKV5); break;
+    case TFamilyEditor::None: break;
+    }
 }
 
 void TForm1::TB_eventsClick(QObject *)

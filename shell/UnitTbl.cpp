@@ -17,7 +17,7 @@ bool InField(int a, int start, int bytes) { return start >= 0 && a >= start && a
 
 int ServicePasswordBytes()
 {
-    if (IsKv10(DeviceType)) return DeviceType >= 4 ? 3 : 6;
+    if (IsKv10(DeviceType)) return IsKv10Plus(DeviceType) ? 3 : 6;
     if (IsKv6(DeviceType)) return 6;
     return 0;
 }
@@ -137,7 +137,7 @@ void TFormTbl::SG1TopLeftChanged(TObject *)
 void TFormTbl::ShowVariableNames()
 {
     for (int r = 0; r <= Rows; ++r) SG1->SetCells(1, r, QString());
-    if (DeviceType == 244) return;
+    if (IsCmx(DeviceType)) return;
     for (int r = 1; r <= Rows; ++r) {
         const std::uint32_t a = HexToInt(SG1->Cells(0, r));
         for (const Dl_Dt *d : LPDT)

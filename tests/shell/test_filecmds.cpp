@@ -132,6 +132,20 @@ INSTANTIATE_TEST_SUITE_P(Templates, TemplateTest,
                                            TemplateRow{"ModuCMX41", 244, "KF4"}),
                          [](const ::testing::TestParamInfo<TemplateRow> &i) { return std::string(i.param.item); });
 
+// The New submenu's panel entries are the table's: each carries its tag, and no other has one.
+TEST_F(FileCmdTest, NewMenuEntriesAreTheTables)
+{
+    int tagged = 0;
+    for (QAction *a : Form1->Nowacentrala1->actions()) {
+        if (!a->data().isValid()) continue;
+        ++tagged;
+        const TNewPanelEntry *e = NewPanelEntry(a->data().toInt());
+        ASSERT_NE(e, nullptr) << a->objectName().toStdString();
+        EXPECT_EQ(a->objectName(), QString::fromLatin1(e->Action));
+    }
+    EXPECT_EQ(tagged, int(NewPanelEntries().size()));
+}
+
 // Older layouts, built with our own packer, open through Open.
 TEST_F(FileCmdTest, EveryOlderLayoutOpens)
 {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include "cmx/CmxRules.h"
@@ -31,8 +32,8 @@ struct ChaosCase {
     const char *version;
     const char *access;
     TChaosOp op;
-    uint64_t seed;       // the round CI runs
-    uint64_t found = 0;  // a round a soak found wrong, kept
+    uint64_t seed;                // the round CI runs
+    std::vector<uint64_t> found = {};  // rounds a soak found wrong, kept
 };
 
 struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
@@ -151,7 +152,7 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
                                      TChaosKind::Twice,   TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
                                      TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
     std::vector<uint64_t> fixed {c.seed};
-    if (c.found) fixed.push_back(c.found);
+    fixed.insert(fixed.end(), c.found.begin(), c.found.end());
     for (const uint64_t seed : ChaosSeeds(fixed)) {
         const TChaosRates rates = TChaosRates::Pick(seed, kinds, 0.15, 3000);
         std::mt19937_64 rng(ChaosMix(seed, 77));
@@ -234,10 +235,12 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, CmxChaos,
-                         ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read, 11, 11423834461877509017ull}, ChaosCase{"4.09", "", TChaosOp::Write, 12},
+                         ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read, 11, {11423834461877509017ull}}, ChaosCase{"4.09", "", TChaosOp::Write, 12},
                                            ChaosCase{"4.09", "", TChaosOp::Identify, 13},
                                            ChaosCase{"1.09", "000000", TChaosOp::Read, 14},
-                                           ChaosCase{"1.09", "000000", TChaosOp::Write, 15},
+                                           // An acknowledgement doubled, the next block's frame flipped.
+                                           ChaosCase{"1.09", "000000", TChaosOp::Write, 15,
+                                                     {3230818754564151725ull, 7801073728225263900ull}},
                                            ChaosCase{"1.09", "000000", TChaosOp::Identify, 16},
                                            ChaosCase{"2.10", "000000", TChaosOp::Read, 17},
                                            ChaosCase{"2.10", "000000", TChaosOp::Write, 18},

@@ -1854,3 +1854,176 @@ TEST_F(CmxSession, AWriteThatEndsPartWaySaysSo)
                                          !FormCMX4->EndPauseRunning(); }, 20000));
     }
 }
+
+namespace {
+struct AckTwinCase {
+    int block;   // the block whose acknowledgement comes twice
+    int gapMs;   // the second one's delay
+};
+struct CmxAckTwin : CmxSession, ::testing::WithParamInterface<AckTwinCase> {};
+}
+
+// A block's acknowledgement doubled on the line and the next block's frame lost: the
+// acknowledgements name no block, so the doubled one is taken for the next block. The write
+// reads its blocks back, writes the one missing again and ends with every block in the module,
+// saying nothing. Rows: the first, a middle and the last but one block × the second
+// acknowledgement back to back, after the next frame's write, a half tick later. Left out: the
+// last block (no block comes after it).
+TEST_P(CmxAckTwin, TheWriteEndsWithEveryBlockInTheModule)
+{
+    const AckTwinCase c = GetParam();
+    TFormCMX4::TickMs = 150;
+    TFormCMX4::QuietBeforeNextMs = 150;
+    module.Version = "4.09";
+    module.AccessCode = "";
+    Start();
+    ASSERT_TRUE(ReadDone(20000));
+    const int blocks = Blocks();
+    const int block = c.block < 0 ? blocks + c.block : c.block;
+    bool twin = false, lost = false;
+    module.BeforeAnswer = [&](const TCmxModule::TRequest &r) {
+        if (r.Code != 0x04) return;
+        if (!twin && r.Address == block * 16) {
+            twin = true;
+            module.TwiceCount = 1;
+            module.TwiceGapMs = c.gapMs;
+        } else if (twin && !lost && r.Address == (block + 1) * 16) {
+            lost = true;
+            module.DropCount = 1;  // heard by none: neither written nor answered
+        }
+    };
+    for (int i = 0; i < 1024; ++i) PanelImage[std::size_t(i)] = std::uint8_t((i * 11 + 5) & 0xFF);
+    std::memcpy(PanelImage.data() + 756, module.Image.data() + 756, 6);
+    const TPanelImage sent = PanelImage;
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->WriteBlock == -1 && CommState == stop_ && !FormCMX4->EndPauseRunning(); },
+                        30000));
+    EXPECT_TRUE(twin && lost);
+    EXPECT_EQ(std::memcmp(module.Image.data(), sent.data(), size_t(blocks * 16)), 0) << "a block missing";
+    EXPECT_EQ(std::memcmp(PanelImageRef.data(), sent.data(), size_t(blocks * 16)), 0);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    module.BeforeAnswer = nullptr;
+    TFormCMX4::QuietBeforeNextMs = 500;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CmxAckTwin,
+                         ::testing::Values(AckTwinCase{0, 0}, AckTwinCase{0, 60}, AckTwinCase{0, 75}, AckTwinCase{20, 0},
+                                           AckTwinCase{20, 60}, AckTwinCase{20, 75}, AckTwinCase{-2, 0},
+                                           AckTwinCase{-2, 60}, AckTwinCase{-2, 75}),
+                         [](const ::testing::TestParamInfo<AckTwinCase> &i) {
+                             return (i.param.block < 0 ? std::string("LastButOne") : "Block" + std::to_string(i.param.block)) +
+                                    "_Gap" + std::to_string(i.param.gapMs);
+                         });
+
+// A write whose blocks keep reading back other than written (the module keeps none of them)
+// ends after its passes, saying that the module may be written only in part, never done.
+TEST_F(CmxSession, AWriteWhoseBlocksNeverReadBackAsWrittenSaysSo)
+{
+    TFormCMX4::TickMs = 150;
+    module.Version = "4.09";
+    module.AccessCode = "";
+    Start();
+    ASSERT_TRUE(ReadDone(20000));
+    const int blocks = Blocks();
+    // Block 7 acknowledged and never kept.
+    const std::array<std::uint8_t, 1024> kept = module.Image;
+    module.OnAnswerSent = [&](const QByteArray &p) {
+        if (std::uint8_t(p[0]) == 0x84) std::memcpy(module.Image.data() + 7 * 16, kept.data() + 7 * 16, 16);
+    };
+    for (int i = 0; i < 1024; ++i) PanelImage[std::size_t(i)] = std::uint8_t((i * 3 + 9) & 0xFF);
+    std::memcpy(PanelImage.data() + 756, module.Image.data() + 756, 6);
+    const int written = module.BlocksWritten;
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormCMX4->WriteBlock == -1; }, 30000));
+    EXPECT_EQ(shown.first(), QStringLiteral("Centrala alarmowa nie odpowiada.\rZapis przerwany - dane w module mogą być "
+                                            "zapisane tylko częściowo."));
+    // The first pass and block 7 written again twice.
+    EXPECT_EQ(module.BlocksWritten - written, blocks + 2);
+    // The reference holds what the module holds.
+    EXPECT_EQ(std::memcmp(PanelImageRef.data() + 7 * 16, kept.data() + 7 * 16, 16), 0);
+    module.OnAnswerSent = nullptr;
+}
+
+namespace {
+enum class TAwaited { ReadBlock, WriteBlock, EndPause, StatusPoll };
+struct CmxIdentifyButton : CmxSession, ::testing::WithParamInterface<TAwaited> {};
+}
+
+// The identify button never replaces a request still awaited: during a read, a write or its
+// end pause it is refused, as Read and Write are (no identification reaches the module and
+// the transfer ends right); while a status poll is awaited the identification waits for it
+// and goes once, after the poll's answer.
+TEST_P(CmxIdentifyButton, NeverReplacesAnAwaitedRequest)
+{
+    const TAwaited c = GetParam();
+    TFormCMX4::TickMs = 150;
+    TFormCMX4::EndPauseMs = 300;
+    module.Version = "4.09";
+    module.AccessCode = "";
+    Start();
+    ASSERT_TRUE(ReadDone(20000));
+    const int blocks = Blocks();
+    for (int i = 0; i < 1024; ++i) PanelImage[std::size_t(i)] = std::uint8_t((i * 9 + 1) & 0xFF);
+    std::memcpy(PanelImage.data() + 756, module.Image.data() + 756, 6);
+    const TPanelImage sent = PanelImage;
+    int clickedAt = -1;
+    module.BeforeAnswer = [&](const TCmxModule::TRequest &r) {
+        if (clickedAt >= 0) return;
+        const bool here = (c == TAwaited::ReadBlock && r.Code == 0x03 && r.Address == 0x200) ||
+                          (c == TAwaited::WriteBlock && r.Code == 0x04 && r.Address == 0x200) ||
+                          (c == TAwaited::StatusPoll && (r.Code == 0x05 || r.Code == 0x0D));
+        if (!here) return;
+        clickedAt = int(module.Requests.size()) - 1;
+        FormCMX4->BitBtn4Click();
+    };
+    const int before = int(module.Requests.size());
+    if (c == TAwaited::ReadBlock) Form1->ToolButtonRdClick(nullptr);
+    if (c == TAwaited::WriteBlock || c == TAwaited::EndPause) Form1->ToolButtonWRClick(nullptr);
+    if (c == TAwaited::EndPause) {
+        ASSERT_TRUE(WaitFor([&] { return FormCMX4->EndPauseRunning(); }, 30000));
+        clickedAt = int(module.Requests.size()) - 1;
+        FormCMX4->BitBtn4Click();
+    }
+    ASSERT_TRUE(WaitFor([&] { return clickedAt >= 0; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && CommState == stop_ &&
+                                     !FormCMX4->EndPauseRunning(); }, 30000));
+    // A status poll asked after the click (and after the transfer) has been answered.
+    const int polled = int(module.Requests.size());
+    ASSERT_TRUE(WaitFor([&] {
+        for (int i = std::max(polled, clickedAt + 1); i < module.Requests.size(); ++i)
+            if ((module.Requests[i].Code == 0x05 || module.Requests[i].Code == 0x0D) && module.Requests[i].Answered) return true;
+        return false;
+    }, 30000));
+    QList<int> identified;
+    for (int i = before; i < module.Requests.size(); ++i)
+        if (module.Requests[i].Code == 0x00) identified << i;
+    if (c == TAwaited::StatusPoll) {
+        // Once, after the poll it waited for, which was answered (not asked again).
+        ASSERT_EQ(identified.size(), 1);
+        EXPECT_GT(identified.first(), clickedAt);
+        EXPECT_TRUE(module.Requests[clickedAt].Answered);
+        for (int i = clickedAt + 1; i < identified.first(); ++i)
+            EXPECT_NE(module.Requests[i].Code, module.Requests[clickedAt].Code) << "the poll asked again";
+    } else {
+        EXPECT_TRUE(identified.isEmpty()) << "identified during the transfer";
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    if (c == TAwaited::ReadBlock) {
+        EXPECT_TRUE(ImageEqualsModule(blocks));
+    } else if (c != TAwaited::StatusPoll) {
+        EXPECT_EQ(std::memcmp(module.Image.data(), sent.data(), size_t(blocks * 16)), 0);
+    }
+    module.BeforeAnswer = nullptr;
+}
+
+namespace {
+std::string AwaitedName(const ::testing::TestParamInfo<TAwaited> &i)
+{
+    static const char *const n[] = {"ReadBlock", "WriteBlock", "EndPause", "StatusPoll"};
+    return n[int(i.param)];
+}
+}
+
+INSTANTIATE_TEST_SUITE_P(Awaited, CmxIdentifyButton,
+                         ::testing::Values(TAwaited::ReadBlock, TAwaited::WriteBlock, TAwaited::EndPause, TAwaited::StatusPoll),
+                         AwaitedName);

@@ -1967,13 +1967,17 @@ TEST_P(CmxIdentifyButton, NeverReplacesAnAwaitedRequest)
     std::memcpy(PanelImage.data() + 756, module.Image.data() + 756, 6);
     const TPanelImage sent = PanelImage;
     int clickedAt = -1;
+    QString inputShown;  // the status strip's first input as the identification comes
+    module.Inputs = 0;
     module.BeforeAnswer = [&](const TCmxModule::TRequest &r) {
+        if (r.Code == 0x00 && clickedAt >= 0 && inputShown.isEmpty()) inputShown = FormCMX4->Li[0]->Caption();
         if (clickedAt >= 0) return;
         const bool here = (c == TAwaited::ReadBlock && r.Code == 0x03 && r.Address == 0x200) ||
                           (c == TAwaited::WriteBlock && r.Code == 0x04 && r.Address == 0x200) ||
-                          (c == TAwaited::StatusPoll && (r.Code == 0x05 || r.Code == 0x0D));
+                          (c == TAwaited::StatusPoll && r.Code == 0x05);
         if (!here) return;
         clickedAt = int(module.Requests.size()) - 1;
+        module.Inputs = 1;  // the poll's answer shows input 1 on
         FormCMX4->BitBtn4Click();
     };
     const int before = int(module.Requests.size());
@@ -2002,6 +2006,7 @@ TEST_P(CmxIdentifyButton, NeverReplacesAnAwaitedRequest)
         ASSERT_EQ(identified.size(), 1);
         EXPECT_GT(identified.first(), clickedAt);
         EXPECT_TRUE(module.Requests[clickedAt].Answered);
+        EXPECT_EQ(inputShown, QStringLiteral("I")) << "the poll's answer not taken before the identification";
         for (int i = clickedAt + 1; i < identified.first(); ++i)
             EXPECT_NE(module.Requests[i].Code, module.Requests[clickedAt].Code) << "the poll asked again";
     } else {

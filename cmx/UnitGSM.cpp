@@ -601,10 +601,8 @@ void TFormCMX4::CmxStartPolling()
 void TFormCMX4::AskBlockAgainUncounted()
 {
     const int sends = m_sends;
-    const qint64 resent = m_lastResendMs;
     CmxSendReadBlock(ReadBlock);
     m_sends = sends;
-    m_lastResendMs = resent;
 }
 
 void TFormCMX4::CmxSendReadBlock(int block)
@@ -618,14 +616,14 @@ void TFormCMX4::CmxSendReadBlock(int block)
     CmxBuildFrame(p);
     if (block == m_sentBlock) {
         ++m_sends;
-        m_lastResendMs = m_clock.elapsed();
+        m_irregular = true;
     } else {
         m_sentBlock = block;
         m_sends = 1;
     }
     TExchange x = CmxExchange(p);
-    // The answer names no block: one that carries the bytes of a block read just before
-    // may be that block's doubled answer, and is taken only when asked again.
+    // The answer names no block: one that carries the bytes of a block read before in this
+    // pass may be that block's doubled or late answer, and is taken only when asked again.
     x.Confirms = [self = QPointer<TFormCMX4>(this), block](int, const QByteArray &frame) {
         if (!self) return true;
         const QByteArray bytes = CmxParseFrame(frame.left(frame.size() - 2)).Payload.mid(1);
@@ -633,17 +631,18 @@ void TFormCMX4::CmxSendReadBlock(int block)
         // Asked again at once and given the same bytes: they are the block's.
         if (self->m_suspectBlock == block && bytes == self->m_suspectBytes && !self->m_suspectAfterQuiet) return true;
         if (self->m_suspectBlock == block && self->m_suspectAfterQuiet && self->m_suspectAsked) return true;
-        LogLine(QStringLiteral("Rx RD: the bytes of a block read just before, asked again"));
+        LogLine(QStringLiteral("Rx RD: the bytes of a block read before, asked again"));
         if (self->m_suspectBlock != block) {
             self->m_suspectCount = 0;
             self->m_suspectAfterQuiet = self->m_suspectAsked = false;
         }
         self->m_suspectBlock = block;
         self->m_suspectBytes = bytes;
-        // Blocks asked again after a time-out lately, or answers of other blocks one after
-        // another: more of them may still come, so the line is let quiet before it is asked.
-        const bool resent = self->m_lastResendMs >= 0 && self->m_clock.elapsed() - self->m_lastResendMs <= DoubledAnswerMs;
-        self->m_suspectAfterQuiet = self->m_suspectAfterQuiet || resent || ++self->m_suspectCount > 1;
+        // A pass with a block asked again after a time-out or late answers dropped, or answers
+        // of other blocks one after another: more of them may still come (late ones behind
+        // each other), so the line is let quiet before the block is asked.
+        self->m_suspectAfterQuiet = self->m_suspectAfterQuiet || self->m_irregular || ++self->m_suspectCount > 1;
+        if (self->m_suspectAfterQuiet) self->m_irregular = true;
         self->m_reask = true;
         return false;
     };
@@ -681,8 +680,7 @@ void TFormCMX4::SendBlockFrame(const TExchange &x)
 
 bool TFormCMX4::RecentBlock(const QByteArray &bytes)
 {
-    const qint64 now = m_clock.elapsed();
-    while (!m_recent.isEmpty() && now - m_recent.first().second > DoubledAnswerMs) m_recent.removeFirst();
+    // Every block of the pass: a late answer may come long after its block.
     return std::any_of(m_recent.begin(), m_recent.end(), [&bytes](const auto &r) { return r.first == bytes; });
 }
 
@@ -766,7 +764,7 @@ void TFormCMX4::ResetBlockState()
     m_suspectBytes.clear();
     m_suspectCount = 0;
     m_suspectAfterQuiet = m_suspectAsked = m_againAfterQuiet = false;
-    m_lastResendMs = -1;
+    m_irregular = false;
     m_reask = false;
     m_expiries = 0;
     m_unwritten.clear();
@@ -810,6 +808,7 @@ void TFormCMX4::ReceiveFrames()
         if (Unread(port).contains('$')) {
             LogLine(QStringLiteral("Rx: late answer dropped, the line let quiet before the next block"));
             m_lastFrameMs = m_clock.elapsed();
+            m_irregular = true;
         }
         link.Take();
         port.DropAll();

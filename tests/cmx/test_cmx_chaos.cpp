@@ -45,8 +45,7 @@ struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
         LogClear();
         TFormCMX4::DataVersion.clear();
         // Shortened for the rounds: the tick (the answer's interval), the pause at a transfer's
-        // end and the quiet time after a block asked twice. The layer's doubled answers come
-        // within 500 ms, inside the time a block read is remembered for them.
+        // end and the quiet time after a block asked twice.
         TFormCMX4::TickMs = 150;
         TFormCMX4::EndPauseMs = 20;
         TFormCMX4::QuietBeforeNextMs = 300;
@@ -103,6 +102,14 @@ struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
     bool ImageIs(const std::uint8_t *img, const std::uint8_t *bytes) const
     {
         return std::memcmp(img, bytes, size_t(Blocks() * 16)) == 0;
+    }
+    // The blocks that differ, for the failure's text.
+    std::string Differ(const std::uint8_t *img, const std::uint8_t *bytes) const
+    {
+        std::string d = " (blocks";
+        for (int b = 0; b < Blocks(); ++b)
+            if (std::memcmp(img + b * 16, bytes + b * 16, 16) != 0) d += " " + QString::number(b * 16, 16).toStdString();
+        return d + ")";
     }
     // A clean line: the module logged in and read, the program holding its bytes.
     bool CleanRead()
@@ -201,10 +208,10 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
             if (well) {
                 // (2) the program holds the module's bytes, or the module what was sent.
                 if (c.op == TChaosOp::Write) {
-                    EXPECT_TRUE(ImageIs(mine.data(), module.Image.data())) << "the module lacks what was written";
+                    EXPECT_TRUE(ImageIs(mine.data(), module.Image.data())) << "the module lacks what was written" << Differ(mine.data(), module.Image.data());
                 } else {
                     EXPECT_EQ(FormCMX4->ModuleVersion, QString::fromLatin1(module.Version));
-                    EXPECT_TRUE(ImageIs(PanelImage.data(), module.Image.data())) << "the image is not the module's";
+                    EXPECT_TRUE(ImageIs(PanelImage.data(), module.Image.data())) << "the image is not the module's" << Differ(PanelImage.data(), module.Image.data());
                     EXPECT_TRUE(ImageIs(PanelImageRef.data(), module.Image.data())) << "the reference is not the module's";
                 }
             } else {
@@ -221,6 +228,7 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
             }
             if (HasFailure() && std::getenv("T10_CHAOS_TRACE"))
                 std::printf("program log:\n%s\n", LogLines().mid(std::max(0, int(LogLines().size()) - 400)).join('\n').toUtf8().constData());
+            if (HasFailure() && std::getenv("T10_CHAOS_JOURNAL")) std::printf("journal:\n%s\n", chaos.Journal().toUtf8().constData());
             chaos.Quiet();
         }
         // (4) holds by the operation's nature here: each block request may be repeated (a read,
@@ -237,12 +245,14 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
 INSTANTIATE_TEST_SUITE_P(Families, CmxChaos,
                          ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read, 11, {11423834461877509017ull}}, ChaosCase{"4.09", "", TChaosOp::Write, 12},
                                            ChaosCase{"4.09", "", TChaosOp::Identify, 13},
-                                           ChaosCase{"1.09", "000000", TChaosOp::Read, 14},
+                                           // A block's late answer (behind the answers of its twin) taken for the next
+                                           // block long after it was read.
+                                           ChaosCase{"1.09", "000000", TChaosOp::Read, 14, {16085926181929090530ull}},
                                            // An acknowledgement doubled, the next block's frame flipped.
                                            ChaosCase{"1.09", "000000", TChaosOp::Write, 15,
                                                      {3230818754564151725ull, 7801073728225263900ull}},
-                                           ChaosCase{"1.09", "000000", TChaosOp::Identify, 16},
-                                           ChaosCase{"2.10", "000000", TChaosOp::Read, 17},
+                                           ChaosCase{"1.09", "000000", TChaosOp::Identify, 16, {2121702541893887528ull}},
+                                           ChaosCase{"2.10", "000000", TChaosOp::Read, 17, {522948842220104235ull}},
                                            ChaosCase{"2.10", "000000", TChaosOp::Write, 18},
                                            ChaosCase{"2.10", "000000", TChaosOp::Identify, 19}),
                          ChaosName);

@@ -712,6 +712,8 @@ void TFormCMX4::QuietWaitTimer()
         return;
     }
     m_twinWait = false;
+    // The line was quiet: what was owed has come.
+    m_irregular = false;
     if (m_againAfterQuiet && ReadBlock >= 0) {
         // The block whose answer was another's bytes, asked once the line is quiet.
         m_againAfterQuiet = false;

@@ -18,6 +18,7 @@
 #include "core/UnitIO.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/cmx/CmxLineFixture.h"
 #include "tests/devices/ChaosRounds.h"
 #include "tests/devices/CmxModule.h"
 #include "tests/devices/LineChaos.h"
@@ -36,52 +37,26 @@ struct ChaosCase {
     std::vector<uint64_t> found = {};  // rounds a soak found wrong, kept
 };
 
-struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
+struct CmxChaos : CmxLineFixture, ::testing::WithParamInterface<ChaosCase> {
     void SetUp() override
     {
-        ResetSharedData();
-        ResetCmxValues();
-        ResetCmxFieldOffsets();
-        LogClear();
-        TFormCMX4::DataVersion.clear();
+        CmxLineFixture::SetUp();
         // Shortened for the rounds: the tick (the answer's interval), the pause at a transfer's
-        // end and the quiet time after a block asked twice.
+        // end (the fixture's) and the quiet time after a block asked twice.
         TFormCMX4::TickMs = 150;
-        TFormCMX4::EndPauseMs = 20;
         TFormCMX4::QuietBeforeNextMs = 300;
-        ASSERT_TRUE(pty.Ok());
-        pty.Attach("Com2");
-        CreateStartupWindows();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        ASSERT_TRUE(tmp.isValid());
-        DataDir = tmp.path() + QStringLiteral("/");
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind kind) {
-            // The questions (save the data first?) are no result of an operation.
-            if (kind == T10Dlg::Confirmation || t == Tekst(txt::txZapisacNoweDane) ||
-                t.startsWith(Tekst(txt::txZapisacZmianyDoPliku)))
-                return T10Dlg::No;
-            shown << t;
-            // What the user sees as the box shows.
-            shownImage = PanelImage;
-            shownRef = PanelImageRef;
-            return T10Dlg::No;
-        });
-        T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
-        SerialPort->SetWriterPauses(5, 0);
-        Form1->PortRS.SetName("Com2");
-        Form1->show();
         chaos.SetSpecials({"$", "\r\n", "$8", "$83", "$84", "0", "F"});
     }
-    void TearDown() override
+    int Box(const QString &t, T10Dlg::Kind kind) override
     {
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
-        DestroyStartupWindows();
-        TFormCMX4::TickMs = 500;
-        TFormCMX4::EndPauseMs = 500;
-        TFormCMX4::QuietBeforeNextMs = 500;
-        ResetCmxFieldOffsets();
+        // The questions (save the data first?) are no result of an operation.
+        if (kind == T10Dlg::Confirmation || t == Tekst(txt::txZapisacNoweDane) || t.startsWith(Tekst(txt::txZapisacZmianyDoPliku)))
+            return T10Dlg::No;
+        shown << t;
+        // What the user sees as the box shows.
+        shownImage = PanelImage;
+        shownRef = PanelImageRef;
+        return T10Dlg::No;
     }
     void RandomImage(std::mt19937_64 &rng, std::array<std::uint8_t, 1024> &image)
     {
@@ -92,7 +67,6 @@ struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
                 image[std::size_t(b * 16 + i)] = same ? image[std::size_t((b - 1) * 16 + i)] : std::uint8_t(rng());
         }
     }
-    int Blocks() const { return CmxLastBlockFor(QString::fromLatin1(module.Version)) + 1; }
     bool Idle() const
     {
         return FormCMX4 && FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && !FormCMX4->EndPauseRunning() &&
@@ -121,18 +95,7 @@ struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
         if (!WaitFor([&] { return Count(0x03) >= reads + Blocks() && Ready(); }, 30000)) return false;
         return shown.isEmpty() && ImageIs(PanelImage.data(), module.Image.data()) && ImageIs(PanelImageRef.data(), module.Image.data());
     }
-    int Count(std::uint8_t code) const
-    {
-        int n = 0;
-        for (const auto &r : module.Requests) n += r.Code == code;
-        return n;
-    }
-
-    TPty pty;
-    TCmxModule module{pty};
-    TLineChaos chaos{pty};
-    QTemporaryDir tmp;
-    QStringList shown;
+    TLineChaos chaos{pty};  // after the fixture's pty: it detaches first
     TPanelImage shownImage {}, shownRef {};
 };
 

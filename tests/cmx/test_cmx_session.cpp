@@ -30,6 +30,7 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "shell/UnitTbl.h"
+#include "tests/cmx/CmxLineFixture.h"
 #include "tests/cmx/CmxReferenceClient.h"
 #include "tests/common/UiInput.h"
 #include "tests/devices/CmxModule.h"
@@ -39,44 +40,16 @@
 #include "tests/common/Shots.h"
 
 namespace {
-struct CmxSession : ::testing::Test {
+struct CmxSession : CmxLineFixture {
     void SetUp() override
     {
-        ResetSharedData();
-        ResetCmxValues();
-        ResetCmxFieldOffsets();
-        LogClear();
-        TFormCMX4::DataVersion.clear();
+        CmxLineFixture::SetUp();
         TFormCMX4::TickMs = 100;
-        TFormCMX4::EndPauseMs = 20;
-        ASSERT_TRUE(pty.Ok());
-        pty.Attach("Com2");
-        CreateStartupWindows();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        ASSERT_TRUE(tmp.isValid());
-        DataDir = tmp.path() + QStringLiteral("/");
         FilePassword = QStringLiteral("7395");
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return answer;
-        });
-        T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &) { return fileAnswer; });
-        SerialPort->SetWriterPauses(5, 0);
-        Form1->PortRS.SetName("Com2");
-        Form1->show();
-        // No block equal to another: a block that carries the bytes of one read just before is
-        // asked again (its answer may be that one's doubled answer), which the counts leave out.
+        // No block equal to another: a block that carries the bytes of one read before is
+        // asked again (its answer may be that one's doubled or late answer), which the counts
+        // leave out.
         for (int i = 0; i < 1024; ++i) module.Image[std::size_t(i)] = std::uint8_t(((i * 7 + 3) ^ (i >> 4)) & 0xFF);
-    }
-    void TearDown() override
-    {
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
-        DestroyStartupWindows();
-        TFormCMX4::TickMs = 500;
-        TFormCMX4::EndPauseMs = 500;
-        ResetCmxFieldOffsets();
     }
     // New CMX module: the editor opens the port and the session starts.
     void Start() { Form1->ModuCMX41Click(nullptr); }
@@ -86,25 +59,11 @@ struct CmxSession : ::testing::Test {
                                     TFormCMX4::DataVersion == QString::fromLatin1(module.Version) && Count(0x03) >= Blocks() &&
                                     !FormCMX4->EndPauseRunning(); }, ms);
     }
-    int Blocks() const { return CmxLastBlockFor(QString::fromLatin1(module.Version)) + 1; }
     bool ImageEqualsModule(int blocks) const
     {
         return std::memcmp(PanelImage.data(), module.Image.data(), size_t(blocks * 16)) == 0 &&
                std::memcmp(PanelImageRef.data(), module.Image.data(), size_t(blocks * 16)) == 0;
     }
-    int Count(std::uint8_t code) const
-    {
-        int n = 0;
-        for (const auto &r : module.Requests) n += r.Code == code;
-        return n;
-    }
-
-    TPty pty;
-    TCmxModule module{pty};
-    QTemporaryDir tmp;
-    QStringList shown;
-    int answer = T10Dlg::No;
-    QString fileAnswer;
 };
 
 struct FamilyCase {
@@ -433,7 +392,7 @@ TEST_F(CmxSession, OnlyEditedDataAreOfferedForSavingBeforeTheReadAfterAGlitch)
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 10000));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?")});
     ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn; }, 5000));
-    Pump(100);
+    ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(Count(0x03), reads);  // Cancel keeps the edit
     EXPECT_NE(PanelImage[5], module.Image[5]);
 }
@@ -592,9 +551,9 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     EXPECT_EQ(FormCMX4->ReadBlock, -1);
     // A request already handed to the port still goes out.
     ASSERT_TRUE(WaitFor([&] { return SerialPort->WriterIdle(); }));
-    Pump(20);
+    ASSERT_TRUE(PollsAgain());
     const int got = Count(0x03);
-    Pump(150);
+    ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(Count(0x03), got);  // no further block requests
     EXPECT_EQ(std::memcmp(PanelImage.data(), module.Image.data(), 6 * 16), 0);
     EXPECT_EQ(std::memcmp(PanelImage.data() + 20 * 16, before.data() + 20 * 16, 1024 - 20 * 16), 0);
@@ -620,7 +579,7 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     Form1->ToolButtonWRClick(nullptr);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("Wersja danych różni się od aktualnej wersji centrali.\r(CMX4.05 - CMX4.09)\rZapis niemożliwy."));
-    Pump(100);
+    ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(module.BlocksWritten, written);
     EXPECT_EQ(FormCMX4->WriteBlock, -1);
 }
@@ -650,7 +609,7 @@ TEST_F(CmxSession, ChangedDataAreOfferedBeforeTheAutomaticRead)
     module.Silent = false;
     ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn; }, 8000));
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
-    Pump(200);
+    ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(Count(0x03), 0);  // Cancel skips the read
     EXPECT_NE(PanelImage[5], module.Image[5]);
 }

@@ -601,8 +601,10 @@ void TFormCMX4::CmxStartPolling()
 void TFormCMX4::AskBlockAgainUncounted()
 {
     const int sends = m_sends;
+    const bool irregular = m_irregular;
     CmxSendReadBlock(ReadBlock);
     m_sends = sends;
+    m_irregular = irregular;
 }
 
 void TFormCMX4::CmxSendReadBlock(int block)

@@ -160,6 +160,7 @@ void TFormCMX4::ForgetWindow()
     // A transfer ends with its window: the main window's commands are free again.
     if (ReadBlock >= 0 || WriteBlock >= 0) {
         ReadBlock = WriteBlock = -1;
+        EndWriteState();
         CommState = stop_;
     }
 }
@@ -600,10 +601,10 @@ void TFormCMX4::CmxStartPolling()
 void TFormCMX4::AskBlockAgainUncounted()
 {
     const int sends = m_sends;
-    const qint64 resent = m_lastResendMs;
+    const bool irregular = m_irregular;
     CmxSendReadBlock(ReadBlock);
     m_sends = sends;
-    m_lastResendMs = resent;
+    m_irregular = irregular;
 }
 
 void TFormCMX4::CmxSendReadBlock(int block)
@@ -617,14 +618,14 @@ void TFormCMX4::CmxSendReadBlock(int block)
     CmxBuildFrame(p);
     if (block == m_sentBlock) {
         ++m_sends;
-        m_lastResendMs = m_clock.elapsed();
+        m_irregular = true;
     } else {
         m_sentBlock = block;
         m_sends = 1;
     }
     TExchange x = CmxExchange(p);
-    // The answer names no block: one that carries the bytes of a block read just before
-    // may be that block's doubled answer, and is taken only when asked again.
+    // The answer names no block: one that carries the bytes of a block read before in this
+    // pass may be that block's doubled or late answer, and is taken only when asked again.
     x.Confirms = [self = QPointer<TFormCMX4>(this), block](int, const QByteArray &frame) {
         if (!self) return true;
         const QByteArray bytes = CmxParseFrame(frame.left(frame.size() - 2)).Payload.mid(1);
@@ -632,17 +633,18 @@ void TFormCMX4::CmxSendReadBlock(int block)
         // Asked again at once and given the same bytes: they are the block's.
         if (self->m_suspectBlock == block && bytes == self->m_suspectBytes && !self->m_suspectAfterQuiet) return true;
         if (self->m_suspectBlock == block && self->m_suspectAfterQuiet && self->m_suspectAsked) return true;
-        LogLine(QStringLiteral("Rx RD: the bytes of a block read just before, asked again"));
+        LogLine(QStringLiteral("Rx RD: the bytes of a block read before, asked again"));
         if (self->m_suspectBlock != block) {
             self->m_suspectCount = 0;
             self->m_suspectAfterQuiet = self->m_suspectAsked = false;
         }
         self->m_suspectBlock = block;
         self->m_suspectBytes = bytes;
-        // Blocks asked again after a time-out lately, or answers of other blocks one after
-        // another: more of them may still come, so the line is let quiet before it is asked.
-        const bool resent = self->m_lastResendMs >= 0 && self->m_clock.elapsed() - self->m_lastResendMs <= DoubledAnswerMs;
-        self->m_suspectAfterQuiet = self->m_suspectAfterQuiet || resent || ++self->m_suspectCount > 1;
+        // A pass with a block asked again after a time-out or late answers dropped, or answers
+        // of other blocks one after another: more of them may still come (late ones behind
+        // each other), so the line is let quiet before the block is asked.
+        self->m_suspectAfterQuiet = self->m_suspectAfterQuiet || self->m_irregular || ++self->m_suspectCount > 1;
+        if (self->m_suspectAfterQuiet) self->m_irregular = true;
         self->m_reask = true;
         return false;
     };
@@ -680,8 +682,7 @@ void TFormCMX4::SendBlockFrame(const TExchange &x)
 
 bool TFormCMX4::RecentBlock(const QByteArray &bytes)
 {
-    const qint64 now = m_clock.elapsed();
-    while (!m_recent.isEmpty() && now - m_recent.first().second > DoubledAnswerMs) m_recent.removeFirst();
+    // Every block of the pass: a late answer may come long after its block.
     return std::any_of(m_recent.begin(), m_recent.end(), [&bytes](const auto &r) { return r.first == bytes; });
 }
 
@@ -691,7 +692,7 @@ void TFormCMX4::LetLineQuiet()
     // block is asked once no frame has begun for the quiet time.
     CmxStopPolling();
     m_twinWait = true;
-    m_lastFrameMs = m_clock.elapsed();
+    m_lastFrameMs = m_quietSinceMs = m_clock.elapsed();
     m_quietWait.start(QuietBeforeNextMs);
 }
 
@@ -700,11 +701,21 @@ void TFormCMX4::QuietWaitTimer()
     if (!m_twinWait || (ReadBlock < 0 && WriteBlock < 0)) return;
     ReceiveFrames();
     const qint64 left = m_lastFrameMs + QuietBeforeNextMs - m_clock.elapsed();
+    if (left > 0 && m_clock.elapsed() - m_quietSinceMs >= qint64(QuietWaitsAtMost) * QuietBeforeNextMs) {
+        // A line that never goes quiet answers no block.
+        LogLine(QStringLiteral("Rx: the line never quiet before the next block"));
+        m_twinWait = false;
+        AbandonTransfer();
+        CmxStartPolling();
+        return;
+    }
     if (left > 0) {
         m_quietWait.start(int(left));
         return;
     }
     m_twinWait = false;
+    // The line was quiet: what was owed has come.
+    m_irregular = false;
     if (m_againAfterQuiet && ReadBlock >= 0) {
         // The block whose answer was another's bytes, asked once the line is quiet.
         m_againAfterQuiet = false;
@@ -757,8 +768,9 @@ void TFormCMX4::ResetBlockState()
     m_suspectBytes.clear();
     m_suspectCount = 0;
     m_suspectAfterQuiet = m_suspectAsked = m_againAfterQuiet = false;
-    m_lastResendMs = -1;
+    m_irregular = false;
     m_reask = false;
+    m_expiries = 0;
     m_unwritten.clear();
     CmxLinkExchange().GiveUp();
 }
@@ -800,6 +812,7 @@ void TFormCMX4::ReceiveFrames()
         if (Unread(port).contains('$')) {
             LogLine(QStringLiteral("Rx: late answer dropped, the line let quiet before the next block"));
             m_lastFrameMs = m_clock.elapsed();
+            m_irregular = true;
         }
         link.Take();
         port.DropAll();
@@ -895,9 +908,26 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
         if (ReadBlock < 0 || count < 1 + CmxBlockSize || m_endPause.isActive()) return;
         {
             const QByteArray bytes = payload.mid(1, CmxBlockSize);
-            for (int i = 0; i < CmxBlockSize; ++i) {
-                PanelImage[ReadBlock * CmxBlockSize + i] = at(1 + i);
-                PanelImageRef[ReadBlock * CmxBlockSize + i] = at(1 + i);
+            m_expiries = 0;
+            if (m_verifying) {
+                // A written block read back: the reference is what the module holds; a block
+                // that differs (its acknowledgement was another's) is written again.
+                m_differ.removeAll(ReadBlock);
+                bool same = true;
+                for (int i = 0; i < CmxBlockSize; ++i) {
+                    PanelImageRef[ReadBlock * CmxBlockSize + i] = at(1 + i);
+                    same = same && PanelImage[ReadBlock * CmxBlockSize + i] == at(1 + i);
+                }
+                if (!same) {
+                    LogLine(QStringLiteral("Wr : ") + IntToHexEven(std::uint32_t(ReadBlock * CmxBlockSize)) +
+                            QStringLiteral(" read back other than written"));
+                    m_differ << ReadBlock;
+                }
+            } else {
+                for (int i = 0; i < CmxBlockSize; ++i) {
+                    PanelImage[ReadBlock * CmxBlockSize + i] = at(1 + i);
+                    PanelImageRef[ReadBlock * CmxBlockSize + i] = at(1 + i);
+                }
             }
             m_recent.append({bytes, m_clock.elapsed()});
             // Asked for more than once: its other answers come before the next block is asked.
@@ -906,7 +936,8 @@ void TFormCMX4::HandleReply(const QByteArray &payload, int count)
         }
         break;
     case 0x84:
-        if (WriteBlock < 0 || m_endPause.isActive() || m_twinWait) return;
+        if (WriteBlock < 0 || m_verifying || m_endPause.isActive() || m_twinWait) return;
+        m_expiries = 0;
         for (int i = 0; i < CmxBlockSize; ++i)
             PanelImageRef[WriteBlock * CmxBlockSize + i] = PanelImage[WriteBlock * CmxBlockSize + i];
         // The acknowledgements name no block: after a block sent more than once the line is
@@ -944,9 +975,29 @@ void TFormCMX4::BlockDone(bool reading)
     CmxStopPolling();
     m_twinWait = false;
     m_quietWait.stop();
-    int &block = reading ? ReadBlock : WriteBlock;
     static TProgressGauge noGauge;
     TProgressGauge &g = SerialPort ? SerialPort->G1 : noGauge;
+    if (WriteBlock >= 0) {
+        // A write: the blocks of its pass, then each of them read back.
+        if (++m_writeAt < m_writeList.size()) {
+            const int next = m_writeList[m_writeAt];
+            if (m_verifying) {
+                ReadBlock = next;
+                CmxSendReadBlock(next);
+            } else {
+                CommState = zapis_;
+                g.Position = WriteBlock * 7;
+                g.Tag = g.Position;
+                WriteBlock = next;
+                CmxSendWriteBlock(next);
+            }
+            return;
+        }
+        if (!m_verifying) StartVerify();
+        else VerifyDone();
+        return;
+    }
+    int &block = ReadBlock;
     if (block < CmxLastBlock) {
         CommState = reading ? odczyt_ : zapis_;
         g.Position = block * (reading ? 37 : 7);
@@ -963,12 +1014,58 @@ void TFormCMX4::BlockDone(bool reading)
     m_endPause.start(EndPauseMs);
 }
 
+void TFormCMX4::StartVerify()
+{
+    // The acknowledgements name no block: one may be another block's doubled answer while
+    // this block's frame never reached the module. The write is done only once every block
+    // reads back as written (the answers carry the bytes).
+    LogLine(QStringLiteral("Wr : blocks read back"));
+    ResetBlockState();
+    m_verifying = true;
+    m_differ.clear();
+    m_writeAt = 0;
+    ReadBlock = m_writeList.value(0);
+    CmxSendReadBlock(ReadBlock);
+}
+
+void TFormCMX4::VerifyDone()
+{
+    if (m_differ.isEmpty()) {
+        ReadBlock = -1;
+        m_verifying = false;
+        static TProgressGauge noGauge;
+        TProgressGauge &g = SerialPort ? SerialPort->G1 : noGauge;
+        DataVersion = ModuleVersion;
+        g.Position = g.Max;
+        g.Tag = g.Max;
+        if (SerialPort) SerialPort->UpdateStatus();
+        m_endPause.start(EndPauseMs);
+        return;
+    }
+    if (m_writePasses >= WritePassesAtMost) {
+        LogLine(QStringLiteral("Wr : blocks still other than written, write abandoned"));
+        AbandonTransfer();
+        return;
+    }
+    // The blocks that differ written again (the same bytes to the same place), then read back.
+    ++m_writePasses;
+    m_writeList = m_differ;
+    m_differ.clear();
+    m_writeAt = 0;
+    m_verifying = false;
+    ReadBlock = -1;
+    ResetBlockState();
+    WriteBlock = m_writeList.first();
+    CmxSendWriteBlock(WriteBlock);
+}
+
 void TFormCMX4::EndTransfer()
 {
-    const bool reading = ReadBlock >= 0;
+    const bool reading = ReadBlock >= 0 && WriteBlock < 0;
     CommState = stop_;
     ReadBlock = -1;
     WriteBlock = -1;
+    EndWriteState();
     if (reading) {
         DataReadDone = true;
         // Data just read are no unsaved work: the module holds them.
@@ -1063,9 +1160,11 @@ void TFormCMX4::Timer1Timer(TObject *)
     // A request not yet written has had no time: its write starts the tick again.
     if (CmxLinkExchange().Awaiting() && SerialPort && SerialPort->RequestWaiting()) return;
     // The request's time is out: a late answer to it belongs to no request.
+    bool expired = false;
     if (CmxLinkExchange().Awaiting()) {
         CmxLinkExchange().GiveUp();
         if (m_twinWait) return;
+        expired = true;
     }
     // The line is let quiet before the next block: its own timer goes on.
     if (m_twinWait && (ReadBlock >= 0 || WriteBlock >= 0)) return;
@@ -1091,8 +1190,19 @@ void TFormCMX4::Timer1Timer(TObject *)
     // module would answer never joins it.
     if ((ReadBlock >= 0 || WriteBlock >= 0) && !m_endPause.isActive() && ModuleVersion != m_transferModule)
         AbandonTransfer();
+    // Answers that are dropped (another block's, a status, a twin) show the module at this
+    // speed but move no transfer on: so many time-outs in a row without a block end it.
+    if (expired && (ReadBlock >= 0 || WriteBlock >= 0) && !m_endPause.isActive() && ++m_expiries >= ExpiriesAtMost) {
+        LogLine(QStringLiteral("Time out: no block answer"));
+        AbandonTransfer();
+    }
 
-    if (ModuleVersion.isEmpty()) {
+    if (m_identifyAsked && ReadBlock < 0 && WriteBlock < 0) {
+        // The identify button's request, once the request it waited for is done.
+        m_identifyAsked = false;
+        if (ModuleVersion.isEmpty()) m_statusAsked = false;
+        CmxSendIdentify();
+    } else if (ModuleVersion.isEmpty()) {
         m_statusAsked = false;
         CmxSendIdentify();
     } else if (!CmxVersionSupported(ModuleVersion)) {
@@ -1136,6 +1246,8 @@ void TFormCMX4::BBrdClick(QObject *)
     }
     ReadBlock = 0;
     ResetBlockState();
+    EndWriteState();
+    m_identifyAsked = false;
     m_imageBefore = PanelImage;
     m_refBefore = PanelImageRef;
     m_transferModule = ModuleVersion;
@@ -1161,6 +1273,11 @@ void TFormCMX4::BBwrClick(QObject *)
     }
     WriteBlock = 0;
     ResetBlockState();
+    EndWriteState();
+    m_identifyAsked = false;
+    // Blocks 0 to the last, each read back once written.
+    for (int b = 0; b <= CmxLastBlock; ++b) m_writeList << b;
+    m_writePasses = 1;
     m_transferModule = ModuleVersion;
     CmxSendWriteBlock(0);
 }
@@ -1172,6 +1289,7 @@ void TFormCMX4::BitBtn3Click(QObject *)
     ReadBlock = -1;
     WriteBlock = -1;
     ResetBlockState();
+    EndWriteState();
     CommState = stop_;
     CmxStartPolling();
     if (pausing) PageControl1Change();
@@ -1181,17 +1299,18 @@ void TFormCMX4::AbandonTransfer()
 {
     // The module of the transfer is lost: a read leaves the images as they were before it;
     // of a write the module kept what it acknowledged.
-    const bool reading = ReadBlock >= 0;
+    const bool reading = ReadBlock >= 0 && WriteBlock < 0;
     LogLine(reading ? QStringLiteral("Rd : module lost, read abandoned") : QStringLiteral("Wr : module lost, write abandoned"));
     if (reading) {
         PanelImage = m_imageBefore;
         PanelImageRef = m_refBefore;
     }
     // A write stopped after its first block frame went out may have left part of the module written.
-    const bool partly = WriteBlock > 0 || (WriteBlock == 0 && m_sends > 0);
+    const bool partly = WriteBlock >= 0 && (m_writeAt > 0 || m_writePasses > 1 || m_verifying || m_sends > 0);
     ReadBlock = -1;
     WriteBlock = -1;
     ResetBlockState();
+    EndWriteState();
     CommState = stop_;
     if (SerialPort) SerialPort->UpdateStatus();
     ErrorMessage = Tekst(txt::txNieOdpowiada);
@@ -1200,4 +1319,23 @@ void TFormCMX4::AbandonTransfer()
     PageControl1Change();
 }
 
-void TFormCMX4::BitBtn4Click(QObject *) { CmxSendIdentify(); }
+void TFormCMX4::BitBtn4Click(QObject *)
+{
+    // Refused while a transfer runs, as Read and Write are. A request still awaited is never
+    // replaced: the identification goes at the next tick, in place of the poll.
+    if (ReadBlock != -1 || WriteBlock != -1 || m_endPause.isActive()) return;
+    if (CmxLinkExchange().Awaiting()) {
+        m_identifyAsked = true;
+        return;
+    }
+    CmxSendIdentify();
+}
+
+void TFormCMX4::EndWriteState()
+{
+    m_writeList.clear();
+    m_writeAt = 0;
+    m_verifying = false;
+    m_differ.clear();
+    m_writePasses = 0;
+}

@@ -117,9 +117,14 @@ public:
     static inline int TickMs = 500;
     static inline int EndPauseMs = 500;
     // The quiet time let on the line after a block asked more than once before the next
-    // is asked; how long a block read is remembered for its doubled answers.
+    // is asked.
     static inline int QuietBeforeNextMs = 500;
-    static inline int DoubledAnswerMs = 500;
+    // A line let quiet that is never quiet for this many quiet times ends the transfer.
+    static inline int QuietWaitsAtMost = 10;
+    // Write passes (the blocks that read back otherwise written again) before a write ends.
+    static inline int WritePassesAtMost = 3;
+    // Time-outs in a row without a block answer that end a transfer.
+    static inline int ExpiriesAtMost = 10;
 
     void FormCreate();
     void FormActivate(TObject *sender = nullptr);
@@ -146,6 +151,8 @@ public:
     // (or no module is known); only then are they shown and written.
     bool DataMatchesModule() const;
     bool EndPauseRunning() const { return m_endPause.isActive(); }
+    // A write's blocks are being read back.
+    bool Verifying() const { return m_verifying; }
     int Countdown() const { return Timer1->Tag; }
 
     // ---- page framework: one table of field bindings per page, refreshed
@@ -218,8 +225,12 @@ private:
     void ShowStatus(const QByteArray &p);
     void ShowExtStatus(const QByteArray &p);
     void BlockDone(bool reading);
+    // The write's blocks read back: each that differs is written again, then read back.
+    void StartVerify();
+    void VerifyDone();
+    void EndWriteState();
     void SendBlockFrame(const TExchange &x);
-    // A block read within the quiet time carried these bytes.
+    // A block read before in this pass carried these bytes.
     bool RecentBlock(const QByteArray &bytes);
     void LetLineQuiet();
     void QuietWaitTimer();
@@ -246,15 +257,24 @@ private:
     QTimer m_quietWait;
     QElapsedTimer m_clock;
     qint64 m_lastFrameMs = 0;  // a frame began during the quiet wait
-    QList<std::pair<QByteArray, qint64>> m_recent;  // blocks read lately, with when
+    QList<std::pair<QByteArray, qint64>> m_recent;  // blocks read in this pass, with when
     int m_suspectBlock = -1;   // block asked again for the bytes of a recent one
     QByteArray m_suspectBytes; // those bytes
     int m_suspectCount = 0;    // such answers to it
     bool m_suspectAfterQuiet = false;  // it is asked again only after a quiet line
     bool m_suspectAsked = false;       // ... and has been
     bool m_againAfterQuiet = false;    // the quiet wait ends with the block asked again
-    qint64 m_lastResendMs = -1;        // a block last asked again after a time-out
+    bool m_irregular = false;          // a block asked again after a time-out, or late answers dropped, in this pass
     bool m_reask = false;
+    qint64 m_quietSinceMs = 0;         // the quiet wait began
+    // A write: the blocks of this pass, the one at, and whether they are being read back.
+    QList<int> m_writeList;
+    int m_writeAt = 0;
+    bool m_verifying = false;
+    QList<int> m_differ;               // blocks read back other than written
+    int m_writePasses = 0;
+    bool m_identifyAsked = false;      // the identify button waits for the awaited request
+    int m_expiries = 0;                // time-outs in a row of the transfer's block requests
     QByteArray m_unwritten;    // the last block request until the port has written it
     // The last request written: its code, the ring's count of bytes then, and whether a
     // begun answer to it has been awaited already.

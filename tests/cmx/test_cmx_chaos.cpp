@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include "cmx/CmxRules.h"
@@ -17,6 +18,7 @@
 #include "core/UnitIO.h"
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
+#include "tests/cmx/CmxLineFixture.h"
 #include "tests/devices/ChaosRounds.h"
 #include "tests/devices/CmxModule.h"
 #include "tests/devices/LineChaos.h"
@@ -31,57 +33,30 @@ struct ChaosCase {
     const char *version;
     const char *access;
     TChaosOp op;
-    uint64_t seed;       // the round CI runs
-    uint64_t found = 0;  // a round a soak found wrong, kept
+    uint64_t seed;                // the round CI runs
+    std::vector<uint64_t> found = {};  // rounds a soak found wrong, kept
 };
 
-struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
+struct CmxChaos : CmxLineFixture, ::testing::WithParamInterface<ChaosCase> {
     void SetUp() override
     {
-        ResetSharedData();
-        ResetCmxValues();
-        ResetCmxFieldOffsets();
-        LogClear();
-        TFormCMX4::DataVersion.clear();
+        CmxLineFixture::SetUp();
         // Shortened for the rounds: the tick (the answer's interval), the pause at a transfer's
-        // end and the quiet time after a block asked twice. The layer's doubled answers come
-        // within 500 ms, inside the time a block read is remembered for them.
+        // end (the fixture's) and the quiet time after a block asked twice.
         TFormCMX4::TickMs = 150;
-        TFormCMX4::EndPauseMs = 20;
         TFormCMX4::QuietBeforeNextMs = 300;
-        ASSERT_TRUE(pty.Ok());
-        pty.Attach("Com2");
-        CreateStartupWindows();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        ASSERT_TRUE(tmp.isValid());
-        DataDir = tmp.path() + QStringLiteral("/");
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind kind) {
-            // The questions (save the data first?) are no result of an operation.
-            if (kind == T10Dlg::Confirmation || t == Tekst(txt::txZapisacNoweDane) ||
-                t.startsWith(Tekst(txt::txZapisacZmianyDoPliku)))
-                return T10Dlg::No;
-            shown << t;
-            // What the user sees as the box shows.
-            shownImage = PanelImage;
-            shownRef = PanelImageRef;
-            return T10Dlg::No;
-        });
-        T10Dlg::SetFileAnswerer([](const T10Dlg::TFileQuery &) { return QString(); });
-        SerialPort->SetWriterPauses(5, 0);
-        Form1->PortRS.SetName("Com2");
-        Form1->show();
         chaos.SetSpecials({"$", "\r\n", "$8", "$83", "$84", "0", "F"});
     }
-    void TearDown() override
+    int Box(const QString &t, T10Dlg::Kind kind) override
     {
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
-        DestroyStartupWindows();
-        TFormCMX4::TickMs = 500;
-        TFormCMX4::EndPauseMs = 500;
-        TFormCMX4::QuietBeforeNextMs = 500;
-        ResetCmxFieldOffsets();
+        // The questions (save the data first?) are no result of an operation.
+        if (kind == T10Dlg::Confirmation || t == Tekst(txt::txZapisacNoweDane) || t.startsWith(Tekst(txt::txZapisacZmianyDoPliku)))
+            return T10Dlg::No;
+        shown << t;
+        // What the user sees as the box shows.
+        shownImage = PanelImage;
+        shownRef = PanelImageRef;
+        return T10Dlg::No;
     }
     void RandomImage(std::mt19937_64 &rng, std::array<std::uint8_t, 1024> &image)
     {
@@ -92,7 +67,6 @@ struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
                 image[std::size_t(b * 16 + i)] = same ? image[std::size_t((b - 1) * 16 + i)] : std::uint8_t(rng());
         }
     }
-    int Blocks() const { return CmxLastBlockFor(QString::fromLatin1(module.Version)) + 1; }
     bool Idle() const
     {
         return FormCMX4 && FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && !FormCMX4->EndPauseRunning() &&
@@ -102,6 +76,14 @@ struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
     bool ImageIs(const std::uint8_t *img, const std::uint8_t *bytes) const
     {
         return std::memcmp(img, bytes, size_t(Blocks() * 16)) == 0;
+    }
+    // The blocks that differ, for the failure's text.
+    std::string Differ(const std::uint8_t *img, const std::uint8_t *bytes) const
+    {
+        std::string d = " (blocks";
+        for (int b = 0; b < Blocks(); ++b)
+            if (std::memcmp(img + b * 16, bytes + b * 16, 16) != 0) d += " " + QString::number(b * 16, 16).toStdString();
+        return d + ")";
     }
     // A clean line: the module logged in and read, the program holding its bytes.
     bool CleanRead()
@@ -113,18 +95,7 @@ struct CmxChaos : ::testing::Test, ::testing::WithParamInterface<ChaosCase> {
         if (!WaitFor([&] { return Count(0x03) >= reads + Blocks() && Ready(); }, 30000)) return false;
         return shown.isEmpty() && ImageIs(PanelImage.data(), module.Image.data()) && ImageIs(PanelImageRef.data(), module.Image.data());
     }
-    int Count(std::uint8_t code) const
-    {
-        int n = 0;
-        for (const auto &r : module.Requests) n += r.Code == code;
-        return n;
-    }
-
-    TPty pty;
-    TCmxModule module{pty};
-    TLineChaos chaos{pty};
-    QTemporaryDir tmp;
-    QStringList shown;
+    TLineChaos chaos{pty};  // after the fixture's pty: it detaches first
     TPanelImage shownImage {}, shownRef {};
 };
 
@@ -151,7 +122,7 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
                                      TChaosKind::Twice,   TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
                                      TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
     std::vector<uint64_t> fixed {c.seed};
-    if (c.found) fixed.push_back(c.found);
+    fixed.insert(fixed.end(), c.found.begin(), c.found.end());
     for (const uint64_t seed : ChaosSeeds(fixed)) {
         const TChaosRates rates = TChaosRates::Pick(seed, kinds, 0.15, 3000);
         std::mt19937_64 rng(ChaosMix(seed, 77));
@@ -200,10 +171,10 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
             if (well) {
                 // (2) the program holds the module's bytes, or the module what was sent.
                 if (c.op == TChaosOp::Write) {
-                    EXPECT_TRUE(ImageIs(mine.data(), module.Image.data())) << "the module lacks what was written";
+                    EXPECT_TRUE(ImageIs(mine.data(), module.Image.data())) << "the module lacks what was written" << Differ(mine.data(), module.Image.data());
                 } else {
                     EXPECT_EQ(FormCMX4->ModuleVersion, QString::fromLatin1(module.Version));
-                    EXPECT_TRUE(ImageIs(PanelImage.data(), module.Image.data())) << "the image is not the module's";
+                    EXPECT_TRUE(ImageIs(PanelImage.data(), module.Image.data())) << "the image is not the module's" << Differ(PanelImage.data(), module.Image.data());
                     EXPECT_TRUE(ImageIs(PanelImageRef.data(), module.Image.data())) << "the reference is not the module's";
                 }
             } else {
@@ -220,6 +191,7 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
             }
             if (HasFailure() && std::getenv("T10_CHAOS_TRACE"))
                 std::printf("program log:\n%s\n", LogLines().mid(std::max(0, int(LogLines().size()) - 400)).join('\n').toUtf8().constData());
+            if (HasFailure() && std::getenv("T10_CHAOS_JOURNAL")) std::printf("journal:\n%s\n", chaos.Journal().toUtf8().constData());
             chaos.Quiet();
         }
         // (4) holds by the operation's nature here: each block request may be repeated (a read,
@@ -234,12 +206,16 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, CmxChaos,
-                         ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read, 11, 11423834461877509017ull}, ChaosCase{"4.09", "", TChaosOp::Write, 12},
+                         ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read, 11, {11423834461877509017ull}}, ChaosCase{"4.09", "", TChaosOp::Write, 12},
                                            ChaosCase{"4.09", "", TChaosOp::Identify, 13},
-                                           ChaosCase{"1.09", "000000", TChaosOp::Read, 14},
-                                           ChaosCase{"1.09", "000000", TChaosOp::Write, 15},
-                                           ChaosCase{"1.09", "000000", TChaosOp::Identify, 16},
-                                           ChaosCase{"2.10", "000000", TChaosOp::Read, 17},
+                                           // A block's late answer (behind the answers of its twin) taken for the next
+                                           // block long after it was read.
+                                           ChaosCase{"1.09", "000000", TChaosOp::Read, 14, {16085926181929090530ull}},
+                                           // An acknowledgement doubled, the next block's frame flipped.
+                                           ChaosCase{"1.09", "000000", TChaosOp::Write, 15,
+                                                     {3230818754564151725ull, 7801073728225263900ull}},
+                                           ChaosCase{"1.09", "000000", TChaosOp::Identify, 16, {2121702541893887528ull}},
+                                           ChaosCase{"2.10", "000000", TChaosOp::Read, 17, {522948842220104235ull}},
                                            ChaosCase{"2.10", "000000", TChaosOp::Write, 18},
                                            ChaosCase{"2.10", "000000", TChaosOp::Identify, 19}),
                          ChaosName);

@@ -30,6 +30,7 @@
 #include "shell/Startup.h"
 #include "shell/Unit1.h"
 #include "shell/UnitTbl.h"
+#include "tests/cmx/CmxLineFixture.h"
 #include "tests/cmx/CmxReferenceClient.h"
 #include "tests/common/UiInput.h"
 #include "tests/devices/CmxModule.h"
@@ -39,44 +40,16 @@
 #include "tests/common/Shots.h"
 
 namespace {
-struct CmxSession : ::testing::Test {
+struct CmxSession : CmxLineFixture {
     void SetUp() override
     {
-        ResetSharedData();
-        ResetCmxValues();
-        ResetCmxFieldOffsets();
-        LogClear();
-        TFormCMX4::DataVersion.clear();
+        CmxLineFixture::SetUp();
         TFormCMX4::TickMs = 100;
-        TFormCMX4::EndPauseMs = 20;
-        ASSERT_TRUE(pty.Ok());
-        pty.Attach("Com2");
-        CreateStartupWindows();
-        CurrentUser = 1;
-        ProgUsers[1].Rights = 0xFFFF;
-        ASSERT_TRUE(tmp.isValid());
-        DataDir = tmp.path() + QStringLiteral("/");
         FilePassword = QStringLiteral("7395");
-        T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
-            shown << t;
-            return answer;
-        });
-        T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &) { return fileAnswer; });
-        SerialPort->SetWriterPauses(5, 0);
-        Form1->PortRS.SetName("Com2");
-        Form1->show();
-        // No block equal to another: a block that carries the bytes of one read just before is
-        // asked again (its answer may be that one's doubled answer), which the counts leave out.
+        // No block equal to another: a block that carries the bytes of one read before is
+        // asked again (its answer may be that one's doubled or late answer), which the counts
+        // leave out.
         for (int i = 0; i < 1024; ++i) module.Image[std::size_t(i)] = std::uint8_t(((i * 7 + 3) ^ (i >> 4)) & 0xFF);
-    }
-    void TearDown() override
-    {
-        T10Dlg::SetAnswerer(nullptr);
-        T10Dlg::SetFileAnswerer(nullptr);
-        DestroyStartupWindows();
-        TFormCMX4::TickMs = 500;
-        TFormCMX4::EndPauseMs = 500;
-        ResetCmxFieldOffsets();
     }
     // New CMX module: the editor opens the port and the session starts.
     void Start() { Form1->ModuCMX41Click(nullptr); }
@@ -86,25 +59,11 @@ struct CmxSession : ::testing::Test {
                                     TFormCMX4::DataVersion == QString::fromLatin1(module.Version) && Count(0x03) >= Blocks() &&
                                     !FormCMX4->EndPauseRunning(); }, ms);
     }
-    int Blocks() const { return CmxLastBlockFor(QString::fromLatin1(module.Version)) + 1; }
     bool ImageEqualsModule(int blocks) const
     {
         return std::memcmp(PanelImage.data(), module.Image.data(), size_t(blocks * 16)) == 0 &&
                std::memcmp(PanelImageRef.data(), module.Image.data(), size_t(blocks * 16)) == 0;
     }
-    int Count(std::uint8_t code) const
-    {
-        int n = 0;
-        for (const auto &r : module.Requests) n += r.Code == code;
-        return n;
-    }
-
-    TPty pty;
-    TCmxModule module{pty};
-    QTemporaryDir tmp;
-    QStringList shown;
-    int answer = T10Dlg::No;
-    QString fileAnswer;
 };
 
 struct FamilyCase {
@@ -433,7 +392,7 @@ TEST_F(CmxSession, OnlyEditedDataAreOfferedForSavingBeforeTheReadAfterAGlitch)
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 10000));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?")});
     ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn; }, 5000));
-    Pump(100);
+    ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(Count(0x03), reads);  // Cancel keeps the edit
     EXPECT_NE(PanelImage[5], module.Image[5]);
 }
@@ -592,9 +551,9 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     EXPECT_EQ(FormCMX4->ReadBlock, -1);
     // A request already handed to the port still goes out.
     ASSERT_TRUE(WaitFor([&] { return SerialPort->WriterIdle(); }));
-    Pump(20);
+    ASSERT_TRUE(PollsAgain());
     const int got = Count(0x03);
-    Pump(150);
+    ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(Count(0x03), got);  // no further block requests
     EXPECT_EQ(std::memcmp(PanelImage.data(), module.Image.data(), 6 * 16), 0);
     EXPECT_EQ(std::memcmp(PanelImage.data() + 20 * 16, before.data() + 20 * 16, 1024 - 20 * 16), 0);
@@ -620,7 +579,7 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     Form1->ToolButtonWRClick(nullptr);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("Wersja danych różni się od aktualnej wersji centrali.\r(CMX4.05 - CMX4.09)\rZapis niemożliwy."));
-    Pump(100);
+    ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(module.BlocksWritten, written);
     EXPECT_EQ(FormCMX4->WriteBlock, -1);
 }
@@ -650,7 +609,7 @@ TEST_F(CmxSession, ChangedDataAreOfferedBeforeTheAutomaticRead)
     module.Silent = false;
     ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn; }, 8000));
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
-    Pump(200);
+    ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(Count(0x03), 0);  // Cancel skips the read
     EXPECT_NE(PanelImage[5], module.Image[5]);
 }
@@ -1854,3 +1813,181 @@ TEST_F(CmxSession, AWriteThatEndsPartWaySaysSo)
                                          !FormCMX4->EndPauseRunning(); }, 20000));
     }
 }
+
+namespace {
+struct AckTwinCase {
+    int block;   // the block whose acknowledgement comes twice
+    int gapMs;   // the second one's delay
+};
+struct CmxAckTwin : CmxSession, ::testing::WithParamInterface<AckTwinCase> {};
+}
+
+// A block's acknowledgement doubled on the line and the next block's frame lost: the
+// acknowledgements name no block, so the doubled one is taken for the next block. The write
+// reads its blocks back, writes the one missing again and ends with every block in the module,
+// saying nothing. Rows: the first, a middle and the last but one block × the second
+// acknowledgement back to back, after the next frame's write, a half tick later. Left out: the
+// last block (no block comes after it).
+TEST_P(CmxAckTwin, TheWriteEndsWithEveryBlockInTheModule)
+{
+    const AckTwinCase c = GetParam();
+    TFormCMX4::TickMs = 150;
+    TFormCMX4::QuietBeforeNextMs = 150;
+    module.Version = "4.09";
+    module.AccessCode = "";
+    Start();
+    ASSERT_TRUE(ReadDone(20000));
+    const int blocks = Blocks();
+    const int block = c.block < 0 ? blocks + c.block : c.block;
+    bool twin = false, lost = false;
+    module.BeforeAnswer = [&](const TCmxModule::TRequest &r) {
+        if (r.Code != 0x04) return;
+        if (!twin && r.Address == block * 16) {
+            twin = true;
+            module.TwiceCount = 1;
+            module.TwiceGapMs = c.gapMs;
+        } else if (twin && !lost && r.Address == (block + 1) * 16) {
+            lost = true;
+            module.DropCount = 1;  // heard by none: neither written nor answered
+        }
+    };
+    for (int i = 0; i < 1024; ++i) PanelImage[std::size_t(i)] = std::uint8_t((i * 11 + 5) & 0xFF);
+    std::memcpy(PanelImage.data() + 756, module.Image.data() + 756, 6);
+    const TPanelImage sent = PanelImage;
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->WriteBlock == -1 && CommState == stop_ && !FormCMX4->EndPauseRunning(); },
+                        30000));
+    EXPECT_TRUE(twin && lost);
+    EXPECT_EQ(std::memcmp(module.Image.data(), sent.data(), size_t(blocks * 16)), 0) << "a block missing";
+    EXPECT_EQ(std::memcmp(PanelImageRef.data(), sent.data(), size_t(blocks * 16)), 0);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    module.BeforeAnswer = nullptr;
+    TFormCMX4::QuietBeforeNextMs = 500;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CmxAckTwin,
+                         ::testing::Values(AckTwinCase{0, 0}, AckTwinCase{0, 60}, AckTwinCase{0, 75}, AckTwinCase{20, 0},
+                                           AckTwinCase{20, 60}, AckTwinCase{20, 75}, AckTwinCase{-2, 0},
+                                           AckTwinCase{-2, 60}, AckTwinCase{-2, 75}),
+                         [](const ::testing::TestParamInfo<AckTwinCase> &i) {
+                             return (i.param.block < 0 ? std::string("LastButOne") : "Block" + std::to_string(i.param.block)) +
+                                    "_Gap" + std::to_string(i.param.gapMs);
+                         });
+
+// A write whose blocks keep reading back other than written (the module keeps none of them)
+// ends after its passes, saying that the module may be written only in part, never done.
+TEST_F(CmxSession, AWriteWhoseBlocksNeverReadBackAsWrittenSaysSo)
+{
+    TFormCMX4::TickMs = 150;
+    module.Version = "4.09";
+    module.AccessCode = "";
+    Start();
+    ASSERT_TRUE(ReadDone(20000));
+    const int blocks = Blocks();
+    // Block 7 acknowledged and never kept.
+    const std::array<std::uint8_t, 1024> kept = module.Image;
+    module.OnAnswerSent = [&](const QByteArray &p) {
+        if (std::uint8_t(p[0]) == 0x84) std::memcpy(module.Image.data() + 7 * 16, kept.data() + 7 * 16, 16);
+    };
+    for (int i = 0; i < 1024; ++i) PanelImage[std::size_t(i)] = std::uint8_t((i * 3 + 9) & 0xFF);
+    std::memcpy(PanelImage.data() + 756, module.Image.data() + 756, 6);
+    const int written = module.BlocksWritten;
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormCMX4->WriteBlock == -1; }, 30000));
+    EXPECT_EQ(shown.first(), QStringLiteral("Centrala alarmowa nie odpowiada.\rZapis przerwany - dane w module mogą być "
+                                            "zapisane tylko częściowo."));
+    // The first pass and block 7 written again twice.
+    EXPECT_EQ(module.BlocksWritten - written, blocks + 2);
+    // The reference holds what the module holds.
+    EXPECT_EQ(std::memcmp(PanelImageRef.data() + 7 * 16, kept.data() + 7 * 16, 16), 0);
+    module.OnAnswerSent = nullptr;
+}
+
+namespace {
+enum class TAwaited { ReadBlock, WriteBlock, EndPause, StatusPoll };
+struct CmxIdentifyButton : CmxSession, ::testing::WithParamInterface<TAwaited> {};
+}
+
+// The identify button never replaces a request still awaited: during a read, a write or its
+// end pause it is refused, as Read and Write are (no identification reaches the module and
+// the transfer ends right); while a status poll is awaited the identification waits for it
+// and goes once, after the poll's answer.
+TEST_P(CmxIdentifyButton, NeverReplacesAnAwaitedRequest)
+{
+    const TAwaited c = GetParam();
+    TFormCMX4::TickMs = 150;
+    TFormCMX4::EndPauseMs = 300;
+    module.Version = "4.09";
+    module.AccessCode = "";
+    Start();
+    ASSERT_TRUE(ReadDone(20000));
+    const int blocks = Blocks();
+    for (int i = 0; i < 1024; ++i) PanelImage[std::size_t(i)] = std::uint8_t((i * 9 + 1) & 0xFF);
+    std::memcpy(PanelImage.data() + 756, module.Image.data() + 756, 6);
+    const TPanelImage sent = PanelImage;
+    int clickedAt = -1;
+    QString inputShown;  // the status strip's first input as the identification comes
+    module.Inputs = 0;
+    module.BeforeAnswer = [&](const TCmxModule::TRequest &r) {
+        if (r.Code == 0x00 && clickedAt >= 0 && inputShown.isEmpty()) inputShown = FormCMX4->Li[0]->Caption();
+        if (clickedAt >= 0) return;
+        const bool here = (c == TAwaited::ReadBlock && r.Code == 0x03 && r.Address == 0x200) ||
+                          (c == TAwaited::WriteBlock && r.Code == 0x04 && r.Address == 0x200) ||
+                          (c == TAwaited::StatusPoll && r.Code == 0x05);
+        if (!here) return;
+        clickedAt = int(module.Requests.size()) - 1;
+        module.Inputs = 1;  // the poll's answer shows input 1 on
+        FormCMX4->BitBtn4Click();
+    };
+    const int before = int(module.Requests.size());
+    if (c == TAwaited::ReadBlock) Form1->ToolButtonRdClick(nullptr);
+    if (c == TAwaited::WriteBlock || c == TAwaited::EndPause) Form1->ToolButtonWRClick(nullptr);
+    if (c == TAwaited::EndPause) {
+        ASSERT_TRUE(WaitFor([&] { return FormCMX4->EndPauseRunning(); }, 30000));
+        clickedAt = int(module.Requests.size()) - 1;
+        FormCMX4->BitBtn4Click();
+    }
+    ASSERT_TRUE(WaitFor([&] { return clickedAt >= 0; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && CommState == stop_ &&
+                                     !FormCMX4->EndPauseRunning(); }, 30000));
+    // A status poll asked after the click (and after the transfer) has been answered.
+    const int polled = int(module.Requests.size());
+    ASSERT_TRUE(WaitFor([&] {
+        for (int i = std::max(polled, clickedAt + 1); i < module.Requests.size(); ++i)
+            if ((module.Requests[i].Code == 0x05 || module.Requests[i].Code == 0x0D) && module.Requests[i].Answered) return true;
+        return false;
+    }, 30000));
+    QList<int> identified;
+    for (int i = before; i < module.Requests.size(); ++i)
+        if (module.Requests[i].Code == 0x00) identified << i;
+    if (c == TAwaited::StatusPoll) {
+        // Once, after the poll it waited for, which was answered (not asked again).
+        ASSERT_EQ(identified.size(), 1);
+        EXPECT_GT(identified.first(), clickedAt);
+        EXPECT_TRUE(module.Requests[clickedAt].Answered);
+        EXPECT_EQ(inputShown, QStringLiteral("I")) << "the poll's answer not taken before the identification";
+        for (int i = clickedAt + 1; i < identified.first(); ++i)
+            EXPECT_NE(module.Requests[i].Code, module.Requests[clickedAt].Code) << "the poll asked again";
+    } else {
+        EXPECT_TRUE(identified.isEmpty()) << "identified during the transfer";
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    if (c == TAwaited::ReadBlock) {
+        EXPECT_TRUE(ImageEqualsModule(blocks));
+    } else if (c != TAwaited::StatusPoll) {
+        EXPECT_EQ(std::memcmp(module.Image.data(), sent.data(), size_t(blocks * 16)), 0);
+    }
+    module.BeforeAnswer = nullptr;
+}
+
+namespace {
+std::string AwaitedName(const ::testing::TestParamInfo<TAwaited> &i)
+{
+    static const char *const n[] = {"ReadBlock", "WriteBlock", "EndPause", "StatusPoll"};
+    return n[int(i.param)];
+}
+}
+
+INSTANTIATE_TEST_SUITE_P(Awaited, CmxIdentifyButton,
+                         ::testing::Values(TAwaited::ReadBlock, TAwaited::WriteBlock, TAwaited::EndPause, TAwaited::StatusPoll),
+                         AwaitedName);

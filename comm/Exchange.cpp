@@ -223,6 +223,7 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
             }
             r.Notes << QStringLiteral("%1: an answer that confirms another request dropped (%2)")
                            .arg(x.Name, x.Forms[ours].Name);
+            r.Others << frame;
             pos = p + oursLen;
             r.Consumed = pos;
             continue;
@@ -234,6 +235,7 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
                 r.Notes << QStringLiteral("%1: a cut answer dropped (%2 bytes)").arg(x.Name).arg(later.Start + 1);
                 r.Notes << later.Notes;
                 later.Notes = r.Notes;
+                later.Others = r.Others + later.Others;
                 later.Damaged += r.Damaged + 1;
                 later.Start += p + 1;
                 later.Consumed += p + 1;

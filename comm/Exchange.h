@@ -89,6 +89,9 @@ struct TAnswerScan {
     int Rest = 0;      // Begun: the bytes still to come of the longest answer it can become
     QStringList Notes; // dropped answers and why, for the log
     int Damaged = 0;   // answers of this request dropped as damaged (malformed, cut, bytes after)
+    // Whole, well-formed answers of this request's forms dropped as confirming another
+    // request (an acknowledgement of what was not asked: a damaged request the device took).
+    QList<QByteArray> Others;
 };
 
 // Looks at the bytes that came after the request (in order). lineQuiet: the

@@ -40,6 +40,10 @@ struct TAnswerForm {
     // only once the line is quiet after it, and one that bytes follow at once
     // (a byte inserted on the line) is a damaged one.
     bool QuietAfter = false;
+    // With QuietAfter: bytes right after it that are a whole, well-formed answer of a form
+    // the exchange knows (a late or doubled answer of the device) leave it whole; one
+    // begun there is awaited; any other byte makes it a damaged one.
+    bool AnswerMayFollow = false;
 
     int LengthOf(const QByteArray &head) const;
     int LongestLength() const { return Longest > 0 ? Longest : FixedLength; }

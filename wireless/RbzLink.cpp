@@ -108,10 +108,6 @@ TAnswerForm FrameForm(const QString &name, int cmd, int minLen, int maxLen, int 
         const int n = int(frame.size());
         return n >= 5 && SumOf(frame, n - 1) == std::uint8_t(frame[n - 1]);
     };
-    // The controller answers a request with one frame: a byte right behind it shows a byte
-    // inserted on the line that left the sum holding.
-    f.QuietAfter = true;
-    f.AnswerMayFollow = true;  // a late or doubled reply right behind it
     return f;
 }
 

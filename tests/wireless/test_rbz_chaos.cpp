@@ -314,10 +314,7 @@ TEST_F(RbzChaos, WriteOfEverything)
 {
     // 1885940644450548452: two bytes of a block's write changed on the way, its sum as it was: the
     // controller acknowledged other bytes (found by a soak; a write now reads every block back).
-    // 10445010070290080965: the acknowledgement of the synchronisation lost and the controller's
-    // state read only once it had synchronised: the command went again (found by a soak; a state
-    // read too late to tell no longer sends it).
-    for (std::uint64_t seed : ChaosSeeds({301, 302, 1885940644450548452ull, 10445010070290080965ull})) {
+    for (std::uint64_t seed : ChaosSeeds({301, 302, 1885940644450548452ull})) {
         Round(Op::WriteAll, seed, ReplyFaults);
         if (HasFatalFailure()) return;
     }

@@ -157,7 +157,29 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
             r.Consumed = pos;
             continue;
         }
-        if (ours >= 0 && x.Forms[ours].QuietAfter) {
+        if (ours >= 0 && x.Forms[ours].QuietAfter && x.Forms[ours].AnswerMayFollow && p + oursLen < n) {
+            TFit next = TFit::None;
+            for (const QList<TAnswerForm> *forms : {&x.Forms, &x.Foreign})
+                for (const TAnswerForm &f : *forms) {
+                    const TFit fit = FitAt(x, f, in, p + oursLen).fit;
+                    if (fit == TFit::Whole || (fit == TFit::Partial && next != TFit::Whole)) next = fit;
+                }
+            if (next == TFit::Partial && !lineQuiet) {
+                // What follows may still become a whole answer: this one waits for it.
+                r.Kind = TAnswerScan::Begun;
+                r.Start = p;
+                r.Consumed = p;
+                r.Rest = 1;
+                return r;
+            }
+            if (next != TFit::Whole) {
+                r.Notes << QStringLiteral("%1: an answer with bytes right after it dropped").arg(x.Name);
+                ++r.Damaged;
+                pos = p + 1;
+                r.Consumed = pos;
+                continue;
+            }
+        } else if (ours >= 0 && x.Forms[ours].QuietAfter) {
             if (p + oursLen < n) {
                 r.Notes << QStringLiteral("%1: an answer with bytes right after it dropped").arg(x.Name);
                 ++r.Damaged;
@@ -223,6 +245,7 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
             }
             r.Notes << QStringLiteral("%1: an answer that confirms another request dropped (%2)")
                            .arg(x.Name, x.Forms[ours].Name);
+            r.Others << frame;
             pos = p + oursLen;
             r.Consumed = pos;
             continue;
@@ -234,6 +257,7 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
                 r.Notes << QStringLiteral("%1: a cut answer dropped (%2 bytes)").arg(x.Name).arg(later.Start + 1);
                 r.Notes << later.Notes;
                 later.Notes = r.Notes;
+                later.Others = r.Others + later.Others;
                 later.Damaged += r.Damaged + 1;
                 later.Start += p + 1;
                 later.Consumed += p + 1;

@@ -40,6 +40,10 @@ struct TAnswerForm {
     // only once the line is quiet after it, and one that bytes follow at once
     // (a byte inserted on the line) is a damaged one.
     bool QuietAfter = false;
+    // With QuietAfter: bytes right after it that are a whole, well-formed answer of a form
+    // the exchange knows (a late or doubled answer of the device) leave it whole; one
+    // begun there is awaited; any other byte makes it a damaged one.
+    bool AnswerMayFollow = false;
 
     int LengthOf(const QByteArray &head) const;
     int LongestLength() const { return Longest > 0 ? Longest : FixedLength; }
@@ -89,6 +93,9 @@ struct TAnswerScan {
     int Rest = 0;      // Begun: the bytes still to come of the longest answer it can become
     QStringList Notes; // dropped answers and why, for the log
     int Damaged = 0;   // answers of this request dropped as damaged (malformed, cut, bytes after)
+    // Whole, well-formed answers of this request's forms dropped as confirming another
+    // request (an acknowledgement of what was not asked: a damaged request the device took).
+    QList<QByteArray> Others;
 };
 
 // Looks at the bytes that came after the request (in order). lineQuiet: the

@@ -118,6 +118,11 @@ TAnswerForm RadioAnswerForm(const char *name, std::uint8_t code, TRadioForm kind
         return kind == TRadioForm::Code ||
                ((b[1] == 0x00 || b[1] == 0xFF) && std::all_of(b + 2, b + 8, [](std::uint8_t c) { return c == 0; }));
     };
+    // The receiver answers a record's request once: nothing comes right after it, and one
+    // with a byte right behind it is damaged (a byte inserted on the line that left the sum
+    // holding). A press's status and code come back to back.
+    f.QuietAfter = kind == TRadioForm::Record;
+    f.AnswerMayFollow = true;  // a late or doubled answer right behind it
     f.Length = [w = f.WellFormed](const QByteArray &head) {
         if (head.size() < RadioAnswerLen) return 0;
         return w(head.left(RadioAnswerLen)) ? RadioAnswerLen : -1;

@@ -205,7 +205,10 @@ void RbzReadCounters(int g) { SendCommand(rcReadCounters, One(g)); }
 
 void RbzSynchronise()
 {
-    if (FormRbz) FormRbz->SyncPending = FormRbz->SyncSent = true;
+    if (FormRbz) {
+        FormRbz->SyncPending = FormRbz->SyncSent = true;
+        FormRbz->SyncSentAt.start();
+    }
     SendCommand(rcSynchronise, {});
 }
 

@@ -252,7 +252,7 @@ void TFormNowaCz::FormClose()
     Timer1->SetEnabled(false);
     if (!m_noWrite && FormRbz) {
         FormRbz->Button3Click(this);
-        FormRbz->SyncPending = true;
+        FormRbz->AskSync();
     }
     m_noWrite = false;
 }

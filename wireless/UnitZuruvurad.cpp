@@ -812,6 +812,8 @@ bool TFormRbz::HandleReply()
     // Bytes that came after the request and were dropped (a damaged, cut or another
     // request's answer): no silence, yet no progress.
     if (awaited && SerialPort->Taken() - SerialPort->Available() != before && a.Kind != TAnswerScan::Taken) m_answerDropped = true;
+    for (const QByteArray &other : a.Others)
+        if (other.size() > 4 && u8(other[3]) == rcWriteBlock) UnaskedWriteAck(u8(other[4]));
     if (a.Kind != TAnswerScan::Taken) return false;
     const QByteArray &frame = a.Frame;
     u8 f[14] = {};
@@ -988,8 +990,15 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
         if (SyncChecking) {
             // Synchronising (bit 3): the controller took the command whose acknowledgement was lost.
             SyncChecking = false;
-            if (data[0] & 0x08) SyncPending = SyncSent = false;
-            else SyncSent = false;  // it never got there: sent again
+            if (data[0] & 0x08) {
+                SyncPending = SyncSent = false;
+            } else if (SyncSentAt.isValid() && SyncSentAt.elapsed() <= SyncCheckMs) {
+                SyncSent = false;  // it never got there: sent again
+            } else {
+                // Read too late to tell a command lost from a synchronisation over: not sent twice.
+                SyncPending = SyncSent = false;
+                LogLine(QStringLiteral("Synchronisation not confirmed: not sent again"));
+            }
         }
         if (CheckBox6->Checked() && !RbzBlockHolds(n, data)) AppendDeviceLog(1);
         RbzStoreBlock(n, data);
@@ -1239,7 +1248,7 @@ void TFormRbz::StartWrite()
     m_verifyBlocks.clear();
     m_rewriteBlock = -1;
     // Everything written: the controller synchronises once the pass has ended.
-    if (!CB6->Checked()) SyncPending = true;
+    if (!CB6->Checked()) AskSync();
     for (int i = 232; i < 240; ++i) PanelImageRef[i] = 0;
     PassStarts();
     RbzWriteBlockNo = 0;
@@ -1277,6 +1286,15 @@ void TFormRbz::WriteAck(int a)
     if (matched) RbzBlockToReference(a);
     if (RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
     else if (matched) EndWrite();
+}
+
+void TFormRbz::UnaskedWriteAck(int block)
+{
+    if (!WriteRunning() || m_passPause || block >= rbz::BlockCount) return;
+    LogLine(QStringLiteral("Wr : %1 acknowledged unasked: read back").arg(IntToHexEven(std::uint32_t(block))));
+    // Part of the controller is written; the block is read back and written again where it differs.
+    ++m_blocksWritten;
+    if (!m_verifyBlocks.contains(block)) m_verifyBlocks << block;
 }
 
 void TFormRbz::EndWrite()

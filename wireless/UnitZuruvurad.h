@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include "core/UnitConst.h"
@@ -43,6 +44,18 @@ public:
     // again blindly; the controller's state (block 14) says whether it took it.
     bool SyncSent = false;
     bool SyncChecking = false;
+    // Since the synchronisation last went out. A controller synchronises longer than
+    // SyncCheckMs: a state without the bit read within that time shows a command that
+    // never got there (sent again); one read later may follow a synchronisation already
+    // over, and the command is not sent again.
+    QElapsedTimer SyncSentAt;
+    int SyncCheckMs = 1000;
+    // A synchronisation asked for anew (a write of everything, a new device): sent at the next tick.
+    void AskSync()
+    {
+        SyncPending = true;
+        SyncSent = SyncChecking = false;
+    }
     int EndPauseMs = 500;          // pause at the end of a pass
     int TickMs = 200;              // the poll tick (Timer1)
     int RbzRefreshTick = 0;
@@ -138,6 +151,9 @@ private:
     TFieldBinding *DeviceCell(int col, int row);
     void StoreReadBlock(int block, const std::uint8_t *data);
     void WriteAck(int block);
+    // The controller acknowledged the write of a block not asked for: a damaged request
+    // it took wrote that block with unknown bytes.
+    void UnaskedWriteAck(int block);
     void EndRead();
     void IdentifierRefused();
     // A read that did not end well: both images and the names area with its reference

@@ -288,7 +288,7 @@ void TFormRbz::BitBtn6Click()
     RbzSetName(p, QString(16, QLatin1Char(' ')));
     ShowDevices();
     Button3Click(nullptr);
-    SyncPending = true;
+    AskSync();
     if (p < rbz::Positions) SG_cz->FocusCell(1, p + 1);
     else SG_cz->FocusCell(1, p);
 }

@@ -54,7 +54,8 @@ protected:
     {
         pty.Write(b);
         ASSERT_TRUE(WaitFor([&] { return SerialPort->Comm().InQueue() == 0 && !SerialPort->Dispatching(); }, 2000));
-        Pump(30);
+        // A record answer is taken once the line is quiet after it.
+        Pump(30 + TExchangeLink::QuietMs());
     }
     // The record's request goes out (as the rest poll sends it) and leaves the line.
     void Ask(int n)

@@ -330,7 +330,10 @@ TEST_F(RbzChaos, StatusPolling)
 
 TEST_F(RbzChaos, NewDevice)
 {
-    for (std::uint64_t seed : ChaosSeeds({501, 502, 503})) {
+    // 4549784928398151696: two bytes of a block's write changed on the way, its sum as it was, its
+    // block number another: the controller wrote a block never asked for and acknowledged it (found
+    // by a soak; that block is now read back and written again).
+    for (std::uint64_t seed : ChaosSeeds({501, 502, 503, 4549784928398151696ull})) {
         Round(Op::NewDevice, seed, ReplyFaults);
         if (HasFatalFailure()) return;
     }

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Line, RbzExchangeRule,
 // come, the controller's state (block 14, bit 3 while it synchronises) says whether it took it,
 // and only a command that never got there goes again.
 namespace {
-enum class SyncLine { Clean, AckLost, RequestLost, AckLostAndCheckLost };
+enum class SyncLine { Clean, AckLost, RequestLost, AckLostAndCheckLost, AckLostAndChecksLostUntilItEnded };
 struct SyncCase {
     const char *name;
     SyncLine line;
@@ -183,11 +183,18 @@ TEST_P(RbzSyncOnce, TheCommandReachesTheControllerOnce)
         if (cmd == 0x0C && !armed) {
             armed = true;
             if (c.line == SyncLine::RequestLost) dev.SilentCount = 1;  // taken as lost: not carried out
-            if (c.line == SyncLine::AckLost || c.line == SyncLine::AckLostAndCheckLost) chaos.Arm(-1, {TChaosKind::Silence});
+            if (c.line != SyncLine::Clean && c.line != SyncLine::RequestLost) chaos.Arm(-1, {TChaosKind::Silence});
         }
         if (cmd == 0x00 && std::uint8_t(f[4]) == 14 && armed && checks++ == 0 && c.line == SyncLine::AckLostAndCheckLost)
             chaos.Arm(-1, {TChaosKind::Silence});
+        // The checks go unanswered until the synchronisation is over (no bit 3 any more).
+        if (cmd == 0x00 && std::uint8_t(f[4]) == 14 && armed && dev.Syncing && c.line == SyncLine::AckLostAndChecksLostUntilItEnded)
+            chaos.Arm(-1, {TChaosKind::Silence});
     };
+    if (c.line == SyncLine::AckLostAndChecksLostUntilItEnded) {
+        dev.SyncMs = 300;
+        FormRbz->SyncCheckMs = 200;
+    }
     FormRbz->BitBtn4Click();  // "Zsynchronizuj"
     ASSERT_TRUE(WaitFor([] { return !FormRbz->SyncPending; }, 10000));
     dev.OnRequest = nullptr;
@@ -200,5 +207,7 @@ TEST_P(RbzSyncOnce, TheCommandReachesTheControllerOnce)
 INSTANTIATE_TEST_SUITE_P(Line, RbzSyncOnce,
                          ::testing::Values(SyncCase{"Clean", SyncLine::Clean}, SyncCase{"AcknowledgementLost", SyncLine::AckLost},
                                            SyncCase{"RequestLost", SyncLine::RequestLost},
-                                           SyncCase{"AcknowledgementAndCheckLost", SyncLine::AckLostAndCheckLost}),
+                                           SyncCase{"AcknowledgementAndCheckLost", SyncLine::AckLostAndCheckLost},
+                                           SyncCase{"AcknowledgementLostChecksLostUntilItEnded",
+                                                    SyncLine::AckLostAndChecksLostUntilItEnded}),
                          [](const auto &i) { return std::string(i.param.name); });

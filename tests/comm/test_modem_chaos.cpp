@@ -50,7 +50,7 @@ constexpr int ChaosLateMaxMs = 900;
 // bounded by the response timer's count, on a loaded machine.
 constexpr int ChaosRoundMs = 150000;
 
-class ModemChaos : public SessionTest, public ::testing::WithParamInterface<ModemChaosCase> {
+class ModemChaosBase : public SessionTest {
 protected:
     void SetUp() override
     {
@@ -239,6 +239,7 @@ protected:
     TAtModem modem{pty, &panel};
     TLineChaos chaos{pty};
 };
+class ModemChaos : public ModemChaosBase, public ::testing::WithParamInterface<ModemChaosCase> {};
 }  // namespace
 
 TEST_P(ModemChaos, EndsTrueAndTheNextOperationIsUnaffected)
@@ -256,6 +257,72 @@ TEST_P(ModemChaos, EndsTrueAndTheNextOperationIsUnaffected)
     // (5) a clean line after the rounds: the operation ends well.
     Round(c, 1000, true);
 }
+
+// The modem's "NO CARRIER" stands on a line of its own: the same letters inside a
+// panel's reply (noise, or the panel's own bytes) end no session; the reply they
+// spoil is asked again and the read holds the panel's bytes. On its own line the
+// text ends the read with the line lost (the session's carrier rows cover the rest).
+namespace {
+struct CarrierTextCase {
+    const char *name;
+    int type;
+    QByteArray inserted;
+    bool lost;
+};
+void PrintTo(const CarrierTextCase &c, std::ostream *os) { *os << c.name; }
+class ModemCarrierText : public ModemChaosBase, public ::testing::WithParamInterface<CarrierTextCase> {};
+}  // namespace
+
+TEST_P(ModemCarrierText, OnlyTheModemsOwnLineEndsTheRead)
+{
+    const CarrierTextCase c = GetParam();
+    Prepare(c.type);
+    Call();
+    ASSERT_FALSE(HasFatalFailure());
+    QByteArray &device = c.type == 80 ? panel.Image5 : panel.Image;
+    std::mt19937_64 rng(5);
+    QByteArray bytes(1024, '\0');
+    Randomize(bytes, rng, false);
+    device.replace(0, 1024, bytes);
+    shown.clear();
+    chaos.Begin(1, TChaosRates());
+    chaos.Arm(2, TChaosFault(TChaosKind::Insert, 20, 0, 0, c.inserted));
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }, ChaosRoundMs)) << Log().toStdString();
+    Pump(30);
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    if (c.lost) {
+        EXPECT_TRUE(shown.first().startsWith(Tekst(txt::LineLostText))) << shown.first().toStdString();
+        return;
+    }
+    EXPECT_EQ(shown.first(), Tekst(txt::txOdczytanoDane));
+    EXPECT_EQ(CommState, modem_ready_);
+    const int n = c.type == 80 ? 448 : 16 * (LastImageBlockOf(c.type) + 1);
+    EXPECT_EQ(Bytes(PanelImage, n).toHex(), device.left(n).toHex());
+}
+
+namespace {
+std::vector<CarrierTextCase> CarrierTextCases()
+{
+    std::vector<CarrierTextCase> v;
+    const std::pair<const char *, int> families[] = {{"Kv10", 4}, {"Kv6", 102}, {"Kv5", 80}};
+    for (const auto &[name, type] : families) {
+        v.push_back({name, type, "NO CARRIER", false});
+        v.push_back({name, type, "\rNO CARRIER", false});
+        v.push_back({name, type, "NO CARRIER\r\n", false});
+        v.push_back({name, type, "\r\nNO CARRIER\r\n", true});
+    }
+    return v;
+}
+
+std::string CarrierTextName(const ::testing::TestParamInfo<CarrierTextCase> &i)
+{
+    static const char *const place[] = {"Inside", "AfterLineEnd", "BeforeLineEnd", "OwnLine"};
+    return std::string(i.param.name) + place[i.index % 4];
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Families, ModemCarrierText, ::testing::ValuesIn(CarrierTextCases()), CarrierTextName);
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
                          ::testing::Values(ModemChaosCase{"Kv10Read", 4, false, {1, 2}},

@@ -527,7 +527,8 @@ TEST_P(OnlineChaos, EveryKeyReachesThePanelAtMostOnceInItsOrder)
     const QList<TChaosKind> kinds{TChaosKind::Cut,   TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
                                   TChaosKind::Twice, TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
                                   TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
-    for (const uint64_t seed : ChaosSeeds({31})) {
+    // 12038236688613393472: "NO CARRIER" inside a reply, no line of its own: the session goes on.
+    for (const uint64_t seed : ChaosSeeds({31, 12038236688613393472ull})) {
         std::mt19937_64 rng(ChaosMix(seed, 5));
         QList<int> pressed;
         for (int i = 0; i < 5; ++i) pressed << int(rng() % 10);

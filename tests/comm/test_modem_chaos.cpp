@@ -325,9 +325,9 @@ std::string CarrierTextName(const ::testing::TestParamInfo<CarrierTextCase> &i)
 INSTANTIATE_TEST_SUITE_P(Families, ModemCarrierText, ::testing::ValuesIn(CarrierTextCases()), CarrierTextName);
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
-                         ::testing::Values(ModemChaosCase{"Kv10Read", 4, false, {1, 2}},
+                         ::testing::Values(ModemChaosCase{"Kv10Read", 4, false, {1, 2, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv10Write", 4, true, {4}},
-                                           ModemChaosCase{"Kv6Read", 102, false, {7}},
+                                           ModemChaosCase{"Kv6Read", 102, false, {7, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv6Write", 102, true, {9}},
                                            ModemChaosCase{"Kv5Read", 80, false, {15}},
                                            ModemChaosCase{"Kv5Write", 80, true, {17}}),
@@ -415,6 +415,6 @@ TEST_P(LocalChaosRun, EndsTrueAndTheNextOperationIsUnaffected)
 }
 
 INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
-                         ::testing::Values(ModemChaosCase{"Kv6Read", 100, false, {11, 12}},
+                         ::testing::Values(ModemChaosCase{"Kv6Read", 100, false, {11, 12, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv6Write", 100, true, {13}}),
                          [](const auto &i) { return std::string(i.param.name); });

@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
                                            ModemChaosCase{"Kv5Write", 80, true, {17}}),
                          [](const auto &i) { return std::string(i.param.name); });
 
-// The same rounds over the KV-6 service port (the local link: no modem between).
+// The same rounds over the KV-6 and KV-5 service port (the local link: no modem between).
 namespace {
 class LocalChaos : public ModemChaos {
 protected:
@@ -345,6 +345,7 @@ protected:
         SerialPort->SetWriterPauses(0, 0);
         ModemXferHooks().settleMs = 0;
         ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = ChaosReplyMs;
+        ModemXferHooks().kv5ReadTimeoutMs = ModemXferHooks().kv5WriteTimeoutMs = ChaosReplyMs;
         FormModProc->Times.KeepAliveIdle = 600000;
         FormModProc->Times.EndRepeat = ChaosReplyMs;
         Form1->PortRS.SetName("Com2");
@@ -357,8 +358,10 @@ protected:
     // starts its service function once the wait shows.
     void ConnectLocal()
     {
+        const bool kv5 = panel.Type == 80;
         panel.Commands.clear();
-        Form1->KV10V4plus1Click(Form1->KV51);
+        if (kv5) ASSERT_TRUE(SelectPanelType(4));  // data of another family: the hello chooses
+        else Form1->KV10V4plus1Click(Form1->KV51);
         bool ran = false;
         QTimer::singleShot(0, [&] {
             ASSERT_TRUE(WaitFor([&] {
@@ -366,13 +369,14 @@ protected:
                 return d && d->isVisible();
             }, 5000));
             ran = true;
-            panel.Identifier = ImageBytes(pv::has_cent.a, 3);
-            panel.Password = ImageBytes(pv::has_komp.a, 3);
+            panel.Identifier = kv5 ? ImageBytes(pv::HasCent.a, 8) : ImageBytes(pv::has_cent.a, 3);
+            panel.Password = kv5 ? ImageBytes(pv::HasKomp.a, 8) : ImageBytes(pv::has_komp.a, 3);
             line.StartService();
         });
         Form1->ApplyUserRights();
-        ASSERT_TRUE(Form1->KV6v4RS2321->isEnabled());
-        Form1->KV6v4RS2321->trigger();
+        QAction *item = kv5 ? Form1->KV5v1RS2321 : Form1->KV6v4RS2321;
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
         ASSERT_TRUE(ran);
         ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 20000)) << Log().toStdString();
         // The hello's own message ("Odebrano zgłoszenie centrali") is no box of the rounds.
@@ -381,6 +385,10 @@ protected:
         Pump(50);
         shown.clear();
         panel.Type = DeviceType;
+        if (kv5) {
+            panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
+            panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
+        }
         panel.Reset();
     }
     void RecoverLocal()
@@ -416,5 +424,7 @@ TEST_P(LocalChaosRun, EndsTrueAndTheNextOperationIsUnaffected)
 
 INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
                          ::testing::Values(ModemChaosCase{"Kv6Read", 100, false, {11, 12, 4835811004141272927ull}},
-                                           ModemChaosCase{"Kv6Write", 100, true, {13}}),
+                                           ModemChaosCase{"Kv6Write", 100, true, {13}},
+                                           ModemChaosCase{"Kv5Read", 80, false, {19}},
+                                           ModemChaosCase{"Kv5Write", 80, true, {21}}),
                          [](const auto &i) { return std::string(i.param.name); });

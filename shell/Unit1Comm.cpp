@@ -439,7 +439,8 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (TmrRsToutTag > 5) {
         TmrRsToutTag = 0;
         TmrRsTout->stop();
-        const bool endUnconfirmed = ModemState(CommState) && EndCommandSent;
+        const bool endUnconfirmed =
+            ModemState(CommState) && (EndCommandSent || (FormModProc && FormModProc->SuspendSent));
         // A session write that sent data may have left part of the panel written.
         const bool sessionPartly =
             CommState == modem_zapis_ && (DeviceType == 80 ? Kv5WritePartly() : ModemWritePartly());
@@ -460,6 +461,10 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     }
     if (ModemState(CommState) && EndCommandSent) {
         if (FormModProc) FormModProc->SendEnd();
+        return;
+    }
+    if (ModemState(CommState) && FormModProc && FormModProc->SuspendSent) {
+        FormModProc->SendSuspend();
         return;
     }
     switch (CommState) {

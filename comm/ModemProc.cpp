@@ -1341,6 +1341,9 @@ void TFormModProc::SendEnd()
 
 void TFormModProc::SendSuspend()
 {
+    // Bounded as the end is: each expiry of the response timer repeats it (the panel
+    // takes it twice as once), the count kept, and the sixth hangs up unconfirmed.
+    const bool repeat = SuspendSent && CommState == modem_;
     BitBtnQ->Hide();
     SetCaption(Tekst(txt::mdZawieszenieLacznosci));
     if (PortRecord) StaticText1->SetCaption(ModemLine());
@@ -1356,6 +1359,8 @@ void TFormModProc::SendSuspend()
     }
     MemoAdd(Tekst(txt::mdWyslanoZawieszenie));
     SuspendSent = true;
+    if (repeat) TimerInterval(Times.EndRepeat);
+    else TimerRestarted(Times.EndRepeat);
 }
 
 // The session stands: step 8, modem_ready_.
@@ -1763,6 +1768,7 @@ void TFormModProc::Reopen()
 void TFormModProc::EndUnconfirmed()
 {
     EndCommandSent = false;
+    SuspendSent = false;
     BitBtnSusp->Hide();
     if (LocalLink) {
         DropUnread();

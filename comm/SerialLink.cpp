@@ -558,9 +558,16 @@ bool TSerialPort::CarrierTextIn(const QByteArray &bytes)
     static const QByteArray text = QByteArrayLiteral("NO CARRIER");
     if (bytes.isEmpty()) return false;
     const QByteArray seen = m_rxLast + bytes;
-    // A text found is taken once; the bytes kept are too few to hold it whole.
-    const bool found = seen.contains(text);
-    m_rxLast = found ? QByteArray() : seen.right(text.size() - 1);
+    // The modem's result stands on a line of its own (a line end before and after it);
+    // the same letters inside a frame are the panel's bytes or noise, not the modem.
+    const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    bool found = false;
+    for (qsizetype at = seen.indexOf(text, 1); at > 0 && !found; at = seen.indexOf(text, at + 1)) {
+        const qsizetype after = at + text.size();
+        found = lineEnd(seen[at - 1]) && after < seen.size() && lineEnd(seen[after]);
+    }
+    // A text found is taken once; the bytes kept are too few to hold it whole with its line ends.
+    m_rxLast = found ? QByteArray() : seen.right(text.size() + 1);
     return found;
 }
 

@@ -155,8 +155,9 @@ private:
     void DropBeforeRequest(const char *when);
     // A lost carrier (the modem's text or its DCD line) ends a watched session.
     bool EndOnCarrierLoss(const QString &what);
-    // The received bytes complete the modem's carrier-lost text, with the bytes
-    // received before them: the text counts however the reads cut it.
+    // The received bytes complete the modem's carrier-lost text on a line of its own
+    // (a line end before and after it), with the bytes received before them: the text
+    // counts however the reads cut it; its letters inside a frame do not.
     bool CarrierTextIn(const QByteArray &bytes);
     void CarrierChanged();
     void QueueCarrierCheck();
@@ -195,7 +196,7 @@ private:
     bool m_carrier = false;
     bool m_carrierDropped = false;
     bool m_carrierCheckQueued = false;
-    QByteArray m_rxLast;        // the newest bytes received, short of the carrier-lost text
+    QByteArray m_rxLast;        // the newest bytes received, short of the carrier-lost text and its line ends
     bool m_carrierText = false; // that text was among bytes dropped unread
     // the modem's own lines (CTS and DSR; on where they cannot be read): their going off is taken as a drop
     bool m_modemLines = true;

@@ -56,20 +56,16 @@ void SendOnlineModem(int partition)
     }
     CommState = modem_online_;
     if (ModemHost().StopTimeout) ModemHost().StopTimeout();
-    QByteArray frame;
-    if (!ModemKeyFrame.isEmpty()) {
-        // A key press the panel refused (NG) goes again, byte for byte.
-        frame = ModemKeyFrame;
-        ModemLastPartition = std::uint8_t(frame[4]);
-    } else {
-        RefreshClockRequest();  // the clock goes with the time of this send
-        const TModemPoll p = ChooseModemPoll(OnlineState, partition, Kv6());
-        const QByteArray pwd = modemxfer::ComputerPassword();
-        frame = BuildModemOnlineFrame(p, LinkRandomByte(), Bytes(pwd), ClockRequest.Request);
-        // The copy and the "!" (or "=" and the clock bytes) are scrambled too.
-        ScrambleFrame(frame, int(frame.size()) - 4, 6);
-        if (p.Command == 'Y' && p.Key != 0xFF) ModemKeyFrame = frame;
-    }
+    // A key frame whose answer did not come (a time-out, or an "NG" that confirms
+    // nothing: its header carries no check) may have been carried out: never sent twice.
+    GiveUpModemKey();
+    RefreshClockRequest();  // the clock goes with the time of this send
+    const TModemPoll p = ChooseModemPoll(OnlineState, partition, Kv6());
+    const QByteArray pwd = modemxfer::ComputerPassword();
+    QByteArray frame = BuildModemOnlineFrame(p, LinkRandomByte(), Bytes(pwd), ClockRequest.Request);
+    // The copy and the "!" (or "=" and the clock bytes) are scrambled too.
+    ScrambleFrame(frame, int(frame.size()) - 4, 6);
+    if (p.Command == 'Y' && p.Key != 0xFF) ModemKeyFrame = frame;
     SerialPort->SendRequest(frame);
     // The frame carries the computer password: only the partition is logged.
     LogLine(QStringLiteral("ON LINE ? ") + QString::number(ModemLastPartition));

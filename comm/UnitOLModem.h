@@ -17,11 +17,11 @@ void HandleClockReply();
 // Puts the three handlers on the session-reply dispatcher's hooks.
 void RegisterOnlineModem();
 
-// The last scrambled poll that carried a key, resent unchanged after an NG
-// until a state reply comes (empty: none).
+// The last scrambled poll that carried a key while its state reply is awaited
+// (empty: none); never sent again.
 extern QByteArray ModemKeyFrame;
-// The key poll's answer never came (the response timer): the panel may have taken
-// the key, so it is not sent again; the next poll carries none.
+// The key poll's answer never came (the response timer, an NG): the panel may have
+// taken the key, so it is not sent again; the next poll carries none.
 void GiveUpModemKey();
 // A new session, port or Cancel: the unanswered key frame and the partition
 // cycle start afresh.

@@ -29,6 +29,8 @@ TEventReadBuffer RdEventArea{};
 namespace {
 // The working data when the last image read began (a read stores as it goes).
 TPanelImage ImageBeforeRead{}, ImageRefBeforeRead{};
+// The first pass's answer as it came (scrambled), to know it again.
+QByteArray RdFirstRaw;
 }
 namespace modemxfer {
 void KeepImagesBeforeRead()
@@ -265,8 +267,25 @@ void HandleModemReadReply()
     const int nb = std::uint8_t(h[10]);
     if (wb > 3) return;
     const int n = 16 << wb;
+    QByteArray raw(ModemReplyHeader + n, '\0');
+    if (!SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(raw.data()), int(raw.size()))) return;
+    // The panel scrambles every answer from a key byte of its own: the answer taken last
+    // again byte for byte (its key byte included) is that answer twice, not the next
+    // reading. Dropped uncounted; the second pass's own answer is awaited, the expiry
+    // count running on.
+    if (!RdFirstPass && raw == RdFirstRaw) {
+        SerialPort->SetTail(TSerialPort::RingAdd(SerialPort->Tail(), int(raw.size())));
+        LogLine(QStringLiteral("ODCZYT 2 - odpowiedź pierwszego odczytu powtórzona, pominięta"));
+        if (ModemHost().StartTimeout) ModemHost().StartTimeout();
+        if (SerialPort->Available() > 0)
+            SerialPort->RunAsHandler([] {
+                if (FormModProc && InModemStates(CommState)) FormModProc->HandleSessionReply();
+            });
+        return;
+    }
     const QByteArray r = TakeReply(n);
     if (r.isEmpty()) return;
+    RdFirstRaw = raw;
     LogLine(QStringLiteral("ODCZYT ") + QString::number(Pass()) + QStringLiteral(" OK"));
     // A reply for another run than the one asked for is a read error, never copied.
     if (wb != RdSize || nb != RdBlock) {

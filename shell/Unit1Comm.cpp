@@ -444,7 +444,8 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (TmrRsToutTag > 5) {
         TmrRsToutTag = 0;
         TmrRsTout->stop();
-        const bool endUnconfirmed = ModemState(CommState) && EndCommandSent;
+        const bool endUnconfirmed =
+            ModemState(CommState) && (EndCommandSent || (FormModProc && FormModProc->SuspendSent));
         // A session write that sent data may have left part of the panel written.
         const bool sessionPartly =
             CommState == modem_zapis_ && (SessionOf(DeviceType) == TFamilySession::Kv5 ? Kv5WritePartly() : ModemWritePartly());
@@ -465,6 +466,10 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     }
     if (ModemState(CommState) && EndCommandSent) {
         if (FormModProc) FormModProc->SendEnd();
+        return;
+    }
+    if (ModemState(CommState) && FormModProc && FormModProc->SuspendSent) {
+        FormModProc->SendSuspend();
         return;
     }
     switch (CommState) {

@@ -8,6 +8,7 @@
 // a clean line is unaffected.
 //   T10_CHAOS_ROUNDS=N / T10_CHAOS_SEED=S run a soak or replay one round.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -50,7 +51,7 @@ constexpr int ChaosLateMaxMs = 900;
 // bounded by the response timer's count, on a loaded machine.
 constexpr int ChaosRoundMs = 150000;
 
-class ModemChaos : public SessionTest, public ::testing::WithParamInterface<ModemChaosCase> {
+class ModemChaosBase : public SessionTest {
 protected:
     void SetUp() override
     {
@@ -239,6 +240,7 @@ protected:
     TAtModem modem{pty, &panel};
     TLineChaos chaos{pty};
 };
+class ModemChaos : public ModemChaosBase, public ::testing::WithParamInterface<ModemChaosCase> {};
 }  // namespace
 
 TEST_P(ModemChaos, EndsTrueAndTheNextOperationIsUnaffected)
@@ -257,16 +259,217 @@ TEST_P(ModemChaos, EndsTrueAndTheNextOperationIsUnaffected)
     Round(c, 1000, true);
 }
 
+// The modem's "NO CARRIER" stands on a line of its own: the same letters inside a
+// panel's reply (noise, or the panel's own bytes) end no session; the reply they
+// spoil is asked again and the read holds the panel's bytes. On its own line the
+// text ends the read with the line lost (the session's carrier rows cover the rest).
+namespace {
+struct CarrierTextCase {
+    const char *name;
+    int type;
+    QByteArray inserted;
+    bool lost;
+};
+void PrintTo(const CarrierTextCase &c, std::ostream *os) { *os << c.name; }
+class ModemCarrierText : public ModemChaosBase, public ::testing::WithParamInterface<CarrierTextCase> {};
+}  // namespace
+
+TEST_P(ModemCarrierText, OnlyTheModemsOwnLineEndsTheRead)
+{
+    const CarrierTextCase c = GetParam();
+    Prepare(c.type);
+    Call();
+    ASSERT_FALSE(HasFatalFailure());
+    QByteArray &device = c.type == 80 ? panel.Image5 : panel.Image;
+    std::mt19937_64 rng(5);
+    QByteArray bytes(1024, '\0');
+    Randomize(bytes, rng, false);
+    device.replace(0, 1024, bytes);
+    shown.clear();
+    chaos.Begin(1, TChaosRates());
+    chaos.Arm(2, TChaosFault(TChaosKind::Insert, 20, 0, 0, c.inserted));
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }, ChaosRoundMs)) << Log().toStdString();
+    Pump(30);
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    if (c.lost) {
+        EXPECT_TRUE(shown.first().startsWith(Tekst(txt::LineLostText))) << shown.first().toStdString();
+        return;
+    }
+    EXPECT_EQ(shown.first(), Tekst(txt::txOdczytanoDane));
+    EXPECT_EQ(CommState, modem_ready_);
+    const int n = c.type == 80 ? 448 : 16 * (LastImageBlockOf(c.type) + 1);
+    EXPECT_EQ(Bytes(PanelImage, n).toHex(), device.left(n).toHex());
+}
+
+namespace {
+std::vector<CarrierTextCase> CarrierTextCases()
+{
+    std::vector<CarrierTextCase> v;
+    const std::pair<const char *, int> families[] = {{"Kv10", 4}, {"Kv6", 102}, {"Kv5", 80}};
+    for (const auto &[name, type] : families) {
+        v.push_back({name, type, "NO CARRIER", false});
+        v.push_back({name, type, "\rNO CARRIER", false});
+        v.push_back({name, type, "NO CARRIER\r\n", false});
+        v.push_back({name, type, "\r\nNO CARRIER\r\n", true});
+    }
+    return v;
+}
+
+std::string CarrierTextName(const ::testing::TestParamInfo<CarrierTextCase> &i)
+{
+    static const char *const place[] = {"Inside", "AfterLineEnd", "BeforeLineEnd", "OwnLine"};
+    return std::string(i.param.name) + place[i.index % 4];
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Families, ModemCarrierText, ::testing::ValuesIn(CarrierTextCases()), CarrierTextName);
+
 INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
-                         ::testing::Values(ModemChaosCase{"Kv10Read", 4, false, {1, 2}},
+                         ::testing::Values(ModemChaosCase{"Kv10Read", 4, false, {1, 2, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv10Write", 4, true, {4}},
-                                           ModemChaosCase{"Kv6Read", 102, false, {7}},
+                                           ModemChaosCase{"Kv6Read", 102, false, {7, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv6Write", 102, true, {9}},
                                            ModemChaosCase{"Kv5Read", 80, false, {15}},
                                            ModemChaosCase{"Kv5Write", 80, true, {17}}),
                          [](const auto &i) { return std::string(i.param.name); });
 
-// The same rounds over the KV-6 service port (the local link: no modem between).
+// Line chaos on the session itself: its start (the call, CONNECT, the hello and the
+// start command), its end and its suspension, through the window's own buttons. Each
+// round ends within its bound; what the window says is what the panel did: "Jest
+// połączenie." only with the panel's session started, "Zakończono połączenie." /
+// "Zawieszono połączenie." only once the panel took that command; otherwise the line
+// is hung up with "Rozłączono." and the modem is ready; a clean round after them ends
+// well (6158800033061260068: a suspension whose answer was lost waited for ever). The
+// modem switched off and DCD are the line-lost rows' own (every step).
+namespace {
+enum class SessionOp { Start, End, Suspend };
+struct SessionChaosCase {
+    const char *name;
+    int type;
+    SessionOp op;
+    std::vector<uint64_t> seeds;
+};
+void PrintTo(const SessionChaosCase &c, std::ostream *os) { *os << c.name; }
+class SessionChaos : public ModemChaosBase, public ::testing::WithParamInterface<SessionChaosCase> {
+protected:
+    QStringList Memo() const { return FormModProc->Memo1->Lines().List(); }
+    // A memo line says it (a suspension's line goes on with its time).
+    static bool Said(const QStringList &memo, const QString &text)
+    {
+        return std::any_of(memo.begin(), memo.end(), [&](const QString &l) { return l.startsWith(text); });
+    }
+    bool AtRest() const { return FormModProc->SessionStep == 6 && ModemPhase == 2 && !InModemStates(CommState); }
+    bool InSession() const { return CommState == modem_ready_ && ModemPhase == 3 && FormModProc->SessionStep == 8; }
+    void SessionRound(const SessionChaosCase &c, uint64_t seed, bool clean = false)
+    {
+        const bool kv5 = c.type == 80;
+        if (c.op == SessionOp::Start) {
+            if (!AtRest()) {
+                FormModProc->BitBtnNieClick();
+                ASSERT_TRUE(WaitFor([&] { return AtRest(); }, 20000)) << Log().toStdString();
+            }
+        } else if (!InSession()) {
+            Recover();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        Pump(50);
+        shown.clear();
+        LogClear();
+        panel.Commands.clear();
+        const QList<TChaosKind> kinds{TChaosKind::Cut,     TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
+                                      TChaosKind::Twice,   TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
+                                      TChaosKind::LineEnd, TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
+        TChaosRound round(chaos, seed, clean ? TChaosRates() : TChaosRates::Pick(seed, kinds, 0.3, ChaosLateMaxMs));
+        bool ended = false;
+        if (c.op == SessionOp::Start) {
+            FormModProc->BitBtnCallClick();
+            ended = WaitFor([&] { return InSession() || AtRest(); }, ChaosRoundMs);
+        } else {
+            if (c.op == SessionOp::End) FormModProc->BitBtnNieClick();
+            else FormModProc->BitBtnSuspClick();
+            ended = WaitFor([&] { return AtRest(); }, ChaosRoundMs);
+        }
+        chaos.Quiet();
+        // (1) it ends within its bound.
+        ASSERT_TRUE(ended) << "state " << CommState << " step " << FormModProc->SessionStep << "\n"
+                           << Log().right(4000).toStdString();
+        Pump(30);
+        const QStringList memo = Memo();
+        if (std::getenv("T10_CHAOS_ROUNDS"))
+            std::printf("chaos %s seed=%llu faults=%d: %s\n", c.name, static_cast<unsigned long long>(seed),
+                        int(chaos.Faults().size()), memo.join('|').left(80).toUtf8().constData());
+        const QString start = kv5 ? QStringLiteral("ST") : QStringLiteral("1");
+        const QString end = kv5 ? QStringLiteral("SP") : QStringLiteral("A");
+        const QString suspend = kv5 ? QStringLiteral("SZ") : QStringLiteral("&");
+        if (c.op == SessionOp::Start) {
+            // (2) a session said stands only when the panel started one.
+            if (InSession()) {
+                EXPECT_TRUE(memo.contains(Tekst(txt::mdJestPolaczenie))) << memo.join('|').toStdString();
+                EXPECT_TRUE(panel.Commands.contains(start)) << panel.Commands.join(',').toStdString();
+            } else {
+                // (3) no session: hung up, the modem ready, no session said last.
+                EXPECT_NE(memo.isEmpty() ? QString() : memo.last(), Tekst(txt::mdJestPolaczenie));
+            }
+            if (clean) {
+                EXPECT_TRUE(InSession()) << memo.join('|').toStdString();
+            }
+        } else {
+            const QString done = c.op == SessionOp::End ? Tekst(txt::mdZakonczono) : Tekst(txt::mdZawieszono);
+            const QString other = c.op == SessionOp::End ? Tekst(txt::mdZawieszono) : Tekst(txt::mdZakonczono);
+            const QString cmd = c.op == SessionOp::End ? end : suspend;
+            // (2) said done only once the panel took the command; never the other one.
+            if (Said(memo, done)) {
+                EXPECT_TRUE(panel.Commands.contains(cmd)) << panel.Commands.join(',').toStdString();
+            }
+            EXPECT_FALSE(Said(memo, other)) << memo.join('|').toStdString();
+            if (clean) {
+                EXPECT_TRUE(Said(memo, done)) << memo.join('|').toStdString();
+            }
+        }
+        // Nothing the user did went to the panel as another session's start.
+        if (c.op != SessionOp::Start) {
+            EXPECT_FALSE(panel.Commands.contains(start)) << panel.Commands.join(',').toStdString();
+        }
+        EXPECT_TRUE(shown.isEmpty() || !shown.join('|').contains(Tekst(txt::mdJestPolaczenie))) << shown.join('|').toStdString();
+        WaitFor([&] { return chaos.Idle(); }, 5000);
+        Pump(ChaosLateMaxMs + 100);
+        if (chaos.LineDown()) chaos.LineBack();
+    }
+};
+}  // namespace
+
+TEST_P(SessionChaos, SaysWhatThePanelDidAndTheNextIsUnaffected)
+{
+    const SessionChaosCase c = GetParam();
+    Prepare(c.type);
+    if (c.op != SessionOp::Start) Call();
+    else {
+        Form1->Modem1Click(Form1->Modem1);
+        ASSERT_TRUE(WaitFor([] { return FormModProc->Memo1->Lines().List().contains("*** MODEM ZAINICJOWANY ***"); }, 20000));
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    for (const uint64_t seed : ChaosSeeds(c.seeds)) {
+        SessionRound(c, seed);
+        if (HasFatalFailure()) return;
+    }
+    // (5) a clean line after the rounds: the operation ends well.
+    SessionRound(c, 1000, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, SessionChaos,
+                         ::testing::Values(SessionChaosCase{"Kv10Start", 4, SessionOp::Start, {31}},
+                                           SessionChaosCase{"Kv10End", 4, SessionOp::End, {32}},
+                                           SessionChaosCase{"Kv10Suspend", 4, SessionOp::Suspend, {33, 6158800033061260068ull}},
+                                           SessionChaosCase{"Kv6Start", 102, SessionOp::Start, {34}},
+                                           SessionChaosCase{"Kv6End", 102, SessionOp::End, {35}},
+                                           SessionChaosCase{"Kv6Suspend", 102, SessionOp::Suspend, {36, 6158800033061260068ull}},
+                                           SessionChaosCase{"Kv5Start", 80, SessionOp::Start, {37}},
+                                           SessionChaosCase{"Kv5End", 80, SessionOp::End, {38}},
+                                           SessionChaosCase{"Kv5Suspend", 80, SessionOp::Suspend, {39}}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// The same rounds over the KV-6 and KV-5 service port (the local link: no modem between).
 namespace {
 class LocalChaos : public ModemChaos {
 protected:
@@ -278,6 +481,7 @@ protected:
         SerialPort->SetWriterPauses(0, 0);
         ModemXferHooks().settleMs = 0;
         ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = ChaosReplyMs;
+        ModemXferHooks().kv5ReadTimeoutMs = ModemXferHooks().kv5WriteTimeoutMs = ChaosReplyMs;
         FormModProc->Times.KeepAliveIdle = 600000;
         FormModProc->Times.EndRepeat = ChaosReplyMs;
         Form1->PortRS.SetName("Com2");
@@ -290,8 +494,10 @@ protected:
     // starts its service function once the wait shows.
     void ConnectLocal()
     {
+        const bool kv5 = panel.Type == 80;
         panel.Commands.clear();
-        Form1->KV10V4plus1Click(Form1->KV51);
+        if (kv5) ASSERT_TRUE(SelectPanelType(4));  // data of another family: the hello chooses
+        else Form1->KV10V4plus1Click(Form1->KV51);
         bool ran = false;
         QTimer::singleShot(0, [&] {
             ASSERT_TRUE(WaitFor([&] {
@@ -299,13 +505,14 @@ protected:
                 return d && d->isVisible();
             }, 5000));
             ran = true;
-            panel.Identifier = ImageBytes(pv::has_cent.a, 3);
-            panel.Password = ImageBytes(pv::has_komp.a, 3);
+            panel.Identifier = kv5 ? ImageBytes(pv::HasCent.a, 8) : ImageBytes(pv::has_cent.a, 3);
+            panel.Password = kv5 ? ImageBytes(pv::HasKomp.a, 8) : ImageBytes(pv::has_komp.a, 3);
             line.StartService();
         });
         Form1->ApplyUserRights();
-        ASSERT_TRUE(Form1->KV6v4RS2321->isEnabled());
-        Form1->KV6v4RS2321->trigger();
+        QAction *item = kv5 ? Form1->KV5v1RS2321 : Form1->KV6v4RS2321;
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
         ASSERT_TRUE(ran);
         ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_; }, 20000)) << Log().toStdString();
         // The hello's own message ("Odebrano zgłoszenie centrali") is no box of the rounds.
@@ -314,6 +521,10 @@ protected:
         Pump(50);
         shown.clear();
         panel.Type = DeviceType;
+        if (kv5) {
+            panel.Image5.replace(pv::HasCent.a, 8, panel.Identifier);
+            panel.Image5.replace(pv::HasKomp.a, 8, panel.Password);
+        }
         panel.Reset();
     }
     void RecoverLocal()
@@ -348,6 +559,8 @@ TEST_P(LocalChaosRun, EndsTrueAndTheNextOperationIsUnaffected)
 }
 
 INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
-                         ::testing::Values(ModemChaosCase{"Kv6Read", 100, false, {11, 12}},
-                                           ModemChaosCase{"Kv6Write", 100, true, {13}}),
+                         ::testing::Values(ModemChaosCase{"Kv6Read", 100, false, {11, 12, 4835811004141272927ull}},
+                                           ModemChaosCase{"Kv6Write", 100, true, {13}},
+                                           ModemChaosCase{"Kv5Read", 80, false, {19}},
+                                           ModemChaosCase{"Kv5Write", 80, true, {21}}),
                          [](const auto &i) { return std::string(i.param.name); });

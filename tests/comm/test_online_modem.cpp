@@ -154,9 +154,10 @@ TEST_F(OnlineSession, Kv10PollsCycleAKeyStaysTwoPollsAndTheLampsFollow)
     EXPECT_TRUE(shown.isEmpty());
 }
 
-// A key the panel refused (NG) goes again byte for byte; one whose answer never came
-// may have been taken, so it never goes twice: the next poll carries none.
-TEST_F(OnlineSession, KeyFrameGoesAgainAfterAnNgButNeverAfterATimeOut)
+// A key frame goes once: an "NG" header carries no check (noise or a late one reads
+// the same), and one whose answer never came may have been taken; the next poll
+// carries none.
+TEST_F(OnlineSession, KeyFrameNeverGoesAgainAfterAnNgNorAfterATimeOut)
 {
     Prepare(6);
     bool armed = false;
@@ -164,8 +165,8 @@ TEST_F(OnlineSession, KeyFrameGoesAgainAfterAnNgButNeverAfterATimeOut)
     panel.OnOnline = [&](int k, const TPanelSession::TOnlinePoll &p) {
         if (p.Key == 0xFF || armed) return;
         armed = true;
-        panel.OnlineNgAt << k;          // the first sending is refused,
-        panel.OnlineSilentAt << k + 1;  // the second's answer is lost
+        panel.OnlineNgAt << k;          // the key's frame is refused,
+        panel.OnlineSilentAt << k + 1;  // the next poll's answer is lost
         lostAt = k + 1;
     };
     Connected();
@@ -188,10 +189,9 @@ TEST_F(OnlineSession, KeyFrameGoesAgainAfterAnNgButNeverAfterATimeOut)
             order << p.Key;
             if (p.Key == KeyHash) hash << p.Frame;
         }
-    // "#" twice byte for byte (NG, then taken with its answer lost), then "7" once.
-    EXPECT_EQ(order, (QList<int>{KeyHash, KeyHash, 7}));
-    ASSERT_EQ(hash.size(), 2);
-    EXPECT_EQ(hash[1], hash[0]);
+    // "#" once (refused, not sent again), then "7" once.
+    EXPECT_EQ(order, (QList<int>{KeyHash, 7}));
+    EXPECT_EQ(hash.size(), 1);
     EXPECT_TRUE(ModemKeyFrame.isEmpty());
     EXPECT_TRUE(Log().contains("ON LINE - klawisz bez odpowiedzi, nie powtórzono")) << Log().toStdString();
 
@@ -527,7 +527,9 @@ TEST_P(OnlineChaos, EveryKeyReachesThePanelAtMostOnceInItsOrder)
     const QList<TChaosKind> kinds{TChaosKind::Cut,   TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
                                   TChaosKind::Twice, TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
                                   TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
-    for (const uint64_t seed : ChaosSeeds({31})) {
+    // 12038236688613393472: "NO CARRIER" inside a reply, no line of its own: the session goes on;
+    // 7186374318767696113: an "NG" inserted into the key's answer (the key went twice).
+    for (const uint64_t seed : ChaosSeeds({31, 12038236688613393472ull, 7186374318767696113ull})) {
         std::mt19937_64 rng(ChaosMix(seed, 5));
         QList<int> pressed;
         for (int i = 0; i < 5; ++i) pressed << int(rng() % 10);

@@ -123,7 +123,8 @@ TEST_F(LcdTransferTest, WriteKeepsByte0TakesTheVersionAndWritesUpTo1551)
     const std::uint8_t keypadByte0 = keypad.Image[0];
     const std::uint8_t ourByte0 = LcdImages[2][0];
     Run(true, 3);
-    EXPECT_EQ(Addresses(0x22), QList<int>{0});
+    // The version read, then every write read back before it counts.
+    EXPECT_EQ(Addresses(0x22), QList<int>{0} + Steps(4));
     EXPECT_EQ(Addresses(0x36), Steps(4));
     EXPECT_EQ(Addresses(0x40).size(), 1);
     EXPECT_EQ(keypad.OutOfRange, 0);
@@ -199,16 +200,17 @@ TEST_F(LcdTransferTest, UnansweredStepsEndInTheErrorNeverInSuccess)
         c.arm(keypad);
         Run(c.write, 1);
         EXPECT_TRUE(results.isEmpty());
-        EXPECT_EQ(errors, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.")});
+        // A write that sent frames says the keypad may hold part of the data.
+        const QString partly = QStringLiteral("\rZapis przerwano w trakcie: centrala może mieć zapisaną tylko część danych. Zapisz dane ponownie.");
+        EXPECT_EQ(errors, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.") + (c.write ? partly : QString())});
         EXPECT_EQ(CommState, stop_);
         if (c.write) {
             // Nothing beyond the failed step was written or reported.
             EXPECT_TRUE(Addresses(0x40).isEmpty());
             for (int i = 4 * 21; i < TLcdKeypad::Size; ++i) ASSERT_EQ(keypad.Image[std::size_t(i)], before[std::size_t(i)]) << i;
         } else {
-            // The part read stays, the rest of the image is not cleared.
-            for (int i = 0; i < 40; ++i) EXPECT_EQ(LcdImages[0][std::size_t(i)], keypad.Image[std::size_t(i)]);
-            EXPECT_EQ(LcdImages[0][100], 0xE0);
+            // A read that failed leaves the image as it was.
+            for (int i = 0; i < 2048; ++i) ASSERT_EQ(LcdImages[0][std::size_t(i)], 0xE0) << i;
         }
     }
 }
@@ -326,9 +328,11 @@ TEST_P(LcdStaleReply, BeforeARequestsWriteAnswersNothingOfIt)
     EXPECT_TRUE(LogLines().join('\n').contains("from before the request dropped"));
     for (int i = 4; i < TLcdKeypad::Size; ++i)
         ASSERT_EQ(keypad.Image[std::size_t(i)], LcdImages[0][std::size_t(i)]) << i;
-    // Every step asked once.
-    for (int i = 1; i < keypad.Requests.size(); ++i)
-        EXPECT_NE(keypad.Requests[i].Address, keypad.Requests[i - 1].Address) << i;
+    // Every step asked once (a write's read-back asks its address once more).
+    for (const std::uint8_t cmd : {std::uint8_t(0x22), std::uint8_t(0x36)}) {
+        const QList<int> a = Addresses(cmd);
+        for (int i = 1; i < a.size(); ++i) EXPECT_NE(a[i], a[i - 1]) << i;
+    }
     EXPECT_EQ(Addresses(c.write ? 0x36 : 0x22), Steps(c.write ? 4 : 0));
 }
 

@@ -61,13 +61,17 @@ TAnswerForm LcdFixedForm(const char *name, std::uint8_t cmd)
 TAnswerForm LcdAckForm() { return LcdFixedForm("30", lcdcmd::Ack); }
 TAnswerForm LcdEndForm() { return LcdFixedForm("40", lcdcmd::End); }
 
-enum class TLcdStep { Read, Version, Write, ReadBack, End };
+enum class TLcdStep { Read, Version, Write, ReadBack, Verify, End };
 TLcdStep LcdStep = TLcdStep::Read;
 
 // The bytes read so far: stored into the keypad image only once every step has come.
 std::array<std::uint8_t, LcdTransferBytes> LcdReadBuf{};
 bool LcdTouched = false;  // a write frame went out: the keypad may hold part of the new data
 int LcdStepRetries = 0;   // refusals and damaged answers of the current step
+// A request damaged on its way may still pass the keypad's check byte and be taken for
+// another address: the bytes of an address count only once two answers agree.
+QByteArray LcdFirst;
+bool LcdVerifying = false;  // the write's last pass: every address read and compared
 
 // Read answers name no address. An answer with the bytes of one taken lately may be
 // that one doubled (or the late answer of a step asked again): it is asked again; where
@@ -118,6 +122,7 @@ void LcdResetSuspect()
 bool LcdConfirmsRead(int address, const QByteArray &frame)
 {
     const QByteArray bytes = frame.mid(2, 4);
+    if (!LcdFirst.isEmpty() && bytes == LcdFirst) return true;  // the second answer agrees
     if (LcdSuspectAddress == address && LcdSuspectAsked) return true;  // asked after a quiet line
     if (!LcdRecentHas(bytes)) {
         if (LcdSuspectAddress == address && bytes != LcdSuspectBytes) LcdLastTwinMs = LcdNow();  // the suspect was another's
@@ -218,7 +223,8 @@ void LcdFinish(const QString &message, bool ok)
 void LcdSendCurrent()
 {
     switch (LcdStep) {
-    case TLcdStep::Read: LcdSendStep(LcdReadExchange(LcdAddress, false)); break;
+    case TLcdStep::Read:
+    case TLcdStep::Verify: LcdSendStep(LcdReadExchange(LcdAddress, false)); break;
     case TLcdStep::Version: LcdSendStep(LcdReadExchange(0, true)); break;
     case TLcdStep::Write:
         LcdTouched = true;
@@ -252,8 +258,25 @@ void LcdNextStep(TLcdStep step, int address)
     LcdStep = step;
     LcdAddress = std::uint16_t(address);
     LcdStepRetries = 0;
+    LcdFirst.clear();
     LcdResetSuspect();
     LcdSendCurrent();
+}
+
+// A read step's answer: true once it agrees with the one before it (else asked again).
+bool LcdAgreed(const QByteArray &data)
+{
+    if (LcdFirst == data) return true;
+    if (!LcdFirst.isEmpty()) {
+        LcdStepFailed(QStringLiteral("answers differ"));
+        LcdFirst = data;
+        return false;
+    }
+    LcdFirst = data;
+    LcdResetSuspect();
+    StopLcdTimeout();
+    LcdSendCurrent();
+    return false;
 }
 
 // While the line is let quiet: what comes is dropped, an answer begun noted.
@@ -319,6 +342,7 @@ void LcdAnswer(const TAnswerScan &a)
     switch (LcdStep) {
     case TLcdStep::Read:
         LcdNoteTaken(data);
+        if (!LcdAgreed(data)) return;
         for (int i = 0; i < 4; ++i) LcdReadBuf[std::size_t(LcdAddress + i)] = std::uint8_t(data[i]);
         if (LcdAddress + 4 <= LcdLastAddress) {
             LcdNextStep(TLcdStep::Read, LcdAddress + 4);
@@ -349,8 +373,25 @@ void LcdAnswer(const TAnswerScan &a)
             LcdStepFailed(QStringLiteral("read back differs"));
             return;
         }
-        if (LcdAddress + 4 <= LcdLastAddress)
+        if (LcdVerifying)
+            LcdNextStep(TLcdStep::Verify, LcdAddress);
+        else if (LcdAddress + 4 <= LcdLastAddress)
             LcdNextStep(TLcdStep::Write, LcdAddress + 4);
+        else {
+            LcdVerifying = true;
+            LcdNextStep(TLcdStep::Verify, 4);
+        }
+        return;
+    case TLcdStep::Verify:
+        LcdNoteTaken(data);
+        if (!LcdAgreed(data)) return;
+        if (data != LcdImageBytes(LcdAddress)) {
+            // Not what was written (a frame taken for another address): written again.
+            LcdNextStep(TLcdStep::Write, LcdAddress);
+            return;
+        }
+        if (LcdAddress + 4 <= LcdLastAddress)
+            LcdNextStep(TLcdStep::Verify, LcdAddress + 4);
         else
             LcdNextStep(TLcdStep::End, LcdAddress + 4);
         return;
@@ -464,6 +505,7 @@ void HandleLcdReply()
 void LcdTimeout()
 {
     if (LcdReask && LcdSuspectAfterQuiet) return;  // the quiet wait asks again
+    LcdFirst.clear();
     LcdLink.GiveUp();
     LcdLastTwinMs = LcdNow();
     LcdResetSuspect();
@@ -518,6 +560,8 @@ bool StartLcdTransfer(bool write, int keypad)
     LcdRecent.clear();
     LcdLastTwinMs = -1000000;
     LcdReadBuf.fill(0);
+    LcdFirst.clear();
+    LcdVerifying = false;
     LogLine(QStringLiteral("LCD %1, keypad %2").arg(write ? QStringLiteral("write") : QStringLiteral("read")).arg(LcdKeypadNo));
     CallHost(SessionHost().UpdateStatus);
     if (write)

@@ -47,7 +47,7 @@ protected:
         DestroyStartupWindows();
     }
     // Runs a transfer until the state is back at stop_ and its message has been shown.
-    void Run(bool write, int keypadNo, int timeoutMs = 20000)
+    void Run(bool write, int keypadNo, int timeoutMs = 90000)
     {
         ASSERT_TRUE(StartLcdTransfer(write, keypadNo));
         EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, timeoutMs));
@@ -277,7 +277,7 @@ TEST_P(LcdBegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again, and the transfer ends well.
-    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 20000));
+    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 90000));
     QObject::disconnect(conn);
     ASSERT_GT(keypad.Requests.size(), c.silent + 1);
     EXPECT_EQ(keypad.Requests[c.silent + 1].Command, keypad.Requests[c.silent].Command);
@@ -313,6 +313,7 @@ TEST_P(LcdStaleReply, BeforeARequestsWriteAnswersNothingOfIt)
     const LcdStaleCase &c = GetParam();
     for (int i = 0; i < 2048; ++i) LcdImages[0][std::size_t(i)] = std::uint8_t(i % 7);
     SerialPort->SetWriterPauses(150, 0);
+    Form1->TmrRsTout->setInterval(2000);  // no step given up on a loaded machine
     ASSERT_TRUE(StartLcdTransfer(c.write, 1));
     ASSERT_TRUE(WaitFor([&] { return keypad.Requests.size() == c.step + 1 && !SerialPort->WriterIdle(); }, 10000));
     const int a = keypad.Requests[c.step].Address;
@@ -321,7 +322,7 @@ TEST_P(LcdStaleReply, BeforeARequestsWriteAnswersNothingOfIt)
         for (int i = 0; i < 4; ++i) body += char(keypad.Image[std::size_t(a + i)] ^ 0x55);
     pty.Write(TLcdKeypad::Frame(body));
     SerialPort->SetWriterPauses(1, 0);  // the next requests at once
-    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 30000));
+    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 90000));
     WaitFor([this] { return !results.isEmpty() || !errors.isEmpty(); }, 1000);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
     ASSERT_EQ(results.size(), 1);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include "comm/Exchange.h"
 #include "comm/Kv10Rs.h"
@@ -88,7 +89,7 @@ bool LcdSuspectAfterQuiet = false;
 bool LcdSuspectAsked = false;
 bool LcdReask = false;
 qint64 LcdLastTwinMs = -1000000;  // a step asked again, or an answer shown to be another's
-QTimer *LcdQuietTimer = nullptr;
+QPointer<QTimer> LcdQuietTimer;
 qint64 LcdLastFrameMs = 0;  // the quiet wait: when an answer last began
 
 qint64 LcdNow()
@@ -128,8 +129,12 @@ bool LcdConfirmsRead(int address, const QByteArray &frame)
         if (LcdSuspectAddress == address && bytes != LcdSuspectBytes) LcdLastTwinMs = LcdNow();  // the suspect was another's
         return true;
     }
-    // Asked again at once and given the same bytes, no doubled answer seen lately: they are its own.
-    if (LcdSuspectAddress == address && bytes == LcdSuspectBytes && !LcdSuspectAfterQuiet) return true;
+    // Asked again at once and given the same bytes, no doubled answer seen lately: they are
+    // its own, and the two answers agree.
+    if (LcdSuspectAddress == address && bytes == LcdSuspectBytes && !LcdSuspectAfterQuiet) {
+        LcdFirst = bytes;
+        return true;
+    }
     LogLine(QStringLiteral("LCD Rx: the bytes of a step just before at %1, asked again").arg(address));
     if (LcdSuspectAddress != address) {
         LcdSuspectAfterQuiet = LcdSuspectAsked = false;
@@ -556,6 +561,7 @@ bool StartLcdTransfer(bool write, int keypad)
     LcdAddress = 0;
     if (keypad >= 1 && keypad <= 4) LcdKeypadNo = std::uint16_t(keypad);
     LcdSessionEnd();
+    LcdLink = TExchangeLink{};  // nothing of a link before (a re-run queued on a port since closed)
     LcdStepRetries = 0;
     LcdRecent.clear();
     LcdLastTwinMs = -1000000;

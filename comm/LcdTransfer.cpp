@@ -349,7 +349,7 @@ void LcdAnswer(const TAnswerScan &a)
         LcdNoteTaken(data);
         if (!LcdAgreed(data)) return;
         for (int i = 0; i < 4; ++i) LcdReadBuf[std::size_t(LcdAddress + i)] = std::uint8_t(data[i]);
-        if (LcdAddress + 4 <= LcdLastAddress) {
+        if (LcdAddress + 4 <= LcdTransferHooks().lastAddress) {
             LcdNextStep(TLcdStep::Read, LcdAddress + 4);
             return;
         }
@@ -380,7 +380,7 @@ void LcdAnswer(const TAnswerScan &a)
         }
         if (LcdVerifying)
             LcdNextStep(TLcdStep::Verify, LcdAddress);
-        else if (LcdAddress + 4 <= LcdLastAddress)
+        else if (LcdAddress + 4 <= LcdTransferHooks().lastAddress)
             LcdNextStep(TLcdStep::Write, LcdAddress + 4);
         else {
             LcdVerifying = true;
@@ -395,7 +395,7 @@ void LcdAnswer(const TAnswerScan &a)
             LcdNextStep(TLcdStep::Write, LcdAddress);
             return;
         }
-        if (LcdAddress + 4 <= LcdLastAddress)
+        if (LcdAddress + 4 <= LcdTransferHooks().lastAddress)
             LcdNextStep(TLcdStep::Verify, LcdAddress + 4);
         else
             LcdNextStep(TLcdStep::End, LcdAddress + 4);
@@ -456,7 +456,7 @@ bool CheckLcdFrame(const QByteArray &bytes, TLcdFrame *frame)
 void SendLcdRead(int address)
 {
     LcdStep = TLcdStep::Read;
-    LcdAddress = std::uint16_t(std::clamp(address, 0, LcdLastAddress));
+    LcdAddress = std::uint16_t(std::clamp(address, 0, LcdTransferHooks().lastAddress));
     LcdSendCurrent();
 }
 
@@ -468,7 +468,7 @@ void SendLcdWrite(int address)
         return;
     }
     // Past the last step only the end frame goes out: nothing beyond the bytes a read covers.
-    if (address < 4 || address > LcdLastAddress) {
+    if (address < 4 || address > LcdTransferHooks().lastAddress) {
         SendLcdEnd();
         return;
     }

@@ -72,5 +72,7 @@ struct TLcdTransferHooks {
     int quietBeforeNextMs = 1500;
     // Answers taken within this time are the ones a doubled answer may repeat.
     int doubledAnswerMs = 3000;
+    // The last address a transfer covers (tests shorten it).
+    int lastAddress = LcdLastAddress;
 };
 TLcdTransferHooks &LcdTransferHooks();

@@ -60,6 +60,12 @@ protected:
             if (r.Command == cmd) a << r.Address;
         return a;
     }
+    static QList<int> Twice(const QList<int> &a)
+    {
+        QList<int> t;
+        for (int x : a) t << x << x;
+        return t;
+    }
     static QList<int> Steps(int from)
     {
         QList<int> a;
@@ -106,8 +112,9 @@ TEST(LcdFrames, ChecksumsAndChecksOfTheFrameForms)
 TEST_F(LcdTransferTest, ReadTakesBytes0To1551OfTheKeypadIntoItsImage)
 {
     Run(false, 2);
-    EXPECT_TRUE(pty.Received().startsWith(Hex("ff22000048ff22040050"))) << pty.Received().left(10).toHex().toStdString();
-    EXPECT_EQ(Addresses(0x22), Steps(0));
+    // Every address asked twice: its bytes count once two answers agree.
+    EXPECT_TRUE(pty.Received().startsWith(Hex("ff22000048ff22000048ff22040050"))) << pty.Received().left(15).toHex().toStdString();
+    EXPECT_EQ(Addresses(0x22), Twice(Steps(0)));
     for (int i = 0; i < TLcdKeypad::Size; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], keypad.Image[std::size_t(i)]) << i;
     for (int i = TLcdKeypad::Size; i < 2048; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], 0xE1) << i;
     EXPECT_EQ(LcdImages[0][0], 0xE0);  // other keypads untouched
@@ -123,8 +130,9 @@ TEST_F(LcdTransferTest, WriteKeepsByte0TakesTheVersionAndWritesUpTo1551)
     const std::uint8_t keypadByte0 = keypad.Image[0];
     const std::uint8_t ourByte0 = LcdImages[2][0];
     Run(true, 3);
-    // The version read, then every write read back before it counts.
-    EXPECT_EQ(Addresses(0x22), QList<int>{0} + Steps(4));
+    // The version read, every write read back before it counts, then every address read
+    // twice and compared.
+    EXPECT_EQ(Addresses(0x22), QList<int>{0} + Steps(4) + Twice(Steps(4)));
     EXPECT_EQ(Addresses(0x36), Steps(4));
     EXPECT_EQ(Addresses(0x40).size(), 1);
     EXPECT_EQ(keypad.OutOfRange, 0);
@@ -329,12 +337,13 @@ TEST_P(LcdStaleReply, BeforeARequestsWriteAnswersNothingOfIt)
     EXPECT_TRUE(LogLines().join('\n').contains("from before the request dropped"));
     for (int i = 4; i < TLcdKeypad::Size; ++i)
         ASSERT_EQ(keypad.Image[std::size_t(i)], LcdImages[0][std::size_t(i)]) << i;
-    // Every step asked once (a write's read-back asks its address once more).
-    for (const std::uint8_t cmd : {std::uint8_t(0x22), std::uint8_t(0x36)}) {
-        const QList<int> a = Addresses(cmd);
-        for (int i = 1; i < a.size(); ++i) EXPECT_NE(a[i], a[i - 1]) << i;
+    // Every step asked as often as a clean line asks it: nothing repeated for the stale reply.
+    if (c.write) {
+        EXPECT_EQ(Addresses(0x36), Steps(4));
+        EXPECT_EQ(Addresses(0x22), QList<int>{0} + Steps(4) + Twice(Steps(4)));
+    } else {
+        EXPECT_EQ(Addresses(0x22), Twice(Steps(0)));
     }
-    EXPECT_EQ(Addresses(c.write ? 0x36 : 0x22), Steps(c.write ? 4 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, LcdStaleReply, ::testing::Values(

@@ -60,6 +60,7 @@ protected:
         T10Dlg::SetAnswerer(nullptr);
         LcdTransferHooks().quietBeforeNextMs = 1500;
         LcdTransferHooks().doubledAnswerMs = 3000;
+        LcdTransferHooks().lastAddress = LcdLastAddress;
         DestroyStartupWindows();
     }
     // The keypad's image and the program's of other seeds; a few runs of equal groups.
@@ -70,7 +71,7 @@ protected:
         for (int k = 0; k < 4; ++k)
             for (auto &b : LcdImages[std::size_t(k)]) b = std::uint8_t(rng());
         for (int r = 0; r < 3; ++r) {
-            const int at = 4 * int(4 + rng() % 370);
+            const int at = 4 * int(4 + rng() % std::max(1, Last() / 4 - 8));
             for (int i = at; i < std::min(at + 32, TLcdKeypad::Size); ++i) keypad.Image[std::size_t(i)] = ' ';
             for (int i = at; i < std::min(at + 32, 2048); ++i) LcdImages[Kp - 1][std::size_t(i)] = ' ';
         }
@@ -78,6 +79,10 @@ protected:
         keypad.Image[2] = '1';
         keypad.Image[3] = '2';
     }
+    // The transfers cover addresses 0..Last() (the named rows and the suite's own seeds
+    // shorten them to 64 steps; a soak runs them whole).
+    static int Last() { return LcdTransferHooks().lastAddress; }
+    static void Shorten() { LcdTransferHooks().lastAddress = 252; }
     bool Run(bool write, int boundMs)
     {
         Form1->ApplyUserRights();
@@ -111,20 +116,22 @@ protected:
         const TLcdKeypadImage &ours = LcdImages[Kp - 1];
         if (!write) {
             if (well) {
-                for (int i = 0; i < TLcdKeypad::Size; ++i) ASSERT_EQ(ours[std::size_t(i)], keypad.Image[std::size_t(i)]) << "byte " << i;
+                for (int i = 0; i < Last() + 4; ++i) ASSERT_EQ(ours[std::size_t(i)], keypad.Image[std::size_t(i)]) << "byte " << i;
             } else {
                 EXPECT_FALSE(box.contains(QStringLiteral("Odczytano"))) << box.toStdString();
             }
             if (!well) {
                 for (int i = 0; i < 2048; ++i) ASSERT_EQ(ours[std::size_t(i)], image[std::size_t(i)]) << "byte " << i << " changed by a failed read";
             }
-            for (int i = TLcdKeypad::Size; i < 2048; ++i) ASSERT_EQ(ours[std::size_t(i)], image[std::size_t(i)]) << i;
+            for (int i = Last() + 4; i < 2048; ++i) ASSERT_EQ(ours[std::size_t(i)], image[std::size_t(i)]) << i;
             return;
         }
         EXPECT_EQ(keypad.Image[0], before[0]) << "byte 0 is never written";
         if (well) {
-            for (int i = 1; i < TLcdKeypad::Size; ++i)
+            for (int i = 1; i < Last() + 4; ++i)
                 ASSERT_EQ(keypad.Image[std::size_t(i)], ours[std::size_t(i)]) << "keypad byte " << i << " is not what was sent";
+            for (int i = Last() + 4; i < TLcdKeypad::Size; ++i)
+                ASSERT_EQ(keypad.Image[std::size_t(i)], before[std::size_t(i)]) << "keypad byte " << i << " beyond the transfer";
         } else {
             EXPECT_FALSE(box.contains(QStringLiteral("Zapisano"))) << box.toStdString();
             if (keypad.Image != before) {
@@ -151,9 +158,10 @@ protected:
 
 // ---- the named faults, over the request kinds -----------------------------------
 
-// The request kinds, each faulted in one transfer: the read's 22 (replies 1 and 100), the
-// write's version read (reply 0), a 36 (reply 3: the ack at 8), a read-back 22 (reply 6:
-// at 12) and the end 40 (reply 775), the write at 12 lost on its way as well.
+// The request kinds, each faulted in one transfer of 64 steps: the read's 22 (replies 1
+// and 40), the write's version read (reply 0), a 36 (reply 3: the ack at 8), a read-back
+// 22 (reply 6: at 12), a 22 of the last pass (its first reply) and the end 40 (the last
+// reply), the write at 12 lost on its way as well.
 struct TFaultRow {
     const char *name;
     std::function<void(TLineChaos &, int reply)> arm;
@@ -181,6 +189,8 @@ class LcdFaultRow : public LcdChaos, public ::testing::WithParamInterface<TFault
 TEST_P(LcdFaultRow, EveryRequestKindEndsWithTheKeypadsTruth)
 {
     const TFaultRow &f = GetParam();
+    Shorten();
+    const int steps = Last() / 4;  // the write's addresses 4..Last()
     for (const bool write : {false, true}) {
         SCOPED_TRACE(write ? "write" : "read");
         MakeImages(write ? 11 : 10);
@@ -188,10 +198,10 @@ TEST_P(LcdFaultRow, EveryRequestKindEndsWithTheKeypadsTruth)
         const auto before = keypad.Image;
         chaos.Begin(write, {});
         if (write) {
-            for (const int r : {0, 3, 6, 2 * 387 + 1}) f.arm(chaos, r);
+            for (const int r : {0, 3, 6, 1 + 2 * steps, 1 + 4 * steps}) f.arm(chaos, r);
             chaos.ArmRequest({TChaosKind::ReqDrop, 34});
         } else {
-            for (const int r : {1, 100}) f.arm(chaos, r);
+            for (const int r : {1, 40}) f.arm(chaos, r);
         }
         LogClear();
         ASSERT_TRUE(Run(write, 120000)) << LogLines().join('\n').toStdString();
@@ -217,6 +227,7 @@ TEST_F(LcdChaos, AWriteWhoseStepsAreNeverAnsweredWholeEndsSayingSo)
         {"refused", [](TLcdKeypad &k) { k.WrongAt = 30; k.WrongReplyCount = 1000; }},
         {"ackNeverWhole", [](TLcdKeypad &) {}},
     };
+    Shorten();
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         MakeImages(7);
@@ -224,7 +235,7 @@ TEST_F(LcdChaos, AWriteWhoseStepsAreNeverAnsweredWholeEndsSayingSo)
         const auto before = keypad.Image;
         chaos.Begin(7, {});
         if (std::string(r.name) == "ackNeverWhole") {
-            for (int i = 31; i < 80; ++i) chaos.Arm(i, {TChaosKind::Cut, 2});
+            for (int i = 31; i < 200; ++i) chaos.Arm(i, {TChaosKind::Cut, 2});
         } else {
             r.arm(keypad);
         }
@@ -253,6 +264,7 @@ TEST_P(LcdChaosRounds, EveryRoundEndsWithTheKeypadsTruth)
     const bool write = GetParam();
     const int boundMs = 240000;
     std::vector<uint64_t> seeds = {write ? 2u : 1u};
+    if (!std::getenv("T10_CHAOS_ROUNDS") && !std::getenv("T10_CHAOS_SEED")) Shorten();
     for (const uint64_t seed : ChaosSeeds(seeds)) {
         MakeImages(seed);
         const TLcdKeypadImage image = LcdImages[Kp - 1];

@@ -355,7 +355,7 @@ void LcdAnswer(const TAnswerScan &a)
         }
         LcdProgress();
         // Every step has come: the image takes them.
-        std::copy(LcdReadBuf.begin(), LcdReadBuf.end(), LcdImage().begin());
+        std::copy(LcdReadBuf.begin(), LcdReadBuf.begin() + LcdTransferHooks().lastAddress + 4, LcdImage().begin());
         LcdFinish(LcdReadDoneText(), true);
         return;
     case TLcdStep::Version: {

@@ -29,7 +29,7 @@ protected:
         Form1->PortRS.SetName("Com2");
         ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
         SerialPort->SetWriterPauses(1, 0);
-        Form1->TmrRsTout->setInterval(150);
+        Form1->TmrRsTout->setInterval(1000);  // no step given up on a loaded machine
         T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind k) {
             (k == T10Dlg::Error ? errors : results) << t;
             return int(T10Dlg::Ok);

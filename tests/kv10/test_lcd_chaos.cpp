@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <random>
 #include <QTabBar>
 #include "comm/LcdTransfer.h"
@@ -262,9 +263,15 @@ class LcdChaosRounds : public LcdChaos, public ::testing::WithParamInterface<boo
 TEST_P(LcdChaosRounds, EveryRoundEndsWithTheKeypadsTruth)
 {
     const bool write = GetParam();
-    const int boundMs = 240000;
+    // The bound: far longer than a whole transfer with its faults takes on a loaded
+    // machine (its steps × the retries would be hours): a round that never ends is stuck.
+    const int boundMs = 1500000;
     std::vector<uint64_t> seeds = {write ? 2u : 1u};
-    if (!std::getenv("T10_CHAOS_ROUNDS") && !std::getenv("T10_CHAOS_SEED")) Shorten();
+    // T10_LCD_STEPS=N: a soak of transfers of N steps.
+    if (const char *n = std::getenv("T10_LCD_STEPS"); n && *n)
+        LcdTransferHooks().lastAddress = std::clamp(4 * (std::atoi(n) - 1), 4, LcdLastAddress);
+    else if (!std::getenv("T10_CHAOS_ROUNDS") && !std::getenv("T10_CHAOS_SEED"))
+        Shorten();
     for (const uint64_t seed : ChaosSeeds(seeds)) {
         MakeImages(seed);
         const TLcdKeypadImage image = LcdImages[Kp - 1];

@@ -91,6 +91,7 @@ bool LcdReask = false;
 qint64 LcdLastTwinMs = -1000000;  // a step asked again, or an answer shown to be another's
 QPointer<QTimer> LcdQuietTimer;
 qint64 LcdLastFrameMs = 0;  // the quiet wait: when an answer last began
+qint64 LcdQuietFromMs = 0;  // ... and when it began
 
 qint64 LcdNow()
 {
@@ -302,7 +303,9 @@ void LcdQuietWaitDone()
     LcdNoteFramesBegun();
     const qint64 since = LcdNow() - LcdLastFrameMs;
     const int q = LcdTransferHooks().quietBeforeNextMs;
-    if (since < q) {
+    // A line that never falls quiet (noise) waits no longer than eight quiet times: the
+    // step is asked then, and its bytes still count only once two answers agree.
+    if (since < q && LcdNow() - LcdQuietFromMs < 8 * q) {
         LcdQuietTimer->start(int(std::max<qint64>(1, q - since)));
         return;
     }
@@ -325,7 +328,7 @@ void LcdAskAgain()
     // waits with it).
     LcdLink.GiveUp();
     StopLcdTimeout();
-    LcdLastFrameMs = LcdNow();
+    LcdLastFrameMs = LcdQuietFromMs = LcdNow();
     if (!LcdQuietTimer) {
         LcdQuietTimer = new QTimer(SerialPort);
         LcdQuietTimer->setSingleShot(true);

@@ -235,7 +235,7 @@ TEST_F(LcdTransferTest, StartsOnlyFromStopAndCancelEndsIt)
     EXPECT_EQ(Form1->PortRS.Parity, 0);  // no parity while the transfer runs
     EXPECT_EQ(SerialPort->G1.Max, 1546);
     CommState = stop_;  // "Przerwij"
-    Pump(600);
+    Pump(2 * Form1->TmrRsTout->interval() + 200);
     EXPECT_FALSE(Form1->TmrRsTout->isActive());
     EXPECT_TRUE(errors.isEmpty());
 }

@@ -267,6 +267,9 @@ TEST_P(LcdChaosRounds, EveryRoundEndsWithTheKeypadsTruth)
     // machine (its steps × the retries would be hours): a round that never ends is stuck.
     const int boundMs = 1500000;
     std::vector<uint64_t> seeds = {write ? 2u : 1u};
+    // A fixed row found by a soak: a read request damaged on its way passed the keypad's
+    // check byte and was answered for another address (its bytes stored for this one).
+    if (!write) seeds.push_back(11167194726920703914ull);
     // T10_LCD_STEPS=N: a soak of transfers of N steps.
     if (const char *n = std::getenv("T10_LCD_STEPS"); n && *n)
         LcdTransferHooks().lastAddress = std::clamp(4 * (std::atoi(n) - 1), 4, LcdLastAddress);

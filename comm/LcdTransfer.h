@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <QByteArray>
+#include <QString>
 
 class TSerialPort;
 
@@ -45,6 +46,16 @@ void SendLcdRead(int address);
 void SendLcdWrite(int address);
 void SendLcdEnd();
 void HandleLcdReply();
+// The response timer's expiry: the current step again (every step is safe to repeat:
+// a read, the same four bytes to the same address, the end).
+void LcdTimeout();
+// The reason a transfer ended badly, with the partial write said when a write frame went out.
+QString LcdFailText(const QString &reason);
+// The transfer ended outside its own handlers (the response timer, "Przerwij").
+void LcdSessionEnd();
+void CancelLcdTransfer();
+// The longest answer the current step awaits.
+int LcdAwaitedReplySize();
 
 // Puts HandleLcdReply on the link's route for LCDrd_ and LCDwr_.
 void RegisterLcdRoutes(TSerialPort &link);
@@ -56,5 +67,12 @@ bool StartLcdTransfer(bool write, int keypad);
 struct TLcdTransferHooks {
     // Refreshes the KV-10 editor's LCD page (when the window exists).
     std::function<void()> refreshEditor;
+    // A read's answer names no address: one that may be the doubled answer of a step
+    // before is asked again once no frame has begun for this long.
+    int quietBeforeNextMs = 1500;
+    // Answers taken within this time are the ones a doubled answer may repeat.
+    int doubledAnswerMs = 3000;
+    // The last address a transfer covers (tests shorten it).
+    int lastAddress = LcdLastAddress;
 };
 TLcdTransferHooks &LcdTransferHooks();

@@ -357,7 +357,7 @@ void TDane10Lcd::BitBtn2Click() { StartLcdTransfer(true, Keypad()); }
 
 void TDane10Lcd::BitBtn3Click()
 {
-    CommState = stop_;
+    CancelLcdTransfer();
 }
 
 void TDane10Lcd::BitBtn5Click()

@@ -332,8 +332,8 @@ int LongestAwaitedReply()
     case LCDrd_:
         return LcdDataFrameSize;
     case LCDwr_:
-        // The write opens with reading the version bytes; then acks and the end.
-        return LcdAddress == 0 ? LcdDataFrameSize : LcdAckFrameSize;
+        // The write's reads (the version, the read-backs), its acks and the end.
+        return LcdAwaitedReplySize();
     case modem_:
         // The session's commands in phase 3: start, end, suspension (their "NG" too).
         return ModemPhase == 3 ? (kv5 ? Kv5ReplySize : ModemReplyHeader) : 0;
@@ -454,6 +454,11 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         // An RS-232 write that sent a data block says the panel may hold part of the data.
         QString reason = RsWriteFailText(Tekst(txt::txNieOdpowiada));
         if (CommState == odczyt_ || CommState == zda_odczyt_ || CommState == zapis_) RsSessionEnd();
+        // An LCD keypad write that sent a frame says the same.
+        if (CommState == LCDrd_ || CommState == LCDwr_) {
+            reason = LcdFailText(reason);
+            LcdSessionEnd();
+        }
         if (sessionPartly) reason += QLatin1Char('\r') + Tekst(txt::mtZapisCzesciowy);
         // A session over the local link falls back to rest, not to a modem.
         CommState = ModemState(CommState) && !LocalLink ? modem_ : stop_;
@@ -497,10 +502,8 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         TmrRsToutTag = 0;
         break;
     case LCDrd_:
-        SendLcdRead(LcdAddress);
-        break;
     case LCDwr_:
-        SendLcdWrite(LcdAddress);
+        LcdTimeout();
         break;
     case modem_:
         if (FormModProc) FormModProc->ModemTimeout();

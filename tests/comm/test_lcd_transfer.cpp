@@ -29,7 +29,7 @@ protected:
         Form1->PortRS.SetName("Com2");
         ASSERT_TRUE(Form1->OpenPort(Form1->PortRS, false));
         SerialPort->SetWriterPauses(1, 0);
-        Form1->TmrRsTout->setInterval(150);
+        Form1->TmrRsTout->setInterval(1000);  // no step given up on a loaded machine
         T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind k) {
             (k == T10Dlg::Error ? errors : results) << t;
             return int(T10Dlg::Ok);
@@ -47,7 +47,7 @@ protected:
         DestroyStartupWindows();
     }
     // Runs a transfer until the state is back at stop_ and its message has been shown.
-    void Run(bool write, int keypadNo, int timeoutMs = 20000)
+    void Run(bool write, int keypadNo, int timeoutMs = 90000)
     {
         ASSERT_TRUE(StartLcdTransfer(write, keypadNo));
         EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, timeoutMs));
@@ -59,6 +59,12 @@ protected:
         for (const auto &r : keypad.Requests)
             if (r.Command == cmd) a << r.Address;
         return a;
+    }
+    static QList<int> Twice(const QList<int> &a)
+    {
+        QList<int> t;
+        for (int x : a) t << x << x;
+        return t;
     }
     static QList<int> Steps(int from)
     {
@@ -106,8 +112,9 @@ TEST(LcdFrames, ChecksumsAndChecksOfTheFrameForms)
 TEST_F(LcdTransferTest, ReadTakesBytes0To1551OfTheKeypadIntoItsImage)
 {
     Run(false, 2);
-    EXPECT_TRUE(pty.Received().startsWith(Hex("ff22000048ff22040050"))) << pty.Received().left(10).toHex().toStdString();
-    EXPECT_EQ(Addresses(0x22), Steps(0));
+    // Every address asked twice: its bytes count once two answers agree.
+    EXPECT_TRUE(pty.Received().startsWith(Hex("ff22000048ff22000048ff22040050"))) << pty.Received().left(15).toHex().toStdString();
+    EXPECT_EQ(Addresses(0x22), Twice(Steps(0)));
     for (int i = 0; i < TLcdKeypad::Size; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], keypad.Image[std::size_t(i)]) << i;
     for (int i = TLcdKeypad::Size; i < 2048; ++i) ASSERT_EQ(LcdImages[1][std::size_t(i)], 0xE1) << i;
     EXPECT_EQ(LcdImages[0][0], 0xE0);  // other keypads untouched
@@ -123,7 +130,9 @@ TEST_F(LcdTransferTest, WriteKeepsByte0TakesTheVersionAndWritesUpTo1551)
     const std::uint8_t keypadByte0 = keypad.Image[0];
     const std::uint8_t ourByte0 = LcdImages[2][0];
     Run(true, 3);
-    EXPECT_EQ(Addresses(0x22), QList<int>{0});
+    // The version read, every write read back before it counts, then every address read
+    // twice and compared.
+    EXPECT_EQ(Addresses(0x22), QList<int>{0} + Steps(4) + Twice(Steps(4)));
     EXPECT_EQ(Addresses(0x36), Steps(4));
     EXPECT_EQ(Addresses(0x40).size(), 1);
     EXPECT_EQ(keypad.OutOfRange, 0);
@@ -199,16 +208,17 @@ TEST_F(LcdTransferTest, UnansweredStepsEndInTheErrorNeverInSuccess)
         c.arm(keypad);
         Run(c.write, 1);
         EXPECT_TRUE(results.isEmpty());
-        EXPECT_EQ(errors, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.")});
+        // A write that sent frames says the keypad may hold part of the data.
+        const QString partly = QStringLiteral("\rZapis przerwano w trakcie: centrala może mieć zapisaną tylko część danych. Zapisz dane ponownie.");
+        EXPECT_EQ(errors, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.") + (c.write ? partly : QString())});
         EXPECT_EQ(CommState, stop_);
         if (c.write) {
             // Nothing beyond the failed step was written or reported.
             EXPECT_TRUE(Addresses(0x40).isEmpty());
             for (int i = 4 * 21; i < TLcdKeypad::Size; ++i) ASSERT_EQ(keypad.Image[std::size_t(i)], before[std::size_t(i)]) << i;
         } else {
-            // The part read stays, the rest of the image is not cleared.
-            for (int i = 0; i < 40; ++i) EXPECT_EQ(LcdImages[0][std::size_t(i)], keypad.Image[std::size_t(i)]);
-            EXPECT_EQ(LcdImages[0][100], 0xE0);
+            // A read that failed leaves the image as it was.
+            for (int i = 0; i < 2048; ++i) ASSERT_EQ(LcdImages[0][std::size_t(i)], 0xE0) << i;
         }
     }
 }
@@ -225,7 +235,7 @@ TEST_F(LcdTransferTest, StartsOnlyFromStopAndCancelEndsIt)
     EXPECT_EQ(Form1->PortRS.Parity, 0);  // no parity while the transfer runs
     EXPECT_EQ(SerialPort->G1.Max, 1546);
     CommState = stop_;  // "Przerwij"
-    Pump(600);
+    Pump(2 * Form1->TmrRsTout->interval() + 200);
     EXPECT_FALSE(Form1->TmrRsTout->isActive());
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -275,7 +285,7 @@ TEST_P(LcdBegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again, and the transfer ends well.
-    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 20000));
+    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 90000));
     QObject::disconnect(conn);
     ASSERT_GT(keypad.Requests.size(), c.silent + 1);
     EXPECT_EQ(keypad.Requests[c.silent + 1].Command, keypad.Requests[c.silent].Command);
@@ -311,6 +321,7 @@ TEST_P(LcdStaleReply, BeforeARequestsWriteAnswersNothingOfIt)
     const LcdStaleCase &c = GetParam();
     for (int i = 0; i < 2048; ++i) LcdImages[0][std::size_t(i)] = std::uint8_t(i % 7);
     SerialPort->SetWriterPauses(150, 0);
+    Form1->TmrRsTout->setInterval(2000);  // no step given up on a loaded machine
     ASSERT_TRUE(StartLcdTransfer(c.write, 1));
     ASSERT_TRUE(WaitFor([&] { return keypad.Requests.size() == c.step + 1 && !SerialPort->WriterIdle(); }, 10000));
     const int a = keypad.Requests[c.step].Address;
@@ -319,17 +330,20 @@ TEST_P(LcdStaleReply, BeforeARequestsWriteAnswersNothingOfIt)
         for (int i = 0; i < 4; ++i) body += char(keypad.Image[std::size_t(a + i)] ^ 0x55);
     pty.Write(TLcdKeypad::Frame(body));
     SerialPort->SetWriterPauses(1, 0);  // the next requests at once
-    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 30000));
+    EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 90000));
     WaitFor([this] { return !results.isEmpty() || !errors.isEmpty(); }, 1000);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
     ASSERT_EQ(results.size(), 1);
     EXPECT_TRUE(LogLines().join('\n').contains("from before the request dropped"));
     for (int i = 4; i < TLcdKeypad::Size; ++i)
         ASSERT_EQ(keypad.Image[std::size_t(i)], LcdImages[0][std::size_t(i)]) << i;
-    // Every step asked once.
-    for (int i = 1; i < keypad.Requests.size(); ++i)
-        EXPECT_NE(keypad.Requests[i].Address, keypad.Requests[i - 1].Address) << i;
-    EXPECT_EQ(Addresses(c.write ? 0x36 : 0x22), Steps(c.write ? 4 : 0));
+    // Every step asked as often as a clean line asks it: nothing repeated for the stale reply.
+    if (c.write) {
+        EXPECT_EQ(Addresses(0x36), Steps(4));
+        EXPECT_EQ(Addresses(0x22), QList<int>{0} + Steps(4) + Twice(Steps(4)));
+    } else {
+        EXPECT_EQ(Addresses(0x22), Twice(Steps(0)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, LcdStaleReply, ::testing::Values(

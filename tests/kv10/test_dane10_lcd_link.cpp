@@ -49,7 +49,7 @@ protected:
         shown.clear();
         ui::Click(button);
         ASSERT_NE(CommState, stop_);
-        EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 20000));
+        EXPECT_TRUE(WaitFor([] { return CommState == stop_; }, 120000));
         WaitFor([this] { return !shown.isEmpty(); }, 1000);
     }
     QByteArray KeypadSlot(int addr) const

@@ -545,7 +545,16 @@ void WriteAnswer(const TAnswerScan &a)
 }
 }  // namespace
 
-void SendRsRead(int block)
+namespace {
+// sync: after a time-out the read goes behind the flush, which ends a data phase
+// the panel may still be in (a write before that ended with its block lost).
+void SendRead(int block, bool sync);
+}
+
+void SendRsRead(int block) { SendRead(block, false); }
+
+namespace {
+void SendRead(int block, bool sync)
 {
     if (block < 8) {
         RsReadBlock = static_cast<std::uint8_t>(block < 0 ? 0 : block);
@@ -563,9 +572,10 @@ void SendRsRead(int block)
         SerialPort->G1.Position = 0;
     }
     ProgressStepMax = BlockReplySize;
-    RsLink.Send(ReadExchange(RsReadBlock));
-    LogLine(QStringLiteral("Tx RD.PCF") + QChar('0' + RsReadBlock));
+    RsLink.Send(sync ? SyncExchange(RsReadBlock) : ReadExchange(RsReadBlock));
+    LogLine(QString::fromLatin1(sync ? "Tx flush, RD.PCF" : "Tx RD.PCF") + QChar('0' + RsReadBlock));
 }
+}  // namespace
 
 void HandleRsReadReply()
 {
@@ -617,7 +627,7 @@ void HandleRsReadReply()
 void RsReadTimeout()
 {
     RsLink.GiveUp();
-    SendRsRead(RsRepeatStep);
+    SendRead(RsRepeatStep, true);
 }
 
 void SendRsWrite(int block)

@@ -382,6 +382,9 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
     // (WR.PCF0 was sent again into the data phase).
     std::vector<uint64_t> seeds = {1, 2, 3, 5, 6};
     if (op == TOp::Write) seeds.push_back(17660613968015069910ull);
+    // A write whose data block and closing flush were both lost: the panel left waiting
+    // for its block took the next read's requests as data (the read asks again behind a flush).
+    if (op == TOp::Write) seeds.push_back(3359171292384994432ull);
     // A 0x00 lost inside an event block and a noise 0x00 after a pause: the check still held.
     if (op == TOp::Events) seeds.push_back(5811659296921669905ull);
     for (const uint64_t seed : ChaosSeeds(seeds)) {
@@ -410,7 +413,7 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
         const TPanelImage image2 = PanelImage, ref2 = PanelImageRef;
         const auto panel2 = panel.Image;
         ASSERT_TRUE(Run(op, 20000)) << "seed " << seed;
-        EXPECT_EQ(shown.last(), Done(op)) << "seed " << seed << LogLines().join('\n').toStdString();
+        EXPECT_EQ(shown.last(), Done(op)) << "seed " << seed << LogLines().join('\n').toStdString() << "\nline:\n" << chaos.Journal().right(6000).toStdString();
         ExpectTruth(op, image2, ref2, panel2);
         if (HasFailure()) return;
         if (std::getenv("T10_CHAOS_ROUNDS")) std::printf("chaos round done: seed %llu\n", static_cast<unsigned long long>(seed));

@@ -305,8 +305,8 @@ struct TPauseRow {
 void PrintTo(const TPauseRow &r, std::ostream *os) { *os << r.name; }
 class Kv10AnswerPause : public Kv10Chaos, public ::testing::WithParamInterface<TPauseRow> {};
 
-// Failed before: "eventsLostZeroThenNoise", "readLostZeroThenNoise" (a block shifted by a
-// byte stored; the event row is a soak's seed).
+// Failed before: "eventsLostZeroThenNoise" (a soak's seed: the event block shifted by a
+// byte stored).
 TEST_P(Kv10AnswerPause, AReplyIsNeverJoinedAcrossAPauseYetTakenWhenReadLate)
 {
     const TPauseRow &row = GetParam();

@@ -374,6 +374,7 @@ namespace {
 struct RsLateCase {
     int lateMs;
     int armed;
+    int intervalMs = 1000;  // 300: the replies come after the poll was given up (sixth ask)
 };
 class OnlineRsLate : public OnlineRs, public ::testing::WithParamInterface<RsLateCase> {};
 }  // namespace
@@ -381,9 +382,10 @@ class OnlineRsLate : public OnlineRs, public ::testing::WithParamInterface<RsLat
 TEST_P(OnlineRsLate, EveryReplyIsStoredUnderItsOwnPartition)
 {
     const RsLateCase c = GetParam();
-    // Six intervals (the give-up) outlast the latest reply.
-    Form1->RsTimeoutMs = 1000;
-    Form1->TmrRsTout->setInterval(1000);
+    // Six intervals (the give-up) outlast the latest reply, or (300) not: the given-up
+    // poll's late replies still come (before, they were shown under the next partitions).
+    Form1->RsTimeoutMs = c.intervalMs;
+    Form1->TmrRsTout->setInterval(c.intervalMs);
     for (int p = 0; p < 4; ++p) PanelImage[pv::we_strefy0.a + 2 * p] = 1;  // all four in use
     panel.PartitionStates = {};
     panel.PartitionStates[c.armed] = 0x40;
@@ -429,9 +431,11 @@ INSTANTIATE_TEST_SUITE_P(Delays, OnlineRsLate, ::testing::ValuesIn([] {
     std::vector<RsLateCase> v;
     for (int ms : {500, 1000, 2500, 4000})
         for (int p = 0; p < 4; ++p) v.push_back({ms, p});
+    for (int p : {0, 2}) v.push_back({2500, p, 300});
     return v;
 }()), [](const ::testing::TestParamInfo<RsLateCase> &i) {
-    return "Late" + std::to_string(i.param.lateMs) + "msArmed" + std::string(1, char('A' + i.param.armed));
+    return "Late" + std::to_string(i.param.lateMs) + "msArmed" + std::string(1, char('A' + i.param.armed)) +
+           (i.param.intervalMs != 1000 ? "PastGiveUp" : "");
 });
 
 // ---- the clock setting over a silent panel ---------------------------------
@@ -750,6 +754,8 @@ TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartiti
                 FormKeypad->SpeedButton1Click(FormKeypad->SpeedButtons[p]);
                 Type(QString::number(digit));
                 typed.append({p, digit});
+                // A key waits in its partition's queue while the keypad shows it.
+                Until([&] { return OnlineState.KeyQueues[p].isEmpty(); }, 10000);
                 Until([] { return false; }, int(rng() % 400));
             }
             const bool clock = rng() % 2 == 0;

@@ -65,19 +65,20 @@ int IntervalMs() { return OnlineRsHooks().intervalMs ? OnlineRsHooks().intervalM
 
 // The quiet line before another partition is asked: a reply still arriving (a
 // late or doubled one) answers the poll before. After an answer, the time a
-// doubled reply may take (an interval, at most 600 ms); after a give-up, a whole
-// interval.
+// doubled reply may take (an interval, at most 600 ms); after a give-up, as long
+// as the poll was asked (its replies may be as late as that).
 int QuietBeforeNextMs()
 {
     const int line = LineMs(SerialPort->Comm(), RsStateReplySize) + 20;
-    return std::max(line, Draining ? IntervalMs() : std::min(IntervalMs(), 600));
+    return std::max(line, Draining ? (RsGiveUpResends + 1) * IntervalMs() : std::min(IntervalMs(), 600));
 }
 
 // Waits for the quiet line; false: the next poll goes later, by itself.
 bool WaitForQuietLine()
 {
     const int quiet = QuietBeforeNextMs();
-    const qint64 since = SerialPort->MsSinceInput();
+    // Bytes still in the port came since: the line is not quiet.
+    const qint64 since = SerialPort->PortInput().isEmpty() ? SerialPort->MsSinceInput() : 0;
     if (since >= quiet) {
         Draining = false;
         return true;

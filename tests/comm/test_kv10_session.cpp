@@ -1310,11 +1310,16 @@ TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
         late += LateText(r);
     }
     EXPECT_EQ(panel.Commands, expected) << late.toStdString() << log.toStdString();
-    EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=")).isEmpty()) << log.toStdString();
-    // The stale bytes were dropped: at the resend, or by the scan where the fault left no header.
+    // A cut reply a pause followed is dropped as cut and its step asked again at once:
+    // the one bad reply counted; no other.
+    const int cutByPause = int(LogLines().filter(QStringLiteral("cut by a pause")).size());
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("NG, cnt=")).isEmpty()) << log.toStdString();
+    EXPECT_LE(LogLines().filter(QStringLiteral("Rx bad")).size(), cutByPause) << log.toStdString();
+    // The stale bytes were dropped: at the resend, or by the scan where the fault left no header
+    // (or as cut, once a pause followed them).
     const bool headerLeft = c.fault.cut || c.fault.at >= 7;
     if (headerLeft) {
-        EXPECT_TRUE(log.contains("from before the request dropped")) << log.toStdString();
+        EXPECT_TRUE(log.contains("from before the request dropped") || cutByPause > 0) << log.toStdString();
     }
     ExpectThePanelsData(c.kind.op, panelBefore, working);
 }

@@ -280,6 +280,42 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet)
     return r;
 }
 
+TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet, const QList<int> &pauses)
+{
+    // The bytes before each pause are looked at alone, the line quiet after them:
+    // an answer begun there and not whole was cut.
+    TAnswerScan r;
+    QStringList notes;
+    int damaged = 0;
+    int from = 0;
+    QList<int> at = pauses;
+    std::sort(at.begin(), at.end());
+    for (const int q : at) {
+        if (q <= from || q > in.size()) continue;
+        TAnswerScan s = ScanAnswer(x, in.mid(from, q - from), true);
+        notes << s.Notes;
+        damaged += s.Damaged;
+        if (s.Kind == TAnswerScan::Taken) {
+            s.Start += from;
+            s.Consumed += from;
+            s.Notes = notes;
+            s.Damaged = damaged;
+            return s;
+        }
+        if (s.Kind == TAnswerScan::Begun) {
+            notes << QStringLiteral("%1: an answer cut by a pause on the line dropped (%2 bytes)").arg(x.Name).arg(q - from - s.Start);
+            ++damaged;
+        }
+        from = q;
+    }
+    r = ScanAnswer(x, in.mid(from), lineQuiet);
+    r.Start += from;
+    r.Consumed += from;
+    r.Notes = notes + r.Notes;
+    r.Damaged += damaged;
+    return r;
+}
+
 // ---- the link's awaited exchange -------------------------------------------
 
 int TExchangeLink::QuietMs()
@@ -324,7 +360,7 @@ TAnswerScan TExchangeLink::Take(const std::function<void()> &rerun)
     }
     const QByteArray in = Unread(sp);
     const bool quiet = sp.MsSinceInput() >= QuietMs() && sp.PortInput().isEmpty();
-    r = ScanAnswer(m_x, in, quiet);
+    r = m_x.MaxGapMs > 0 ? ScanAnswer(m_x, in, quiet, sp.PausesInUnread(m_x.MaxGapMs)) : ScanAnswer(m_x, in, quiet);
     for (const QString &note : r.Notes) LogLine(note);
     if (r.Consumed > 0) sp.SetTail(TSerialPort::RingAdd(sp.Tail(), std::min<int>(r.Consumed, sp.Available())));
     if (r.Kind == TAnswerScan::Taken) m_awaiting = false;
@@ -334,6 +370,21 @@ TAnswerScan TExchangeLink::Take(const std::function<void()> &rerun)
         QTimer::singleShot(QuietMs(), Qt::PreciseTimer, &sp, [this, rerun, request] {
             m_rerunQueued = false;
             if (m_awaiting && m_x.Request == request && SerialPort) SerialPort->RunAsHandler(rerun);
+        });
+    }
+    if (r.Kind == TAnswerScan::Begun && m_x.MaxGapMs > 0 && rerun && !m_pauseCheckQueued) {
+        // Looked at again once a pause longer than the bound may have come: a
+        // begun answer that nothing followed then was cut.
+        m_pauseCheckQueued = true;
+        const QByteArray request = m_x.Request;
+        const int due = int(std::max<qint64>(1, m_x.MaxGapMs + 1 - sp.MsSinceInput()));
+        QTimer::singleShot(due, Qt::PreciseTimer, &sp, [this, rerun, request] {
+            m_pauseCheckQueued = false;
+            if (!m_awaiting || m_x.Request != request || !SerialPort) return;
+            SerialPort->RunAsHandler([rerun] {
+                SerialPort->NoteLineIdle();
+                rerun();
+            });
         });
     }
     return r;

@@ -75,6 +75,10 @@ struct TExchange {
     // Its writer pause is the quiet time on the line before the write (counted from
     // the last byte received or sent), not the time since the send.
     bool AfterQuiet = false;
+    // The device sends an answer's bytes back to back: a begun answer is not
+    // joined across a pause on the line longer than this (ms); the part before
+    // the pause is dropped as cut. 0: answers are joined across any pause.
+    int MaxGapMs = 0;
 };
 
 // What the bytes that came after a request hold for it.
@@ -101,6 +105,9 @@ struct TAnswerScan {
 // Looks at the bytes that came after the request (in order). lineQuiet: the
 // line has been quiet since the last of them long enough that nothing follows.
 TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet);
+// As above, with the pauses on the line (x.MaxGapMs): offsets in `in` of the bytes
+// that follow one, in.size() for one after the last byte. No answer spans a pause.
+TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet, const QList<int> &pauses);
 
 // The exchange a link awaits: sent through the one serial link, its answers
 // looked for in the link's receive ring.
@@ -134,6 +141,7 @@ private:
     bool m_awaiting = false;
     int m_sends = 0;
     bool m_rerunQueued = false;
+    bool m_pauseCheckQueued = false;
 };
 
 // Byte-form helpers for WellFormed checks.

@@ -347,7 +347,9 @@ void TKeypadWindow::CountDown()
         // and does not answer may have set its clock: what is known is that it did not confirm it.
         ClockRequest.Pending = false;
         LogLine(QStringLiteral("ONLINE: clock setting dropped"));
-        ErrorMessage = Tekst(txt::txNieOdpowiada) + QLatin1Char('\n') + Tekst(txt::zgNiePotwierdzono);
+        // A panel that answers and shows another time did not take it: only that is said.
+        ErrorMessage = silent ? Tekst(txt::txNieOdpowiada) + QLatin1Char('\n') + Tekst(txt::zgNiePotwierdzono)
+                              : Tekst(txt::zgNiePotwierdzono);
         if (OnlineRsHooks().showDeferredMessage) OnlineRsHooks().showDeferredMessage();
     }
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "comm/Exchange.h"
+#include "comm/LineWatch.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitIdList.h"
 #include "core/AccessId.h"
@@ -256,6 +257,15 @@ void EventBlock(int block, const std::uint8_t *data)
 namespace {
 TExchangeLink RsLink;
 
+// The panel sends a reply's bytes back to back: a pause inside one longer than a
+// few characters' time and a margin for the port's driver means it was cut.
+constexpr int AnswerGapMarginMs = 100;
+int AnswerGapMs()
+{
+    const bool open = SerialPort && SerialPort->Comm().Opened();
+    return (open ? LineMs(SerialPort->Comm(), 3) : 4) + AnswerGapMarginMs;
+}
+
 QByteArray Command(const char *letters, char last)
 {
     QByteArray f("\x01", 1);
@@ -303,6 +313,7 @@ enum : int { FormOk = 0, FormNg = 1 };
 TExchange ReadExchange(int block)
 {
     TExchange x;
+    x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("RD.PCF") + QChar('0' + block);
     x.Request = Command("RD.PCF", char('0' + block));
     x.Forms = {BlockForm(), NgForm()};
@@ -314,6 +325,7 @@ TExchange ReadExchange(int block)
 TExchange WriteCommandExchange(int block)
 {
     TExchange x;
+    x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("WR.PCF") + QChar('0' + block);
     x.Request = Command("WR.PCF", char('0' + block));
     x.Forms = {AckForm(), NgForm()};
@@ -325,6 +337,7 @@ TExchange WriteCommandExchange(int block)
 TExchange DataExchange(int block, const QByteArray &bytes)
 {
     TExchange x;
+    x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("blok ") + QString::number(block);
     x.Request = bytes;
     x.Forms = {AckForm(), NgForm()};
@@ -352,6 +365,7 @@ QByteArray FlushBytes()
 TExchange SyncExchange(int block)
 {
     TExchange x;
+    x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("flush, RD.PCF") + QChar('0' + block);
     x.Request = FlushBytes() + Command("RD.PCF", char('0' + block));
     x.Forms = {BlockForm(), NgForm()};
@@ -365,6 +379,7 @@ TExchange SyncExchange(int block)
 TExchange EndExchange()
 {
     TExchange x;
+    x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("WM.RSTX");
     x.Request = Command("WM.RST", 'X');
     x.Forms = {AckForm(), NgForm()};
@@ -530,7 +545,16 @@ void WriteAnswer(const TAnswerScan &a)
 }
 }  // namespace
 
-void SendRsRead(int block)
+namespace {
+// sync: after a time-out the read goes behind the flush, which ends a data phase
+// the panel may still be in (a write before that ended with its block lost).
+void SendRead(int block, bool sync);
+}
+
+void SendRsRead(int block) { SendRead(block, false); }
+
+namespace {
+void SendRead(int block, bool sync)
 {
     if (block < 8) {
         RsReadBlock = static_cast<std::uint8_t>(block < 0 ? 0 : block);
@@ -548,9 +572,10 @@ void SendRsRead(int block)
         SerialPort->G1.Position = 0;
     }
     ProgressStepMax = BlockReplySize;
-    RsLink.Send(ReadExchange(RsReadBlock));
-    LogLine(QStringLiteral("Tx RD.PCF") + QChar('0' + RsReadBlock));
+    RsLink.Send(sync ? SyncExchange(RsReadBlock) : ReadExchange(RsReadBlock));
+    LogLine(QString::fromLatin1(sync ? "Tx flush, RD.PCF" : "Tx RD.PCF") + QChar('0' + RsReadBlock));
 }
+}  // namespace
 
 void HandleRsReadReply()
 {
@@ -602,7 +627,7 @@ void HandleRsReadReply()
 void RsReadTimeout()
 {
     RsLink.GiveUp();
-    SendRsRead(RsRepeatStep);
+    SendRead(RsRepeatStep, true);
 }
 
 void SendRsWrite(int block)

@@ -32,6 +32,8 @@ struct TPendingRequest {
     bool Pending = false;
     QByteArray Request;
     int Waited = 0;  // keypad ticks (500 ms) it has waited for its answer
+    // RS-232: sent, its confirmation awaited (it never goes twice).
+    bool Sent = false;
 };
 
 // A state reply of a KV-10 over RS-232, header included.

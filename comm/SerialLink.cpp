@@ -366,6 +366,25 @@ qint64 TSerialPort::MsSinceInput() const
     return (m_clock.nsecsElapsed() - m_lastInputNs) / 1'000'000;
 }
 
+void TSerialPort::NoteLineIdle()
+{
+    // The time is taken before the look: a hold-up between them may only shorten the pause.
+    const qint64 now = m_clock.nsecsElapsed();
+    if (m_comm.Opened() && m_comm.InQueueWithDriver() == 0) m_idleSeenNs = now;
+}
+
+QList<int> TSerialPort::PausesInUnread(int ms) const
+{
+    QList<int> at;
+    const int avail = Available();
+    const std::uint64_t tail = m_received - std::uint64_t(avail);
+    const qint64 limit = qint64(ms) * 1'000'000;
+    for (const TPause &p : m_pauses)
+        if (p.ns > limit && p.at > tail && p.at < m_received) at << int(p.at - tail);
+    if (avail > 0 && m_lastInputNs >= 0 && m_idleSeenNs - m_lastInputNs > limit) at << avail;
+    return at;
+}
+
 qint64 MsSinceFrameOnLine()
 {
     if (!LastWrite.isValid()) return std::numeric_limits<qint32>::max();
@@ -675,6 +694,10 @@ void TSerialPort::RxChar(TComm64 *, std::int32_t count)
         const std::int32_t got = m_comm.Read(reinterpret_cast<std::uint8_t *>(buf.data()), count);
         if (got > 0) {
             buf.truncate(got);
+            if (m_lastInputNs >= 0 && m_idleSeenNs > m_lastInputNs) {
+                m_pauses.append({m_received, m_idleSeenNs - m_lastInputNs});
+                if (m_pauses.size() > 32) m_pauses.removeFirst();
+            }
             m_lastInputNs = m_clock.nsecsElapsed();
             m_lineBusyUntilNs = std::max(m_lineBusyUntilNs, m_lastInputNs);
         } else {

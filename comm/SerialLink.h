@@ -48,6 +48,16 @@ public:
     static bool CanBeginFrame(std::uint8_t b);
     // Time since bytes were last taken from the port (very large when never).
     qint64 MsSinceInput() const;
+    // Pauses on the line inside what came: the port is looked at now and, when
+    // nothing waits in it or its driver, the line counts as quiet since the last
+    // input up to now. A batch read after such a look follows a pause at least
+    // that long. Bytes that waited in the driver while the program was held up
+    // come together and show no pause (a late read never makes one).
+    void NoteLineIdle();
+    // Offsets in the unread bytes (as Unread gives them) of the bytes that follow a
+    // pause longer than ms; Available() when the line has been seen quiet that long
+    // after the last of them.
+    QList<int> PausesInUnread(int ms) const;
     static std::uint16_t RingAdd(int index, int n);
     bool ReadBytes(std::uint8_t *destination, int n);
     bool PeekBytes(std::uint8_t *destination, int n) const;
@@ -210,6 +220,12 @@ private:
     std::uint16_t m_tail = 0;
     std::uint64_t m_received = 0;
     std::uint64_t m_droppedUnread = 0;
+    qint64 m_idleSeenNs = -1;  // the port last seen empty (after m_lastInputNs when a pause is on)
+    struct TPause {
+        std::uint64_t at;  // Received() before the batch that followed it
+        qint64 ns;
+    };
+    QList<TPause> m_pauses;  // the newest pauses seen before a batch
     bool m_dispatching = false;
     bool m_pausing = false;
     bool m_redispatchQueued = false;

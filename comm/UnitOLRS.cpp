@@ -7,6 +7,7 @@
 #include "comm/LineWatch.h"
 #include "comm/UnitKPD.h"
 #include "core/CommLog.h"
+#include "core/MyTools.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
 
@@ -43,29 +44,66 @@ void Run(const std::function<void()> &f)
 QByteArray LastFrame;        // the frame the answers still due belong to
 std::uint64_t SendCount = 0; // frames sent; a wait for a quiet line ends with the next
 bool AnsweredLately = false; // an answer came since the last send or expiry
+// A poll was given up: its late answers may still come, and are its partition's;
+// another partition is asked only once the line has been quiet for an interval.
+bool Draining = false;
 
-// One answer (or refusal) taken for the frame asked for.
-void Answered()
+// What each frame still unanswered was, oldest first: the panel answers in order.
+QList<TRsSent> Outstanding;
+
+// One answer (or refusal) taken for the frame asked for: what that frame was.
+TRsSent Answered()
 {
     if (RsPollsOut > 0) --RsPollsOut;
     AnsweredLately = true;
+    return Outstanding.isEmpty() ? TRsSent::Poll : Outstanding.takeFirst();
 }
 
 // After the give-up the next partition is asked only once the line has been
 // quiet for a reply's line time: a reply still arriving is the old poll's.
+int IntervalMs() { return OnlineRsHooks().intervalMs ? OnlineRsHooks().intervalMs() : 0; }
+
+// The quiet line before another partition is asked: a reply still arriving (a
+// late or doubled one) answers the poll before. After an answer, the time a
+// doubled reply may take (an interval, at most 600 ms); after a give-up, as long
+// as the poll was asked (its replies may be as late as that).
+int QuietBeforeNextMs()
+{
+    const int line = LineMs(SerialPort->Comm(), RsStateReplySize) + 20;
+    return std::max(line, Draining ? (RsGiveUpResends + 1) * IntervalMs() : std::min(IntervalMs(), 600));
+}
+
+// Waits for the quiet line; false: the next poll goes later, by itself.
+bool WaitForQuietLine()
+{
+    const int quiet = QuietBeforeNextMs();
+    // Bytes still in the port came since: the line is not quiet.
+    const qint64 since = SerialPort->PortInput().isEmpty() ? SerialPort->MsSinceInput() : 0;
+    if (since >= quiet) {
+        Draining = false;
+        return true;
+    }
+    const std::uint64_t sent = SendCount;
+    QTimer::singleShot(int(quiet - since) + 1, [sent] {
+        if (SendCount == sent && CommState == online_ && RsPollsOut == 0) SendOnlineRs(OnlineState.KeypadPartition);
+    });
+    return false;
+}
+
 void MoveOnWhenQuiet()
 {
     if (CommState != online_ || RsPollsOut > 0 || !SerialPort) return;
-    const int quiet = LineMs(SerialPort->Comm(), RsStateReplySize);
-    const qint64 since = SerialPort->MsSinceInput();
-    if (since < quiet) {
-        const std::uint64_t sent = SendCount;
-        QTimer::singleShot(int(quiet - since) + 1, [sent] {
-            if (SendCount == sent) MoveOnWhenQuiet();
-        });
-        return;
-    }
-    SendOnlineRs(OnlineState.KeypadPartition);
+    if (WaitForQuietLine()) SendOnlineRs(OnlineState.KeypadPartition);
+}
+
+// The panel's clock in a state reply shows the time sent, or the minute after it.
+bool ShowsClockSent(const std::uint8_t *r)
+{
+    const QByteArray &q = ClockRequest.Request;
+    if (q.size() <= 10) return false;
+    const int h = BcdToByte(std::uint8_t(q[9])), m = BcdToByte(std::uint8_t(q[10]));
+    const int sent = h * 60 + m, shown = BcdToByte(r[9]) * 60 + BcdToByte(r[10]);
+    return shown == sent || shown == (sent + 1) % (24 * 60);
 }
 }
 
@@ -76,6 +114,8 @@ void DropOnlineRsPoll()
     RsPollsOut = 0;
     RsResends = 0;
     AnsweredLately = false;
+    Draining = false;
+    Outstanding.clear();
     ++SendCount;
 }
 
@@ -109,6 +149,7 @@ void SendOnlineRs(int partition)
             // The key may have been taken: it is never sent again.
             RsKeyFrame.clear();
             LogLine(QStringLiteral("ONLINE: no answer for ") + QString::number(RsLastPartition));
+            Draining = true;
             MoveOnWhenQuiet();
             return;
         }
@@ -121,21 +162,19 @@ void SendOnlineRs(int partition)
             RsKeyFrame.clear();
         }
         if (RsLastSent == TRsSent::Clock) {
-            // The clock goes with the time of this send, or no more once dropped.
-            if (ClockRequest.Pending) {
-                RefreshClockRequest();
-                LastFrame = ClockRequest.Request;
-            } else {
-                LastFrame = BuildRsPoll(RsLastPartition, 0xFF);
-                RsLastSent = TRsSent::Poll;
-            }
+            // The panel may have set its clock: never sent again. A poll is asked in
+            // its place; a reply showing the time sent confirms it.
+            LastFrame = BuildRsPoll(RsLastPartition, 0xFF);
+            RsLastSent = TRsSent::Poll;
         }
         LogLine(QStringLiteral("ONLINE ?") + QString::number(RsLastPartition) + QStringLiteral(" again"));
         AnsweredLately = false;
         ++SendCount;
+        Outstanding.append(RsLastSent);
         SerialPort->Send(LastFrame);
         return;
     }
+    if (!WaitForQuietLine()) return;
     QByteArray frame;
     if (!RsKeyFrame.isEmpty()) {
         // A key press the panel refused ("NG.") goes again unchanged.
@@ -145,9 +184,10 @@ void SendOnlineRs(int partition)
     } else if (TroubleRequest.Pending) {
         frame = TroubleRequest.Request;
         RsLastSent = TRsSent::Trouble;
-    } else if (ClockRequest.Pending) {
+    } else if (ClockRequest.Pending && !ClockRequest.Sent) {
         RefreshClockRequest();
         frame = ClockRequest.Request;
+        ClockRequest.Sent = true;
         RsLastSent = TRsSent::Clock;
     } else {
         QByteArray &queue = OnlineState.KeyQueues.at(partition);
@@ -169,6 +209,7 @@ void SendOnlineRs(int partition)
     RsPollsOut = 1;
     RsResends = 0;
     AnsweredLately = false;
+    Outstanding = {RsLastSent};
     ++SendCount;
     // What came before this request answers nothing of it.
     SerialPort->DropAll();
@@ -199,6 +240,13 @@ void HandleOnlineRsReply()
     // The connect wizard's replies never come here: its route is tried first.
     const TOnlineRsHooks &h = OnlineRsHooks();
     port.SetTail(ok);
+    if (RsPollsOut == 0 && Outstanding.isEmpty()) {
+        // Every frame sent is answered: a doubled or late reply, no poll's.
+        port.SetTail(ok + 1);
+        LogLine(QStringLiteral("ONLINE: a reply no poll awaits dropped"));
+        if (port.Available() >= 8) HandleOnlineRsReply();
+        return;
+    }
 
     std::uint8_t r[RsStateReplySize];
     // A trouble reply only answers the trouble request.
@@ -238,14 +286,26 @@ void HandleOnlineRsReply()
     LogLine(QStringLiteral("ONLINE OK ") + QString::number(RsLastPartition));
     RsNgCount = 0;
     RsKeyFrame.clear();
-    Answered();
-    TakeRsStateReply(OnlineState, r, RsLastPartition);
-    if (ClockRequest.Pending && ClockRequest.Request.size() > 10 && r[9] == std::uint8_t(ClockRequest.Request[9]) &&
-        r[10] == std::uint8_t(ClockRequest.Request[10]))
+    if (Answered() == TRsSent::Clock) {
+        // The clock's answer: its time, inputs and outputs; no partition was asked.
+        TOnlineState t = OnlineState;
+        TakeRsStateReply(t, r, RsLastPartition);
+        OnlineState.PanelClock = t.PanelClock;
+        OnlineState.InputStates = t.InputStates;
+        OnlineState.OutputStates = t.OutputStates;
+    } else {
+        TakeRsStateReply(OnlineState, r, RsLastPartition);
+    }
+    if (ClockRequest.Pending && ClockRequest.Sent && ShowsClockSent(r)) {
         ClockRequest.Pending = false;
+        ClockRequest.Sent = false;
+    }
     if (FormKeypad) FormKeypad->Heartbeat(10);
     // The poll's other answers are still due: the next goes when they came.
-    if (RsPollsOut == 0) SendOnlineRs(OnlineState.KeypadPartition);
+    if (RsPollsOut == 0) {
+        if (Draining) MoveOnWhenQuiet();
+        else SendOnlineRs(OnlineState.KeypadPartition);
+    }
     if (FormKeypad) {
         FormKeypad->ApplyRsLeds();
         FormKeypad->FillRsDetails(r);

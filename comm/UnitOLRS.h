@@ -18,6 +18,7 @@ struct TOnlineRsHooks {
     std::function<void()> restartTimeout;       // TForm1.RestartTimeout
     std::function<void()> showDeferredMessage;  // TForm1.ShowDeferredMessage
     int waitMs = 100;                           // pause after a trouble reply
+    std::function<int()> intervalMs;            // the response interval (TForm1.RsTimeoutMs)
 };
 TOnlineRsHooks &OnlineRsHooks();
 

@@ -65,6 +65,7 @@ void TFormZegar::BitBtn1Click(QObject *)
     Tick();
     ClockRequest.Request = SessionOf(DeviceType) == TFamilySession::Kv5 ? BuildKv5ClockRequest(t) : BuildClockRequest(t);
     ClockRequest.Pending = true;
+    ClockRequest.Sent = false;
     ClockRequest.Waited = 0;  // the on-line time-out counts from this answer
     accept();
 }

@@ -149,6 +149,7 @@ void TForm1::CommCreate()
     OnlineRsHooks().stopTimeout = [this] { StopTimeout(); };
     OnlineRsHooks().restartTimeout = [this] { RestartTimeout(); };
     OnlineRsHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
+    OnlineRsHooks().intervalMs = [this] { return RsTimeoutMs; };
     Kv10RsHooks().loadDataFile = [this](const QString &path) { return LoadDataFile(path); };
     if (!VarTableHooks().showDeferredMessage) VarTableHooks().showDeferredMessage = [this] { ShowDeferredMessage(); };
     TModemHost &mh = ModemHost();

@@ -240,3 +240,51 @@ TEST(Exchange, BinaryDataWithAHeaderInsideIsTakenOnceTheLineIsQuiet)
         EXPECT_EQ(all.Frame, good) << k;
     }
 }
+
+// A pause on the line inside an answer: the bytes on either side are never one
+// answer (the device sends an answer back to back). Rows over the block reply
+// and the acknowledgement; the pause given as the offset of the byte after it.
+TEST(Exchange, NoAnswerIsJoinedAcrossAPauseOnTheLine)
+{
+    struct TPauseRow {
+        const char *name;
+        TExchange x;
+        QByteArray in;
+        QList<int> pauses;
+        TAnswerScan::TKind kind;
+        QByteArray frame;  // Taken: the frame
+        int damaged;
+    };
+    QByteArray data(256, 'C');
+    data[91] = '\0';
+    const QByteArray block = Ack('0') + data + char(XorOf(data, 0, 256));
+    // The 0x00 lost inside the block and a noise 0x00 after the pause: the check still holds.
+    QByteArray shifted = block;
+    shifted.remove(100, 1);
+    shifted += '\0';
+    ASSERT_EQ(XorOf(shifted, 9, 266), 0);
+    ASSERT_NE(shifted, block);
+    const QList<TPauseRow> rows = {
+        {"block, no pause", BlockExchange('0'), block, {}, TAnswerScan::Taken, block, 0},
+        {"block cut by a pause, the rest after it", BlockExchange('0'), block, {100}, TAnswerScan::Nothing, {}, 1},
+        {"a lost 0x00 and a noise 0x00 after a pause", BlockExchange('0'), shifted, {265}, TAnswerScan::Nothing, {}, 1},
+        {"block begun, the line quiet since", BlockExchange('0'), block.left(200), {200}, TAnswerScan::Nothing, {}, 1},
+        {"block begun, no pause yet", BlockExchange('0'), block.left(200), {}, TAnswerScan::Begun, {}, 0},
+        {"a cut block, a pause, the whole block", BlockExchange('0'), block.left(120) + block, {120}, TAnswerScan::Taken, block, 1},
+        {"the whole block, a pause, noise", BlockExchange('0'), block + "\x00\x01", {266}, TAnswerScan::Taken, block, 0},
+        {"a pause before the block", BlockExchange('0'), QByteArray("\x00", 1) + block, {1}, TAnswerScan::Taken, block, 0},
+        {"acknowledgement cut by a pause", AckExchange('1'), Ack('1'), {5}, TAnswerScan::Nothing, {}, 1},
+        {"acknowledgement, a pause, a late block", AckExchange('1'), Ack('1') + Block('1'), {9}, TAnswerScan::Taken, Ack('1'), 0},
+    };
+    for (const TPauseRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TAnswerScan s = ScanAnswer(row.x, row.in, true, row.pauses);
+        EXPECT_EQ(s.Kind, row.kind);
+        if (row.kind == TAnswerScan::Taken) {
+            EXPECT_EQ(s.Frame, row.frame);
+        } else if (row.kind == TAnswerScan::Nothing) {
+            EXPECT_EQ(s.Consumed, int(row.in.size()));
+        }
+        EXPECT_EQ(s.Damaged, row.damaged);
+    }
+}

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include "comm/Kv10Rs.h"
 #include "comm/SerialLink.h"
 #include "core/CommLog.h"
@@ -290,6 +292,78 @@ TEST_F(Kv10Chaos, AWriteThatEndsBadlySaysWhetherThePanelMayHoldPartOfIt)
     EXPECT_EQ(panel.CommandsAsData, 0);
 }
 
+// A block reply broken by a pause on the line: the part before the pause is never
+// joined with what follows it, so the block is asked again and the panel's bytes
+// stored; a reply whose rest came at once while the program was held up (read late,
+// in one piece) is taken as it is. Rows over the reads of settings and events
+// (the write's answers are nine bytes, their cut rows are above).
+struct TPauseRow {
+    const char *name;
+    TOp op;
+    enum { LostZeroThenNoise, RestAfterPause, RestWhileHeld } kind;
+};
+void PrintTo(const TPauseRow &r, std::ostream *os) { *os << r.name; }
+class Kv10AnswerPause : public Kv10Chaos, public ::testing::WithParamInterface<TPauseRow> {};
+
+// Failed before: "eventsLostZeroThenNoise" (a soak's seed: the event block shifted by a
+// byte stored).
+TEST_P(Kv10AnswerPause, AReplyIsNeverJoinedAcrossAPauseYetTakenWhenReadLate)
+{
+    const TPauseRow &row = GetParam();
+    const uint64_t seed = 5811659296921669905ull;
+    MakeImages(seed);
+    const bool events = row.op == TOp::Events;
+    const int block = events ? 5 : 1;
+    const int at = 186;  // reply byte: data byte 177
+    if (events) panel.Events[256 + 177] = 0;
+    else panel.Image[256 + 177] = 0;
+    const QByteArray reply = panel.BlockReply(block);
+    const QString asked = QStringLiteral("RD.PCF") + QChar('0' + block);
+    chaos.Begin(seed, {});
+    if (row.kind == TPauseRow::LostZeroThenNoise) chaos.Arm(1, {TChaosKind::Lose, at});
+    else chaos.Arm(1, {TChaosKind::Cut, at});
+    bool askedOnce = false;
+    std::uint64_t mark = 0;
+    panel.OnCommand = [&](const QString &cmd) {
+        if (cmd == asked && !askedOnce) {
+            askedOnce = true;
+            mark = SerialPort->Received();
+        }
+    };
+    const TPanelImage image = PanelImage, ref = PanelImageRef;
+    Start(row.op);
+    const int part = row.kind == TPauseRow::LostZeroThenNoise ? RsBlockReplySize - 1 : at;
+    ASSERT_TRUE(WaitFor([&] { return askedOnce && SerialPort->Received() >= mark + std::uint64_t(part); }, 10000));
+    const int pauseMs = 420;
+    if (row.kind == TPauseRow::RestWhileHeld) {
+        // The rest is on the line at once; the program reads nothing for longer than the pause.
+        pty.WriteRaw(reply.mid(at));
+        QThread::msleep(pauseMs);
+    } else {
+        QElapsedTimer t;
+        t.start();
+        WaitFor([&] { return t.elapsed() >= pauseMs; }, 5000);
+        pty.WriteRaw(row.kind == TPauseRow::LostZeroThenNoise ? QByteArray(1, '\0') : reply.mid(at));
+    }
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 20000)) << LogLines().join('\n').toStdString();
+    Settle();
+    ExpectTruth(row.op, image, ref, panel.Image);
+    EXPECT_EQ(shown.last(), Done(row.op)) << LogLines().join('\n').toStdString();
+    const bool cutSeen = LogLines().join('\n').contains(QLatin1String("cut by a pause"));
+    EXPECT_EQ(cutSeen, row.kind != TPauseRow::RestWhileHeld) << LogLines().join('\n').toStdString();
+    EXPECT_EQ(panel.Commands.count(asked), row.kind == TPauseRow::RestWhileHeld ? 1 : 2)
+        << panel.Commands.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Kv10AnswerPause, ::testing::Values(
+    TPauseRow{"readLostZeroThenNoise", TOp::Read, TPauseRow::LostZeroThenNoise},
+    TPauseRow{"readRestAfterPause", TOp::Read, TPauseRow::RestAfterPause},
+    TPauseRow{"readRestWhileHeld", TOp::Read, TPauseRow::RestWhileHeld},
+    TPauseRow{"eventsLostZeroThenNoise", TOp::Events, TPauseRow::LostZeroThenNoise},
+    TPauseRow{"eventsRestAfterPause", TOp::Events, TPauseRow::RestAfterPause},
+    TPauseRow{"eventsRestWhileHeld", TOp::Events, TPauseRow::RestWhileHeld}),
+    [](const ::testing::TestParamInfo<TPauseRow> &i) { return std::string(i.param.name); });
+
 // ---- seeded rounds -------------------------------------------------------------
 
 const QList<TChaosKind> RsKinds = {TChaosKind::Cut,   TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
@@ -308,6 +382,11 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
     // (WR.PCF0 was sent again into the data phase).
     std::vector<uint64_t> seeds = {1, 2, 3, 5, 6};
     if (op == TOp::Write) seeds.push_back(17660613968015069910ull);
+    // A write whose data block and closing flush were both lost: the panel left waiting
+    // for its block took the next read's requests as data (the read asks again behind a flush).
+    if (op == TOp::Write) seeds.push_back(3359171292384994432ull);
+    // A 0x00 lost inside an event block and a noise 0x00 after a pause: the check still held.
+    if (op == TOp::Events) seeds.push_back(5811659296921669905ull);
     for (const uint64_t seed : ChaosSeeds(seeds)) {
         MakeImages(seed);
         const TPanelImage image = PanelImage, ref = PanelImageRef;
@@ -334,7 +413,7 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
         const TPanelImage image2 = PanelImage, ref2 = PanelImageRef;
         const auto panel2 = panel.Image;
         ASSERT_TRUE(Run(op, 20000)) << "seed " << seed;
-        EXPECT_EQ(shown.last(), Done(op)) << "seed " << seed << LogLines().join('\n').toStdString();
+        EXPECT_EQ(shown.last(), Done(op)) << "seed " << seed << LogLines().join('\n').toStdString() << "\nline:\n" << chaos.Journal().right(6000).toStdString();
         ExpectTruth(op, image2, ref2, panel2);
         if (HasFailure()) return;
         if (std::getenv("T10_CHAOS_ROUNDS")) std::printf("chaos round done: seed %llu\n", static_cast<unsigned long long>(seed));

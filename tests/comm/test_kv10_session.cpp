@@ -1047,18 +1047,37 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     // interval, then the flush (no command in it, a read behind it) ends a data phase the
     // panel may be in.
     const int waits = c.step == RsStep::Write ? 2 : 1;
+    // A reply cut short that a pause follows was cut: dropped then, the read's step
+    // asked again at once; a write's step awaits its interval as a silent one.
+    const bool cut = c.step != RsStep::Online && QByteArray(c.name).endsWith("CutShort");
+    if (cut && c.step != RsStep::Write) {
+        EXPECT_TRUE(log.contains(QStringLiteral("cut by a pause"))) << log.toStdString();
+        EXPECT_GE(gap, 100);
+        EXPECT_TRUE(sent[silent + 1].startsWith(QString::fromLatin1(c.command))) << sent.join(' ').toStdString();
+        QObject::disconnect(conn);
+        ASSERT_TRUE(WaitShown(1, 10000));
+        EXPECT_NE(shown[0].text, QStringLiteral("Centrala alarmowa nie odpowiada.")) << Lines(shown).toStdString();
+        EXPECT_EQ(CommState, stop_);
+        return;
+    }
     EXPECT_GE(gap, waits * interval - 20);
     const qint64 lost = lostAt[silent + 1] - lostAt[silent];
     EXPECT_LT(gap, waits * interval + restMs + 100 + 400 + lost) << "lost " << lost << "\n" << log.toStdString();
-    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun ? 1 : 0) << log.toStdString();
+    EXPECT_EQ(LogLines().filter(QStringLiteral("answer arriving")).size(), c.begun && !cut ? 1 : 0) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again (a write's after the flush).
     if (c.step == RsStep::Write) {
         EXPECT_TRUE(bytes[silent + 1].startsWith(QByteArray(256, '\0') + char(0x55))) << sent.join(' ').toStdString();
         EXPECT_TRUE(WaitFor([&] { return sent.size() > silent + 2; }, 6 * interval));
         EXPECT_TRUE(sent[silent + 2].startsWith(QString::fromLatin1(c.command))) << sent.join(' ').toStdString();
-    } else {
+    } else if (c.step == RsStep::Online) {
         EXPECT_TRUE(sent[silent + 1].startsWith(QString::fromLatin1(c.command).left(5))) << sent.join(' ').toStdString();
+    } else {
+        // A read's step goes again behind the flush (it ends a data phase the panel may be in).
+        const QByteArray flush = QByteArray(256, '\0') + char(0x55);
+        EXPECT_TRUE(bytes[silent + 1].startsWith(flush)) << sent.join(' ').toStdString();
+        EXPECT_TRUE(bytes[silent + 1].mid(flush.size() + 1).startsWith(QByteArray(c.command).left(5)))
+            << sent.join(' ').toStdString();
     }
     QObject::disconnect(conn);
     if (c.step == RsStep::Online) return;  // polls on
@@ -1291,11 +1310,16 @@ TEST_P(Kv10LineFault, TheResentStepsReplyIsCountedFromItsOwnHeader)
         late += LateText(r);
     }
     EXPECT_EQ(panel.Commands, expected) << late.toStdString() << log.toStdString();
-    EXPECT_TRUE(LogLines().filter(QRegularExpression("Rx bad|NG, cnt=")).isEmpty()) << log.toStdString();
-    // The stale bytes were dropped: at the resend, or by the scan where the fault left no header.
+    // A cut reply a pause followed is dropped as cut and its step asked again at once:
+    // the one bad reply counted; no other.
+    const int cutByPause = int(LogLines().filter(QStringLiteral("cut by a pause")).size());
+    EXPECT_TRUE(LogLines().filter(QStringLiteral("NG, cnt=")).isEmpty()) << log.toStdString();
+    EXPECT_LE(LogLines().filter(QStringLiteral("Rx bad")).size(), cutByPause) << log.toStdString();
+    // The stale bytes were dropped: at the resend, or by the scan where the fault left no header
+    // (or as cut, once a pause followed them).
     const bool headerLeft = c.fault.cut || c.fault.at >= 7;
     if (headerLeft) {
-        EXPECT_TRUE(log.contains("from before the request dropped")) << log.toStdString();
+        EXPECT_TRUE(log.contains("from before the request dropped") || cutByPause > 0) << log.toStdString();
     }
     ExpectThePanelsData(c.kind.op, panelBefore, working);
 }

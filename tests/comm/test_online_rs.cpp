@@ -3,6 +3,7 @@
 // the panel stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <QScopeGuard>
+#include <random>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -23,7 +24,9 @@
 #include "shell/Unit1.h"
 #include "tests/common/Benchmark.h"
 #include "tests/comm/OnlineFixture.h"
+#include "tests/devices/ChaosRounds.h"
 #include "tests/devices/Kv10Panel.h"
+#include "tests/devices/LineChaos.h"
 #include "tests/devices/Pty.h"
 #include "tests/common/Shots.h"
 
@@ -203,7 +206,11 @@ TEST_F(OnlineRs, LateTroubleReplyIsDroppedNotTakenForAState)
     EXPECT_TRUE(LogLines().join('\n').contains(QLatin1String("late trouble reply dropped")));
 }
 
-TEST_F(OnlineRs, ClockRequestTakesTheTimeOfYesAndRepeatsUntilTheReplyShowsIt)
+// The clock goes once: the panel may have set it, so it is never sent again. A
+// panel that answers with another time did not take it, and that is said; one
+// whose reply shows the time sent confirms it. (Before, it went again with every
+// poll until a reply showed it.)
+TEST_F(OnlineRs, ClockRequestTakesTheTimeOfYesGoesOnceAndAnUnconfirmedOneIsSaid)
 {
     QDateTime now(QDate(2026, 12, 13), QTime(23, 59, 50));
     PcClock() = [&] { return now; };
@@ -211,25 +218,38 @@ TEST_F(OnlineRs, ClockRequestTakesTheTimeOfYesAndRepeatsUntilTheReplyShowsIt)
     panel.IgnoreClockCount = 1;
     Open();
     ASSERT_TRUE(WaitCommands(2));
-    QTimer::singleShot(30, [&] {
-        EXPECT_EQ(FormZegar->Edit1->Text(), QStringLiteral("23:59"));
-        EXPECT_EQ(FormZegar->Edit2->Text(), QStringLiteral("2026.12.13"));
-        now = QDateTime(QDate(2026, 12, 14), QTime(0, 0, 10));
-        FormZegar->Tick();  // the fields follow the clock
-        EXPECT_EQ(FormZegar->Edit1->Text(), QStringLiteral("00:00"));
-        KeepShot(FormZegar, QStringLiteral("zegar.png"));
-        FormZegar->BitBtn1->Click();
-    });
-    FormKeypad->BitBtn2Click();
+    const auto setClock = [&] {
+        QTimer::singleShot(30, [&] {
+            EXPECT_EQ(FormZegar->Edit1->Text(), QStringLiteral("23:59"));
+            EXPECT_EQ(FormZegar->Edit2->Text(), QStringLiteral("2026.12.13"));
+            now = QDateTime(QDate(2026, 12, 14), QTime(0, 0, 10));
+            FormZegar->Tick();  // the fields follow the clock
+            EXPECT_EQ(FormZegar->Edit1->Text(), QStringLiteral("00:00"));
+            KeepShot(FormZegar, QStringLiteral("zegar.png"));
+            FormZegar->BitBtn1->Click();
+        });
+        FormKeypad->BitBtn2Click();
+    };
+    setClock();
     EXPECT_TRUE(ClockRequest.Pending);
-    ASSERT_TRUE(Until([&] { return !ClockRequest.Pending; }, 5000));
-    EXPECT_EQ(Count("WR.RTCK"), 2);  // the first was not taken
+    ASSERT_TRUE(Until([&] { return !ClockRequest.Pending; }, 10000));
+    EXPECT_EQ(Count("WR.RTCK"), 1);  // ignored by the panel, and not sent again
+    ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Centrala nie potwierdziła ustawienia zegara.")});
+    EXPECT_NE(OnlineState.PanelClock, (std::array<std::uint8_t, 2>{0x00, 0x00}));
+    // Set again: taken, confirmed by the reply, once.
+    shown.clear();
+    now = QDateTime(QDate(2026, 12, 13), QTime(23, 59, 50));
+    setClock();
+    ASSERT_TRUE(Until([&] { return !ClockRequest.Pending; }, 10000));
+    EXPECT_EQ(Count("WR.RTCK"), 2);
     EXPECT_EQ(panel.ClockBytes, QByteArray("\x00\x00\x14\x12\x20\x26", 6).repeated(2));
     EXPECT_EQ(OnlineState.PanelClock, (std::array<std::uint8_t, 2>{0x00, 0x00}));
     const int n = panel.Commands.size();
     ASSERT_TRUE(WaitCommands(n + 2));
     EXPECT_EQ(Count("WR.RTCK"), 2);
     EXPECT_TRUE(FormKeypad->windowTitle().endsWith(QLatin1String("00:00")));
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(OnlineRs, ElevenNegativeRepliesGiveOneBoxAndTheCountRestarts)
@@ -354,6 +374,7 @@ namespace {
 struct RsLateCase {
     int lateMs;
     int armed;
+    int intervalMs = 1000;  // 300: the replies come after the poll was given up (sixth ask)
 };
 class OnlineRsLate : public OnlineRs, public ::testing::WithParamInterface<RsLateCase> {};
 }  // namespace
@@ -361,9 +382,10 @@ class OnlineRsLate : public OnlineRs, public ::testing::WithParamInterface<RsLat
 TEST_P(OnlineRsLate, EveryReplyIsStoredUnderItsOwnPartition)
 {
     const RsLateCase c = GetParam();
-    // Six intervals (the give-up) outlast the latest reply.
-    Form1->RsTimeoutMs = 1000;
-    Form1->TmrRsTout->setInterval(1000);
+    // Six intervals (the give-up) outlast the latest reply, or (300) not: the given-up
+    // poll's late replies still come (before, they were shown under the next partitions).
+    Form1->RsTimeoutMs = c.intervalMs;
+    Form1->TmrRsTout->setInterval(c.intervalMs);
     for (int p = 0; p < 4; ++p) PanelImage[pv::we_strefy0.a + 2 * p] = 1;  // all four in use
     panel.PartitionStates = {};
     panel.PartitionStates[c.armed] = 0x40;
@@ -409,17 +431,21 @@ INSTANTIATE_TEST_SUITE_P(Delays, OnlineRsLate, ::testing::ValuesIn([] {
     std::vector<RsLateCase> v;
     for (int ms : {500, 1000, 2500, 4000})
         for (int p = 0; p < 4; ++p) v.push_back({ms, p});
+    for (int p : {0, 2}) v.push_back({2500, p, 300});
     return v;
 }()), [](const ::testing::TestParamInfo<RsLateCase> &i) {
-    return "Late" + std::to_string(i.param.lateMs) + "msArmed" + std::string(1, char('A' + i.param.armed));
+    return "Late" + std::to_string(i.param.lateMs) + "msArmed" + std::string(1, char('A' + i.param.armed)) +
+           (i.param.intervalMs != 1000 ? "PastGiveUp" : "");
 });
 
 // ---- the clock setting over a silent panel ---------------------------------
 
 // Tak while the panel is silent: a request that goes out once the panel
-// answers again carries the time of its sending; one still unanswered at the
+// answers again: the clock went once, with the time of Tak; the panel that heard it
+// set it, and its replies showing that time confirm it (before, it went again with
+// the time of each send until a reply showed it). One still unconfirmed at the
 // on-line time-out is dropped, and the user told.
-TEST_F(OnlineRs, ClockSetWhileSilentCarriesTheTimeItIsSentWith)
+TEST_F(OnlineRs, ClockSetWhileSilentGoesOnceAndIsConfirmedByTheClockItShows)
 {
     QDateTime now(QDate(2026, 12, 13), QTime(23, 29, 50));
     PcClock() = [&] { return now; };
@@ -435,8 +461,9 @@ TEST_F(OnlineRs, ClockSetWhileSilentCarriesTheTimeItIsSentWith)
     now = QDateTime(QDate(2026, 12, 13), QTime(23, 30, 5));
     panel.Silent = false;
     ASSERT_TRUE(Until([&] { return !ClockRequest.Pending; }, 4000));
-    EXPECT_EQ(panel.ClockBytes, QByteArray("\x23\x30\x13\x12\x20\x26", 6).repeated(2));
-    EXPECT_EQ(panel.Minute, 0x30);
+    EXPECT_EQ(Count("WR.RTCK"), 1);
+    EXPECT_EQ(panel.ClockBytes, QByteArray("\x23\x29\x13\x12\x20\x26", 6).repeated(2));
+    EXPECT_EQ(panel.Minute, 0x29);
     EXPECT_TRUE(shown.isEmpty());
 }
 
@@ -667,3 +694,106 @@ INSTANTIATE_TEST_SUITE_P(Delays, OnlineRsKeyLate, ::testing::Values(
     [](const ::testing::TestParamInfo<RsKeyLateCase> &i) {
         return "Late" + std::to_string(i.param.lateMs) + "msKey" + std::to_string(i.param.key);
     });
+
+// ---- line chaos ------------------------------------------------------------
+
+// Seeded rounds of line faults on the on-line poll with key presses (each in its
+// partition) and the clock, through the keypad and clock windows: every round
+// ends (keys sent or given up, the clock confirmed or said); no key press and no
+// clock setting reaches the panel twice; no partition ever shows another's state;
+// a clock left unconfirmed is said and one confirmed is the panel's; on a clean
+// line one cycle shows the panel's states. Faults: replies late, doubled, never
+// sent, and requests lost whole. Left out: faults that change a state reply's
+// bytes (cut, lost, flipped, inserted bytes, noise), which it has no check for.
+namespace {
+class OnlineRsChaos : public OnlineRs {
+protected:
+    TLineChaos chaos{pty};
+};
+}  // namespace
+
+TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartition)
+{
+    // The interval shortened (the doubled replies of the fault layer come within it).
+    const int interval = 600;
+    Form1->RsTimeoutMs = interval;
+    Form1->TmrRsTout->setInterval(interval);
+    for (int p = 0; p < 4; ++p) PanelImage[pv::we_strefy0.a + 2 * p] = 1;  // all four in use
+    QDateTime now(QDate(2026, 12, 13), QTime(10, 20, 5));
+    PcClock() = [&] { return now; };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
+    chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK.PCF", 7), QByteArray("\x01NG.", 4), "\r"});
+    const QList<TChaosKind> kinds = {TChaosKind::Late, TChaosKind::Twice, TChaosKind::Silence, TChaosKind::ReqDrop};
+    Open();
+    for (const uint64_t seed : ChaosSeeds({1, 2, 3})) {
+        std::mt19937_64 rng(seed);
+        std::array<std::uint8_t, 4> states{};
+        for (int p = 0; p < 4; ++p) states[p] = std::uint8_t(0x10 * (p + 1) + (rng() % 16));
+        panel.PartitionStates = states;
+        panel.Hour = 0x08;
+        panel.Minute = 0x00;
+        panel.Keys.clear();
+        const int clocksBefore = Count("WR.RTCK");
+        QStringList wrong;
+        const auto check = [&] {
+            for (int p = 0; p < 4; ++p)
+                if (OnlineState.PartitionStates[p] != 0 && OnlineState.PartitionStates[p] != states[p])
+                    wrong << QStringLiteral("partition %1 shows %2").arg(p).arg(OnlineState.PartitionStates[p], 2, 16);
+        };
+        panel.OnCommand = [&](const QString &) { check(); };
+        OnlineState.PartitionStates = {};
+        shown.clear();
+        {
+            const TChaosRates rates = TChaosRates::Pick(seed, kinds, 0.3, 2 * interval);
+            TChaosRound round(chaos, seed, rates);
+            // Key presses, each in a partition of the seed's choosing.
+            QList<std::pair<int, int>> typed;
+            const int keys = 1 + int(rng() % 3);
+            for (int k = 0; k < keys; ++k) {
+                const int p = int(rng() % 4), digit = int(rng() % 10);
+                FormKeypad->SpeedButton1Click(FormKeypad->SpeedButtons[p]);
+                Type(QString::number(digit));
+                typed.append({p, digit});
+                // A key waits in its partition's queue while the keypad shows it.
+                Until([&] { return OnlineState.KeyQueues[p].isEmpty(); }, 10000);
+                Until([] { return false; }, int(rng() % 400));
+            }
+            const bool clock = rng() % 2 == 0;
+            if (clock) {
+                QTimer::singleShot(0, [] { FormZegar->BitBtn1->Click(); });
+                FormKeypad->BitBtn2Click();
+            }
+            // (1) It ends: every key sent or given up, the clock confirmed or said.
+            const auto ended = [&] {
+                for (const QByteArray &q : OnlineState.KeyQueues)
+                    if (!q.isEmpty()) return false;
+                return RsKeyFrame.isEmpty() && !ClockRequest.Pending;
+            };
+            ASSERT_TRUE(Until(ended, 30000)) << LogLines().join('\n').toStdString();
+            chaos.Quiet();
+            Until([&] { return chaos.Idle(); }, 5000);
+            Until([] { return false; }, 4 * interval);
+            // (4) Nothing the user did reaches the panel twice.
+            QList<std::pair<int, int>> got;
+            for (const auto &k : panel.Keys) got.append({k.partition, k.code});
+            for (const auto &k : got) EXPECT_LE(got.count(k), typed.count(k)) << k.first << " " << k.second;
+            EXPECT_LE(Count("WR.RTCK") - clocksBefore, clock ? 1 : 0);
+            // (3) A clock setting said unconfirmed, or the panel's.
+            const QString notConfirmed = QStringLiteral("Centrala nie potwierdziła ustawienia zegara.");
+            const bool said = shown.join(QLatin1Char('\n')).contains(notConfirmed);
+            if (clock && !said) {
+                EXPECT_EQ(panel.Hour, 0x10);
+                EXPECT_TRUE(panel.Minute == 0x20 || panel.Minute == 0x21) << int(panel.Minute);
+            }
+            if (!clock) {
+                EXPECT_FALSE(said);
+            }
+            check();
+            EXPECT_TRUE(wrong.isEmpty()) << wrong.join(", ").toStdString() << "\n" << LogLines().join('\n').toStdString();
+        }
+        if (HasFailure()) return;
+        // (5) On a clean line, one cycle shows the panel's states.
+        ASSERT_TRUE(Until([&] { return OnlineState.PartitionStates == states; }, 10000)) << "seed " << seed;
+        if (std::getenv("T10_CHAOS_ROUNDS")) std::printf("chaos round done: seed %llu\n", static_cast<unsigned long long>(seed));
+    }
+}

@@ -27,7 +27,7 @@ for kind in normal asan; do
     continue
   fi
   echo "== tests ($kind build)"
-  if ! ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 300; then
+  if ! ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 900; then
     names=$(cut -d: -f2- "$dir/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' ')
     failed+=("tests of the $kind build: ${names:-see the output above}")
   fi

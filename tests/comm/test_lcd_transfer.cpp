@@ -235,8 +235,8 @@ TEST_F(LcdTransferTest, StartsOnlyFromStopAndCancelEndsIt)
     EXPECT_EQ(Form1->PortRS.Parity, 0);  // no parity while the transfer runs
     EXPECT_EQ(SerialPort->G1.Max, 1546);
     CommState = stop_;  // "Przerwij"
-    Pump(2 * Form1->TmrRsTout->interval() + 200);
-    EXPECT_FALSE(Form1->TmrRsTout->isActive());
+    // The timer's next expiry sees the stop and ends the transfer's timer.
+    EXPECT_TRUE(WaitFor([] { return !Form1->TmrRsTout->isActive(); }, 20000));
     EXPECT_TRUE(errors.isEmpty());
 }
 

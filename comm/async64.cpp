@@ -356,6 +356,10 @@ std::int32_t TComm64::Write(const std::uint8_t *buffer, std::int32_t n)
 bool TComm64::SetDTR(bool on)
 {
     if (!m_port.isOpen()) return false;
+    if (m_dtrSink) {
+        m_dtrSink(on);
+        return true;
+    }
     m_probing = true;
     const bool ok = m_port.setDataTerminalReady(on);
     m_probing = false;

@@ -98,6 +98,10 @@ public:
     // source goes back to the driver. Applied at once to an open port.
     using TModemStatusSource = std::function<std::optional<int>()>;
     void SetModemStatusSource(TModemStatusSource source);
+    // Stands in for the DTR line where the port has none (a pseudo-terminal): told
+    // each setting; an empty sink goes back to the driver.
+    using TDtrSink = std::function<void(bool on)>;
+    void SetDtrSink(TDtrSink sink) { m_dtrSink = std::move(sink); }
     // Carrier detect (DCD) as the line watch last saw it; off where the lines cannot be read.
     bool Carrier() const;
     void PurgeRx();
@@ -159,6 +163,7 @@ private:
     QString m_openFailureGroup;
     int m_lines = 0;              // TIOCM_* bits of the last watch
     TModemStatusSource m_statusSource;
+    TDtrSink m_dtrSink;
     void StartLineWatch();
     bool m_probing = false;       // errors of a probe are expected, not reported
     bool m_lostReported = false;

@@ -1,11 +1,11 @@
 // Line chaos on the panel sessions over a modem: seeded rounds of random line
 // faults (tests/devices/LineChaos.h) between the real port component and the
-// Hayes modem and panel stand-ins, each round a read or a write through the
-// main window's own command, then what a user and the panel can see is judged:
-// the operation ends; a success holds the panel's bytes (a read) or left the
-// panel holding what was sent (a write); a failure says so, leaves the data as
-// before a read and says a write that changed the panel; the next operation on
-// a clean line is unaffected.
+// Hayes modem and panel stand-ins, each round a read, a write or an event read
+// through the main window's own command, then what a user and the panel can see
+// is judged: the operation ends; a success holds the panel's bytes (a read, the
+// event memory) or left the panel holding what was sent (a write); a failure says
+// so, leaves the data (the event file) as before a read and says a write that
+// changed the panel; the next operation on a clean line is unaffected.
 //   T10_CHAOS_ROUNDS=N / T10_CHAOS_SEED=S run a soak or replay one round.
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -16,8 +16,12 @@
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
+#include "comm/UnitRd5.h"
 #include "comm/UnitRdModem.h"
 #include "comm/UnitWrModem.h"
+#include <QFile>
+#include "core/EventDecode.h"
+#include "shell/UnitEV.h"
 #include "core/CommLog.h"
 #include "core/Teksty.h"
 #include "core/UnitConst.h"
@@ -34,10 +38,11 @@
 #include <QTimer>
 
 namespace {
+enum class ChaosOp { Read, Write, Events };
 struct ModemChaosCase {
     const char *name;
-    int type;    // 4: KV-10, 102: KV-6
-    bool write;
+    int type;    // 4: KV-10, 102: KV-6, 80: KV-5
+    ChaosOp op;
     std::vector<uint64_t> seeds;  // the CI's fixed rounds
 };
 void PrintTo(const ModemChaosCase &c, std::ostream *os) { *os << c.name; }
@@ -58,6 +63,9 @@ protected:
         StartUp("Com4");
         if (HasFatalFailure()) return;
         SerialPort->SetWriterPauses(0, 0);
+        // The hang-up drops DTR, which a pseudo-terminal cannot carry: the modem is told
+        // (a line fault spoils the bytes of ATH, never the line).
+        SerialPort->Comm().SetDtrSink([this](bool on) { modem.Dtr(on); });
         ModemXferHooks().settleMs = 0;
         ModemXferHooks().readTimeoutMs = ModemXferHooks().writeTimeoutMs = ChaosReplyMs;
         ShortModem();
@@ -77,6 +85,7 @@ protected:
     void TearDown() override
     {
         chaos.OnLineEnd = nullptr;
+        if (SerialPort) SerialPort->Comm().SetDtrSink(nullptr);
         ModemXferHooks() = TModemXferHooks();
         SessionTest::TearDown();
     }
@@ -124,7 +133,8 @@ protected:
         ASSERT_TRUE(WaitFor([] { return FormModProc->SessionStep == 6 && ModemPhase == 2 && !InModemStates(CommState); },
                             20000))
             << Log().toStdString();
-        Pump(50);
+        WaitSettled(false);
+        ASSERT_FALSE(HasFatalFailure());
         shown.clear();
         Call();
     }
@@ -150,6 +160,52 @@ protected:
     }
     // The round's operation has ended: a box is shown and no transfer runs.
     bool Ended() const { return !shown.isEmpty() && CommState != modem_odczyt_ && CommState != modem_zapis_; }
+    // Nothing more of what was asked can go or come: no reply waits on the line, nothing
+    // waits to be written, every byte that came was dispatched, no response timer runs
+    // that would send again (when `timer`), and the event loop has nothing left to do.
+    bool LineSettled(bool timer) const
+    {
+        return chaos.Idle() && SerialPort && SerialPort->WriterIdle() && SerialPort->Comm().InQueueWithDriver() == 0 &&
+               (!timer || !Form1->TmrRsTout->isActive());
+    }
+    void WaitSettled(bool timer = true)
+    {
+        // Twice: bytes a handler of the first turn wrote may still bring an answer.
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(WaitInLoop([&] { return LineSettled(timer); }, 20000)) << Log().right(3000).toStdString();
+    }
+    // Events of the seed in the panel's event memory, newest among them (the ring has a
+    // marker); a new event file with no list stored, so that the read takes the whole ring.
+    void PrepareEvents(std::mt19937_64 &rng, uint64_t seed)
+    {
+        QByteArray ring(1024, '\0');
+        const int first = int(rng() % 256);
+        for (int k = 0; k < 200; k += 1 + int(rng() % 5)) {
+            const int slot = (first + k) % 256, minute = 100 + k;
+            ring[slot * 4 + 0] = char((3 << 4) | (minute >> 8));
+            ring[slot * 4 + 1] = char(minute & 0xFF);
+            ring[slot * 4 + 2] = char((5 << 5) | 12);
+            ring[slot * 4 + 3] = char(1 + slot % 40);
+        }
+        // A KV-5 keeps its event memory in its 32-byte blocks 32..63.
+        if (panel.Type == 80) panel.Image5.replace(1024, 1024, ring);
+        else panel.Events = ring;
+        if (DataFileName.isEmpty()) DataFileName = DataDir + QStringLiteral("Obiekt.K04");
+        if (FormEV) FormEV->AllEvents.clear();
+        EventFileName = QStringLiteral("Chaos%1.E%2").arg(seed).arg(panel.Type == 4 ? "04" : panel.Type == 80 ? "50" : "66");
+        QFile::remove(EventFilePath(EventFileName));
+    }
+    QByteArray PanelEvents() const { return panel.Type == 80 ? panel.Image5.mid(1024, 1024) : panel.Events; }
+    QByteArray EventsRead() const
+    {
+        const TEventReadBuffer &area = panel.Type == 80 ? Rd5EventArea : RdEventArea;
+        return QByteArray(reinterpret_cast<const char *>(&area[0]), 1024);
+    }
+    static QByteArray EventFile()
+    {
+        QFile f(EventFilePath(EventFileName));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     // One round: the operation on the line the layer spoils, then the invariants.
     // clean: no fault on the line; the operation must then end well.
@@ -157,6 +213,7 @@ protected:
     {
         std::mt19937_64 rng(ChaosMix(seed, 77));
         const bool kv5 = c.type == 80;
+        const bool write = c.op == ChaosOp::Write, events = c.op == ChaosOp::Events;
         // KV-5: blocks 0..13 are read and written, 15 only read; 14 never.
         const int n = kv5 ? 480 : 16 * (LastImageBlockOf(c.type) + 1);
         QByteArray &device = kv5 ? panel.Image5 : panel.Image;
@@ -175,26 +232,32 @@ protected:
         PanelImageRef = ref;
         DataReadDone = true;
         const TPanelImage imageBefore = PanelImage, refBefore = PanelImageRef;
+        if (events) PrepareEvents(rng, seed);
+        const QByteArray eventsBefore = events ? EventFile() : QByteArray();
         shown.clear();
         LogClear();
         const QList<TChaosKind> kinds{TChaosKind::Cut,     TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
                                       TChaosKind::Twice,   TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
                                       TChaosKind::LineEnd, TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
         TChaosRound round(chaos, seed, clean ? TChaosRates() : TChaosRates::Pick(seed, kinds, 0.3, ChaosLateMaxMs));
-        if (c.write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+        if (write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+        else if (events) Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
         else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
         // (1) it ends within its bound.
         const bool ended = WaitFor([&] { return Ended(); }, ChaosRoundMs);
         chaos.Quiet();
         ASSERT_TRUE(ended) << "state " << CommState << " shown " << shown.join('|').toStdString() << "\n"
                            << Log().right(4000).toStdString();
-        Pump(30);
+        WaitSettled();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
         const QString box = shown.first();
         if (std::getenv("T10_CHAOS_ROUNDS"))
             std::printf("chaos %s seed=%llu faults=%d: %s\n", c.name, static_cast<unsigned long long>(seed),
                         int(chaos.Faults().size()), box.left(60).toUtf8().constData());
-        const QString success = c.write ? Tekst(txt::mtZapisanoDane) : Tekst(txt::txOdczytanoDane);
+        const QString success = write    ? Tekst(txt::mtZapisanoDane)
+                                : events ? Tekst(txt::txOdczytanoZdarzenia)
+                                         : Tekst(txt::txOdczytanoDane);
         const QByteArray panelNow = device.left(n);
         // A KV-5 read takes block 15 too: judged with the rest.
         const auto readBytes = [&](const TPanelImage &img) {
@@ -206,7 +269,11 @@ protected:
         }
         if (box == success) {
             // (2) ended well: the panel's bytes are the program's, byte for byte.
-            if (c.write) {
+            if (events) {
+                // The whole ring as the panel holds it, and a list stored from it.
+                EXPECT_EQ(EventsRead().toHex(), PanelEvents().toHex());
+                EXPECT_FALSE(EventFile().isEmpty());
+            } else if (write) {
                 EXPECT_EQ(Bytes(PanelImage, kv5 ? 448 : n).toHex(), panelNow.left(kv5 ? 448 : n).toHex());
             } else {
                 EXPECT_EQ(readBytes(PanelImage).toHex(), panelRead.toHex());
@@ -218,7 +285,10 @@ protected:
             EXPECT_TRUE(box.startsWith(Tekst(txt::txNieOdpowiada)) || box.startsWith(Tekst(txt::txBladZapis)) ||
                         box.startsWith(Tekst(txt::txBladRxOdczyt)) || box.startsWith(Tekst(txt::LineLostText)))
                 << box.toStdString();
-            if (!c.write) {
+            if (events) {
+                EXPECT_EQ(EventFile().toHex(), eventsBefore.toHex());
+            }
+            if (!write) {
                 EXPECT_TRUE(PanelImage == imageBefore);
                 EXPECT_TRUE(PanelImageRef == refBefore);
             } else if (panelNow != panelImage.left(n)) {
@@ -226,7 +296,7 @@ protected:
             }
         }
         // What the panel holds that the program did not send: never (a write stores only agreeing passes).
-        if (c.write) {
+        if (write) {
             for (int i = 0; i < n; ++i)
                 if (panelNow[i] != panelImage[i]) {
                     ASSERT_EQ(std::uint8_t(panelNow[i]), imageBefore[i]) << "panel byte " << i;
@@ -290,7 +360,8 @@ TEST_P(ModemCarrierText, OnlyTheModemsOwnLineEndsTheRead)
     chaos.Arm(2, TChaosFault(TChaosKind::Insert, 20, 0, 0, c.inserted));
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, ChaosRoundMs)) << Log().toStdString();
-    Pump(30);
+    WaitSettled();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
     if (c.lost) {
         EXPECT_TRUE(shown.first().startsWith(Tekst(txt::LineLostText))) << shown.first().toStdString();
@@ -326,12 +397,15 @@ std::string CarrierTextName(const ::testing::TestParamInfo<CarrierTextCase> &i)
 INSTANTIATE_TEST_SUITE_P(Families, ModemCarrierText, ::testing::ValuesIn(CarrierTextCases()), CarrierTextName);
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
-                         ::testing::Values(ModemChaosCase{"Kv10Read", 4, false, {1, 2, 4835811004141272927ull}},
-                                           ModemChaosCase{"Kv10Write", 4, true, {4}},
-                                           ModemChaosCase{"Kv6Read", 102, false, {7, 4835811004141272927ull}},
-                                           ModemChaosCase{"Kv6Write", 102, true, {9}},
-                                           ModemChaosCase{"Kv5Read", 80, false, {15}},
-                                           ModemChaosCase{"Kv5Write", 80, true, {17}}),
+                         ::testing::Values(ModemChaosCase{"Kv10Read", 4, ChaosOp::Read, {1, 2, 4835811004141272927ull}},
+                                           ModemChaosCase{"Kv10Write", 4, ChaosOp::Write, {4}},
+                                           ModemChaosCase{"Kv10Events", 4, ChaosOp::Events, {5, 6}},
+                                           ModemChaosCase{"Kv6Read", 102, ChaosOp::Read, {7, 4835811004141272927ull}},
+                                           ModemChaosCase{"Kv6Write", 102, ChaosOp::Write, {9}},
+                                           ModemChaosCase{"Kv6Events", 102, ChaosOp::Events, {10}},
+                                           ModemChaosCase{"Kv5Read", 80, ChaosOp::Read, {15}},
+                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {17}},
+                                           ModemChaosCase{"Kv5Events", 80, ChaosOp::Events, {18}}),
                          [](const auto &i) { return std::string(i.param.name); });
 
 // Line chaos on the session itself: its start (the call, CONNECT, the hello and the
@@ -340,7 +414,10 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
 // połączenie." only with the panel's session started, "Zakończono połączenie." /
 // "Zawieszono połączenie." only once the panel took that command; otherwise the line
 // is hung up with "Rozłączono." and the modem is ready; a clean round after them ends
-// well (6158800033061260068: a suspension whose answer was lost waited for ever). The
+// well (6158800033061260068: a suspension whose answer was lost waited for ever;
+// 556185491703157959: the hang-up's ATH spoiled on the line left the modem stand-in
+// in data mode, and the next call never came: the hang-up drops DTR, which no line
+// fault spoils, and the stand-in now sees it). The
 // modem switched off and DCD are the line-lost rows' own (every step).
 namespace {
 enum class SessionOp { Start, End, Suspend };
@@ -373,7 +450,9 @@ protected:
             Recover();
             ASSERT_FALSE(HasFatalFailure());
         }
-        Pump(50);
+        // A session's own response timer runs on (its start's interval): only the line counts.
+        WaitSettled(false);
+        ASSERT_FALSE(HasFatalFailure());
         shown.clear();
         LogClear();
         panel.Commands.clear();
@@ -394,7 +473,8 @@ protected:
         // (1) it ends within its bound.
         ASSERT_TRUE(ended) << "state " << CommState << " step " << FormModProc->SessionStep << "\n"
                            << Log().right(4000).toStdString();
-        Pump(30);
+        WaitSettled(c.op != SessionOp::Start);
+        ASSERT_FALSE(HasFatalFailure());
         const QStringList memo = Memo();
         if (std::getenv("T10_CHAOS_ROUNDS"))
             std::printf("chaos %s seed=%llu faults=%d: %s\n", c.name, static_cast<unsigned long long>(seed),
@@ -459,11 +539,11 @@ TEST_P(SessionChaos, SaysWhatThePanelDidAndTheNextIsUnaffected)
 
 INSTANTIATE_TEST_SUITE_P(Sessions, SessionChaos,
                          ::testing::Values(SessionChaosCase{"Kv10Start", 4, SessionOp::Start, {31}},
-                                           SessionChaosCase{"Kv10End", 4, SessionOp::End, {32}},
+                                           SessionChaosCase{"Kv10End", 4, SessionOp::End, {32, 556185491703157959ull}},
                                            SessionChaosCase{"Kv10Suspend", 4, SessionOp::Suspend, {33, 6158800033061260068ull}},
                                            SessionChaosCase{"Kv6Start", 102, SessionOp::Start, {34}},
                                            SessionChaosCase{"Kv6End", 102, SessionOp::End, {35}},
-                                           SessionChaosCase{"Kv6Suspend", 102, SessionOp::Suspend, {36, 6158800033061260068ull}},
+                                           SessionChaosCase{"Kv6Suspend", 102, SessionOp::Suspend, {36, 6158800033061260068ull, 556185491703157959ull}},
                                            SessionChaosCase{"Kv5Start", 80, SessionOp::Start, {37}},
                                            SessionChaosCase{"Kv5End", 80, SessionOp::End, {38}},
                                            SessionChaosCase{"Kv5Suspend", 80, SessionOp::Suspend, {39}}),
@@ -518,7 +598,8 @@ protected:
         // The hello's own message ("Odebrano zgłoszenie centrali") is no box of the rounds.
         ASSERT_TRUE(WaitFor([&] { return shown.contains(QStringLiteral("Odebrano zgłoszenie centrali")); }, 20000))
             << shown.join('|').toStdString();
-        Pump(50);
+        WaitSettled(false);
+        ASSERT_FALSE(HasFatalFailure());
         shown.clear();
         panel.Type = DeviceType;
         if (kv5) {
@@ -534,7 +615,8 @@ protected:
         Form1->AppIdle();
         if (Form1->Zakocz1->isVisible() && Form1->Zakocz1->isEnabled()) Form1->Zakocz1->trigger();
         ASSERT_TRUE(WaitFor([] { return CommState == stop_ && !LocalLink; }, 20000)) << Log().toStdString();
-        Pump(50);
+        WaitSettled(false);
+        ASSERT_FALSE(HasFatalFailure());
         ConnectLocal();
     }
     TServicePort line{pty, panel};
@@ -559,8 +641,8 @@ TEST_P(LocalChaosRun, EndsTrueAndTheNextOperationIsUnaffected)
 }
 
 INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
-                         ::testing::Values(ModemChaosCase{"Kv6Read", 100, false, {11, 12, 4835811004141272927ull}},
-                                           ModemChaosCase{"Kv6Write", 100, true, {13}},
-                                           ModemChaosCase{"Kv5Read", 80, false, {19}},
-                                           ModemChaosCase{"Kv5Write", 80, true, {21}}),
+                         ::testing::Values(ModemChaosCase{"Kv6Read", 100, ChaosOp::Read, {11, 12, 4835811004141272927ull}},
+                                           ModemChaosCase{"Kv6Write", 100, ChaosOp::Write, {13}},
+                                           ModemChaosCase{"Kv5Read", 80, ChaosOp::Read, {19}},
+                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {21}}),
                          [](const auto &i) { return std::string(i.param.name); });

@@ -52,6 +52,14 @@ void TAtModem::DropCarrier()
     WriteHeldPiece();
 }
 
+void TAtModem::Dtr(bool on)
+{
+    if (on || m_off || !m_data) return;
+    m_data = false;
+    if (m_panel) m_panel->Reset();
+    m_line.clear();
+}
+
 void TAtModem::Say(const QByteArray &text)
 {
     // Behind the carrier text still held: the modem's texts never come between its pieces.

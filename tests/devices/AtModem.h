@@ -68,6 +68,9 @@ public:
     int Hangups = 0;
     // The far end is gone: DCD off, "NO CARRIER" (when CarrierText) and command mode.
     void DropCarrier();
+    // The DTR line (as set with &D2): dropped in data mode, the call is hung up and the
+    // modem back in command mode; no line fault can spoil it as it can the bytes of ATH.
+    void Dtr(bool on);
     // Switched off: every modem line drops (CTS, DSR, DCD), it says and answers nothing more.
     void PowerOff();
     bool Off() const { return m_off; }

@@ -12,6 +12,7 @@
 #include "comm/UnitOLModem.h"
 #include "comm/UnitModem.h"
 #include "comm/UnitRd5.h"
+#include "comm/UnitRdModem.h"
 #include "comm/UnitWrModem.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
@@ -1442,6 +1443,11 @@ void TFormModProc::DropLateSessionReply(const QString &name, int size)
 void TFormModProc::HandleSessionReply()
 {
     if (!LinkKeysAvailable()) return;
+    // A read's block reads are exchanges: their answers are looked for there alone.
+    if (CommState == modem_odczyt_ && ModemReadAwaited()) {
+        HandleModemReadReply();
+        return;
+    }
     for (;;) {
         int st = Find(QByteArray("\x01ST", 3));
         int ok = Find(QByteArray("\x01OK", 3));

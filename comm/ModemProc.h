@@ -106,6 +106,8 @@ public:
     void TimerKeepOnLineTimer();
     // The end command went unanswered to the last repeat: hang up all the same.
     void EndUnconfirmed();
+    // A panel's reply came: the keep-alive's count and interval start afresh.
+    void ResetKeepAlive();
     // The modem lost the carrier during a session: a transfer ends with its
     // failure text, the data as before it, and the modem is ready again.
     void CarrierLost();
@@ -138,7 +140,6 @@ private:
     void ForgetSession();
     bool KeysOk();
     QString ModemLine() const;
-    void ResetKeepAlive();
     bool m_inTray = false;
     bool m_inHello = false;
     // The KV-5 hello's table is not known for sure (several tables pass it, none names a known panel).

@@ -14,6 +14,7 @@
 #include "core/UnitIO.h"
 #include "core/UnitVAR.h"
 #include "comm/CommHost.h"
+#include "comm/Exchange.h"
 #include "platform/T10Dlg.h"
 
 std::uint16_t RdBlock = 0;
@@ -171,6 +172,84 @@ void StoreEventArea(const TEventReadBuffer &area)
 using namespace modemxfer;
 
 namespace {
+// ---- the block read as an exchange ----------------------------------------------
+
+TExchangeLink ReadLink;
+
+// A reply header as it came: its command, WB and NB descrambled; empty while fewer than 16 bytes.
+QByteArray ClearHeader(const QByteArray &head)
+{
+    if (head.size() < ModemReplyHeader) return QByteArray();
+    QByteArray h = head.left(ModemReplyHeader);
+    ScrambleFrame(h, ModemReplyHeader - 1, 4);
+    return h;
+}
+std::uint8_t Cmd(const QByteArray &h) { return std::uint8_t(h[8]); }
+int Wb(const QByteArray &h) { return std::uint8_t(h[9]); }
+int Nb(const QByteArray &h) { return std::uint8_t(h[10]); }
+// The status byte: bit 7 is set in a refusal ("NG") and clear in every other reply.
+bool StatusFits(const QByteArray &frame, bool ng) { return ((std::uint8_t(frame[4]) & 0x80) != 0) == ng; }
+
+// "OK" with the data of a "u": the header gives their length (16 shl WB).
+TAnswerForm BlockReplyForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("u");
+    f.Begin = QByteArray("\x01OK", 3);
+    f.Length = [](const QByteArray &head) {
+        const QByteArray h = ClearHeader(head);
+        if (h.isEmpty()) return 0;
+        if (Cmd(h) != ModemCmd::Read || Wb(h) > 3) return -1;
+        return ModemReplyHeader + (16 << Wb(h));
+    };
+    f.WellFormed = [](const QByteArray &frame) { return StatusFits(frame, false); };
+    return f;
+}
+// "NG": the header alone, the command it refuses in it.
+TAnswerForm RefusalForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("NG");
+    f.Begin = QByteArray("\x01NG", 3);
+    f.FixedLength = ModemReplyHeader;
+    f.WellFormed = [](const QByteArray &frame) { return StatusFits(frame, true); };
+    return f;
+}
+// Replies of other commands that may still come (a late or doubled answer of the
+// session's start, keep-alive, end): the header alone.
+TAnswerForm OtherReplyForm(const char *st)
+{
+    TAnswerForm f;
+    f.Name = QString::fromLatin1(st);
+    f.Begin = QByteArray("\x01", 1) + st;
+    f.Length = [](const QByteArray &head) {
+        const QByteArray h = ClearHeader(head);
+        if (h.isEmpty()) return 0;
+        return Cmd(h) == ModemCmd::Read ? -1 : ModemReplyHeader;
+    };
+    f.Longest = ModemReplyHeader;
+    return f;
+}
+enum : int { FormBlock = 0, FormRefusal = 1 };
+
+// "u" of run (wb, nb): repeatable (a read changes nothing in the panel). Its answer
+// confirms the command, WB and NB asked; the panel's data may hold a header's bytes.
+TExchange ReadExchange(const QByteArray &frame, int wb, int nb)
+{
+    TExchange x;
+    x.Name = QStringLiteral("u NB=") + Hex2(std::uint16_t(nb)) + QStringLiteral(" WB=") + QString::number(wb);
+    x.Request = frame;
+    x.LogText = x.Name;  // the frame carries the computer password
+    x.Forms = {BlockReplyForm(), RefusalForm()};
+    x.Foreign = {OtherReplyForm("OK"), OtherReplyForm("ST")};
+    x.InnerAnswerMustBeWhole = true;
+    x.Confirms = [wb, nb](int, const QByteArray &frame) {
+        const QByteArray h = ClearHeader(frame);
+        return Cmd(h) == ModemCmd::Read && Wb(h) == wb && Nb(h) == nb;
+    };
+    return x;
+}
+
 int Pass() { return RdFirstPass ? 1 : 2; }
 bool EventRead() { return RdBlock >= 64; }
 // The start block of an event read (the gauge counts from it).
@@ -249,7 +328,11 @@ void SendModemRead(int nbRequest, int wbRequest)
         RdBlock = static_cast<std::uint16_t>(nbRequest);
     if (wbRequest >= 0 && wbRequest < 4) RdSize = static_cast<std::uint16_t>(wbRequest);
     RdSize = static_cast<std::uint16_t>(LimitRunSize(RdBlock, RdSize));
-    SendFrame(ModemCmd::Read, RdSize, RdBlock, QByteArray(), ModemXferHooks().readTimeoutMs);
+    const QByteArray pwd = ComputerPassword();
+    const QByteArray frame = BuildModemFrame(ModemCmd::Read, std::uint8_t(RdSize), std::uint8_t(RdBlock),
+                                             reinterpret_cast<const std::uint8_t *>(pwd.constData()));
+    if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(ModemXferHooks().readTimeoutMs);
+    ReadLink.Send(ReadExchange(frame, RdSize, RdBlock));
     LogLine(QStringLiteral("ODCZYT ") + QString::number(Pass()) + QStringLiteral(", NB=") + Hex2(RdBlock) +
             QStringLiteral(" WB=") + QString::number(RdSize));
     if (EventRead())
@@ -259,40 +342,55 @@ void SendModemRead(int nbRequest, int wbRequest)
                  (RdFirstPass ? QStringLiteral(". . . . .          ") : QStringLiteral(" . . . . . . . . . ")));
 }
 
+bool ModemReadAwaited() { return ReadLink.Awaiting(); }
+
+void GiveUpModemRead() { ReadLink.GiveUp(); }
+
 void HandleModemReadReply()
 {
-    const QByteArray h = PeekHeader();
-    if (h.isEmpty()) return;
-    const int wb = std::uint8_t(h[9]);
-    const int nb = std::uint8_t(h[10]);
-    if (wb > 3) return;
-    const int n = 16 << wb;
-    QByteArray raw(ModemReplyHeader + n, '\0');
-    if (!SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(raw.data()), int(raw.size()))) return;
+    if (CommState != modem_odczyt_ || !SerialPort) return;
+    const TAnswerScan a = ReadLink.Take([] {
+        if (CommState == modem_odczyt_) HandleModemReadReply();
+    });
+    for (const QByteArray &other : a.Others)
+        LogLine(QStringLiteral("ODCZYT - inny blok: NB=") + Hex2(std::uint16_t(Nb(ClearHeader(other)))) +
+                QStringLiteral(" WB=") + QString::number(Wb(ClearHeader(other))) + QStringLiteral(", pominięty"));
+    if (a.Kind != TAnswerScan::Taken) {
+        // A damaged answer with nothing after it: asked again at once.
+        if (a.Kind == TAnswerScan::Nothing && a.Damaged > 0) {
+            ReadLink.GiveUp();
+            if (ModemHost().StopTimeout) ModemHost().StopTimeout();
+            RetryModemRead();
+        }
+        return;
+    }
+    if (ModemHost().StopTimeout) ModemHost().StopTimeout();
+    if (FormModProc) FormModProc->ResetKeepAlive();
+    if (a.Form == FormRefusal) {
+        QByteArray h = a.Frame;
+        LastPanelError = ScrambleFrame(h, ModemReplyHeader - 1, 4);
+        LogLine(MaskedHexCharDump(h, 5, 8));
+        RetryModemRead();
+        return;
+    }
+    const QByteArray &raw = a.Frame;
+    const int n = int(raw.size()) - ModemReplyHeader;
+    const int wb = RdSize;
     // The panel scrambles every answer from a key byte of its own: the answer taken last
     // again byte for byte (its key byte included) is that answer twice, not the next
     // reading. Dropped uncounted; the second pass's own answer is awaited, the expiry
     // count running on.
     if (!RdFirstPass && raw == RdFirstRaw) {
-        SerialPort->SetTail(TSerialPort::RingAdd(SerialPort->Tail(), int(raw.size())));
         LogLine(QStringLiteral("ODCZYT 2 - odpowiedź pierwszego odczytu powtórzona, pominięta"));
+        ReadLink.Resume();
         if (ModemHost().StartTimeout) ModemHost().StartTimeout();
-        if (SerialPort->Available() > 0)
-            SerialPort->RunAsHandler([] {
-                if (FormModProc && InModemStates(CommState)) FormModProc->HandleSessionReply();
-            });
+        if (SerialPort->Available() > 0) SerialPort->RunAsHandler([] { HandleModemReadReply(); });
         return;
     }
-    const QByteArray r = TakeReply(n);
-    if (r.isEmpty()) return;
+    QByteArray r = raw;
+    ScrambleFrame(r, int(r.size()) - 1, 4);
     RdFirstRaw = raw;
     LogLine(QStringLiteral("ODCZYT ") + QString::number(Pass()) + QStringLiteral(" OK"));
-    // A reply for another run than the one asked for is a read error, never copied.
-    if (wb != RdSize || nb != RdBlock) {
-        LogLine(QStringLiteral("ODCZYT - inny blok: NB=") + Hex2(nb) + QStringLiteral(" WB=") + QString::number(wb));
-        RetryModemRead();
-        return;
-    }
     const auto *data = reinterpret_cast<const std::uint8_t *>(r.constData()) + ModemReplyHeader;
     if (RdFirstPass) {
         std::memcpy(RdFirstData, data, std::size_t(n));

@@ -29,6 +29,10 @@ int LimitRunSize(int nb, int wb);
 void SendModemRead(int nbRequest, int wbRequest);
 void HandleModemReadReply();
 void RetryModemRead();
+// A block read ("u") of a read awaits its answer on the link's exchange.
+bool ModemReadAwaited();
+// The read's time-out: its answer, should it still come, belongs to no request.
+void GiveUpModemRead();
 
 // Pause at a transfer's end (ms); tests set 0.
 struct TModemXferHooks {

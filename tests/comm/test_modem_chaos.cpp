@@ -271,7 +271,7 @@ protected:
             // (2) ended well: the panel's bytes are the program's, byte for byte.
             if (events) {
                 // The whole ring as the panel holds it, and a list stored from it.
-                EXPECT_EQ(EventsRead().toHex(), PanelEvents().toHex());
+                EXPECT_EQ(EventsRead().toHex().toStdString(), PanelEvents().toHex().toStdString());
                 EXPECT_FALSE(EventFile().isEmpty());
             } else if (write) {
                 EXPECT_EQ(Bytes(PanelImage, kv5 ? 448 : n).toHex(), panelNow.left(kv5 ? 448 : n).toHex());

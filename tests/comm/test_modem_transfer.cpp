@@ -394,6 +394,86 @@ TEST_P(ModemStaleReply, BeforeARequestsWriteAnswersNothingOfIt)
 INSTANTIATE_TEST_SUITE_P(Replies, ModemStaleReply, ::testing::Values(0, 1),
     [](const ::testing::TestParamInfo<int> &i) { return i.param == 0 ? "TwinOfTheSameRun" : "BeforeTheNextRun"; });
 
+// The block read's answer as an exchange: one fault on the answer to the panel's k-th
+// "u" (k = 1, the second reading of block 0). The read ends with the panel's image;
+// an answer it could take is taken and nothing is asked again; one it must not take
+// (cut, a byte its form forbids, a refusal of another run) is never counted: the
+// same is asked again. Left out here: the data's own bytes (they carry no check; the
+// two readings that must agree guard them, see the mismatch rows above).
+namespace {
+enum class ReadFault { LateWithin, LatePast, Doubled, Cut, ErrorBitInOk, RefusalOfAnotherRun, ZeroInHeader };
+struct ReadFaultRow {
+    const char *name;
+    ReadFault fault;
+    bool askedAgain;
+};
+void PrintTo(const ReadFaultRow &r, std::ostream *os) { *os << r.name; }
+class ModemReadAnswer : public ModemTransfer, public ::testing::WithParamInterface<ReadFaultRow> {};
+}  // namespace
+
+TEST_P(ModemReadAnswer, IsTakenWholeAndConfirmingOrAskedAgain)
+{
+    const ReadFaultRow row = GetParam();
+    Prepare(102);
+    Connected();
+    ModemXferHooks().readTimeoutMs = 400;
+    const auto out = panel.Output;
+    int k = 0;
+    panel.Output = [&, out](const QList<QByteArray> &pieces) {
+        QByteArray r;
+        for (const QByteArray &p : pieces) r += p;
+        if (k++ != 1) {
+            out(pieces);
+            return;
+        }
+        switch (row.fault) {
+        case ReadFault::LateWithin: QTimer::singleShot(150, [out, r] { out({r}); }); break;
+        case ReadFault::LatePast: QTimer::singleShot(700, [out, r] { out({r}); }); break;
+        case ReadFault::Doubled: out({r, r}); break;
+        case ReadFault::Cut: out({r.left(40)}); break;
+        case ReadFault::ErrorBitInOk: {
+            QByteArray b = r;
+            b[4] = char(std::uint8_t(b[4]) | 0x80);
+            out({b});
+            break;
+        }
+        case ReadFault::RefusalOfAnotherRun: {
+            // The refusal of the first reading of block 8, then the answer asked for.
+            const QByteArray ng = panel.Header("NG", 'u', 0x80 | 9, 3, 8);
+            out({ng, r});
+            break;
+        }
+        case ReadFault::ZeroInHeader: {
+            QByteArray b = r;
+            b.insert(9, '\0');
+            out({b.left(int(r.size()))});
+            break;
+        }
+        }
+    };
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == modem_ready_; }, 20000)) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    EXPECT_TRUE(ImageEqualsPanel(31));
+    const QStringList plain = ReadRuns(31);
+    if (row.askedAgain) {
+        EXPECT_EQ(panel.Runs.mid(0, 3), QStringList(3, "u 00 3")) << panel.Runs.join(',').toStdString();
+    } else {
+        EXPECT_EQ(panel.Runs, plain) << panel.Runs.join(',').toStdString();
+    }
+    panel.Output = out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ModemReadAnswer,
+                         ::testing::Values(ReadFaultRow{"LateWithinItsInterval", ReadFault::LateWithin, false},
+                                           ReadFaultRow{"LatePastItsInterval", ReadFault::LatePast, true},
+                                           ReadFaultRow{"Doubled", ReadFault::Doubled, false},
+                                           ReadFaultRow{"Cut", ReadFault::Cut, true},
+                                           ReadFaultRow{"ErrorBitInAnOk", ReadFault::ErrorBitInOk, true},
+                                           ReadFaultRow{"RefusalOfAnotherRun", ReadFault::RefusalOfAnotherRun, false},
+                                           ReadFaultRow{"ZeroInItsHeader", ReadFault::ZeroInHeader, true}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
 TEST_F(ModemTransfer, WriteOfOneChangedByteSendsOneRunAndTheEnd)
 {
     Prepare(102);

@@ -135,6 +135,9 @@ public:
     // The scramblers of the panel (exposed for tests of our builders).
     void Modem(QByteArray &b, int last, int start) const;
     void Kv5(QByteArray &b, int last, int start, int table) const;
+    // A reply header ("ST", "OK", "NG") of command cmd, scrambled as the panel sends it.
+    QByteArray Header(const char st[2], std::uint8_t cmd, std::uint8_t status, std::uint8_t wb = '*',
+                      std::uint8_t nb = '*');
 
 private:
     void Send(const QByteArray &reply);
@@ -145,8 +148,6 @@ private:
         TPanelSession &panel;
         QByteArray leader, trailer;
     };
-    QByteArray Header(const char st[2], std::uint8_t cmd, std::uint8_t status, std::uint8_t wb = '*',
-                      std::uint8_t nb = '*');
     void Transfer(std::uint8_t cmd, int wb, int nb, const QByteArray &data);
     void Online(const QByteArray &frame);
     QByteArray Kv5Reply(const char letters[2]);

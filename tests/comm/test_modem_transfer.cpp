@@ -1212,7 +1212,9 @@ TEST_P(LateSessionReply, NeitherEndsNorStopsARead)
     EXPECT_FALSE(FormModProc->BitBtnSusp->isHidden());
     const QString late = QStringLiteral("SESJA - spóźniona odpowiedź ") + QString::fromLatin1(c.reply);
     const bool logged = !c.behind && QByteArray(c.reply) != "AA" && QByteArray(c.reply) != "st";
-    EXPECT_EQ(Log().contains(late), logged);
+    // A KV-10/KV-6 block read's exchange drops it as another request's answer, with its own line.
+    const bool dropped = c.type != 80 && Log().contains(QStringLiteral("an answer of another request dropped"));
+    EXPECT_EQ(Log().contains(late) || (logged && dropped), logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, LateSessionReply,

@@ -172,7 +172,11 @@ protected:
     {
         // Twice: bytes a handler of the first turn wrote may still bring an answer.
         for (int i = 0; i < 2; ++i)
-            ASSERT_TRUE(WaitInLoop([&] { return LineSettled(timer); }, 20000)) << Log().right(3000).toStdString();
+            ASSERT_TRUE(WaitInLoop([&] { return LineSettled(timer); }, 20000))
+                << "queued " << !chaos.Idle() << " writing " << !SerialPort->WriterIdle() << " unread "
+                << SerialPort->Comm().InQueueWithDriver() << " timer " << Form1->TmrRsTout->isActive() << " state "
+                << CommState << "\n"
+                << Log().right(3000).toStdString();
     }
     // Events of the seed in the panel's event memory, newest among them (the ring has a
     // marker); a new event file with no list stored, so that the read takes the whole ring.

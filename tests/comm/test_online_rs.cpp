@@ -725,6 +725,10 @@ TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartiti
     chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK.PCF", 7), QByteArray("\x01NG.", 4), "\r"});
     const QList<TChaosKind> kinds = {TChaosKind::Late, TChaosKind::Twice, TChaosKind::Silence, TChaosKind::ReqDrop};
     Open();
+    // The states of the round before: the panel keeps being polled while a round's states
+    // are set, so a reply built before that (on its way, or late) still shows them. Each
+    // partition's states carry its number (high nibble), so another's is never one of them.
+    std::array<std::uint8_t, 4> previous{};
     for (const uint64_t seed : ChaosSeeds({1, 2, 3})) {
         std::mt19937_64 rng(seed);
         std::array<std::uint8_t, 4> states{};
@@ -737,7 +741,11 @@ TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartiti
         QStringList wrong;
         const auto check = [&] {
             for (int p = 0; p < 4; ++p)
-                if (OnlineState.PartitionStates[p] != 0 && OnlineState.PartitionStates[p] != states[p])
+                if (OnlineState.PartitionStates[p] != 0 && OnlineState.PartitionStates[p] != states[p] &&
+                    OnlineState.PartitionStates[p] == previous[p] && std::getenv("T10_CHAOS_ROUNDS"))
+                    std::printf("partition %d shows the state of the round before\n", p);
+                else if (OnlineState.PartitionStates[p] != 0 && OnlineState.PartitionStates[p] != states[p] &&
+                    OnlineState.PartitionStates[p] != previous[p])
                     wrong << QStringLiteral("partition %1 shows %2").arg(p).arg(OnlineState.PartitionStates[p], 2, 16);
         };
         panel.OnCommand = [&](const QString &) { check(); };
@@ -794,6 +802,7 @@ TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartiti
         if (HasFailure()) return;
         // (5) On a clean line, one cycle shows the panel's states.
         ASSERT_TRUE(Until([&] { return OnlineState.PartitionStates == states; }, 10000)) << "seed " << seed;
+        previous = states;
         if (std::getenv("T10_CHAOS_ROUNDS")) std::printf("chaos round done: seed %llu\n", static_cast<unsigned long long>(seed));
     }
 }

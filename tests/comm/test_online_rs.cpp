@@ -203,7 +203,7 @@ TEST_F(OnlineRs, LateTroubleReplyIsDroppedNotTakenForAState)
         for (int n = 1; n <= 16; ++n) EXPECT_EQ(in[n], panel.Inputs[n - 1]) << n;
     EXPECT_EQ(OnlineState.TroubleWord, 0);
     EXPECT_EQ(OnlineState.PartitionStates, panel.PartitionStates);
-    EXPECT_TRUE(LogLines().join('\n').contains(QLatin1String("late trouble reply dropped")));
+    EXPECT_TRUE(LogLines().join('\n').contains(QRegularExpression("ON\\.LN.: a (damaged|cut) answer dropped"))) << LogLines().join('\n').toStdString();
 }
 
 // The clock goes once: the panel may have set it, so it is never sent again. A

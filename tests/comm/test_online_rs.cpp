@@ -712,6 +712,26 @@ protected:
 };
 }  // namespace
 
+// A state reply carries no check: its clock bytes (BCD hour and minute) are the only form
+// to check. One whose hour or minute its form forbids (a flipped bit) is dropped, the same
+// partition asked again; the lamps and the clock never show it. (Left out: a flip in the
+// state's other bytes, which the format cannot tell.)
+TEST_F(OnlineRsChaos, AStateReplyWithAClockByteItsFormForbidsIsNeverTaken)
+{
+    chaos.Begin(7, {});
+    chaos.Arm(3, {TChaosKind::Flip, 9, 0, 0xA0});   // hour 0x12 -> 0xB2
+    chaos.Arm(6, {TChaosKind::Flip, 10, 0, 0xA0});  // minute 0x34 -> 0x94
+    QList<std::array<std::uint8_t, 2>> clocks;
+    panel.OnCommand = [&](const QString &) { clocks << OnlineState.PanelClock; };
+    Open();
+    ASSERT_TRUE(WaitCommands(12, 20000));
+    clocks << OnlineState.PanelClock;
+    for (const auto &c : clocks) EXPECT_TRUE((c[0] == 0x12 && c[1] == 0x34) || (c[0] == 0 && c[1] == 0)) << int(c[0]) << ":" << int(c[1]);
+    const QString log = LogLines().join('\n');
+    EXPECT_EQ(LogLines().filter(QRegularExpression("ON\\.LN.: a damaged answer dropped")).size(), 2) << log.toStdString();
+    EXPECT_EQ(LogLines().filter(QStringLiteral(" again")).size(), 2) << log.toStdString();
+}
+
 TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartition)
 {
     // The interval shortened (the doubled replies of the fault layer come within it).

@@ -352,10 +352,14 @@ TExchange DataExchange(int block, const QByteArray &bytes)
 // as one, refuses it ("NG.") and takes commands again; a panel taking commands
 // finds no command in them and drops them. Either way the panel takes commands
 // afterwards, and nothing is stored.
+// Its first byte is not 0x00 and every byte after it is: the bytes that complete a
+// block begun (a byte of it lost on the way) pass the panel's check only where the
+// lost bytes' XOR is 0x55, never for lost 0x00s (a break or a framing error), and the
+// 257 bytes taken whole fail it.
 QByteArray FlushBytes()
 {
     QByteArray b(257, '\0');
-    b[256] = char(0x55);
+    b[0] = char(0x55);
     return b;
 }
 
@@ -546,6 +550,11 @@ void WriteAnswer(const TAnswerScan &a)
 }  // namespace
 
 namespace {
+// The block's first reading, awaiting a second one that agrees (empty: none yet).
+// A one-byte check cannot tell a block whose lost byte came back elsewhere (a 0x00
+// lost, another inserted or joined from the line): a block counts only once two
+// readings of it agree. The cost: every block is read twice.
+QByteArray FirstReading;
 // sync: after a time-out the read goes behind the flush, which ends a data phase
 // the panel may still be in (a write before that ended with its block lost).
 void SendRead(int block, bool sync);
@@ -559,6 +568,7 @@ void SendRead(int block, bool sync)
     if (block < 8) {
         RsReadBlock = static_cast<std::uint8_t>(block < 0 ? 0 : block);
         RsReadRetries = 0;
+        FirstReading.clear();
     }
     if ((CommState == odczyt_ && RsReadBlock > 3) || (CommState == zda_odczyt_ && (RsReadBlock < 4 || RsReadBlock > 7)) ||
         RsReadBlock > 7) {
@@ -612,6 +622,20 @@ void HandleRsReadReply()
         ReadRetry(QStringLiteral("Rx bad VER, cnt="), txt::txBladRxOdczyt);
         return;
     }
+    if (FirstReading.isEmpty()) {
+        FirstReading = r;
+        LogLine(QStringLiteral("Rx blok ") + QString::number(block) + QStringLiteral(" (1)"));
+        CallHost(SessionHost().RestartTimeout);
+        SendRead(RsRepeatStep, false);
+        return;
+    }
+    if (FirstReading != r) {
+        // The readings differ: the later one awaits a reading that agrees with it.
+        FirstReading = r;
+        ReadRetry(QStringLiteral("Rx readings differ, cnt="), txt::txBladRxOdczyt);
+        return;
+    }
+    FirstReading.clear();
     RsReadRetries = 0;
     LogLine(QStringLiteral("Rx blok ") + QString::number(block) + QStringLiteral(" OK"));
     if (block == 0 && WritePending) {
@@ -709,6 +733,7 @@ QString RsWriteFailText(const QString &reason)
 
 void RsSessionEnd()
 {
+    FirstReading.clear();
     EndDataPhase();
     RsLink.GiveUp();
     WriteTouched = false;

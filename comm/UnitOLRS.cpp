@@ -1,5 +1,6 @@
 #include "comm/UnitOLRS.h"
 #include <QTimer>
+#include "comm/Exchange.h"
 #include "comm/Kv10Rs.h"
 #include "comm/Online.h"
 #include "comm/SerialLink.h"
@@ -13,7 +14,6 @@
 
 QByteArray RsKeyFrame;
 TRsSent RsLastSent = TRsSent::Poll;
-int RsPollsOut = 0;
 int RsResends = 0;
 
 TOnlineRsHooks &OnlineRsHooks()
@@ -23,54 +23,111 @@ TOnlineRsHooks &OnlineRsHooks()
 }
 
 namespace {
-constexpr int TroubleTaken = 14;
-
-// 15 bytes of a trouble reply ("=" at byte 14) with the next reply's header
-// right behind them.
-bool StrayTroubleReply(const TSerialPort &port)
-{
-    constexpr int n = TroubleTaken + 1 + 7;
-    if (port.Available() < n) return false;
-    std::uint8_t b[n];
-    if (!port.PeekBytes(b, n) || b[TroubleTaken] != '=') return false;
-    return QByteArray(reinterpret_cast<const char *>(b + TroubleTaken + 1), 7) == OkPattern;
-}
-
 void Run(const std::function<void()> &f)
 {
     if (f) f();
 }
 
-QByteArray LastFrame;        // the frame the answers still due belong to
-std::uint64_t SendCount = 0; // frames sent; a wait for a quiet line ends with the next
-bool AnsweredLately = false; // an answer came since the last send or expiry
-// A poll was given up: its late answers may still come, and are its partition's;
-// another partition is asked only once the line has been quiet for an interval.
-bool Draining = false;
+// ---- exchanges ----------------------------------------------------------------
 
-// What each frame still unanswered was, oldest first: the panel answers in order.
-QList<TRsSent> Outstanding;
+TExchangeLink OlLink;
 
-// One answer (or refusal) taken for the frame asked for: what that frame was.
-TRsSent Answered()
+// A BCD byte of at most `max` (hour 0x23, minute 0x59).
+bool BcdAtMost(char c, int max)
 {
-    if (RsPollsOut > 0) --RsPollsOut;
-    AnsweredLately = true;
-    return Outstanding.isEmpty() ? TRsSent::Poll : Outstanding.takeFirst();
+    const auto b = std::uint8_t(c);
+    return (b & 0x0F) <= 9 && (b >> 4) <= 9 && BcdToByte(b) <= max;
 }
 
-// After the give-up the next partition is asked only once the line has been
-// quiet for a reply's line time: a reply still arriving is the old poll's.
+// The state reply: 0x01 "OK.PCF", two bytes, the panel's clock (hour, minute in
+// BCD), a byte, inputs, outputs, the partition's state and its lamp bytes, a byte.
+// It names no partition and carries no check: its clock is the only form to check.
+TAnswerForm StateForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("state");
+    f.Begin = OkPattern;
+    f.FixedLength = RsStateReplySize;
+    f.WellFormed = [](const QByteArray &b) { return BcdAtMost(b[9], 23) && BcdAtMost(b[10], 59); };
+    return f;
+}
+
+// The trouble reply: 0x01 "OK.PCF", five bytes, the trouble word, "=".
+constexpr int RsTroubleReplySize = 15;
+TAnswerForm TroubleForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("trouble");
+    f.Begin = OkPattern;
+    f.FixedLength = RsTroubleReplySize;
+    f.WellFormed = [](const QByteArray &b) { return b[14] == '='; };
+    return f;
+}
+
+// 0x01 "NG." (the rest is not examined).
+TAnswerForm RefusalForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("NG");
+    f.Begin = NgPattern;
+    f.FixedLength = int(NgPattern.size());
+    return f;
+}
+
+enum : int { FormAnswer = 0, FormNg = 1 };
+
+// The frame sent as an exchange. A poll with a key and the clock may not go twice
+// (their recovery is a poll of the same partition without the key); a poll and the
+// trouble request may. A late trouble reply before a state reply is cut by the
+// state reply's header (the layer's rule), one alone never completes a state reply.
+TExchange OnlineExchange(const QByteArray &frame, TRsSent kind)
+{
+    TExchange x;
+    x.Request = frame;
+    switch (kind) {
+    case TRsSent::Poll:
+        x.Name = QStringLiteral("ON.LN") + QChar(frame.size() > 6 ? frame[6] : '?');
+        x.Forms = {StateForm(), RefusalForm()};
+        x.Repeatable = frame.size() > 7 && std::uint8_t(frame[7]) == 0xFF;
+        break;
+    case TRsSent::Trouble:
+        x.Name = QStringLiteral("RD.TRBL");
+        x.Forms = {TroubleForm(), RefusalForm()};
+        x.Foreign = {StateForm()};  // a late or doubled state reply of the poll before
+        break;
+    case TRsSent::Clock:
+        x.Name = QStringLiteral("WR.RTCK");
+        x.Forms = {StateForm(), RefusalForm()};
+        x.Repeatable = false;
+        break;
+    }
+    // The frame itself stays out of the log (a key may be a code digit).
+    x.LogText = x.Name;
+    return x;
+}
+
+QByteArray LastFrame;        // the frame of the exchange awaited (its resends go without a key)
+std::uint64_t SendCount = 0; // frames sent; a wait for a quiet line ends with the next
+// The exchange began with the clock frame: its answer, whichever frame of it is
+// answered, may be the clock's, which describes no partition asked.
+bool ClockInFlight = false;
+// A poll was given up: its late answers may still come, and are its partition's;
+// another partition is asked only once the line has been quiet for as long as it was asked.
+bool Draining = false;
+// The quiet line after an answer before another partition is asked: a doubled reply
+// may take an interval (at most 600 ms); after a frame sent more than once, the
+// other frames' answers may come as late as it was asked.
+int QuietAfterAnswerMs = 0;
+
 int IntervalMs() { return OnlineRsHooks().intervalMs ? OnlineRsHooks().intervalMs() : 0; }
 
 // The quiet line before another partition is asked: a reply still arriving (a
-// late or doubled one) answers the poll before. After an answer, the time a
-// doubled reply may take (an interval, at most 600 ms); after a give-up, as long
-// as the poll was asked (its replies may be as late as that).
+// late or doubled one) answers the poll before.
 int QuietBeforeNextMs()
 {
     const int line = LineMs(SerialPort->Comm(), RsStateReplySize) + 20;
-    return std::max(line, Draining ? (RsGiveUpResends + 1) * IntervalMs() : std::min(IntervalMs(), 600));
+    const int after = QuietAfterAnswerMs > 0 ? QuietAfterAnswerMs : std::min(IntervalMs(), 600);
+    return std::max(line, Draining ? (RsGiveUpResends + 1) * IntervalMs() : after);
 }
 
 // Waits for the quiet line; false: the next poll goes later, by itself.
@@ -81,19 +138,27 @@ bool WaitForQuietLine()
     const qint64 since = SerialPort->PortInput().isEmpty() ? SerialPort->MsSinceInput() : 0;
     if (since >= quiet) {
         Draining = false;
+        QuietAfterAnswerMs = 0;
         return true;
     }
     const std::uint64_t sent = SendCount;
     QTimer::singleShot(int(quiet - since) + 1, [sent] {
-        if (SendCount == sent && CommState == online_ && RsPollsOut == 0) SendOnlineRs(OnlineState.KeypadPartition);
+        if (SendCount == sent && CommState == online_ && !OlLink.Awaiting()) SendOnlineRs(OnlineState.KeypadPartition);
     });
     return false;
 }
 
 void MoveOnWhenQuiet()
 {
-    if (CommState != online_ || RsPollsOut > 0 || !SerialPort) return;
+    if (CommState != online_ || OlLink.Awaiting() || !SerialPort) return;
     if (WaitForQuietLine()) SendOnlineRs(OnlineState.KeypadPartition);
+}
+
+void SendExchange(const QByteArray &frame)
+{
+    LastFrame = frame;
+    ++SendCount;
+    OlLink.Send(OnlineExchange(frame, RsLastSent));
 }
 
 // The panel's clock in a state reply shows the time sent, or the minute after it.
@@ -109,13 +174,13 @@ bool ShowsClockSent(const std::uint8_t *r)
 
 void DropOnlineRsPoll()
 {
+    OlLink.GiveUp();
     RsKeyFrame.clear();
     LastFrame.clear();
-    RsPollsOut = 0;
     RsResends = 0;
-    AnsweredLately = false;
+    ClockInFlight = false;
     Draining = false;
-    Outstanding.clear();
+    QuietAfterAnswerMs = 0;
     ++SendCount;
 }
 
@@ -134,18 +199,13 @@ void SendOnlineRs(int partition)
     }
     CommState = online_;
     Run(OnlineRsHooks().stopTimeout);
-    if (RsPollsOut > 0 && !LastFrame.isEmpty()) {
-        // Answers of the poll are still due. While they come, they are awaited;
-        // without one for an interval the same partition is asked again, so
+    if (OlLink.Awaiting() && !LastFrame.isEmpty()) {
+        // Not answered within the interval: the same partition is asked again, so
         // that a late reply is still its own; the sixth ask gives it up.
-        if (AnsweredLately) {
-            AnsweredLately = false;
-            Run(OnlineRsHooks().restartTimeout);
-            return;
-        }
         if (RsResends >= RsGiveUpResends) {
-            RsPollsOut = 0;
+            OlLink.GiveUp();
             RsResends = 0;
+            ClockInFlight = false;
             // The key may have been taken: it is never sent again.
             RsKeyFrame.clear();
             LogLine(QStringLiteral("ONLINE: no answer for ") + QString::number(RsLastPartition));
@@ -154,24 +214,17 @@ void SendOnlineRs(int partition)
             return;
         }
         ++RsResends;
-        ++RsPollsOut;
-        if (!RsKeyFrame.isEmpty() && LastFrame == RsKeyFrame) {
-            // The panel may have taken the key: the same partition is asked again
-            // without it, so that one press reaches the panel once.
-            LastFrame = BuildRsPoll(RsLastPartition, 0xFF);
+        QByteArray frame = LastFrame;
+        if (!OlLink.Current().Repeatable) {
+            // The panel may have taken the key or set its clock: never sent again. The
+            // same partition is asked without it; a reply showing the time sent
+            // confirms the clock.
+            frame = BuildRsPoll(RsLastPartition, 0xFF);
             RsKeyFrame.clear();
-        }
-        if (RsLastSent == TRsSent::Clock) {
-            // The panel may have set its clock: never sent again. A poll is asked in
-            // its place; a reply showing the time sent confirms it.
-            LastFrame = BuildRsPoll(RsLastPartition, 0xFF);
             RsLastSent = TRsSent::Poll;
         }
         LogLine(QStringLiteral("ONLINE ?") + QString::number(RsLastPartition) + QStringLiteral(" again"));
-        AnsweredLately = false;
-        ++SendCount;
-        Outstanding.append(RsLastSent);
-        SerialPort->Send(LastFrame);
+        SendExchange(frame);
         return;
     }
     if (!WaitForQuietLine()) return;
@@ -203,31 +256,30 @@ void SendOnlineRs(int partition)
         }
         RsLastSent = TRsSent::Poll;
     }
-    // The frame itself stays out of the log (a key may be a code digit).
     LogLine(QStringLiteral("ONLINE ?") + QString::number(RsLastPartition));
-    LastFrame = frame;
-    RsPollsOut = 1;
     RsResends = 0;
-    AnsweredLately = false;
-    Outstanding = {RsLastSent};
-    ++SendCount;
-    // What came before this request answers nothing of it.
-    SerialPort->DropAll();
-    SerialPort->Send(frame);
+    ClockInFlight = RsLastSent == TRsSent::Clock;
+    // What came before this request answers nothing of it (the link drops it).
+    SendExchange(frame);
 }
 
 void HandleOnlineRsReply()
 {
-    TSerialPort &port = *SerialPort;
-    if (port.Available() < 8) return;
-    const std::int32_t ok = port.FindPattern(OkPattern);
-    if (ok < 0) {
-        const std::int32_t ng = port.FindPattern(NgPattern);
-        if (ng < 0) return;
+    if (!SerialPort) return;
+    // The connect wizard's replies never come here: its route is tried first.
+    // A reply no exchange awaits (doubled, or late past its give-up) is dropped here.
+    const TAnswerScan a = OlLink.Take([] { HandleOnlineRsReply(); });
+    if (a.Kind != TAnswerScan::Taken) return;
+    const int sends = OlLink.Sends();
+    // The other frames' answers (of the resends) may still come: the next partition
+    // is asked once the line has been quiet for as long as this one was asked.
+    QuietAfterAnswerMs = sends > 1 ? (sends + 1) * IntervalMs() : 0;
+    RsResends = 0;
+    const bool clock = ClockInFlight;
+    ClockInFlight = false;
+    if (a.Form == FormNg) {
         ++RsNgCount;
-        Answered();
         LogLine(QStringLiteral("NG, cnt=") + QString::number(RsNgCount));
-        port.SetTail(ng + 1);
         CommState = stop_;
         if (RsNgCount > 10) {
             // Reported once; the next run of errors counts from 0 again.
@@ -237,22 +289,9 @@ void HandleOnlineRsReply()
         }
         return;
     }
-    // The connect wizard's replies never come here: its route is tried first.
     const TOnlineRsHooks &h = OnlineRsHooks();
-    port.SetTail(ok);
-    if (RsPollsOut == 0 && Outstanding.isEmpty()) {
-        // Every frame sent is answered: a doubled or late reply, no poll's.
-        port.SetTail(ok + 1);
-        LogLine(QStringLiteral("ONLINE: a reply no poll awaits dropped"));
-        if (port.Available() >= 8) HandleOnlineRsReply();
-        return;
-    }
-
-    std::uint8_t r[RsStateReplySize];
-    // A trouble reply only answers the trouble request.
-    if (RsLastSent == TRsSent::Trouble && port.Available() > 14 && port.PeekByte(15) == '=') {
-        port.ReadBytes(r, TroubleTaken);
-        Answered();
+    const auto *r = reinterpret_cast<const std::uint8_t *>(a.Frame.constData());
+    if (RsLastSent == TRsSent::Trouble) {
         OnlineState.TroubleWord = std::uint16_t(r[12] | r[13] << 8);
         TroubleRequest.Pending = false;
         RsLastSent = TRsSent::Poll;
@@ -261,33 +300,22 @@ void HandleOnlineRsReply()
             FormAwarie->RefreshCountdown = 5;
         }
         const int wait = h.waitMs;
-        if (RsPollsOut > 0) {
-            CommState = online_;  // its other answers are still due
-        } else if (wait > 0) {
+        if (wait > 0) {
             CommState = online_;  // the idle handler waits for the next poll
             QTimer::singleShot(wait, [] {
-                if (CommState == online_) SendOnlineRs(OnlineState.KeypadPartition);
+                if (CommState == online_ && !OlLink.Awaiting()) SendOnlineRs(OnlineState.KeypadPartition);
             });
         } else {
             SendOnlineRs(OnlineState.KeypadPartition);
         }
         return;
     }
-    if (StrayTroubleReply(port)) {
-        // A late copy of a trouble reply already taken: it is no part of the
-        // state reply behind it.
-        port.ReadBytes(r, TroubleTaken + 1);
-        LogLine(QStringLiteral("ONLINE: late trouble reply dropped"));
-        if (port.Available() >= 8) HandleOnlineRsReply();
-        return;
-    }
-    if (port.Available() < RsStateReplySize) return;
-    port.ReadBytes(r, RsStateReplySize);
     LogLine(QStringLiteral("ONLINE OK ") + QString::number(RsLastPartition));
     RsNgCount = 0;
     RsKeyFrame.clear();
-    if (Answered() == TRsSent::Clock) {
-        // The clock's answer: its time, inputs and outputs; no partition was asked.
+    if (clock) {
+        // The clock's answer (or the poll's in its place): its time, inputs and
+        // outputs; no partition's state is taken from it.
         TOnlineState t = OnlineState;
         TakeRsStateReply(t, r, RsLastPartition);
         OnlineState.PanelClock = t.PanelClock;
@@ -296,16 +324,14 @@ void HandleOnlineRsReply()
     } else {
         TakeRsStateReply(OnlineState, r, RsLastPartition);
     }
+    RsLastSent = TRsSent::Poll;
     if (ClockRequest.Pending && ClockRequest.Sent && ShowsClockSent(r)) {
         ClockRequest.Pending = false;
         ClockRequest.Sent = false;
     }
     if (FormKeypad) FormKeypad->Heartbeat(10);
-    // The poll's other answers are still due: the next goes when they came.
-    if (RsPollsOut == 0) {
-        if (Draining) MoveOnWhenQuiet();
-        else SendOnlineRs(OnlineState.KeypadPartition);
-    }
+    if (Draining) MoveOnWhenQuiet();
+    else SendOnlineRs(OnlineState.KeypadPartition);
     if (FormKeypad) {
         FormKeypad->ApplyRsLeds();
         FormKeypad->FillRsDetails(r);

@@ -1,6 +1,7 @@
 // On-line mode of a KV-10 on the RS-232 link: the state poll with a key
-// press, or a pending trouble or clock request in its place, and the reply
-// handler that fills the shared on-line state and sends the next poll.
+// press, or a pending trouble or clock request in its place, each sent as an
+// exchange (comm/Exchange.h), and the reply handler that fills the shared
+// on-line state and sends the next poll.
 #pragma once
 #include <functional>
 #include <QByteArray>
@@ -31,9 +32,6 @@ extern TRsSent RsLastSent;
 void ResetOnlineRs();
 // Forgets the poll still unanswered (the keypad closed): the next one moves on.
 void DropOnlineRsPoll();
-// Frames sent for the current poll (the first and its resends) still unanswered;
-// until they are answered every reply is stored under RsLastPartition.
-extern int RsPollsOut;
 // Resends of the current poll; the next one due past RsGiveUpResends gives it up.
 extern int RsResends;
 constexpr int RsGiveUpResends = 5;

@@ -108,14 +108,16 @@ protected:
         Start(op);
         return WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, boundMs);
     }
-    // The line is idle: no reply waits in the layer, and the program is done with what came.
+    // The line is idle: no reply waits in the layer, the program has stopped (its response
+    // timer too, no box still due), and nothing has come on the line for longer than an
+    // answer's pause may be.
     void Settle()
     {
         chaos.Quiet();
-        WaitFor([&] { return chaos.Idle(); }, 5000);
-        QElapsedTimer t;
-        t.start();
-        WaitFor([&] { return t.elapsed() > 2 * Form1->RsTimeoutMs; }, 5000);
+        WaitFor([&] {
+            return chaos.Idle() && CommState == stop_ && !Form1->TmrRsTout->isActive() && ResultMessage.isEmpty() &&
+                   ErrorMessage.isEmpty() && SerialPort->MsSinceInput() > 200;
+        }, 10000);
     }
     static QString Done(TOp op) { return op == TOp::Read ? ReadDone : op == TOp::Write ? WriteDone : EventsDone; }
     bool PanelHolds(const TPanelImage &img) const
@@ -185,8 +187,9 @@ protected:
 // ---- the named cases ---------------------------------------------------------
 
 // One fault armed on the line for a write of a type-6 panel (replies counted
-// from the first: 0 the version read's block 0, 1 WR.PCF0's acknowledgement, 2 that
-// of data block 0, 3 the read-back of block 0, 4 WR.PCF1's acknowledgement, ...).
+// from the first: 0 and 1 the version read's two readings of block 0, 2 WR.PCF0's
+// acknowledgement, 3 that of data block 0, 4 the read-back of block 0, 5 WR.PCF1's
+// acknowledgement, ...).
 struct TWriteFaultRow {
     const char *name;
     std::function<void(TLineChaos &, int interval)> arm;
@@ -228,16 +231,16 @@ TEST_P(Kv10WriteFault, EndsWithThePanelsTruthAndNeverSendsWrPcfIntoItsDataPhase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Kv10WriteFault, ::testing::Values(
-    TWriteFaultRow{"late1_05", [](TLineChaos &c, int ms) { c.Arm(1, {TChaosKind::Late, 0, ms * 105 / 100}); }, true},
-    TWriteFaultRow{"late1_25", [](TLineChaos &c, int ms) { c.Arm(1, {TChaosKind::Late, 0, ms * 125 / 100}); }, true},
-    TWriteFaultRow{"late0_5", [](TLineChaos &c, int ms) { c.Arm(1, {TChaosKind::Late, 0, ms / 2}); }, true},
-    TWriteFaultRow{"late2_5", [](TLineChaos &c, int ms) { c.Arm(4, {TChaosKind::Late, 0, ms * 5 / 2}); }, true},
-    TWriteFaultRow{"commandAckLost", [](TLineChaos &c, int) { c.Arm(4, {TChaosKind::Silence}); }, true},
-    TWriteFaultRow{"commandAckCut8", [](TLineChaos &c, int) { c.Arm(4, {TChaosKind::Cut, 8}); }, true},
-    TWriteFaultRow{"dataAckLost", [](TLineChaos &c, int) { c.Arm(2, {TChaosKind::Silence}); }, true},
-    TWriteFaultRow{"dataAckCut8", [](TLineChaos &c, int) { c.Arm(2, {TChaosKind::Cut, 8}); }, true},
-    TWriteFaultRow{"dataAckLate", [](TLineChaos &c, int ms) { c.Arm(2, {TChaosKind::Late, 0, ms * 3 / 2}); }, true},
-    TWriteFaultRow{"commandAckDoubledLate", [](TLineChaos &c, int ms) { c.Arm(1, {TChaosKind::Twice, 0, ms / 3}); }, true},
+    TWriteFaultRow{"late1_05", [](TLineChaos &c, int ms) { c.Arm(2, {TChaosKind::Late, 0, ms * 105 / 100}); }, true},
+    TWriteFaultRow{"late1_25", [](TLineChaos &c, int ms) { c.Arm(2, {TChaosKind::Late, 0, ms * 125 / 100}); }, true},
+    TWriteFaultRow{"late0_5", [](TLineChaos &c, int ms) { c.Arm(2, {TChaosKind::Late, 0, ms / 2}); }, true},
+    TWriteFaultRow{"late2_5", [](TLineChaos &c, int ms) { c.Arm(5, {TChaosKind::Late, 0, ms * 5 / 2}); }, true},
+    TWriteFaultRow{"commandAckLost", [](TLineChaos &c, int) { c.Arm(5, {TChaosKind::Silence}); }, true},
+    TWriteFaultRow{"commandAckCut8", [](TLineChaos &c, int) { c.Arm(5, {TChaosKind::Cut, 8}); }, true},
+    TWriteFaultRow{"dataAckLost", [](TLineChaos &c, int) { c.Arm(3, {TChaosKind::Silence}); }, true},
+    TWriteFaultRow{"dataAckCut8", [](TLineChaos &c, int) { c.Arm(3, {TChaosKind::Cut, 8}); }, true},
+    TWriteFaultRow{"dataAckLate", [](TLineChaos &c, int ms) { c.Arm(3, {TChaosKind::Late, 0, ms * 3 / 2}); }, true},
+    TWriteFaultRow{"commandAckDoubledLate", [](TLineChaos &c, int ms) { c.Arm(2, {TChaosKind::Twice, 0, ms / 3}); }, true},
     TWriteFaultRow{"versionReadDoubled", [](TLineChaos &c, int ms) { c.Arm(0, {TChaosKind::Twice, 0, ms / 4}); }, true},
     // Every data block's acknowledgement cut after 8 bytes, or never sent: the write ends.
     TWriteFaultRow{"dataAckCut8Always", [](TLineChaos &, int) {}, false, [](TKv10Panel &p) { p.DataAckCut = 8; }},
@@ -248,13 +251,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, Kv10WriteFault, ::testing::Values(
     // (its refusal must count); a second acknowledgement of WR.PCF0 (the nine bytes of the data
     // block's) before the panel's refusal of the damaged block.
     TWriteFaultRow{"doubledReadBeforeDamagedBlock", [](TLineChaos &c, int ms) {
-        c.Arm(0, {TChaosKind::Twice, 0, ms / 3});
-        c.ArmRequest({TChaosKind::ReqFlip, 9 + 9 + 100, 0, 0x21});
+        c.Arm(1, {TChaosKind::Twice, 0, ms / 3});
+        c.ArmRequest({TChaosKind::ReqFlip, 9 + 9 + 9 + 100, 0, 0x21});
     }, true},
     TWriteFaultRow{"secondAckBeforeRefusal", [](TLineChaos &c, int) {
-        c.Arm(1, {TChaosKind::Twice, 0, 120});
-        c.Arm(2, {TChaosKind::Late, 0, 250});
-        c.ArmRequest({TChaosKind::ReqFlip, 9 + 9 + 100, 0, 0x21});
+        c.Arm(2, {TChaosKind::Twice, 0, 120});
+        c.Arm(3, {TChaosKind::Late, 0, 250});
+        c.ArmRequest({TChaosKind::ReqFlip, 9 + 9 + 9 + 100, 0, 0x21});
     }, true}),
     [](const ::testing::TestParamInfo<TWriteFaultRow> &i) { return std::string(i.param.name); });
 
@@ -320,8 +323,9 @@ TEST_P(Kv10AnswerPause, AReplyIsNeverJoinedAcrossAPauseYetTakenWhenReadLate)
     const QByteArray reply = panel.BlockReply(block);
     const QString asked = QStringLiteral("RD.PCF") + QChar('0' + block);
     chaos.Begin(seed, {});
-    if (row.kind == TPauseRow::LostZeroThenNoise) chaos.Arm(1, {TChaosKind::Lose, at});
-    else chaos.Arm(1, {TChaosKind::Cut, at});
+    // Reply 2: the block's first reading (each block is read twice).
+    if (row.kind == TPauseRow::LostZeroThenNoise) chaos.Arm(2, {TChaosKind::Lose, at});
+    else chaos.Arm(2, {TChaosKind::Cut, at});
     bool askedOnce = false;
     std::uint64_t mark = 0;
     panel.OnCommand = [&](const QString &cmd) {
@@ -351,7 +355,7 @@ TEST_P(Kv10AnswerPause, AReplyIsNeverJoinedAcrossAPauseYetTakenWhenReadLate)
     EXPECT_EQ(shown.last(), Done(row.op)) << LogLines().join('\n').toStdString();
     const bool cutSeen = LogLines().join('\n').contains(QLatin1String("cut by a pause"));
     EXPECT_EQ(cutSeen, row.kind != TPauseRow::RestWhileHeld) << LogLines().join('\n').toStdString();
-    EXPECT_EQ(panel.Commands.count(asked), row.kind == TPauseRow::RestWhileHeld ? 1 : 2)
+    EXPECT_EQ(panel.Commands.count(asked), row.kind == TPauseRow::RestWhileHeld ? 2 : 3)
         << panel.Commands.join(' ').toStdString();
 }
 
@@ -387,6 +391,16 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
     if (op == TOp::Write) seeds.push_back(3359171292384994432ull);
     // A 0x00 lost inside an event block and a noise 0x00 after a pause: the check still held.
     if (op == TOp::Events) seeds.push_back(5811659296921669905ull);
+    // A lost and an inserted 0x00 in one event block, no pause between; a lost 0x00 and a
+    // noise 0x00 joined while the program stood still (the pause unseen): the check byte
+    // held both, a second reading of the block does not agree.
+    if (op == TOp::Events) {
+        seeds.push_back(16369005834371263204ull);
+        seeds.push_back(14477385146438779591ull);
+    }
+    // A data block's 0x00 lost on its way, the block completed by the flush of the write's
+    // end (its filler then 0x00s): the panel took the block, shifted (the next write failed).
+    if (op == TOp::Write) seeds.push_back(4795969034390371224ull);
     for (const uint64_t seed : ChaosSeeds(seeds)) {
         MakeImages(seed);
         const TPanelImage image = PanelImage, ref = PanelImageRef;

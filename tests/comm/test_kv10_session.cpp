@@ -100,6 +100,16 @@ protected:
         Form1->RsTimeoutMs = 30000;
         Form1->TmrRsTout->setInterval(30000);
     }
+    // Before a check that nothing more comes: the operation has stopped (its response
+    // timer too), no box is still due, and the line has been quiet for a while.
+    void WaitIdle()
+    {
+        WaitFor([&] {
+            return CommState == stop_ && !Form1->TmrRsTout->isActive() && ResultMessage.isEmpty() &&
+                   ErrorMessage.isEmpty() && SerialPort->MsSinceInput() > 100;
+        }, StateWaitMs);
+        QCoreApplication::processEvents();
+    }
     bool WaitShown(int n = 1, int ms = StateWaitMs)
     {
         return WaitFor([&] { return shown.size() >= n; }, ms);
@@ -116,6 +126,21 @@ protected:
     QTemporaryDir dir;
     QList<TShown> shown;
 };
+
+// Every block a read takes is read twice (the two readings must agree): each run of
+// the same RD.PCFn ends with one more. A write's version read (its first run) alike.
+QStringList TwoReadings(const QStringList &commands, bool write = false)
+{
+    QStringList c;
+    bool first = true;
+    for (int i = 0; i < commands.size(); ++i) {
+        c << commands[i];
+        const bool runEnds = i + 1 == commands.size() || commands[i + 1] != commands[i];
+        if (runEnds && (first || !write) && commands[i].startsWith(QLatin1String("RD.PCF"))) c << commands[i];
+        if (runEnds) first = false;
+    }
+    return c;
+}
 
 QString Lines(const QList<TShown> &s)
 {
@@ -145,7 +170,7 @@ TEST_P(Kv10Read, ReadsEverySettingsBlockAndTakesThePanelsIdentifiers)
     ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
     EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano dane centrali."));
     EXPECT_EQ(shown[0].kind, T10Dlg::Information);
-    EXPECT_EQ(panel.Commands, c.commands);
+    EXPECT_EQ(panel.Commands, TwoReadings(c.commands));
     EXPECT_EQ(DeviceType, c.type);
     EXPECT_EQ(CommState, stop_);
     EXPECT_TRUE(DataReadDone);
@@ -329,7 +354,7 @@ TEST_F(Kv10Session, WriteRefusesAnotherPanelVersionNamingBoth)
     EXPECT_EQ(shown[0].text, QStringLiteral("Wersja danych różni się od aktualnej wersji centrali.\r"
                                             "(KV10V5 - KV10V4)\rZapis niemożliwy."));
     EXPECT_EQ(shown[0].kind, T10Dlg::Information);
-    EXPECT_EQ(panel.Commands, QStringList{"RD.PCF0"});
+    EXPECT_EQ(panel.Commands, TwoReadings({"RD.PCF0"}));
     EXPECT_EQ(panel.BlocksStored, 0);
     EXPECT_EQ(CommState, stop_);
     EXPECT_FALSE(WritePending);
@@ -359,7 +384,7 @@ TEST_P(Kv10Write, WritesEveryBlockAndTheEndCommand)
     Form1->ToolButtonWRClick(Form1->ToolButtonWR);
     ASSERT_TRUE(WaitShown()) << LogLines().join('\n').toStdString();
     EXPECT_EQ(shown[0].text, QStringLiteral("Zapisano dane."));
-    EXPECT_EQ(panel.Commands, c.commands);
+    EXPECT_EQ(panel.Commands, TwoReadings(c.commands, true));
     const int blocks = c.type < 6 ? 3 : 4;
     EXPECT_EQ(panel.BlocksStored, blocks);
     EXPECT_EQ(PanelImage[am], man0);  // the panel's own bytes are kept
@@ -476,7 +501,7 @@ TEST_P(Kv10OneFault, TheSameBlockIsAskedForOnceMore)
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(WaitShown()) << LogLines().join('\n').toStdString();
     EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano dane centrali."));
-    EXPECT_EQ(panel.Commands, c.commands);
+    EXPECT_EQ(panel.Commands, TwoReadings(c.commands));
     const QStringList retries = LogLines().filter(QRegularExpression("NG, cnt=|Rx bad"));
     if (c.logged)
         EXPECT_EQ(retries, QStringList{QString::fromLatin1(c.logged)});
@@ -511,11 +536,11 @@ TEST_P(Kv10BlockZeroType, ATypeWithoutItsTableStopsTheRead)
     panel.ReportedType = c.reported;
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(WaitShown());
-    Pump(50);
+    WaitIdle();
     ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
     EXPECT_EQ(shown[0].text, QString::fromUtf8(c.message));
     EXPECT_EQ(shown[0].kind, T10Dlg::Error);
-    EXPECT_EQ(panel.Commands, QStringList{"RD.PCF0"});
+    EXPECT_EQ(panel.Commands, TwoReadings({"RD.PCF0"}));
     EXPECT_EQ(CommState, stop_);
     EXPECT_EQ(DeviceType, 6);
     EXPECT_FALSE(DataReadDone);
@@ -629,7 +654,7 @@ TEST_F(Kv10Session, AQueuedResultAndErrorAreBothShownResultFirst)
     Form1->ShowDeferredMessage();
     Form1->ShowDeferredMessage();
     ASSERT_TRUE(WaitShown(2, 1000));
-    Pump(30);
+    WaitIdle();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].text, QStringLiteral("wynik"));
     EXPECT_EQ(shown[0].kind, T10Dlg::Information);
@@ -742,7 +767,7 @@ TEST_F(Kv10Session, EventReadStoresTheEventsAndASecondReadMergesThem)
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
     ASSERT_TRUE(WaitShown());
     EXPECT_EQ(shown[0].text, QStringLiteral("Odczytano listę zdarzeń centrali."));
-    EXPECT_EQ(panel.Commands, (QStringList{"RD.PCF4", "RD.PCF5", "RD.PCF6", "RD.PCF7"}));
+    EXPECT_EQ(panel.Commands, TwoReadings({"RD.PCF4", "RD.PCF5", "RD.PCF6", "RD.PCF7"}));
     QList<QByteArray> recs = FileRecords(path);
     ASSERT_EQ(recs.size(), 11);
     EXPECT_EQ(recs[0], QByteArray(6, '\0'));  // the gap record first
@@ -786,7 +811,7 @@ TEST_F(Kv10Session, FailedEventStoreIsReportedNeverAsSuccess)
     for (int s = 0; s < 3; ++s) PutEvent(panel, s, 100 + s);
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
     ASSERT_TRUE(WaitShown());
-    Pump(50);
+    WaitIdle();
     ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
     EXPECT_EQ(shown[0].kind, T10Dlg::Error);
     EXPECT_TRUE(shown[0].text.startsWith("Nie można zapisać pliku zdarzeń")) << shown[0].text.toStdString();
@@ -1067,14 +1092,14 @@ TEST_P(Kv10BegunReply, IsAwaitedForItsRestOnlyThenTheStepIsSentAgain)
     EXPECT_TRUE(log.contains(QStringLiteral("Rs Timeout, cnt="))) << log.toStdString();
     // Timed out as a silent step: the same step goes again (a write's after the flush).
     if (c.step == RsStep::Write) {
-        EXPECT_TRUE(bytes[silent + 1].startsWith(QByteArray(256, '\0') + char(0x55))) << sent.join(' ').toStdString();
+        EXPECT_TRUE(bytes[silent + 1].startsWith(char(0x55) + QByteArray(256, '\0'))) << sent.join(' ').toStdString();
         EXPECT_TRUE(WaitFor([&] { return sent.size() > silent + 2; }, 6 * interval));
         EXPECT_TRUE(sent[silent + 2].startsWith(QString::fromLatin1(c.command))) << sent.join(' ').toStdString();
     } else if (c.step == RsStep::Online) {
         EXPECT_TRUE(sent[silent + 1].startsWith(QString::fromLatin1(c.command).left(5))) << sent.join(' ').toStdString();
     } else {
         // A read's step goes again behind the flush (it ends a data phase the panel may be in).
-        const QByteArray flush = QByteArray(256, '\0') + char(0x55);
+        const QByteArray flush = char(0x55) + QByteArray(256, '\0');
         EXPECT_TRUE(bytes[silent + 1].startsWith(flush)) << sent.join(' ').toStdString();
         EXPECT_TRUE(bytes[silent + 1].mid(flush.size() + 1).startsWith(QByteArray(c.command).left(5)))
             << sent.join(' ').toStdString();
@@ -1198,7 +1223,7 @@ QStringList FaultCommands(RsOp op, const QString &hit)
     else if (op == RsOp::Events) c = {"RD.PCF4", "RD.PCF5", "RD.PCF6", "RD.PCF7"};
     else c = {"RD.PCF0", "WR.PCF0", "RD.PCF0", "WR.PCF1", "RD.PCF1", "WR.PCF2", "RD.PCF2", "WR.PCF3", "RD.PCF3", "WM.RSTX"};
     if (!hit.isEmpty()) c.insert(c.indexOf(hit) + 1, hit);
-    return c;
+    return TwoReadings(c, op != RsOp::Read && op != RsOp::Events);
 }
 
 class Kv10LineFault : public Kv10Session, public ::testing::WithParamInterface<LineFaultCase> {
@@ -1426,7 +1451,7 @@ TEST_P(Kv10DamagedMarker, IsALineFaultNeverAnotherType)
     if (c.write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
     else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState == stop_; }, 10000)) << Lines(shown).toStdString();
-    Pump(50);
+    WaitIdle();
     ASSERT_EQ(shown.size(), 1) << Lines(shown).toStdString();
     const QString done = c.write ? QStringLiteral("Zapisano dane.") : QStringLiteral("Odczytano dane centrali.");
     EXPECT_EQ(shown[0].text, c.message ? QString::fromUtf8(c.message) : done);

@@ -203,7 +203,7 @@ TEST_F(OnlineRs, LateTroubleReplyIsDroppedNotTakenForAState)
         for (int n = 1; n <= 16; ++n) EXPECT_EQ(in[n], panel.Inputs[n - 1]) << n;
     EXPECT_EQ(OnlineState.TroubleWord, 0);
     EXPECT_EQ(OnlineState.PartitionStates, panel.PartitionStates);
-    EXPECT_TRUE(LogLines().join('\n').contains(QLatin1String("late trouble reply dropped")));
+    EXPECT_TRUE(LogLines().join('\n').contains(QRegularExpression("ON\\.LN.: a (damaged|cut) answer dropped"))) << LogLines().join('\n').toStdString();
 }
 
 // The clock goes once: the panel may have set it, so it is never sent again. A
@@ -712,6 +712,26 @@ protected:
 };
 }  // namespace
 
+// A state reply carries no check: its clock bytes (BCD hour and minute) are the only form
+// to check. One whose hour or minute its form forbids (a flipped bit) is dropped, the same
+// partition asked again; the lamps and the clock never show it. (Left out: a flip in the
+// state's other bytes, which the format cannot tell.)
+TEST_F(OnlineRsChaos, AStateReplyWithAClockByteItsFormForbidsIsNeverTaken)
+{
+    chaos.Begin(7, {});
+    chaos.Arm(3, {TChaosKind::Flip, 9, 0, 0xA0});   // hour 0x12 -> 0xB2
+    chaos.Arm(6, {TChaosKind::Flip, 10, 0, 0xA0});  // minute 0x34 -> 0x94
+    QList<std::array<std::uint8_t, 2>> clocks;
+    panel.OnCommand = [&](const QString &) { clocks << OnlineState.PanelClock; };
+    Open();
+    ASSERT_TRUE(WaitCommands(12, 20000));
+    clocks << OnlineState.PanelClock;
+    for (const auto &c : clocks) EXPECT_TRUE((c[0] == 0x12 && c[1] == 0x34) || (c[0] == 0 && c[1] == 0)) << int(c[0]) << ":" << int(c[1]);
+    const QString log = LogLines().join('\n');
+    EXPECT_EQ(LogLines().filter(QRegularExpression("ON\\.LN.: a damaged answer dropped")).size(), 2) << log.toStdString();
+    EXPECT_EQ(LogLines().filter(QStringLiteral(" again")).size(), 2) << log.toStdString();
+}
+
 TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartition)
 {
     // The interval shortened (the doubled replies of the fault layer come within it).
@@ -725,6 +745,10 @@ TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartiti
     chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK.PCF", 7), QByteArray("\x01NG.", 4), "\r"});
     const QList<TChaosKind> kinds = {TChaosKind::Late, TChaosKind::Twice, TChaosKind::Silence, TChaosKind::ReqDrop};
     Open();
+    // The states of the round before: the panel keeps being polled while a round's states
+    // are set, so a reply built before that (on its way, or late) still shows them. Each
+    // partition's states carry its number (high nibble), so another's is never one of them.
+    std::array<std::uint8_t, 4> previous{};
     for (const uint64_t seed : ChaosSeeds({1, 2, 3})) {
         std::mt19937_64 rng(seed);
         std::array<std::uint8_t, 4> states{};
@@ -737,7 +761,11 @@ TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartiti
         QStringList wrong;
         const auto check = [&] {
             for (int p = 0; p < 4; ++p)
-                if (OnlineState.PartitionStates[p] != 0 && OnlineState.PartitionStates[p] != states[p])
+                if (OnlineState.PartitionStates[p] != 0 && OnlineState.PartitionStates[p] != states[p] &&
+                    OnlineState.PartitionStates[p] == previous[p] && std::getenv("T10_CHAOS_ROUNDS"))
+                    std::printf("partition %d shows the state of the round before\n", p);
+                else if (OnlineState.PartitionStates[p] != 0 && OnlineState.PartitionStates[p] != states[p] &&
+                    OnlineState.PartitionStates[p] != previous[p])
                     wrong << QStringLiteral("partition %1 shows %2").arg(p).arg(OnlineState.PartitionStates[p], 2, 16);
         };
         panel.OnCommand = [&](const QString &) { check(); };
@@ -794,6 +822,7 @@ TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartiti
         if (HasFailure()) return;
         // (5) On a clean line, one cycle shows the panel's states.
         ASSERT_TRUE(Until([&] { return OnlineState.PartitionStates == states; }, 10000)) << "seed " << seed;
+        previous = states;
         if (std::getenv("T10_CHAOS_ROUNDS")) std::printf("chaos round done: seed %llu\n", static_cast<unsigned long long>(seed));
     }
 }

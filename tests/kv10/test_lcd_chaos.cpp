@@ -80,10 +80,12 @@ protected:
         keypad.Image[2] = '1';
         keypad.Image[3] = '2';
     }
-    // The transfers cover addresses 0..Last() (the named rows and the suite's own seeds
-    // shorten them to 64 steps; a soak runs them whole).
+    // The transfers cover addresses 0..Last() (the named rows shorten them to 32 steps, the
+    // suite's own seeds to 64; a soak runs them whole, or T10_LCD_STEPS long).
     static int Last() { return LcdTransferHooks().lastAddress; }
     static void Shorten() { LcdTransferHooks().lastAddress = 252; }
+    // The named rows' transfers: 32 steps (every request kind is faulted within them).
+    static void ShortenRows() { LcdTransferHooks().lastAddress = 124; }
     bool Run(bool write, int boundMs)
     {
         Form1->ApplyUserRights();
@@ -159,7 +161,7 @@ protected:
 
 // ---- the named faults, over the request kinds -----------------------------------
 
-// The request kinds, each faulted in one transfer of 64 steps: the read's 22 (replies 1
+// The request kinds, each faulted in one transfer of 32 steps: the read's 22 (replies 1
 // and 40), the write's version read (reply 0), a 36 (reply 3: the ack at 8), a read-back
 // 22 (reply 6: at 12), a 22 of the last pass (its first reply) and the end 40 (the last
 // reply), the write at 12 lost on its way as well.
@@ -190,7 +192,7 @@ class LcdFaultRow : public LcdChaos, public ::testing::WithParamInterface<TFault
 TEST_P(LcdFaultRow, EveryRequestKindEndsWithTheKeypadsTruth)
 {
     const TFaultRow &f = GetParam();
-    Shorten();
+    ShortenRows();
     const int steps = Last() / 4;  // the write's addresses 4..Last()
     for (const bool write : {false, true}) {
         SCOPED_TRACE(write ? "write" : "read");
@@ -266,10 +268,10 @@ TEST_P(LcdChaosRounds, EveryRoundEndsWithTheKeypadsTruth)
     // The bound: far longer than a whole transfer with its faults takes on a loaded
     // machine (its steps × the retries would be hours): a round that never ends is stuck.
     const int boundMs = 1500000;
-    std::vector<uint64_t> seeds = {write ? 2u : 1u};
-    // A fixed row found by a soak: a read request damaged on its way passed the keypad's
+    // The suite keeps few seeds (a transfer is hundreds of steps); a soak carries the numbers.
+    // A fixed row found by a soak (read): a read request damaged on its way passed the keypad's
     // check byte and was answered for another address (its bytes stored for this one).
-    if (!write) seeds.push_back(11167194726920703914ull);
+    const std::vector<uint64_t> seeds = {write ? 2u : 11167194726920703914ull};
     // T10_LCD_STEPS=N: a soak of transfers of N steps.
     if (const char *n = std::getenv("T10_LCD_STEPS"); n && *n)
         LcdTransferHooks().lastAddress = std::clamp(4 * (std::atoi(n) - 1), 4, LcdLastAddress);

@@ -601,10 +601,21 @@ void TFormCMX4::CmxStartPolling()
 void TFormCMX4::AskBlockAgainUncounted()
 {
     const int sends = m_sends;
-    const bool irregular = m_irregular;
     CmxSendReadBlock(ReadBlock);
     m_sends = sends;
-    m_irregular = irregular;
+}
+
+void TFormCMX4::SendOrderMark()
+{
+    // The module answers in order: once the status asked now is answered, every answer of
+    // the requests before it has come (or never will), and the block asked after it is
+    // answered by the next block answer.
+    CmxStopPolling();
+    m_orderMark = true;
+    const QByteArray p(1, char(CmxStatus));
+    CmxBuildFrame(p);
+    SendBlockFrame(CmxExchange(p));
+    CmxStartPolling();
 }
 
 void TFormCMX4::CmxSendReadBlock(int block)
@@ -616,35 +627,25 @@ void TFormCMX4::CmxSendReadBlock(int block)
     p += char((a >> 8) & 0xFF);
     p += char(a & 0xFF);
     CmxBuildFrame(p);
+    m_orderMark = false;
     if (block == m_sentBlock) {
         ++m_sends;
-        m_irregular = true;
     } else {
         m_sentBlock = block;
         m_sends = 1;
     }
     TExchange x = CmxExchange(p);
     // The answer names no block: one that carries the bytes of a block read before in this
-    // pass may be that block's doubled or late answer, and is taken only when asked again.
+    // pass may be that block's doubled or late answer. It is taken only from the request
+    // asked after the order mark's answer: every earlier answer has come by then.
     x.Confirms = [self = QPointer<TFormCMX4>(this), block](int, const QByteArray &frame) {
         if (!self) return true;
         const QByteArray bytes = CmxParseFrame(frame.left(frame.size() - 2)).Payload.mid(1);
         if (!self->RecentBlock(bytes)) return true;
-        // Asked again at once and given the same bytes: they are the block's.
-        if (self->m_suspectBlock == block && bytes == self->m_suspectBytes && !self->m_suspectAfterQuiet) return true;
-        if (self->m_suspectBlock == block && self->m_suspectAfterQuiet && self->m_suspectAsked) return true;
-        LogLine(QStringLiteral("Rx RD: the bytes of a block read before, asked again"));
-        if (self->m_suspectBlock != block) {
-            self->m_suspectCount = 0;
-            self->m_suspectAfterQuiet = self->m_suspectAsked = false;
-        }
+        if (self->m_suspectBlock == block && self->m_suspectAsked) return true;
+        LogLine(QStringLiteral("Rx RD: the bytes of a block read before, asked again after the status"));
         self->m_suspectBlock = block;
-        self->m_suspectBytes = bytes;
-        // A pass with a block asked again after a time-out or late answers dropped, or answers
-        // of other blocks one after another: more of them may still come (late ones behind
-        // each other), so the line is let quiet before the block is asked.
-        self->m_suspectAfterQuiet = self->m_suspectAfterQuiet || self->m_irregular || ++self->m_suspectCount > 1;
-        if (self->m_suspectAfterQuiet) self->m_irregular = true;
+        self->m_suspectAsked = false;
         self->m_reask = true;
         return false;
     };
@@ -714,15 +715,6 @@ void TFormCMX4::QuietWaitTimer()
         return;
     }
     m_twinWait = false;
-    // The line was quiet: what was owed has come.
-    m_irregular = false;
-    if (m_againAfterQuiet && ReadBlock >= 0) {
-        // The block whose answer was another's bytes, asked once the line is quiet.
-        m_againAfterQuiet = false;
-        m_suspectAsked = true;
-        AskBlockAgainUncounted();
-        return;
-    }
     BlockDone(ReadBlock >= 0);
 }
 
@@ -765,10 +757,8 @@ void TFormCMX4::ResetBlockState()
     m_quietWait.stop();
     m_recent.clear();
     m_suspectBlock = -1;
-    m_suspectBytes.clear();
-    m_suspectCount = 0;
-    m_suspectAfterQuiet = m_suspectAsked = m_againAfterQuiet = false;
-    m_irregular = false;
+    m_suspectAsked = false;
+    m_orderMark = false;
     m_reask = false;
     m_expiries = 0;
     m_unwritten.clear();
@@ -812,7 +802,6 @@ void TFormCMX4::ReceiveFrames()
         if (Unread(port).contains('$')) {
             LogLine(QStringLiteral("Rx: late answer dropped, the line let quiet before the next block"));
             m_lastFrameMs = m_clock.elapsed();
-            m_irregular = true;
         }
         link.Take();
         port.DropAll();
@@ -825,16 +814,11 @@ void TFormCMX4::ReceiveFrames()
         if (self) self->ReceiveFrames();
     });
     if (r.Kind != TAnswerScan::Taken) {
-        // A doubled answer's bytes were dropped: the same block is asked again at once.
-        // Its other answer carries bytes read just before, which this rule drops in turn: it is
-        // no request asked again after a time-out, and the next block is asked at once.
-        if (m_reask && ReadBlock >= 0 && link.Awaiting() && m_suspectAfterQuiet) {
+        // A block's answer with the bytes of one read before was dropped: the order mark,
+        // then the block asked again.
+        if (m_reask && ReadBlock >= 0 && link.Awaiting()) {
             link.GiveUp();
-            m_againAfterQuiet = true;
-            m_suspectAsked = false;
-            LetLineQuiet();
-        } else if (m_reask && ReadBlock >= 0 && link.Awaiting()) {
-            AskBlockAgainUncounted();
+            SendOrderMark();
         }
         return;
     }
@@ -842,6 +826,15 @@ void TFormCMX4::ReceiveFrames()
     frame.chop(2);
     const TCmxRxFrame f = CmxParseFrame(frame);
     if (!f.Ok || f.Payload.isEmpty()) return;
+    if (m_orderMark) {
+        // Every answer before the mark's has come: the block is asked again, and its next
+        // answer is its own.
+        LogLine(QStringLiteral("Rx OK: status, the block asked again"));
+        m_expiries = 0;
+        m_suspectAsked = true;
+        AskBlockAgainUncounted();
+        return;
+    }
     QList<bool> secret;
     if (std::uint8_t(f.Payload[0]) == 0x83 && ReadBlock >= 0) {
         secret = BlockSecrets(ReadBlock, 1);
@@ -1020,7 +1013,11 @@ void TFormCMX4::StartVerify()
     // this block's frame never reached the module. The write is done only once every block
     // reads back as written (the answers carry the bytes).
     LogLine(QStringLiteral("Wr : blocks read back"));
+    // The blocks read back before in this write stay recent: a late answer of one of them is
+    // never taken for another.
+    const auto recent = m_recent;
     ResetBlockState();
+    m_recent = recent;
     m_verifying = true;
     m_differ.clear();
     m_writeAt = 0;
@@ -1054,7 +1051,9 @@ void TFormCMX4::VerifyDone()
     m_writeAt = 0;
     m_verifying = false;
     ReadBlock = -1;
+    const auto recent = m_recent;
     ResetBlockState();
+    m_recent = recent;
     WriteBlock = m_writeList.first();
     CmxSendWriteBlock(WriteBlock);
 }
@@ -1218,6 +1217,8 @@ void TFormCMX4::Timer1Timer(TObject *)
     } else if (!LoggedIn) {
         if (Timer1->Tag >= 1 && Timer1->Tag <= 5) --Timer1->Tag;
         CmxSendLogin();
+    } else if (ReadBlock >= 0 && m_orderMark) {
+        SendOrderMark();
     } else if (ReadBlock >= 0) {
         CmxSendReadBlock(ReadBlock);
     } else if (WriteBlock >= 0) {

@@ -143,6 +143,8 @@ public:
     void CmxSendReadBlock(int block);
     // The block being read asked again, not counted as a resend.
     void AskBlockAgainUncounted();
+    // A status request whose answer shows every earlier answer come (the module answers in order).
+    void SendOrderMark();
     void CmxSendWriteBlock(int block);
     void CmxStopPolling() { Timer1->SetEnabled(false); }
     void CmxStartPolling();
@@ -258,13 +260,10 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastFrameMs = 0;  // a frame began during the quiet wait
     QList<std::pair<QByteArray, qint64>> m_recent;  // blocks read in this pass, with when
-    int m_suspectBlock = -1;   // block asked again for the bytes of a recent one
-    QByteArray m_suspectBytes; // those bytes
-    int m_suspectCount = 0;    // such answers to it
-    bool m_suspectAfterQuiet = false;  // it is asked again only after a quiet line
-    bool m_suspectAsked = false;       // ... and has been
-    bool m_againAfterQuiet = false;    // the quiet wait ends with the block asked again
-    bool m_irregular = false;          // a block asked again after a time-out, or late answers dropped, in this pass
+    int m_suspectBlock = -1;   // block answered with the bytes of a recent one
+    bool m_suspectAsked = false;       // asked again after the order mark's answer
+    // A status asked as the order mark: the block is asked again once it is answered.
+    bool m_orderMark = false;
     bool m_reask = false;
     qint64 m_quietSinceMs = 0;         // the quiet wait began
     // A write: the blocks of this pass, the one at, and whether they are being read back.

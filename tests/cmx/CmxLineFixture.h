@@ -37,6 +37,7 @@ struct CmxLineFixture : ::testing::Test {
         T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind kind) { return Box(t, kind); });
         T10Dlg::SetFileAnswerer([this](const T10Dlg::TFileQuery &) { return fileAnswer; });
         SerialPort->SetWriterPauses(5, 0);
+        QObject::connect(SerialPort, &TSerialPort::Written, &writes, [this](const QByteArray &b) { programWrote += b.size(); });
         Form1->PortRS.SetName("Com2");
         Form1->show();
     }
@@ -56,6 +57,14 @@ struct CmxLineFixture : ::testing::Test {
         shown << text;
         return answer;
     }
+    // The line is idle: no request waits to be written and the module has heard every byte
+    // the program wrote.
+    bool LineIdle() const
+    {
+        return SerialPort && !SerialPort->RequestWaiting() && SerialPort->WriterIdle() && module.CharsIn >= programWrote;
+    }
+    // The editor closed and the line idle: nothing of its session is still on the way.
+    bool SessionGone() const { return FormCMX4 == nullptr && LineIdle(); }
     int Blocks() const { return CmxLastBlockFor(QString::fromLatin1(module.Version)) + 1; }
     int Count(std::uint8_t code) const
     {
@@ -82,4 +91,6 @@ struct CmxLineFixture : ::testing::Test {
     QStringList shown;
     int answer = T10Dlg::No;
     QString fileAnswer;
+    QObject writes;
+    qint64 programWrote = 0;  // bytes the port wrote
 };

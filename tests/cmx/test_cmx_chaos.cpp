@@ -206,8 +206,11 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, CmxChaos,
-                         ::testing::Values(ChaosCase{"4.09", "", TChaosOp::Read, 11, {11423834461877509017ull}}, ChaosCase{"4.09", "", TChaosOp::Write, 12},
-                                           ChaosCase{"4.09", "", TChaosOp::Identify, 13},
+                         ::testing::Values(// A block's doubled answers both in the ring behind the next block's request: the
+                                           // copy after the one dropped taken as asked again (on a loaded machine).
+                                           ChaosCase{"4.09", "", TChaosOp::Read, 11, {11423834461877509017ull, 8621894714573133076ull}},
+                                           ChaosCase{"4.09", "", TChaosOp::Write, 12},
+                                           ChaosCase{"4.09", "", TChaosOp::Identify, 13, {13296590252576601295ull}},
                                            // A block's late answer (behind the answers of its twin) taken for the next
                                            // block long after it was read.
                                            ChaosCase{"1.09", "000000", TChaosOp::Read, 14, {16085926181929090530ull}},

@@ -480,7 +480,8 @@ TEST_F(CmxSession, RefusedCodeIsAskedFiveTimesThenIdentifiedAgain)
     for (const Case &c : {Case{"1.09", "000000", 0}, Case{"4.05", "AB    ", 0}, Case{"4.05", "AB    ", 300}}) {
         SCOPED_TRACE(std::string(c.version) + " late " + std::to_string(c.lateMs));
         if (FormCMX4) CloseForm(FormCMX4);
-        Pump(20);
+        // No request of the closed session comes after the count starts.
+        ASSERT_TRUE(WaitFor([&] { return SessionGone(); }));
         module.Requests.clear();
         module.Version = c.version;
         module.AccessCode = "999999";
@@ -914,8 +915,7 @@ TEST_F(CmxSession, ViewingEveryPageAfterAReadKeepsTheImage)
         EXPECT_EQ(page, module.Version.startsWith('1') ? 1 : 3);
         EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
         f->close();
-        Pump(100);  // the last status answer of the closed session
-        ASSERT_TRUE(WaitFor([] { return FormCMX4 == nullptr; }));
+        ASSERT_TRUE(WaitFor([&] { return SessionGone(); }));
     }
 }
 
@@ -1000,7 +1000,7 @@ TEST_F(CmxSession, LtAndControlPagesTypedWrittenSavedAndOpened)
             EXPECT_EQ(f->SG_ster->Cells(2, 3), QStringLiteral("12"));
         }
         f->close();
-        Pump(100);
+        ASSERT_TRUE(WaitFor([&] { return SessionGone(); }));
     }
 }
 

@@ -192,6 +192,13 @@ void TWrReceiver::Send(const QByteArray &bytes, int delayMs)
         for (int i = 0; i < SplitParts; ++i) pieces << (i + 1 < SplitParts ? bytes.mid(i * step, step) : bytes.mid(i * step));
         m_pty.WriteChunks(pieces, SplitDelayMs);
     };
-    if (delayMs <= 0) go();
-    else QTimer::singleShot(delayMs, this, go);
+    if (delayMs <= 0) {
+        go();
+        return;
+    }
+    ++m_pending;
+    QTimer::singleShot(delayMs, this, [this, go] {
+        --m_pending;
+        go();
+    });
 }

@@ -63,6 +63,8 @@ public:
     };
     QList<TAnswerBegun> AnswersBegun;
     qint64 NowUs() const { return m_clock.nsecsElapsed() / 1000; }
+    // Answers due later (a delay of their own, a press's code) not yet written.
+    int PendingAnswers() const { return m_pending; }
 
     static std::uint8_t Sum(const QByteArray &bytes);
     static int RecordOf(int address);  // -1: no record there
@@ -81,4 +83,5 @@ private:
     QElapsedTimer m_line;
     double m_lineFree = 0;  // ms on m_line when the line is free again
     int m_frameBytes = 0;
+    int m_pending = 0;
 };

@@ -50,12 +50,25 @@ protected:
     {
         return WaitFor([&] { return FormRadio->PassDone && !shown.isEmpty(); }, boundMs);
     }
+    // Nothing of the operation is on its way: no reply queued on the line nor due from the
+    // receiver, nothing waiting to be written or read by the port, no request awaited. No
+    // byte or box of the operation can come after it.
+    bool LineIdle() const
+    {
+        return chaos.Idle() && dev.PendingAnswers() == 0 && SerialPort && SerialPort->WriterIdle() &&
+               !SerialPort->RequestWaiting() && !SerialPort->InputWaiting() && !RadioLink.Awaiting();
+    }
+    // Waits for the idle line and lets what was posted before it run.
+    void SettleLine()
+    {
+        EXPECT_TRUE(WaitFor([&] { return LineIdle(); }, StateWaitMs)) << "the line never went idle";
+        QCoreApplication::processEvents();
+    }
     // The line clean again: no fault, nothing on its way.
     void CleanLine()
     {
         chaos.Quiet();
-        WaitFor([&] { return chaos.Idle(); }, 5000);
-        Pump(250);
+        SettleLine();
     }
     TLineChaos chaos{pty};
 };
@@ -86,7 +99,7 @@ TEST_F(RadioChaos, ReadStoresTheReceiversBytesOrSaysWhyAndKeepsTheTable)
             const bool ended = Ended(PassBoundMs(n, false));
             EXPECT_TRUE(ended) << "the read did not end; asked " << dev.Ops.size();
             if (!ended) return;
-            Pump(30);
+            SettleLine();
             const bool well = shown.contains(kRead) || shown.contains(kReadAll);
             if (well) {
                 EXPECT_EQ(shown.size(), 1) << shown.join('|').toStdString();
@@ -143,7 +156,7 @@ TEST_F(RadioChaos, WriteLeavesTheReceiverHoldingWhatWasSentOrSaysWhatWasWritten)
             const bool ended = Ended(PassBoundMs(std::max(n, m), true));
             EXPECT_TRUE(ended) << "the write did not end";
             if (!ended) return;
-            Pump(30);
+            SettleLine();
             ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
             int changed = 0;
             for (int k = 0; k <= 340; ++k) changed += dev.Records[std::size_t(k)] != deviceBefore[std::size_t(k)];

@@ -375,6 +375,8 @@ void TFormRadio::HandleAnswer()
     if (a[0] == raRecord2 || a[0] == raRecord4) RecordAnswer(a);
     else if (OnLearningAnswer) OnLearningAnswer(a);  // learning codes and status
     T1->SetEnabled(true);  // the rest poll counts from the answer
+    // The answer awaited next may have come in the same read (a press's code right behind its status).
+    if (RadioLink.Awaiting() && SerialPort->Available() > 0) HandleAnswer();
 }
 
 void TFormRadio::ResponseTimeout()

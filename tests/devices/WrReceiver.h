@@ -41,6 +41,7 @@ public:
     int SplitDelayMs = 20;
     bool NoCode = false;      // with no press the learning poll answers 00 (no code), else nothing
     int CodeDelayMs = 40;     // the press's code after its status answer
+    bool CodeWithStatus = false; // the press's code in the same write as its status
     int PaceBaud = 0;         // requests and answers take their line time at this speed (0: at once)
     int TurnaroundMs = 0;     // with PaceBaud: from hearing a request to the answer's first byte
     bool ByteByByte = false;  // with PaceBaud: the answer's bytes come one by one at the line's rate

@@ -51,17 +51,21 @@ protected:
         return WaitFor([&] { return FormRadio->PassDone && !shown.isEmpty(); }, boundMs);
     }
     // Nothing of the operation is on its way: no reply queued on the line nor due from the
-    // receiver, nothing waiting to be written or read by the port, no request awaited. No
-    // byte or box of the operation can come after it.
+    // receiver, nothing waiting to be written by the port nor left in it unread, no request
+    // awaited. No byte or box of the operation can come after it. (A piece too short to
+    // begin an answer may stay in the ring: the next request drops it.)
     bool LineIdle() const
     {
         return chaos.Idle() && dev.PendingAnswers() == 0 && SerialPort && SerialPort->WriterIdle() &&
-               !SerialPort->RequestWaiting() && !SerialPort->InputWaiting() && !RadioLink.Awaiting();
+               !SerialPort->RequestWaiting() && SerialPort->Comm().InQueueWithDriver() == 0 && !RadioLink.Awaiting();
     }
     // Waits for the idle line and lets what was posted before it run.
     void SettleLine()
     {
-        EXPECT_TRUE(WaitFor([&] { return LineIdle(); }, StateWaitMs)) << "the line never went idle";
+        EXPECT_TRUE(WaitFor([&] { return LineIdle(); }, StateWaitMs))
+            << "the line never went idle: chaos " << chaos.Idle() << ", receiver " << dev.PendingAnswers() << ", writer "
+            << SerialPort->WriterIdle() << ", request " << SerialPort->RequestWaiting() << ", port "
+            << SerialPort->Comm().InQueueWithDriver() << ", awaited " << RadioLink.Awaiting();
         QCoreApplication::processEvents();
     }
     // The line clean again: no fault, nothing on its way.

@@ -385,3 +385,51 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFaultCase{"LateWithinTheInterval", TChaosFault(TChaosKind::Late, 0, 300)},
                       WriteFaultCase{"WriteLost", TChaosFault(TChaosKind::Late, 0, 0), true}),
     [](const auto &i) { return std::string(i.param.name); });
+
+// The channel times' write × the receiver not storing it: the read-back is its confirmation.
+// Once: it is written again and the receiver holds the times sent. Always: the pass ends with
+// its reason (the receiver answers: errors), no success and no word of remotes, and the grid
+// keeps the times typed, marked as not in the receiver. (The read-back's own faults are the
+// write rows above.)
+namespace {
+struct TimesWriteCase {
+    const char *name;
+    int ignored;  // writes the receiver takes without storing them
+    bool written;
+};
+class RadioTimesWrite : public RadioTest, public ::testing::WithParamInterface<TimesWriteCase> {};
+}  // namespace
+
+TEST_P(RadioTimesWrite, TheReceiverHoldsTheTimesOrTheUserIsTold)
+{
+    const TimesWriteCase c = GetParam();
+    dev.Four = false;
+    dev.Records[0] = {1, 2, 3, 4, 0x05, 0xAB};
+    Open();
+    FormRadio->BitBtnOdswClick();
+    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone && !FormRadio->TimesPass(); }, StateWaitMs));
+    FormRadio->SG_kan->SetCells(1, 1, QStringLiteral("40 sek."));
+    dev.IgnoreWriteCount = c.ignored;
+    shown.clear();
+    FormRadio->BitBtnTzapClick();
+    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone && !FormRadio->TimesPass(); }, StateWaitMs));
+    const std::array<std::uint8_t, 6> sent{1, 2, 3, 40, 0x05, 0xAB};
+    if (c.written) {
+        EXPECT_EQ(dev.Records[0], sent);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        EXPECT_EQ(RemoteTable[0][3], 40);
+    } else {
+        EXPECT_NE(dev.Records[0], sent);
+        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, StateWaitMs));
+        EXPECT_EQ(shown.value(0), QStringLiteral("Błędy transmisji"));  // it answers, holding other times
+        EXPECT_EQ(FormRadio->SG_kan->Cells(1, 1), QStringLiteral("40 sek."));
+        EXPECT_EQ(RemoteTable[0][3], 4) << "the times typed are shown as in the receiver";
+    }
+    EXPECT_FALSE(FormRadio->WritePass);
+    EXPECT_EQ(CountOps(dev, 'W'), c.written ? c.ignored + 1 : 2 * TFormRadio::RadioAttempts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RadioTimesWrite,
+                         ::testing::Values(TimesWriteCase{"StoredAtOnce", 0, true}, TimesWriteCase{"NotStoredOnce", 1, true},
+                                           TimesWriteCase{"NeverStored", 1000, false}),
+                         [](const auto &i) { return std::string(i.param.name); });

@@ -29,6 +29,8 @@ public:
     void SetRemote(int n, std::uint32_t serial, int option, std::uint16_t counter);
     // The user presses a remote: the next learning poll answers FF and the code follows.
     void Press(std::uint32_t serial, std::uint16_t counter, bool lowBattery = false);
+    // Presses not yet reported to a poll are forgotten (the user pressed them for a dialog gone).
+    void ForgetPresses() { m_presses.clear(); }
 
     // faults, each for the next n answers (or writes)
     int BadSumCount = 0;      // a wrong sum, and one byte of noise after it

@@ -195,7 +195,10 @@ TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
     FormNewPlt->Timer1->SetInterval(60);
     FormNewPlt->CodeWaitMs = 300;
     std::uint32_t next = 0x0100000;
-    for (const std::uint64_t seed : ChaosSeeds({21, 22, 23, 24, 25, 26})) {
+    // 11418666828689751406, 2075192385772665645: a press of the round's remote left in the
+    // receiver was reported to the next remote's first poll (found by a soak; the test's
+    // receiver now forgets the presses of a dialog gone).
+    for (const std::uint64_t seed : ChaosSeeds({21, 22, 23, 24, 25, 26, 11418666828689751406ull, 2075192385772665645ull})) {
         std::mt19937_64 rng(seed);
         for (auto &r : RemoteTable) r.fill(0);
         for (int k = 0; k <= 340; ++k) RemoteTable[k][rr::Read] = RemoteTable[k][rr::InSync] = 1;
@@ -245,6 +248,9 @@ TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
         {
             TChaosRound round(chaos, seed, TChaosRates::Pick(seed, kKinds, 0.3, 1500));
             last = learn(serial, presses);
+            // A press the user made for this remote that no poll took stays in the receiver, and
+            // its next poll would report it: the next remote is learned from presses of its own.
+            dev.ForgetPresses();
             const int slot = FormNewPlt->LearnedSlot;
             if (last == QStringLiteral("Pilot wczytany.")) {
                 ASSERT_GE(slot, 1);

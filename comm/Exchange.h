@@ -124,6 +124,14 @@ public:
     // The answer taken has a further part that comes with no request of its own
     // (a status, then its data): the exchange's answers are awaited again.
     void AwaitMore() { m_awaiting = true; }
+    // The answer taken is followed by another that comes with no request of its own and
+    // has forms of its own (a status, then the data it announced): x is awaited from the
+    // bytes after the answer taken, nothing is sent.
+    void Await(const TExchange &x)
+    {
+        m_x = x;
+        m_awaiting = true;
+    }
     // The answer was taken: the exchange is done.
     void Done() { m_awaiting = false; }
     // The answer taken is passed over and the exchange awaited again (a refusal

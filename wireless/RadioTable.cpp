@@ -133,11 +133,15 @@ QList<TAnswerForm> RecordForms()
 {
     return {RadioAnswerForm("C2", raRecord2, TRadioForm::Record), RadioAnswerForm("C4", raRecord4, TRadioForm::Record)};
 }
-QList<TAnswerForm> LearningForms()
+QList<TAnswerForm> StatusForms()
 {
-    return {RadioAnswerForm("B2", raLearnStatus2, TRadioForm::Status), RadioAnswerForm("B4", raLearnStatus4, TRadioForm::Status),
-            RadioAnswerForm("A2", raLearnCode2, TRadioForm::Code), RadioAnswerForm("A4", raLearnCode4, TRadioForm::Code)};
+    return {RadioAnswerForm("B2", raLearnStatus2, TRadioForm::Status), RadioAnswerForm("B4", raLearnStatus4, TRadioForm::Status)};
 }
+QList<TAnswerForm> CodeForms()
+{
+    return {RadioAnswerForm("A2", raLearnCode2, TRadioForm::Code), RadioAnswerForm("A4", raLearnCode4, TRadioForm::Code)};
+}
+QList<TAnswerForm> LearningForms() { return StatusForms() + CodeForms(); }
 }  // namespace
 
 TExchange RadioReadExchange(int n)
@@ -165,7 +169,18 @@ TExchange RadioLearningExchange()
     TExchange x;
     x.Name = QStringLiteral("WR learning poll");
     x.Request = RadioLearningPoll();
-    x.Forms = LearningForms();
-    x.Foreign = RecordForms();
+    x.Forms = StatusForms();
+    // A code belongs to the status before it, never to a poll (one late, of a press given up).
+    x.Foreign = RecordForms() + CodeForms();
+    return x;
+}
+
+TExchange RadioLearningCodeExchange()
+{
+    TExchange x;
+    x.Name = QStringLiteral("WR learning code");
+    x.Forms = CodeForms();
+    // A status again (doubled on the line) announces no second code.
+    x.Foreign = RecordForms() + StatusForms();
     return x;
 }

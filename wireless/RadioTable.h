@@ -44,9 +44,10 @@ QByteArray RadioLearningPoll();
 TExchange RadioReadExchange(int n);
 // A record write (not answered) and, behind it, the record's read-back.
 TExchange RadioWriteExchange(int n, const std::uint8_t *six);
-// The learning poll: the status (B2/B4: 00 no code, FF a press) and, after a
-// press, its code (A2/A4) a moment later, with no request of its own.
+// The learning poll: answered by the status (B2/B4: 00 no code, FF a press).
 TExchange RadioLearningExchange();
+// After a press's status: its code (A2/A4) a moment later, with no request of its own.
+TExchange RadioLearningCodeExchange();
 
 enum TRadioAnswerCode : std::uint8_t {
     raLearnCode2 = 0xA2, raLearnCode4 = 0xA4, raLearnStatus2 = 0xB2, raLearnStatus4 = 0xB4,

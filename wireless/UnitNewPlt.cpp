@@ -135,12 +135,10 @@ void TFormNewPlt::RequestNewCode()
 void TFormNewPlt::HandleLearnAnswer(const std::uint8_t *a)
 {
     if ((a[0] & 0xF0) == 0xB0) {
-        if (a[1] == 0xFF && LearnStep != 2 && LearnStep < 5) {
-            if (LearnStep == 0 || LearnStep == 3) {
-                ++LearnStep;
-                m_statusAt.start();
-            }
-            RadioLink.AwaitMore();  // the press's code follows with no request
+        if (a[1] == 0xFF && (LearnStep == 0 || LearnStep == 3)) {
+            ++LearnStep;
+            m_statusAt.start();
+            RadioLink.Await(RadioLearningCodeExchange());  // the press's code follows with no request
         } else if (a[1] == 0x00 && LearnStep != 1 && LearnStep != 4) {
             LearnStep = 6;
         }
@@ -187,6 +185,7 @@ void TFormNewPlt::Timer1Timer()
         // The code after a press's status never came whole: polling goes on.
         if (m_statusAt.isValid() && m_statusAt.elapsed() >= CodeWaitMs) {
             LearnStep = LearnStep == 1 ? 0 : 3;
+            RadioLink.GiveUp();  // a code that comes later belongs to no press
             RequestNewCode();
         }
         break;

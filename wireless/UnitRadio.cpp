@@ -326,9 +326,12 @@ void TFormRadio::FailPass()
     CallHost(SessionHost().StopTimeout);
     if (m_retryWait) m_retryWait->stop();
     const bool write = WritePass;
+    const bool times = TimesPass();
     // Every write that went out may be in the receiver, confirmed or not.
     const bool someWritten = write && m_writesSent > 0;
     if (!write) RemoteTable = m_before;  // nothing of a pass that did not end is taken
+    // Times not confirmed: the grid keeps them as typed, marked as not the receiver's.
+    if (write && times) std::copy_n(m_before[0].begin(), 4, RemoteRec(0).begin());
     PassDone = true;
     WritePass = false;
     SetTimesPass(false);
@@ -337,11 +340,13 @@ void TFormRadio::FailPass()
     BitBtnZapis->SetEnabled(true);
     CommState = stop_;
     ShowRemoteList();
-    ShowChannels();
+    if (!(write && times)) ShowChannels();
     const QString why = Tekst(m_damaged ? txt::txBladZapis : txt::wrNieOdpowiada);
     ErrorMessage = why + QLatin1Char('\r') +
                    (!write ? Tekst(txt::wrNieOdczytano)
                            : Tekst(someWritten ? txt::wrZapisanoCzesc : txt::rbNieZapisano));
+    // The times are one record: what it holds is unknown, and no remote was written.
+    if (write && times) ErrorMessage = why;
     CallHost(WindowHost().ShowDeferredMessage);
 }
 
@@ -375,6 +380,8 @@ void TFormRadio::HandleAnswer()
     if (a[0] == raRecord2 || a[0] == raRecord4) RecordAnswer(a);
     else if (OnLearningAnswer) OnLearningAnswer(a);  // learning codes and status
     T1->SetEnabled(true);  // the rest poll counts from the answer
+    // The answer awaited next may have come in the same read (a press's code right behind its status).
+    if (RadioLink.Awaiting() && SerialPort->Available() > 0) HandleAnswer();
 }
 
 void TFormRadio::ResponseTimeout()
@@ -424,9 +431,16 @@ void TFormRadio::RecordAnswer(const std::uint8_t *a)
     if (k >= 0 && k <= RemoteLastRecord) {
         TRemoteRecord &r = RemoteRec(k);
         if (WritePass) {
-            if (std::equal(a + 3, a + 9, r.begin())) {
+            const bool same = std::equal(a + 3, a + 9, r.begin());
+            if (same) {
                 r[rr::InSync] = 1;
                 AdvanceGauge();
+            } else {
+                m_damaged = true;  // the receiver answers, but holds other bytes than were sent
+            }
+            if (TimesPass() && k == 0 && !same) {
+                WriteRecord(0);  // the receiver holds other times: written again
+                return;
             }
             if (TimesPass() && k == 0) {
                 PassDone = true;

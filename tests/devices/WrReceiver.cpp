@@ -131,7 +131,11 @@ void TWrReceiver::Take(const QByteArray &f)
         if (!press && !NoCode) return;  // nothing pressed yet: no answer
         answer = Answer(std::uint8_t(0xB0 | kind), QByteArray(1, press ? char(0xFF) : char(0x00)));
         // The code of the press follows the status a moment later.
-        if (press) Send(Answer(std::uint8_t(0xA0 | kind), m_presses.takeFirst()), CodeDelayMs);
+        if (press) {
+            const QByteArray code = Answer(std::uint8_t(0xA0 | kind), m_presses.takeFirst());
+            if (CodeWithStatus) answer += code;
+            else Send(code, CodeDelayMs);
+        }
     } else {
         const int n = RecordOf(address);
         Ops << TOp{'R', n};
@@ -192,6 +196,13 @@ void TWrReceiver::Send(const QByteArray &bytes, int delayMs)
         for (int i = 0; i < SplitParts; ++i) pieces << (i + 1 < SplitParts ? bytes.mid(i * step, step) : bytes.mid(i * step));
         m_pty.WriteChunks(pieces, SplitDelayMs);
     };
-    if (delayMs <= 0) go();
-    else QTimer::singleShot(delayMs, this, go);
+    if (delayMs <= 0) {
+        go();
+        return;
+    }
+    ++m_pending;
+    QTimer::singleShot(delayMs, this, [this, go] {
+        --m_pending;
+        go();
+    });
 }

@@ -29,6 +29,8 @@ public:
     void SetRemote(int n, std::uint32_t serial, int option, std::uint16_t counter);
     // The user presses a remote: the next learning poll answers FF and the code follows.
     void Press(std::uint32_t serial, std::uint16_t counter, bool lowBattery = false);
+    // Presses not yet reported to a poll are forgotten (the user pressed them for a dialog gone).
+    void ForgetPresses() { m_presses.clear(); }
 
     // faults, each for the next n answers (or writes)
     int BadSumCount = 0;      // a wrong sum, and one byte of noise after it
@@ -41,6 +43,7 @@ public:
     int SplitDelayMs = 20;
     bool NoCode = false;      // with no press the learning poll answers 00 (no code), else nothing
     int CodeDelayMs = 40;     // the press's code after its status answer
+    bool CodeWithStatus = false; // the press's code in the same write as its status
     int PaceBaud = 0;         // requests and answers take their line time at this speed (0: at once)
     int TurnaroundMs = 0;     // with PaceBaud: from hearing a request to the answer's first byte
     bool ByteByByte = false;  // with PaceBaud: the answer's bytes come one by one at the line's rate
@@ -63,6 +66,8 @@ public:
     };
     QList<TAnswerBegun> AnswersBegun;
     qint64 NowUs() const { return m_clock.nsecsElapsed() / 1000; }
+    // Answers due later (a delay of their own, a press's code) not yet written.
+    int PendingAnswers() const { return m_pending; }
 
     static std::uint8_t Sum(const QByteArray &bytes);
     static int RecordOf(int address);  // -1: no record there
@@ -81,4 +86,5 @@ private:
     QElapsedTimer m_line;
     double m_lineFree = 0;  // ms on m_line when the line is free again
     int m_frameBytes = 0;
+    int m_pending = 0;
 };

@@ -50,12 +50,29 @@ protected:
     {
         return WaitFor([&] { return FormRadio->PassDone && !shown.isEmpty(); }, boundMs);
     }
+    // Nothing of the operation is on its way: no reply queued on the line nor due from the
+    // receiver, nothing waiting to be written by the port nor left in it unread, no request
+    // awaited. No byte or box of the operation can come after it. (A piece too short to
+    // begin an answer may stay in the ring: the next request drops it.)
+    bool LineIdle() const
+    {
+        return chaos.Idle() && dev.PendingAnswers() == 0 && SerialPort && SerialPort->WriterIdle() &&
+               !SerialPort->RequestWaiting() && SerialPort->Comm().InQueueWithDriver() == 0 && !RadioLink.Awaiting();
+    }
+    // Waits for the idle line and lets what was posted before it run.
+    void SettleLine()
+    {
+        EXPECT_TRUE(WaitFor([&] { return LineIdle(); }, StateWaitMs))
+            << "the line never went idle: chaos " << chaos.Idle() << ", receiver " << dev.PendingAnswers() << ", writer "
+            << SerialPort->WriterIdle() << ", request " << SerialPort->RequestWaiting() << ", port "
+            << SerialPort->Comm().InQueueWithDriver() << ", awaited " << RadioLink.Awaiting();
+        QCoreApplication::processEvents();
+    }
     // The line clean again: no fault, nothing on its way.
     void CleanLine()
     {
         chaos.Quiet();
-        WaitFor([&] { return chaos.Idle(); }, 5000);
-        Pump(250);
+        SettleLine();
     }
     TLineChaos chaos{pty};
 };
@@ -86,7 +103,7 @@ TEST_F(RadioChaos, ReadStoresTheReceiversBytesOrSaysWhyAndKeepsTheTable)
             const bool ended = Ended(PassBoundMs(n, false));
             EXPECT_TRUE(ended) << "the read did not end; asked " << dev.Ops.size();
             if (!ended) return;
-            Pump(30);
+            SettleLine();
             const bool well = shown.contains(kRead) || shown.contains(kReadAll);
             if (well) {
                 EXPECT_EQ(shown.size(), 1) << shown.join('|').toStdString();
@@ -143,7 +160,7 @@ TEST_F(RadioChaos, WriteLeavesTheReceiverHoldingWhatWasSentOrSaysWhatWasWritten)
             const bool ended = Ended(PassBoundMs(std::max(n, m), true));
             EXPECT_TRUE(ended) << "the write did not end";
             if (!ended) return;
-            Pump(30);
+            SettleLine();
             ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
             int changed = 0;
             for (int k = 0; k <= 340; ++k) changed += dev.Records[std::size_t(k)] != deviceBefore[std::size_t(k)];
@@ -178,7 +195,10 @@ TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
     FormNewPlt->Timer1->SetInterval(60);
     FormNewPlt->CodeWaitMs = 300;
     std::uint32_t next = 0x0100000;
-    for (const std::uint64_t seed : ChaosSeeds({21, 22, 23, 24, 25, 26})) {
+    // 11418666828689751406, 2075192385772665645: a press of the round's remote left in the
+    // receiver was reported to the next remote's first poll (found by a soak; the test's
+    // receiver now forgets the presses of a dialog gone).
+    for (const std::uint64_t seed : ChaosSeeds({21, 22, 23, 24, 25, 26, 11418666828689751406ull, 2075192385772665645ull})) {
         std::mt19937_64 rng(seed);
         for (auto &r : RemoteTable) r.fill(0);
         for (int k = 0; k <= 340; ++k) RemoteTable[k][rr::Read] = RemoteTable[k][rr::InSync] = 1;
@@ -228,6 +248,9 @@ TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
         {
             TChaosRound round(chaos, seed, TChaosRates::Pick(seed, kKinds, 0.3, 1500));
             last = learn(serial, presses);
+            // A press the user made for this remote that no poll took stays in the receiver, and
+            // its next poll would report it: the next remote is learned from presses of its own.
+            dev.ForgetPresses();
             const int slot = FormNewPlt->LearnedSlot;
             if (last == QStringLiteral("Pilot wczytany.")) {
                 ASSERT_GE(slot, 1);

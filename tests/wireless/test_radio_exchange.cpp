@@ -269,6 +269,68 @@ INSTANTIATE_TEST_SUITE_P(
                       LearnFaultCase{"CodeLate", 1, TChaosFault(TChaosKind::Late, 0, 700)}),
     [](const auto &i) { return std::string(i.param.name); });
 
+// The learning poll's answers as a read brings them: a press's status and its code in one
+// read, a status doubled right before its code, a code of another remote with no status of
+// its own: each press, pressed once, is taken, and the remote learned is the one pressed.
+// (Faults of one answer are the rows above.)
+namespace {
+struct LearnReadCase {
+    const char *name;
+    bool oneRead[2];     // the first / second press: its status and its code come in one write
+    bool doubledStatus;  // the first press's status twice, back to back, before its code
+    bool strayCode;      // another remote's code comes after the first poll, before any press
+};
+class RadioLearnRead : public RadioTest, public ::testing::WithParamInterface<LearnReadCase> {};
+}  // namespace
+
+TEST_P(RadioLearnRead, EachPressIsTakenOnceAndOnlyTheRemotePressed)
+{
+    const LearnReadCase c = GetParam();
+    TLineChaos chaos(pty);
+    chaos.Begin(1, {});
+    if (c.doubledStatus) chaos.Arm(0, TChaosFault(TChaosKind::Twice, 0, 0));
+    Open();
+    FormRadio->FourChannel = true;
+    FormNewPlt->Timer1->SetInterval(60);
+    bool strayDue = c.strayCode;
+    int presses = 0;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (std::uint8_t(f[2]) != 0xFF || !strayDue) return;
+        strayDue = false;
+        QByteArray eight("\x00\x0F\x0E\x0D\x0C\x01\x02\x00", 8);
+        QTimer::singleShot(5, &dev, [&, eight] { pty.WriteRaw(dev.Answer(0xA4, eight)); });
+    };
+    FormNewPlt->show();
+    if (c.strayCode) {
+        ASSERT_TRUE(WaitFor([&] { return !strayDue; }, StateWaitMs));
+        ASSERT_TRUE(WaitFor([&] { return dev.Ops.size() >= 3; }, StateWaitMs));  // polled on past it
+        EXPECT_EQ(FormNewPlt->LearnStep, 0);
+    }
+    dev.CodeWithStatus = c.oneRead[0];
+    dev.Press(0x0333444, 0x0400);
+    ++presses;
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->LearnStep == 3; }, StateWaitMs)) << "step " << FormNewPlt->LearnStep;
+    dev.CodeWithStatus = c.oneRead[1];
+    dev.Press(0x0333444, 0x0401);
+    ++presses;
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, StateWaitMs)) << "step " << FormNewPlt->LearnStep;
+    EXPECT_EQ(FormNewPlt->Memo1->toPlainText().split('\n').last(), QStringLiteral("Pilot wczytany."));
+    ASSERT_GE(FormNewPlt->LearnedSlot, 1);
+    const TRemoteRecord &r = RemoteTable[FormNewPlt->LearnedSlot];
+    EXPECT_EQ(RemoteSerial(r), 0x0333444u);
+    EXPECT_EQ(r[4] << 8 | r[5], 0x0400);
+    EXPECT_EQ(presses, 2);
+    FormNewPlt->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, RadioLearnRead,
+    ::testing::Values(LearnReadCase{"FirstPressInOneRead", {true, false}, false, false},
+                      LearnReadCase{"SecondPressInOneRead", {false, true}, false, false},
+                      LearnReadCase{"StatusDoubledBeforeItsCode", {false, false}, true, false},
+                      LearnReadCase{"StrayCodeBeforeAnyPress", {false, false}, false, true}),
+    [](const auto &i) { return std::string(i.param.name); });
+
 // Faults on the first read-back of a write pass (a write is unanswered: its read-back is
 // its confirmation): the pass ends with the receiver holding what the program sent.
 namespace {
@@ -323,3 +385,51 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFaultCase{"LateWithinTheInterval", TChaosFault(TChaosKind::Late, 0, 300)},
                       WriteFaultCase{"WriteLost", TChaosFault(TChaosKind::Late, 0, 0), true}),
     [](const auto &i) { return std::string(i.param.name); });
+
+// The channel times' write × the receiver not storing it: the read-back is its confirmation.
+// Once: it is written again and the receiver holds the times sent. Always: the pass ends with
+// its reason (the receiver answers: errors), no success and no word of remotes, and the grid
+// keeps the times typed, marked as not in the receiver. (The read-back's own faults are the
+// write rows above.)
+namespace {
+struct TimesWriteCase {
+    const char *name;
+    int ignored;  // writes the receiver takes without storing them
+    bool written;
+};
+class RadioTimesWrite : public RadioTest, public ::testing::WithParamInterface<TimesWriteCase> {};
+}  // namespace
+
+TEST_P(RadioTimesWrite, TheReceiverHoldsTheTimesOrTheUserIsTold)
+{
+    const TimesWriteCase c = GetParam();
+    dev.Four = false;
+    dev.Records[0] = {1, 2, 3, 4, 0x05, 0xAB};
+    Open();
+    FormRadio->BitBtnOdswClick();
+    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone && !FormRadio->TimesPass(); }, StateWaitMs));
+    FormRadio->SG_kan->SetCells(1, 1, QStringLiteral("40 sek."));
+    dev.IgnoreWriteCount = c.ignored;
+    shown.clear();
+    FormRadio->BitBtnTzapClick();
+    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone && !FormRadio->TimesPass(); }, StateWaitMs));
+    const std::array<std::uint8_t, 6> sent{1, 2, 3, 40, 0x05, 0xAB};
+    if (c.written) {
+        EXPECT_EQ(dev.Records[0], sent);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        EXPECT_EQ(RemoteTable[0][3], 40);
+    } else {
+        EXPECT_NE(dev.Records[0], sent);
+        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, StateWaitMs));
+        EXPECT_EQ(shown.value(0), QStringLiteral("Błędy transmisji"));  // it answers, holding other times
+        EXPECT_EQ(FormRadio->SG_kan->Cells(1, 1), QStringLiteral("40 sek."));
+        EXPECT_EQ(RemoteTable[0][3], 4) << "the times typed are shown as in the receiver";
+    }
+    EXPECT_FALSE(FormRadio->WritePass);
+    EXPECT_EQ(CountOps(dev, 'W'), c.written ? c.ignored + 1 : 2 * TFormRadio::RadioAttempts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RadioTimesWrite,
+                         ::testing::Values(TimesWriteCase{"StoredAtOnce", 0, true}, TimesWriteCase{"NotStoredOnce", 1, true},
+                                           TimesWriteCase{"NeverStored", 1000, false}),
+                         [](const auto &i) { return std::string(i.param.name); });

@@ -206,7 +206,7 @@ TAnswerForm BlockReplyForm()
     return f;
 }
 // "NG": the header alone, the command it refuses in it.
-TAnswerForm RefusalForm()
+TAnswerForm ModemRefusalForm()
 {
     TAnswerForm f;
     f.Name = QStringLiteral("NG");
@@ -240,7 +240,7 @@ TExchange ReadExchange(const QByteArray &frame, int wb, int nb)
     x.Name = QStringLiteral("u NB=") + Hex2(std::uint16_t(nb)) + QStringLiteral(" WB=") + QString::number(wb);
     x.Request = frame;
     x.LogText = x.Name;  // the frame carries the computer password
-    x.Forms = {BlockReplyForm(), RefusalForm()};
+    x.Forms = {BlockReplyForm(), ModemRefusalForm()};
     x.Foreign = {OtherReplyForm("OK"), OtherReplyForm("ST")};
     x.InnerAnswerMustBeWhole = true;
     x.Confirms = [wb, nb](int, const QByteArray &frame) {

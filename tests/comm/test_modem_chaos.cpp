@@ -330,8 +330,10 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
                                            ModemChaosCase{"Kv10Write", 4, true, {4}},
                                            ModemChaosCase{"Kv6Read", 102, false, {7, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv6Write", 102, true, {9}},
-                                           ModemChaosCase{"Kv5Read", 80, false, {15}},
-                                           ModemChaosCase{"Kv5Write", 80, true, {17}}),
+                                           // A read's block or a write's acknowledgement with wrong bytes under a
+                                           // holding check: 2573292421635891469, 5863009448283152045, 17220302431595863534.
+                                           ModemChaosCase{"Kv5Read", 80, false, {15, 2573292421635891469ull, 5863009448283152045ull}},
+                                           ModemChaosCase{"Kv5Write", 80, true, {17, 17220302431595863534ull}}),
                          [](const auto &i) { return std::string(i.param.name); });
 
 // Line chaos on the session itself: its start (the call, CONNECT, the hello and the
@@ -561,6 +563,10 @@ TEST_P(LocalChaosRun, EndsTrueAndTheNextOperationIsUnaffected)
 INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
                          ::testing::Values(ModemChaosCase{"Kv6Read", 100, false, {11, 12, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv6Write", 100, true, {13}},
-                                           ModemChaosCase{"Kv5Read", 80, false, {19}},
-                                           ModemChaosCase{"Kv5Write", 80, true, {21}}),
+                                           // The same over the service port: 10858045196691173421, 13131430271549279241,
+                                           // 18042454339869755824, 4615867206353255682 (read), 17220302431595863534 (write).
+                                           ModemChaosCase{"Kv5Read", 80, false,
+                                                          {19, 10858045196691173421ull, 13131430271549279241ull,
+                                                           18042454339869755824ull, 4615867206353255682ull}},
+                                           ModemChaosCase{"Kv5Write", 80, true, {21, 17220302431595863534ull}}),
                          [](const auto &i) { return std::string(i.param.name); });

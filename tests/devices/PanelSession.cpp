@@ -371,14 +371,17 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
         else Send(Kv5Frame("ol", Kv5OnlineAnswer(payload), false));
         return;
     }
+    const bool forged = Kv5ForgedAt.contains(k);
     if (cmd == QLatin1String("RD")) {
-        Send(late + Kv5Frame("rd", body(b), spoil));
+        QByteArray d = body(b);
+        if (forged) d[1] = char(d[1] ^ 0x5A);
+        Send(late + Kv5Frame("rd", d, spoil));
         return;
     }
     // "WR": the first frame of a block is answered 0xFF, the repeat stores it and answers its number.
     if (m_wrPending != b || Kv5EndlessFF) {
         m_wrPending = b;
-        Send(late + Kv5Frame("wr", QByteArray(1, char(0xFF)), spoil));
+        Send(late + Kv5Frame("wr", QByteArray(1, char(forged ? b : 0xFF)), spoil));
         return;
     }
     m_wrPending = -1;
@@ -388,7 +391,7 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     } else {
         m_wrPending = b;  // a reply the computer will not take: the block is not counted
     }
-    Send(late + Kv5Frame("wr", QByteArray(1, char(b)), spoil));
+    Send(late + Kv5Frame("wr", QByteArray(1, char(forged ? 0xFF : b)), spoil));
 }
 
 // The 32 bytes after the query letter (reply byte i is element i - 5).

@@ -366,6 +366,11 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     if (cmd == QLatin1String("OL")) {
         const QString fault = OlFaults.isEmpty() ? QString() : OlFaults.takeFirst();
         if (fault == QLatin1String("silent")) return;
+        if (fault == QLatin1String("late")) {
+            const QByteArray a = Kv5Frame("ol", Kv5OnlineAnswer(payload), false);
+            QTimer::singleShot(OlLateMs, &m_pace, [this, a] { Send(a); });
+            return;
+        }
         if (fault == QLatin1String("ng")) Send(Kv5Reply("ng"));
         else if (fault == QLatin1String("check") || spoil) Send(Kv5Frame("ol", QByteArray::fromHex("08C000000000000000"), true));
         else Send(Kv5Frame("ol", Kv5OnlineAnswer(payload), false));

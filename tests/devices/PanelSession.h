@@ -92,7 +92,9 @@ public:
     QList<QByteArray> OlAnswers;
     QByteArray OlBeep = QByteArray::fromHex("C00000");
     QSet<int> Kv5NgAt;          // the k-th "RD"/"WR"/"OL" answered "ng"
-    QStringList OlFaults;       // for the next "OL" frames in order: "ng", "check" (bad check byte), "silent"
+    QStringList OlFaults;       // for the next "OL" frames in order: "ng", "check" (bad check byte), "silent",
+                                // "late" (the answer OlLateMs after its command)
+    int OlLateMs = 700;
     // ---- on-line mode (KV-10/KV-6): "Y" state polls, "i" trouble, 0x96 clock ----
     std::array<std::uint8_t, 16> OnlineInputs{};
     std::array<std::uint8_t, 6> OnlineOutputs{};

@@ -408,7 +408,10 @@ void TFormKeypad5::SendNextRequest()
         return;
     }
     CommState = modem_online_;
-    // A command is sent again until an intact answer comes.
+    // A key command without its intact answer (refused with "ng", its answer lost, late or
+    // damaged) may have reached the panel: never sent again; the poll's next query goes, which
+    // is safe to repeat and shows what the panel did.
+    if (!m_unanswered.isEmpty() && !m_clockSent) GiveUpCommand();
     if (!m_unanswered.isEmpty() && m_clockSent) {
         // The clock goes again with the time of this send, or no more once dropped.
         if (ClockRequest.Pending) {
@@ -487,6 +490,9 @@ void TFormKeypad5::HandleAnswer()
         if (ModemHost().StartTimeout) ModemHost().StartTimeout();
         return;
     }
+    // An answer of a command given up (late past its time-out) is the panel's: it is shown, and the
+    // query sent since is still awaited.
+    const bool awaited = !m_unanswered.isEmpty();
     m_unanswered.clear();
     auto B = [&](int i) { return std::uint32_t(std::uint8_t(r[i])); };
     const int code = int(B(4));
@@ -522,6 +528,10 @@ void TFormKeypad5::HandleAnswer()
         break;
     default:
         break;
+    }
+    if (!awaited) {
+        if (ModemHost().StartTimeout) ModemHost().StartTimeout();
+        return;
     }
     SendNextRequest();
 }

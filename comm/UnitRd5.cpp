@@ -31,6 +31,13 @@ constexpr int WrReplySize = Kv5WriteReplySize;
 int Wr5Last = Kv5LastBlock;
 QByteArray Wr5Sent;  // the data of the last "WR" frame: what the panel stores
 bool Wr5DataSent = false;  // a "WR" frame of this write went out
+// A reply's one check byte lets a lost and an inserted byte past: a block counts once two
+// readings agree, and a written block once it reads back as sent.
+bool Rd5FirstPass = true;
+QByteArray Rd5FirstData;  // the last reading of the block asked for
+QByteArray Rd5FirstRaw;   // as it came: the same answer twice (its random byte too) is no second reading
+bool Rd5TwinAsked = false;  // the same answer came twice: asked once more
+bool Wr5Verifying = false;  // the block acknowledged is being read back
 bool IsQuery(int b) { return b == 'A' || b == 'C' || b == 'E' || b == 'G'; }
 bool ReadableBlock(int b) { return (b >= 1 && b <= 13) || b == 15 || (b >= 33 && b <= 63); }
 void SendRd(std::uint8_t payload, int timeoutMs)
@@ -38,11 +45,12 @@ void SendRd(std::uint8_t payload, int timeoutMs)
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(timeoutMs);
     SerialPort->SendRequest(BuildKv5Frame("RD", QByteArray(1, char(payload))));
 }
-QByteArray TakeKv5(int size, int last)
+QByteArray TakeKv5(int size, int last, QByteArray *raw = nullptr)
 {
     QByteArray r(size, '\0');
     if (!SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(r.data()), size)) return QByteArray();
     SerialPort->SetTail(TSerialPort::RingAdd(SerialPort->Tail(), size));
+    if (raw) *raw = r;
     ScrambleFrameKv5(r, last, 3);
     return r;
 }
@@ -121,9 +129,21 @@ bool DecodeKv5Query(const QByteArray &reply, int kv5Version, TKv5QueryState &s)
     }
 }
 
-void SendKv5Read(int b)
+namespace {
+void SendKv5ReadStep(int b, bool secondReading);
+}
+
+void SendKv5Read(int b) { SendKv5ReadStep(b, false); }
+
+namespace {
+void SendKv5ReadStep(int b, bool secondReading)
 {
     if (CommState != modem_odczyt_ && CommState != modem_online_) return;
+    if (b == 0 || b == 32) {
+        Rd5FirstPass = true;
+        Rd5FirstRaw.clear();
+        Rd5TwinAsked = false;
+    }
     if (b == 0) {
         KeepImagesBeforeRead();
         Rd5NewestEvent = -1;
@@ -151,6 +171,10 @@ void SendKv5Read(int b)
     ProgressStepMax = 32;
     if (ReadableBlock(b) || IsQuery(b)) Rd5Block = std::uint16_t(b);
     SendRd(std::uint8_t(Rd5Block), ModemXferHooks().kv5ReadTimeoutMs);
+    if (secondReading) {
+        LogLine(QStringLiteral("ODCZYT 2 , NB=") + QString::number(Rd5Block));
+        return;
+    }
     LogLine(QStringLiteral("ODCZYT   , NB=") + QString::number(Rd5Block));
     if (IsQuery(Rd5Block)) return;
     const bool odd = Rd5Block & 1;
@@ -160,15 +184,48 @@ void SendKv5Read(int b)
         MemoLine(Tekst(txt::mtOdczyt) + (odd ? QStringLiteral(". . . . . . . . . .") : QStringLiteral(". . . . .          ")));
 }
 
+void Kv5BlockWritten();
+// The read-back of a block the panel acknowledged: it counts only when the panel holds what was sent.
+void HandleKv5VerifyReply(const QByteArray &r, bool intact)
+{
+    const int b4 = std::uint8_t(r[4]);
+    if (intact && IsQuery(b4)) {
+        DropLate(QStringLiteral("ZAPIS - spóźniona odpowiedź ") + QString(QChar(b4)));
+        return;
+    }
+    if (!intact) {
+        RetryKv5Write();  // the read-back again
+        return;
+    }
+    if (b4 != Wr5Block) {
+        DropLate(QStringLiteral("ZAPIS - spóźniona odpowiedź ") + QString::number(b4));
+        return;
+    }
+    Wr5Verifying = false;
+    if (r.mid(5, 32) != Wr5Sent) {
+        LogLine(QStringLiteral("ZAPIS - odczyt kontrolny różny, NB=") + QString::number(Wr5Block));
+        RetryKv5Write();  // the block again
+        return;
+    }
+    LogLine(QStringLiteral("ZAPIS - odczyt kontrolny OK, NB=") + QString::number(Wr5Block));
+    Kv5BlockWritten();
+}
+}  // namespace
+
 void HandleKv5ReadReply()
 {
-    const QByteArray r = TakeKv5(RdReplySize, 36);
+    QByteArray raw;
+    const QByteArray r = TakeKv5(RdReplySize, 36, &raw);
     if (r.isEmpty()) return;
     const int b4 = std::uint8_t(r[4]);
     // A query reply belongs to the on-line keypad, a block reply to a read; a late one drops (during a
-    // write too).
+    // write too, but for the read-back of its block).
     const bool reading = CommState == modem_odczyt_ || CommState == modem_online_;
     const bool intact = XorCheck(r, 1, 36) == std::uint8_t(r[37]);
+    if (CommState == modem_zapis_ && Wr5Verifying) {
+        HandleKv5VerifyReply(r, intact);
+        return;
+    }
     if (!reading || (intact && (IsQuery(b4) ? CommState != modem_online_ : CommState != modem_odczyt_))) {
         DropLate(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + (IsQuery(b4) ? QString(QChar(b4)) : QString::number(b4)));
         return;
@@ -184,11 +241,40 @@ void HandleKv5ReadReply()
         if (Kv5KeypadHooks().queryReply) Kv5KeypadHooks().queryReply(char(b4), r, Kv5Query());
         return;
     }
-    LogLine(QStringLiteral("ODCZYT OK, NB=") + QString::number(Rd5Block));
+    // Another block's answer (a late one, or the answer to a request asked again) is no answer of this
+    // request: dropped, this one's still awaited.
     if (b4 != Rd5Block) {
-        RetryKv5Read();
+        DropLate(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + QString::number(b4));
         return;
     }
+    // The same answer again byte for byte (its random byte too) may be the line's double of the first
+    // reading: the block is asked once more. A panel that answers alike again is believed.
+    if (!Rd5FirstPass && raw == Rd5FirstRaw && !Rd5TwinAsked) {
+        Rd5TwinAsked = true;
+        LogLine(QStringLiteral("ODCZYT 2 - odpowiedź pierwszego odczytu powtórzona, pominięta"));
+        SendKv5ReadStep(ModemRepeat, true);
+        return;
+    }
+    LogLine(QStringLiteral("ODCZYT OK, NB=") + QString::number(Rd5Block));
+    // Two readings that agree, each the panel's own answer.
+    const QByteArray reading2 = r.mid(5, 32);
+    if (Rd5FirstPass || reading2 != Rd5FirstData) {
+        const bool differs = !Rd5FirstPass;
+        Rd5FirstPass = false;
+        Rd5FirstData = reading2;
+        Rd5FirstRaw = raw;
+        Rd5TwinAsked = false;
+        if (differs) {
+            LogLine(QStringLiteral("RD2<>RD1 !!!"));
+            RetryKv5Read();
+        } else {
+            SendKv5ReadStep(ModemRepeat, true);
+        }
+        return;
+    }
+    Rd5FirstPass = true;
+    Rd5FirstRaw.clear();
+    Rd5TwinAsked = false;
     MemoAppend(Tekst(txt::mtOk));
     const auto *data = reinterpret_cast<const std::uint8_t *>(r.constData()) + 5;
     if (Rd5Block < 14 || Rd5Block == 15) {
@@ -235,6 +321,13 @@ void RetryKv5Read()
 void SendKv5Write(int b)
 {
     if (CommState != modem_zapis_) return;
+    if (b == ModemRepeat && Wr5Verifying) {
+        // The read-back again: a read is safe to repeat.
+        SendRd(std::uint8_t(Wr5Block), ModemXferHooks().kv5ReadTimeoutMs);
+        LogLine(QStringLiteral("ZAPIS - odczyt kontrolny, NB=") + QString::number(Wr5Block));
+        return;
+    }
+    Wr5Verifying = false;
     if (b == 32) {
         Wr5DataSent = false;
         Wr5Errors = 0;
@@ -292,7 +385,7 @@ void HandleKv5WriteReply()
 {
     const QByteArray r = TakeKv5(WrReplySize, 4);
     if (r.isEmpty()) return;
-    if (CommState != modem_zapis_) {
+    if (CommState != modem_zapis_ || Wr5Verifying) {
         DropLate(QStringLiteral("ZAPIS - spóźniona odpowiedź"));
         return;
     }
@@ -313,6 +406,18 @@ void HandleKv5WriteReply()
         RetryKv5Write();
         return;
     }
+    if (Wr5Block < 32) {
+        // The acknowledgement's one check byte is no proof: the block is read back first.
+        Wr5Verifying = true;
+        SendKv5Write(ModemRepeat);
+        return;
+    }
+    Kv5BlockWritten();
+}
+
+namespace {
+void Kv5BlockWritten()
+{
     if (Wr5Errors > 0) --Wr5Errors;
     MemoAppend(Tekst(txt::mtOk));
     if (Wr5Block >= 32) {
@@ -346,6 +451,7 @@ void HandleKv5WriteReply()
     }
     SendKv5Write(Wr5Block);
 }
+}  // namespace
 
 bool Kv5WritePartly() { return Wr5DataSent; }
 

@@ -482,7 +482,7 @@ TEST_F(Keypad5, MouseTypedCodeGoesOutAsOneCommandAndAnswersSetTheBuzzer)
     EXPECT_EQ(FormKeypad5->ZoneLeds[0]->Brush().Color(), FormKeypad5->Panel2->Color());
 }
 
-TEST_F(Keypad5, CommandIsSentAgainUntilAnIntactAnswerComes)
+TEST_F(Keypad5, AQueryIsAskedAgainAndACommandGoesOnce)
 {
     Open();
     ASSERT_TRUE(Polls(3));
@@ -497,19 +497,10 @@ TEST_F(Keypad5, CommandIsSentAgainUntilAnIntactAnswerComes)
     EXPECT_EQ(CommState, modem_online_);
     EXPECT_GE(FormKeypad5->AliveTicks(), 28);
 
-    // A command refused ("ng") goes again byte for byte until it is answered.
-    panel.OlFaults = {QStringLiteral("ng"), QStringLiteral("ng")};
-    panel.OlAnswers = {QByteArray::fromHex("08F00000")};
-    Press("5#");
-    ASSERT_TRUE(WaitFor([&] { return beeps.contains(0xF00000); }, 8000)) << Log().toStdString();
-    ASSERT_TRUE(Polls(2));
-    EXPECT_EQ(panel.OnlineCommands.size(), 3);
-    for (const QByteArray &c : panel.OnlineCommands) EXPECT_EQ(c, QByteArray::fromHex("FD000005AAAAAAAAAA"));
-    EXPECT_EQ(beeps.count(0xF00000), 1);
-    EXPECT_TRUE(shown.isEmpty());
-    // One whose answer came spoilt or never came may have been carried out: it goes once
-    // (it went 2 and 3 times before), and the polls go on.
-    for (const char *fault : {"check", "silent"}) {
+    // A command refused ("ng"), or whose answer came spoilt or never came, goes once (the
+    // refused one went again byte for byte before; the table below has every fault × key), and
+    // the polls go on.
+    for (const char *fault : {"ng", "check", "silent"}) {
         SCOPED_TRACE(fault);
         const int before = int(panel.OnlineCommands.size());
         panel.OlFaults = {QString::fromLatin1(fault)};
@@ -538,6 +529,75 @@ TEST_F(Keypad5, CommandIsSentAgainUntilAnIntactAnswerComes)
     ASSERT_TRUE(WaitFor([&] { return !beeps.isEmpty(); }, 5000));
     EXPECT_EQ(beeps, QList<std::uint32_t>{BeepClick});  // the panel's own answer only
 }
+
+// A key entering a code or arming reaches the panel once, whatever its answer does: refused
+// ("ng"), late past its interval or within it, lost, damaged. The polls (status queries, safe to
+// repeat) go on and show what the panel did; an answer that comes, even late, is the panel's and
+// is shown. Keys: a code, a function key, the "#" key. Left out: the clock request (sent again
+// with the time of its sending, its own test) and a late "ng" (the session's dispatcher).
+// Before, the "ng" rows sent the key again after each refusal (failed before).
+namespace {
+struct KeyFaultCase {
+    const char *fault;
+    int lateMs;         // "late": the answer's delay
+    int answerShown;    // the panel's answer reaches the keypad: 1 always, 0 never, -1 when it comes
+                        // after the next query's write (one before it drops with what came before)
+};
+struct KeyCase {
+    const char *name, *keys;
+    QByteArray command;
+};
+const KeyCase KeyCases[] = {{"Code", "1234#", QByteArray::fromHex("F71234AAAAAAAAAAAA")},
+                            {"Function", "5#", QByteArray::fromHex("FD000005AAAAAAAAAA")},
+                            {"Hash", "#", QByteArray::fromHex("EFAAAAAAAAAAAAAAAA")}};
+const KeyFaultCase KeyFaultCases[] = {{"ng", 0, 0},
+                                      {"late", 700, -1},   // past the 400 ms interval
+                                      {"late", 150, 1},    // within it
+                                      {"silent", 0, 0},
+                                      {"check", 0, 0}};
+class Keypad5KeyFault : public Keypad5, public ::testing::WithParamInterface<std::tuple<KeyCase, KeyFaultCase>> {};
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const KeyFaultCase &c, std::ostream *os) { *os << c.fault << c.lateMs; }
+}  // namespace
+
+TEST_P(Keypad5KeyFault, TheKeyReachesThePanelOnceAndThePollsGoOn)
+{
+    const auto [key, fault] = GetParam();
+    Open();
+    ASSERT_TRUE(Polls(3));
+    panel.OlFaults = {QString::fromLatin1(fault.fault)};
+    panel.OlLateMs = fault.lateMs;
+    panel.OlAnswers = {QByteArray::fromHex("08F00000")};
+    beeps.clear();
+    Press(key.keys);
+    ASSERT_TRUE(WaitFor([&] { return !panel.OnlineCommands.isEmpty(); }, 5000)) << Log().toStdString();
+    ASSERT_TRUE(Polls(4)) << Log().toStdString();
+    Pump(fault.lateMs + 200);
+    ASSERT_TRUE(Polls(3)) << Log().toStdString();
+    EXPECT_EQ(panel.OnlineCommands, QList<QByteArray>{key.command});
+    if (fault.answerShown >= 0) {
+        EXPECT_EQ(beeps.count(0xF00000), fault.answerShown);
+    } else {
+        EXPECT_LE(beeps.count(0xF00000), 1);
+    }
+    EXPECT_TRUE(FormKeypad5->Unanswered().isEmpty());
+    EXPECT_EQ(CommState, modem_online_);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    // The next key on a clean line goes once and is answered.
+    panel.OnlineCommands.clear();
+    Press(key.keys);
+    ASSERT_TRUE(WaitFor([&] { return !panel.OnlineCommands.isEmpty(); }, 5000)) << Log().toStdString();
+    ASSERT_TRUE(Polls(2));
+    EXPECT_TRUE(Log().contains(QStringLiteral("ON LINE OK 08")));
+    EXPECT_EQ(panel.OnlineCommands, QList<QByteArray>{key.command});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Keypad5KeyFault, ::testing::Combine(::testing::ValuesIn(KeyCases), ::testing::ValuesIn(KeyFaultCases)),
+                         [](const auto &i) {
+                             const KeyFaultCase &f = std::get<1>(i.param);
+                             return std::string(std::get<0>(i.param).name) + "_" + f.fault +
+                                    (f.lateMs ? std::to_string(f.lateMs) + "ms" : std::string());
+                         });
 
 TEST_F(Keypad5, ClockConfirmedBy255RestartsAtGAndClosingClearsRequests)
 {

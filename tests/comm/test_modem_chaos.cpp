@@ -407,8 +407,10 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
                                            ModemChaosCase{"Kv6Read", 102, ChaosOp::Read, {7, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv6Write", 102, ChaosOp::Write, {9}},
                                            ModemChaosCase{"Kv6Events", 102, ChaosOp::Events, {10}},
-                                           ModemChaosCase{"Kv5Read", 80, ChaosOp::Read, {15}},
-                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {17}},
+                                           // A read's block or a write's acknowledgement with wrong bytes under a
+                                           // holding check: 2573292421635891469, 5863009448283152045, 17220302431595863534.
+                                           ModemChaosCase{"Kv5Read", 80, ChaosOp::Read, {15, 2573292421635891469ull, 5863009448283152045ull}},
+                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {17, 17220302431595863534ull}},
                                            ModemChaosCase{"Kv5Events", 80, ChaosOp::Events, {18}}),
                          [](const auto &i) { return std::string(i.param.name); });
 
@@ -647,6 +649,10 @@ TEST_P(LocalChaosRun, EndsTrueAndTheNextOperationIsUnaffected)
 INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
                          ::testing::Values(ModemChaosCase{"Kv6Read", 100, ChaosOp::Read, {11, 12, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv6Write", 100, ChaosOp::Write, {13}},
-                                           ModemChaosCase{"Kv5Read", 80, ChaosOp::Read, {19}},
-                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {21}}),
+                                           // The same over the service port: 10858045196691173421, 13131430271549279241,
+                                           // 18042454339869755824, 4615867206353255682 (read), 17220302431595863534 (write).
+                                           ModemChaosCase{"Kv5Read", 80, ChaosOp::Read,
+                                                          {19, 10858045196691173421ull, 13131430271549279241ull,
+                                                           18042454339869755824ull, 4615867206353255682ull}},
+                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {21, 17220302431595863534ull}}),
                          [](const auto &i) { return std::string(i.param.name); });

@@ -770,6 +770,32 @@ TEST(Kv5Queries, RepliesFillTheKeypadFields)
 }
 
 namespace {
+QList<int> Range(int from, int to)
+{
+    QList<int> r;
+    for (int b = from; b <= to; ++b) r << b;
+    return r;
+}
+// The list with each run of equal neighbours once: the blocks a KV-5 read asked for, in order
+// (every block is read until two readings agree), or the gauge marks as they moved.
+QList<int> Runs(const QList<int> &v)
+{
+    QList<int> r;
+    for (int x : v)
+        if (r.isEmpty() || r.last() != x) r << x;
+    return r;
+}
+// The fewest readings any block of the list got in a run.
+int FewestReadings(const QList<int> &v)
+{
+    int fewest = v.isEmpty() ? 0 : int(v.size()), run = 0;
+    for (int i = 0; i < v.size(); ++i) {
+        run = i > 0 && v[i] == v[i - 1] ? run + 1 : 1;
+        if (i + 1 == v.size() || v[i + 1] != v[i]) fewest = std::min(fewest, run);
+    }
+    return fewest;
+}
+
 // A KV-5 on the direct line after a local connect.
 class Kv5Transfer : public ModemTransfer {
 protected:
@@ -800,21 +826,27 @@ protected:
 TEST_F(Kv5Transfer, ReadTakesBlocks0To13And15AndAWriteSendsOnlyTheChangedBlock)
 {
     Local();
-    kv5.Kv5BadCheckAt = {3};  // block 3's first reply: asked again
+    kv5.Kv5BadCheckAt = {3};  // block 1's second reading: asked again
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(Done()) << Log().toStdString();
     EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
-    EXPECT_EQ(kv5.Kv5Reads, (QList<int>{0, 1, 2, 3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}));
+    // Every block until two readings agree.
+    EXPECT_EQ(Runs(kv5.Kv5Reads), Range(0, 13) << 15);
+    EXPECT_GE(FewestReadings(kv5.Kv5Reads), 2);
+    EXPECT_EQ(kv5.Kv5Reads.mid(0, 5), (QList<int>{0, 0, 1, 1, 1}));
     for (int b : {0, 1, 5, 13, 15}) EXPECT_TRUE(Kv5ImageEqual(b)) << b;
     EXPECT_TRUE(DataReadDone);
 
     shown.clear();
     PanelImage[70] ^= 0x01;  // block 2
+    kv5.Commands.clear();
     Form1->ToolButtonWRClick(Form1->ToolButtonWR);
     ASSERT_TRUE(Done()) << Log().toStdString();
     EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
     EXPECT_EQ(kv5.Kv5Written, QList<int>{2});
-    EXPECT_EQ(kv5.Commands.count("WR"), 2);  // the 0xFF hand-shake, then the block
+    // The 0xFF hand-shake, the block, then its read-back before it counts.
+    EXPECT_EQ(kv5.Commands, (QStringList{"WR", "WR", "RD"}));
+    EXPECT_EQ(kv5.Kv5Reads.last(), 2);
     EXPECT_TRUE(Kv5ImageEqual(2));
 
     // An edit made while the block's last frame is on its way stays changed: the reference takes what was sent.
@@ -1041,12 +1073,6 @@ void PutEvent5(TPanelSession &p, int slot, int minute)
     e[2] = char((5 << 5) | 12);
     e[3] = char(1 + slot % 40);
 }
-QList<int> Range(int from, int to)
-{
-    QList<int> r;
-    for (int b = from; b <= to; ++b) r << b;
-    return r;
-}
 }  // namespace
 
 TEST_F(Kv5Transfer, EventReadsGoRoundTheRingOnceOrStopAtThePanelsNewest)
@@ -1067,12 +1093,13 @@ TEST_F(Kv5Transfer, EventReadsGoRoundTheRingOnceOrStopAtThePanelsNewest)
     // Nothing stored: blocks 32..63 once; the read ends at 64.
     ASSERT_TRUE(readEvents()) << Log().toStdString();
     EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
-    EXPECT_EQ(kv5.Kv5Reads, Range(32, 63));
+    EXPECT_EQ(Runs(kv5.Kv5Reads), Range(32, 63));
+    EXPECT_GE(FewestReadings(kv5.Kv5Reads), 2);
     ASSERT_TRUE(FormEV);
     EXPECT_EQ(FormEV->AllEvents.size(), 11);  // the gap record and ten events
     QList<int> want{0};
     for (int k = 0; k < 31; ++k) want << 32 * k;
-    EXPECT_EQ(marks, want);
+    EXPECT_EQ(Runs(marks), Runs(want));
     EXPECT_EQ(full.last(), true);
 
     // Two new events: the read starts at the newest stored one's block (address 36: block 33) and
@@ -1080,13 +1107,14 @@ TEST_F(Kv5Transfer, EventReadsGoRoundTheRingOnceOrStopAtThePanelsNewest)
     PutEvent5(kv5, 10, 700);
     PutEvent5(kv5, 11, 701);
     ASSERT_TRUE(readEvents()) << Log().toStdString();
-    EXPECT_EQ(kv5.Kv5Reads, QList<int>{33});
+    EXPECT_EQ(Runs(kv5.Kv5Reads), QList<int>{33});
     EXPECT_EQ(FormEV->AllEvents.size(), 13);
 
     // The panel's newest in block 63: found when the next block would be 64; no second round.
     for (int s = 12; s < 251; ++s) PutEvent5(kv5, s, 800 + s);
     ASSERT_TRUE(readEvents()) << Log().toStdString();
-    EXPECT_EQ(kv5.Kv5Reads, Range(33, 63));
+    EXPECT_EQ(Runs(kv5.Kv5Reads), Range(33, 63));
+    EXPECT_GE(FewestReadings(kv5.Kv5Reads), 2);
     EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
     EXPECT_EQ(FormEV->AllEvents.size(), 252);
 }
@@ -1110,7 +1138,7 @@ TEST_F(Kv5Transfer, LostContinuityAtBlock32ReadsOneRoundAndErasedMemoryStoresNot
     Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
     ASSERT_TRUE(Done()) << Log().toStdString();
     EXPECT_TRUE(Log().contains("ZDARZENIA - brak ciągłości"));
-    EXPECT_EQ(kv5.Kv5Reads, Range(32, 63));
+    EXPECT_EQ(Runs(kv5.Kv5Reads), Range(32, 63));
     EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
 
     // Erased memory: nothing stored, the user is told.
@@ -1128,27 +1156,26 @@ TEST_F(Kv5Transfer, LateRepliesDropAndTheTransferGoesOnWithItsGauge)
     Local();
     RecordGauge(line);
     kv5.QueryReplies['A'] = QByteArray(32, char(0x5A));
-    kv5.Kv5LateQueryAt = {{4, 'A'}};  // in the batch of block 4's reply
-    kv5.Kv5LateWrAt = {7};            // block 7's reply lost, a late write answer comes instead:
+    kv5.Kv5LateQueryAt = {{4, 'A'}};  // in the batch of block 2's first reply
+    kv5.Kv5LateWrAt = {7};            // block 3's second reply lost, a late write answer comes instead:
     kv5.Kv5SilentAt = {7};            // the response timer must still ask again
     ModemXferHooks().kv5ReadTimeoutMs = 200;
     Kv5Query() = TKv5QueryState();
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(Done()) << Log().toStdString();
     EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
-    QList<int> want = Range(0, 13);
-    want.insert(8, 7);  // block 7 asked again after the silence
-    want << 15;
-    EXPECT_EQ(kv5.Kv5Reads, want);  // nothing else repeated
+    EXPECT_EQ(Runs(kv5.Kv5Reads), Range(0, 13) << 15);
+    EXPECT_EQ(kv5.Kv5Reads.mid(0, 9), (QList<int>{0, 0, 1, 1, 2, 2, 3, 3, 3}));  // block 3 again after the silence
+    EXPECT_EQ(kv5.Kv5Reads.count(3), 3);  // nothing else repeated for it
     EXPECT_TRUE(Log().contains(QStringLiteral("ODCZYT - spóźniona odpowiedź A")));
     EXPECT_TRUE(Log().contains(QStringLiteral("ZAPIS - spóźniona odpowiedź")));
     EXPECT_EQ(Kv5Query().SystemFlags, 0);  // the keypad's fields are not touched
     for (int b : {4, 13, 15}) EXPECT_TRUE(Kv5ImageEqual(b)) << b;
-    // Max 480: 32 per block read so far, the same mark for the first two requests.
+    // Max 480: 32 per block read so far (both readings of a block), the same mark for the first blocks.
     QList<int> marksWant{0};
-    for (int b = 0; b <= 13; ++b) marksWant << 32 * b;
-    marksWant.insert(8, 32 * 6);  // block 7 again
-    EXPECT_EQ(marks, marksWant);
+    for (int b = 1; b <= 13; ++b) marksWant << 32 * b;
+    EXPECT_EQ(Runs(marks), marksWant);
+    EXPECT_EQ(marks.mid(0, 4), (QList<int>{0, 0, 0, 0}));
     EXPECT_EQ(full, QList<bool>{true});
 
     // Write of block 2: the 0xFF hand-shake marks 7·(2k - 1), then the gauge is full. A late block
@@ -1167,9 +1194,77 @@ TEST_F(Kv5Transfer, LateRepliesDropAndTheTransferGoesOnWithItsGauge)
     EXPECT_EQ(kv5.Kv5Written, QList<int>{2});
     EXPECT_EQ(kv5.Commands.count("WR"), 2);
     EXPECT_TRUE(Log().contains(QStringLiteral("spóźniona odpowiedź 13")));
-    EXPECT_EQ(marks, (QList<int>{0, 21}));
+    EXPECT_EQ(marks, (QList<int>{0, 21, 21}));  // the hand-shake, the block, its read-back
     EXPECT_EQ(full, QList<bool>{true});
 }
+
+// A reply whose one check byte holds over wrong bytes (on the line: a byte lost and another
+// inserted in one reply) is never taken alone: a block counts once two readings agree, a written
+// block once it reads back as sent. Rows: every KV-5 reply that carries a block's fate, forged at
+// each reading (a settings block's first and second reading, block 15, an event block), the write's
+// acknowledgement (the 0xFF hand-shake said as stored, the stored block said as 0xFF) and its
+// read-back. Left out: the queries of the on-line keypad (a state shown until the next poll, no
+// data kept) and the erase of the event memory (what an erased memory reads back is the panel's).
+// Before the double reading and the read-back, the four read rows stored the forged bytes and
+// "HandShakeSaidAsStored" said written a block the panel never stored (failed before).
+namespace {
+struct Kv5ForgedCase {
+    const char *name;
+    bool write, events;
+    int at;  // the transfer frame whose reply is forged
+};
+void PrintTo(const Kv5ForgedCase &c, std::ostream *os) { *os << c.name; }
+class Kv5Forged : public Kv5Transfer, public ::testing::WithParamInterface<Kv5ForgedCase> {};
+}  // namespace
+
+TEST_P(Kv5Forged, IsNeverTakenAloneAndTheTransferHoldsThePanelsBytes)
+{
+    const Kv5ForgedCase c = GetParam();
+    Local();
+    kv5.Kv5ForgedAt = {c.at};
+    if (c.events) {
+        DataFileName = DataDir + "Obiekt.K50";
+        EventFileName = "Obiekt.E50";
+        kv5.Image5.replace(1024, 1024, QByteArray(1024, '\0'));
+        for (int s = 0; s < 10; ++s) PutEvent5(kv5, s, 600 + s);
+        Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
+        ASSERT_TRUE(Done()) << Log().toStdString();
+        EXPECT_EQ(shown, QStringList{"Odczytano listę zdarzeń centrali."});
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&Rd5EventArea[0]), 1024).toHex(), kv5.Image5.mid(1024).toHex());
+        EXPECT_TRUE(Log().contains("RD2<>RD1")) << Log().toStdString();
+        return;
+    }
+    if (!c.write) {
+        Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+        ASSERT_TRUE(Done()) << Log().toStdString();
+        EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+        for (int b = 0; b <= 15; ++b) {
+            if (b == 14) continue;
+            EXPECT_TRUE(Kv5ImageEqual(b)) << b;
+        }
+        EXPECT_TRUE(Log().contains("RD2<>RD1")) << Log().toStdString();
+        return;
+    }
+    DataReadDone = true;
+    PanelImage[70] ^= 0x01;  // block 2
+    const QByteArray sent(reinterpret_cast<const char *>(&PanelImage[64]), 32);
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
+    EXPECT_EQ(kv5.Image5.mid(64, 32).toHex(), sent.toHex());  // the panel holds the block
+    EXPECT_FALSE(kv5.Kv5Written.isEmpty());
+    EXPECT_EQ(PanelImageRef[70], PanelImage[70]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, Kv5Forged,
+                         ::testing::Values(Kv5ForgedCase{"BlockFirstReading", false, false, 4},
+                                           Kv5ForgedCase{"BlockSecondReading", false, false, 5},
+                                           Kv5ForgedCase{"Block15", false, false, 28},
+                                           Kv5ForgedCase{"EventBlock", false, true, 0},
+                                           Kv5ForgedCase{"HandShakeSaidAsStored", true, false, 0},
+                                           Kv5ForgedCase{"StoredSaidAsHandShake", true, false, 1},
+                                           Kv5ForgedCase{"ReadBack", true, false, 2}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 // ---- late session replies ----------------------------------------------------------------
 
@@ -1201,7 +1296,7 @@ TEST_P(LateSessionReply, NeitherEndsNorStopsARead)
     EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
     // Nothing asked again: no reply was lost and no time-out waited for.
     if (c.type == 80) {
-        EXPECT_EQ(kv5.Kv5Reads, Range(0, 13) << 15);
+        EXPECT_EQ(Runs(kv5.Kv5Reads), Range(0, 13) << 15);
         EXPECT_TRUE(LocalLink);
     } else {
         EXPECT_EQ(panel.Runs, ReadRuns(47));
@@ -1311,9 +1406,8 @@ TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
     Form1->ToolButtonRdClick(Form1->ToolButtonRd);
     ASSERT_TRUE(Done()) << Log().toStdString();
     EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
-    QList<int> want = Range(0, 13);
-    want << 15;
-    EXPECT_EQ(panel.Kv5Reads, want);
+    EXPECT_EQ(Runs(panel.Kv5Reads), Range(0, 13) << 15);
+    EXPECT_GE(FewestReadings(panel.Kv5Reads), 2);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data()), 448), panel.Image5.left(448));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImageRef.data()) + 480, 32), panel.Image5.mid(480, 32));
     EXPECT_EQ(FormModProc->Memo1->Lines().List(), QStringList{"Odczytano dane centrali."});
@@ -1327,6 +1421,7 @@ TEST_F(ModemTransfer, Kv5ReadAndWriteOverTheModem)
     EXPECT_EQ(std::uint8_t(panel.Image5[32 * 7 + 3]), PanelImage[32 * 7 + 3]);
     EXPECT_EQ(PanelImageRef[32 * 7 + 3], PanelImage[32 * 7 + 3]);
     EXPECT_EQ(panel.Commands.count("WR"), 2);
+    EXPECT_EQ(panel.Commands.last(), "RD");  // the block read back
 }
 
 // The direct line's adapter is pulled out during a read: the read and the local

@@ -366,19 +366,27 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     if (cmd == QLatin1String("OL")) {
         const QString fault = OlFaults.isEmpty() ? QString() : OlFaults.takeFirst();
         if (fault == QLatin1String("silent")) return;
+        if (fault == QLatin1String("late")) {
+            const QByteArray a = Kv5Frame("ol", Kv5OnlineAnswer(payload), false);
+            QTimer::singleShot(OlLateMs, &m_pace, [this, a] { Send(a); });
+            return;
+        }
         if (fault == QLatin1String("ng")) Send(Kv5Reply("ng"));
         else if (fault == QLatin1String("check") || spoil) Send(Kv5Frame("ol", QByteArray::fromHex("08C000000000000000"), true));
         else Send(Kv5Frame("ol", Kv5OnlineAnswer(payload), false));
         return;
     }
+    const bool forged = Kv5ForgedAt.contains(k);
     if (cmd == QLatin1String("RD")) {
-        Send(late + Kv5Frame("rd", body(b), spoil));
+        QByteArray d = body(b);
+        if (forged) d[1] = char(d[1] ^ 0x5A);
+        Send(late + Kv5Frame("rd", d, spoil));
         return;
     }
     // "WR": the first frame of a block is answered 0xFF, the repeat stores it and answers its number.
     if (m_wrPending != b || Kv5EndlessFF) {
         m_wrPending = b;
-        Send(late + Kv5Frame("wr", QByteArray(1, char(0xFF)), spoil));
+        Send(late + Kv5Frame("wr", QByteArray(1, char(forged ? b : 0xFF)), spoil));
         return;
     }
     m_wrPending = -1;
@@ -388,7 +396,7 @@ void TPanelSession::Kv5Transfer(const QString &cmd, const QByteArray &payload)
     } else {
         m_wrPending = b;  // a reply the computer will not take: the block is not counted
     }
-    Send(late + Kv5Frame("wr", QByteArray(1, char(b)), spoil));
+    Send(late + Kv5Frame("wr", QByteArray(1, char(forged ? 0xFF : b)), spoil));
 }
 
 // The 32 bytes after the query letter (reply byte i is element i - 5).

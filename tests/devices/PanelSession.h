@@ -64,6 +64,10 @@ public:
     // ---- KV-5 transfers ("RD" blocks 0..15 and 32..63, "WR" answered 0xFF, then the block) ----
     QByteArray Image5 = QByteArray(2048, '\0');   // 32-byte blocks by number
     QSet<int> Kv5BadCheckAt;    // the k-th "rd"/"wr" reply with a wrong check byte
+    // The k-th "rd"/"wr" reply's bytes changed on the line so that its check still holds (a byte lost
+    // and another inserted): "rd" data byte 0 flipped; "wr" says the block stored when it was not
+    // (the 0xFF hand-shake), or 0xFF when it was.
+    QSet<int> Kv5ForgedAt;
     QSet<int> Kv5SilentAt;
     bool Kv5EndlessFF = false;  // "wr" 0xFF for ever
     QMap<int, QByteArray> QueryReplies;  // "A", "C", "E", "G": the 32 bytes after the letter
@@ -88,7 +92,9 @@ public:
     QList<QByteArray> OlAnswers;
     QByteArray OlBeep = QByteArray::fromHex("C00000");
     QSet<int> Kv5NgAt;          // the k-th "RD"/"WR"/"OL" answered "ng"
-    QStringList OlFaults;       // for the next "OL" frames in order: "ng", "check" (bad check byte), "silent"
+    QStringList OlFaults;       // for the next "OL" frames in order: "ng", "check" (bad check byte), "silent",
+                                // "late" (the answer OlLateMs after its command)
+    int OlLateMs = 700;
     // ---- on-line mode (KV-10/KV-6): "Y" state polls, "i" trouble, 0x96 clock ----
     std::array<std::uint8_t, 16> OnlineInputs{};
     std::array<std::uint8_t, 6> OnlineOutputs{};

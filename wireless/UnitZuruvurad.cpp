@@ -645,10 +645,10 @@ void TFormRbz::Timer1Timer()
         DropDeadReply();
         // A pass that has reached its end pause counts as ended here.
         if (!m_passPause && m_checkingLink) RbzReadBlock(28);
-        else if (!m_passPause && m_verifying && WriteRunning() && m_rewriteBlock >= 0) RbzWriteBlock(m_rewriteBlock);
+        else if (!m_passPause && m_verifying && WriteRunning() && m_rewriteBlock >= 0) SendWriteBlock(m_rewriteBlock);
         else if (!m_passPause && m_verifying && WriteRunning()) RbzReadBlock(m_verifyBlocks.at(m_verifyIndex));
         else if (!m_passPause && ReadRunning() && RbzReadBlockNo <= RbzLastBlock) RbzReadBlock(RbzReadBlockNo);
-        else if (!m_passPause && WriteRunning() && RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
+        else if (!m_passPause && WriteRunning() && RbzWriteBlockNo <= RbzLastBlock) SendWriteBlock(RbzWriteBlockNo);
         else if (RbzTestModePending) RbzSetTestMode(false);
         else if (SyncPending && SyncSent) {
             SyncChecking = true;
@@ -691,8 +691,10 @@ void TFormRbz::LinkLost()
             SerialPort->G1.Position = 0;
         }
         ErrorMessage = reading ? Tekst(txt::rbNieOdczytano) : Tekst(txt::rbNieZapisano);
-        // Blocks acknowledged before the loss hold the new data in the controller.
+        // Blocks acknowledged before the loss hold the new data in the controller; a block
+        // request that went out unacknowledged may have been written all the same.
         if (writing && m_blocksWritten > 0) ErrorMessage += QStringLiteral("\r\r") + Tekst(txt::rbCzescZapisana);
+        else if (writing && m_writeRequestSent) ErrorMessage += QStringLiteral("\r\r") + Tekst(txt::rbMozeCzescZapisana);
         m_failureToSay = true;
         Deferred();
     }
@@ -1166,6 +1168,8 @@ void TFormRbz::Button3Click(QObject *sender)
         CB6->SetChecked(false);
     }
     CommState = zapis_;
+    m_blocksWritten = 0;
+    m_writeRequestSent = false;
     if (SerialPort) {
         SerialPort->G1.Tag = 0;
         SerialPort->G1.Max = 176;
@@ -1238,12 +1242,13 @@ void TFormRbz::VerifyBlock(int n, const u8 *data)
         return;
     }
     m_rewriteBlock = n;
-    RbzWriteBlock(n);
+    SendWriteBlock(n);
 }
 
 void TFormRbz::StartWrite()
 {
     m_blocksWritten = 0;
+    m_writeRequestSent = false;
     m_verifying = false;
     m_verifyBlocks.clear();
     m_rewriteBlock = -1;
@@ -1252,7 +1257,7 @@ void TFormRbz::StartWrite()
     for (int i = 232; i < 240; ++i) PanelImageRef[i] = 0;
     PassStarts();
     RbzWriteBlockNo = 0;
-    RbzWriteBlock(0);
+    SendWriteBlock(0);
 }
 
 void TFormRbz::WriteAck(int a)
@@ -1284,8 +1289,14 @@ void TFormRbz::WriteAck(int a)
     SerialPort->G1.Tag = SerialPort->G1.Position = std::min<int>(RbzWriteBlockNo, SerialPort->G1.Max);
     // Only the block sent is written: an answer for another one leaves its reference.
     if (matched) RbzBlockToReference(a);
-    if (RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
+    if (RbzWriteBlockNo <= RbzLastBlock) SendWriteBlock(RbzWriteBlockNo);
     else if (matched) EndWrite();
+}
+
+void TFormRbz::SendWriteBlock(int n)
+{
+    m_writeRequestSent = true;
+    RbzWriteBlock(n);
 }
 
 void TFormRbz::UnaskedWriteAck(int block)

@@ -188,6 +188,9 @@ private:
     void LinkChecked(int block, const std::uint8_t *data);
     void StartWrite();
     int m_blocksWritten = 0;  // blocks of the running write the controller acknowledged
+    // A block's write request of the running write went out: the controller may hold it.
+    bool m_writeRequestSent = false;
+    void SendWriteBlock(int n);
     // The write's end: the blocks acknowledged are read back, one differing is written again.
     bool m_verifying = false;
     QList<int> m_verifyBlocks;

@@ -23,6 +23,7 @@ enum class Op { Read, WriteChanges, WriteAll, Polling, NewDevice };
 const QString NotRead = QStringLiteral("Nie odczytano danych");
 const QString NotWritten = QStringLiteral("Nie zapisano danych.");
 const QString PartWritten = QStringLiteral("Kontroler ma zapisaną tylko część danych.");
+const QString MayBePartWritten = QStringLiteral("Kontroler może mieć zapisaną tylko część danych.");
 
 class RbzChaos : public RbzTest {
 protected:
@@ -270,7 +271,7 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
         } else {
             EXPECT_TRUE(shown.filter(NotWritten).size() == 1) << shown.join('|').toStdString();
             const bool changed = atBox.device != device;
-            const bool said = !shown.filter(PartWritten).isEmpty();
+            const bool said = !shown.filter(PartWritten).isEmpty() || !shown.filter(MayBePartWritten).isEmpty();
             if (changed) { EXPECT_TRUE(said) << "part of the controller written, not said"; }
             EXPECT_TRUE(atBox.work == work || op == Op::NewDevice) << "a failed write changed the window's data";
         }
@@ -314,7 +315,10 @@ TEST_F(RbzChaos, WriteOfEverything)
 {
     // 1885940644450548452: two bytes of a block's write changed on the way, its sum as it was: the
     // controller acknowledged other bytes (found by a soak; a write now reads every block back).
-    for (std::uint64_t seed : ChaosSeeds({301, 302, 1885940644450548452ull})) {
+    // 3780044040518394585: block 0's write went out, its acknowledgements all held back past the
+    // link's time-out: the controller held block 0 and the box said nothing of it (found by a soak;
+    // an unacknowledged block request now says the controller may hold part of the data).
+    for (std::uint64_t seed : ChaosSeeds({301, 302, 1885940644450548452ull, 3780044040518394585ull})) {
         Round(Op::WriteAll, seed, ReplyFaults);
         if (HasFatalFailure()) return;
     }

@@ -265,10 +265,61 @@ TEST_F(RbzTest, SilenceDuringAWriteReportsIt)
     Form1->ToolButtonWRClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return FormRbz->ControllerVersion.isEmpty(); }, 5000));
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 2000));
-    EXPECT_EQ(shown.last(), QStringLiteral("Nie zapisano danych."));
+    // Block 0's request went out and was never acknowledged: the controller may have written it.
+    EXPECT_EQ(shown.last(), QStringLiteral("Nie zapisano danych.\r\rKontroler może mieć zapisaną tylko część danych."));
     EXPECT_EQ(CommState, stop_);
     EXPECT_EQ(SerialPort->G1.Position, 0);
 }
+
+// A write whose block request went out and was never acknowledged ends badly saying that
+// the controller may hold part of the data: silent, or writing each block and its
+// acknowledgement lost on the way (failed before: "Nie zapisano danych." alone), for the write
+// of the changes and of everything. A write cut after blocks were acknowledged says it holds
+// part (RbzFailedWrite). Left out: a link check before the write that meets silence (no write
+// request goes out, the box says nothing of a part).
+namespace {
+enum class WriteKind { Changes, Everything };
+struct UnackedCase {
+    const char *name;
+    WriteKind write;
+    bool controllerWrites;  // the controller writes each block, its acknowledgement is lost
+};
+class RbzUnacknowledgedWrite : public RbzTest, public ::testing::WithParamInterface<UnackedCase> {};
+}  // namespace
+
+TEST_P(RbzUnacknowledgedWrite, SaysTheControllerMayHoldPartOfIt)
+{
+    const UnackedCase c = GetParam();
+    OpenAndRead();
+    if (c.write == WriteKind::Changes) TypeInto(FormRbz->SG_cz, 7, 1, QStringLiteral("21"));
+    T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        return int(t.contains(QStringLiteral("Zapisać wszystko?")) ? T10Dlg::Yes : T10Dlg::No);
+    });
+    if (c.controllerWrites) {
+        dev.CutCount = 1 << 30;
+        dev.CutBytes = 0;
+    } else {
+        dev.Silent = true;
+    }
+    shown.clear();
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_EQ(CommState, zapis_);
+    ASSERT_TRUE(WaitFor([&] { return !shown.filter(QStringLiteral("Nie zapisano danych.")).isEmpty(); }, 20000))
+        << shown.join('|').toStdString();
+    EXPECT_EQ(shown.filter(QStringLiteral("Nie zapisano danych.")),
+              QStringList{QStringLiteral("Nie zapisano danych.\r\rKontroler może mieć zapisaną tylko część danych.")});
+    EXPECT_EQ(dev.Written.isEmpty(), !c.controllerWrites);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(RbzWriteBlockNo, RbzNoPass);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbzUnacknowledgedWrite,
+                         ::testing::Values(UnackedCase{"SilenceChanges", WriteKind::Changes, false},
+                                           UnackedCase{"AcknowledgementsLostChanges", WriteKind::Changes, true},
+                                           UnackedCase{"SilenceEverything", WriteKind::Everything, false},
+                                           UnackedCase{"AcknowledgementsLostEverything", WriteKind::Everything, true}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 TEST_F(RbzTest, UnsupportedVersionStaysNotConnected)
 {

@@ -1,6 +1,7 @@
 #include "wireless/UnitZuruvurad.h"
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTime>
@@ -627,6 +628,19 @@ void TFormRbz::Timer1Timer()
     BitBtn7->setEnabled(!ReadRunning() && !WriteRunning());
     if (LevelStreaming) return;
     if (Timer1->Interval() != TickMs) Timer1->SetInterval(TickMs);
+    // A whole reply that waits for the quiet line is taken now, not dropped as dead
+    // (its own look once the line is quiet may come after this tick on a busy machine).
+    if (SerialPort && !SerialPort->Dispatching() && SerialPort->Available() > 0 && RbzExchangeLink.Awaiting() &&
+        SerialPort->MsSinceInput() >= TExchangeLink::QuietMs() && SerialPort->PortInput().isEmpty()) {
+        const auto took = std::make_shared<bool>(false);
+        SerialPort->RunAsHandler([took] {
+            while (FormRbz && FormRbz->HandleReply()) *took = true;
+        });
+        if (*took) {
+            UpdateStatusDisplays();
+            return;
+        }
+    }
     const TReplyLook look = LookAtInput();
     // Bytes that can begin the awaited reply came after the request: a broken reply is
     // no silence, and this tick does not count towards the lost connection.

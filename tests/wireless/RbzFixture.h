@@ -15,7 +15,14 @@ protected:
     {
         WirelessWindowTest::SetUp();
         if (HasFatalFailure()) return;
+        // The stand-in writes each reply whole at once: a reply is taken after a short quiet.
+        TExchangeLink::QuietMarginMs = 3;
         FillController();
+    }
+    void TearDown() override
+    {
+        WirelessWindowTest::TearDown();
+        TExchangeLink::QuietMarginMs = 20;
     }
     // A controller with the identifier of new data (zeros) and devices of several types.
     void FillController()

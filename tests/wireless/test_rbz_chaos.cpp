@@ -246,9 +246,9 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     if (std::getenv("T10_CHAOS_VERBOSE"))
         std::printf("chaos seed %llu op %d: %s, %d faults, %lld ms\n", static_cast<unsigned long long>(seed), int(op),
                     failed ? "ended badly" : "ended well", int(chaos.Faults().size()), static_cast<long long>(took.elapsed()));
-    if (std::getenv("T10_CHAOS_VERBOSE") && failed && std::getenv("T10_CHAOS_SEED"))
+    if (std::getenv("T10_CHAOS_VERBOSE") && std::getenv("T10_CHAOS_SEED"))
         std::printf("%s\n%s\n", qPrintable(LogLines().mid(std::max(0, int(LogLines().size()) - 80)).join(QLatin1Char('\n'))),
-                    qPrintable(chaos.Journal().right(6000)));
+                    qPrintable(chaos.Journal().right(6000) + QStringLiteral("\nfaults:\n") + chaos.Faults().join(QLatin1Char('\n'))));
     if (op == Op::Read) {
         if (!failed) {
             EXPECT_TRUE(DataReadDone);
@@ -294,6 +294,69 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     EXPECT_LE(dev.SyncCount - syncs, 1) << "the synchronisation went twice";
 }
 }  // namespace
+
+// A byte inserted into a reply, chosen so that the frame's first 14 bytes keep their sum: the
+// reply's last byte is then left behind the frame, which is no reply (failed before: the shifted
+// bytes were stored). A block read of the settings and of the names area at several places of
+// the insert, and the counters of the status poll. Left out: the insert before the block number
+// (the frame then confirms another block) and right before the sum (the frame stays the reply).
+TEST_F(RbzChaos, AByteInsertedThatKeepsTheSumIsNoReply)
+{
+    struct Row {
+        const char *name;
+        std::uint8_t cmd, arg;
+        int at;
+    };
+    const Row rows[] = {{"block 3, first data byte", 0x00, 3, 5}, {"block 3, last data byte", 0x00, 3, 12},
+                        {"block 100, third data byte", 0x00, 100, 7}, {"counters of group 0", 0x0B, 0, 8}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(WaitFor([this] { return Idle() && !FormRbz->ControllerVersion.isEmpty(); }, 20000));
+        std::mt19937_64 rng(ChaosMix(row.at, row.arg));
+        for (int i = 0; i < 648 + 768; ++i)
+            if (i < 224 || i >= 232) dev.Memory[std::size_t(i)] = std::uint8_t(rng());
+        dev.Memory[0] = 1;
+        dev.Memory[112] &= 0xF7;
+        for (auto &c : dev.Counters[0]) c = std::uint8_t(rng());
+        chaos.Begin(row.at, TChaosRates{});
+        int armed = 0, asked = 0;
+        dev.OnRequest = [&](const QByteArray &f) {
+            if (std::uint8_t(f[3]) != row.cmd || std::uint8_t(f[4]) != row.arg) return;
+            if (row.cmd == 0x00 && CommState != odczyt_) return;
+            ++asked;
+            if (armed++ > 0) return;
+            const QByteArray r = dev.Reply(f);
+            std::uint8_t x = std::uint8_t(r[12]);
+            for (int i = 0; i < 12; ++i) x = std::uint8_t(x - std::uint8_t(r[i]));
+            chaos.Arm(-1, TChaosFault(TChaosKind::Insert, row.at, 0, 0, QByteArray(1, char(x))));
+        };
+        if (row.cmd == 0x00) {
+            shown.clear();
+            DataReadDone = false;
+            Form1->ToolButtonRdClick(nullptr);
+            ASSERT_TRUE(WaitFor([this] { return Idle() && DataReadDone; }, 30000)) << shown.join('|').toStdString();
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+            EXPECT_TRUE(WindowIsDevices()) << "a reply with an inserted byte stored";
+        } else {
+            bool wrong = false;
+            const auto before = PanelImage;
+            // Until the counters asked again are stored.
+            EXPECT_TRUE(WaitFor([&] {
+                bool all = true;
+                for (int k = 0; k < 8; ++k) {
+                    const std::uint8_t v = PanelImage[std::size_t(256 + 8 * k + 6)];
+                    if (v != dev.Counters[0][std::size_t(k)] && v != before[std::size_t(256 + 8 * k + 6)]) wrong = true;
+                    all = all && v == dev.Counters[0][std::size_t(k)];
+                }
+                return asked >= 2 && all;
+            }, 30000));
+            EXPECT_FALSE(wrong) << "a counter no reply carried";
+        }
+        dev.OnRequest = nullptr;
+        EXPECT_EQ(armed >= 2, true) << "the reply with the insert was asked again";
+        chaos.Quiet();
+    }
+}
 
 TEST_F(RbzChaos, Read)
 {

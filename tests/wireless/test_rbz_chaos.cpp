@@ -234,13 +234,18 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     }
     }
     const QByteArray wantNames = op == Op::Read ? DeviceNames() : Names(false);
-    ASSERT_TRUE(WaitFor([this] { return Idle(); }, boundMs)) << "the operation did not end";
-    // Its end: the read's data taken, the write's gauge full, or the failure's box (which
-    // comes once the pass has stopped).
+    // Its end as it is reached: the read's data taken or the write's gauge full (a reconnect
+    // read that the line's faults start after it sets the gauge anew, and may take long).
+    bool endedWell = false;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!Idle()) return false;
+        endedWell = op == Op::Read ? DataReadDone : SerialPort->G1.Position == SerialPort->G1.Max;
+        return true;
+    }, boundMs)) << "the operation did not end";
+    // Else the failure's box, which comes once the pass has stopped.
     if (passRuns) {
-        EXPECT_TRUE(WaitFor([&] {
-            return atBox.taken || (op == Op::Read ? DataReadDone : SerialPort->G1.Position == SerialPort->G1.Max);
-        }, StateWaitMs)) << "neither the end of the operation nor its failure said";
+        EXPECT_TRUE(endedWell || WaitFor([&] { return atBox.taken; }, StateWaitMs))
+            << "neither the end of the operation nor its failure said";
     }
     const bool failed = atBox.taken;
     if (std::getenv("T10_CHAOS_VERBOSE"))

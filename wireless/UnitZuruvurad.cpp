@@ -401,7 +401,7 @@ void TFormRbz::FormClose()
     Timer2->SetEnabled(false);
     LevelStreaming = false;
     if (ReadRunning() || WriteRunning()) CommState = stop_;
-    m_checkingLink = m_verifying = false;
+    m_checkingLink = m_verifying = m_confirming = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     SetCaption(Tekst(txt::rbCaption));
     SetWindowState(wsNormal);
@@ -619,6 +619,7 @@ void TFormRbz::RequestWritten(const QByteArray &bytes)
 void TFormRbz::DropDeadReply()
 {
     if (!SerialPort || SerialPort->Dispatching() || SerialPort->Available() == 0) return;
+    if (ReadRunning() && !m_passPause) m_readSawDamage = true;
     LogLine(QStringLiteral("Rx dropped: %1 bytes").arg(SerialPort->Available()));
     SerialPort->DropAll();
 }
@@ -693,7 +694,7 @@ void TFormRbz::LinkLost()
     Timer1->Tag = 0;
     ControllerVersion.clear();
     m_readOnUnknownLink = false;
-    m_linkKnown = m_checkingLink = m_verifying = false;
+    m_linkKnown = m_checkingLink = m_verifying = m_confirming = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     Label8->SetColor(clYellow);
     if (reading || writing) {
@@ -828,6 +829,8 @@ bool TFormRbz::HandleReply()
     // Bytes that came after the request and were dropped (a damaged, cut or another
     // request's answer): no silence, yet no progress.
     if (awaited && SerialPort->Taken() - SerialPort->Available() != before && a.Kind != TAnswerScan::Taken) m_answerDropped = true;
+    // A read that met damaged replies has every block confirmed by a second reading.
+    if (ReadRunning() && !m_passPause && (a.Damaged > 0 || m_answerDropped)) m_readSawDamage = true;
     for (const QByteArray &other : a.Others)
         if (other.size() > 4 && u8(other[3]) == rcWriteBlock) UnaskedWriteAck(u8(other[4]));
     if (a.Kind != TAnswerScan::Taken) return false;
@@ -1023,6 +1026,10 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
     }
     // The exchange takes only the block asked for.
     if (n != RbzReadBlockNo) return;
+    if (m_confirming) {
+        ConfirmReadBlock(n, data);
+        return;
+    }
     if (n == 28) {
         RbzStoreBlock(n, data, false);
         IdentifierRead = ReadIdentifier(PanelImageRef, kTru);
@@ -1039,6 +1046,37 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
     LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
     if (!ReadRunning()) return;
     SerialPort->G1.Tag = SerialPort->G1.Position = RbzReadBlockNo * 14;
+    ++RbzReadBlockNo;
+    if (RbzReadBlockNo > RbzLastBlock && m_readSawDamage) {
+        // The sum and the form of a reply cannot show every pair of faults in it (a byte
+        // lost and one inserted): on a line that damaged replies, each block is read once
+        // more and taken only when two readings agree.
+        LogLine(QStringLiteral("Rd : damaged replies seen: every block read again"));
+        m_confirming = true;
+        m_confirmMisses = 0;
+        RbzReadBlockNo = 0;
+    }
+    if (RbzReadBlockNo > RbzLastBlock) EndRead();
+    else RbzReadBlock(RbzReadBlockNo);
+}
+
+void TFormRbz::ConfirmReadBlock(int n, const u8 *data)
+{
+    u8 was[8];
+    for (int k = 0; k < 8; ++k)
+        was[k] = n <= rbz::LastImageBlock ? PanelImageRef[std::size_t(8 * n + k)] : RbzNameByte(8 * (n - 81) + k, true);
+    if (std::memcmp(was, data, 8) != 0) {
+        // Two readings differ: the new one is kept and read once more.
+        LogLine(QStringLiteral("Rd : %1 read again with other bytes").arg(IntToHexEven(std::uint32_t(n))));
+        if (++m_confirmMisses > RbzRewriteBound) {
+            LinkLost();
+            return;
+        }
+        RbzStoreBlock(n, data);
+        ++m_passSteps;
+        RbzReadBlock(n);
+        return;
+    }
     ++RbzReadBlockNo;
     if (RbzReadBlockNo > RbzLastBlock) EndRead();
     else RbzReadBlock(RbzReadBlockNo);
@@ -1146,6 +1184,7 @@ void TFormRbz::Button1Click(QObject *)
     }
     ProgressStepMax = 8;
     PassStarts();
+    m_readSawDamage = m_confirming = false;
     RbzReadBlockNo = 0;
     RbzReadBlock(0);
 }
@@ -1354,7 +1393,7 @@ void TFormRbz::Button2Click(QObject *)
 {
     // A read cut short leaves no mix of the controller's blocks and the old data.
     if (ReadRunning() && !m_passPause) RestoreBeforeRead();
-    m_checkingLink = m_verifying = false;
+    m_checkingLink = m_verifying = m_confirming = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     CommState = stop_;
     Timer1->SetEnabled(true);

@@ -312,8 +312,11 @@ TEST_F(RbzChaos, AByteInsertedThatKeepsTheSumIsNoReply)
         std::uint8_t cmd, arg;
         int at;
     };
+    // at < 0: byte -at lost and the byte put back two places on, so that the sum holds and no
+    // byte is left behind; the reply of block 1 is cut, which shows the line damages replies.
     const Row rows[] = {{"block 3, first data byte", 0x00, 3, 5}, {"block 3, last data byte", 0x00, 3, 12},
-                        {"block 100, third data byte", 0x00, 100, 7}, {"counters of group 0", 0x0B, 0, 8}};
+                        {"block 100, third data byte", 0x00, 100, 7}, {"counters of group 0", 0x0B, 0, 8},
+                        {"block 3, a byte lost and one inserted", 0x00, 3, -6}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(WaitFor([this] { return Idle() && !FormRbz->ControllerVersion.isEmpty(); }, 20000));
@@ -331,9 +334,23 @@ TEST_F(RbzChaos, AByteInsertedThatKeepsTheSumIsNoReply)
             ++asked;
             if (armed++ > 0) return;
             const QByteArray r = dev.Reply(f);
+            if (row.at < 0) {
+                chaos.Arm(-1, TChaosFault(TChaosKind::Lose, -row.at));
+                chaos.Arm(-1, TChaosFault(TChaosKind::Insert, 2 - row.at, 0, 0, r.mid(-row.at, 1)));
+                return;
+            }
             std::uint8_t x = std::uint8_t(r[12]);
             for (int i = 0; i < 12; ++i) x = std::uint8_t(x - std::uint8_t(r[i]));
             chaos.Arm(-1, TChaosFault(TChaosKind::Insert, row.at, 0, 0, QByteArray(1, char(x))));
+        };
+        bool cut = row.at >= 0;
+        auto onBlock3 = dev.OnRequest;
+        dev.OnRequest = [&, onBlock3](const QByteArray &f) {
+            if (!cut && std::uint8_t(f[3]) == 0 && std::uint8_t(f[4]) == 1 && CommState == odczyt_) {
+                cut = true;
+                chaos.Arm(-1, TChaosFault(TChaosKind::Cut, 7));
+            }
+            onBlock3(f);
         };
         if (row.cmd == 0x00) {
             shown.clear();
@@ -365,7 +382,10 @@ TEST_F(RbzChaos, AByteInsertedThatKeepsTheSumIsNoReply)
 
 TEST_F(RbzChaos, Read)
 {
-    for (std::uint64_t seed : ChaosSeeds({101, 102, 103, 104})) {
+    // 4263473901137270325: one reply with a byte lost and another inserted, its sum holding by chance,
+    // stored (found by a soak; a read that met damaged replies now takes each block once two
+    // readings agree).
+    for (std::uint64_t seed : ChaosSeeds({101, 102, 103, 104, 4263473901137270325ull})) {
         Round(Op::Read, seed, ReplyFaults);
         if (HasFatalFailure()) return;
     }

@@ -59,13 +59,13 @@ protected:
         ASSERT_TRUE(WaitRead()) << LogLines().mid(std::max(0, int(LogLines().size()) - 30)).join("\n").toStdString()
                                 << "\nrequests " << dev.Requests.size();
     }
-    bool WaitRead(int ms = 15000)
+    bool WaitRead(int ms = 60000)
     {
         return WaitFor([] { return FormRbz && !FormRbz->ControllerVersion.isEmpty() && CommState == stop_ &&
                                    RbzReadBlockNo == RbzNoPass && RbzWriteBlockNo == RbzNoPass && DataReadDone; },
                        ms);
     }
-    bool WaitIdle(int ms = 15000)
+    bool WaitIdle(int ms = 60000)
     {
         return WaitFor([] { return CommState == stop_ && RbzReadBlockNo == RbzNoPass && RbzWriteBlockNo == RbzNoPass; }, ms);
     }

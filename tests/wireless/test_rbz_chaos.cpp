@@ -208,6 +208,9 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
         EXPECT_EQ(std::memcmp(PanelImage.data(), work.data(), 256), 0) << "the poll changed the settings";
         EXPECT_TRUE(Names(false) == names);
         EXPECT_TRUE(dev.Written.isEmpty() || dev.Memory == device) << "the poll wrote to the controller";
+        if (std::getenv("T10_CHAOS_VERBOSE"))
+            std::printf("chaos seed %llu op %d: polled, %d faults\n", static_cast<unsigned long long>(seed), int(op),
+                        int(chaos.Faults().size()));
         return CleanReadIsTheControllers();
     }
     case Op::NewDevice: {

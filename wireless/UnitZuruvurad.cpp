@@ -983,7 +983,9 @@ void TFormRbz::ReconnectRead()
     if (ControllerVersion.isEmpty() || ReadRunning() || WriteRunning()) return;
     // A box up, or a failed pass's report about to come, is read before the save question.
     if (m_failureToSay && ErrorMessage.isEmpty()) m_failureToSay = false;
-    if (m_failureToSay || T10Dlg::BoxShowing()) {
+    // The new-device dialog open: its registration is written when it closes, and the
+    // read waits (a read then would also replace the data under the dialog).
+    if (m_failureToSay || T10Dlg::BoxShowing() || (FormNowaCz && FormNowaCz->isVisible())) {
         QTimer::singleShot(50, this, [this] { ReconnectRead(); });
         return;
     }

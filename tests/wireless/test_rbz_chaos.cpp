@@ -428,7 +428,10 @@ TEST_F(RbzChaos, NewDevice)
     // 4549784928398151696: two bytes of a block's write changed on the way, its sum as it was, its
     // block number another: the controller wrote a block never asked for and acknowledged it (found
     // by a soak; that block is now read back and written again).
-    for (std::uint64_t seed : ChaosSeeds({501, 502, 503, 4549784928398151696ull})) {
+    // 3066369756842033852 (on a loaded machine; not alone): the link counted lost while the dialog
+    // was open, the reconnect read began under it, and the registration's write was dropped
+    // unsaid (a reconnect read now waits for the dialog to close).
+    for (std::uint64_t seed : ChaosSeeds({501, 502, 503, 4549784928398151696ull, 3066369756842033852ull})) {
         Round(Op::NewDevice, seed, ReplyFaults);
         if (HasFatalFailure()) return;
     }

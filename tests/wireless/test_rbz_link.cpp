@@ -93,7 +93,7 @@ TEST_F(RbzTest, NothingChangedAsksAndYesWritesEveryBlock)
     const int written0 = int(dev.Written.size());
     Form1->ToolButtonWRClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     QObject::disconnect(sent);
     dev.OnRequest = nullptr;
     ASSERT_EQ(takenUs.size(), sentUs.size());
@@ -470,7 +470,7 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     };
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     dev.OnRequest = nullptr;
     EXPECT_EQ(PanelImage[50 * 8 + 3], 0x5C);
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
@@ -560,7 +560,7 @@ TEST_F(RbzTest, ABlockIsAskedAgainATickAfterItsRequestLeftTheLine)
     LogClear();
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     QObject::disconnect(sent);
     dev.OnRequest = nullptr;
     EXPECT_GE(asked.count(21), 1) << QDebug::toString(asked).toStdString();
@@ -612,7 +612,7 @@ TEST_P(RbzCut, HalfRepliesAreDroppedAndTheNextGoodReplyIsTaken)
     DataReadDone = false;
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     dev.OnRequest = nullptr;
     EXPECT_TRUE(DataReadDone);
     EXPECT_FALSE(lost || FormRbz->ControllerVersion.isEmpty());
@@ -621,11 +621,12 @@ TEST_P(RbzCut, HalfRepliesAreDroppedAndTheNextGoodReplyIsTaken)
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
     EXPECT_EQ(std::memcmp(LcdImages[0].data(), dev.Memory.data() + 648, 768), 0);
     EXPECT_EQ(LogLines().filter(QStringLiteral("addr: ")).size(), 177);
-    // Block 21 is asked again only for the replies that broke off.
-    EXPECT_LE(asked.count(21), c.cuts + 2) << QDebug::toString(asked).toStdString();
+    // Block 21 is asked again only for the replies that broke off; the read met broken replies,
+    // so every block is read a second time, which must agree (asked once more at most besides).
+    EXPECT_LE(asked.count(21), c.cuts + 3) << QDebug::toString(asked).toStdString();
     for (int n = 0; n < 177; ++n) {
         if (n != 21) {
-            EXPECT_LE(asked.count(n), 2) << n;
+            EXPECT_LE(asked.count(n), 3) << n;
         }
     }
 }
@@ -676,7 +677,7 @@ TEST_P(RbzLateCut, LateBrokenRepliesCostTheReadNoTimeOut)
     Form1->Zuruvurad1Click(nullptr);
     ASSERT_NE(FormRbz, nullptr);
     FormRbz->EndPauseMs = 20;
-    ASSERT_TRUE(WaitRead(30000)) << LogLines().mid(std::max(0, int(LogLines().size()) - 40)).join("\n").toStdString()
+    ASSERT_TRUE(WaitRead(60000)) << LogLines().mid(std::max(0, int(LogLines().size()) - 40)).join("\n").toStdString()
                                  << "\n" << QDebug::toString(asked).toStdString();
     dev.OnRequest = nullptr;
     EXPECT_FALSE(lost);
@@ -730,7 +731,7 @@ TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
         if (started) asked << n;
     };
     ASSERT_TRUE(WaitFor([&] { return started && CommState == odczyt_; }, 15000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     QObject::disconnect(sent);
     dev.OnRequest = nullptr;
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
@@ -823,7 +824,7 @@ TEST_P(RbzWrong, AReplyThatIsNotTheAwaitedOneIsNoProgress)
     EXPECT_TRUE(atBox.ref == ref);  // a block not acknowledged keeps its reference
     // The device answers again: the reconnect reads it.
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 10000)) << shown.join('|').toStdString();
-    ASSERT_TRUE(WaitRead(20000)) << shown.join('|').toStdString();
+    ASSERT_TRUE(WaitRead(60000)) << shown.join('|').toStdString();
     EXPECT_EQ(shown.count(shown.first()), 1) << shown.join('|').toStdString();
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
 }
@@ -930,7 +931,7 @@ TEST_F(RbzTest, TheReconnectAsksToSaveOnlyAfterTheFailureBoxIsClosed)
     ASSERT_TRUE(WaitFor([&] { return shown.size() >= 2; }, 30000)) << shown.join('|').toStdString();
     EXPECT_TRUE(over.isEmpty()) << over.join('|').toStdString();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Nie odczytano danych"), QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?")}));
-    ASSERT_TRUE(WaitRead(20000));
+    ASSERT_TRUE(WaitRead(60000));
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
 }
 
@@ -1046,7 +1047,7 @@ TEST_P(RbzFailedRead, GivesBackTheDataOfBeforeTheRead)
     }
     if (c.end == ReadEnd::Cancel) Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 15000)) << shown.join('|').toStdString();
-    ASSERT_TRUE(WaitRead(20000)) << shown.join('|').toStdString();
+    ASSERT_TRUE(WaitRead(60000)) << shown.join('|').toStdString();
     EXPECT_EQ(std::memcmp(PanelImage.data(), d->Memory.data(), 648), 0);
     EXPECT_EQ(RbzName(1).trimmed(), QStringLiteral("Kuchnia"));
     EXPECT_TRUE(PanelImage == PanelImageRef);

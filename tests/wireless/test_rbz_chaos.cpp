@@ -237,12 +237,13 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     }
     }
     const QByteArray wantNames = op == Op::Read ? DeviceNames() : Names(false);
-    // Its end as it is reached: the read's data taken or the write's gauge full (a reconnect
-    // read that the line's faults start after it sets the gauge anew, and may take long).
+    // Its end as it is reached: the read's data taken, or a write with no failure said or
+    // about to be (the write's full gauge is cleared as soon as the port's state is shown
+    // idle, so it is no sign of the end; the controller's memory is checked below).
     bool endedWell = false;
     ASSERT_TRUE(WaitFor([&] {
         if (!Idle()) return false;
-        endedWell = op == Op::Read ? DataReadDone : SerialPort->G1.Position == SerialPort->G1.Max;
+        endedWell = op == Op::Read ? DataReadDone : !atBox.taken && ErrorMessage.isEmpty();
         return true;
     }, boundMs)) << "the operation did not end";
     // Else the failure's box, which comes once the pass has stopped.
@@ -272,7 +273,8 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
         const TPanelImage sent = failed ? atBox.work : PanelImage;
         const bool anyWrite = !dev.Written.isEmpty();
         if (!failed) {
-            if (anyWrite || op == Op::WriteAll) {
+            // Ended well: the controller holds the window's data (a write dropped unsaid fails here).
+            if (anyWrite || op == Op::WriteAll || passRuns) {
                 EXPECT_EQ(std::memcmp(dev.Memory.data(), sent.data(), 648), 0) << "the controller holds other bytes";
                 EXPECT_TRUE(DeviceNames() == wantNames) << "the controller holds other names";
             }

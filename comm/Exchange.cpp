@@ -318,11 +318,13 @@ TAnswerScan ScanAnswer(const TExchange &x, const QByteArray &in, bool lineQuiet,
 
 // ---- the link's awaited exchange -------------------------------------------
 
+int TExchangeLink::QuietMarginMs = 20;
+
 int TExchangeLink::QuietMs()
 {
     // Three characters' time on the line and a margin for the port's reads.
     const int chars = SerialPort && SerialPort->Comm().Opened() ? LineMs(SerialPort->Comm(), 3) : 4;
-    return chars + 20;
+    return chars + QuietMarginMs;
 }
 
 void TExchangeLink::Send(const TExchange &x)

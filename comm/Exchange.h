@@ -143,6 +143,9 @@ public:
     int Sends() const { return m_sends; }
     // Quiet time after the last received byte that ends a settling answer.
     static int QuietMs();
+    // Its margin for the port's reads beyond three characters' time (20 ms; a test whose
+    // stand-in writes each answer whole at once may shorten it).
+    static int QuietMarginMs;
 
 private:
     TExchange m_x;

@@ -108,6 +108,12 @@ TAnswerForm FrameForm(const QString &name, int cmd, int minLen, int maxLen, int 
         const int n = int(frame.size());
         return n >= 5 && SumOf(frame, n - 1) == std::uint8_t(frame[n - 1]);
     };
+    // The controller sends nothing right after a reply but a doubled or late one: a byte
+    // inserted into a reply leaves the reply's last byte behind the frame, which the sum
+    // alone may let past. Taken once the line is quiet, within the writer's pause before
+    // the next request, which counts from the last byte received.
+    f.QuietAfter = true;
+    f.AnswerMayFollow = true;
     return f;
 }
 

@@ -1,6 +1,7 @@
 #include "wireless/UnitZuruvurad.h"
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTime>
@@ -400,7 +401,7 @@ void TFormRbz::FormClose()
     Timer2->SetEnabled(false);
     LevelStreaming = false;
     if (ReadRunning() || WriteRunning()) CommState = stop_;
-    m_checkingLink = m_verifying = false;
+    m_checkingLink = m_verifying = m_confirming = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     SetCaption(Tekst(txt::rbCaption));
     SetWindowState(wsNormal);
@@ -618,6 +619,7 @@ void TFormRbz::RequestWritten(const QByteArray &bytes)
 void TFormRbz::DropDeadReply()
 {
     if (!SerialPort || SerialPort->Dispatching() || SerialPort->Available() == 0) return;
+    if (ReadRunning() && !m_passPause) m_readSawDamage = true;
     LogLine(QStringLiteral("Rx dropped: %1 bytes").arg(SerialPort->Available()));
     SerialPort->DropAll();
 }
@@ -627,6 +629,19 @@ void TFormRbz::Timer1Timer()
     BitBtn7->setEnabled(!ReadRunning() && !WriteRunning());
     if (LevelStreaming) return;
     if (Timer1->Interval() != TickMs) Timer1->SetInterval(TickMs);
+    // A whole reply that waits for the quiet line is taken now, not dropped as dead
+    // (its own look once the line is quiet may come after this tick on a busy machine).
+    if (SerialPort && !SerialPort->Dispatching() && SerialPort->Available() > 0 && RbzExchangeLink.Awaiting() &&
+        SerialPort->MsSinceInput() >= TExchangeLink::QuietMs() && SerialPort->PortInput().isEmpty()) {
+        const auto took = std::make_shared<bool>(false);
+        SerialPort->RunAsHandler([took] {
+            while (FormRbz && FormRbz->HandleReply()) *took = true;
+        });
+        if (*took) {
+            UpdateStatusDisplays();
+            return;
+        }
+    }
     const TReplyLook look = LookAtInput();
     // Bytes that can begin the awaited reply came after the request: a broken reply is
     // no silence, and this tick does not count towards the lost connection.
@@ -645,10 +660,10 @@ void TFormRbz::Timer1Timer()
         DropDeadReply();
         // A pass that has reached its end pause counts as ended here.
         if (!m_passPause && m_checkingLink) RbzReadBlock(28);
-        else if (!m_passPause && m_verifying && WriteRunning() && m_rewriteBlock >= 0) RbzWriteBlock(m_rewriteBlock);
+        else if (!m_passPause && m_verifying && WriteRunning() && m_rewriteBlock >= 0) SendWriteBlock(m_rewriteBlock);
         else if (!m_passPause && m_verifying && WriteRunning()) RbzReadBlock(m_verifyBlocks.at(m_verifyIndex));
         else if (!m_passPause && ReadRunning() && RbzReadBlockNo <= RbzLastBlock) RbzReadBlock(RbzReadBlockNo);
-        else if (!m_passPause && WriteRunning() && RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
+        else if (!m_passPause && WriteRunning() && RbzWriteBlockNo <= RbzLastBlock) SendWriteBlock(RbzWriteBlockNo);
         else if (RbzTestModePending) RbzSetTestMode(false);
         else if (SyncPending && SyncSent) {
             SyncChecking = true;
@@ -679,7 +694,7 @@ void TFormRbz::LinkLost()
     Timer1->Tag = 0;
     ControllerVersion.clear();
     m_readOnUnknownLink = false;
-    m_linkKnown = m_checkingLink = m_verifying = false;
+    m_linkKnown = m_checkingLink = m_verifying = m_confirming = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     Label8->SetColor(clYellow);
     if (reading || writing) {
@@ -691,8 +706,10 @@ void TFormRbz::LinkLost()
             SerialPort->G1.Position = 0;
         }
         ErrorMessage = reading ? Tekst(txt::rbNieOdczytano) : Tekst(txt::rbNieZapisano);
-        // Blocks acknowledged before the loss hold the new data in the controller.
+        // Blocks acknowledged before the loss hold the new data in the controller; a block
+        // request that went out unacknowledged may have been written all the same.
         if (writing && m_blocksWritten > 0) ErrorMessage += QStringLiteral("\r\r") + Tekst(txt::rbCzescZapisana);
+        else if (writing && m_writeRequestSent) ErrorMessage += QStringLiteral("\r\r") + Tekst(txt::rbMozeCzescZapisana);
         m_failureToSay = true;
         Deferred();
     }
@@ -812,6 +829,8 @@ bool TFormRbz::HandleReply()
     // Bytes that came after the request and were dropped (a damaged, cut or another
     // request's answer): no silence, yet no progress.
     if (awaited && SerialPort->Taken() - SerialPort->Available() != before && a.Kind != TAnswerScan::Taken) m_answerDropped = true;
+    // A read that met damaged replies has every block confirmed by a second reading.
+    if (ReadRunning() && !m_passPause && (a.Damaged > 0 || m_answerDropped)) m_readSawDamage = true;
     for (const QByteArray &other : a.Others)
         if (other.size() > 4 && u8(other[3]) == rcWriteBlock) UnaskedWriteAck(u8(other[4]));
     if (a.Kind != TAnswerScan::Taken) return false;
@@ -964,7 +983,9 @@ void TFormRbz::ReconnectRead()
     if (ControllerVersion.isEmpty() || ReadRunning() || WriteRunning()) return;
     // A box up, or a failed pass's report about to come, is read before the save question.
     if (m_failureToSay && ErrorMessage.isEmpty()) m_failureToSay = false;
-    if (m_failureToSay || T10Dlg::BoxShowing()) {
+    // The new-device dialog open: its registration is written when it closes, and the
+    // read waits (a read then would also replace the data under the dialog).
+    if (m_failureToSay || T10Dlg::BoxShowing() || (FormNowaCz && FormNowaCz->isVisible())) {
         QTimer::singleShot(50, this, [this] { ReconnectRead(); });
         return;
     }
@@ -1007,6 +1028,10 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
     }
     // The exchange takes only the block asked for.
     if (n != RbzReadBlockNo) return;
+    if (m_confirming) {
+        ConfirmReadBlock(n, data);
+        return;
+    }
     if (n == 28) {
         RbzStoreBlock(n, data, false);
         IdentifierRead = ReadIdentifier(PanelImageRef, kTru);
@@ -1023,6 +1048,37 @@ void TFormRbz::StoreReadBlock(int n, const u8 *data)
     LogLine(QStringLiteral("addr: ") + IntToHexEven(std::uint32_t(RbzBlockOffset(n))));
     if (!ReadRunning()) return;
     SerialPort->G1.Tag = SerialPort->G1.Position = RbzReadBlockNo * 14;
+    ++RbzReadBlockNo;
+    if (RbzReadBlockNo > RbzLastBlock && m_readSawDamage) {
+        // The sum and the form of a reply cannot show every pair of faults in it (a byte
+        // lost and one inserted): on a line that damaged replies, each block is read once
+        // more and taken only when two readings agree.
+        LogLine(QStringLiteral("Rd : damaged replies seen: every block read again"));
+        m_confirming = true;
+        m_confirmMisses = 0;
+        RbzReadBlockNo = 0;
+    }
+    if (RbzReadBlockNo > RbzLastBlock) EndRead();
+    else RbzReadBlock(RbzReadBlockNo);
+}
+
+void TFormRbz::ConfirmReadBlock(int n, const u8 *data)
+{
+    u8 was[8];
+    for (int k = 0; k < 8; ++k)
+        was[k] = n <= rbz::LastImageBlock ? PanelImageRef[std::size_t(8 * n + k)] : RbzNameByte(8 * (n - 81) + k, true);
+    if (std::memcmp(was, data, 8) != 0) {
+        // Two readings differ: the new one is kept and read once more.
+        LogLine(QStringLiteral("Rd : %1 read again with other bytes").arg(IntToHexEven(std::uint32_t(n))));
+        if (++m_confirmMisses > RbzRewriteBound) {
+            LinkLost();
+            return;
+        }
+        RbzStoreBlock(n, data);
+        ++m_passSteps;
+        RbzReadBlock(n);
+        return;
+    }
     ++RbzReadBlockNo;
     if (RbzReadBlockNo > RbzLastBlock) EndRead();
     else RbzReadBlock(RbzReadBlockNo);
@@ -1130,6 +1186,7 @@ void TFormRbz::Button1Click(QObject *)
     }
     ProgressStepMax = 8;
     PassStarts();
+    m_readSawDamage = m_confirming = false;
     RbzReadBlockNo = 0;
     RbzReadBlock(0);
 }
@@ -1166,6 +1223,8 @@ void TFormRbz::Button3Click(QObject *sender)
         CB6->SetChecked(false);
     }
     CommState = zapis_;
+    m_blocksWritten = 0;
+    m_writeRequestSent = false;
     if (SerialPort) {
         SerialPort->G1.Tag = 0;
         SerialPort->G1.Max = 176;
@@ -1238,12 +1297,13 @@ void TFormRbz::VerifyBlock(int n, const u8 *data)
         return;
     }
     m_rewriteBlock = n;
-    RbzWriteBlock(n);
+    SendWriteBlock(n);
 }
 
 void TFormRbz::StartWrite()
 {
     m_blocksWritten = 0;
+    m_writeRequestSent = false;
     m_verifying = false;
     m_verifyBlocks.clear();
     m_rewriteBlock = -1;
@@ -1252,7 +1312,7 @@ void TFormRbz::StartWrite()
     for (int i = 232; i < 240; ++i) PanelImageRef[i] = 0;
     PassStarts();
     RbzWriteBlockNo = 0;
-    RbzWriteBlock(0);
+    SendWriteBlock(0);
 }
 
 void TFormRbz::WriteAck(int a)
@@ -1284,8 +1344,14 @@ void TFormRbz::WriteAck(int a)
     SerialPort->G1.Tag = SerialPort->G1.Position = std::min<int>(RbzWriteBlockNo, SerialPort->G1.Max);
     // Only the block sent is written: an answer for another one leaves its reference.
     if (matched) RbzBlockToReference(a);
-    if (RbzWriteBlockNo <= RbzLastBlock) RbzWriteBlock(RbzWriteBlockNo);
+    if (RbzWriteBlockNo <= RbzLastBlock) SendWriteBlock(RbzWriteBlockNo);
     else if (matched) EndWrite();
+}
+
+void TFormRbz::SendWriteBlock(int n)
+{
+    m_writeRequestSent = true;
+    RbzWriteBlock(n);
 }
 
 void TFormRbz::UnaskedWriteAck(int block)
@@ -1329,7 +1395,7 @@ void TFormRbz::Button2Click(QObject *)
 {
     // A read cut short leaves no mix of the controller's blocks and the old data.
     if (ReadRunning() && !m_passPause) RestoreBeforeRead();
-    m_checkingLink = m_verifying = false;
+    m_checkingLink = m_verifying = m_confirming = false;
     RbzReadBlockNo = RbzWriteBlockNo = RbzNoPass;
     CommState = stop_;
     Timer1->SetEnabled(true);

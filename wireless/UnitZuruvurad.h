@@ -188,11 +188,19 @@ private:
     void LinkChecked(int block, const std::uint8_t *data);
     void StartWrite();
     int m_blocksWritten = 0;  // blocks of the running write the controller acknowledged
+    // A block's write request of the running write went out: the controller may hold it.
+    bool m_writeRequestSent = false;
+    void SendWriteBlock(int n);
     // The write's end: the blocks acknowledged are read back, one differing is written again.
     bool m_verifying = false;
     QList<int> m_verifyBlocks;
     int m_verifyIndex = 0, m_rewriteBlock = -1, m_rewrites = 0;
     void VerifyBlock(int block, const std::uint8_t *data);
+    // A read that met damaged replies reads every block again: a block is taken once two
+    // readings agree (bounded as a write's rewrites).
+    bool m_readSawDamage = false, m_confirming = false;
+    int m_confirmMisses = 0;
+    void ConfirmReadBlock(int block, const std::uint8_t *data);
     // Steps of a pass that are progress without a block number of their own.
     int m_passSteps = 0;
     // Bytes after the request were dropped since the last tick (damaged, cut, another's).

@@ -420,6 +420,11 @@ Next</translation>
         <translation>Only some of the remotes were written - the others are marked "to be written" in the list.</translation>
     </message>
     <message>
+        <source>Kontroler może mieć zapisaną tylko część danych.</source>
+        <comment>64072</comment>
+        <translation>The controller may hold only part of the data written.</translation>
+    </message>
+    <message>
         <source>Zapis przerwano w trakcie: centrala może mieć zapisaną tylko część danych. Zapisz dane ponownie.</source>
         <comment>64078</comment>
         <translation>The write was broken off: the panel may hold only part of the data. Write the data again.</translation>

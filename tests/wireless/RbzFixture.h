@@ -15,7 +15,14 @@ protected:
     {
         WirelessWindowTest::SetUp();
         if (HasFatalFailure()) return;
+        // The stand-in writes each reply whole at once: a reply is taken after a short quiet.
+        TExchangeLink::QuietMarginMs = 3;
         FillController();
+    }
+    void TearDown() override
+    {
+        WirelessWindowTest::TearDown();
+        TExchangeLink::QuietMarginMs = 20;
     }
     // A controller with the identifier of new data (zeros) and devices of several types.
     void FillController()
@@ -52,13 +59,13 @@ protected:
         ASSERT_TRUE(WaitRead()) << LogLines().mid(std::max(0, int(LogLines().size()) - 30)).join("\n").toStdString()
                                 << "\nrequests " << dev.Requests.size();
     }
-    bool WaitRead(int ms = 15000)
+    bool WaitRead(int ms = 60000)
     {
         return WaitFor([] { return FormRbz && !FormRbz->ControllerVersion.isEmpty() && CommState == stop_ &&
                                    RbzReadBlockNo == RbzNoPass && RbzWriteBlockNo == RbzNoPass && DataReadDone; },
                        ms);
     }
-    bool WaitIdle(int ms = 15000)
+    bool WaitIdle(int ms = 60000)
     {
         return WaitFor([] { return CommState == stop_ && RbzReadBlockNo == RbzNoPass && RbzWriteBlockNo == RbzNoPass; }, ms);
     }

@@ -23,6 +23,7 @@ enum class Op { Read, WriteChanges, WriteAll, Polling, NewDevice };
 const QString NotRead = QStringLiteral("Nie odczytano danych");
 const QString NotWritten = QStringLiteral("Nie zapisano danych.");
 const QString PartWritten = QStringLiteral("Kontroler ma zapisaną tylko część danych.");
+const QString MayBePartWritten = QStringLiteral("Kontroler może mieć zapisaną tylko część danych.");
 
 class RbzChaos : public RbzTest {
 protected:
@@ -207,6 +208,9 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
         EXPECT_EQ(std::memcmp(PanelImage.data(), work.data(), 256), 0) << "the poll changed the settings";
         EXPECT_TRUE(Names(false) == names);
         EXPECT_TRUE(dev.Written.isEmpty() || dev.Memory == device) << "the poll wrote to the controller";
+        if (std::getenv("T10_CHAOS_VERBOSE"))
+            std::printf("chaos seed %llu op %d: polled, %d faults\n", static_cast<unsigned long long>(seed), int(op),
+                        int(chaos.Faults().size()));
         return CleanReadIsTheControllers();
     }
     case Op::NewDevice: {
@@ -233,21 +237,27 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
     }
     }
     const QByteArray wantNames = op == Op::Read ? DeviceNames() : Names(false);
-    ASSERT_TRUE(WaitFor([this] { return Idle(); }, boundMs)) << "the operation did not end";
-    // Its end: the read's data taken, the write's gauge full, or the failure's box (which
-    // comes once the pass has stopped).
+    // Its end as it is reached: the read's data taken, or a write with no failure said or
+    // about to be (the write's full gauge is cleared as soon as the port's state is shown
+    // idle, so it is no sign of the end; the controller's memory is checked below).
+    bool endedWell = false;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!Idle()) return false;
+        endedWell = op == Op::Read ? DataReadDone : !atBox.taken && ErrorMessage.isEmpty();
+        return true;
+    }, boundMs)) << "the operation did not end";
+    // Else the failure's box, which comes once the pass has stopped.
     if (passRuns) {
-        EXPECT_TRUE(WaitFor([&] {
-            return atBox.taken || (op == Op::Read ? DataReadDone : SerialPort->G1.Position == SerialPort->G1.Max);
-        }, StateWaitMs)) << "neither the end of the operation nor its failure said";
+        EXPECT_TRUE(endedWell || WaitFor([&] { return atBox.taken; }, StateWaitMs))
+            << "neither the end of the operation nor its failure said";
     }
     const bool failed = atBox.taken;
     if (std::getenv("T10_CHAOS_VERBOSE"))
         std::printf("chaos seed %llu op %d: %s, %d faults, %lld ms\n", static_cast<unsigned long long>(seed), int(op),
                     failed ? "ended badly" : "ended well", int(chaos.Faults().size()), static_cast<long long>(took.elapsed()));
-    if (std::getenv("T10_CHAOS_VERBOSE") && failed && std::getenv("T10_CHAOS_SEED"))
+    if (std::getenv("T10_CHAOS_VERBOSE") && std::getenv("T10_CHAOS_SEED"))
         std::printf("%s\n%s\n", qPrintable(LogLines().mid(std::max(0, int(LogLines().size()) - 80)).join(QLatin1Char('\n'))),
-                    qPrintable(chaos.Journal().right(6000)));
+                    qPrintable(chaos.Journal().right(6000) + QStringLiteral("\nfaults:\n") + chaos.Faults().join(QLatin1Char('\n'))));
     if (op == Op::Read) {
         if (!failed) {
             EXPECT_TRUE(DataReadDone);
@@ -263,14 +273,15 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
         const TPanelImage sent = failed ? atBox.work : PanelImage;
         const bool anyWrite = !dev.Written.isEmpty();
         if (!failed) {
-            if (anyWrite || op == Op::WriteAll) {
+            // Ended well: the controller holds the window's data (a write dropped unsaid fails here).
+            if (anyWrite || op == Op::WriteAll || passRuns) {
                 EXPECT_EQ(std::memcmp(dev.Memory.data(), sent.data(), 648), 0) << "the controller holds other bytes";
                 EXPECT_TRUE(DeviceNames() == wantNames) << "the controller holds other names";
             }
         } else {
             EXPECT_TRUE(shown.filter(NotWritten).size() == 1) << shown.join('|').toStdString();
             const bool changed = atBox.device != device;
-            const bool said = !shown.filter(PartWritten).isEmpty();
+            const bool said = !shown.filter(PartWritten).isEmpty() || !shown.filter(MayBePartWritten).isEmpty();
             if (changed) { EXPECT_TRUE(said) << "part of the controller written, not said"; }
             EXPECT_TRUE(atBox.work == work || op == Op::NewDevice) << "a failed write changed the window's data";
         }
@@ -294,9 +305,92 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
 }
 }  // namespace
 
+// A byte inserted into a reply, chosen so that the frame's first 14 bytes keep their sum: the
+// reply's last byte is then left behind the frame, which is no reply (failed before: the shifted
+// bytes were stored). A block read of the settings and of the names area at several places of
+// the insert, and the counters of the status poll. Left out: the insert before the block number
+// (the frame then confirms another block) and right before the sum (the frame stays the reply).
+TEST_F(RbzChaos, AByteInsertedThatKeepsTheSumIsNoReply)
+{
+    struct Row {
+        const char *name;
+        std::uint8_t cmd, arg;
+        int at;
+    };
+    // at < 0: byte -at lost and the byte put back two places on, so that the sum holds and no
+    // byte is left behind; the reply of block 1 is cut, which shows the line damages replies.
+    const Row rows[] = {{"block 3, first data byte", 0x00, 3, 5}, {"block 3, last data byte", 0x00, 3, 12},
+                        {"block 100, third data byte", 0x00, 100, 7}, {"counters of group 0", 0x0B, 0, 8},
+                        {"block 3, a byte lost and one inserted", 0x00, 3, -6}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(WaitFor([this] { return Idle() && !FormRbz->ControllerVersion.isEmpty(); }, 20000));
+        std::mt19937_64 rng(ChaosMix(row.at, row.arg));
+        for (int i = 0; i < 648 + 768; ++i)
+            if (i < 224 || i >= 232) dev.Memory[std::size_t(i)] = std::uint8_t(rng());
+        dev.Memory[0] = 1;
+        dev.Memory[112] &= 0xF7;
+        for (auto &c : dev.Counters[0]) c = std::uint8_t(rng());
+        chaos.Begin(row.at, TChaosRates{});
+        int armed = 0, asked = 0;
+        dev.OnRequest = [&](const QByteArray &f) {
+            if (std::uint8_t(f[3]) != row.cmd || std::uint8_t(f[4]) != row.arg) return;
+            if (row.cmd == 0x00 && CommState != odczyt_) return;
+            ++asked;
+            if (armed++ > 0) return;
+            const QByteArray r = dev.Reply(f);
+            if (row.at < 0) {
+                chaos.Arm(-1, TChaosFault(TChaosKind::Lose, -row.at));
+                chaos.Arm(-1, TChaosFault(TChaosKind::Insert, 2 - row.at, 0, 0, r.mid(-row.at, 1)));
+                return;
+            }
+            std::uint8_t x = std::uint8_t(r[12]);
+            for (int i = 0; i < 12; ++i) x = std::uint8_t(x - std::uint8_t(r[i]));
+            chaos.Arm(-1, TChaosFault(TChaosKind::Insert, row.at, 0, 0, QByteArray(1, char(x))));
+        };
+        bool cut = row.at >= 0;
+        auto onBlock3 = dev.OnRequest;
+        dev.OnRequest = [&, onBlock3](const QByteArray &f) {
+            if (!cut && std::uint8_t(f[3]) == 0 && std::uint8_t(f[4]) == 1 && CommState == odczyt_) {
+                cut = true;
+                chaos.Arm(-1, TChaosFault(TChaosKind::Cut, 7));
+            }
+            onBlock3(f);
+        };
+        if (row.cmd == 0x00) {
+            shown.clear();
+            DataReadDone = false;
+            Form1->ToolButtonRdClick(nullptr);
+            ASSERT_TRUE(WaitFor([this] { return Idle() && DataReadDone; }, 30000)) << shown.join('|').toStdString();
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+            EXPECT_TRUE(WindowIsDevices()) << "a reply with an inserted byte stored";
+        } else {
+            bool wrong = false;
+            const auto before = PanelImage;
+            // Until the counters asked again are stored.
+            EXPECT_TRUE(WaitFor([&] {
+                bool all = true;
+                for (int k = 0; k < 8; ++k) {
+                    const std::uint8_t v = PanelImage[std::size_t(256 + 8 * k + 6)];
+                    if (v != dev.Counters[0][std::size_t(k)] && v != before[std::size_t(256 + 8 * k + 6)]) wrong = true;
+                    all = all && v == dev.Counters[0][std::size_t(k)];
+                }
+                return asked >= 2 && all;
+            }, 30000));
+            EXPECT_FALSE(wrong) << "a counter no reply carried";
+        }
+        dev.OnRequest = nullptr;
+        EXPECT_EQ(armed >= 2, true) << "the reply with the insert was asked again";
+        chaos.Quiet();
+    }
+}
+
 TEST_F(RbzChaos, Read)
 {
-    for (std::uint64_t seed : ChaosSeeds({101, 102, 103, 104})) {
+    // 4263473901137270325: one reply with a byte lost and another inserted, its sum holding by chance,
+    // stored (found by a soak; a read that met damaged replies now takes each block once two
+    // readings agree).
+    for (std::uint64_t seed : ChaosSeeds({101, 102, 103, 104, 4263473901137270325ull})) {
         Round(Op::Read, seed, ReplyFaults);
         if (HasFatalFailure()) return;
     }
@@ -314,7 +408,10 @@ TEST_F(RbzChaos, WriteOfEverything)
 {
     // 1885940644450548452: two bytes of a block's write changed on the way, its sum as it was: the
     // controller acknowledged other bytes (found by a soak; a write now reads every block back).
-    for (std::uint64_t seed : ChaosSeeds({301, 302, 1885940644450548452ull})) {
+    // 3780044040518394585: block 0's write went out, its acknowledgements all held back past the
+    // link's time-out: the controller held block 0 and the box said nothing of it (found by a soak;
+    // an unacknowledged block request now says the controller may hold part of the data).
+    for (std::uint64_t seed : ChaosSeeds({301, 302, 1885940644450548452ull, 3780044040518394585ull})) {
         Round(Op::WriteAll, seed, ReplyFaults);
         if (HasFatalFailure()) return;
     }
@@ -333,7 +430,10 @@ TEST_F(RbzChaos, NewDevice)
     // 4549784928398151696: two bytes of a block's write changed on the way, its sum as it was, its
     // block number another: the controller wrote a block never asked for and acknowledged it (found
     // by a soak; that block is now read back and written again).
-    for (std::uint64_t seed : ChaosSeeds({501, 502, 503, 4549784928398151696ull})) {
+    // 3066369756842033852 (on a loaded machine; not alone): the link counted lost while the dialog
+    // was open, the reconnect read began under it, and the registration's write was dropped
+    // unsaid (a reconnect read now waits for the dialog to close).
+    for (std::uint64_t seed : ChaosSeeds({501, 502, 503, 4549784928398151696ull, 3066369756842033852ull})) {
         Round(Op::NewDevice, seed, ReplyFaults);
         if (HasFatalFailure()) return;
     }

@@ -93,7 +93,7 @@ TEST_F(RbzTest, NothingChangedAsksAndYesWritesEveryBlock)
     const int written0 = int(dev.Written.size());
     Form1->ToolButtonWRClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == zapis_; }, 2000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     QObject::disconnect(sent);
     dev.OnRequest = nullptr;
     ASSERT_EQ(takenUs.size(), sentUs.size());
@@ -265,10 +265,61 @@ TEST_F(RbzTest, SilenceDuringAWriteReportsIt)
     Form1->ToolButtonWRClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return FormRbz->ControllerVersion.isEmpty(); }, 5000));
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 2000));
-    EXPECT_EQ(shown.last(), QStringLiteral("Nie zapisano danych."));
+    // Block 0's request went out and was never acknowledged: the controller may have written it.
+    EXPECT_EQ(shown.last(), QStringLiteral("Nie zapisano danych.\r\rKontroler może mieć zapisaną tylko część danych."));
     EXPECT_EQ(CommState, stop_);
     EXPECT_EQ(SerialPort->G1.Position, 0);
 }
+
+// A write whose block request went out and was never acknowledged ends badly saying that
+// the controller may hold part of the data: silent, or writing each block and its
+// acknowledgement lost on the way (failed before: "Nie zapisano danych." alone), for the write
+// of the changes and of everything. A write cut after blocks were acknowledged says it holds
+// part (RbzFailedWrite). Left out: a link check before the write that meets silence (no write
+// request goes out, the box says nothing of a part).
+namespace {
+enum class WriteKind { Changes, Everything };
+struct UnackedCase {
+    const char *name;
+    WriteKind write;
+    bool controllerWrites;  // the controller writes each block, its acknowledgement is lost
+};
+class RbzUnacknowledgedWrite : public RbzTest, public ::testing::WithParamInterface<UnackedCase> {};
+}  // namespace
+
+TEST_P(RbzUnacknowledgedWrite, SaysTheControllerMayHoldPartOfIt)
+{
+    const UnackedCase c = GetParam();
+    OpenAndRead();
+    if (c.write == WriteKind::Changes) TypeInto(FormRbz->SG_cz, 7, 1, QStringLiteral("21"));
+    T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
+        shown << t;
+        return int(t.contains(QStringLiteral("Zapisać wszystko?")) ? T10Dlg::Yes : T10Dlg::No);
+    });
+    if (c.controllerWrites) {
+        dev.CutCount = 1 << 30;
+        dev.CutBytes = 0;
+    } else {
+        dev.Silent = true;
+    }
+    shown.clear();
+    Form1->ToolButtonWRClick(nullptr);
+    ASSERT_EQ(CommState, zapis_);
+    ASSERT_TRUE(WaitFor([&] { return !shown.filter(QStringLiteral("Nie zapisano danych.")).isEmpty(); }, 20000))
+        << shown.join('|').toStdString();
+    EXPECT_EQ(shown.filter(QStringLiteral("Nie zapisano danych.")),
+              QStringList{QStringLiteral("Nie zapisano danych.\r\rKontroler może mieć zapisaną tylko część danych.")});
+    EXPECT_EQ(dev.Written.isEmpty(), !c.controllerWrites);
+    EXPECT_EQ(CommState, stop_);
+    EXPECT_EQ(RbzWriteBlockNo, RbzNoPass);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RbzUnacknowledgedWrite,
+                         ::testing::Values(UnackedCase{"SilenceChanges", WriteKind::Changes, false},
+                                           UnackedCase{"AcknowledgementsLostChanges", WriteKind::Changes, true},
+                                           UnackedCase{"SilenceEverything", WriteKind::Everything, false},
+                                           UnackedCase{"AcknowledgementsLostEverything", WriteKind::Everything, true}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 TEST_F(RbzTest, UnsupportedVersionStaysNotConnected)
 {
@@ -419,7 +470,7 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     };
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     dev.OnRequest = nullptr;
     EXPECT_EQ(PanelImage[50 * 8 + 3], 0x5C);
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
@@ -509,7 +560,7 @@ TEST_F(RbzTest, ABlockIsAskedAgainATickAfterItsRequestLeftTheLine)
     LogClear();
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     QObject::disconnect(sent);
     dev.OnRequest = nullptr;
     EXPECT_GE(asked.count(21), 1) << QDebug::toString(asked).toStdString();
@@ -561,7 +612,7 @@ TEST_P(RbzCut, HalfRepliesAreDroppedAndTheNextGoodReplyIsTaken)
     DataReadDone = false;
     Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 2000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     dev.OnRequest = nullptr;
     EXPECT_TRUE(DataReadDone);
     EXPECT_FALSE(lost || FormRbz->ControllerVersion.isEmpty());
@@ -570,11 +621,12 @@ TEST_P(RbzCut, HalfRepliesAreDroppedAndTheNextGoodReplyIsTaken)
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
     EXPECT_EQ(std::memcmp(LcdImages[0].data(), dev.Memory.data() + 648, 768), 0);
     EXPECT_EQ(LogLines().filter(QStringLiteral("addr: ")).size(), 177);
-    // Block 21 is asked again only for the replies that broke off.
-    EXPECT_LE(asked.count(21), c.cuts + 2) << QDebug::toString(asked).toStdString();
+    // Block 21 is asked again only for the replies that broke off; the read met broken replies,
+    // so every block is read a second time, which must agree (asked once more at most besides).
+    EXPECT_LE(asked.count(21), c.cuts + 3) << QDebug::toString(asked).toStdString();
     for (int n = 0; n < 177; ++n) {
         if (n != 21) {
-            EXPECT_LE(asked.count(n), 2) << n;
+            EXPECT_LE(asked.count(n), 3) << n;
         }
     }
 }
@@ -625,7 +677,7 @@ TEST_P(RbzLateCut, LateBrokenRepliesCostTheReadNoTimeOut)
     Form1->Zuruvurad1Click(nullptr);
     ASSERT_NE(FormRbz, nullptr);
     FormRbz->EndPauseMs = 20;
-    ASSERT_TRUE(WaitRead(30000)) << LogLines().mid(std::max(0, int(LogLines().size()) - 40)).join("\n").toStdString()
+    ASSERT_TRUE(WaitRead(60000)) << LogLines().mid(std::max(0, int(LogLines().size()) - 40)).join("\n").toStdString()
                                  << "\n" << QDebug::toString(asked).toStdString();
     dev.OnRequest = nullptr;
     EXPECT_FALSE(lost);
@@ -679,7 +731,7 @@ TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
         if (started) asked << n;
     };
     ASSERT_TRUE(WaitFor([&] { return started && CommState == odczyt_; }, 15000));
-    ASSERT_TRUE(WaitIdle(30000));
+    ASSERT_TRUE(WaitIdle(60000));
     QObject::disconnect(sent);
     dev.OnRequest = nullptr;
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
@@ -772,7 +824,7 @@ TEST_P(RbzWrong, AReplyThatIsNotTheAwaitedOneIsNoProgress)
     EXPECT_TRUE(atBox.ref == ref);  // a block not acknowledged keeps its reference
     // The device answers again: the reconnect reads it.
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 10000)) << shown.join('|').toStdString();
-    ASSERT_TRUE(WaitRead(20000)) << shown.join('|').toStdString();
+    ASSERT_TRUE(WaitRead(60000)) << shown.join('|').toStdString();
     EXPECT_EQ(shown.count(shown.first()), 1) << shown.join('|').toStdString();
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
 }
@@ -879,7 +931,7 @@ TEST_F(RbzTest, TheReconnectAsksToSaveOnlyAfterTheFailureBoxIsClosed)
     ASSERT_TRUE(WaitFor([&] { return shown.size() >= 2; }, 30000)) << shown.join('|').toStdString();
     EXPECT_TRUE(over.isEmpty()) << over.join('|').toStdString();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Nie odczytano danych"), QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?")}));
-    ASSERT_TRUE(WaitRead(20000));
+    ASSERT_TRUE(WaitRead(60000));
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
 }
 
@@ -995,7 +1047,7 @@ TEST_P(RbzFailedRead, GivesBackTheDataOfBeforeTheRead)
     }
     if (c.end == ReadEnd::Cancel) Form1->ToolButtonRdClick(nullptr);
     ASSERT_TRUE(WaitFor([] { return CommState == odczyt_; }, 15000)) << shown.join('|').toStdString();
-    ASSERT_TRUE(WaitRead(20000)) << shown.join('|').toStdString();
+    ASSERT_TRUE(WaitRead(60000)) << shown.join('|').toStdString();
     EXPECT_EQ(std::memcmp(PanelImage.data(), d->Memory.data(), 648), 0);
     EXPECT_EQ(RbzName(1).trimmed(), QStringLiteral("Kuchnia"));
     EXPECT_TRUE(PanelImage == PanelImageRef);

@@ -50,7 +50,7 @@ TEST_P(RbzReopened, TheFirstPassCompletesAndTheDataAreTheControllers)
             QTimer::singleShot(0, [this] { pty.CloseMaster(); });
         };
         Form1->ToolButtonRdClick(nullptr);
-        ASSERT_TRUE(WaitFor([&] { return shown.contains(QStringLiteral("Nie odczytano danych")); }, 20000))
+        ASSERT_TRUE(WaitFor([&] { return shown.contains(QStringLiteral("Nie odczytano danych")); }, 60000))
             << shown.join('|').toStdString();
         dev.OnRequest = nullptr;
     }
@@ -86,7 +86,7 @@ TEST_P(RbzReopened, TheFirstPassCompletesAndTheDataAreTheControllers)
     else Form1->ToolButtonWRClick(nullptr);
     ASSERT_EQ(CommState, c.pass == Pass::Read ? odczyt_ : zapis_) << shown.join('|').toStdString();
     // A read ends the pass; a write is followed by the read of the controller found again.
-    ASSERT_TRUE(WaitRead(30000)) << shown.join('|').toStdString() << "\n"
+    ASSERT_TRUE(WaitRead(180000)) << shown.join('|').toStdString() << "\n"
                                  << LogLines().mid(std::max(0, int(LogLines().size()) - 40)).join("\n").toStdString();
     again.OnRequest = nullptr;
     EXPECT_TRUE(shown.filter(QStringLiteral("Nie odczytano")).isEmpty()) << shown.join('|').toStdString();

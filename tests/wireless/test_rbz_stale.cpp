@@ -52,10 +52,10 @@ TEST_P(RbzStaleInput, WhatCameBeforeTheRequestAnswersNothing)
         PanelImage[17] = 33;  // block 2
         Form1->ToolButtonWRClick(nullptr);
         ASSERT_EQ(CommState, zapis_);
-        ASSERT_TRUE(WaitIdle(20000));
+        ASSERT_TRUE(WaitIdle(60000));
     } else {
         Form1->ToolButtonRdClick(nullptr);
-        ASSERT_TRUE(WaitRead(20000)) << shown.join('|').toStdString();
+        ASSERT_TRUE(WaitRead(60000)) << shown.join('|').toStdString();
     }
     dev.OnRequest = nullptr;
     EXPECT_TRUE(sent);

@@ -705,7 +705,8 @@ void TFormModProc::HandleModemText()
         if (!KeysOk()) return;
         ScrambleFrame(h, ModemReplyHeader - 1, 4);
         LogLine(HeaderDump(h));
-        if (std::uint8_t(h[8]) == ModemCmd::End) EndedOrSuspended(false, false);
+        // A late copy of an end already answered (the line doubled it) ends nothing again.
+        if (std::uint8_t(h[8]) == ModemCmd::End && EndCommandSent) EndedOrSuspended(false, false);
     }
 }
 

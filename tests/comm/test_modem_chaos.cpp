@@ -421,6 +421,8 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
 // "Zawieszono połączenie." only once the panel took that command; otherwise the line
 // is hung up with "Rozłączono." and the modem is ready; a clean round after them ends
 // well (6158800033061260068: a suspension whose answer was lost waited for ever;
+// 5142429227904218815, 3868338013317153280, 9681965643211527223: the end's answer doubled on the
+// line, its copy after the hang-up hung up a second time;
 // 556185491703157959: the hang-up's ATH spoiled on the line left the modem stand-in
 // in data mode, and the next call never came: the hang-up drops DTR, which no line
 // fault spoils, and the stand-in now sees it). The
@@ -545,10 +547,10 @@ TEST_P(SessionChaos, SaysWhatThePanelDidAndTheNextIsUnaffected)
 
 INSTANTIATE_TEST_SUITE_P(Sessions, SessionChaos,
                          ::testing::Values(SessionChaosCase{"Kv10Start", 4, SessionOp::Start, {31}},
-                                           SessionChaosCase{"Kv10End", 4, SessionOp::End, {32, 556185491703157959ull}},
+                                           SessionChaosCase{"Kv10End", 4, SessionOp::End, {32, 556185491703157959ull, 9681965643211527223ull}},
                                            SessionChaosCase{"Kv10Suspend", 4, SessionOp::Suspend, {33, 6158800033061260068ull}},
                                            SessionChaosCase{"Kv6Start", 102, SessionOp::Start, {34}},
-                                           SessionChaosCase{"Kv6End", 102, SessionOp::End, {35}},
+                                           SessionChaosCase{"Kv6End", 102, SessionOp::End, {35, 5142429227904218815ull, 3868338013317153280ull}},
                                            SessionChaosCase{"Kv6Suspend", 102, SessionOp::Suspend, {36, 6158800033061260068ull, 556185491703157959ull}},
                                            SessionChaosCase{"Kv5Start", 80, SessionOp::Start, {37}},
                                            SessionChaosCase{"Kv5End", 80, SessionOp::End, {38}},

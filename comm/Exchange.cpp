@@ -333,6 +333,10 @@ void TExchangeLink::Send(const TExchange &x)
     m_sends = same && m_sends > 0 ? m_sends + 1 : 1;
     m_x = x;
     m_awaiting = true;
+    // A look queued on a port that has gone since (lost, reopened) never runs:
+    // each send may queue its own.
+    m_rerunQueued = false;
+    m_pauseCheckQueued = false;
     if (!SerialPort) return;
     if (x.Ahead.isEmpty()) {
         SerialPort->SendRequest(x.Request, x.AfterQuiet);

@@ -35,6 +35,15 @@ TKv10RsHooks &Kv10RsHooks()
 const QByteArray OkPattern("\x01OK.PCF", 7);
 const QByteArray NgPattern("\x01NG.", 4);
 
+TAnswerForm Kv10NgForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("NG");
+    f.Begin = NgPattern;
+    f.FixedLength = int(NgPattern.size());
+    return f;
+}
+
 namespace {
 constexpr int BlockReplySize = RsBlockReplySize;
 constexpr int AckSize = RsAckSize;
@@ -298,16 +307,6 @@ TAnswerForm AckForm()
     return f;
 }
 
-// 0x01 "NG." (the rest is not examined).
-TAnswerForm NgForm()
-{
-    TAnswerForm f;
-    f.Name = QStringLiteral("NG");
-    f.Begin = NgPattern;
-    f.FixedLength = int(NgPattern.size());
-    return f;
-}
-
 enum : int { FormOk = 0, FormNg = 1 };
 
 TExchange ReadExchange(int block)
@@ -316,7 +315,7 @@ TExchange ReadExchange(int block)
     x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("RD.PCF") + QChar('0' + block);
     x.Request = Command("RD.PCF", char('0' + block));
-    x.Forms = {BlockForm(), NgForm()};
+    x.Forms = {BlockForm(), Kv10NgForm()};
     return x;
 }
 
@@ -328,7 +327,7 @@ TExchange WriteCommandExchange(int block)
     x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("WR.PCF") + QChar('0' + block);
     x.Request = Command("WR.PCF", char('0' + block));
-    x.Forms = {AckForm(), NgForm()};
+    x.Forms = {AckForm(), Kv10NgForm()};
     x.Foreign = {BlockForm()};  // a late or doubled reply of the version read
     x.Repeatable = false;
     return x;
@@ -340,7 +339,7 @@ TExchange DataExchange(int block, const QByteArray &bytes)
     x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("blok ") + QString::number(block);
     x.Request = bytes;
-    x.Forms = {AckForm(), NgForm()};
+    x.Forms = {AckForm(), Kv10NgForm()};
     x.Foreign = {BlockForm()};
     x.Repeatable = false;
     x.LogText = x.Name;
@@ -372,7 +371,7 @@ TExchange SyncExchange(int block)
     x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("flush, RD.PCF") + QChar('0' + block);
     x.Request = FlushBytes() + Command("RD.PCF", char('0' + block));
-    x.Forms = {BlockForm(), NgForm()};
+    x.Forms = {BlockForm(), Kv10NgForm()};
     x.Foreign = {AckForm()};  // late answers of the step given up
     x.LogText = x.Name;
     return x;
@@ -386,7 +385,7 @@ TExchange EndExchange()
     x.MaxGapMs = AnswerGapMs();
     x.Name = QStringLiteral("WM.RSTX");
     x.Request = Command("WM.RST", 'X');
-    x.Forms = {AckForm(), NgForm()};
+    x.Forms = {AckForm(), Kv10NgForm()};
     x.Foreign = {BlockForm()};
     return x;
 }

@@ -27,6 +27,9 @@ extern TEventReadBuffer EventRingImage;
 // The headers of the panel's replies over RS-232: command taken, command refused.
 extern const QByteArray OkPattern;
 extern const QByteArray NgPattern;
+// The refusal as an exchange's answer form: 0x01 "NG." (the rest is not examined).
+struct TAnswerForm;
+TAnswerForm Kv10NgForm();
 
 constexpr int RsRepeatStep = 99;   // argument of SendRsRead/SendRsWrite: the current step again
 constexpr int RsWriteEndStep = 8;

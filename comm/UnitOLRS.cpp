@@ -64,16 +64,6 @@ TAnswerForm TroubleForm()
     return f;
 }
 
-// 0x01 "NG." (the rest is not examined).
-TAnswerForm RefusalForm()
-{
-    TAnswerForm f;
-    f.Name = QStringLiteral("NG");
-    f.Begin = NgPattern;
-    f.FixedLength = int(NgPattern.size());
-    return f;
-}
-
 enum : int { FormAnswer = 0, FormNg = 1 };
 
 // The frame sent as an exchange. A poll with a key and the clock may not go twice
@@ -87,17 +77,17 @@ TExchange OnlineExchange(const QByteArray &frame, TRsSent kind)
     switch (kind) {
     case TRsSent::Poll:
         x.Name = QStringLiteral("ON.LN") + QChar(frame.size() > 6 ? frame[6] : '?');
-        x.Forms = {StateForm(), RefusalForm()};
+        x.Forms = {StateForm(), Kv10NgForm()};
         x.Repeatable = frame.size() > 7 && std::uint8_t(frame[7]) == 0xFF;
         break;
     case TRsSent::Trouble:
         x.Name = QStringLiteral("RD.TRBL");
-        x.Forms = {TroubleForm(), RefusalForm()};
+        x.Forms = {TroubleForm(), Kv10NgForm()};
         x.Foreign = {StateForm()};  // a late or doubled state reply of the poll before
         break;
     case TRsSent::Clock:
         x.Name = QStringLiteral("WR.RTCK");
-        x.Forms = {StateForm(), RefusalForm()};
+        x.Forms = {StateForm(), Kv10NgForm()};
         x.Repeatable = false;
         break;
     }

@@ -419,6 +419,7 @@ TEST_P(ModemReadAnswer, IsTakenWholeAndConfirmingOrAskedAgain)
     ModemXferHooks().readTimeoutMs = 400;
     const auto out = panel.Output;
     int k = 0;
+    QObject late;  // a late answer still due when the test ends is never sent
     panel.Output = [&, out](const QList<QByteArray> &pieces) {
         QByteArray r;
         for (const QByteArray &p : pieces) r += p;
@@ -427,8 +428,8 @@ TEST_P(ModemReadAnswer, IsTakenWholeAndConfirmingOrAskedAgain)
             return;
         }
         switch (row.fault) {
-        case ReadFault::LateWithin: QTimer::singleShot(150, [out, r] { out({r}); }); break;
-        case ReadFault::LatePast: QTimer::singleShot(700, [out, r] { out({r}); }); break;
+        case ReadFault::LateWithin: QTimer::singleShot(150, &late, [out, r] { out({r}); }); break;
+        case ReadFault::LatePast: QTimer::singleShot(700, &late, [out, r] { out({r}); }); break;
         case ReadFault::Doubled: out({r, r}); break;
         case ReadFault::Cut: out({r.left(40)}); break;
         case ReadFault::ErrorBitInOk: {

@@ -50,6 +50,8 @@ protected:
         const bool echo = c == 0 || c == 1 || c == 2 || c == 5 || c == 0x0B;
         Sent([&] { RbzExchangeLink.Send(RbzExchange(c, echo ? head.mid(4, 1) : QByteArray())); });
         Feed(bytes);
+        // A reply is taken once the line is quiet behind it: waited for, not a time.
+        WaitFor([] { return !RbzExchangeLink.Awaiting() || SerialPort->Available() == 0; }, 5000);
         Pump(10);
     }
     TFormRbz *form = nullptr;

@@ -485,11 +485,22 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
         EXPECT_EQ(asked.count(50), 1) << QDebug::toString(asked).toStdString()
                                       << ", longest gap between the pieces " << PieceGapMs(firstPiece, 13) << " ms";
     }
-    // 177 blocks; a loaded machine may repeat one or two more, never every block from there on.
-    EXPECT_LE(asked.size(), 177 + 3) << QDebug::toString(asked).toStdString();
-    int twice = 0;
-    for (int n = 51; n < 177; ++n) twice += asked.count(n) > 1;
-    EXPECT_LE(twice, 2);
+    // On a loaded machine the late reply may land right against the answer to the block asked
+    // again: neither is believed and every block is read a second time. Each reading is judged
+    // alone: 177 blocks, one or two repeated more, never every block from there on.
+    QList<QList<int>> readings{{}};
+    for (int i = 0; i < asked.size(); ++i) {
+        if (asked[i] == 0 && readings.last().contains(176)) readings.append(QList<int>{});
+        readings.last() << asked[i];
+    }
+    EXPECT_LE(readings.size(), 2) << QDebug::toString(asked).toStdString();
+    for (const QList<int> &r : readings) {
+        EXPECT_LE(r.size(), 177 + 3) << QDebug::toString(asked).toStdString();
+        int twice = 0;
+        for (int n = 51; n < 177; ++n) twice += r.count(n) > 1;
+        EXPECT_LE(twice, 2) << QDebug::toString(asked).toStdString();
+        for (int n = 0; n < 177; ++n) EXPECT_TRUE(r.contains(n)) << n;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RbzStall,

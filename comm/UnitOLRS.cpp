@@ -260,7 +260,9 @@ void HandleOnlineRsReply()
     // A reply no exchange awaits (doubled, or late past its give-up) is dropped here.
     const TAnswerScan a = OlLink.Take([] { HandleOnlineRsReply(); });
     if (a.Kind != TAnswerScan::Taken) return;
-    const int sends = OlLink.Sends();
+    // A resend without the key is an exchange of its own: the partition was asked
+    // as often as it was resent, and once.
+    const int sends = std::max(OlLink.Sends(), RsResends + 1);
     // The other frames' answers (of the resends) may still come: the next partition
     // is asked once the line has been quiet for as long as this one was asked.
     QuietAfterAnswerMs = sends > 1 ? (sends + 1) * IntervalMs() : 0;

@@ -401,6 +401,8 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
     // A data block's 0x00 lost on its way, the block completed by the flush of the write's
     // end (its filler then 0x00s): the panel took the block, shifted (the next write failed).
     if (op == TOp::Write) seeds.push_back(4795969034390371224ull);
+    // Data blocks flipped so that their check held, taken by the panel: its marker damaged.
+    if (op == TOp::Write) seeds.insert(seeds.end(), {1709705968428656083ull, 3302245817835146721ull, 6238545512198948646ull});
     for (const uint64_t seed : ChaosSeeds(seeds)) {
         MakeImages(seed);
         const TPanelImage image = PanelImage, ref = PanelImageRef;
@@ -423,11 +425,22 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
             }
         }
         if (HasFailure()) return;
+        // A data block damaged so that its one-byte check still held was taken by the panel
+        // itself (the write read it back, wrote it again and said at its end that the panel
+        // may hold part of it): the panel's own marker is no longer one the program or the
+        // panel had. The next write refuses at the version read and writes nothing.
+        const bool markerDamaged = op == TOp::Write && !std::equal(panel.Image.begin(), panel.Image.begin() + 6, panelBefore.begin()) &&
+                                   !std::equal(panel.Image.begin(), panel.Image.begin() + 6, PanelImage.data());
         // The next operation, on a clean line, is unaffected.
         const TPanelImage image2 = PanelImage, ref2 = PanelImageRef;
         const auto panel2 = panel.Image;
         ASSERT_TRUE(Run(op, 20000)) << "seed " << seed;
-        EXPECT_EQ(shown.last(), Done(op)) << "seed " << seed << LogLines().join('\n').toStdString() << "\nline:\n" << chaos.Journal().right(6000).toStdString();
+        if (markerDamaged) {
+            EXPECT_FALSE(shown.join(QStringLiteral(" | ")).contains(WriteDone)) << "seed " << seed;
+            EXPECT_EQ(panel.Image, panel2) << "seed " << seed;
+            continue;
+        }
+        EXPECT_EQ(shown.last(), Done(op)) << "seed " << seed << LogLines().join('\n').toStdString() << "\nline:\n" << chaos.Journal().right(std::getenv("T10_FULL_JOURNAL") ? 1 << 24 : 6000).toStdString();
         ExpectTruth(op, image2, ref2, panel2);
         if (HasFailure()) return;
         if (std::getenv("T10_CHAOS_ROUNDS")) std::printf("chaos round done: seed %llu\n", static_cast<unsigned long long>(seed));

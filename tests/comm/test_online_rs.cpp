@@ -749,7 +749,9 @@ TEST_F(OnlineRsChaos, KeysAndTheClockReachThePanelOnceAndEveryStateItsOwnPartiti
     // are set, so a reply built before that (on its way, or late) still shows them. Each
     // partition's states carry its number (high nibble), so another's is never one of them.
     std::array<std::uint8_t, 4> previous{};
-    for (const uint64_t seed : ChaosSeeds({1, 2, 3})) {
+    // A fixed row found by a soak: a key poll's reply late past the interval and the key-less
+    // resend's reply late again; the next partition was asked one interval after the first came.
+    for (const uint64_t seed : ChaosSeeds({1, 2, 3, 6153886720593572224ull})) {
         std::mt19937_64 rng(seed);
         std::array<std::uint8_t, 4> states{};
         for (int p = 0; p < 4; ++p) states[p] = std::uint8_t(0x10 * (p + 1) + (rng() % 16));

@@ -327,6 +327,12 @@ int TExchangeLink::QuietMs()
     return chars + QuietMarginMs;
 }
 
+int TExchange::BackToBackGapMs()
+{
+    const bool open = SerialPort && SerialPort->Comm().Opened();
+    return (open ? LineMs(SerialPort->Comm(), 3) : 4) + 100;
+}
+
 void TExchangeLink::Send(const TExchange &x)
 {
     const bool same = m_x.Request == x.Request && m_x.Ahead == x.Ahead && m_x.Name == x.Name;

@@ -79,6 +79,9 @@ struct TExchange {
     // joined across a pause on the line longer than this (ms); the part before
     // the pause is dropped as cut. 0: answers are joined across any pause.
     int MaxGapMs = 0;
+    // MaxGapMs of a device that writes each answer whole: three characters' time on
+    // the open port and a margin for its driver.
+    static int BackToBackGapMs();
 };
 
 // What the bytes that came after a request hold for it.

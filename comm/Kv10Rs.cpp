@@ -268,12 +268,7 @@ TExchangeLink RsLink;
 
 // The panel sends a reply's bytes back to back: a pause inside one longer than a
 // few characters' time and a margin for the port's driver means it was cut.
-constexpr int AnswerGapMarginMs = 100;
-int AnswerGapMs()
-{
-    const bool open = SerialPort && SerialPort->Comm().Opened();
-    return (open ? LineMs(SerialPort->Comm(), 3) : 4) + AnswerGapMarginMs;
-}
+int AnswerGapMs() { return TExchange::BackToBackGapMs(); }
 
 QByteArray Command(const char *letters, char last)
 {

@@ -151,6 +151,9 @@ TExchange RadioReadExchange(int n)
     x.Request = RadioReadRequest(n);
     x.Forms = RecordForms();
     x.Foreign = LearningForms();
+    // The receiver writes an answer whole: one joined across a pause (a byte lost, a
+    // noise byte later in its place) was cut, whatever its sum says.
+    x.MaxGapMs = TExchange::BackToBackGapMs();
     const std::uint16_t a = RadioRecordAddress(n);
     x.Confirms = [a](int, const QByteArray &f) { return (std::uint8_t(f[1]) << 8 | std::uint8_t(f[2])) == a; };
     return x;

@@ -440,7 +440,7 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
             EXPECT_EQ(panel.Image, panel2) << "seed " << seed;
             continue;
         }
-        EXPECT_EQ(shown.last(), Done(op)) << "seed " << seed << LogLines().join('\n').toStdString() << "\nline:\n" << chaos.Journal().right(std::getenv("T10_FULL_JOURNAL") ? 1 << 24 : 6000).toStdString();
+        EXPECT_EQ(shown.last(), Done(op)) << "seed " << seed << LogLines().join('\n').toStdString() << "\nline:\n" << chaos.Journal().right(std::getenv("T10_CHAOS_JOURNAL") ? 1 << 24 : 6000).toStdString();
         ExpectTruth(op, image2, ref2, panel2);
         if (HasFailure()) return;
         if (std::getenv("T10_CHAOS_ROUNDS")) std::printf("chaos round done: seed %llu\n", static_cast<unsigned long long>(seed));

@@ -53,8 +53,10 @@ public:
     // What a failed round prints.
     std::string Report() const
     {
-        const QString around = m_firstWrong >= 0 ? m_chaos.JournalAroundByte(m_firstWrong, 12)
-                                                 : m_chaos.JournalAroundFirstFault(12);
+        // T10_CHAOS_JOURNAL=1: the whole journal (for a replay).
+        const QString around = std::getenv("T10_CHAOS_JOURNAL") ? m_chaos.Journal()
+                               : m_firstWrong >= 0               ? m_chaos.JournalAroundByte(m_firstWrong, 12)
+                                                                 : m_chaos.JournalAroundFirstFault(12);
         return ("chaos round failed: T10_CHAOS_SEED=" + QString::number(m_seed) + "\nrates: " + m_chaos.Rates().Text()
                 + "\nfaults:\n  " + m_chaos.Faults().join(QStringLiteral("\n  ")) + "\njournal around "
                 + (m_firstWrong >= 0 ? QStringLiteral("the first wrong byte") : QStringLiteral("the first fault")) + ":\n"

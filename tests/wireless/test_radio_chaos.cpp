@@ -90,7 +90,9 @@ TEST_F(RadioChaos, ReadStoresTheReceiversBytesOrSaysWhyAndKeepsTheTable)
     // 3045151563583605218: a byte inserted before a record answer's last data byte left its sum
     // holding; the answer was taken with its sum right behind it (found by a soak; an answer with
     // a byte right after it is damaged).
-    for (const std::uint64_t seed : ChaosSeeds({1, 2, 3, 4, 5, 6, 7, 8, 3045151563583605218ull})) {
+    // 7875606178618848747: a record answer lost a byte and a noise byte 280 ms later was the
+    // one its sum needed; the two were joined into one answer (found by a soak, under load).
+    for (const std::uint64_t seed : ChaosSeeds({1, 2, 3, 4, 5, 6, 7, 8, 3045151563583605218ull, 7875606178618848747ull})) {
         std::mt19937_64 rng(seed);
         const int n = std::uniform_int_distribution<int>(1, 25)(rng);
         RandomImages(rng, n);

@@ -457,6 +457,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, OnlineSessionWindows, ::testing::ValuesIn([] {
 // partition without them; a partition's state is never shown under another.
 // Left out: a byte inserted or flipped among the states after the clock bytes (the
 // reply carries no check over them), the trouble request (asked again as it stands).
+// Failed before: State x LatePast, Cut, Forbidden, GivenUp; Key x Forbidden (KV-10),
+// LatePast and GivenUp (KV-6); Clock x LatePast, Cut, Forbidden, Other, GivenUp.
 namespace {
 enum class OlKind { State, Key, Clock };
 enum class OlFault { LateWithin, LatePast, Doubled, Cut, Forbidden, Other, GivenUp };
@@ -738,3 +740,80 @@ TEST_P(OnlineChaos, EveryKeyReachesThePanelAtMostOnceInItsOrder)
 
 INSTANTIATE_TEST_SUITE_P(Families, OnlineChaos, ::testing::Values(6, 100),
                          [](const ::testing::TestParamInfo<int> &i) { return std::string(i.param == 6 ? "Kv10" : "Kv6"); });
+
+// Line chaos on the polls, with a clock setting in each round: no partition's state
+// and lamp bytes are ever shown under another partition, the clock reaches the panel
+// at most once per setting, and on a clean line after the rounds every partition shows
+// its own state. Left out: a flipped state byte of the right partition (the reply
+// carries no check over its states), the line's end (the session rows' own case).
+TEST_P(OnlineChaos, NoPartitionShownUnderAnotherAndTheClockGoesOnce)
+{
+    Prepare(GetParam());
+    const bool kv6 = IsKv6(GetParam());
+    const int parts = kv6 ? 2 : 4;
+    // Each partition's state and its four lamp bytes differ from every other's in each byte.
+    for (int p = 0; p < 4; ++p) {
+        panel.OnlinePartitionStates[p] = std::uint8_t(0x11 * (p + 1));
+        for (int j = 0; j < 4; ++j) panel.OnlineLedBytes[p][j] = std::uint8_t(0x10 * (p + 1) + j + 1);
+    }
+    Connected();
+    Open();
+    TKeypadWindow *kp = kv6 ? static_cast<TKeypadWindow *>(FormKeypad6) : FormKeypad;
+    ASSERT_TRUE(WaitTaken(2));
+    const auto tupleOf = [](int p) {
+        QByteArray t(1, char(OnlineState.PartitionStates[p]));
+        for (int j = 1; j <= 4; ++j) t += char(OnlineState.PartitionBytes[j][p]);
+        return t;
+    };
+    const auto panelTuple = [&](int p) {
+        QByteArray t(1, char(panel.OnlinePartitionStates[p]));
+        for (int j = 0; j < 4; ++j) t += char(panel.OnlineLedBytes[p][j]);
+        return t;
+    };
+    QStringList wrong;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // A KV-6 keeps partition A's lamp bytes from either reply: only B's are its own.
+        for (int q = kv6 ? 1 : 0; q < parts; ++q)
+            for (int p = 0; p < parts; ++p)
+                if (p != q && tupleOf(q) == panelTuple(p))
+                    wrong << QStringLiteral("partition %1 shown under %2").arg(p).arg(q);
+    });
+    watch.start();
+    chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK", 3), QByteArray("\x01NG", 3)});
+    const QList<TChaosKind> kinds{TChaosKind::Cut,   TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
+                                  TChaosKind::Twice, TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
+                                  TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
+    for (const uint64_t seed : ChaosSeeds({41, 42})) {
+        std::mt19937_64 rng(ChaosMix(seed, 7));
+        const int from = int(panel.OnlinePolls.size());
+        {
+            TChaosRound round(chaos, seed, TChaosRates::Pick(seed, kinds, 0.3, 900));
+            Pump(int(rng() % 300));
+            QTimer::singleShot(0, [] { FormZegar->BitBtn1->Click(); });
+            kp->BitBtn2Click();
+            QList<int> pressed;
+            for (int i = 0; i < 2; ++i) pressed << int(rng() % 10);
+            PressAll(pressed, rng);
+            Pump(1500);
+            chaos.Quiet();
+            WaitFor([&] { return chaos.Idle(); }, 5000);
+            Pump(1200);
+            int clocks = 0;
+            for (int i = from; i < panel.OnlinePolls.size(); ++i) clocks += panel.OnlinePolls[i].Command == 0x96;
+            EXPECT_LE(clocks, 1);
+            EXPECT_EQ(wrong, QStringList());
+            EXPECT_EQ(CommState, modem_online_);
+        }
+        if (HasFailure()) return;
+    }
+    // A clean line: every partition shows its own state within a cycle.
+    ASSERT_TRUE(Until([&] {
+        for (int p = kv6 ? 1 : 0; p < parts; ++p)
+            if (tupleOf(p) != panelTuple(p)) return false;
+        return true;
+    }, 8000)) << Log().toStdString();
+    watch.stop();
+    EXPECT_EQ(wrong, QStringList());
+}

@@ -1449,6 +1449,11 @@ void TFormModProc::HandleSessionReply()
         HandleModemReadReply();
         return;
     }
+    // So are the on-line frames'.
+    if (CommState == modem_online_ && OnlineModemAwaited()) {
+        HandleOnlineModemReply();
+        return;
+    }
     for (;;) {
         int st = Find(QByteArray("\x01ST", 3));
         int ok = Find(QByteArray("\x01OK", 3));

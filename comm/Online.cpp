@@ -71,7 +71,7 @@ TModemPoll ChooseModemPoll(TOnlineState &s, int partition, bool kv6)
 {
     TModemPoll p;
     p.Partition = std::uint8_t(partition);
-    if (ClockRequest.Pending) {
+    if (ClockRequest.Pending && !ClockRequest.Sent) {
         p.Command = 0x96;
     } else if (TroubleRequest.Pending) {
         p.Command = 'i';

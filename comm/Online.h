@@ -32,7 +32,7 @@ struct TPendingRequest {
     bool Pending = false;
     QByteArray Request;
     int Waited = 0;  // keypad ticks (500 ms) it has waited for its answer
-    // RS-232: sent, its confirmation awaited (it never goes twice).
+    // Sent, its confirmation awaited (it never goes twice).
     bool Sent = false;
 };
 
@@ -72,7 +72,7 @@ struct TModemPoll {
     std::uint8_t Key = 0xFF;     // byte 5
 };
 // The next modem poll for the partition argument: a pending clock request
-// first, then a trouble request, else a state poll that takes a queued key
+// not yet sent first, then a trouble request, else a state poll that takes a queued key
 // and moves the partition cycle (ModemStayCount, ModemLastPartition).
 TModemPoll ChooseModemPoll(TOnlineState &s, int partition, bool kv6);
 // 21 bytes (33 with the 12 clock bytes of the clock request).

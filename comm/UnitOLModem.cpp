@@ -1,4 +1,5 @@
 #include "comm/UnitOLModem.h"
+#include "comm/Exchange.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/Online.h"
@@ -6,6 +7,7 @@
 #include "comm/UnitAwarie.h"
 #include "comm/UnitKPD.h"
 #include "comm/UnitKeypad6.h"
+#include "comm/UnitOLRS.h"
 #include "comm/UnitRdModem.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
@@ -14,30 +16,247 @@
 QByteArray ModemKeyFrame;
 
 namespace {
-constexpr int ClockReplySize = ModemClockReplySize;
+bool OlmKv6() { return IsKv6(DeviceType); }
 
-bool Kv6() { return IsKv6(DeviceType); }
+void OlmNextPoll() { SendOnlineModem(OlmKv6() ? OnlineState.Kv6PollPartition : OnlineState.KeypadPartition); }
 
-void NextPoll() { SendOnlineModem(Kv6() ? OnlineState.Kv6PollPartition : OnlineState.KeypadPartition); }
+const std::uint8_t *OlmBytes(const QByteArray &b) { return reinterpret_cast<const std::uint8_t *>(b.constData()); }
 
-// Takes n bytes from the read index; empty when they have not all arrived.
-QByteArray Take(int n)
+// ---- exchanges ----------------------------------------------------------------
+
+TExchangeLink OlmLink;
+
+// A reply as the panel meant it: bytes after the status byte descrambled (no log line).
+QByteArray OlmClear(const QByteArray &raw)
 {
-    QByteArray b(n, '\0');
-    if (SerialPort->Available() < n) return QByteArray();
-    SerialPort->ReadBytes(reinterpret_cast<std::uint8_t *>(b.data()), n);
+    QByteArray b = raw;
+    if (b.size() <= 4) return b;
+    const auto &table = ModemScrambleTable();
+    int j = std::uint8_t(b[4]) & 0x7F;
+    for (int k = 5; k < b.size(); ++k) {
+        j = j == 127 ? 0 : j + 1;
+        b[k] = char(std::uint8_t(b[k]) ^ table[std::size_t(j)]);
+    }
     return b;
 }
+std::uint8_t OlmCmd(const QByteArray &clear) { return std::uint8_t(clear[8]); }
+bool OlmRefusal(const QByteArray &frame) { return (std::uint8_t(frame[4]) & 0x80) != 0; }
 
-const std::uint8_t *Bytes(const QByteArray &b) { return reinterpret_cast<const std::uint8_t *>(b.constData()); }
+// A BCD byte of at most `max` (hour 0x23, minute 0x59).
+bool OlmBcdAtMost(char c, int max)
+{
+    const auto b = std::uint8_t(c);
+    return (b & 0x0F) <= 9 && (b >> 4) <= 9 && BcdToByte(b) <= max;
+}
+
+// The whole length of an "OK" reply by its command: the state reply, the trouble
+// reply, the clock's, a read's with its data, and the header alone of any other.
+int OlmOkLength(const QByteArray &head)
+{
+    if (head.size() < ModemReplyHeader) return 0;
+    const QByteArray h = OlmClear(head.left(ModemReplyHeader));
+    const int wb = std::uint8_t(h[9]);
+    switch (OlmCmd(h)) {
+    case 'Y': return ModemStateReplySize;
+    case 'i': return ModemTroubleReplySize;
+    case ModemCmd::Read: return ModemReplyHeader + (wb < 4 ? 16 << wb : 0);
+    default: return ModemReplyHeader;
+    }
+}
+
+// "OK": every reply of the session's commands. Its status never has bit 7; the state
+// reply repeats it in byte 11, names a partition of 0..3 and the panel's clock in BCD,
+// as the clock's reply does.
+TAnswerForm OlmOkForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("OK");
+    f.Begin = QByteArray("\x01OK", 3);
+    f.Length = OlmOkLength;
+    f.WellFormed = [](const QByteArray &frame) {
+        if (OlmRefusal(frame)) return false;
+        const QByteArray r = OlmClear(frame);
+        switch (OlmCmd(r)) {
+        case 'Y':
+            return r[11] == r[4] && std::uint8_t(r[9]) <= 3 && OlmBcdAtMost(r[12], 23) && OlmBcdAtMost(r[13], 59);
+        case 0x96: return OlmBcdAtMost(r[12], 23) && OlmBcdAtMost(r[13], 59);
+        default: return true;
+        }
+    };
+    return f;
+}
+// "NG": the header alone, the command it refuses in it, its status with bit 7.
+TAnswerForm OlmNgForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("NG");
+    f.Begin = QByteArray("\x01NG", 3);
+    f.FixedLength = ModemReplyHeader;
+    f.WellFormed = OlmRefusal;
+    return f;
+}
+// A late start reply of the session: the header alone.
+TAnswerForm OlmStartForm()
+{
+    TAnswerForm f;
+    f.Name = QStringLiteral("ST");
+    f.Begin = QByteArray("\x01ST", 3);
+    f.FixedLength = ModemReplyHeader;
+    return f;
+}
+enum : int { OlmFormOk = 0, OlmFormNg = 1, OlmFormStart = 2 };
+
+// The frame as an exchange: its answer (or refusal) names its command, and a state
+// reply the partition asked. A poll with a key and the clock may not go twice: their
+// recovery is a poll of the same partition without them.
+TExchange OlmExchange(const QByteArray &frame, const TModemPoll &p)
+{
+    TExchange x;
+    x.Name = p.Command == 'Y' ? QStringLiteral("ON LINE Y") + QString::number(p.Partition)
+                              : p.Command == 'i' ? QStringLiteral("ON LINE i") : QStringLiteral("ON LINE zegar");
+    x.Request = frame;
+    x.LogText = x.Name;  // the frame carries the computer password and maybe a code digit
+    // A start reply answers none of them: it is one of the session's, late.
+    x.Forms = {OlmOkForm(), OlmNgForm(), OlmStartForm()};
+    x.InnerAnswerMustBeWhole = true;  // the states are binary and may hold a header's bytes
+    x.Repeatable = p.Command == 'i' || (p.Command == 'Y' && p.Key == 0xFF);
+    x.Confirms = [p](int form, const QByteArray &frame) {
+        if (form == OlmFormStart) return false;
+        const QByteArray r = OlmClear(frame);
+        if (OlmCmd(r) != p.Command) return false;
+        return OlmRefusal(frame) || p.Command != 'Y' || std::uint8_t(r[9]) == p.Partition;
+    };
+    return x;
+}
+
+QByteArray OlmLastFrame;   // the frame of the exchange awaited
+TModemPoll OlmLastPoll;    // what it asked
+int OlmResends = 0;        // of the exchange awaited
+
+void OlmSend(const QByteArray &frame, const TModemPoll &p)
+{
+    OlmLastFrame = frame;
+    OlmLastPoll = p;
+    OlmLink.Send(OlmExchange(frame, p));
+}
+
+QByteArray OlmFrame(const TModemPoll &p)
+{
+    const QByteArray pwd = modemxfer::ComputerPassword();
+    QByteArray frame = BuildModemOnlineFrame(p, LinkRandomByte(), OlmBytes(pwd), ClockRequest.Request);
+    // The copy and the "!" (or "=" and the clock bytes) are scrambled too.
+    ScrambleFrame(frame, int(frame.size()) - 4, 6);
+    return frame;
+}
+
+// The panel's clock shows the time sent, or the minute after it.
+bool OlmShowsClockSent(std::uint8_t hour, std::uint8_t minute)
+{
+    const QByteArray &q = ClockRequest.Request;
+    if (q.size() <= 10) return false;
+    const int sent = BcdToByte(std::uint8_t(q[9])) * 60 + BcdToByte(std::uint8_t(q[10]));
+    const int shown = BcdToByte(hour) * 60 + BcdToByte(minute);
+    return shown == sent || shown == (sent + 1) % (24 * 60);
+}
+
+void OlmClockConfirmed()
+{
+    ClockRequest.Pending = false;
+    ClockRequest.Sent = false;
+}
+
+// The clock frame's answer (taken, or late after its recovery poll): the panel set it.
+void OlmTakeClock(const QByteArray &r)
+{
+    if (ClockRequest.Pending && ClockRequest.Sent) OlmClockConfirmed();
+    OnlineState.PanelClock = {std::uint8_t(r[12]), std::uint8_t(r[13])};
+}
+
+void OlmShowClock()
+{
+    if (FormKeypad) FormKeypad->SpeedButton1Click(nullptr);
+}
+
+// Not answered (the response timer), refused, or answered damaged: the same is asked
+// again, so that a late answer is still its own; a key or the clock is never sent
+// again, a poll of the same partition without it goes instead. The sixth ask gives it up.
+void OlmAskAgain()
+{
+    if (OlmResends >= RsGiveUpResends) {
+        OlmLink.GiveUp();
+        OlmResends = 0;
+        OlmLastFrame.clear();
+        GiveUpModemKey();
+        LogLine(QStringLiteral("ON LINE - brak odpowiedzi: ") + QString::number(OlmLastPoll.Partition));
+        OlmNextPoll();
+        return;
+    }
+    ++OlmResends;
+    if (OlmLink.Current().Repeatable) {
+        LogLine(QStringLiteral("ON LINE ? ") + QString::number(OlmLastPoll.Partition) + QStringLiteral(" again"));
+        OlmSend(OlmLastFrame, OlmLastPoll);
+        return;
+    }
+    // The panel may have taken the key or set its clock.
+    GiveUpModemKey();
+    TModemPoll p;
+    p.Partition = OlmLastPoll.Partition;
+    LogLine(QStringLiteral("ON LINE ? ") + QString::number(p.Partition) + QStringLiteral(" again, bez klawisza"));
+    OlmSend(OlmFrame(p), p);
+}
+
+void OlmTakeState(const QByteArray &raw)
+{
+    ModemKeyFrame.clear();
+    OlmNextPoll();
+    QByteArray r = raw;
+    ScrambleFrame(r, ModemStateReplySize - 1, 4);
+    if (ClockRequest.Pending && ClockRequest.Sent && OlmShowsClockSent(std::uint8_t(r[12]), std::uint8_t(r[13])))
+        OlmClockConfirmed();
+    const bool kv6 = OlmKv6();
+    int p = 0;
+    if (!TakeModemStateReply(OnlineState, OlmBytes(r), kv6, p)) return;
+    LogLine(QStringLiteral("Update Str ") + QString::number(p) + QLatin1Char(':') +
+            BitsToText(std::uint8_t(r[38]), 8));
+    if (kv6) {
+        if (FormKeypad6) {
+            FormKeypad6->Heartbeat(30);
+            FormKeypad6->ApplyLeds();
+        }
+    } else if (FormKeypad) {
+        FormKeypad->Heartbeat(30);
+        FormKeypad->ApplyModemLeds();
+    }
+    if (FormKeypad6 && FormKeypad6->isVisible()) FormKeypad6->FillDetails(OlmBytes(r));
+    if (FormKeypad && FormKeypad->isVisible()) FormKeypad->FillModemDetails(OlmBytes(r));
+}
+
+void OlmTakeTrouble(const QByteArray &raw)
+{
+    // The answered request is cleared before the next poll, or it would go once more.
+    TroubleRequest.Pending = false;
+    OlmNextPoll();
+    QByteArray r = raw;
+    ScrambleFrame(r, ModemTroubleReplySize - 1, 4);
+    OnlineState.TroubleWord = std::uint16_t(std::uint8_t(r[16]) | std::uint8_t(r[17]) << 8);
+    if (FormAwarie) {
+        FormAwarie->ShowTroubles();
+        FormAwarie->RefreshCountdown = 15;
+    }
+}
 }  // namespace
 
 void ResetOnlineModem()
 {
+    OlmLink.GiveUp();
+    OlmLastFrame.clear();
+    OlmResends = 0;
     ModemKeyFrame.clear();
     ModemStayCount = 0;
     ModemLastPartition = 0;
 }
+
+bool OnlineModemAwaited() { return OlmLink.Awaiting(); }
 
 void GiveUpModemKey()
 {
@@ -54,79 +273,90 @@ void SendOnlineModem(int partition)
         CommState = modem_ready_;
         return;
     }
+    const bool running = CommState == modem_online_;
     CommState = modem_online_;
     if (ModemHost().StopTimeout) ModemHost().StopTimeout();
-    // A key frame whose answer did not come (a time-out, or an "NG" that confirms
-    // nothing: its header carries no check) may have been carried out: never sent twice.
+    if (running && OlmLink.Awaiting() && !OlmLastFrame.isEmpty()) {
+        OlmAskAgain();
+        return;
+    }
+    // A fresh start (the keypad opened, the idle handler): nothing earlier is awaited.
+    OlmLink.GiveUp();
+    OlmResends = 0;
     GiveUpModemKey();
-    RefreshClockRequest();  // the clock goes with the time of this send
-    const TModemPoll p = ChooseModemPoll(OnlineState, partition, Kv6());
-    const QByteArray pwd = modemxfer::ComputerPassword();
-    QByteArray frame = BuildModemOnlineFrame(p, LinkRandomByte(), Bytes(pwd), ClockRequest.Request);
-    // The copy and the "!" (or "=" and the clock bytes) are scrambled too.
-    ScrambleFrame(frame, int(frame.size()) - 4, 6);
+    const bool clock = ClockRequest.Pending && !ClockRequest.Sent;
+    if (clock) RefreshClockRequest();  // the clock goes with the time of this send
+    const TModemPoll p = ChooseModemPoll(OnlineState, partition, OlmKv6());
+    if (p.Command == 0x96) ClockRequest.Sent = true;  // once: it may set the panel's clock
+    const QByteArray frame = OlmFrame(p);
     if (p.Command == 'Y' && p.Key != 0xFF) ModemKeyFrame = frame;
-    SerialPort->SendRequest(frame);
+    // What came before this request answers nothing of it (the link drops it).
+    OlmSend(frame, p);
     // The frame carries the computer password: only the partition is logged.
     LogLine(QStringLiteral("ON LINE ? ") + QString::number(ModemLastPartition));
 }
 
 void HandleOnlineModemReply()
 {
-    QByteArray r = Take(ModemStateReplySize);
-    if (r.isEmpty()) return;
-    ModemKeyFrame.clear();
-    NextPoll();
-    ScrambleFrame(r, ModemStateReplySize - 1, 4);
-    const bool kv6 = Kv6();
-    int p = 0;
-    if (!TakeModemStateReply(OnlineState, Bytes(r), kv6, p)) return;
-    LogLine(QStringLiteral("Update Str ") + QString::number(p) + QLatin1Char(':') +
-            BitsToText(std::uint8_t(r[38]), 8));
-    if (kv6) {
-        if (FormKeypad6) {
-            FormKeypad6->Heartbeat(30);
-            FormKeypad6->ApplyLeds();
+    if (!SerialPort || CommState != modem_online_) return;
+    const TAnswerScan a = OlmLink.Take([] { HandleOnlineModemReply(); });
+    for (const QByteArray &other : a.Others) {
+        const QByteArray r = OlmClear(other);
+        const std::uint8_t cmd = OlmCmd(r);
+        if (other.startsWith("\x01ST") || (cmd != 'Y' && cmd != 'i' && cmd != 0x96)) {
+            // A session reply that nothing awaits (a command answered twice): the session goes on.
+            if (FormModProc) FormModProc->ResetKeepAlive();
+            LogLine(QStringLiteral("SESJA - spóźniona odpowiedź ") +
+                    (other.startsWith("\x01ST") ? QStringLiteral("ST") : QString(QChar(cmd))));
+        } else if (!OlmRefusal(other) && cmd == 0x96 && ClockRequest.Pending && ClockRequest.Sent) {
+            // The clock frame's own answer after its recovery poll went: the panel set it.
+            OlmTakeClock(r);
+            OlmShowClock();
         }
-    } else if (FormKeypad) {
-        FormKeypad->Heartbeat(30);
-        FormKeypad->ApplyModemLeds();
     }
-    if (FormKeypad6 && FormKeypad6->isVisible()) FormKeypad6->FillDetails(Bytes(r));
-    if (FormKeypad && FormKeypad->isVisible()) FormKeypad->FillModemDetails(Bytes(r));
-}
-
-void HandleTroubleReply()
-{
-    QByteArray r = Take(ModemTroubleReplySize);
-    if (r.isEmpty()) return;
-    // The answered request is cleared before the next poll, or it would go once more.
-    TroubleRequest.Pending = false;
-    NextPoll();
-    ScrambleFrame(r, ModemTroubleReplySize - 1, 4);
-    OnlineState.TroubleWord = std::uint16_t(std::uint8_t(r[16]) | std::uint8_t(r[17]) << 8);
-    if (FormAwarie) {
-        FormAwarie->ShowTroubles();
-        FormAwarie->RefreshCountdown = 15;
+    if (a.Kind != TAnswerScan::Taken) {
+        // A damaged answer with nothing after it: asked again at once.
+        if (a.Kind == TAnswerScan::Nothing && a.Damaged > 0 && !OlmLastFrame.isEmpty()) {
+            OlmLink.Resume();
+            if (ModemHost().StopTimeout) ModemHost().StopTimeout();
+            OlmAskAgain();
+        }
+        return;
     }
-}
-
-void HandleClockReply()
-{
-    QByteArray r = Take(ClockReplySize);
-    if (r.isEmpty()) return;
-    ScrambleFrame(r, ClockReplySize - 1, 4);
-    // Confirmed before the next poll, or the clock would be set once more.
-    if (std::uint8_t(r[8]) == 0x96) ClockRequest.Pending = false;
-    NextPoll();
-    OnlineState.PanelClock = {std::uint8_t(r[12]), std::uint8_t(r[13])};
-    if (FormKeypad) FormKeypad->SpeedButton1Click(nullptr);
+    if (ModemHost().StopTimeout) ModemHost().StopTimeout();
+    if (FormModProc) FormModProc->ResetKeepAlive();
+    if (a.Form == OlmFormNg) {
+        QByteArray h = a.Frame;
+        LastPanelError = ScrambleFrame(h, ModemReplyHeader - 1, 4);
+        LogLine(QStringLiteral("ON LINE - NG"));
+        OlmLink.Resume();
+        OlmAskAgain();
+        return;
+    }
+    OlmResends = 0;
+    OlmLastFrame.clear();
+    switch (OlmLastPoll.Command) {
+    case 'Y':
+        OlmTakeState(a.Frame);
+        break;
+    case 'i':
+        OlmTakeTrouble(a.Frame);
+        break;
+    default: {
+        QByteArray r = a.Frame;
+        ScrambleFrame(r, ModemClockReplySize - 1, 4);
+        OlmTakeClock(r);
+        OlmNextPoll();
+        OlmShowClock();
+        break;
+    }
+    }
 }
 
 void RegisterOnlineModem()
 {
     TModemHost &h = ModemHost();
     h.OnlineReply = [] { HandleOnlineModemReply(); };
-    h.TroubleReply = [] { HandleTroubleReply(); };
-    h.ClockReply = [] { HandleClockReply(); };
+    h.TroubleReply = [] { HandleOnlineModemReply(); };
+    h.ClockReply = [] { HandleOnlineModemReply(); };
 }

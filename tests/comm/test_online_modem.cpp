@@ -16,6 +16,7 @@
 #include "comm/UnitKPD.h"
 #include "comm/UnitKeypad6.h"
 #include "comm/UnitOLModem.h"
+#include "comm/UnitOLRS.h"
 #include "comm/UnitZegar.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
@@ -450,13 +451,179 @@ INSTANTIATE_TEST_SUITE_P(Windows, OnlineSessionWindows, ::testing::ValuesIn([] {
            (i.param.fault == LineFault::PortLost ? "PortLost" : "Silent");
 });
 
-// A clock setting the panel does not answer at first goes again with the PC
-// time of each sending: the panel is never set to a minute already past.
+// Every on-line request kind x a fault of its answer, end to end: the answer counts
+// only whole, well formed and confirming what was asked (the partition the state
+// reply names); a key and the clock go once, their recovery is a poll of the same
+// partition without them; a partition's state is never shown under another.
+// Left out: a byte inserted or flipped among the states after the clock bytes (the
+// reply carries no check over them), the trouble request (asked again as it stands).
+// Failed before: State x LatePast, Cut, Forbidden, GivenUp; Key x Forbidden (KV-10),
+// LatePast and GivenUp (KV-6); Clock x LatePast, Cut, Forbidden, Other, GivenUp.
+namespace {
+enum class OlKind { State, Key, Clock };
+enum class OlFault { LateWithin, LatePast, Doubled, Cut, Forbidden, Other, GivenUp };
+struct OlCase {
+    int type;
+    OlKind kind;
+    OlFault fault;
+};
+class OnlineAnswers : public OnlineSession, public ::testing::WithParamInterface<OlCase> {};
+
+const char *OlKindName(OlKind k) { return k == OlKind::State ? "State" : k == OlKind::Key ? "Key" : "Clock"; }
+const char *OlFaultName(OlFault f)
+{
+    switch (f) {
+    case OlFault::LateWithin: return "LateWithin";
+    case OlFault::LatePast: return "LatePast";
+    case OlFault::Doubled: return "Doubled";
+    case OlFault::Cut: return "Cut";
+    case OlFault::Forbidden: return "Forbidden";
+    case OlFault::Other: return "Other";
+    case OlFault::GivenUp: return "GivenUp";
+    }
+    return "";
+}
+}  // namespace
+
+TEST_P(OnlineAnswers, CountOnlyWholeConfirmingAndKeyAndClockGoOnce)
+{
+    const OlCase c = GetParam();
+    Prepare(c.type);
+    const bool kv6 = IsKv6(c.type);
+    panel.OnlinePartitionStates = kv6 ? std::array<std::uint8_t, 4>{0x40, 0x08, 0, 0}
+                                      : std::array<std::uint8_t, 4>{0x40, 0x08, 0x80, 0x02};
+    Connected();
+    // The interval is 250 ms: late within it by 100 ms, past it by 400 ms.
+    const auto out = panel.Output;
+    int target = -1, release = -1;
+    bool armed = false;
+    std::uint8_t cmd = 0;
+    QByteArray lastState, held;
+    panel.OnOnline = [&](int k, const TPanelSession::TOnlinePoll &p) {
+        cmd = p.Command;
+        if (k == release && !held.isEmpty()) out({held});  // the answer of the request given up
+        if (armed || target >= 0) return;
+        const bool hit = c.kind == OlKind::State ? (k >= 3 && p.Command == 'Y' && p.Key == 0xFF)
+                         : c.kind == OlKind::Key ? p.Key != 0xFF
+                                                 : p.Command == 0x96;
+        if (!hit) return;
+        target = k;
+        armed = true;
+        if (c.fault == OlFault::GivenUp) {
+            for (int i = 1; i <= RsGiveUpResends; ++i) panel.OnlineSilentAt << k + i;
+            release = k + RsGiveUpResends + 1;
+        }
+    };
+    panel.Output = [&](const QList<QByteArray> &pieces) {
+        QByteArray all;
+        for (const QByteArray &p : pieces) all += p;
+        if (!armed) {
+            if (cmd == 'Y') lastState = all;
+            out(pieces);
+            return;
+        }
+        armed = false;
+        switch (c.fault) {
+        case OlFault::LateWithin:
+        case OlFault::LatePast:
+            QTimer::singleShot(c.fault == OlFault::LateWithin ? 100 : 400, &pty, [out, all] { out({all}); });
+            break;
+        case OlFault::Doubled: out({all + all}); break;
+        case OlFault::Cut: out({all.left(cmd == 'Y' ? 30 : 10)}); break;
+        case OlFault::Forbidden: {
+            // The hour is no BCD byte.
+            const int n = cmd == 'Y' ? ModemStateReplySize : ModemClockReplySize;
+            QByteArray r = all.left(n);
+            panel.Modem(r, n - 1, 4);
+            r[12] = char(0x3A);
+            panel.Modem(r, n - 1, 4);
+            out({r + all.mid(n)});
+            break;
+        }
+        case OlFault::Other: out({lastState}); break;  // the frame before's answer again
+        case OlFault::GivenUp: held = all; break;
+        }
+    };
+    // Every partition's state shown is its own, and the clock shown one the panel held.
+    QStringList wrong;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (int p = 0; p < (kv6 ? 2 : 4); ++p)
+            if (OnlineState.PartitionStates[p] != 0 && OnlineState.PartitionStates[p] != panel.OnlinePartitionStates[p])
+                wrong << QStringLiteral("partition %1 shows %2").arg(p).arg(OnlineState.PartitionStates[p]);
+        const auto h = OnlineState.PanelClock[0];
+        if (h != 0 && h != 0x12 && h != 0x09) wrong << QStringLiteral("clock %1").arg(h, 0, 16);
+    });
+    watch.start();
+    Open();
+    TKeypadWindow *kp = kv6 ? static_cast<TKeypadWindow *>(FormKeypad6) : FormKeypad;
+    ASSERT_TRUE(WaitTaken(2));
+    QDateTime now(QDate(2026, 12, 14), QTime(9, 5, 50));
+    PcClock() = [&] { return now; };
+    const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
+    if (c.kind == OlKind::Key) {
+        Type(kp, "5");
+    } else if (c.kind == OlKind::Clock) {
+        QTimer::singleShot(0, [] { FormZegar->BitBtn1->Click(); });
+        kp->BitBtn2Click();
+        ASSERT_TRUE(ClockRequest.Pending);
+    }
+    ASSERT_TRUE(Until([&] { return target >= 0; }, 8000)) << Log().toStdString();
+    ASSERT_TRUE(WaitTaken(target + (c.fault == OlFault::GivenUp ? 12 : 8), 15000)) << Log().toStdString();
+    Pump(300);
+    watch.stop();
+    const auto &polls = panel.OnlinePolls;
+    const TPanelSession::TOnlinePoll asked = polls[target];
+    if (c.fault == OlFault::LatePast || c.fault == OlFault::Cut || c.fault == OlFault::GivenUp) {
+        // Not answered: the same partition is asked again (a key or the clock not with it).
+        EXPECT_EQ(polls[target + 1].Command, c.kind == OlKind::State ? asked.Command : std::uint8_t('Y'));
+        EXPECT_EQ(polls[target + 1].Partition, asked.Partition);
+        EXPECT_EQ(polls[target + 1].Key, 0xFF);
+    }
+    int keys = 0, clocks = 0;
+    for (const auto &p : polls) {
+        keys += p.Key != 0xFF;
+        clocks += p.Command == 0x96;
+    }
+    if (c.kind == OlKind::Key) {
+        EXPECT_EQ(keys, 1);
+        EXPECT_EQ(panel.KeysTaken, QList<int>{5});
+    }
+    if (c.kind == OlKind::Clock) {
+        EXPECT_EQ(clocks, 1);
+        // The clock went with the time of its sending and the panel took it: confirmed.
+        EXPECT_EQ(panel.ClockBytes, QByteArray("\x09\x05\x14\x12\x20\x26", 6).repeated(2));
+        EXPECT_FALSE(ClockRequest.Pending) << Log().toStdString();
+        EXPECT_EQ(OnlineState.PanelClock, (std::array<std::uint8_t, 2>{0x09, 0x05}));
+    }
+    EXPECT_EQ(wrong, QStringList()) << Log().toStdString();
+    EXPECT_EQ(CommState, modem_online_);
+    for (int p = 0; p < (kv6 ? 2 : 4); ++p) EXPECT_EQ(OnlineState.PartitionStates[p], panel.OnlinePartitionStates[p]) << p;
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OnlineAnswers, ::testing::ValuesIn([] {
+    std::vector<OlCase> v;
+    for (OlKind k : {OlKind::State, OlKind::Key, OlKind::Clock})
+        for (OlFault f : {OlFault::LateWithin, OlFault::LatePast, OlFault::Doubled, OlFault::Cut, OlFault::Forbidden,
+                          OlFault::Other, OlFault::GivenUp})
+            v.push_back({6, k, f});
+    for (OlFault f : {OlFault::LateWithin, OlFault::LatePast, OlFault::Doubled, OlFault::GivenUp}) v.push_back({100, OlKind::Key, f});
+    return v;
+}()), [](const ::testing::TestParamInfo<OlCase> &i) {
+    return std::string(i.param.type == 6 ? "Kv10" : "Kv6") + OlKindName(i.param.kind) + OlFaultName(i.param.fault);
+});
+
+// A clock setting whose frame the panel never heard is not sent again (it may have set
+// the panel's clock, and a later one would carry another minute): the polls go on, and
+// at the on-line time-out the user is told it was not confirmed. (Before, it went again
+// with every poll until a reply confirmed it.)
 namespace {
 class OnlineSessionClock : public OnlineSession, public ::testing::WithParamInterface<int> {};
 }  // namespace
 
-TEST_P(OnlineSessionClock, UnansweredClockGoesAgainWithTheTimeOfItsSending)
+TEST_P(OnlineSessionClock, UnheardClockGoesOnceAndIsSaidUnconfirmed)
 {
     Prepare(GetParam());
     Connected();
@@ -466,20 +633,26 @@ TEST_P(OnlineSessionClock, UnansweredClockGoesAgainWithTheTimeOfItsSending)
     QDateTime now(QDate(2026, 12, 14), QTime(9, 5, 50));
     PcClock() = [&] { return now; };
     const auto pcClock = qScopeGuard([] { PcClock() = [] { return QDateTime::currentDateTime(); }; });
-    int first = -1;
-    QTimer::singleShot(0, [&] {
-        first = int(panel.OnlinePolls.size());
-        for (int k = first; k < first + 8; ++k) panel.OnlineSilentAt << k;  // the next frames go unanswered
-        FormZegar->BitBtn1->Click();
-    });
+    const int first = int(panel.OnlinePolls.size());
+    panel.OnOnline = [&](int k, const TPanelSession::TOnlinePoll &p) {
+        if (p.Command != 0x96 || panel.OnlineSilentAt.contains(k)) return;
+        for (int i = k; i < k + 3; ++i) panel.OnlineSilentAt << i;  // the clock and the next two go unanswered
+    };
+    QTimer::singleShot(0, [] { FormZegar->BitBtn1->Click(); });
     kp->BitBtn2Click();
     ASSERT_TRUE(ClockRequest.Pending);
-    ASSERT_TRUE(Until([&] { return Partitions(first, 100, 0x96).size() >= 2; }));
+    ASSERT_TRUE(Until([&] { return Partitions(first, 100, 0x96).size() >= 1; }));
     EXPECT_EQ(panel.ClockBytes.left(2), QByteArray("\x09\x05", 2));
     now = QDateTime(QDate(2026, 12, 14), QTime(9, 6, 5));
-    ASSERT_TRUE(Until([&] { return !ClockRequest.Pending; }, 8000)) << Log().toStdString();
-    EXPECT_EQ(panel.ClockBytes, QByteArray("\x09\x06\x14\x12\x20\x26", 6).repeated(2));
-    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_TRUE(WaitTaken(int(panel.OnlinePolls.size()) + 6, 8000)) << Log().toStdString();
+    EXPECT_EQ(Partitions(first, 100, 0x96).size(), 1);
+    EXPECT_EQ(panel.ClockHour, 0x12);  // never set
+    for (int i = 0; i < 40 && ClockRequest.Pending; ++i) kp->Timer1Timer();
+    EXPECT_FALSE(ClockRequest.Pending);
+    ASSERT_TRUE(Until([&] { return !shown.isEmpty(); }, 3000));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Centrala nie potwierdziła ustawienia zegara.")});
+    ASSERT_TRUE(WaitTaken(int(panel.OnlinePolls.size()) + 2));
+    EXPECT_EQ(Partitions(first, 100, 0x96).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, OnlineSessionClock, ::testing::Values(6, 100),
@@ -567,3 +740,80 @@ TEST_P(OnlineChaos, EveryKeyReachesThePanelAtMostOnceInItsOrder)
 
 INSTANTIATE_TEST_SUITE_P(Families, OnlineChaos, ::testing::Values(6, 100),
                          [](const ::testing::TestParamInfo<int> &i) { return std::string(i.param == 6 ? "Kv10" : "Kv6"); });
+
+// Line chaos on the polls, with a clock setting in each round: no partition's state
+// and lamp bytes are ever shown under another partition, the clock reaches the panel
+// at most once per setting, and on a clean line after the rounds every partition shows
+// its own state. Left out: a flipped state byte of the right partition (the reply
+// carries no check over its states), the line's end (the session rows' own case).
+TEST_P(OnlineChaos, NoPartitionShownUnderAnotherAndTheClockGoesOnce)
+{
+    Prepare(GetParam());
+    const bool kv6 = IsKv6(GetParam());
+    const int parts = kv6 ? 2 : 4;
+    // Each partition's state and its four lamp bytes differ from every other's in each byte.
+    for (int p = 0; p < 4; ++p) {
+        panel.OnlinePartitionStates[p] = std::uint8_t(0x11 * (p + 1));
+        for (int j = 0; j < 4; ++j) panel.OnlineLedBytes[p][j] = std::uint8_t(0x10 * (p + 1) + j + 1);
+    }
+    Connected();
+    Open();
+    TKeypadWindow *kp = kv6 ? static_cast<TKeypadWindow *>(FormKeypad6) : FormKeypad;
+    ASSERT_TRUE(WaitTaken(2));
+    const auto tupleOf = [](int p) {
+        QByteArray t(1, char(OnlineState.PartitionStates[p]));
+        for (int j = 1; j <= 4; ++j) t += char(OnlineState.PartitionBytes[j][p]);
+        return t;
+    };
+    const auto panelTuple = [&](int p) {
+        QByteArray t(1, char(panel.OnlinePartitionStates[p]));
+        for (int j = 0; j < 4; ++j) t += char(panel.OnlineLedBytes[p][j]);
+        return t;
+    };
+    QStringList wrong;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // A KV-6 keeps partition A's lamp bytes from either reply: only B's are its own.
+        for (int q = kv6 ? 1 : 0; q < parts; ++q)
+            for (int p = 0; p < parts; ++p)
+                if (p != q && tupleOf(q) == panelTuple(p))
+                    wrong << QStringLiteral("partition %1 shown under %2").arg(p).arg(q);
+    });
+    watch.start();
+    chaos.SetSpecials({QByteArray("\x01", 1), QByteArray("\x01OK", 3), QByteArray("\x01NG", 3)});
+    const QList<TChaosKind> kinds{TChaosKind::Cut,   TChaosKind::Lose,    TChaosKind::Flip,    TChaosKind::Insert,
+                                  TChaosKind::Twice, TChaosKind::Late,    TChaosKind::Silence, TChaosKind::Noise,
+                                  TChaosKind::ReqLose, TChaosKind::ReqFlip, TChaosKind::ReqDrop};
+    for (const uint64_t seed : ChaosSeeds({41, 42})) {
+        std::mt19937_64 rng(ChaosMix(seed, 7));
+        const int from = int(panel.OnlinePolls.size());
+        {
+            TChaosRound round(chaos, seed, TChaosRates::Pick(seed, kinds, 0.3, 900));
+            Pump(int(rng() % 300));
+            QTimer::singleShot(0, [] { FormZegar->BitBtn1->Click(); });
+            kp->BitBtn2Click();
+            QList<int> pressed;
+            for (int i = 0; i < 2; ++i) pressed << int(rng() % 10);
+            PressAll(pressed, rng);
+            Pump(1500);
+            chaos.Quiet();
+            WaitFor([&] { return chaos.Idle(); }, 5000);
+            Pump(1200);
+            int clocks = 0;
+            for (int i = from; i < panel.OnlinePolls.size(); ++i) clocks += panel.OnlinePolls[i].Command == 0x96;
+            EXPECT_LE(clocks, 1);
+            EXPECT_EQ(wrong, QStringList());
+            EXPECT_EQ(CommState, modem_online_);
+        }
+        if (HasFailure()) return;
+    }
+    // A clean line: every partition shows its own state within a cycle.
+    ASSERT_TRUE(Until([&] {
+        for (int p = kv6 ? 1 : 0; p < parts; ++p)
+            if (tupleOf(p) != panelTuple(p)) return false;
+        return true;
+    }, 8000)) << Log().toStdString();
+    watch.stop();
+    EXPECT_EQ(wrong, QStringList());
+}

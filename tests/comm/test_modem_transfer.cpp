@@ -1276,10 +1276,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, Kv5Forged,
 // request's answer, and replaced by a refusal ("ng") that comes only once the request was given
 // up. The keypad's queries and commands have their own table (test_keypad5.cpp). Left out: the
 // start and the keep-alive (their answer starts the session or only keeps it: the session chaos
-// test covers them). Before, "Write_Twice" took the hand-shake's double for the stored block's
-// acknowledgement and read the block back before the panel stored it, and "End_Other" /
-// "Suspend_Other" stayed with the other request's answer taken while it was in the batch
-// (failed before).
+// test covers them).
 namespace {
 enum class Kv5Op { Read, Write, End, Suspend };
 enum class Kv5Fault { LateWithin, LatePast, Twice, Cut, Other, LateNg };

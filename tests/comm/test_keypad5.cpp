@@ -609,8 +609,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, Keypad5KeyFault, ::testing::Combine(::testing::Va
 // follows another no sooner than that (a second chain would send while an answer is still on its
 // way, and runs on). A key reaches the panel once.
 // Left out: the clock request (sent again with the time of its sending, its own test).
-// Before, a late "ng" in the on-line mode ran the response timer's expiry at once: a second chain
-// of queries (the "LateNg" rows failed before).
+// Before, a late "ng" in the on-line mode ran the response timer's expiry at once, and a query's
+// late answer was taken for the next query's: a second chain of queries ("Query_LateNg" and
+// "Query_LatePast" failed before).
 namespace {
 struct Keypad5AnswerCase {
     const char *name;

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include "comm/Kv5Exchange.h"
 #include "comm/ModemLink.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitIdList.h"
@@ -1315,7 +1316,9 @@ void TFormModProc::SendKv5Command(const char letters[2])
     const bool st = letters[0] == 'S' && letters[1] == 'T';
     const QByteArray pwd = Password(pv::HasKomp, 8, st ? SessionComputerPassword : QString());
     const QByteArray f = BuildKv5Frame(letters, pwd);
-    if (SerialPort) SerialPort->SendRequest(f);
+    const TKv5Ask ask = !st ? (letters[1] == 'P' ? TKv5Ask::End : TKv5Ask::Suspend)
+                            : SessionStep == 3 && !EndCommandSent ? TKv5Ask::Start : TKv5Ask::KeepAlive;
+    if (SerialPort) Kv5Send(ask, f);
 }
 
 void TFormModProc::SendEnd()
@@ -1578,94 +1581,101 @@ void TFormModProc::HandleSessionReply()
     }
 }
 
+namespace {
+// An answer of another KV-5 request: logged and dropped, the request awaited goes on.
+void DropKv5Other(TFormModProc &m, const QByteArray &raw)
+{
+    const QByteArray name = Kv5Letters(raw);
+    const QByteArray r = Kv5Clear(raw);
+    const int b4 = std::uint8_t(r[4]);
+    const QString id = b4 == 'A' || b4 == 'C' || b4 == 'E' || b4 == 'G' ? QString(QChar(b4)) : QString::number(b4);
+    if (name == "rd") {
+        LogLine(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + id);
+    } else if (name == "wr") {
+        LogLine(QStringLiteral("ZAPIS - spóźniona odpowiedź ") + id);
+    } else if (name == "ol") {
+        // A command given up is the panel's all the same: the keypad shows it.
+        if (Kv5KeypadHooks().lateAnswer) Kv5KeypadHooks().lateAnswer(r);
+        else LogLine(QStringLiteral("ON LINE - spóźniona odpowiedź"));
+    } else {
+        // A session reply that nothing awaits never ends or derails the session.
+        m.ResetKeepAlive();
+        LogLine(QStringLiteral("SESJA - spóźniona odpowiedź ") + QString::fromLatin1(name));
+        LogLine(MaskedHexCharDump(r, 4, 12));
+    }
+}
+}  // namespace
+
 void TFormModProc::HandleKv5Reply()
 {
     if (!LinkKeysAvailable()) return;
-    struct THead {
-        const char *letters;
-        int size;
-    };
-    static const THead heads[] = {{"st", 13}, {"sd", 13}, {"sp", 13}, {"sz", 13}, {"ol", 14},
-                                  {"rd", 38}, {"wr", 7},  {"ng", 13}};
-    // Where a header's whole frame stands among the unread bytes, or -1.
-    const auto whole = [this](const THead &hd) {
-        if (std::strcmp(hd.letters, "rd") == 0 && CommState == modem_ready_) return -1;
-        const int at = Find(QByteArray("\x01", 1) + hd.letters);
-        return at >= 0 && Avail() - at >= hd.size ? at : -1;
-    };
-    const bool startAwaited = SessionStep == 3 && CommState == modem_ && !EndCommandSent;
-restart:
-    for (const THead &hd : heads) {
-        const int at = whole(hd);
-        if (at < 0) continue;
-        const QByteArray name(hd.letters);
-        // A session reply that nothing awaits (a late or repeated one) never ends
-        // or derails the session, nor takes a reply that came before it.
-        const bool late = (name == "sd" && SessionStep != 3) || (name == "sp" && !EndCommandSent) ||
-                          (name == "sz" && !SuspendSent);
-        if (late || (name == "st" && !startAwaited)) {
-            bool earlier = false;
-            for (const THead &o : heads) {
-                const int p = whole(o);
-                if (p >= 0 && p < at) earlier = true;
-            }
-            if (earlier) continue;
-        }
-        if (name == "ol" || name == "rd" || name == "wr") {
-            TimerKeepOnLine->Tag = 0;
-            DropTo(at);
-            StopTimeout();
-            const auto &f = name == "ol" ? H().Kv5OnlineReply : name == "rd" ? H().Kv5ReadReply : H().Kv5WriteReply;
-            if (f) f();
-            else DropTo(1);
-            return;
-        }
-        DropTo(at);
-        QByteArray r = PeekN(Kv5ReplySize);
-        ScrambleFrameKv5(r, 11, 3);
-        if (XorCheck(r, 1, 12) != 0) {
-            DropTo(1);
-            continue;
-        }
-        if (name == "ng") {
-            TimerKeepOnLine->Tag = 0;
-            StopTimeout();
-            LogLine(MaskedHexCharDump(r, 4, 12));
-            DropTo(Kv5ReplySize);
-            if (CommState == modem_odczyt_ && H().Kv5ReadRetry) {
-                H().Kv5ReadRetry();
-            } else if (CommState == modem_zapis_ && H().Kv5WriteRetry) {
-                H().Kv5WriteRetry();
-            } else {
-                if (Avail() > 0) DropTo(1);
-                MemoAdd(Tekst(txt::mdZlaJakosc));
-                Call(H().TimeoutNow);
-            }
-            return;
-        }
-        if (late) {
-            DropLateSessionReply(QString::fromLatin1(name), Kv5ReplySize);
-            goto restart;
-        }
-        LogLine(MaskedHexCharDump(r, 4, 12));
-        DropTo(Kv5ReplySize);
-        ResetKeepAlive();
-        if (name == "st") {
-            // The start reply only while the start awaits it; else a keep-alive's answer.
-            if (startAwaited) {
+    // Every KV-5 request is an exchange: its answer is taken whole, well formed and
+    // confirming it; the answers of other requests (late, doubled, given up) drop whole.
+    const TKv5Ask ask = Kv5Asked();
+    const TAnswerScan a = Kv5Take([] {
+        if (FormModProc) FormModProc->HandleKv5Reply();
+    });
+    for (const QByteArray &other : a.Others) DropKv5Other(*this, other);
+    if (a.Kind != TAnswerScan::Taken) {
+        // A damaged answer with nothing after it: a block asked again at once, a key never.
+        if (a.Kind == TAnswerScan::Nothing && a.Damaged > 0) {
+            if (ask == TKv5Ask::Read && (CommState == modem_odczyt_ || CommState == modem_online_)) {
                 StopTimeout();
-                TimerInterval(Times.Kv5Established);
-                Established(0);
-            } else {
-                goto restart;
+                RetryKv5Read();
+            } else if ((ask == TKv5Ask::Write || ask == TKv5Ask::Read) && CommState == modem_zapis_) {
+                StopTimeout();
+                RetryKv5Write();
+            } else if (ask == TKv5Ask::Key && Kv5KeypadHooks().giveUpCommand) {
+                Kv5KeypadHooks().giveUpCommand();
             }
-        } else if (name == "sd") {
-            CallBack();
-        } else {
-            // A KV-5 end over a local link ends it as the KV-6 end does.
-            EndedOrSuspended(name == "sz", name == "sp");
         }
         return;
+    }
+    const QByteArray name = Kv5Letters(a.Frame);
+    const QByteArray &r = Kv5Taken();
+    if (name == "ol" || name == "rd" || name == "wr") {
+        TimerKeepOnLine->Tag = 0;
+        StopTimeout();
+        const auto &f = name == "ol" ? H().Kv5OnlineReply : name == "rd" ? H().Kv5ReadReply : H().Kv5WriteReply;
+        if (f) f();
+        return;
+    }
+    LogLine(MaskedHexCharDump(r, 4, 12));
+    if (name == "ng") {
+        TimerKeepOnLine->Tag = 0;
+        if (CommState == modem_online_) {
+            // The keypad's: it may be a late refusal of a request given up, so it ends
+            // nothing; a key is never sent again, and the request's own answer is still
+            // awaited until the response timer sends the next.
+            MemoAdd(Tekst(txt::mdZlaJakosc));
+            if (ask == TKv5Ask::Key && Kv5KeypadHooks().giveUpCommand) Kv5KeypadHooks().giveUpCommand();
+            Kv5Resume();
+            return;
+        }
+        StopTimeout();
+        if (CommState == modem_odczyt_ && H().Kv5ReadRetry) {
+            H().Kv5ReadRetry();
+        } else if (CommState == modem_zapis_ && H().Kv5WriteRetry) {
+            H().Kv5WriteRetry();
+        } else {
+            MemoAdd(Tekst(txt::mdZlaJakosc));
+            Call(H().TimeoutNow);
+        }
+        return;
+    }
+    ResetKeepAlive();
+    if (name == "st") {
+        // The start reply only while the start awaits it; else a keep-alive's answer.
+        if (ask == TKv5Ask::Start && SessionStep == 3 && !EndCommandSent) {
+            StopTimeout();
+            TimerInterval(Times.Kv5Established);
+            Established(0);
+        }
+    } else if (name == "sd") {
+        CallBack();
+    } else {
+        // A KV-5 end over a local link ends it as the KV-6 end does.
+        EndedOrSuspended(name == "sz", name == "sp");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include "comm/KeypadParts.h"
+#include "comm/Kv5Exchange.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -338,6 +339,14 @@ TFormKeypad5::TFormKeypad5(QWidget *owner) : TKeypadWindow(owner, QStringLiteral
     Kv5KeypadHooks().queryReply = [this](char letter, const QByteArray &reply, const TKv5QueryState &) {
         if (isVisible()) QueryReply(letter, reply);
     };
+    Kv5KeypadHooks().giveUpCommand = [this] {
+        // Dropped: the panel may have taken the command (a key is not sent again); the
+        // response timer sends the next request.
+        if (isVisible()) GiveUpCommand();
+    };
+    Kv5KeypadHooks().lateAnswer = [this](const QByteArray &r) {
+        if (isVisible()) ShowAnswer(r, false);
+    };
     ModemHost().Kv5OnlineReply = [this] { HandleAnswer(); };
 }
 
@@ -465,7 +474,7 @@ void TFormKeypad5::SendOl(const QString &command)
 {
     const QByteArray bytes = Kv5CommandBytes(command);
     LogLine(QStringLiteral("ON LINE ? ") + IntToHexEven(std::uint8_t(bytes[0])));
-    SerialPort->SendRequest(BuildKv5Frame("OL", bytes));
+    Kv5Send(TKv5Ask::Key, BuildKv5Frame("OL", bytes));
 }
 
 void TFormKeypad5::SendCommand()
@@ -478,22 +487,18 @@ void TFormKeypad5::SendCommand()
 
 void TFormKeypad5::HandleAnswer()
 {
-    QByteArray r(14, '\0');
-    if (!SerialPort || !SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(r.data()), 14)) return;
-    SerialPort->SetTail(TSerialPort::RingAdd(SerialPort->Tail(), 14));
+    // The exchange took it: the whole, well-formed answer of the command sent.
     if (!isVisible()) return;
-    ScrambleFrameKv5(r, 12, 3);
-    if (XorCheck(r, 1, 12) != std::uint8_t(r[13])) {
-        // Dropped: the panel has taken the command (a key is not sent again); the
-        // response timer sends the next request.
-        GiveUpCommand();
-        if (ModemHost().StartTimeout) ModemHost().StartTimeout();
-        return;
-    }
+    ShowAnswer(Kv5Taken(), true);
+}
+
+void TFormKeypad5::ShowAnswer(const QByteArray &r, bool taken)
+{
+    if (r.size() < 14) return;
     // An answer of a command given up (late past its time-out) is the panel's: it is shown, and the
-    // query sent since is still awaited.
-    const bool awaited = !m_unanswered.isEmpty();
-    m_unanswered.clear();
+    // request sent since is still awaited.
+    const bool awaited = taken && !m_unanswered.isEmpty();
+    if (taken) m_unanswered.clear();
     auto B = [&](int i) { return std::uint32_t(std::uint8_t(r[i])); };
     const int code = int(B(4));
     LogLine(QStringLiteral("ON LINE OK ") + IntToHexEven(std::uint32_t(code)));
@@ -529,6 +534,7 @@ void TFormKeypad5::HandleAnswer()
     default:
         break;
     }
+    if (!taken) return;
     if (!awaited) {
         if (ModemHost().StartTimeout) ModemHost().StartTimeout();
         return;

@@ -125,6 +125,8 @@ protected:
 private:
     void Beep(std::uint32_t pattern);
     void SendOl(const QString &command);
+    // An "ol" answer (descrambled): taken for the command awaited, or a late one of a command given up.
+    void ShowAnswer(const QByteArray &r, bool taken);
     void SetClockCaption();
     QString m_unanswered;
     bool m_clockSent = false;  // the unanswered command is the clock request

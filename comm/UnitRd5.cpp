@@ -1,6 +1,7 @@
 #include "comm/UnitRd5.h"
 #include <cstring>
 #include <QTime>
+#include "comm/Kv5Exchange.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
@@ -43,16 +44,7 @@ bool ReadableBlock(int b) { return (b >= 1 && b <= 13) || b == 15 || (b >= 33 &&
 void SendRd(std::uint8_t payload, int timeoutMs)
 {
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(timeoutMs);
-    SerialPort->SendRequest(BuildKv5Frame("RD", QByteArray(1, char(payload))));
-}
-QByteArray TakeKv5(int size, int last, QByteArray *raw = nullptr)
-{
-    QByteArray r(size, '\0');
-    if (!SerialPort->PeekBytes(reinterpret_cast<std::uint8_t *>(r.data()), size)) return QByteArray();
-    SerialPort->SetTail(TSerialPort::RingAdd(SerialPort->Tail(), size));
-    if (raw) *raw = r;
-    ScrambleFrameKv5(r, last, 3);
-    return r;
+    Kv5Send(TKv5Ask::Read, BuildKv5Frame("RD", QByteArray(1, char(payload))), payload);
 }
 // The computer identifier is kept when it is allowed; a new one is proposed only when it is not.
 void Kv5PasswordsCheck()
@@ -62,14 +54,6 @@ void Kv5PasswordsCheck()
     if (kv && pc) return;
     if (FormNewPswd) FormNewPswd->KeepComputerId = pc;
     NewPasswordsNeeded = true;
-}
-// A reply that belongs to no request of the current state drops; the current request's reply is
-// still due (the response timer runs again), maybe in the same batch.
-void DropLate(const QString &logLine)
-{
-    LogLine(logLine);
-    if (ModemHost().StartTimeout) ModemHost().StartTimeout();
-    if (FormModProc && SerialPort->Available() >= 7) FormModProc->HandleKv5Reply();
 }
 int Dec2(std::uint8_t v) { return StrToIntDef0(IntToHexEven(v)); }
 }  // namespace
@@ -186,21 +170,8 @@ void SendKv5ReadStep(int b, bool secondReading)
 
 void Kv5BlockWritten();
 // The read-back of a block the panel acknowledged: it counts only when the panel holds what was sent.
-void HandleKv5VerifyReply(const QByteArray &r, bool intact)
+void HandleKv5VerifyReply(const QByteArray &r)
 {
-    const int b4 = std::uint8_t(r[4]);
-    if (intact && IsQuery(b4)) {
-        DropLate(QStringLiteral("ZAPIS - spóźniona odpowiedź ") + QString(QChar(b4)));
-        return;
-    }
-    if (!intact) {
-        RetryKv5Write();  // the read-back again
-        return;
-    }
-    if (b4 != Wr5Block) {
-        DropLate(QStringLiteral("ZAPIS - spóźniona odpowiedź ") + QString::number(b4));
-        return;
-    }
     Wr5Verifying = false;
     if (r.mid(5, 32) != Wr5Sent) {
         LogLine(QStringLiteral("ZAPIS - odczyt kontrolny różny, NB=") + QString::number(Wr5Block));
@@ -214,37 +185,21 @@ void HandleKv5VerifyReply(const QByteArray &r, bool intact)
 
 void HandleKv5ReadReply()
 {
-    QByteArray raw;
-    const QByteArray r = TakeKv5(RdReplySize, 36, &raw);
-    if (r.isEmpty()) return;
+    // The exchange took it: whole, well formed, the answer of the block or query asked.
+    const QByteArray &raw = Kv5TakenRaw();
+    const QByteArray &r = Kv5Taken();
+    if (r.size() != RdReplySize) return;
     const int b4 = std::uint8_t(r[4]);
-    // A query reply belongs to the on-line keypad, a block reply to a read; a late one drops (during a
-    // write too, but for the read-back of its block).
-    const bool reading = CommState == modem_odczyt_ || CommState == modem_online_;
-    const bool intact = XorCheck(r, 1, 36) == std::uint8_t(r[37]);
     if (CommState == modem_zapis_ && Wr5Verifying) {
-        HandleKv5VerifyReply(r, intact);
+        HandleKv5VerifyReply(r);
         return;
     }
-    if (!reading || (intact && (IsQuery(b4) ? CommState != modem_online_ : CommState != modem_odczyt_))) {
-        DropLate(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + (IsQuery(b4) ? QString(QChar(b4)) : QString::number(b4)));
-        return;
-    }
-    if (!intact) {
-        RetryKv5Read();
-        return;
-    }
+    if (CommState != modem_odczyt_ && CommState != modem_online_) return;
     if (IsQuery(b4)) {
-        LogLine(QStringLiteral("ODCZYT OK, NB=") + QString::number(b4));
+        LogLine(QStringLiteral("ODCZYT OK, NB=") + QString(QChar(b4)));
         if (Kv5KeypadHooks().sendNextRequest) Kv5KeypadHooks().sendNextRequest();
         DecodeKv5Query(r, Kv5Version, Kv5Query());
         if (Kv5KeypadHooks().queryReply) Kv5KeypadHooks().queryReply(char(b4), r, Kv5Query());
-        return;
-    }
-    // Another block's answer (a late one, or the answer to a request asked again) is no answer of this
-    // request: dropped, this one's still awaited.
-    if (b4 != Rd5Block) {
-        DropLate(QStringLiteral("ODCZYT - spóźniona odpowiedź ") + QString::number(b4));
         return;
     }
     // The same answer again byte for byte (its random byte too) may be the line's double of the first
@@ -376,23 +331,15 @@ void SendKv5Write(int b)
     Wr5Sent = payload.mid(1);
     if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(ModemXferHooks().kv5WriteTimeoutMs);
     Wr5DataSent = true;
-    SerialPort->SendRequest(BuildKv5Frame("WR", payload));
+    Kv5Send(TKv5Ask::Write, BuildKv5Frame("WR", payload), Wr5Block);
     LogLine(QStringLiteral("ZAPIS, NB=") + QString::number(Wr5Block));
     MemoLine(Tekst(txt::mtZapis) + ((Wr5Block & 1) ? QStringLiteral(" . . . . . . . . . .") : QStringLiteral(" . . . .            ")));
 }
 
 void HandleKv5WriteReply()
 {
-    const QByteArray r = TakeKv5(WrReplySize, 4);
-    if (r.isEmpty()) return;
-    if (CommState != modem_zapis_ || Wr5Verifying) {
-        DropLate(QStringLiteral("ZAPIS - spóźniona odpowiedź"));
-        return;
-    }
-    if (XorCheck(r, 1, 4) != std::uint8_t(r[5])) {
-        RetryKv5Write();
-        return;
-    }
+    const QByteArray &r = Kv5Taken();
+    if (r.size() != WrReplySize || CommState != modem_zapis_ || Wr5Verifying) return;
     const int b4 = std::uint8_t(r[4]);
     const int k = Wr5Block >= 32 ? Wr5Block - 32 : Wr5Block;
     if (b4 == 0xFF) {

@@ -49,6 +49,10 @@ bool DecodeKv5Query(const QByteArray &reply, int kv5Version, TKv5QueryState &sta
 struct TKv5KeypadHooks {
     std::function<void()> sendNextRequest;
     std::function<void(char letter, const QByteArray &reply, const TKv5QueryState &)> queryReply;
+    // The command awaited is given up (its answer damaged or refused): never sent again.
+    std::function<void()> giveUpCommand;
+    // An "ol" answer (descrambled) of a command given up, come while another request is awaited.
+    std::function<void(const QByteArray &reply)> lateAnswer;
 };
 TKv5KeypadHooks &Kv5KeypadHooks();
 TKv5QueryState &Kv5Query();

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include "cmx/UnitGSM.h"
+#include "comm/Kv5Exchange.h"
 #include "comm/Kv10Rs.h"
 #include "comm/LcdTransfer.h"
 #include "comm/LinkNames.h"
@@ -445,6 +446,8 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (TmrRsToutTag > 5) {
         TmrRsToutTag = 0;
         TmrRsTout->stop();
+        // A KV-5 answer that comes after this belongs to no request.
+        if (SessionOf(DeviceType) == TFamilySession::Kv5) Kv5GiveUp();
         const bool endUnconfirmed =
             ModemState(CommState) && (EndCommandSent || (FormModProc && FormModProc->SuspendSent));
         // A session write that sent data may have left part of the panel written.

@@ -3,7 +3,9 @@
 // real On-line command, the session window and the port against the KV-5
 // stand-in on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QCoreApplication>
 #include "comm/Online.h"
 #include "comm/ModemLink.h"
@@ -598,6 +600,102 @@ INSTANTIATE_TEST_SUITE_P(Keys, Keypad5KeyFault, ::testing::Combine(::testing::Va
                              return std::string(std::get<0>(i.param).name) + "_" + f.fault +
                                     (f.lateMs ? std::to_string(f.lateMs) + "ms" : std::string());
                          });
+
+// The keypad's requests as exchanges: a status query ("RD" A/C/E/G, safe to repeat) and a key
+// command ("OL", never sent again) × its answer late within and past the 400 ms interval, sent
+// twice, cut, behind another request's answer, and replaced by a refusal ("ng") that comes only
+// after the request was given up. Whatever comes, the polls go on as one chain of requests: the
+// panel answers each request 60 ms after it, so once the fault's answers are in, one request
+// follows another no sooner than that (a second chain would send while an answer is still on its
+// way, and runs on). A key reaches the panel once.
+// Left out: the clock request (sent again with the time of its sending, its own test).
+// Before, a late "ng" in the on-line mode ran the response timer's expiry at once, and a query's
+// late answer was taken for the next query's: a second chain of queries ("Query_LateNg" and
+// "Query_LatePast" failed before).
+namespace {
+struct Keypad5AnswerCase {
+    const char *name;
+    bool key;         // the key command's answer ("ol"), else a query's ("rd")
+    const char *fault;
+};
+void PrintTo(const Keypad5AnswerCase &c, std::ostream *os) { *os << c.name; }
+class Keypad5Answer : public Keypad5, public ::testing::WithParamInterface<Keypad5AnswerCase> {};
+}  // namespace
+
+TEST_P(Keypad5Answer, TheRequestsStayOneChainAndAKeyGoesOnce)
+{
+    const Keypad5AnswerCase c = GetParam();
+    constexpr int delayMs = 60, interval = 400;
+    const auto write = panel.Output;
+    QList<qint64> requestsAt;  // when the panel took each request, ms
+    QElapsedTimer clock;
+    clock.start();
+    const auto input = pty.OnData;
+    QObject pending;  // the answers still on their way go with the test
+    const auto restore = qScopeGuard([&, write, input] {
+        panel.Output = write;
+        pty.OnData = input;
+    });
+    pty.OnData = [&, input](const QByteArray &b) {
+        if (b.contains(QByteArray("\x01\x01\x01", 3))) requestsAt << clock.elapsed();
+        input(b);
+    };
+    bool armed = false;
+    const QByteArray head = QByteArray("\x01", 1) + (c.key ? "ol" : "rd");
+    panel.Output = [&, write](const QList<QByteArray> &pieces) {
+        QByteArray all;
+        for (const QByteArray &p : pieces) all += p;
+        const auto later = [&pending, write](int ms, const QByteArray &b) {
+            QTimer::singleShot(ms, &pending, [write, b] { write({b}); });
+        };
+        const int at = all.indexOf(head);
+        if (!armed || at < 0) {
+            later(delayMs, all);
+            return;
+        }
+        armed = false;
+        const QByteArray f(c.fault);
+        if (f == "late_within") later(interval / 4 + delayMs, all);
+        else if (f == "late_past") later(interval * 3 / 2, all);
+        else if (f == "twice") later(delayMs, all + all);
+        else if (f == "cut") later(delayMs, all.left(at + 7));
+        else if (f == "other") later(delayMs, panel.SessionReply("st") + all);
+        else if (f == "late_ng") later(interval * 3 / 2, panel.SessionReply("ng"));
+    };
+    Open();
+    ASSERT_TRUE(Polls(3));
+    beeps.clear();
+    armed = true;
+    if (c.key) Press("5#");
+    ASSERT_TRUE(WaitFor([&] { return !armed; }, 5000)) << Log().toStdString();
+    ASSERT_TRUE(Polls(4)) << Log().toStdString();
+    Pump(interval * 2);
+    // A second chain, once begun, runs on for ever: the polls after the fault's answers are one.
+    const int steady = int(requestsAt.size());
+    ASSERT_TRUE(Polls(4)) << Log().toStdString();
+    for (int i = steady + 1; i < requestsAt.size(); ++i)
+        EXPECT_GE(requestsAt[i] - requestsAt[i - 1], delayMs - 5) << "request " << i << "\n" << Log().toStdString();
+    const QList<QByteArray> keys = c.key ? QList<QByteArray>{QByteArray::fromHex("FD000005AAAAAAAAAA")} : QList<QByteArray>{};
+    EXPECT_EQ(panel.OnlineCommands, keys);
+    EXPECT_TRUE(FormKeypad5->Unanswered().isEmpty());
+    EXPECT_EQ(CommState, modem_online_);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, Keypad5Answer,
+                         ::testing::Values(Keypad5AnswerCase{"Query_LateWithin", false, "late_within"},
+                                           Keypad5AnswerCase{"Query_LatePast", false, "late_past"},
+                                           Keypad5AnswerCase{"Query_Twice", false, "twice"},
+                                           Keypad5AnswerCase{"Query_Cut", false, "cut"},
+                                           Keypad5AnswerCase{"Query_Other", false, "other"},
+                                           Keypad5AnswerCase{"Query_LateNg", false, "late_ng"},
+                                           Keypad5AnswerCase{"Key_LateWithin", true, "late_within"},
+                                           Keypad5AnswerCase{"Key_LatePast", true, "late_past"},
+                                           Keypad5AnswerCase{"Key_Twice", true, "twice"},
+                                           Keypad5AnswerCase{"Key_Cut", true, "cut"},
+                                           Keypad5AnswerCase{"Key_Other", true, "other"},
+                                           Keypad5AnswerCase{"Key_LateNg", true, "late_ng"}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 TEST_F(Keypad5, ClockConfirmedBy255RestartsAtGAndClosingClearsRequests)
 {

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1267,6 +1268,140 @@ INSTANTIATE_TEST_SUITE_P(Replies, Kv5Forged,
                                            Kv5ForgedCase{"ReadBack", true, false, 2}),
                          [](const auto &i) { return std::string(i.param.name); });
 
+// The answer of each KV-5 request, as an exchange: taken only from bytes after its request was
+// written, whole, well formed and confirming what was asked; another request's answer (late,
+// doubled, given up) drops whole and is never counted for the next. Rows: a block read ("RD"), a
+// write's hand-shake ("WR"), the session's end ("SP") and suspension ("SZ") × the answer late
+// within and past the request's interval, sent twice, cut (its rest never comes), behind another
+// request's answer, and replaced by a refusal ("ng") that comes only once the request was given
+// up. The keypad's queries and commands have their own table (test_keypad5.cpp). Left out: the
+// start and the keep-alive (their answer starts the session or only keeps it: the session chaos
+// test covers them).
+namespace {
+enum class Kv5Op { Read, Write, End, Suspend };
+enum class Kv5Fault { LateWithin, LatePast, Twice, Cut, Other, LateNg };
+struct Kv5OpCase {
+    const char *name;
+    Kv5Op op;
+    const char *answer;  // the letters of the answer the fault hits
+};
+struct Kv5FaultCase {
+    const char *name;
+    Kv5Fault fault;
+};
+void PrintTo(const Kv5OpCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Kv5FaultCase &c, std::ostream *os) { *os << c.name; }
+const Kv5OpCase Kv5OpCases[] = {{"Read", Kv5Op::Read, "rd"},
+                                {"Write", Kv5Op::Write, "wr"},
+                                {"End", Kv5Op::End, "sp"},
+                                {"Suspend", Kv5Op::Suspend, "sz"}};
+const Kv5FaultCase Kv5FaultCases[] = {{"LateWithin", Kv5Fault::LateWithin}, {"LatePast", Kv5Fault::LatePast},
+                                      {"Twice", Kv5Fault::Twice},           {"Cut", Kv5Fault::Cut},
+                                      {"Other", Kv5Fault::Other},           {"LateNg", Kv5Fault::LateNg}};
+class Kv5AnswerFault : public Kv5Transfer, public ::testing::WithParamInterface<std::tuple<Kv5OpCase, Kv5FaultCase>> {};
+}  // namespace
+
+TEST_P(Kv5AnswerFault, IsTakenOnlyForItsRequestAndTheOperationEndsTrue)
+{
+    const auto [op, fault] = GetParam();
+    Local();
+    constexpr int interval = 400;
+    ModemXferHooks().kv5ReadTimeoutMs = ModemXferHooks().kv5WriteTimeoutMs = interval;
+    FormModProc->Times.EndRepeat = interval;
+    const auto write = kv5.Output;
+    const QByteArray head = QByteArray("\x01", 1) + op.answer;
+    bool armed = true;
+    QObject pending;  // the answers still on their way go with the test
+    const auto restore = qScopeGuard([&, write] { kv5.Output = write; });
+    kv5.Output = [&, write](const QList<QByteArray> &pieces) {
+        QByteArray all;
+        for (const QByteArray &p : pieces) all += p;
+        const int at = all.indexOf(head);
+        if (!armed || at < 0) {
+            write(pieces);
+            return;
+        }
+        armed = false;
+        const auto later = [&pending, write](int ms, const QByteArray &b) {
+            QTimer::singleShot(ms, &pending, [write, b] { write({b}); });
+        };
+        switch (fault.fault) {
+        case Kv5Fault::LateWithin:
+            later(interval / 4, all);
+            break;
+        case Kv5Fault::LatePast:
+            later(interval * 3 / 2, all);
+            break;
+        case Kv5Fault::Twice:
+            write({all + all});
+            break;
+        case Kv5Fault::Cut:
+            write({all.left(at + 7)});
+            break;
+        case Kv5Fault::Other:
+            // The answer of another request first: a late keep-alive's for the transfers, the
+            // other of end and suspension for the session's commands.
+            write({kv5.SessionReply(op.op == Kv5Op::End ? "sz" : op.op == Kv5Op::Suspend ? "sp" : "st") + all});
+            break;
+        case Kv5Fault::LateNg:
+            later(interval * 3 / 2, kv5.SessionReply("ng"));
+            break;
+        }
+    };
+    if (op.op == Kv5Op::Read) {
+        Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+        ASSERT_TRUE(Done()) << Log().toStdString();
+        EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+        for (int b = 0; b <= 15; ++b) {
+            if (b == 14) continue;
+            EXPECT_TRUE(Kv5ImageEqual(b)) << b;
+        }
+    } else if (op.op == Kv5Op::Write) {
+        DataReadDone = true;
+        PanelImage[70] ^= 0x01;  // block 2
+        const QByteArray sent(reinterpret_cast<const char *>(&PanelImage[64]), 32);
+        Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+        ASSERT_TRUE(Done()) << Log().toStdString();
+        EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."});
+        EXPECT_EQ(kv5.Image5.mid(64, 32).toHex(), sent.toHex());
+        EXPECT_EQ(PanelImageRef[70], PanelImage[70]);
+        // Every block the panel stored was read back after it was stored.
+        EXPECT_EQ(QSet<int>(kv5.Kv5Written.begin(), kv5.Kv5Written.end()), QSet<int>{2});
+        EXPECT_EQ(kv5.Commands.last(), QStringLiteral("RD")) << kv5.Commands.join(',').toStdString();
+    } else {
+        const bool end = op.op == Kv5Op::End;
+        kv5.Commands.clear();
+        if (end) FormModProc->BitBtnNieClick();
+        else FormModProc->BitBtnSuspClick();
+        const QString done = end ? Tekst(txt::mdZakonczono) : Tekst(txt::mdZawieszono);
+        const QString other = end ? Tekst(txt::mdZawieszono) : Tekst(txt::mdZakonczono);
+        ASSERT_TRUE(WaitFor([&] { return FormModProc->SessionStep == 6; }, 10000)) << Log().toStdString();
+        const QStringList memo = FormModProc->Memo1->Lines().List();
+        EXPECT_TRUE(std::any_of(memo.begin(), memo.end(), [&](const QString &l) { return l.startsWith(done); }))
+            << memo.join('|').toStdString();
+        EXPECT_FALSE(std::any_of(memo.begin(), memo.end(), [&](const QString &l) { return l.startsWith(other); }))
+            << memo.join('|').toStdString();
+        EXPECT_FALSE(kv5.Commands.contains(QStringLiteral("ST"))) << kv5.Commands.join(',').toStdString();
+    }
+    // A late answer still on its way reaches nothing, and the next operation on a clean line is unaffected.
+    Pump(interval * 2);
+    if (op.op == Kv5Op::Read || op.op == Kv5Op::Write) {
+        EXPECT_EQ(CommState, modem_ready_);
+        shown.clear();
+        kv5.Kv5Reads.clear();
+        Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+        ASSERT_TRUE(Done()) << Log().toStdString();
+        EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+        EXPECT_EQ(Runs(kv5.Kv5Reads), Range(0, 13) << 15);
+        EXPECT_EQ(FewestReadings(kv5.Kv5Reads), 2);
+    } else {
+        EXPECT_FALSE(InModemStates(CommState));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, Kv5AnswerFault, ::testing::Combine(::testing::ValuesIn(Kv5OpCases), ::testing::ValuesIn(Kv5FaultCases)),
+                         [](const auto &i) { return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name; });
+
 // ---- late session replies ----------------------------------------------------------------
 
 namespace {
@@ -1307,7 +1442,8 @@ TEST_P(LateSessionReply, NeitherEndsNorStopsARead)
     EXPECT_EQ(FormModProc->SessionStep, 8);
     EXPECT_FALSE(FormModProc->BitBtnSusp->isHidden());
     const QString late = QStringLiteral("SESJA - spóźniona odpowiedź ") + QString::fromLatin1(c.reply);
-    const bool logged = !c.behind && QByteArray(c.reply) != "AA" && QByteArray(c.reply) != "st";
+    // A KV-5 "st" is dropped as another request's answer too (no keep-alive awaits it).
+    const bool logged = !c.behind && QByteArray(c.reply) != "AA" && (QByteArray(c.reply) != "st" || c.type == 80);
     // A KV-10/KV-6 block read's exchange drops it as another request's answer, with its own line.
     const bool dropped = c.type != 80 && Log().contains(QStringLiteral("an answer of another request dropped"));
     EXPECT_EQ(Log().contains(late) || (logged && dropped), logged);

@@ -299,8 +299,11 @@ protected:
                 EXPECT_TRUE(box.contains(Tekst(txt::mtZapisCzesciowy))) << box.toStdString();
             }
         }
-        // What the panel holds that the program did not send: never (a write stores only agreeing passes).
-        if (write) {
+        // What the panel holds that the program did not send: never (a write stores only agreeing
+        // passes). A KV-5 stores a WR frame whose one-byte check holds: one that the line changed
+        // so that it still holds is stored by the panel itself; the write reads it back and, when
+        // it gives up, says the panel may hold part of it (above).
+        if (write && !kv5) {
             for (int i = 0; i < n; ++i)
                 if (panelNow[i] != panelImage[i]) {
                     ASSERT_EQ(std::uint8_t(panelNow[i]), imageBefore[i]) << "panel byte " << i;
@@ -410,7 +413,8 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
                                            // A read's block or a write's acknowledgement with wrong bytes under a
                                            // holding check: 2573292421635891469, 5863009448283152045, 17220302431595863534.
                                            ModemChaosCase{"Kv5Read", 80, ChaosOp::Read, {15, 2573292421635891469ull, 5863009448283152045ull}},
-                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {17, 17220302431595863534ull}},
+                                           // WR frames flipped so that their check held, stored by the panel: 12019959856661523656.
+                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {17, 17220302431595863534ull, 12019959856661523656ull}},
                                            ModemChaosCase{"Kv5Events", 80, ChaosOp::Events, {18}}),
                          [](const auto &i) { return std::string(i.param.name); });
 
@@ -656,5 +660,6 @@ INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
                                            ModemChaosCase{"Kv5Read", 80, ChaosOp::Read,
                                                           {19, 10858045196691173421ull, 13131430271549279241ull,
                                                            18042454339869755824ull, 4615867206353255682ull}},
-                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {21, 17220302431595863534ull}}),
+                                           // WR frames flipped so that their check held, stored by the panel: 12019959856661523656.
+                                           ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {21, 17220302431595863534ull, 12019959856661523656ull}}),
                          [](const auto &i) { return std::string(i.param.name); });

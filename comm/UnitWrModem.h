@@ -41,6 +41,8 @@ void RetryModemWrite();
 // A write reply of command cmd answers the step the write awaits (165 in phase 1,
 // "Z" in 2, "u" in 3, "R" in 4): one of another step is a late or doubled answer.
 bool ModemWriteAwaits(std::uint8_t cmd);
+// A step of a write awaits its answer on the link's exchange.
+bool ModemWriteAwaited();
 // A data frame ("Z") of the current write went out: the panel may hold part of it.
 bool ModemWritePartly();
 // Errors in a row with no run verified after which a write ends ("Błędy transmisji").

@@ -1915,7 +1915,14 @@ TEST_P(StartLateReply, IsDroppedAndTheSessionStands)
     Init();
     // The first start is lost on its way; the late answer comes in its place. The
     // start's repeat is answered.
-    const QByteArray late = panel.SessionReply(GetParam());
+    // A read's late answer comes with its data (a header alone, WB "*", is no answer at all).
+    QByteArray late = panel.SessionReply(GetParam());
+    if (QByteArray(GetParam()) == "u") {
+        late = panel.Header("OK", 'u', 5, 0, 0);
+        panel.Modem(late, 15, 4);
+        late += panel.Image.left(16);
+        panel.Modem(late, 31, 4);
+    }
     bool first = true;
     const auto inner = pty.OnData;
     pty.OnData = [&](const QByteArray &b) {

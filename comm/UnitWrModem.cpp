@@ -262,7 +262,7 @@ void HandleModemWriteReply()
         if (a.Kind == TAnswerScan::Nothing && a.Damaged > 0) {
             WriteLink.GiveUp();
             if (ModemHost().StopTimeout) ModemHost().StopTimeout();
-            RetryModemWrite();
+            RetryModemWrite(true);
         }
         return;
     }
@@ -315,7 +315,7 @@ void HandleModemWriteReply()
     }
 }
 
-void RetryModemWrite()
+void RetryModemWrite(bool answerDamaged)
 {
     WriteLink.GiveUp();
     if (++WrErrorsInRow > ModemWriteErrorLimit) {
@@ -336,8 +336,9 @@ void RetryModemWrite()
         WrErrors = 0;
         if (WrSizeLimit > 0) --WrSizeLimit;
     }
-    if (WrPhase == 2) {
-        // A "Z" the panel may have stored: the run as sent is read back, never sent again blindly.
+    if (WrPhase == 2 || (WrPhase == 3 && answerDamaged)) {
+        // A "Z" the panel may have stored: the run as sent is read back, never sent again
+        // blindly; a read-back whose answer came damaged is read again.
         WrPhase = 3;
     } else {
         WrSize = std::min(WrSize, WrSizeLimit);

@@ -562,6 +562,122 @@ INSTANTIATE_TEST_SUITE_P(Steps, WriteOtherStep,
                                            OtherStepCase{"Write2BeforeEnd", "Z", 3}),
                          [](const auto &i) { return std::string(i.param.name); });
 
+// Every step of a write (165, "Z", the read-back "u", "R") × what its answer can be on the
+// line: late within and past its interval, doubled, cut, a bit or a 0x00 its form forbids,
+// refused once, and never whole. A step's answer counts only whole and confirming it; a
+// "Z" whose answer did not come whole is read back, never sent again (failed before: "Z"
+// went out again at its time-out and after a damaged answer); the write ends well with
+// the panel holding the block, or, never answered, says the panel may hold part of it.
+// Left out: another step's answers (the rows above) and the read-back's data (the
+// comparison with what was sent guards them).
+namespace {
+enum class StepFault { LateWithin, LatePast, Doubled, Cut, ErrorBit, ZeroInHeader, Refused, NeverWhole };
+struct WriteStepRow {
+    const char *name;
+    int step;  // 0 165, 1 "Z", 2 "u", 3 "R"
+    StepFault fault;
+    int zSent;  // "Z" frames the panel gets
+};
+void PrintTo(const WriteStepRow &r, std::ostream *os) { *os << r.name; }
+class WriteStepAnswer : public ModemTransfer, public ::testing::WithParamInterface<WriteStepRow> {};
+
+std::vector<WriteStepRow> WriteStepRows()
+{
+    std::vector<WriteStepRow> v;
+    const std::pair<const char *, StepFault> faults[] = {
+        {"LateWithin", StepFault::LateWithin}, {"LatePast", StepFault::LatePast}, {"Doubled", StepFault::Doubled},
+        {"Cut", StepFault::Cut}, {"ErrorBit", StepFault::ErrorBit}, {"ZeroInHeader", StepFault::ZeroInHeader},
+        {"Refused", StepFault::Refused}, {"NeverWhole", StepFault::NeverWhole}};
+    const char *const steps[] = {"Write1", "Write2", "Verify", "End"};
+    static std::vector<std::string> names;
+    names.reserve(64);
+    for (int step = 0; step < 4; ++step)
+        for (const auto &[name, fault] : faults) {
+            // A refused "Z" or read-back, and the read-back's damaged header (a 0x00 moves the
+            // WB: read again), bring the run again from 165; a step never answered ends the write.
+            int z = 1;
+            if (fault == StepFault::Refused && (step == 1 || step == 2)) z = 2;
+            if (fault == StepFault::NeverWhole && step == 0) z = 0;
+            names.push_back(std::string(steps[step]) + name);
+            v.push_back({names.back().c_str(), step, fault, z});
+        }
+    return v;
+}
+}  // namespace
+
+TEST_P(WriteStepAnswer, CountsOnlyItsOwnWholeAnswerAndNeverSendsZAgainBlindly)
+{
+    const WriteStepRow row = GetParam();
+    Prepare(102);
+    Connected();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done());
+    shown.clear();
+    panel.Reset();
+    panel.Runs.clear();
+    ModemXferHooks().writeTimeoutMs = 400;
+    PanelImage[16 * 20 + 5] ^= 0x11;
+    if (row.fault == StepFault::Refused) panel.NgAt << row.step;
+    const auto out = panel.Output;
+    int k = 0;
+    QObject late;  // a late answer still due when the test ends is never sent
+    panel.Output = [&, out](const QList<QByteArray> &pieces) {
+        QByteArray r;
+        for (const QByteArray &p : pieces) r += p;
+        const int at = k++;
+        if (row.fault == StepFault::Refused || (at != row.step && !(row.fault == StepFault::NeverWhole && at > row.step))) {
+            out(pieces);
+            return;
+        }
+        switch (row.fault) {
+        case StepFault::LateWithin: QTimer::singleShot(150, &late, [out, r] { out({r}); }); break;
+        case StepFault::LatePast: QTimer::singleShot(700, &late, [out, r] { out({r}); }); break;
+        case StepFault::Doubled: out({r, r}); break;
+        case StepFault::Cut:
+        case StepFault::NeverWhole: out({r.left(9)}); break;
+        case StepFault::ErrorBit: {
+            QByteArray b = r;
+            b[4] = char(std::uint8_t(b[4]) | 0x80);
+            out({b});
+            break;
+        }
+        case StepFault::ZeroInHeader: {
+            QByteArray b = r;
+            b.insert(9, '\0');
+            out({b.left(int(r.size()))});
+            break;
+        }
+        case StepFault::Refused: break;
+        }
+    };
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState != modem_zapis_; }, 30000)) << Log().toStdString();
+    Pump(800);  // late and doubled answers in
+    panel.Output = out;
+    EXPECT_EQ(panel.Runs.filter("Z 14 0").size(), row.zSent) << panel.Runs.join(',').toStdString();
+    if (row.fault == StepFault::NeverWhole) {
+        const QString partly = row.step > 0 ? QStringLiteral("\r") + Tekst(txt::mtZapisCzesciowy) : QString();
+        EXPECT_EQ(shown, QStringList{Tekst(txt::txNieOdpowiada) + partly});
+        return;
+    }
+    EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."}) << panel.Runs.join(',').toStdString();
+    EXPECT_EQ(std::uint8_t(panel.Image[16 * 20 + 5]), PanelImage[16 * 20 + 5]);
+    // A refused "Z" stored nothing.
+    const int stored = row.zSent - (row.fault == StepFault::Refused && row.step == 1 ? 1 : 0);
+    EXPECT_EQ(panel.Stored, QList<int>(stored, 20)) << panel.Runs.join(',').toStdString();
+    EXPECT_EQ(panel.Runs.last(), "R");
+    EXPECT_EQ(CountChangedBlocks(), 0);
+    // The session goes on: a read after it holds the panel's bytes.
+    shown.clear();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    EXPECT_TRUE(ImageEqualsPanel(31));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WriteStepAnswer, ::testing::ValuesIn(WriteStepRows()),
+                         [](const auto &i) { return std::string(i.param.name); });
+
 // A panel that refuses every step: the write ends within its bound, saying that part
 // may be written once a data frame went out (failed before: it never ended).
 TEST_F(ModemTransfer, WriteRefusedForEverEndsAndSaysPartMayBeWritten)

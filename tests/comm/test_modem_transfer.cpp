@@ -566,7 +566,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, WriteOtherStep,
 // line: late within and past its interval, doubled, cut, a bit or a 0x00 its form forbids,
 // refused once, and never whole. A step's answer counts only whole and confirming it; a
 // "Z" whose answer did not come whole is read back, never sent again (failed before: "Z"
-// went out again at its time-out and after a damaged answer); the write ends well with
+// went out again, Write2Cut, Write2LatePast, Write2ZeroInHeader, Write2NeverWhole); the
+// write ends well with
 // the panel holding the block, or, never answered, says the panel may hold part of it.
 // Left out: another step's answers (the rows above) and the read-back's data (the
 // comparison with what was sent guards them).

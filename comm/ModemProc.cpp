@@ -30,6 +30,8 @@ TFormModProc *FormModProc = nullptr;
 
 namespace {
 constexpr int ToolCaptionHeight = 26;  // a tool window's caption bar and frame
+// The KV-10/KV-6 session's own requests (start, keep-alive, end, suspension) as exchanges.
+TExchangeLink SessionLink;
 }
 
 bool ModemCommandMode()
@@ -753,6 +755,7 @@ void TFormModProc::ModemTimeout()
             ++StartRetries;
             return;
         }
+        SessionLink.GiveUp();  // a late answer of the start belongs to none now
         SessionComputerPassword.clear();
         DropUnread();
         if (LocalLink) {
@@ -1066,16 +1069,7 @@ void TFormModProc::Timer1Timer()
 // the panel session
 
 namespace {
-// The session's own requests (start, keep-alive, end, suspension) as exchanges.
-TExchangeLink SessionLink;
 enum : int { SesFormStart = 0, SesFormOk = 1, SesFormRefusal = 2, SesFormBlock = 3 };
-
-TAnswerForm SessionHeaderForm(const char *st)
-{
-    TAnswerForm f = modemxfer::OtherReplyForm(st);
-    f.WellFormed = [](const QByteArray &frame) { return modemxfer::StatusFits(frame, false); };
-    return f;
-}
 
 // A session command: repeatable (the panel takes a start, an end or a suspension twice
 // as once). Its answer confirms the command; "ST" answers only the start. A late
@@ -1086,7 +1080,7 @@ TExchange SessionExchange(const char *name, std::uint8_t cmd, const QByteArray &
     x.Name = QStringLiteral("SESJA ") + QLatin1String(name);
     x.Request = frame;
     x.LogText = x.Name;  // the frame carries the computer password
-    x.Forms = {SessionHeaderForm("ST"), SessionHeaderForm("OK"), modemxfer::ModemRefusalForm(), modemxfer::BlockReplyForm()};
+    x.Forms = {modemxfer::HeaderReplyForm("ST"), modemxfer::HeaderReplyForm("OK"), modemxfer::ModemRefusalForm(), modemxfer::BlockReplyForm()};
     x.InnerAnswerMustBeWhole = true;
     x.Confirms = [cmd](int form, const QByteArray &f) {
         if (form == SesFormBlock || (form == SesFormStart && cmd != ModemCmd::Start)) return false;

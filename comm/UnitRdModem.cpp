@@ -238,6 +238,12 @@ TAnswerForm OtherReplyForm(const char *st)
     f.Longest = ModemReplyHeader;
     return f;
 }
+TAnswerForm HeaderReplyForm(const char *st)
+{
+    TAnswerForm f = OtherReplyForm(st);
+    f.WellFormed = [](const QByteArray &frame) { return StatusFits(frame, false); };
+    return f;
+}
 }  // namespace modemxfer
 
 namespace {

@@ -83,4 +83,6 @@ TAnswerForm BlockReplyForm();
 TAnswerForm ModemRefusalForm();
 // "OK" or "ST" of any other command: the header alone.
 TAnswerForm OtherReplyForm(const char *st);
+// As above, the answer of the command asked: its status no refusal's.
+TAnswerForm HeaderReplyForm(const char *st);
 }  // namespace modemxfer

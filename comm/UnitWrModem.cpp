@@ -38,14 +38,6 @@ namespace {
 TExchangeLink WriteLink;
 enum : int { WrFormAck = 0, WrFormRefusal = 1, WrFormBlock = 2, WrFormStart = 3 };
 
-// The "OK" of a step without data: the header alone, its status no refusal's.
-TAnswerForm WriteAckForm()
-{
-    TAnswerForm f = OtherReplyForm("OK");
-    f.WellFormed = [](const QByteArray &frame) { return StatusFits(frame, false); };
-    return f;
-}
-
 // Step `phase` of run (wb, nb): 165 and "u" may go again (165 only sets what the next
 // "Z" must match, "u" reads); "Z" stores, and one whose answer never came whole is
 // followed by the read-back, never sent again; "R" ends the write and may go again.
@@ -60,7 +52,7 @@ TExchange WriteExchange(const QByteArray &frame, int phase, int wb, int nb)
              QStringLiteral(" WB=") + QString::number(wb);
     x.Request = frame;
     x.LogText = x.Name;  // the frame carries the computer password
-    x.Forms = {WriteAckForm(), ModemRefusalForm(), BlockReplyForm(), OtherReplyForm("ST")};
+    x.Forms = {HeaderReplyForm("OK"), ModemRefusalForm(), BlockReplyForm(), OtherReplyForm("ST")};
     x.InnerAnswerMustBeWhole = true;
     x.Repeatable = cmd != ModemCmd::Write2;
     x.Confirms = [cmd, wb, nb](int form, const QByteArray &f) {
@@ -70,13 +62,6 @@ TExchange WriteExchange(const QByteArray &frame, int phase, int wb, int nb)
         return form == WrFormRefusal || (form == WrFormBlock) == (cmd == ModemCmd::Read);
     };
     return x;
-}
-
-QString StepName(std::uint8_t cmd)
-{
-    if (cmd == 0xAA) return QStringLiteral("AA");
-    if (cmd == ModemCmd::Write1) return QStringLiteral("\xA5");
-    return QString(QChar(cmd));
 }
 }  // namespace
 

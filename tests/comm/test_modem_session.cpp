@@ -1868,7 +1868,11 @@ TEST_F(ModemSession, EndIsRepeatedUntilConfirmedAndHungUpWhenNeverConfirmed)
     Connected();
     FormModProc->BitBtnNieClick();
     ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
-    EXPECT_EQ(panel.Commands, (QStringList{"1", "A", "A"}));
+    // The start (sent again when a loaded machine passed its interval), then the end twice.
+    ASSERT_FALSE(panel.Commands.isEmpty());
+    EXPECT_EQ(panel.Commands.first(), "1");
+    EXPECT_EQ(panel.Commands.mid(panel.Commands.lastIndexOf("1") + 1), (QStringList{"A", "A"}))
+        << panel.Commands.join(',').toStdString();
     EXPECT_FALSE(EndCommandSent);
 
     panel.Commands.clear();

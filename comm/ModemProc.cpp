@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include "comm/Exchange.h"
 #include "comm/Kv5Exchange.h"
 #include "comm/ModemLink.h"
 #include "comm/SerialLink.h"
@@ -30,6 +31,8 @@ TFormModProc *FormModProc = nullptr;
 
 namespace {
 constexpr int ToolCaptionHeight = 26;  // a tool window's caption bar and frame
+// The KV-10/KV-6 session's own requests (start, keep-alive, end, suspension) as exchanges.
+TExchangeLink SessionLink;
 }
 
 bool ModemCommandMode()
@@ -753,6 +756,7 @@ void TFormModProc::ModemTimeout()
             ++StartRetries;
             return;
         }
+        SessionLink.GiveUp();  // a late answer of the start belongs to none now
         SessionComputerPassword.clear();
         DropUnread();
         if (LocalLink) {
@@ -1065,6 +1069,51 @@ void TFormModProc::Timer1Timer()
 // ---------------------------------------------------------------------------
 // the panel session
 
+namespace {
+enum : int { SesFormStart = 0, SesFormOk = 1, SesFormRefusal = 2, SesFormBlock = 3 };
+
+// A session command: repeatable (the panel takes a start, an end or a suspension twice
+// as once). Its answer confirms the command; "ST" answers only the start. A late
+// answer of anything else (a read's with its data) is dropped whole.
+TExchange SessionExchange(const char *name, std::uint8_t cmd, const QByteArray &frame)
+{
+    TExchange x;
+    x.Name = QStringLiteral("SESJA ") + QLatin1String(name);
+    x.Request = frame;
+    x.LogText = x.Name;  // the frame carries the computer password
+    x.Forms = {modemxfer::HeaderReplyForm("ST"), modemxfer::HeaderReplyForm("OK"), modemxfer::ModemRefusalForm(), modemxfer::BlockReplyForm()};
+    x.InnerAnswerMustBeWhole = true;
+    x.Confirms = [cmd](int form, const QByteArray &f) {
+        if (form == SesFormBlock || (form == SesFormStart && cmd != ModemCmd::Start)) return false;
+        return std::uint8_t(modemxfer::ClearHeader(f)[8]) == cmd;
+    };
+    return x;
+}
+
+void SendSessionCommand(const char *name, std::uint8_t cmd, const QByteArray &pwd)
+{
+    const QByteArray f = BuildModemFrame(cmd, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
+    if (SerialPort) SessionLink.Send(SessionExchange(name, cmd, f));
+}
+
+// The name a late answer is logged with: its command.
+QString ReplyName(const QByteArray &frame)
+{
+    const std::uint8_t cmd = std::uint8_t(modemxfer::ClearHeader(frame)[8]);
+    if (cmd == ModemCmd::KeepAlive) return QStringLiteral("AA");
+    return QString(QChar(cmd));
+}
+bool KnownCommand(const QByteArray &frame)
+{
+    const std::uint8_t c = std::uint8_t(modemxfer::ClearHeader(frame)[8]);
+    for (const std::uint8_t k : {ModemCmd::Start, ModemCmd::KeepAlive, ModemCmd::End, ModemCmd::Suspend, ModemCmd::Read,
+                                 ModemCmd::Write1, ModemCmd::Write2, ModemCmd::Finish, std::uint8_t('Y'), std::uint8_t('i'),
+                                 std::uint8_t(150)})
+        if (c == k) return true;
+    return false;
+}
+}  // namespace
+
 bool TFormModProc::KeysOk()
 {
     if (LinkKeysAvailable()) return true;
@@ -1294,7 +1343,7 @@ void TFormModProc::SendStart()
     const QByteArray pwd = Password(pv::has_komp, 3, SessionComputerPassword);
     const QByteArray f = BuildModemFrame(ModemCmd::Start, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
     LogLine(QStringLiteral("send: ") + HexCharDump(f.left(ModemFrameClear)));
-    if (SerialPort) SerialPort->SendRequest(f);
+    SendSessionCommand("1", ModemCmd::Start, pwd);
 }
 
 void TFormModProc::SendKeepAlive()
@@ -1304,10 +1353,7 @@ void TFormModProc::SendKeepAlive()
         SendKv5Command("ST");
         return;
     }
-    const QByteArray pwd = Password(pv::has_komp, 3, QString());
-    const QByteArray f =
-        BuildModemFrame(ModemCmd::KeepAlive, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
-    if (SerialPort) SerialPort->SendRequest(f);
+    SendSessionCommand("AA", ModemCmd::KeepAlive, Password(pv::has_komp, 3, QString()));
 }
 
 void TFormModProc::SendKv5Command(const char letters[2])
@@ -1333,9 +1379,7 @@ void TFormModProc::SendEnd()
     if (SessionOf(DeviceType) == TFamilySession::Kv5) {
         SendKv5Command("SP");
     } else if (KeysOk()) {
-        const QByteArray pwd = Password(pv::has_komp, 3, QString());
-        const QByteArray f = BuildModemFrame(ModemCmd::End, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
-        if (SerialPort) SerialPort->SendRequest(f);
+        SendSessionCommand("A", ModemCmd::End, Password(pv::has_komp, 3, QString()));
     }
     MemoAdd(Tekst(txt::mdWyslanoRozlaczenie));
     EndCommandSent = true;
@@ -1357,10 +1401,7 @@ void TFormModProc::SendSuspend()
     if (SessionOf(DeviceType) == TFamilySession::Kv5) {
         SendKv5Command("SZ");
     } else if (KeysOk()) {
-        const QByteArray pwd = Password(pv::has_komp, 3, QString());
-        const QByteArray f =
-            BuildModemFrame(ModemCmd::Suspend, '*', '*', reinterpret_cast<const std::uint8_t *>(pwd.constData()));
-        if (SerialPort) SerialPort->SendRequest(f);
+        SendSessionCommand("&", ModemCmd::Suspend, Password(pv::has_komp, 3, QString()));
     }
     MemoAdd(Tekst(txt::mdWyslanoZawieszenie));
     SuspendSent = true;
@@ -1395,6 +1436,7 @@ void TFormModProc::Established(int intervalMs)
 void TFormModProc::CallBack()
 {
     StopTimeout();
+    SessionLink.GiveUp();
     ShowWindow();
     MemoAdd(Tekst(txt::mdOddzwaniac));
     MemoAdd(Tekst(txt::mdCzekaj));
@@ -1410,6 +1452,7 @@ void TFormModProc::CallBack()
 void TFormModProc::EndedOrSuspended(bool suspended, bool localStep)
 {
     StopTimeout();
+    SessionLink.GiveUp();
     MemoAdd(suspended ? Tekst(txt::mdZawieszono) : Tekst(txt::mdZakonczono));
     if (suspended) SuspensionTime = QDateTime::currentDateTime();
     ModemPhase = 2;
@@ -1447,7 +1490,8 @@ void TFormModProc::DropLateSessionReply(const QString &name, int size)
 void TFormModProc::HandleSessionReply()
 {
     if (!LinkKeysAvailable()) return;
-    // A read's block reads are exchanges: their answers are looked for there alone.
+    // A read's block reads, a write's steps and the session's commands are exchanges:
+    // their answers are looked for there alone.
     if (CommState == modem_odczyt_ && ModemReadAwaited()) {
         HandleModemReadReply();
         return;
@@ -1455,6 +1499,14 @@ void TFormModProc::HandleSessionReply()
     // So are the on-line frames'.
     if (CommState == modem_online_ && OnlineModemAwaited()) {
         HandleOnlineModemReply();
+        return;
+    }
+    if (CommState == modem_zapis_) {
+        HandleModemWriteReply();
+        return;
+    }
+    if (CommState == modem_ || CommState == modem_ready_) {
+        HandleSessionAnswer();
         return;
     }
     for (;;) {
@@ -1606,6 +1658,43 @@ void DropKv5Other(TFormModProc &m, const QByteArray &raw)
 }
 }  // namespace
 
+void TFormModProc::HandleSessionAnswer()
+{
+    const TAnswerScan a = SessionLink.Take([this] {
+        if (ModemPhase == 3 && (CommState == modem_ || CommState == modem_ready_)) HandleSessionReply();
+    });
+    for (const QByteArray &other : a.Others) {
+        if (KnownCommand(other)) {
+            LogLine(QStringLiteral("SESJA - spóźniona odpowiedź ") + ReplyName(other));
+            LogLine(HeaderDump(modemxfer::ClearHeader(other)));
+        } else {
+            LogLine(QStringLiteral("Rx ???"));
+            LogLine(HeaderDump(other));
+        }
+    }
+    if (a.Kind != TAnswerScan::Taken) return;  // a damaged answer: the command's timer asks again
+    StopTimeout();
+    ResetKeepAlive();
+    QByteArray h = a.Frame;
+    const std::uint8_t code = ScrambleFrame(h, ModemReplyHeader - 1, 4);
+    LogLine(HeaderDump(h));
+    const std::uint8_t cmd = std::uint8_t(h[8]);
+    if (a.Form == SesFormRefusal) {
+        // Refused: as when no answer came (the command's own repeat, or its end).
+        LastPanelError = code;
+        DropUnread();
+        Call(H().TimeoutNow);
+        return;
+    }
+    if (cmd == ModemCmd::Start) {
+        // After answering the panel's call its start reply is "OK"; otherwise "OK" says it calls back.
+        if (a.Form == SesFormStart || Answered) Established(Times.Established);
+        else CallBack();
+    } else if (cmd == ModemCmd::End || cmd == ModemCmd::Suspend) {
+        EndedOrSuspended(cmd == ModemCmd::Suspend, cmd == ModemCmd::End);
+    }
+}
+
 void TFormModProc::HandleKv5Reply()
 {
     if (!LinkKeysAvailable()) return;
@@ -1703,6 +1792,7 @@ void TFormModProc::TimerKeepOnLineTimer()
 
 void TFormModProc::ForgetSession()
 {
+    SessionLink.GiveUp();
     EndCommandSent = false;
     SuspendSent = false;
     WritePending = false;

@@ -135,6 +135,8 @@ private:
     void CallBack();
     void Established(int intervalMs);
     void DropLateSessionReply(const QString &name, int size);
+    // The answer of the session's command awaited (start, keep-alive, end, suspension).
+    void HandleSessionAnswer();
     void Refuse(const QString &message, bool ding);
     // Forgets what a session under way had asked and was owed (carrier or port lost).
     void ForgetSession();

@@ -175,7 +175,9 @@ namespace {
 // ---- the block read as an exchange ----------------------------------------------
 
 TExchangeLink ReadLink;
+}  // namespace
 
+namespace modemxfer {
 // A reply header as it came: its command, WB and NB descrambled; empty while fewer than 16 bytes.
 QByteArray ClearHeader(const QByteArray &head)
 {
@@ -184,11 +186,17 @@ QByteArray ClearHeader(const QByteArray &head)
     ScrambleFrame(h, ModemReplyHeader - 1, 4);
     return h;
 }
+// The status byte: bit 7 is set in a refusal ("NG") and clear in every other reply.
+bool StatusFits(const QByteArray &frame, bool ng) { return ((std::uint8_t(frame[4]) & 0x80) != 0) == ng; }
+}  // namespace modemxfer
+
+namespace {
 std::uint8_t Cmd(const QByteArray &h) { return std::uint8_t(h[8]); }
 int Wb(const QByteArray &h) { return std::uint8_t(h[9]); }
 int Nb(const QByteArray &h) { return std::uint8_t(h[10]); }
-// The status byte: bit 7 is set in a refusal ("NG") and clear in every other reply.
-bool StatusFits(const QByteArray &frame, bool ng) { return ((std::uint8_t(frame[4]) & 0x80) != 0) == ng; }
+}  // namespace
+
+namespace modemxfer {
 
 // "OK" with the data of a "u": the header gives their length (16 shl WB).
 TAnswerForm BlockReplyForm()
@@ -230,6 +238,15 @@ TAnswerForm OtherReplyForm(const char *st)
     f.Longest = ModemReplyHeader;
     return f;
 }
+TAnswerForm HeaderReplyForm(const char *st)
+{
+    TAnswerForm f = OtherReplyForm(st);
+    f.WellFormed = [](const QByteArray &frame) { return StatusFits(frame, false); };
+    return f;
+}
+}  // namespace modemxfer
+
+namespace {
 enum : int { FormBlock = 0, FormRefusal = 1 };
 
 // "u" of run (wb, nb): repeatable (a read changes nothing in the panel). Its answer

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <QByteArray>
 #include <QString>
+#include "comm/Exchange.h"
 #include "core/UnitConst.h"
 
 extern std::uint16_t RdBlock;
@@ -70,4 +71,18 @@ void OfferNewPasswords();
 void PutEventBytes(TEventReadBuffer &area, int base, const std::uint8_t *data, int n, std::int32_t &newest);
 // The end of an event read: the ring put in order and stored, the list reloaded, the user told.
 void StoreEventArea(const TEventReadBuffer &area);
+
+// The answers of the KV-6/KV-10 session frames, one form each, for every exchange of the session.
+// A reply header as it came, its command (8), WB (9) and NB (10) descrambled; empty while short.
+QByteArray ClearHeader(const QByteArray &head);
+// The status byte's bit 7: set in a refusal, clear in every other reply.
+bool StatusFits(const QByteArray &frame, bool ng);
+// "OK" with the data of a "u" (16 shl WB bytes after the header).
+TAnswerForm BlockReplyForm();
+// "NG": the header alone, the command it refuses in it.
+TAnswerForm ModemRefusalForm();
+// "OK" or "ST" of any other command: the header alone.
+TAnswerForm OtherReplyForm(const char *st);
+// As above, the answer of the command asked: its status no refusal's.
+TAnswerForm HeaderReplyForm(const char *st);
 }  // namespace modemxfer

@@ -5,6 +5,7 @@
 #include "comm/ModemProc.h"
 #include "comm/SerialLink.h"
 #include "comm/CommHost.h"
+#include "comm/Exchange.h"
 #include "comm/UnitRdModem.h"
 #include "core/CommLog.h"
 #include "core/MyTools.h"
@@ -30,6 +31,39 @@ bool ModemWriteAwaits(std::uint8_t cmd) { return WrPhase >= 1 && WrPhase <= 4 &&
 bool ModemWritePartly() { return WrDataSent; }
 
 using namespace modemxfer;
+
+namespace {
+// ---- the write's steps as exchanges -------------------------------------------
+
+TExchangeLink WriteLink;
+enum : int { WrFormAck = 0, WrFormRefusal = 1, WrFormBlock = 2, WrFormStart = 3 };
+
+// Step `phase` of run (wb, nb): 165 and "u" may go again (165 only sets what the next
+// "Z" must match, "u" reads); "Z" stores, and one whose answer never came whole is
+// followed by the read-back, never sent again; "R" ends the write and may go again.
+// Every answer confirms the step's command, WB and NB; the read-back's data may hold a
+// header's bytes.
+TExchange WriteExchange(const QByteArray &frame, int phase, int wb, int nb)
+{
+    const std::uint8_t cmd = PhaseCmds[phase];
+    TExchange x;
+    static const char *const names[5] = {"", "A5", "Z", "u", "R"};
+    x.Name = QStringLiteral("ZAPIS ") + QLatin1String(names[phase]) + QStringLiteral(" NB=") + Hex2(std::uint16_t(nb)) +
+             QStringLiteral(" WB=") + QString::number(wb);
+    x.Request = frame;
+    x.LogText = x.Name;  // the frame carries the computer password
+    x.Forms = {HeaderReplyForm("OK"), ModemRefusalForm(), BlockReplyForm(), OtherReplyForm("ST")};
+    x.InnerAnswerMustBeWhole = true;
+    x.Repeatable = cmd != ModemCmd::Write2;
+    x.Confirms = [cmd, wb, nb](int form, const QByteArray &f) {
+        const QByteArray h = ClearHeader(f);
+        const std::uint8_t c = std::uint8_t(h[8]);
+        if (form == WrFormStart || c != cmd || std::uint8_t(h[9]) != wb || std::uint8_t(h[10]) != nb) return false;
+        return form == WrFormRefusal || (form == WrFormBlock) == (cmd == ModemCmd::Read);
+    };
+    return x;
+}
+}  // namespace
 
 TWriteTableHooks &WriteTableHooks()
 {
@@ -161,6 +195,15 @@ void SendModemWrite(int nbRequest)
     }
     ProgressStepMax = 16;
     if (WrPhase < 1 || WrPhase > 4) WrPhase = 1;
+    if (nbRequest == ModemRepeat && WriteLink.Awaiting()) {
+        // The response timer's repeat: the step's answer never came whole. A "Z" may
+        // have been stored: the run is read back, not sent again.
+        WriteLink.GiveUp();
+        if (WrPhase == 2) {
+            LogLine(QStringLiteral("ModemWr: Z bez potwierdzenia - weryfikacja"));
+            WrPhase = 3;
+        }
+    }
     if (nbRequest >= 1 && nbRequest <= LastImageBlock) WrBlock = static_cast<std::uint16_t>(nbRequest);
     QByteArray data;
     if (WrPhase <= 2) {
@@ -173,7 +216,11 @@ void SendModemWrite(int nbRequest)
         data = QByteArray(reinterpret_cast<const char *>(&PanelImage[from]), n);
     }
     if (WrPhase == 2) WrDataSent = true;
-    SendFrame(PhaseCmds[WrPhase], WrSize, WrBlock, data, ModemXferHooks().writeTimeoutMs);
+    const QByteArray pwd = ComputerPassword();
+    const QByteArray frame = BuildModemFrame(PhaseCmds[WrPhase], std::uint8_t(WrSize), std::uint8_t(WrBlock),
+                                             reinterpret_cast<const std::uint8_t *>(pwd.constData()), data);
+    if (ModemHost().SetTimeoutInterval) ModemHost().SetTimeoutInterval(ModemXferHooks().writeTimeoutMs);
+    WriteLink.Send(WriteExchange(frame, WrPhase, WrSize, WrBlock));
     LogLine(QStringLiteral("ModemWr: ") + QString::number(WrPhase) + QStringLiteral(", NB=") + Hex2(WrBlock) +
             QStringLiteral(" WB=") + QString::number(WrSize));
     switch (WrPhase) {
@@ -184,43 +231,46 @@ void SendModemWrite(int nbRequest)
     }
 }
 
+bool ModemWriteAwaited() { return WriteLink.Awaiting(); }
+
 void HandleModemWriteReply()
 {
-    const QByteArray h = PeekHeader();
-    if (h.isEmpty()) return;
-    const std::uint8_t cmd = std::uint8_t(h[8]);
-    const int wb = std::uint8_t(h[9]);
-    const int nb = std::uint8_t(h[10]);
-    const bool match = wb == WrSize && nb == WrBlock;
+    if (CommState != modem_zapis_ || !SerialPort) return;
+    const TAnswerScan a = WriteLink.Take([] {
+        if (CommState == modem_zapis_) HandleModemWriteReply();
+    });
+    // The answer of another step (late, or doubled): it moves no step and is counted for none.
+    for (const QByteArray &other : a.Others)
+        LogLine(QStringLiteral("SESJA - spóźniona odpowiedź ") + QString(QChar(std::uint8_t(ClearHeader(other)[8]))));
+    if (a.Kind != TAnswerScan::Taken) {
+        // A damaged answer with nothing after it: the step is recovered at once.
+        if (a.Kind == TAnswerScan::Nothing && a.Damaged > 0) {
+            WriteLink.GiveUp();
+            if (ModemHost().StopTimeout) ModemHost().StopTimeout();
+            RetryModemWrite(true);
+        }
+        return;
+    }
+    if (ModemHost().StopTimeout) ModemHost().StopTimeout();
+    if (FormModProc) FormModProc->ResetKeepAlive();
+    QByteArray r = a.Frame;
+    const std::uint8_t code = ScrambleFrame(r, int(r.size()) - 1, 4);
+    const std::uint8_t cmd = std::uint8_t(r[8]);
     const int n = 16 << WrSize;
-    if (!ModemWriteAwaits(cmd)) {
-        // The answer of another step (the dispatcher drops these before they come here).
-        TakeReply(cmd == ModemCmd::Read && wb < 4 ? 16 << wb : 0);
-        LogLine(QStringLiteral("ModemWr: odpowiedź innego kroku pominięta"));
+    if (a.Form == WrFormRefusal) {
+        LastPanelError = code;
+        LogLine(MaskedHexCharDump(r.left(ModemReplyHeader), 5, 8));
+        RetryModemWrite();
         return;
     }
     if (cmd == ModemCmd::Write1 || cmd == ModemCmd::Write2) {
-        TakeReply(0);
-        if (!match) {
-            LogLine(cmd == ModemCmd::Write1 ? QStringLiteral("RxWR1: bad WB or NB") : QStringLiteral("RxWR2: bad WB or NB"));
-            RetryModemWrite();
-            return;
-        }
         WrPhase = cmd == ModemCmd::Write1 ? 2 : 3;
         MemoAppend(Tekst(txt::mtOk));
         if (cmd == ModemCmd::Write2 && WrErrors > 0) --WrErrors;
         SerialPort->G1.Tag = GaugeLeft() + n;
         SendModemWrite(ModemRepeat);
     } else if (cmd == ModemCmd::Read) {
-        if (!match) {
-            TakeReply(wb < 4 ? 16 << wb : 0);
-            LogLine(QStringLiteral("RxRD: bad WB or NB"));
-            RetryModemWrite();
-            return;
-        }
-        const QByteArray r = TakeReply(n);
-        if (r.isEmpty()) return;
-        if (16 * WrBlock + n > 1024 ||
+        if (16 * WrBlock + n > 1024 || r.size() != ModemReplyHeader + n ||
             std::memcmp(r.constData() + ModemReplyHeader, &PanelImage[16 * WrBlock], std::size_t(n)) != 0) {
             LogLine(QStringLiteral("RxRd: WR<>RD"));
             RetryModemWrite();
@@ -239,12 +289,6 @@ void HandleModemWriteReply()
         SerialPort->G1.Tag = GaugeLeft();
         SendModemWrite(ModemRepeat);
     } else if (cmd == ModemCmd::Finish) {
-        TakeReply(0);
-        if (!match) {
-            LogLine(QStringLiteral("RxR: bad WB or NB"));
-            RetryModemWrite();
-            return;
-        }
         GaugeFull();
         Settle();
         CommState = modem_ready_;
@@ -256,8 +300,9 @@ void HandleModemWriteReply()
     }
 }
 
-void RetryModemWrite()
+void RetryModemWrite(bool answerDamaged)
 {
+    WriteLink.GiveUp();
     if (++WrErrorsInRow > ModemWriteErrorLimit) {
         // The panel refuses or spoils every attempt: the write ends, saying what it left.
         LogLine(QStringLiteral("ModemWr: za dużo błędów - zapis przerwany"));
@@ -276,7 +321,13 @@ void RetryModemWrite()
         WrErrors = 0;
         if (WrSizeLimit > 0) --WrSizeLimit;
     }
-    WrSize = std::min(WrSize, WrSizeLimit);
-    if (WrPhase != 4) WrPhase = 1;
+    if (WrPhase == 2 || (WrPhase == 3 && answerDamaged)) {
+        // A "Z" the panel may have stored: the run as sent is read back, never sent again
+        // blindly; a read-back whose answer came damaged is read again.
+        WrPhase = 3;
+    } else {
+        WrSize = std::min(WrSize, WrSizeLimit);
+        if (WrPhase != 4) WrPhase = 1;
+    }
     SendModemWrite(ModemRepeat);
 }

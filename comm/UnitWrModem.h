@@ -37,10 +37,15 @@ void ClearWrittenBlocks(int wb, int nb);
 
 void SendModemWrite(int nbRequest);
 void HandleModemWriteReply();
-void RetryModemWrite();
+// A step refused or its read-back not what was sent: the run goes again from 165 (after a
+// "Z", it is read back first). answerDamaged: the step's answer came damaged (a "Z" or a
+// read-back is then read back, another step sent again).
+void RetryModemWrite(bool answerDamaged = false);
 // A write reply of command cmd answers the step the write awaits (165 in phase 1,
 // "Z" in 2, "u" in 3, "R" in 4): one of another step is a late or doubled answer.
 bool ModemWriteAwaits(std::uint8_t cmd);
+// A step of a write awaits its answer on the link's exchange.
+bool ModemWriteAwaited();
 // A data frame ("Z") of the current write went out: the panel may hold part of it.
 bool ModemWritePartly();
 // Errors in a row with no run verified after which a write ends ("Błędy transmisji").

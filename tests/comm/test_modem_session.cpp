@@ -1868,7 +1868,11 @@ TEST_F(ModemSession, EndIsRepeatedUntilConfirmedAndHungUpWhenNeverConfirmed)
     Connected();
     FormModProc->BitBtnNieClick();
     ASSERT_TRUE(MemoHas("Zakończono połączenie.")) << Memo().toStdString();
-    EXPECT_EQ(panel.Commands, (QStringList{"1", "A", "A"}));
+    // The start (sent again when a loaded machine passed its interval), then the end twice.
+    ASSERT_FALSE(panel.Commands.isEmpty());
+    EXPECT_EQ(panel.Commands.first(), "1");
+    EXPECT_EQ(panel.Commands.mid(panel.Commands.lastIndexOf("1") + 1), (QStringList{"A", "A"}))
+        << panel.Commands.join(',').toStdString();
     EXPECT_FALSE(EndCommandSent);
 
     panel.Commands.clear();
@@ -1915,7 +1919,14 @@ TEST_P(StartLateReply, IsDroppedAndTheSessionStands)
     Init();
     // The first start is lost on its way; the late answer comes in its place. The
     // start's repeat is answered.
-    const QByteArray late = panel.SessionReply(GetParam());
+    // A read's late answer comes with its data (a header alone, WB "*", is no answer at all).
+    QByteArray late = panel.SessionReply(GetParam());
+    if (QByteArray(GetParam()) == "u") {
+        late = panel.Header("OK", 'u', 5, 0, 0);
+        panel.Modem(late, 15, 4);
+        late += panel.Image.left(16);
+        panel.Modem(late, 31, 4);
+    }
     bool first = true;
     const auto inner = pty.OnData;
     pty.OnData = [&](const QByteArray &b) {

@@ -563,6 +563,264 @@ INSTANTIATE_TEST_SUITE_P(Steps, WriteOtherStep,
                                            OtherStepCase{"Write2BeforeEnd", "Z", 3}),
                          [](const auto &i) { return std::string(i.param.name); });
 
+// Every step of a write (165, "Z", the read-back "u", "R") × what its answer can be on the
+// line: late within and past its interval, doubled, cut, a bit or a 0x00 its form forbids,
+// refused once, and never whole. A step's answer counts only whole and confirming it; a
+// "Z" whose answer did not come whole is read back, never sent again (failed before: "Z"
+// went out again, Write2Cut, Write2LatePast, Write2ZeroInHeader, Write2NeverWhole); the
+// write ends well with
+// the panel holding the block, or, never answered, says the panel may hold part of it.
+// Left out: another step's answers (the rows above) and the read-back's data (the
+// comparison with what was sent guards them).
+namespace {
+enum class StepFault { LateWithin, LatePast, Doubled, Cut, ErrorBit, ZeroInHeader, Refused, NeverWhole };
+struct WriteStepRow {
+    const char *name;
+    int step;  // 0 165, 1 "Z", 2 "u", 3 "R"
+    StepFault fault;
+    int zSent;  // "Z" frames the panel gets
+};
+void PrintTo(const WriteStepRow &r, std::ostream *os) { *os << r.name; }
+class WriteStepAnswer : public ModemTransfer, public ::testing::WithParamInterface<WriteStepRow> {};
+
+std::vector<WriteStepRow> WriteStepRows()
+{
+    std::vector<WriteStepRow> v;
+    const std::pair<const char *, StepFault> faults[] = {
+        {"LateWithin", StepFault::LateWithin}, {"LatePast", StepFault::LatePast}, {"Doubled", StepFault::Doubled},
+        {"Cut", StepFault::Cut}, {"ErrorBit", StepFault::ErrorBit}, {"ZeroInHeader", StepFault::ZeroInHeader},
+        {"Refused", StepFault::Refused}, {"NeverWhole", StepFault::NeverWhole}};
+    const char *const steps[] = {"Write1", "Write2", "Verify", "End"};
+    static std::vector<std::string> names;
+    names.reserve(64);
+    for (int step = 0; step < 4; ++step)
+        for (const auto &[name, fault] : faults) {
+            // A refused "Z" or read-back, and the read-back's damaged header (a 0x00 moves the
+            // WB: read again), bring the run again from 165; a step never answered ends the write.
+            int z = 1;
+            if (fault == StepFault::Refused && (step == 1 || step == 2)) z = 2;
+            if (fault == StepFault::NeverWhole && step == 0) z = 0;
+            names.push_back(std::string(steps[step]) + name);
+            v.push_back({names.back().c_str(), step, fault, z});
+        }
+    return v;
+}
+}  // namespace
+
+TEST_P(WriteStepAnswer, CountsOnlyItsOwnWholeAnswerAndNeverSendsZAgainBlindly)
+{
+    const WriteStepRow row = GetParam();
+    Prepare(102);
+    Connected();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done());
+    shown.clear();
+    panel.Reset();
+    panel.Runs.clear();
+    ModemXferHooks().writeTimeoutMs = 400;
+    PanelImage[16 * 20 + 5] ^= 0x11;
+    if (row.fault == StepFault::Refused) panel.NgAt << row.step;
+    const auto out = panel.Output;
+    int k = 0;
+    QObject late;  // a late answer still due when the test ends is never sent
+    panel.Output = [&, out](const QList<QByteArray> &pieces) {
+        QByteArray r;
+        for (const QByteArray &p : pieces) r += p;
+        const int at = k++;
+        if (row.fault == StepFault::Refused || (at != row.step && !(row.fault == StepFault::NeverWhole && at > row.step))) {
+            out(pieces);
+            return;
+        }
+        switch (row.fault) {
+        case StepFault::LateWithin: QTimer::singleShot(150, &late, [out, r] { out({r}); }); break;
+        case StepFault::LatePast: QTimer::singleShot(700, &late, [out, r] { out({r}); }); break;
+        case StepFault::Doubled: out({r, r}); break;
+        case StepFault::Cut:
+        case StepFault::NeverWhole: out({r.left(9)}); break;
+        case StepFault::ErrorBit: {
+            QByteArray b = r;
+            b[4] = char(std::uint8_t(b[4]) | 0x80);
+            out({b});
+            break;
+        }
+        case StepFault::ZeroInHeader: {
+            QByteArray b = r;
+            b.insert(9, '\0');
+            out({b.left(int(r.size()))});
+            break;
+        }
+        case StepFault::Refused: break;
+        }
+    };
+    Form1->ToolButtonWRClick(Form1->ToolButtonWR);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState != modem_zapis_; }, 30000)) << Log().toStdString();
+    Pump(800);  // late and doubled answers in
+    panel.Output = out;
+    EXPECT_EQ(panel.Runs.filter("Z 14 0").size(), row.zSent) << panel.Runs.join(',').toStdString();
+    if (row.fault == StepFault::NeverWhole) {
+        const QString partly = row.step > 0 ? QStringLiteral("\r") + Tekst(txt::mtZapisCzesciowy) : QString();
+        EXPECT_EQ(shown, QStringList{Tekst(txt::txNieOdpowiada) + partly});
+        return;
+    }
+    EXPECT_EQ(shown, QStringList{"Zapisano dane do centrali."}) << panel.Runs.join(',').toStdString();
+    EXPECT_EQ(std::uint8_t(panel.Image[16 * 20 + 5]), PanelImage[16 * 20 + 5]);
+    // A refused "Z" stored nothing.
+    const int stored = row.zSent - (row.fault == StepFault::Refused && row.step == 1 ? 1 : 0);
+    EXPECT_EQ(panel.Stored, QList<int>(stored, 20)) << panel.Runs.join(',').toStdString();
+    EXPECT_EQ(panel.Runs.last(), "R");
+    EXPECT_EQ(CountChangedBlocks(), 0);
+    // The session goes on: a read after it holds the panel's bytes.
+    shown.clear();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    EXPECT_TRUE(ImageEqualsPanel(31));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WriteStepAnswer, ::testing::ValuesIn(WriteStepRows()),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// Every command of the session itself (the start, a keep-alive, the end, the suspension)
+// × its answer late within and past its interval, doubled, cut, with a bit or a 0x00 its
+// form forbids, for each family of the session (KV-10, KV-6): taken once, whole and
+// confirming, or asked again; the window says what the panel did, once; a late copy
+// after the line is hung up ends nothing, and the next operation (a read, the next call)
+// is unaffected. Left out: refusals (the password rows) and another command's answers
+// (StartLateReply, LateSessionReply).
+namespace {
+enum class SessionKind { Start, KeepAlive, End, Suspend };
+struct SessionAnswerRow {
+    const char *name;
+    int type;
+    SessionKind kind;
+    StepFault fault;
+};
+void PrintTo(const SessionAnswerRow &r, std::ostream *os) { *os << r.name; }
+class SessionAnswer : public ModemTransfer, public ::testing::WithParamInterface<SessionAnswerRow> {
+protected:
+    bool AtRest() const { return FormModProc->SessionStep == 6 && ModemPhase == 2 && CommState == modem_; }
+    int MemoCount(const QString &text) const
+    {
+        const QStringList memo = FormModProc->Memo1->Lines().List();
+        return int(std::count_if(memo.begin(), memo.end(), [&](const QString &l) { return l.startsWith(text); }));
+    }
+};
+
+std::vector<SessionAnswerRow> SessionAnswerRows()
+{
+    std::vector<SessionAnswerRow> v;
+    const std::pair<const char *, StepFault> faults[] = {
+        {"LateWithin", StepFault::LateWithin}, {"LatePast", StepFault::LatePast}, {"Doubled", StepFault::Doubled},
+        {"Cut", StepFault::Cut}, {"ErrorBit", StepFault::ErrorBit}, {"ZeroInHeader", StepFault::ZeroInHeader}};
+    const std::pair<const char *, SessionKind> kinds[] = {
+        {"Start", SessionKind::Start}, {"KeepAlive", SessionKind::KeepAlive}, {"End", SessionKind::End}, {"Suspend", SessionKind::Suspend}};
+    static std::vector<std::string> names;
+    names.reserve(64);
+    for (const auto &[family, type] : {std::pair<const char *, int>{"Kv10", 4}, {"Kv6", 102}})
+        for (const auto &[kind, k] : kinds)
+            for (const auto &[fault, f] : faults) {
+                names.push_back(std::string(family) + kind + fault);
+                v.push_back({names.back().c_str(), type, k, f});
+            }
+    return v;
+}
+}  // namespace
+
+TEST_P(SessionAnswer, IsTakenOnceWholeAndTheNextIsUnaffected)
+{
+    const SessionAnswerRow row = GetParam();
+    Prepare(row.type);
+    FormModProc->Times.StartModem = 400;
+    FormModProc->Times.EndRepeat = 400;
+    const auto out = panel.Output;
+    bool armed = row.kind == SessionKind::Start, done = false;
+    QObject late;  // a late answer still due when the test ends is never sent
+    panel.Output = [&, out](const QList<QByteArray> &pieces) {
+        QByteArray r;
+        for (const QByteArray &p : pieces) r += p;
+        // The start's answer is the first "ST"; another command's the first answer after it is sent.
+        if (!armed || done || (row.kind == SessionKind::Start && !r.startsWith(QByteArray("\x01ST", 3)))) {
+            out(pieces);
+            return;
+        }
+        done = true;
+        switch (row.fault) {
+        case StepFault::LateWithin: QTimer::singleShot(150, &late, [out, r] { out({r}); }); break;
+        case StepFault::LatePast: QTimer::singleShot(700, &late, [out, r] { out({r}); }); break;
+        case StepFault::Doubled: out({r, r}); break;
+        case StepFault::ErrorBit: {
+            QByteArray b = r;
+            b[4] = char(std::uint8_t(b[4]) | 0x80);
+            out({b});
+            break;
+        }
+        case StepFault::ZeroInHeader: {
+            QByteArray b = r;
+            b.insert(9, '\0');
+            out({b.left(int(r.size()))});
+            break;
+        }
+        default: out({r.left(9)}); break;
+        }
+    };
+    Connected();
+    ASSERT_FALSE(HasFatalFailure());
+    panel.Commands.clear();
+    switch (row.kind) {
+    case SessionKind::Start: break;
+    case SessionKind::KeepAlive:
+        armed = true;
+        FormModProc->Times.KeepAliveIdle = FormModProc->Times.KeepAliveRepeat = 300;
+        FormModProc->ResetKeepAlive();
+        ASSERT_TRUE(WaitFor([&] { return panel.Commands.count("AA") >= 4; }, 10000)) << Log().toStdString();
+        FormModProc->Times.KeepAliveIdle = 60000;
+        FormModProc->ResetKeepAlive();
+        break;
+    case SessionKind::End:
+    case SessionKind::Suspend:
+        armed = true;
+        if (row.kind == SessionKind::End) FormModProc->BitBtnNieClick();
+        else FormModProc->BitBtnSuspClick();
+        ASSERT_TRUE(WaitFor([&] { return AtRest(); }, 20000)) << Log().toStdString();
+        break;
+    }
+    Pump(900);  // late and doubled answers in
+    EXPECT_TRUE(done);
+    if (row.kind == SessionKind::End || row.kind == SessionKind::Suspend) {
+        // Said once, the other never; a copy after the hang-up ends nothing again.
+        const bool end = row.kind == SessionKind::End;
+        EXPECT_EQ(MemoCount(end ? Tekst(txt::mdZakonczono) : Tekst(txt::mdZawieszono)), 1);
+        EXPECT_EQ(MemoCount(end ? Tekst(txt::mdZawieszono) : Tekst(txt::mdZakonczono)), 0);
+        EXPECT_TRUE(panel.Commands.contains(end ? "A" : "&")) << panel.Commands.join(',').toStdString();
+        EXPECT_FALSE(panel.Commands.contains("1"));
+        EXPECT_TRUE(AtRest());
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        // The next call comes through.
+        FormModProc->BitBtnCallClick();
+        ASSERT_TRUE(WaitFor([] { return CommState == modem_ready_ && FormModProc->SessionStep == 8; }, StateWaitMs))
+            << Log().toStdString();
+        panel.Reset();
+    } else {
+        // The session stands, said once, the panel's answer taken for no call-back.
+        EXPECT_EQ(CommState, modem_ready_);
+        EXPECT_EQ(FormModProc->SessionStep, 8);
+        EXPECT_EQ(MemoCount(Tekst(txt::mdJestPolaczenie)), 1);
+        EXPECT_EQ(MemoCount(Tekst(txt::mdOddzwaniac)), 0);
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    }
+    panel.Output = out;
+    // A read on the same line holds the panel's bytes.
+    shown.clear();
+    panel.Runs.clear();
+    Form1->ToolButtonRdClick(Form1->ToolButtonRd);
+    ASSERT_TRUE(Done()) << Log().toStdString();
+    EXPECT_EQ(shown, QStringList{"Odczytano dane centrali."});
+    EXPECT_TRUE(ImageEqualsPanel(LastImageBlockOf(row.type)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SessionAnswer, ::testing::ValuesIn(SessionAnswerRows()),
+                         [](const auto &i) { return std::string(i.param.name); });
+
 // A panel that refuses every step: the write ends within its bound, saying that part
 // may be written once a data frame went out (failed before: it never ended).
 TEST_F(ModemTransfer, WriteRefusedForEverEndsAndSaysPartMayBeWritten)

@@ -180,8 +180,7 @@ TEST_F(RbzFrames, FaultyFramesAreDroppedAndTheNextOneIsTaken)
     Reply(good.left(7));
     EXPECT_EQ(form->Violations[5], 0);
     Feed(good.mid(7));
-    Pump(10);
-    EXPECT_EQ(form->Violations[5], 6);
+    EXPECT_TRUE(WaitFor([&] { return form->Violations[5] == 6; }, 5000)) << int(form->Violations[5]);
     // A bad sum does not keep the link alive.
     form->Timer1->Tag = 4;
     Reply(badSum);

@@ -40,7 +40,7 @@ QByteArray OlmClear(const QByteArray &raw)
     return b;
 }
 std::uint8_t OlmCmd(const QByteArray &clear) { return std::uint8_t(clear[8]); }
-bool OlmRefusal(const QByteArray &frame) { return (std::uint8_t(frame[4]) & 0x80) != 0; }
+bool OlmRefusal(const QByteArray &frame) { return modemxfer::StatusFits(frame, true); }
 
 // A BCD byte of at most `max` (hour 0x23, minute 0x59).
 bool OlmBcdAtMost(char c, int max)
@@ -85,16 +85,6 @@ TAnswerForm OlmOkForm()
     };
     return f;
 }
-// "NG": the header alone, the command it refuses in it, its status with bit 7.
-TAnswerForm OlmNgForm()
-{
-    TAnswerForm f;
-    f.Name = QStringLiteral("NG");
-    f.Begin = QByteArray("\x01NG", 3);
-    f.FixedLength = ModemReplyHeader;
-    f.WellFormed = OlmRefusal;
-    return f;
-}
 // A late start reply of the session: the header alone.
 TAnswerForm OlmStartForm()
 {
@@ -117,7 +107,7 @@ TExchange OlmExchange(const QByteArray &frame, const TModemPoll &p)
     x.Request = frame;
     x.LogText = x.Name;  // the frame carries the computer password and maybe a code digit
     // A start reply answers none of them: it is one of the session's, late.
-    x.Forms = {OlmOkForm(), OlmNgForm(), OlmStartForm()};
+    x.Forms = {OlmOkForm(), modemxfer::ModemRefusalForm(), OlmStartForm()};
     x.InnerAnswerMustBeWhole = true;  // the states are binary and may hold a header's bytes
     x.Repeatable = p.Command == 'i' || (p.Command == 'Y' && p.Key == 0xFF);
     x.Confirms = [p](int form, const QByteArray &frame) {

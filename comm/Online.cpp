@@ -175,6 +175,20 @@ void RefreshClockRequest()
     ClockRequest.Request = ClockRequest.Request.startsWith("FF") ? BuildKv5ClockRequest(t) : BuildClockRequest(t);
 }
 
+bool BcdAtMost(std::uint8_t b, int max)
+{
+    return (b & 0x0F) <= 9 && (b >> 4) <= 9 && BcdToByte(b) <= max;
+}
+
+bool ClockShowsSent(std::uint8_t hour, std::uint8_t minute)
+{
+    const QByteArray &q = ClockRequest.Request;
+    if (q.size() <= 10) return false;
+    const int sent = BcdToByte(std::uint8_t(q[9])) * 60 + BcdToByte(std::uint8_t(q[10]));
+    const int shown = BcdToByte(hour) * 60 + BcdToByte(minute);
+    return shown == sent || shown == (sent + 1) % (24 * 60);
+}
+
 QStringList TroubleLines(std::uint16_t word, int t)
 {
     const bool kv6 = IsKv6(t);

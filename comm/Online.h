@@ -90,6 +90,11 @@ std::function<QDateTime()> &PcClock();
 // A pending clock request made anew, in its own format, with the PC time of
 // now: it is sent with the time of its sending.
 void RefreshClockRequest();
+// A BCD byte of at most `max` (hour 0x23, minute 0x59).
+bool BcdAtMost(std::uint8_t b, int max);
+// The panel's clock (BCD hour and minute) shows the time the clock request
+// sent, or the minute after it.
+bool ClockShowsSent(std::uint8_t hour, std::uint8_t minute);
 
 // ---- trouble texts ----
 QStringList TroubleLines(std::uint16_t word, int deviceType);

@@ -42,13 +42,6 @@ QByteArray OlmClear(const QByteArray &raw)
 std::uint8_t OlmCmd(const QByteArray &clear) { return std::uint8_t(clear[8]); }
 bool OlmRefusal(const QByteArray &frame) { return modemxfer::StatusFits(frame, true); }
 
-// A BCD byte of at most `max` (hour 0x23, minute 0x59).
-bool OlmBcdAtMost(char c, int max)
-{
-    const auto b = std::uint8_t(c);
-    return (b & 0x0F) <= 9 && (b >> 4) <= 9 && BcdToByte(b) <= max;
-}
-
 // The whole length of an "OK" reply by its command: the state reply, the trouble
 // reply, the clock's, a read's with its data, and the header alone of any other.
 int OlmOkLength(const QByteArray &head)
@@ -78,8 +71,8 @@ TAnswerForm OlmOkForm()
         const QByteArray r = OlmClear(frame);
         switch (OlmCmd(r)) {
         case 'Y':
-            return r[11] == r[4] && std::uint8_t(r[9]) <= 3 && OlmBcdAtMost(r[12], 23) && OlmBcdAtMost(r[13], 59);
-        case 0x96: return OlmBcdAtMost(r[12], 23) && OlmBcdAtMost(r[13], 59);
+            return r[11] == r[4] && std::uint8_t(r[9]) <= 3 && BcdAtMost(std::uint8_t(r[12]), 23) && BcdAtMost(std::uint8_t(r[13]), 59);
+        case 0x96: return BcdAtMost(std::uint8_t(r[12]), 23) && BcdAtMost(std::uint8_t(r[13]), 59);
         default: return true;
         }
     };
@@ -139,16 +132,6 @@ QByteArray OlmFrame(const TModemPoll &p)
     return frame;
 }
 
-// The panel's clock shows the time sent, or the minute after it.
-bool OlmShowsClockSent(std::uint8_t hour, std::uint8_t minute)
-{
-    const QByteArray &q = ClockRequest.Request;
-    if (q.size() <= 10) return false;
-    const int sent = BcdToByte(std::uint8_t(q[9])) * 60 + BcdToByte(std::uint8_t(q[10]));
-    const int shown = BcdToByte(hour) * 60 + BcdToByte(minute);
-    return shown == sent || shown == (sent + 1) % (24 * 60);
-}
-
 void OlmClockConfirmed()
 {
     ClockRequest.Pending = false;
@@ -201,7 +184,7 @@ void OlmTakeState(const QByteArray &raw)
     OlmNextPoll();
     QByteArray r = raw;
     ScrambleFrame(r, ModemStateReplySize - 1, 4);
-    if (ClockRequest.Pending && ClockRequest.Sent && OlmShowsClockSent(std::uint8_t(r[12]), std::uint8_t(r[13])))
+    if (ClockRequest.Pending && ClockRequest.Sent && ClockShowsSent(std::uint8_t(r[12]), std::uint8_t(r[13])))
         OlmClockConfirmed();
     const bool kv6 = OlmKv6();
     int p = 0;

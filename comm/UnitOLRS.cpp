@@ -32,13 +32,6 @@ void Run(const std::function<void()> &f)
 
 TExchangeLink OlLink;
 
-// A BCD byte of at most `max` (hour 0x23, minute 0x59).
-bool BcdAtMost(char c, int max)
-{
-    const auto b = std::uint8_t(c);
-    return (b & 0x0F) <= 9 && (b >> 4) <= 9 && BcdToByte(b) <= max;
-}
-
 // The state reply: 0x01 "OK.PCF", two bytes, the panel's clock (hour, minute in
 // BCD), a byte, inputs, outputs, the partition's state and its lamp bytes, a byte.
 // It names no partition and carries no check: its clock is the only form to check.
@@ -48,7 +41,7 @@ TAnswerForm StateForm()
     f.Name = QStringLiteral("state");
     f.Begin = OkPattern;
     f.FixedLength = RsStateReplySize;
-    f.WellFormed = [](const QByteArray &b) { return BcdAtMost(b[9], 23) && BcdAtMost(b[10], 59); };
+    f.WellFormed = [](const QByteArray &b) { return BcdAtMost(std::uint8_t(b[9]), 23) && BcdAtMost(std::uint8_t(b[10]), 59); };
     return f;
 }
 
@@ -151,15 +144,6 @@ void SendExchange(const QByteArray &frame)
     OlLink.Send(OnlineExchange(frame, RsLastSent));
 }
 
-// The panel's clock in a state reply shows the time sent, or the minute after it.
-bool ShowsClockSent(const std::uint8_t *r)
-{
-    const QByteArray &q = ClockRequest.Request;
-    if (q.size() <= 10) return false;
-    const int h = BcdToByte(std::uint8_t(q[9])), m = BcdToByte(std::uint8_t(q[10]));
-    const int sent = h * 60 + m, shown = BcdToByte(r[9]) * 60 + BcdToByte(r[10]);
-    return shown == sent || shown == (sent + 1) % (24 * 60);
-}
 }
 
 void DropOnlineRsPoll()
@@ -317,7 +301,7 @@ void HandleOnlineRsReply()
         TakeRsStateReply(OnlineState, r, RsLastPartition);
     }
     RsLastSent = TRsSent::Poll;
-    if (ClockRequest.Pending && ClockRequest.Sent && ShowsClockSent(r)) {
+    if (ClockRequest.Pending && ClockRequest.Sent && ClockShowsSent(r[9], r[10])) {
         ClockRequest.Pending = false;
         ClockRequest.Sent = false;
     }

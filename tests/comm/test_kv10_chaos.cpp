@@ -403,6 +403,8 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
     if (op == TOp::Write) seeds.push_back(4795969034390371224ull);
     // Data blocks flipped so that their check held, taken by the panel: its marker damaged.
     if (op == TOp::Write) seeds.insert(seeds.end(), {1709705968428656083ull, 3302245817835146721ull, 6238545512198948646ull});
+    // The same with the marker's first digit damaged: the version read checks the type digit alone.
+    if (op == TOp::Write) seeds.push_back(11735885771102929810ull);
     for (const uint64_t seed : ChaosSeeds(seeds)) {
         MakeImages(seed);
         const TPanelImage image = PanelImage, ref = PanelImageRef;
@@ -428,15 +430,15 @@ TEST_P(Kv10ChaosRounds, EveryRoundEndsWithThePanelsTruth)
         // A data block damaged so that its one-byte check still held was taken by the panel
         // itself (the write read it back, wrote it again and said at its end that the panel
         // may hold part of it): the panel's own marker is no longer one the program or the
-        // panel had. The next write refuses at the version read and writes nothing.
+        // panel had. The next write refuses at the version read and writes nothing, or (the
+        // damage outside the type digit the version read checks) writes every block whole.
         const bool markerDamaged = op == TOp::Write && !std::equal(panel.Image.begin(), panel.Image.begin() + 6, panelBefore.begin()) &&
                                    !std::equal(panel.Image.begin(), panel.Image.begin() + 6, PanelImage.data());
         // The next operation, on a clean line, is unaffected.
         const TPanelImage image2 = PanelImage, ref2 = PanelImageRef;
         const auto panel2 = panel.Image;
         ASSERT_TRUE(Run(op, 20000)) << "seed " << seed;
-        if (markerDamaged) {
-            EXPECT_FALSE(shown.join(QStringLiteral(" | ")).contains(WriteDone)) << "seed " << seed;
+        if (markerDamaged && !shown.join(QStringLiteral(" | ")).contains(WriteDone)) {
             EXPECT_EQ(panel.Image, panel2) << "seed " << seed;
             continue;
         }

@@ -1,5 +1,6 @@
-// Wireless controller editor (TRU-100): settings, live state, the device grid,
-// the poll timer with the read and write passes, and the level sampling tick.
+// Wireless controller editor (TRU-100): settings, live state, the device grid and
+// the level sampling tick; the controller session (TRbzSession) it owns runs the
+// read and write passes and the poll, and shows them through the window.
 // Created on first use as an MDI child; frees itself on close.
 #pragma once
 #include <array>

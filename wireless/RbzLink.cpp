@@ -6,7 +6,7 @@
 #include "core/WindowHost.h"
 #include "wireless/WirelessHost.h"
 #include "wireless/RbzImage.h"
-#include "wireless/UnitZuruvurad.h"
+#include "wireless/RbzSession.h"
 
 std::uint8_t RbzReadBlockNo = RbzNoPass, RbzWriteBlockNo = RbzNoPass, RbzLastBlock = 0;
 bool RbzTestModePending = false, RbzTestCommandPending = false;
@@ -159,14 +159,14 @@ TExchange RbzExchange(std::uint8_t cmd, const QByteArray &args)
 namespace {
 void SendCommand(std::uint8_t cmd, const QByteArray &args, bool restartTimer = true)
 {
-    if (FormRbz) FormRbz->Timer1->SetEnabled(false);
+    if (RbzSessionNow) RbzSessionNow->RequestGoes();
     const TExchange x = RbzExchange(cmd, args);
     RbzExchangeLink.Send(x);
     // The level stream has no answer of frames.
     if (x.Forms.isEmpty()) RbzExchangeLink.GiveUp();
     const QString line = RbzTraceLine(cmd, args);
     if (!line.isEmpty()) LogLine(line);
-    if (FormRbz && restartTimer) FormRbz->Timer1->SetEnabled(true);
+    if (RbzSessionNow) RbzSessionNow->RequestGone(restartTimer);
 }
 
 QByteArray One(int v) { return QByteArray(1, char(v)); }
@@ -211,10 +211,7 @@ void RbzReadCounters(int g) { SendCommand(rcReadCounters, One(g)); }
 
 void RbzSynchronise()
 {
-    if (FormRbz) {
-        FormRbz->SyncPending = FormRbz->SyncSent = true;
-        FormRbz->SyncSentAt.start();
-    }
+    if (RbzSessionNow) RbzSessionNow->Synchronising();
     SendCommand(rcSynchronise, {});
 }
 
@@ -222,6 +219,6 @@ void RbzReadStatistics() { SendCommand(rcReadStatistics, {}); }
 
 void RbzStartLevelStream()
 {
-    if (FormRbz) FormRbz->LevelStreaming = true;
+    if (RbzSessionNow) RbzSessionNow->StreamStarts();
     SendCommand(rcStartLevelStream, {}, false);
 }

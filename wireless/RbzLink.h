@@ -44,8 +44,8 @@ int RbzMinReplyLen(std::uint8_t cmd, std::uint8_t firstDataByte);
 // A line of the test window's second log (bounded to its last 20,000 lines).
 void RbzM2Line(const QString &line);
 
-// Senders: each stops the controller window's poll timer, sends the frame,
-// traces it and starts the timer again (the level stream leaves it stopped).
+// Senders: each stops the session's poll tick, sends the frame, traces it and
+// starts the tick again (the level stream leaves it stopped).
 // The writer pause before a request is the line's quiet: it counts from the last
 // byte received or sent, not from the send, so that a request met by silence, or a
 // command's first one, is not held a pause longer than the line needs.

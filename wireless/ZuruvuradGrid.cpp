@@ -203,7 +203,7 @@ void TFormRbz::SG_czDrawCell(int col, int row, const TRect &r, TGridDrawState st
         const TColor marker = (s & 0x10) ? clRed : clLime;
         if (f) back = clSilver, font = clGray;
         Fill(cv, r, back, font, cell);
-        if (!f && ((Violations[std::size_t(i / 8)] >> (i % 8)) & 1)) {
+        if (!f && ((m_session->Violations[std::size_t(i / 8)] >> (i % 8)) & 1)) {
             cv->Brush().SetColor(marker);
             cv->FillRect(TRect{r.Right - 13, r.Top + 3, r.Right - 3, r.Bottom - 3});
         }
@@ -326,8 +326,8 @@ void TFormRbz::SG_WYDrawCell(int col, int row, const TRect &r)
     const int n = row * 24 + col;
     TCanvas *cv = SG_WY->Canvas();
     const bool locked = CB_TYP->ItemIndex() == 10;
-    if (!locked && !ControllerVersion.isEmpty() && OutputInUse(BusMode, n))
-        Fill(cv, r, ((Outputs[std::size_t(n / 8)] >> (n % 8)) & 1) ? clRed : clGreen, clYellow, SG_WY->Cells(col, row));
+    if (!locked && !ControllerVersion.isEmpty() && OutputInUse(m_session->BusMode, n))
+        Fill(cv, r, ((m_session->Outputs[std::size_t(n / 8)] >> (n % 8)) & 1) ? clRed : clGreen, clYellow, SG_WY->Cells(col, row));
     else
         Fill(cv, r, clSilver, clGray, SG_WY->Cells(col, row));
 }
@@ -345,9 +345,9 @@ void TFormRbz::SG_WEDrawCell(int col, int row, const TRect &r)
         Fill(cv, r, b->Changed() ? clChanged : clWindow, clBlack, b->ReadString());
         return;
     }
-    if (n >= ActiveInputCount(BusMode) || ControllerVersion.isEmpty())
+    if (n >= ActiveInputCount(m_session->BusMode) || ControllerVersion.isEmpty())
         Fill(cv, r, clSilver, clGray, SG_WE->Cells(col, 0));
-    else if ((Inputs[std::size_t(n / 8)] >> (n % 8)) & 1)
+    else if ((m_session->Inputs[std::size_t(n / 8)] >> (n % 8)) & 1)
         Fill(cv, r, clLime, clYellow, SG_WE->Cells(col, 0));
     else
         Fill(cv, r, clGray, clBlack, SG_WE->Cells(col, 0));

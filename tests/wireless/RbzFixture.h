@@ -54,7 +54,7 @@ protected:
     {
         Form1->Zuruvurad1Click(nullptr);
         ASSERT_NE(FormRbz, nullptr);
-        FormRbz->EndPauseMs = 20;
+        FormRbz->Session().EndPauseMs = 20;
         FormRbz->resize(1150, 760);
         ASSERT_TRUE(WaitRead()) << LogLines().mid(std::max(0, int(LogLines().size()) - 30)).join("\n").toStdString()
                                 << "\nrequests " << dev.Requests.size();

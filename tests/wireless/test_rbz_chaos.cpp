@@ -36,7 +36,7 @@ protected:
         dev.Counters = {};
         OpenAndRead();
         if (HasFatalFailure()) return;
-        FormRbz->TickMs = 50;
+        FormRbz->Session().TickMs = 50;
         FormRbz->Timer1->SetInterval(50);
         T10Dlg::SetAnswerer([this](const QString &t, T10Dlg::Kind) {
             if (!atBox.taken && (t.startsWith(NotRead) || t.startsWith(NotWritten))) {
@@ -194,13 +194,13 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
         for (auto &g : dev.Levels) g.fill(level);
         dev.Outputs.fill(output);
         const auto oldLevels = RbzLevels;
-        const std::uint8_t oldOutput = FormRbz->Outputs[0];
+        const std::uint8_t oldOutput = FormRbz->Session().Outputs[0];
         bool wrong = false;
         while (took.elapsed() < 1500) {
             Pump(5);
             for (int i = 0; i < 48; ++i)
                 if (RbzLevels[std::size_t(i)] != level && RbzLevels[std::size_t(i)] != oldLevels[std::size_t(i)]) wrong = true;
-            if (FormRbz->Outputs[0] != output && FormRbz->Outputs[0] != oldOutput) wrong = true;
+            if (FormRbz->Session().Outputs[0] != output && FormRbz->Session().Outputs[0] != oldOutput) wrong = true;
             for (int p = 1; p <= 48; ++p)
                 if (PanelImage[256 + 8 * (p - 1) + 6] != dev.Counters[std::size_t((p - 1) / 8)][std::size_t((p - 1) % 8)]) wrong = true;
         }

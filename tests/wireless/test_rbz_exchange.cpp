@@ -31,12 +31,12 @@ std::vector<RequestKind> Kinds()
         {"Counters", [] { RbzReadCounters(5); }, [](D &d, std::uint8_t v) { d.Counters[5][7] = v; },
          [] { return int(RbzCounters[47]); }},
         {"Outputs", [] { RbzReadOutputs(); }, [](D &d, std::uint8_t v) { d.Outputs[3] = v; },
-         [] { return int(FormRbz->Outputs[3]); }},
-        {"Inputs", [] { RbzReadInputs(); }, [](D &d, std::uint8_t v) { d.Inputs[1] = v; }, [] { return int(FormRbz->Inputs[1]); }},
+         [] { return int(FormRbz->Session().Outputs[3]); }},
+        {"Inputs", [] { RbzReadInputs(); }, [](D &d, std::uint8_t v) { d.Inputs[1] = v; }, [] { return int(FormRbz->Session().Inputs[1]); }},
         {"Violations", [] { RbzReadViolations(); }, [](D &d, std::uint8_t v) { d.Violations[4] = v; },
-         [] { return int(FormRbz->Violations[4]); }},
+         [] { return int(FormRbz->Session().Violations[4]); }},
         {"Version", [] { RbzReadVersion(); }, [](D &d, std::uint8_t v) { d.BusAddress = v & 0x3F; },
-         [] { return int(FormRbz->BusAddress); }},
+         [] { return int(FormRbz->Session().BusAddress); }},
         {"JammingBlock", [] { RbzReadBlock(14); }, [](D &d, std::uint8_t v) { d.Block(14)[3] = v; },
          [] { return int(PanelImage[8 * 14 + 3]); }},
     };
@@ -51,7 +51,7 @@ class RbzExchangeRule : public RbzTest, public ::testing::WithParamInterface<Exc
 protected:
     void HoldTicks()
     {
-        FormRbz->TickMs = 1000000;
+        FormRbz->Session().TickMs = 1000000;
         FormRbz->Timer1->SetInterval(1000000);
     }
     // Sends and waits until the line is quiet again and the stand-in's replies are out.
@@ -193,14 +193,14 @@ TEST_P(RbzSyncOnce, TheCommandReachesTheControllerOnce)
     };
     if (c.line == SyncLine::AckLostAndChecksLostUntilItEnded) {
         dev.SyncMs = 300;
-        FormRbz->SyncCheckMs = 200;
+        FormRbz->Session().SyncCheckMs = 200;
     }
     FormRbz->BitBtn4Click();  // "Zsynchronizuj"
-    ASSERT_TRUE(WaitFor([] { return !FormRbz->SyncPending; }, 10000));
+    ASSERT_TRUE(WaitFor([] { return !FormRbz->Session().SyncPending; }, 10000));
     dev.OnRequest = nullptr;
     Pump(500);
     EXPECT_EQ(dev.SyncCount - before, 1);
-    EXPECT_FALSE(FormRbz->SyncPending);
+    EXPECT_FALSE(FormRbz->Session().SyncPending);
     if (c.line != SyncLine::Clean) { EXPECT_GE(checks, 1); }
 }
 

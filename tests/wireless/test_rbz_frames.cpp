@@ -110,22 +110,22 @@ TEST_F(RbzFrames, RepliesStoreWhatTheyCarry)
     EXPECT_EQ(RbzLevels[48], 0x21);
     EXPECT_EQ(RbzLevels[49], 0x22);
     Reply(TTru100::Frame(3, QByteArray("\x01\x02\x03\x04\x05\x06\x3F", 7)));
-    EXPECT_EQ(form->Outputs[5], 6);
+    EXPECT_EQ(form->Session().Outputs[5], 6);
     EXPECT_EQ(RbzExpanderTampers, 0x3F);
     Reply(TTru100::Frame(7, QByteArray("\x0F\x00\x80", 3)));
-    EXPECT_EQ(form->Inputs[2], 0x80);
+    EXPECT_EQ(form->Session().Inputs[2], 0x80);
     Reply(TTru100::Frame(9, QByteArray("\x01\x00\x00\x00\x00\x80", 6)));
-    EXPECT_EQ(form->Violations[5], 0x80);
-    RbzTestModePending = RbzTestCommandPending = form->SyncPending = true;
+    EXPECT_EQ(form->Session().Violations[5], 0x80);
+    RbzTestModePending = RbzTestCommandPending = form->Session().SyncPending = true;
     for (int cmd : {4, 0x0A, 0x0C}) Reply(TTru100::Frame(std::uint8_t(cmd), {}));
     EXPECT_FALSE(RbzTestModePending);
     EXPECT_FALSE(RbzTestCommandPending);
-    EXPECT_FALSE(form->SyncPending);
+    EXPECT_FALSE(form->Session().SyncPending);
     Reply(TTru100::Frame(0x0D, QByteArray("\x00\x00\x00\x00\x00\x00\x0C", 7)));
     PanelImage[0] = 2;
     Reply(TTru100::Frame(0x0D, QByteArray("\x00\x00\x00\x00\x00\x00\x0C", 7)));
     EXPECT_EQ(form->Label3->Caption(), QStringLiteral(" Wszystkie czujki w zasięgu: 12 / Czujki zalogowane: 12 / Zajętośc: 2% "));
-    EXPECT_EQ(form->Timer1->Tag, 10);
+    EXPECT_EQ(form->Session().LinkTicks, 10);
 }
 
 TEST_F(RbzFrames, VersionReplyVoltageBusAndTestLamp)
@@ -137,8 +137,8 @@ TEST_F(RbzFrames, VersionReplyVoltageBusAndTestLamp)
         EXPECT_EQ(form->STV->Caption(), QString::fromLatin1(r.text)) << r.voltage;
         EXPECT_EQ(form->STV->Color(), r.color) << r.voltage;
     }
-    EXPECT_EQ(form->BusMode, 3);
-    EXPECT_EQ(form->BusAddress, 0x05);  // masked to bits 0-5 when shown
+    EXPECT_EQ(form->Session().BusMode, 3);
+    EXPECT_EQ(form->Session().BusAddress, 0x05);  // masked to bits 0-5 when shown
     EXPECT_FALSE(form->Image2->isHidden());
     EXPECT_EQ(form->CB_TYP->ItemIndex(), 3);
 }
@@ -166,25 +166,25 @@ TEST_F(RbzFrames, FaultyFramesAreDroppedAndTheNextOneIsTaken)
     };
     for (const Row &r : rows) {
         LogClear();
-        form->Violations.fill(0);
-        form->Timer1->Tag = 3;
+        form->Session().Violations.fill(0);
+        form->Session().LinkTicks = 3;
         Reply(r.bad + good, 9);
-        EXPECT_EQ(form->Violations[5], 6) << r.name;
+        EXPECT_EQ(form->Session().Violations[5], 6) << r.name;
         if (*r.trace) {
             EXPECT_EQ(LogLines().filter(QString::fromLatin1(r.trace)).size(), 1) << r.name;
         }
         EXPECT_EQ(link.Available(), 0) << r.name;
     }
     // A split reply waits for its rest.
-    form->Violations.fill(0);
+    form->Session().Violations.fill(0);
     Reply(good.left(7));
-    EXPECT_EQ(form->Violations[5], 0);
+    EXPECT_EQ(form->Session().Violations[5], 0);
     Feed(good.mid(7));
-    EXPECT_TRUE(WaitFor([&] { return form->Violations[5] == 6; }, 5000)) << int(form->Violations[5]);
+    EXPECT_TRUE(WaitFor([&] { return form->Session().Violations[5] == 6; }, 5000)) << int(form->Session().Violations[5]);
     // A bad sum does not keep the link alive.
-    form->Timer1->Tag = 4;
+    form->Session().LinkTicks = 4;
     Reply(badSum);
-    EXPECT_EQ(form->Timer1->Tag, 4);
+    EXPECT_EQ(form->Session().LinkTicks, 4);
 }
 
 TEST_F(RbzFrames, UnsupportedVersionsAndNewDeviceReportsAreIgnored)
@@ -216,7 +216,7 @@ TEST_P(RbzPoll, CallsFollowTheUsedGroups)
     QStringList got;
     for (int i = 0; i < c.expected.size(); ++i) {
         LogClear();
-        form->RbzPollNext();
+        form->Session().PollNext();
         got << (LogLines().isEmpty() ? QString() : LogLines().first());
     }
     EXPECT_EQ(got.join(" | "), c.expected.join(" | "));

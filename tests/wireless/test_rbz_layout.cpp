@@ -24,7 +24,7 @@ TEST_F(RbzTest, CommandsKeepTheirPlacesWhenTheReadAndTheStatusShowControls)
 {
     Form1->Zuruvurad1Click(nullptr);
     ASSERT_NE(FormRbz, nullptr);
-    FormRbz->EndPauseMs = 20;
+    FormRbz->Session().EndPauseMs = 20;
     FormRbz->resize(1150, 760);
     QApplication::processEvents();
     const QList<QRect> before = CommandPlaces();
@@ -52,7 +52,7 @@ TEST_F(RbzTest, EveryControlCanBeScrolledToInTheDefaultMainWindow)
     Form1->resize(960, 600);
     Form1->Zuruvurad1Click(nullptr);
     ASSERT_NE(FormRbz, nullptr);
-    FormRbz->EndPauseMs = 20;
+    FormRbz->Session().EndPauseMs = 20;
     ASSERT_TRUE(WaitRead());
     QApplication::processEvents();
     KeepShot(Form1, QStringLiteral("rbz_960x600.png"));

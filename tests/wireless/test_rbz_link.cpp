@@ -24,7 +24,7 @@ TEST_F(RbzTest, ReadEditWriteOnlyChangedBlocksSaveAndReopen)
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
     EXPECT_EQ(std::memcmp(LcdImages[0].data(), dev.Memory.data() + 648, 768), 0);
     EXPECT_EQ(PanelImage, PanelImageRef);
-    EXPECT_EQ(FormRbz->IdentifierRead, QStringLiteral("0000000000000000"));
+    EXPECT_EQ(FormRbz->Session().IdentifierRead, QStringLiteral("0000000000000000"));
     // The identifier's reply is logged masked (twice when a loaded machine asked again).
     EXPECT_GE(LogLines().filter(QStringLiteral("Rx: FF FF 0B 00 1C ** ** ** ** ** ** ** ** ")).size(), 1);
     TStringGrid *g = FormRbz->SG_cz;
@@ -99,7 +99,7 @@ TEST_F(RbzTest, NothingChangedAsksAndYesWritesEveryBlock)
     dev.OnRequest = nullptr;
     ASSERT_EQ(takenUs.size(), sentUs.size());
     int lateTaken = 0;  // writes the stand-in took a tick or more after they left
-    for (int i = 0; i < sentUs.size(); ++i) lateTaken += takenUs[i] - sentUs[i] >= FormRbz->TickMs * 1000;
+    for (int i = 0; i < sentUs.size(); ++i) lateTaken += takenUs[i] - sentUs[i] >= FormRbz->Session().TickMs * 1000;
     RecordProperty("late_taken", lateTaken);
     // Every block once, in order; a block again only behind a write the stand-in took late.
     EXPECT_GE(dev.Written.size(), 177);
@@ -110,7 +110,7 @@ TEST_F(RbzTest, NothingChangedAsksAndYesWritesEveryBlock)
     EXPECT_EQ(dev.Written.front(), 0);
     EXPECT_EQ(dev.Written.back(), 176);
     // The synchronise went out after the pass.
-    EXPECT_TRUE(WaitFor([&] { return dev.SyncCount > syncs && !FormRbz->SyncPending; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return dev.SyncCount > syncs && !FormRbz->Session().SyncPending; }, 3000));
 }
 
 TEST_F(RbzTest, WrongIdentifierRestoresBothImagesAndStopsPolling)
@@ -396,7 +396,7 @@ TEST_F(RbzTest, SilenceDuringAReadReportsIt)
 TEST_F(RbzTest, BrokenRepliesForEverEndTheReadAfterTheirBound)
 {
     OpenAndRead();
-    FormRbz->TickMs = 50;  // the bound counts ticks
+    FormRbz->Session().TickMs = 50;  // the bound counts ticks
     int asked = 0;
     dev.OnRequest = [&](const QByteArray &f) {
         if (std::uint8_t(f[3]) != 0 || std::uint8_t(f[4]) != 21 || CommState != odczyt_) return;
@@ -477,7 +477,7 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
     if (c.slow == Slow::LateReply) {
         EXPECT_GE(asked.count(50), 2);
-    } else if (c.slow == Slow::SlowReply && PieceGapMs(firstPiece, 13) > FormRbz->TickMs / 2) {
+    } else if (c.slow == Slow::SlowReply && PieceGapMs(firstPiece, 13) > FormRbz->Session().TickMs / 2) {
         // The stand-in, starved on a busy machine, stopped between two pieces for longer than a
         // part of a frame lives: that part is dead and the block is asked again, once.
         EXPECT_LE(asked.count(50), 2) << QDebug::toString(asked).toStdString();
@@ -577,7 +577,7 @@ TEST_F(RbzTest, ABlockIsAskedAgainATickAfterItsRequestLeftTheLine)
     dev.OnRequest = nullptr;
     EXPECT_GE(asked.count(21), 1) << QDebug::toString(asked).toStdString();
     for (int i = 1; i < writtenUs.size(); ++i)
-        EXPECT_GE(writtenUs[i] - writtenUs[i - 1], qint64(FormRbz->TickMs) * 1000) << "asked again before the tick";
+        EXPECT_GE(writtenUs[i] - writtenUs[i - 1], qint64(FormRbz->Session().TickMs) * 1000) << "asked again before the tick";
     const int askedAgain = std::max(0, int(writtenUs.size()) - 1);
     EXPECT_LE(int(LogLines().filter(QStringLiteral("Twin")).size()), askedAgain);
     if (BenchmarkWanted()) {
@@ -688,7 +688,7 @@ TEST_P(RbzLateCut, LateBrokenRepliesCostTheReadNoTimeOut)
     // The read that follows the version reply is the one under test.
     Form1->Zuruvurad1Click(nullptr);
     ASSERT_NE(FormRbz, nullptr);
-    FormRbz->EndPauseMs = 20;
+    FormRbz->Session().EndPauseMs = 20;
     ASSERT_TRUE(WaitRead(60000)) << LogLines().mid(std::max(0, int(LogLines().size()) - 40)).join("\n").toStdString()
                                  << "\n" << QDebug::toString(asked).toStdString();
     dev.OnRequest = nullptr;
@@ -755,7 +755,7 @@ TEST_F(RbzTest, ALatePollReplyDuringAReadAsksForNoBlockTwice)
         const QList<qint64> &at = writtenUs[n];
         for (int i = 1; i < at.size(); ++i) {
             ++askedAgain;
-            EXPECT_GE(at[i] - at[i - 1], qint64(FormRbz->TickMs) * 1000) << "block " << n << " asked again before the tick";
+            EXPECT_GE(at[i] - at[i - 1], qint64(FormRbz->Session().TickMs) * 1000) << "block " << n << " asked again before the tick";
         }
     }
     RecordProperty("asked_again", askedAgain);
@@ -887,7 +887,7 @@ TEST_F(RbzTest, ASilentRequestGoesAgainATickAfterItsLastByteLeft)
     Pump(300);  // the tenth repeat, sent by the tick that counted the link lost
     QObject::disconnect(sent);
     dev.OnRequest = nullptr;
-    const double expected = FormRbz->TickMs + LineMs(SerialPort->Comm(), 6);  // 200 + 7 ms
+    const double expected = FormRbz->Session().TickMs + LineMs(SerialPort->Comm(), 6);  // 200 + 7 ms
     ASSERT_EQ(at.size(), 11);
     QList<double> gaps;
     for (int i = 1; i < at.size(); ++i) gaps << (at[i] - at[i - 1]) / 1000.0;
@@ -913,7 +913,7 @@ TEST_F(RbzTest, ASilentRequestGoesAgainATickAfterItsLastByteLeft)
 TEST_F(RbzTest, TheReconnectAsksToSaveOnlyAfterTheFailureBoxIsClosed)
 {
     OpenAndRead();
-    FormRbz->TickMs = 50;
+    FormRbz->Session().TickMs = 50;
     dev.OnRequest = [&](const QByteArray &f) {
         // Every reply to a block request breaks off; the version replies come whole.
         if (std::uint8_t(f[3]) == 0 && std::uint8_t(f[4]) >= 21 && CommState == odczyt_) {

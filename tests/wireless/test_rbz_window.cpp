@@ -185,7 +185,7 @@ TEST_F(RbzTest, WriteIsRefusedWhileAReadRunsAndWithoutARead)
     Form1->ToolButtonWRClick(nullptr);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("Nie odczytano danych\r\rZapis niemożliwy."));
-    FormRbz->IdentifierRead = ReadIdentifier(PanelImage, QStringLiteral("TRU"));
+    FormRbz->Session().IdentifierRead = ReadIdentifier(PanelImage, QStringLiteral("TRU"));
     FormRbz->Button1Click();
     ASSERT_EQ(CommState, odczyt_);
     PanelImage[16] = 5;
@@ -303,7 +303,7 @@ TEST_F(RbzTest, BenchmarkFullReadAndWrite)
     T10_BENCHMARK_ONLY();
     OpenAndRead();
     SerialPort->SetWriterPauses(50, 300);
-    FormRbz->EndPauseMs = 500;
+    FormRbz->Session().EndPauseMs = 500;
     dev.PaceBaud = 9600;
     const auto measure = [&](const char *what, const std::function<void()> &start) {
         const qint64 in0 = dev.BytesIn, out0 = dev.BytesOut;
@@ -319,7 +319,7 @@ TEST_F(RbzTest, BenchmarkFullReadAndWrite)
         const int sends = int(dev.Requests.size()) - sends0;
         const qint64 in = dev.BytesIn - in0, out = dev.BytesOut - out0;
         PrintLineRatio(what, "TRU-100 9600 bit/s", sends, in, out, ms, double(in + out) * 10 * 1000 / 9600,
-                       50.0 * sends + FormRbz->EndPauseMs);
+                       50.0 * sends + FormRbz->Session().EndPauseMs);
         // On the stand-in's clock: from each reply (written when its last byte would be on the
         // line) to the next request, and from each request to its reply (the paced line time).
         QList<double> toRequest, toReply;

@@ -45,7 +45,7 @@ TEST_P(WirelessPortLost, TheDialogClosesAndTheLossIsSaidOnce)
         controller = std::make_unique<TTru100>(pty);
         Form1->Zuruvurad1Click(nullptr);
         ASSERT_NE(FormRbz, nullptr);
-        FormRbz->EndPauseMs = 20;
+        FormRbz->Session().EndPauseMs = 20;
         ASSERT_TRUE(WaitFor([] { return !FormRbz->ControllerVersion.isEmpty() && CommState == stop_ && DataReadDone; }, 15000));
         dialog = FormNowaCz;
     }

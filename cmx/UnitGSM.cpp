@@ -2,13 +2,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QPixmap>
 #include <QTime>
 #include <QVBoxLayout>
 #include "cmx/CmxCodecs.h"
 #include "cmx/CmxLink.h"
-#include "comm/LineWatch.h"
 #include "comm/SerialLink.h"
 #include "core/CmxFields.h"
 #include "core/CommLog.h"
@@ -538,7 +536,6 @@ void TFormCMX4::ApplyModuleVersion(const QString &V)
         if (c) c->Items().SetList(formats);
     m_applied = {V, engine};
 }
-
 
 void TFormCMX4::ShowModuleStatus() { m_session.ShowModuleStatus(); }
 

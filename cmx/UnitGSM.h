@@ -7,7 +7,6 @@
 #include <memory>
 #include <utility>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTimer>

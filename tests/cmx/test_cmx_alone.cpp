@@ -126,7 +126,7 @@ struct CmxSessionAlone : LinkTest, ::testing::WithParamInterface<AloneCase> {
     void Arm(std::uint8_t code, TAloneFault fault)
     {
         module.BeforeAnswer = [this, code, fault, armed = false](const TCmxModule::TRequest &r) mutable {
-            if (armed || r.Code != code || r.Address != 0x100) return;
+            if (fault == TAloneFault::None || armed || r.Code != code || r.Address != 0x100) return;
             armed = true;
             ++faulted;
             if (fault == TAloneFault::Twice) {

@@ -638,7 +638,7 @@ void TCmxSession::AutomaticRead()
 
 void TCmxSession::Timer1Timer()
 {
-    // The session runs only while the editor shows for the module.
+    // The session runs only while its host lets it (the editor shows) and for the module.
     if (!Running()) return;
     if (Host.Ticked) Host.Ticked();
     if (m_tick.Interval() != TickMs) m_tick.SetInterval(TickMs);

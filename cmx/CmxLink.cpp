@@ -217,16 +217,19 @@ void SendPayload(const QByteArray &payload, const QList<bool> &secret = {})
 
 void CmxSendIdentify() { SendPayload(QByteArray(1, char(CmxIdentify))); }
 
-void CmxSendStatus()
+void CmxSendStatus() { CmxSendStatus(CmxModuleVersion()); }
+
+void CmxSendStatus(const QString &version)
 {
-    if (CmxModuleVersion() < QLatin1String("4.04")) CmxStatusToggle = 1;
+    if (version < QLatin1String("4.04")) CmxStatusToggle = 1;
     SendPayload(QByteArray(1, char(CmxStatusToggle != 0 ? CmxStatus : CmxExtStatus)));
     if (++CmxStatusToggle > 1) CmxStatusToggle = 0;
 }
 
-QString CmxLoginCode()
+QString CmxLoginCode() { return CmxLoginCode(CmxModuleVersion()); }
+
+QString CmxLoginCode(const QString &v)
 {
-    const QString v = CmxModuleVersion();
     if (v.startsWith(QLatin1Char('1')) || v.startsWith(QLatin1Char('2'))) return CmxLtAccessCode();
     QString code;
     for (int i = 0; i < 6; ++i) {
@@ -238,9 +241,11 @@ QString CmxLoginCode()
     return code;
 }
 
-void CmxSendLogin()
+void CmxSendLogin() { CmxSendLogin(CmxModuleVersion()); }
+
+void CmxSendLogin(const QString &version)
 {
-    const QByteArray code = CmxLoginCode().toLatin1();
+    const QByteArray code = CmxLoginCode(version).toLatin1();
     QByteArray payload(1, char(CmxLogin));
     payload += code;
     QList<bool> secret(payload.size(), true);

@@ -56,9 +56,12 @@ TExchangeLink &CmxLinkExchange();
 // HexDump with the bytes marked secret shown as "*".
 QString CmxMaskedDump(const QByteArray &bytes, const QList<bool> &secret);
 
-// Requests.
+// Requests; without a version, for the connected module's.
 void CmxSendIdentify();
 void CmxSendStatus();
+void CmxSendStatus(const QString &version);
 void CmxSendLogin();
+void CmxSendLogin(const QString &version);
 // The access code: the CMX-4's download password, or the CMX LT access code.
 QString CmxLoginCode();
+QString CmxLoginCode(const QString &version);

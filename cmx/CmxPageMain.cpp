@@ -297,7 +297,7 @@ void TFormCMX4::ShowMain()
     }
     for (TMaskEdit *e : {EditHdwnl, MaskEdit3, EditHS}) ShowSecret(e, false);
     // 19200 from 4.04 (an unknown version counts as below).
-    if (ModuleVersion < QLatin1String("4.04")) {
+    if (m_session.ModuleVersion < QLatin1String("4.04")) {
         if (RadioGroup1->Items().Count() == 3) RadioGroup1->Items().Delete(2);
     } else if (RadioGroup1->Items().Count() < 3) {
         RadioGroup1->Items().Add(QStringLiteral("19200bps"));

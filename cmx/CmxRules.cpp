@@ -60,7 +60,7 @@ int CmxLastBlockFor(const QString &v)
     return (v < QLatin1String("1.08") ? 4 : 6) + (v >= QLatin1String("1.09") ? 3 : 0);
 }
 
-QString CmxModuleVersion() { return FormCMX4 ? FormCMX4->ModuleVersion : QString(); }
+QString CmxModuleVersion() { return FormCMX4 ? FormCMX4->Session().ModuleVersion : QString(); }
 
 bool CmxVersionAbove402()
 {

@@ -2,13 +2,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
 #include <QPixmap>
 #include <QTime>
 #include <QVBoxLayout>
 #include "cmx/CmxCodecs.h"
 #include "cmx/CmxLink.h"
-#include "comm/LineWatch.h"
 #include "comm/SerialLink.h"
 #include "core/CmxFields.h"
 #include "core/CommLog.h"
@@ -111,16 +109,8 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
     SetHelpContext(Tab_LT_pow, 2011);
     SetHelpContext(TabSheet_GPRS, 2012);
 
-    Timer1 = new TTimer(this, TickMs);
-    Timer1->SetPrecise(true);
-    Timer1->OnTimer = [this](TObject *s) { Timer1Timer(s); };
-    m_endPause.setSingleShot(true);
-    m_endPause.setTimerType(Qt::PreciseTimer);
-    m_quietWait.setSingleShot(true);
-    m_quietWait.setTimerType(Qt::PreciseTimer);
-    connect(&m_quietWait, &QTimer::timeout, this, [this] { QuietWaitTimer(); });
-    m_clock.start();
-    connect(&m_endPause, &QTimer::timeout, this, [this] { EndTransfer(); });
+    Timer1 = &m_session.Tick();
+    InstallSessionHost();
 
     OnActivate = [this](TObject *s) { FormActivate(s); };
     // The global goes with the close, so that the next command opens a new editor at once.
@@ -131,24 +121,49 @@ TFormCMX4::TFormCMX4(QWidget *owner) : TForm(owner)
     OnShow = [this](TObject *) { PageControl1Change(); };
     PageControl1->OnChange = [this](TObject *) { PageControl1Change(); };
     FormCreate();
-    CmxLinkExchange().GiveUp();
-
-    if (SerialPort) {
-        TLinkRouteHandler h;
-        h.Active = [this] { return FormShowing(this) && IsCmx(DeviceType); };
-        h.Run = [this](const QByteArray &) { ReceiveFrames(); };
-        SerialPort->SetRoute(TLinkRoute::ModuleWindow, h);
-        connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &b) { FrameWritten(b); });
-    }
 }
 
 TFormCMX4::~TFormCMX4()
 {
-    m_endPause.stop();
-    m_quietWait.stop();
     // What a closed editor asked is answered to none.
-    if (FormCMX4 == this || !FormCMX4) CmxLinkExchange().GiveUp();
+    if (FormCMX4 == this || !FormCMX4) m_session.GiveUpLink();
     ForgetWindow();
+}
+
+// The session shows through the editor's status strip, lamps and pages.
+void TFormCMX4::InstallSessionHost()
+{
+    TCmxSessionHost &h = m_session.Host;
+    h.Running = [this] { return FormShowing(this); };
+    h.Ticked = [this] {
+        int pos = 0;
+        if (UpDown[0]) pos = UpDown[0]->Position();
+        Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") +
+                           QString::number(pos));
+    };
+    h.StatusText = [this](const TCmxStatusText &s) { ShowStatusText(s); };
+    h.Lamps = [this](const QByteArray &p) { ShowStatus(p); };
+    h.ExtLamps = [this](const QByteArray &p) { ShowExtStatus(p); };
+    // The layout applied already (every answer while the log-in is refused) changes nothing
+    // the page shows: the page is not filled again under the user's keys.
+    h.ApplyVersion = [this](const QString &v) {
+        if (m_applied == std::pair(v, ModuleEngine())) return false;
+        ApplyModuleVersion(v);
+        return true;
+    };
+    h.ShowData = [this](bool always) {
+        const TTabSheet *shown = PageControl1->ActivePage();
+        if (always || !shown || shown->isEnabled() != DataMatchesModule()) PageControl1Change();
+    };
+    h.Box = [](const QString &text, TCmxBox kind) {
+        if (kind == TCmxBox::Refusal) {
+            PlayWaveOrBeep(QStringLiteral("Ding"));
+            T10Dlg::Message(text, T10Dlg::Error, false);
+            return;
+        }
+        ErrorMessage = text;
+        CallHost(WindowHost().ShowDeferredMessage);
+    };
 }
 
 // The route is dropped only by the editor that holds it, never by a closed one deleted later.
@@ -156,13 +171,8 @@ void TFormCMX4::ForgetWindow()
 {
     if (FormCMX4 != this) return;
     FormCMX4 = nullptr;
-    if (SerialPort) SerialPort->ClearRoute(TLinkRoute::ModuleWindow);
-    // A transfer ends with its window: the main window's commands are free again.
-    if (ReadBlock >= 0 || WriteBlock >= 0) {
-        ReadBlock = WriteBlock = -1;
-        EndWriteState();
-        CommState = stop_;
-    }
+    // A transfer ends with its window.
+    m_session.Release();
 }
 
 void TFormCMX4::BuildStatusStrip()
@@ -284,15 +294,8 @@ void TFormCMX4::FormCreate()
     CmxTextChars = CmxRestrictedTextChars();
     CmxNumberKeys = CmxCharRange('0', '9');
     TabSheet3->SetTabVisible(false);
-    ReadBlock = -1;
-    WriteBlock = -1;
-    SilentTicks = 0;
     SetCaption(QString());
-    LoggedIn = false;
-    m_statusAsked = false;
     DeviceType = 244;
-    ModuleVersion.clear();
-    ModuleIdentification.clear();
 
     TabSheet1->SetCaption(QStringLiteral("CMX-4"));
     TabSheet2->SetCaption(Tekst(txt::cxPowiadamianie));
@@ -359,16 +362,6 @@ void TFormCMX4::HookMarkingGrid(TStringGrid *grid, std::function<void(int col, i
         if (grid->MouseToCell(GridMouseX, GridMouseY, col, row) && col >= grid->FixedCols() && row >= grid->FixedRows())
             spaceKey(col, row);
     };
-}
-
-bool TFormCMX4::DataMatchesModule() const
-{
-    // A module forgotten after it was identified leaves its family's layout applied:
-    // data of another family are not shown through it.
-    // An unsupported module is never applied: it counts as none.
-    if (ModuleVersion.isEmpty() || !CmxVersionSupported(ModuleVersion))
-        return DataVersion.isEmpty() || CmxFamilyOf(DataVersion) == CmxCurrentFamily;
-    return ModuleVersion == DataVersion;
 }
 
 void TFormCMX4::PageControl1Change(QObject *)
@@ -544,34 +537,15 @@ void TFormCMX4::ApplyModuleVersion(const QString &V)
     m_applied = {V, engine};
 }
 
-std::uint8_t TFormCMX4::ModuleEngine() const
-{
-    return ModuleIdentification.size() >= 49 ? std::uint8_t(ModuleIdentification.at(48).unicode()) : std::uint8_t(12);
-}
+void TFormCMX4::ShowModuleStatus() { m_session.ShowModuleStatus(); }
 
-void TFormCMX4::ShowModuleStatus()
+void TFormCMX4::ShowStatusText(const TCmxStatusText &s)
 {
-    ST1->SetHint(QString());
-    TColor bg = clBtnFace;
-    if (ModuleVersion.isEmpty()) {
-        ST1->SetCaption(Tekst(txt::cxModul) + Tekst(txt::cxGsm) + Tekst(txt::cxBrakPolaczenia) + QLatin1Char(' '));
-    } else if (!LoggedIn) {
-        bg = clYellow;
-        ST1->SetCaption(CmxModuleCaption(ModuleVersion) + QStringLiteral(" - ") +
-                        (CmxVersionSupported(ModuleVersion) ? Tekst(txt::cxSprawdzamHaslo) : Tekst(txt::cxNieObsluguje)) +
-                        QLatin1Char(' '));
-    } else {
-        bg = clLime;
-        if (ModuleIdentification.size() > 48) {
-            ST1->SetCaption(CmxModuleCaption(ModuleVersion) + QLatin1Char(' ') + ModuleIdentification.mid(4, 11).trimmed() +
-                            QStringLiteral(" (") + CmxEngineName(std::uint8_t(ModuleIdentification.at(48).unicode())) +
-                            QStringLiteral(") - ") + Tekst(txt::cxPolaczony) + QLatin1Char(' '));
-            ST1->SetHint(ModuleIdentification.mid(16, 32).trimmed());
-        } else {
-            ST1->SetCaption(CmxModuleCaption(ModuleVersion) + QStringLiteral(" - ") + Tekst(txt::cxPolaczony) +
-                            QLatin1Char(' '));
-        }
-    }
+    ST1->SetHint(s.Hint);
+    ST1->SetCaption(s.Text);
+    const TColor bg = s.State == TCmxLinkShown::LoggedIn    ? clLime
+                      : s.State == TCmxLinkShown::LoggingIn ? clYellow
+                                                            : clBtnFace;
     ST1->SetColor(bg);
     for (TPanel *p : {Panel2, Panel3, Panel4, Panel5}) p->SetColor(bg);
     if (bg != clLime) {
@@ -580,521 +554,10 @@ void TFormCMX4::ShowModuleStatus()
     }
 }
 
-// ---------------------------------------------------------------------------
-// link
-
-QList<bool> TFormCMX4::BlockSecrets(int block, int first) const
-{
-    QList<bool> m(first + CmxBlockSize, false);
-    if (block < 0) return m;
-    for (int i = 0; i < CmxBlockSize; ++i) m[first + i] = CmxSecretByte(block * CmxBlockSize + i);
-    return m;
-}
-
-void TFormCMX4::CmxStartPolling()
-{
-    Timer1->SetEnabled(false);
-    Timer1->SetInterval(TickMs);
-    Timer1->SetEnabled(true);
-}
-
-void TFormCMX4::AskBlockAgainUncounted()
-{
-    const int sends = m_sends;
-    CmxSendReadBlock(ReadBlock);
-    m_sends = sends;
-}
-
-void TFormCMX4::SendOrderMark()
-{
-    // The module answers in order: once the status asked now is answered, every answer of
-    // the requests before it has come (or never will), and the block asked after it is
-    // answered by the next block answer.
-    CmxStopPolling();
-    m_orderMark = true;
-    const QByteArray p(1, char(CmxStatus));
-    CmxBuildFrame(p);
-    SendBlockFrame(CmxExchange(p));
-    CmxStartPolling();
-}
-
-void TFormCMX4::CmxSendReadBlock(int block)
-{
-    CmxStopPolling();
-    const int a = block * CmxBlockSize;
-    QByteArray p;
-    p += char(CmxReadBlockCmd);
-    p += char((a >> 8) & 0xFF);
-    p += char(a & 0xFF);
-    CmxBuildFrame(p);
-    m_orderMark = false;
-    if (block == m_sentBlock) {
-        ++m_sends;
-    } else {
-        m_sentBlock = block;
-        m_sends = 1;
-    }
-    TExchange x = CmxExchange(p);
-    // The answer names no block: one that carries the bytes of a block read before in this
-    // pass may be that block's doubled or late answer. It is taken only from the request
-    // asked after the order mark's answer: every earlier answer has come by then.
-    x.Confirms = [self = QPointer<TFormCMX4>(this), block](int, const QByteArray &frame) {
-        if (!self) return true;
-        const QByteArray bytes = CmxParseFrame(frame.left(frame.size() - 2)).Payload.mid(1);
-        if (!self->RecentBlock(bytes)) return true;
-        if (self->m_suspectBlock == block && self->m_suspectAsked) return true;
-        LogLine(QStringLiteral("Rx RD: the bytes of a block read before, asked again after the status"));
-        self->m_suspectBlock = block;
-        self->m_suspectAsked = false;
-        self->m_reask = true;
-        return false;
-    };
-    SendBlockFrame(x);
-    LogLine(QStringLiteral("Rd : ") + IntToHexEven(std::uint32_t(a)) + QLatin1Char('?'));
-    CmxStartPolling();
-}
-
-void TFormCMX4::CmxSendWriteBlock(int block)
-{
-    CmxStopPolling();
-    const int a = block * CmxBlockSize;
-    QByteArray p;
-    p += char(CmxWriteBlockCmd);
-    p += char((a >> 8) & 0xFF);
-    p += char(a & 0xFF);
-    for (int i = 0; i < CmxBlockSize; ++i) p += char(PanelImage[WriteBlock * CmxBlockSize + i]);
-    const QList<bool> secret = BlockSecrets(WriteBlock, 3);
-    CmxBuildFrame(p, secret);
-    if (block == m_sentBlock) ++m_sends;
-    else {
-        m_sentBlock = block;
-        m_sends = 1;
-    }
-    // Sent again after a time-out: the same bytes to the same place, safe to repeat.
-    SendBlockFrame(CmxExchange(p, secret));
-    CmxStartPolling();
-}
-
-void TFormCMX4::SendBlockFrame(const TExchange &x)
-{
-    m_unwritten = x.Request;
-    CmxLinkExchange().Send(x);
-}
-
-bool TFormCMX4::RecentBlock(const QByteArray &bytes)
-{
-    // Every block of the pass: a late answer may come long after its block.
-    return std::any_of(m_recent.begin(), m_recent.end(), [&bytes](const auto &r) { return r.first == bytes; });
-}
-
-void TFormCMX4::LetLineQuiet()
-{
-    // The other answers to a block asked more than once name no block either: the next
-    // block is asked once no frame has begun for the quiet time.
-    CmxStopPolling();
-    m_twinWait = true;
-    m_lastFrameMs = m_quietSinceMs = m_clock.elapsed();
-    m_quietWait.start(QuietBeforeNextMs);
-}
-
-void TFormCMX4::QuietWaitTimer()
-{
-    if (!m_twinWait || (ReadBlock < 0 && WriteBlock < 0)) return;
-    ReceiveFrames();
-    const qint64 left = m_lastFrameMs + QuietBeforeNextMs - m_clock.elapsed();
-    if (left > 0 && m_clock.elapsed() - m_quietSinceMs >= qint64(QuietWaitsAtMost) * QuietBeforeNextMs) {
-        // A line that never goes quiet answers no block.
-        LogLine(QStringLiteral("Rx: the line never quiet before the next block"));
-        m_twinWait = false;
-        AbandonTransfer();
-        CmxStartPolling();
-        return;
-    }
-    if (left > 0) {
-        m_quietWait.start(int(left));
-        return;
-    }
-    m_twinWait = false;
-    BlockDone(ReadBlock >= 0);
-}
-
-void TFormCMX4::FrameWritten(const QByteArray &bytes)
-{
-    // Answers are looked for from the last request's last byte on.
-    if (const int at = int(bytes.lastIndexOf('$')); at >= 0 && bytes.size() >= at + 3 && SerialPort) {
-        const int hi = HexDigit(char16_t(std::uint8_t(bytes[at + 1]))), lo = HexDigit(char16_t(std::uint8_t(bytes[at + 2])));
-        m_lastRequest = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-        m_answerMark = SerialPort->Received();
-        m_answerAwaited = false;
-    }
-    // The answer's time runs from our request's last byte on the line: the interval
-    // restarts once the port has written it, plus the line time of its characters. This
-    // holds for every request (identify, log-in and status asked again at the next tick too).
-    QByteArray request;
-    if (!m_unwritten.isEmpty() && bytes.endsWith(m_unwritten)) {
-        request = m_unwritten;
-        m_unwritten.clear();
-        if (ReadBlock < 0 && WriteBlock < 0) return;
-    } else if (const int at = int(bytes.lastIndexOf('$')); at >= 0 && bytes.endsWith("\r\n")) {
-        request = bytes.mid(at);
-        // A poll from the tick (or a command); the end pause keeps its own time.
-        if (ReadBlock >= 0 || WriteBlock >= 0 || m_endPause.isActive() || !Timer1->Enabled()) return;
-    } else {
-        return;
-    }
-    const int lineMs = int((qint64(request.size()) * 10 * 1000 + BaudRates[ModuleBaudIndex % 13] - 1) /
-                           BaudRates[ModuleBaudIndex % 13]);
-    Timer1->SetEnabled(false);
-    Timer1->SetInterval(TickMs + lineMs);
-    Timer1->SetEnabled(true);
-}
-
-void TFormCMX4::ResetBlockState()
-{
-    m_sentBlock = -1;
-    m_sends = 0;
-    m_twinWait = false;
-    m_quietWait.stop();
-    m_recent.clear();
-    m_suspectBlock = -1;
-    m_suspectAsked = false;
-    m_orderMark = false;
-    m_reask = false;
-    m_expiries = 0;
-    m_unwritten.clear();
-    CmxLinkExchange().GiveUp();
-}
-
-int TFormCMX4::AnswerRestMs()
-{
-    // Only a "$" since the request's last byte, and what follows while it can still be an
-    // answer to that request, count; awaited once, for the rest's line time.
-    if (!SerialPort || m_answerAwaited || m_lastRequest < 0) return -1;
-    const int rest = CmxAnswerRest(SerialPort->ArrivedSince(m_answerMark), std::uint8_t(m_lastRequest));
-    return rest < 0 ? -1 : BegunAnswerWaitMs(SerialPort->Comm(), rest);
-}
-
-namespace {
-bool WholeFrameIn(const QByteArray &in)
-{
-    for (int at = int(in.indexOf('$')); at >= 0; at = int(in.indexOf('$', at + 1))) {
-        const int end = int(in.indexOf("\r\n", at));
-        if (end < 0) return false;
-        if (CmxParseFrame(in.mid(at, end - at)).Ok) return true;
-    }
-    return false;
-}
-}
-
-void TFormCMX4::ReceiveFrames()
-{
-    // During the pause that ends a transfer the bytes wait in the ring.
-    if (!SerialPort || m_endPause.isActive() || m_inReceive) return;
-    m_inReceive = true;
-    struct TClear {
-        bool &f;
-        ~TClear() { f = false; }
-    } clear{m_inReceive};
-    TSerialPort &port = *SerialPort;
-    TExchangeLink &link = CmxLinkExchange();
-    if (m_twinWait) {
-        // The line is let quiet: what comes answers none of the next block's requests.
-        if (Unread(port).contains('$')) {
-            LogLine(QStringLiteral("Rx: late answer dropped, the line let quiet before the next block"));
-            m_lastFrameMs = m_clock.elapsed();
-        }
-        link.Take();
-        port.DropAll();
-        return;
-    }
-    // A whole frame after the request, whoever's answer it is, shows the module at this speed.
-    if (WholeFrameIn(Unread(port))) SilentTicks = 0;
-    m_reask = false;
-    const TAnswerScan r = link.Take([self = QPointer<TFormCMX4>(this)] {
-        if (self) self->ReceiveFrames();
-    });
-    if (r.Kind != TAnswerScan::Taken) {
-        // A block's answer with the bytes of one read before was dropped: the order mark,
-        // then the block asked again.
-        if (m_reask && ReadBlock >= 0 && link.Awaiting()) {
-            link.GiveUp();
-            SendOrderMark();
-        }
-        return;
-    }
-    QByteArray frame = r.Frame;
-    frame.chop(2);
-    const TCmxRxFrame f = CmxParseFrame(frame);
-    if (!f.Ok || f.Payload.isEmpty()) return;
-    if (m_orderMark) {
-        // Every answer before the mark's has come: the block is asked again, and its next
-        // answer is its own.
-        LogLine(QStringLiteral("Rx OK: status, the block asked again"));
-        m_expiries = 0;
-        m_suspectAsked = true;
-        AskBlockAgainUncounted();
-        return;
-    }
-    QList<bool> secret;
-    if (std::uint8_t(f.Payload[0]) == 0x83 && ReadBlock >= 0) {
-        secret = BlockSecrets(ReadBlock, 1);
-    }
-    QList<bool> frameSecret(frame.size() + 2, false);
-    bool any = false;
-    for (int i = 0; i < f.Payload.size(); ++i)
-        if (secret.value(i)) {
-            frameSecret[1 + 2 * i] = frameSecret[2 + 2 * i] = true;
-            any = true;
-        }
-    if (any) frameSecret[frame.size() - 2] = frameSecret[frame.size() - 1] = true;
-    LogLine(QStringLiteral("Rx OK: ") + CmxMaskedDump(frame + "\r\n", frameSecret));
-    LogLine(QStringLiteral("Rx OK: ") + CmxMaskedDump(f.Payload, secret));
-    HandleReply(f.Payload, int(f.Payload.size()));
-}
-
-void TFormCMX4::HandleReply(const QByteArray &payload, int count)
-{
-    SilentTicks = 0;
-    if (count < 1 || payload.size() < count) return;
-    auto at = [&payload](int i) { return std::uint8_t(payload[i]); };
-    switch (at(0)) {
-    case 0x80: {
-        if (count < 5) return;  // too short: a sign of life only
-        const QString was = ModuleVersion;
-        ModuleVersion = QString::fromLatin1(payload.mid(1, 4));
-        if (was != ModuleVersion) m_statusAsked = false;
-        if (count == 50) ModuleIdentification = QString::fromLatin1(payload.mid(1, 49));
-        // An unsupported version is shown once and never applied. The layout applied already
-        // (every answer while the log-in is refused) changes nothing the page shows: the page
-        // is not filled again under the user's keys.
-        const bool applies =
-            CmxVersionSupported(ModuleVersion) && m_applied != std::pair(ModuleVersion, ModuleEngine());
-        if (applies) ApplyModuleVersion(ModuleVersion);
-        // The log-in count starts at an identification; the twin answer of an identification
-        // asked twice (the first answer came late) finds the same module and leaves it running.
-        if (Timer1->Tag < 5 && was != ModuleVersion) Timer1->Tag = 5;
-        ShowModuleStatus();
-        const TTabSheet *shown = PageControl1->ActivePage();
-        if (applies || !shown || shown->isEnabled() != DataMatchesModule()) PageControl1Change();
-        break;
-    }
-    case 0x81:
-    case 0xFF:
-        // Log-in requests go only to an identified module: with none known this is the late
-        // answer for the module forgotten at a speed change, which is identified and asked again.
-        if (ModuleVersion.isEmpty()) {
-            LogLine(QStringLiteral("Rx: log-in answer with no module identified, ignored"));
-            return;
-        }
-        Timer1->Tag = 10;
-        if (!LoggedIn) {
-            LoggedIn = true;
-            ShowModuleStatus();
-            AutomaticRead();
-        }
-        break;
-    case 0x82:
-        LoggedIn = false;
-        break;
-    case 0x83:
-        LogLine(QStringLiteral("Rx RD: ") + IntToHexEven(std::uint32_t(std::abs(ReadBlock))));
-        if (ReadBlock < 0 || count < 1 + CmxBlockSize || m_endPause.isActive()) return;
-        {
-            const QByteArray bytes = payload.mid(1, CmxBlockSize);
-            m_expiries = 0;
-            if (m_verifying) {
-                // A written block read back: the reference is what the module holds; a block
-                // that differs (its acknowledgement was another's) is written again.
-                m_differ.removeAll(ReadBlock);
-                bool same = true;
-                for (int i = 0; i < CmxBlockSize; ++i) {
-                    PanelImageRef[ReadBlock * CmxBlockSize + i] = at(1 + i);
-                    same = same && PanelImage[ReadBlock * CmxBlockSize + i] == at(1 + i);
-                }
-                if (!same) {
-                    LogLine(QStringLiteral("Wr : ") + IntToHexEven(std::uint32_t(ReadBlock * CmxBlockSize)) +
-                            QStringLiteral(" read back other than written"));
-                    m_differ << ReadBlock;
-                }
-            } else {
-                for (int i = 0; i < CmxBlockSize; ++i) {
-                    PanelImage[ReadBlock * CmxBlockSize + i] = at(1 + i);
-                    PanelImageRef[ReadBlock * CmxBlockSize + i] = at(1 + i);
-                }
-            }
-            m_recent.append({bytes, m_clock.elapsed()});
-            // Asked for more than once: its other answers come before the next block is asked.
-            if (m_sends > 1) LetLineQuiet();
-            else BlockDone(true);
-        }
-        break;
-    case 0x84:
-        if (WriteBlock < 0 || m_verifying || m_endPause.isActive() || m_twinWait) return;
-        m_expiries = 0;
-        for (int i = 0; i < CmxBlockSize; ++i)
-            PanelImageRef[WriteBlock * CmxBlockSize + i] = PanelImage[WriteBlock * CmxBlockSize + i];
-        // The acknowledgements name no block: after a block sent more than once the line is
-        // let quiet, so that none of them is counted for the next.
-        if (m_sends > 1) LetLineQuiet();
-        else BlockDone(false);
-        break;
-    case 0x85:
-        if (count < 4) return;
-        if (!StatusAnswersThisModule()) {
-            LogLine(QStringLiteral("Rx: status not asked of this module, ignored"));
-            return;
-        }
-        LoggedIn = true;
-        ShowStatus(payload);
-        Timer1->Tag = 10;
-        break;
-    case 0x8D:
-        if (count < 29) return;
-        if (!StatusAnswersThisModule()) {
-            LogLine(QStringLiteral("Rx: status not asked of this module, ignored"));
-            return;
-        }
-        LoggedIn = true;
-        ShowExtStatus(payload);
-        Timer1->Tag = 10;
-        break;
-    default:
-        break;
-    }
-}
-
-void TFormCMX4::BlockDone(bool reading)
-{
-    CmxStopPolling();
-    m_twinWait = false;
-    m_quietWait.stop();
-    static TProgressGauge noGauge;
-    TProgressGauge &g = SerialPort ? SerialPort->G1 : noGauge;
-    if (WriteBlock >= 0) {
-        // A write: the blocks of its pass, then each of them read back.
-        if (++m_writeAt < m_writeList.size()) {
-            const int next = m_writeList[m_writeAt];
-            if (m_verifying) {
-                ReadBlock = next;
-                CmxSendReadBlock(next);
-            } else {
-                CommState = zapis_;
-                g.Position = WriteBlock * 7;
-                g.Tag = g.Position;
-                WriteBlock = next;
-                CmxSendWriteBlock(next);
-            }
-            return;
-        }
-        if (!m_verifying) StartVerify();
-        else VerifyDone();
-        return;
-    }
-    int &block = ReadBlock;
-    if (block < CmxLastBlock) {
-        CommState = reading ? odczyt_ : zapis_;
-        g.Position = block * (reading ? 37 : 7);
-        g.Tag = g.Position;
-        ++block;
-        if (reading) CmxSendReadBlock(block);
-        else CmxSendWriteBlock(block);
-        return;
-    }
-    DataVersion = ModuleVersion;
-    g.Position = g.Max;
-    g.Tag = g.Max;
-    if (SerialPort) SerialPort->UpdateStatus();
-    m_endPause.start(EndPauseMs);
-}
-
-void TFormCMX4::StartVerify()
-{
-    // The acknowledgements name no block: one may be another block's doubled answer while
-    // this block's frame never reached the module. The write is done only once every block
-    // reads back as written (the answers carry the bytes).
-    LogLine(QStringLiteral("Wr : blocks read back"));
-    // The blocks read back before in this write stay recent: a late answer of one of them is
-    // never taken for another.
-    const auto recent = m_recent;
-    ResetBlockState();
-    m_recent = recent;
-    m_verifying = true;
-    m_differ.clear();
-    m_writeAt = 0;
-    ReadBlock = m_writeList.value(0);
-    CmxSendReadBlock(ReadBlock);
-}
-
-void TFormCMX4::VerifyDone()
-{
-    if (m_differ.isEmpty()) {
-        ReadBlock = -1;
-        m_verifying = false;
-        static TProgressGauge noGauge;
-        TProgressGauge &g = SerialPort ? SerialPort->G1 : noGauge;
-        DataVersion = ModuleVersion;
-        g.Position = g.Max;
-        g.Tag = g.Max;
-        if (SerialPort) SerialPort->UpdateStatus();
-        m_endPause.start(EndPauseMs);
-        return;
-    }
-    if (m_writePasses >= WritePassesAtMost) {
-        LogLine(QStringLiteral("Wr : blocks still other than written, write abandoned"));
-        AbandonTransfer();
-        return;
-    }
-    // The blocks that differ written again (the same bytes to the same place), then read back.
-    ++m_writePasses;
-    m_writeList = m_differ;
-    m_differ.clear();
-    m_writeAt = 0;
-    m_verifying = false;
-    ReadBlock = -1;
-    const auto recent = m_recent;
-    ResetBlockState();
-    m_recent = recent;
-    WriteBlock = m_writeList.first();
-    CmxSendWriteBlock(WriteBlock);
-}
-
-void TFormCMX4::EndTransfer()
-{
-    const bool reading = ReadBlock >= 0 && WriteBlock < 0;
-    CommState = stop_;
-    ReadBlock = -1;
-    WriteBlock = -1;
-    EndWriteState();
-    if (reading) {
-        DataReadDone = true;
-        // Data just read are no unsaved work: the module holds them.
-        NoteDataUnchanged();
-    }
-    ResetBlockState();
-    CmxStartPolling();
-    PageControl1Change();
-    // Bytes that came during the pause.
-    if (SerialPort && SerialPort->Available() > 0) ReceiveFrames();
-}
-
-void TFormCMX4::AutomaticRead()
-{
-    if (!CurrentUserHas(urReadData) || ReadBlock >= 0 || WriteBlock >= 0 || m_endPause.isActive()) return;
-    // Data changed since they were read, opened or saved are offered for saving before the
-    // read replaces them; data as read from a module are no unsaved work.
-    if (CurrentDataChangedSinceNote()) {
-        CmxStopPolling();
-        const TSaveAnswer a = AskSaveChanges(DataFileName);
-        CmxStartPolling();
-        if (a == TSaveAnswer::Cancel) return;
-    }
-    BBrdClick();
-}
-
 void TFormCMX4::ShowStatus(const QByteArray &p)
 {
     const std::uint8_t in = std::uint8_t(p[1]), out = std::uint8_t(p[2]), flags = std::uint8_t(p[3]);
-    if (ModuleVersion < QLatin1String("4.02")) {
+    if (m_session.ModuleVersion < QLatin1String("4.02")) {
         Label4->SetCaption(flags & 0x08 ? QStringLiteral("??") : QStringLiteral("OK"));
         Label5->SetCaption(flags & 0x04 ? QStringLiteral("??") : QStringLiteral("OK"));
     }
@@ -1113,7 +576,7 @@ void TFormCMX4::ShowStatus(const QByteArray &p)
         Lo[std::size_t(k)]->SetCaption(on ? QStringLiteral("O") : QStringLiteral("o"));
         Lo[std::size_t(k)]->SetColor(on ? clRed : clLime);
     }
-    if (!ModuleVersion.isEmpty()) {
+    if (const QString &ModuleVersion = m_session.ModuleVersion; !ModuleVersion.isEmpty()) {
         const bool cmx4 = ModuleVersion.startsWith(QLatin1Char('4'));
         Label7->SetVisible(cmx4);
         for (TLabel *l : Lo) l->SetVisible(cmx4);
@@ -1126,7 +589,7 @@ void TFormCMX4::ShowExtStatus(const QByteArray &p)
     Label4->SetCaption(at(28) & 0x08 ? QStringLiteral("??") : QStringLiteral("OK"));
     const int level = at(20) & 15, value = at(20) >> 4;
     if (at(24) & 0x40) Label5->SetCaption(QStringLiteral("??"));
-    else if (ModuleVersion >= QLatin1String("4.09")) Label5->SetCaption(QStringLiteral("OK"));
+    else if (m_session.ModuleVersion >= QLatin1String("4.09")) Label5->SetCaption(QStringLiteral("OK"));
     else Label5->SetCaption(level <= 4 ? QStringLiteral("??") : QStringLiteral("OK"));
     const bool img2 = level > 4 && ((value >= 1 && value <= 10) || !(at(27) & 1));
     Image2->SetVisible(img2);
@@ -1136,207 +599,9 @@ void TFormCMX4::ShowExtStatus(const QByteArray &p)
 }
 
 // ---------------------------------------------------------------------------
-// session
+// commands: the session's
 
-void TFormCMX4::Timer1Timer(TObject *)
-{
-    // The session runs only while the editor shows for the module.
-    if (!FormShowing(this) || !IsCmx(DeviceType)) return;
-    int pos = 0;
-    if (UpDown[0]) pos = UpDown[0]->Position();
-    Label3->SetCaption(QString::number(CmxSensitivityCode(PanelImage, 1)) + QStringLiteral(", pos:") + QString::number(pos));
-    if (Timer1->Interval() != TickMs) Timer1->SetInterval(TickMs);
-    // An answer that has begun to arrive is awaited for its rest, once, not asked for again.
-    if (const int restMs = AnswerRestMs(); restMs >= 0) {
-        m_answerAwaited = true;
-        LogLine(QStringLiteral("Answer arriving"));
-        Timer1->SetEnabled(false);
-        Timer1->SetInterval(restMs);
-        Timer1->SetEnabled(true);
-        return;
-    }
-
-    // A request not yet written has had no time: its write starts the tick again.
-    if (CmxLinkExchange().Awaiting() && SerialPort && SerialPort->RequestWaiting()) return;
-    // The request's time is out: a late answer to it belongs to no request.
-    bool expired = false;
-    if (CmxLinkExchange().Awaiting()) {
-        CmxLinkExchange().GiveUp();
-        if (m_twinWait) return;
-        expired = true;
-    }
-    // The line is let quiet before the next block: its own timer goes on.
-    if (m_twinWait && (ReadBlock >= 0 || WriteBlock >= 0)) return;
-
-    TPortRecord *rs = SessionHost().PortRS ? SessionHost().PortRS() : nullptr;
-    if (rs && rs->Open) {
-        if (SilentTicks > 2) {
-            if (ModuleBaudIndex == 4) ModuleBaudIndex = 5;
-            else if (ModuleBaudIndex == 5) ModuleBaudIndex = 6;
-            else if (ModuleBaudIndex == 6) ModuleBaudIndex = 4;
-            SessionHost().OpenPort(*rs, false);
-            // What came in at the old speed answers nothing of the search at the new one.
-            if (SerialPort) {
-                SerialPort->Comm().PurgeRx();
-                SerialPort->DropAll();
-            }
-            SilentTicks = 0;
-        }
-        ++SilentTicks;
-    }
-
-    // A transfer whose module is gone (forgotten at a speed change) ends here: what another
-    // module would answer never joins it.
-    if ((ReadBlock >= 0 || WriteBlock >= 0) && !m_endPause.isActive() && ModuleVersion != m_transferModule)
-        AbandonTransfer();
-    // Answers that are dropped (another block's, a status, a twin) show the module at this
-    // speed but move no transfer on: so many time-outs in a row without a block end it.
-    if (expired && (ReadBlock >= 0 || WriteBlock >= 0) && !m_endPause.isActive() && ++m_expiries >= ExpiriesAtMost) {
-        LogLine(QStringLiteral("Time out: no block answer"));
-        AbandonTransfer();
-    }
-
-    if (m_identifyAsked && ReadBlock < 0 && WriteBlock < 0) {
-        // The identify button's request, once the request it waited for is done.
-        m_identifyAsked = false;
-        if (ModuleVersion.isEmpty()) m_statusAsked = false;
-        CmxSendIdentify();
-    } else if (ModuleVersion.isEmpty()) {
-        m_statusAsked = false;
-        CmxSendIdentify();
-    } else if (!CmxVersionSupported(ModuleVersion)) {
-        ModuleVersion.clear();
-        ModuleIdentification.clear();
-        return;
-    } else if (!LoggedIn && Timer1->Tag == 0) {
-        // Five log-in requests from the identification: then the module is identified again.
-        ModuleVersion.clear();
-        ModuleIdentification.clear();
-        if (ReadBlock >= 0 || WriteBlock >= 0) AbandonTransfer();
-        CmxSendIdentify();
-    } else if (!LoggedIn) {
-        if (Timer1->Tag >= 1 && Timer1->Tag <= 5) --Timer1->Tag;
-        CmxSendLogin();
-    } else if (ReadBlock >= 0 && m_orderMark) {
-        SendOrderMark();
-    } else if (ReadBlock >= 0) {
-        CmxSendReadBlock(ReadBlock);
-    } else if (WriteBlock >= 0) {
-        CmxSendWriteBlock(WriteBlock);
-    } else {
-        CmxSendStatus();
-        m_statusAsked = true;
-        if (Timer1->Tag > 5) --Timer1->Tag;
-        else LoggedIn = false;
-    }
-    ShowModuleStatus();
-    // A module forgotten (or found) changes whether the data may be shown.
-    if (TTabSheet *a = PageControl1->ActivePage(); a && a->isEnabled() != DataMatchesModule()) PageControl1Change();
-    LogLine(QStringLiteral("Time out"));
-}
-
-void TFormCMX4::BBrdClick(QObject *)
-{
-    // Refused while any transfer runs.
-    if (!LoggedIn || ReadBlock != -1 || WriteBlock != -1 || m_endPause.isActive()) return;
-    CommState = odczyt_;
-    if (SerialPort) {
-        SerialPort->G1.Position = 0;
-        SerialPort->G1.Tag = 0;
-        SerialPort->G1.Max = (CmxLastBlock + 1) * 37;
-    }
-    ReadBlock = 0;
-    ResetBlockState();
-    EndWriteState();
-    m_identifyAsked = false;
-    m_imageBefore = PanelImage;
-    m_refBefore = PanelImageRef;
-    m_transferModule = ModuleVersion;
-    CmxSendReadBlock(0);
-}
-
-void TFormCMX4::BBwrClick(QObject *)
-{
-    if (!LoggedIn || WriteBlock != -1 || ReadBlock != -1 || m_endPause.isActive()) return;
-    if (!DataMatchesModule()) {
-        PlayWaveOrBeep(QStringLiteral("Ding"));
-        T10Dlg::Message(Tekst(txt::cxWersjaDanychRozni) + QLatin1Char('\r') + QStringLiteral("(CMX") + DataVersion +
-                            QStringLiteral(" - CMX") + ModuleVersion + QStringLiteral(")") + QLatin1Char('\r') +
-                            Tekst(txt::cxZapisNiemozliwy),
-                        T10Dlg::Error, false);
-        return;
-    }
-    CommState = zapis_;
-    if (SerialPort) {
-        SerialPort->G1.Position = 0;
-        SerialPort->G1.Tag = 0;
-        SerialPort->G1.Max = (CmxLastBlock + 1) * 7;
-    }
-    WriteBlock = 0;
-    ResetBlockState();
-    EndWriteState();
-    m_identifyAsked = false;
-    // Blocks 0 to the last, each read back once written.
-    for (int b = 0; b <= CmxLastBlock; ++b) m_writeList << b;
-    m_writePasses = 1;
-    m_transferModule = ModuleVersion;
-    CmxSendWriteBlock(0);
-}
-
-void TFormCMX4::BitBtn3Click(QObject *)
-{
-    const bool pausing = m_endPause.isActive();
-    m_endPause.stop();
-    ReadBlock = -1;
-    WriteBlock = -1;
-    ResetBlockState();
-    EndWriteState();
-    CommState = stop_;
-    CmxStartPolling();
-    if (pausing) PageControl1Change();
-}
-
-void TFormCMX4::AbandonTransfer()
-{
-    // The module of the transfer is lost: a read leaves the images as they were before it;
-    // of a write the module kept what it acknowledged.
-    const bool reading = ReadBlock >= 0 && WriteBlock < 0;
-    LogLine(reading ? QStringLiteral("Rd : module lost, read abandoned") : QStringLiteral("Wr : module lost, write abandoned"));
-    if (reading) {
-        PanelImage = m_imageBefore;
-        PanelImageRef = m_refBefore;
-    }
-    // A write stopped after its first block frame went out may have left part of the module written.
-    const bool partly = WriteBlock >= 0 && (m_writeAt > 0 || m_writePasses > 1 || m_verifying || m_sends > 0);
-    ReadBlock = -1;
-    WriteBlock = -1;
-    ResetBlockState();
-    EndWriteState();
-    CommState = stop_;
-    if (SerialPort) SerialPort->UpdateStatus();
-    ErrorMessage = Tekst(txt::txNieOdpowiada);
-    if (partly) ErrorMessage += QLatin1Char('\r') + Tekst(txt::cxZapisCzesciowy);
-    CallHost(WindowHost().ShowDeferredMessage);
-    PageControl1Change();
-}
-
-void TFormCMX4::BitBtn4Click(QObject *)
-{
-    // Refused while a transfer runs, as Read and Write are. A request still awaited is never
-    // replaced: the identification goes at the next tick, in place of the poll.
-    if (ReadBlock != -1 || WriteBlock != -1 || m_endPause.isActive()) return;
-    if (CmxLinkExchange().Awaiting()) {
-        m_identifyAsked = true;
-        return;
-    }
-    CmxSendIdentify();
-}
-
-void TFormCMX4::EndWriteState()
-{
-    m_writeList.clear();
-    m_writeAt = 0;
-    m_verifying = false;
-    m_differ.clear();
-    m_writePasses = 0;
-}
+void TFormCMX4::BBrdClick(QObject *) { m_session.StartRead(); }
+void TFormCMX4::BBwrClick(QObject *) { m_session.StartWrite(); }
+void TFormCMX4::BitBtn3Click(QObject *) { m_session.Stop(); }
+void TFormCMX4::BitBtn4Click(QObject *) { m_session.Identify(); }

@@ -1,17 +1,17 @@
 // CMX module editor (CMX-4, CMX LT-1, CMX LT-2). Created on first use as an
-// MDI child; frees itself on close. Runs the module session on Timer1 and the
-// frames that the receive routing hands to ReceiveFrames while it shows.
+// MDI child; frees itself on close. Shows its module session (TCmxSession), which
+// runs while the editor shows.
 #pragma once
 #include <array>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTimer>
 #include "cmx/CmxRules.h"
+#include "cmx/CmxSession.h"
 #include "core/UnitConst.h"
 #include "platform/MaskEdit.h"
 #include "platform/VclForm.h"
@@ -42,7 +42,7 @@ public:
     TTabSheet *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet4 = nullptr, *TabSheet3 = nullptr,
               *Tab_LT_pow = nullptr, *TabSheet_GPRS = nullptr;
     // ---- hidden controls
-    TTimer *Timer1 = nullptr;
+    TCmxTick *Timer1 = nullptr;  // the session's tick
     TButton *BBrd = nullptr, *BBwr = nullptr, *BitBtn3 = nullptr, *Button1 = nullptr;
     TLabel *Label16 = nullptr, *StaticText7 = nullptr, *Label3 = nullptr;
     TCheckBox *CheckBox22 = nullptr;
@@ -104,58 +104,32 @@ public:
 
     // ---- session
     int GridMouseX = 0, GridMouseY = 0;
-    int WriteBlock = -1;
-    int ReadBlock = -1;
-    int SilentTicks = 0;
-    QString ModuleVersion;         // as the module reported it, empty until it answers
-    QString ModuleIdentification;  // 49 characters of the long identify answer
-    bool LoggedIn = false;
-    // Version of the data in the image; kept when the editor closes.
-    static inline QString DataVersion;
-
-    // Timer1's interval and the pause at the end of a transfer (tests shorten them).
-    static inline int TickMs = 500;
-    static inline int EndPauseMs = 500;
-    // The quiet time let on the line after a block asked more than once before the next
-    // is asked.
-    static inline int QuietBeforeNextMs = 500;
-    // A line let quiet that is never quiet for this many quiet times ends the transfer.
-    static inline int QuietWaitsAtMost = 10;
-    // Write passes (the blocks that read back otherwise written again) before a write ends.
-    static inline int WritePassesAtMost = 3;
-    // Time-outs in a row without a block answer that end a transfer.
-    static inline int ExpiriesAtMost = 10;
+    TCmxSession &Session() { return m_session; }
+    const TCmxSession &Session() const { return m_session; }
+    // The session's settings and the version of the data in the image (kept when the
+    // editor closes), under the editor's names.
+    static inline QString &DataVersion = TCmxSession::DataVersion;
+    static inline int &TickMs = TCmxSession::TickMs;
+    static inline int &EndPauseMs = TCmxSession::EndPauseMs;
+    static inline int &QuietBeforeNextMs = TCmxSession::QuietBeforeNextMs;
+    static inline int &QuietWaitsAtMost = TCmxSession::QuietWaitsAtMost;
+    static inline int &WritePassesAtMost = TCmxSession::WritePassesAtMost;
+    static inline int &ExpiriesAtMost = TCmxSession::ExpiriesAtMost;
 
     void FormCreate();
     void FormActivate(TObject *sender = nullptr);
     void ForgetWindow();
     void PageControl1Change(QObject *sender = nullptr);
     void ApplyModuleVersion(const QString &version);
-    std::uint8_t ModuleEngine() const;  // from the identification; 12 when none
+    std::uint8_t ModuleEngine() const { return m_session.ModuleEngine(); }
     void ShowModuleStatus();
-    void ReceiveFrames();
-    void HandleReply(const QByteArray &payload, int count);
-    void Timer1Timer(TObject *sender = nullptr);
     void BBrdClick(QObject *sender = nullptr);
     void BBwrClick(QObject *sender = nullptr);
     void BitBtn3Click(QObject *sender = nullptr);
     void BitBtn4Click(QObject *sender = nullptr);
-    void CmxSendReadBlock(int block);
-    // The block being read asked again, not counted as a resend.
-    void AskBlockAgainUncounted();
-    // A status request whose answer shows every earlier answer come (the module answers in order).
-    void SendOrderMark();
-    void CmxSendWriteBlock(int block);
-    void CmxStopPolling() { Timer1->SetEnabled(false); }
-    void CmxStartPolling();
-
     // Whether the data in the image are of the connected module's version
     // (or no module is known); only then are they shown and written.
-    bool DataMatchesModule() const;
-    bool EndPauseRunning() const { return m_endPause.isActive(); }
-    // A write's blocks are being read back.
-    bool Verifying() const { return m_verifying; }
-    int Countdown() const { return Timer1->Tag; }
+    bool DataMatchesModule() const { return m_session.DataMatchesModule(); }
 
     // ---- page framework: one table of field bindings per page, refreshed
     // when the page is filled, and the key filters of text and number fields.
@@ -224,70 +198,16 @@ private:
     // A page's bindings made anew (after a change of the layout or version class).
     TFieldBindings &RebindPage(TTabSheet *page);
     void SecretKeys(TMaskEdit *edit);
+    void InstallSessionHost();
+    void ShowStatusText(const TCmxStatusText &s);
     void ShowStatus(const QByteArray &p);
     void ShowExtStatus(const QByteArray &p);
-    void BlockDone(bool reading);
-    // The write's blocks read back: each that differs is written again, then read back.
-    void StartVerify();
-    void VerifyDone();
-    void EndWriteState();
-    void SendBlockFrame(const TExchange &x);
-    // A block read before in this pass carried these bytes.
-    bool RecentBlock(const QByteArray &bytes);
-    void LetLineQuiet();
-    void QuietWaitTimer();
-    void FrameWritten(const QByteArray &bytes);
-    void ResetBlockState();
-    // How long a begun answer to the last request is still awaited (ms); -1: none is.
-    int AnswerRestMs();
-    void AbandonTransfer();
-    void EndTransfer();
-    void AutomaticRead();
-    bool StatusAnswersThisModule() const { return m_statusAsked && !ModuleVersion.isEmpty(); }
     void SetShown(const char *name, bool shown);
     void SetEnabledByName(const char *name, bool enabled);
-    QList<bool> BlockSecrets(int block, int first) const;
     void FillPage(TTabSheet *page);
 
+    TCmxSession m_session;
     std::array<std::unique_ptr<TFieldBindings>, 6> m_pageFields;
-    QTimer m_endPause;
-    // Block requests: the answers carry no address, so each request of a block is counted;
-    // after the answer taken, one answer per further request is its twin and dropped.
-    int m_sentBlock = -1;      // block of the last block request
-    int m_sends = 0;           // requests sent for it
-    bool m_twinWait = false;   // the line is let quiet before the next block
-    QTimer m_quietWait;
-    QElapsedTimer m_clock;
-    qint64 m_lastFrameMs = 0;  // a frame began during the quiet wait
-    QList<std::pair<QByteArray, qint64>> m_recent;  // blocks read in this pass, with when
-    int m_suspectBlock = -1;   // block answered with the bytes of a recent one
-    bool m_suspectAsked = false;       // asked again after the order mark's answer
-    // A status asked as the order mark: the block is asked again once it is answered.
-    bool m_orderMark = false;
-    bool m_reask = false;
-    qint64 m_quietSinceMs = 0;         // the quiet wait began
-    // A write: the blocks of this pass, the one at, and whether they are being read back.
-    QList<int> m_writeList;
-    int m_writeAt = 0;
-    bool m_verifying = false;
-    QList<int> m_differ;               // blocks read back other than written
-    int m_writePasses = 0;
-    bool m_identifyAsked = false;      // the identify button waits for the awaited request
-    int m_expiries = 0;                // time-outs in a row of the transfer's block requests
-    QByteArray m_unwritten;    // the last block request until the port has written it
-    // The last request written: its code, the ring's count of bytes then, and whether a
-    // begun answer to it has been awaited already.
-    int m_lastRequest = -1;
-    std::uint64_t m_answerMark = 0;
-    bool m_answerAwaited = false;
-    TPanelImage m_imageBefore {}, m_refBefore {};  // the images as they were before the read
-    QString m_transferModule;  // version of the module the transfer runs with
-    // A status request went to the module identified now: only then does a status answer
-    // keep (or bring back) the log-in. One that comes with no module known, or for the module
-    // before an identification (a closed editor's, a late one across a speed change), is
-    // a sign of life only.
-    bool m_statusAsked = false;
-    bool m_inReceive = false;
     std::pair<QString, std::uint8_t> m_applied;  // version and GSM engine whose layout is applied
     std::array<bool, 6> m_pageBound {};  // bindings made (with the family's layout)
     QString m_notifyBoundFor;            // version class and layout the notification page was bound for

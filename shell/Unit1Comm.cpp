@@ -216,8 +216,8 @@ bool TForm1::OpenPort(TPortRecord &rec, bool showError)
         break;
     case TLineKind::Module:
         if (FormCMX4) {
-            FormCMX4->ModuleVersion.clear();
-            FormCMX4->LoggedIn = false;
+            FormCMX4->Session().ModuleVersion.clear();
+            FormCMX4->Session().LoggedIn = false;
         }
         if (&rec == &PortRS) {
             line.Baud = ModuleBaudIndex;

@@ -238,7 +238,7 @@ int TForm1::LoadDataFile(const QString &path)
         // The file's version is applied before anything is filled (a new editor applies it itself).
         TFormCMX4::DataVersion = QString::fromLatin1(dev.mid(3, 4));
         if (FormCMX4) {
-            FormCMX4->ModuleVersion.clear();
+            FormCMX4->Session().ModuleVersion.clear();
             FormCMX4->ApplyModuleVersion(TFormCMX4::DataVersion);
         }
     }

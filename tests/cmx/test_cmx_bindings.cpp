@@ -44,9 +44,9 @@ protected:
         form->resize(1100, 700);
         form->CheckBox22->SetChecked(GetParam().Presets);
         // A module of this version is connected and its data are shown.
-        form->ModuleVersion = QString::fromLatin1(GetParam().Version);
-        TFormCMX4::DataVersion = form->ModuleVersion;
-        form->ApplyModuleVersion(form->ModuleVersion);
+        form->Session().ModuleVersion = QString::fromLatin1(GetParam().Version);
+        TFormCMX4::DataVersion = form->Session().ModuleVersion;
+        form->ApplyModuleVersion(form->Session().ModuleVersion);
         tab = form->*GetParam().Tab;
         form->show();
         QApplication::processEvents();
@@ -64,7 +64,7 @@ protected:
                 [this] {
                     // What a page shows follows the module's version (4.00 to 4.08 pad their
                     // texts): the module stays known through every fill of the check.
-                    EXPECT_EQ(form->ModuleVersion.toStdString(), GetParam().Version) << "the module was forgotten";
+                    EXPECT_EQ(form->Session().ModuleVersion.toStdString(), GetParam().Version) << "the module was forgotten";
                     form->PageControl1->SetActivePage(tab);
                     form->PageControl1Change();
                     QApplication::processEvents();

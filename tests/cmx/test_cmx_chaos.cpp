@@ -69,10 +69,10 @@ struct CmxChaos : CmxLineFixture, ::testing::WithParamInterface<ChaosCase> {
     }
     bool Idle() const
     {
-        return FormCMX4 && FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && !FormCMX4->EndPauseRunning() &&
+        return FormCMX4 && FormCMX4->Session().ReadBlock == -1 && FormCMX4->Session().WriteBlock == -1 && !FormCMX4->Session().EndPauseRunning() &&
                !Form1->TimerMSG->isActive() && ErrorMessage.isEmpty();
     }
-    bool Ready() const { return Idle() && FormCMX4->LoggedIn && TFormCMX4::DataVersion == QString::fromLatin1(module.Version); }
+    bool Ready() const { return Idle() && FormCMX4->Session().LoggedIn && TFormCMX4::DataVersion == QString::fromLatin1(module.Version); }
     bool ImageIs(const std::uint8_t *img, const std::uint8_t *bytes) const
     {
         return std::memcmp(img, bytes, size_t(Blocks() * 16)) == 0;
@@ -160,7 +160,7 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
             // (1) it ends: its transfer over, or the editor logged in again after a failure.
             const bool ended = WaitFor([&] {
                 if (!Idle()) return false;
-                if (c.op == TChaosOp::Identify) return FormCMX4->LoggedIn || !shown.isEmpty();
+                if (c.op == TChaosOp::Identify) return FormCMX4->Session().LoggedIn || !shown.isEmpty();
                 return c.op == TChaosOp::Read ? (Count(0x03) > 0) : module.BlocksWritten > written || !shown.isEmpty();
             }, 60000);
             ASSERT_TRUE(ended) << "the operation never ended";
@@ -173,7 +173,7 @@ TEST_P(CmxChaos, EndsTrueAndTheNextOperationIsClean)
                 if (c.op == TChaosOp::Write) {
                     EXPECT_TRUE(ImageIs(mine.data(), module.Image.data())) << "the module lacks what was written" << Differ(mine.data(), module.Image.data());
                 } else {
-                    EXPECT_EQ(FormCMX4->ModuleVersion, QString::fromLatin1(module.Version));
+                    EXPECT_EQ(FormCMX4->Session().ModuleVersion, QString::fromLatin1(module.Version));
                     EXPECT_TRUE(ImageIs(PanelImage.data(), module.Image.data())) << "the image is not the module's" << Differ(PanelImage.data(), module.Image.data());
                     EXPECT_TRUE(ImageIs(PanelImageRef.data(), module.Image.data())) << "the reference is not the module's";
                 }

@@ -45,9 +45,9 @@ struct CmxPages : ::testing::Test {
     // A module of this version is connected and its data are shown.
     void Module(const char *version)
     {
-        form->ModuleVersion = QString::fromLatin1(version);
-        TFormCMX4::DataVersion = form->ModuleVersion;
-        form->ApplyModuleVersion(form->ModuleVersion);
+        form->Session().ModuleVersion = QString::fromLatin1(version);
+        TFormCMX4::DataVersion = form->Session().ModuleVersion;
+        form->ApplyModuleVersion(form->Session().ModuleVersion);
         PanelImageRef = PanelImage;
         form->PageControl1Change();
     }

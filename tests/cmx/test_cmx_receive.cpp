@@ -12,9 +12,9 @@ protected:
     // of a fresh identification drops the log-in, which the status answer then brings back.
     static void AskStatus(TFormCMX4 &form)
     {
-        form.LoggedIn = true;
-        form.Timer1Timer();
-        ASSERT_FALSE(form.LoggedIn);
+        form.Session().LoggedIn = true;
+        form.Session().Timer1Timer();
+        ASSERT_FALSE(form.Session().LoggedIn);
     }
     // The request the program handed to the port is written out: its answer may come.
     void Written()
@@ -33,13 +33,13 @@ TEST_F(CmxReceive, NoiseSplitJoinedBadThenGoodAndUnfinishedFrames)
     DeviceType = 244;
     // An answer that comes before any request answers none.
     Feed(TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
-    EXPECT_TRUE(form.ModuleVersion.isEmpty());
+    EXPECT_TRUE(form.Session().ModuleVersion.isEmpty());
     // Noise before the first "$".
     form.BitBtn4Click();
     Written();
     Feed(QByteArray("\x11garbage") + TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
-    EXPECT_EQ(form.ModuleVersion, QStringLiteral("4.09"));
-    EXPECT_EQ(form.Countdown(), 5);
+    EXPECT_EQ(form.Session().ModuleVersion, QStringLiteral("4.09"));
+    EXPECT_EQ(form.Session().LoginCountdown, 5);
     CmxStatusToggle = 1;  // the plain status first
     AskStatus(form);
     Written();
@@ -48,14 +48,14 @@ TEST_F(CmxReceive, NoiseSplitJoinedBadThenGoodAndUnfinishedFrames)
     QByteArray bad = TCmxModule::Frame(QByteArray::fromHex("85000000"));
     bad[3] = bad[3] == '0' ? '1' : '0';
     Feed(bad + TCmxModule::Frame(QByteArray::fromHex("85010203")));
-    EXPECT_TRUE(form.LoggedIn);
-    EXPECT_EQ(form.Countdown(), 10);
+    EXPECT_TRUE(form.Session().LoggedIn);
+    EXPECT_EQ(form.Session().LoginCountdown, 10);
     EXPECT_EQ(form.Li[0]->Caption(), QStringLiteral("I"));
     EXPECT_EQ(form.Lo[1]->Caption(), QStringLiteral("O"));
     EXPECT_TRUE(LogLines().join('\n').contains(QStringLiteral("a damaged answer dropped")));
 
     // A frame split over two arrivals acts when its CR LF comes; lower-case digits decode.
-    form.Timer1Timer();  // the extended status now
+    form.Session().Timer1Timer();  // the extended status now
     Written();
     const QByteArray ext = TCmxModule::Frame(QByteArray(1, char(0x8D)) + QByteArray(28, '\0'), true);
     Feed(ext.left(10));
@@ -82,8 +82,8 @@ TEST_F(CmxReceive, BlockAnswersAreLoggedMasked)
     LogClear();
     Feed(TCmxModule::Frame(secret));  // no read runs
     EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Rx OK")));
-    form.ReadBlock = 47;               // block 47 (752-767) holds the download password
-    form.CmxSendReadBlock(47);
+    form.Session().ReadBlock = 47;               // block 47 (752-767) holds the download password
+    form.Session().CmxSendReadBlock(47);
     Written();
     Feed(TCmxModule::Frame(secret));
     const QString log = LogLines().join('\n');
@@ -109,7 +109,7 @@ TEST_P(CmxCutFrame, IsDroppedAndTheFrameAfterItActs)
     form.BitBtn4Click();
     Written();
     Feed(TCmxModule::Frame(QByteArray::fromHex("80342E3039")));
-    ASSERT_EQ(form.ModuleVersion, QStringLiteral("4.09"));
+    ASSERT_EQ(form.Session().ModuleVersion, QStringLiteral("4.09"));
     CmxStatusToggle = 1;  // the plain status
     AskStatus(form);
     Written();
@@ -124,7 +124,7 @@ TEST_P(CmxCutFrame, IsDroppedAndTheFrameAfterItActs)
         Feed(good);
     }
     const QString log = LogLines().join('\n');
-    EXPECT_TRUE(form.LoggedIn) << log.toStdString();
+    EXPECT_TRUE(form.Session().LoggedIn) << log.toStdString();
     EXPECT_EQ(form.Li[0]->Caption(), QStringLiteral("I"));
     EXPECT_EQ(form.Lo[1]->Caption(), QStringLiteral("O"));
     EXPECT_EQ(link.Available(), 0);

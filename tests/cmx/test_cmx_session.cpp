@@ -55,9 +55,9 @@ struct CmxSession : CmxLineFixture {
     void Start() { Form1->ModuCMX41Click(nullptr); }
     bool ReadDone(int ms = StateWaitMs)
     {
-        return WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
+        return WaitFor([&] { return FormCMX4 && FormCMX4->Session().ReadBlock == -1 && CommState == stop_ &&
                                     TFormCMX4::DataVersion == QString::fromLatin1(module.Version) && Count(0x03) >= Blocks() &&
-                                    !FormCMX4->EndPauseRunning(); }, ms);
+                                    !FormCMX4->Session().EndPauseRunning(); }, ms);
     }
     bool ImageEqualsModule(int blocks) const
     {
@@ -92,7 +92,7 @@ TEST_P(CmxFamilyE2E, NewReadWriteSaveOpen)
     const int blocks = Blocks();
     EXPECT_TRUE(ImageEqualsModule(blocks));
     EXPECT_EQ(Count(0x03), blocks);
-    EXPECT_TRUE(FormCMX4->LoggedIn);
+    EXPECT_TRUE(FormCMX4->Session().LoggedIn);
     EXPECT_EQ(CmxLastBlock, blocks - 1);
     EXPECT_EQ(BaudRates[ModuleBaudIndex], c.baud);
     // Secrets never reach the log: the CMX-4 password 4321 read back, the LT access code sent.
@@ -116,7 +116,7 @@ TEST_P(CmxFamilyE2E, NewReadWriteSaveOpen)
     ASSERT_NE(module.Image[20], 0x5A);
     const std::uint8_t changed = PanelImage[20];
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= blocks && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= blocks && FormCMX4->Session().WriteBlock == -1 && CommState == stop_; }, 8000));
     EXPECT_EQ(module.Image[20], changed);
     EXPECT_EQ(PanelImageRef[20], changed);
 
@@ -199,8 +199,8 @@ TEST_P(CmxBegunAnswer, IsAwaitedForItsRestOnlyThenTheRequestGoesAgain)
     if (c.code == CmxReadBlockCmd) FormCMX4->BBrdClick();
     else if (c.code == CmxWriteBlockCmd) FormCMX4->BBwrClick();
     else {
-        FormCMX4->ModuleVersion.clear();
-        FormCMX4->ModuleIdentification.clear();
+        FormCMX4->Session().ModuleVersion.clear();
+        FormCMX4->Session().ModuleIdentification.clear();
     }
     // The asked request, sent twice at the module's speed.
     auto asked = [&] {
@@ -277,10 +277,10 @@ TEST_P(CmxPollResend, GoesAgainATickAfterItsOwnLastByte)
     // on a quiet line, goes at once.
     module.Trickle(20);
     if (c.code == CmxIdentify) {
-        FormCMX4->ModuleVersion.clear();
-        FormCMX4->ModuleIdentification.clear();
+        FormCMX4->Session().ModuleVersion.clear();
+        FormCMX4->Session().ModuleIdentification.clear();
     } else if (c.code == CmxLogin) {
-        FormCMX4->LoggedIn = false;
+        FormCMX4->Session().LoggedIn = false;
     }
     written.Clear();
     ASSERT_TRUE(WaitFor([&] { return !written.AllAt(start).isEmpty(); }, 10000));
@@ -301,17 +301,17 @@ TEST_F(CmxSession, LineFaultsLeaveTheImageUnshifted)
 {
     module.Version = "2.10";
     Start();
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 2; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->Session().ReadBlock >= 2; }, 5000));
     module.NoiseCount = 2;
     module.SplitCount = 2;
     module.LowerCaseCount = 2;
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock >= 10; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().ReadBlock >= 10; }, 5000));
     module.BadChecksumCount = 1;
     module.JoinCount = 1;
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock >= 20; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().ReadBlock >= 20; }, 5000));
     module.LateCount = 1;
     module.LateMs = 60;  // after the repeated request: two answers for one block
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock >= 30; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().ReadBlock >= 30; }, 5000));
     module.DropCount = 1;
     module.UnknownCount = 1;
     module.ShortCount = 1;
@@ -330,9 +330,9 @@ TEST_F(CmxSession, AModuleLostMidReadIsAbandonedAndTheNextOneIsReadWhole)
     module.Baud = 9600;
     Start();
     const TPanelImage before = PanelImage, beforeRef = PanelImageRef;
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 10; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->Session().ReadBlock >= 10; }, 8000));
     module.Silent = true;
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock == -1 && !shown.isEmpty(); }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().ReadBlock == -1 && !shown.isEmpty(); }, 8000));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Centrala alarmowa nie odpowiada.")});
     EXPECT_EQ(CommState, stop_);
     EXPECT_TRUE(PanelImage == before);
@@ -347,8 +347,8 @@ TEST_F(CmxSession, AModuleLostMidReadIsAbandonedAndTheNextOneIsReadWhole)
     for (int i = 0; i < 1024; ++i) module.Image[std::size_t(i)] = std::uint8_t((i * 13 + 101) & 0xFF);
     const int first = int(module.Requests.size());
     module.Silent = false;
-    ASSERT_TRUE(WaitFor([&] { return TFormCMX4::DataVersion == QStringLiteral("4.09") && FormCMX4->ReadBlock == -1 &&
-                                     Count(0x03) > 64 && CommState == stop_ && !FormCMX4->EndPauseRunning(); }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return TFormCMX4::DataVersion == QStringLiteral("4.09") && FormCMX4->Session().ReadBlock == -1 &&
+                                     Count(0x03) > 64 && CommState == stop_ && !FormCMX4->Session().EndPauseRunning(); }, 15000));
     EXPECT_TRUE(ImageEqualsModule(64));
     QList<int> addresses;
     int firstAnswered = -1;
@@ -381,8 +381,8 @@ TEST_F(CmxSession, OnlyEditedDataAreOfferedForSavingBeforeTheReadAfterAGlitch)
         return reads;
     };
     int reads = glitch();
-    ASSERT_TRUE(WaitFor([&] { return Count(0x03) >= reads + 10 && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
-                                     !FormCMX4->EndPauseRunning(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Count(0x03) >= reads + 10 && FormCMX4->Session().ReadBlock == -1 && CommState == stop_ &&
+                                     !FormCMX4->Session().EndPauseRunning(); }, 10000));
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(ImageEqualsModule(10));
 
@@ -391,7 +391,7 @@ TEST_F(CmxSession, OnlyEditedDataAreOfferedForSavingBeforeTheReadAfterAGlitch)
     reads = glitch();
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 10000));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Dane nie zostały zapisane w pliku. Zapisać je?")});
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().LoggedIn; }, 5000));
     ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(Count(0x03), reads);  // Cancel keeps the edit
     EXPECT_NE(PanelImage[5], module.Image[5]);
@@ -511,14 +511,14 @@ TEST_F(CmxSession, RefusedCodeIsAskedFiveTimesThenIdentifiedAgain)
             }
         }
         EXPECT_EQ(Count(0x03), 0);
-        EXPECT_FALSE(FormCMX4->LoggedIn);
+        EXPECT_FALSE(FormCMX4->Session().LoggedIn);
         EXPECT_EQ(BaudRates[ModuleBaudIndex], 4800);  // good frames keep the speed
         QString sent;
         for (const auto &r : module.Requests) sent += QString::number(r.Code, 16) + QLatin1Char(' ');
         for (int n : perCycle) EXPECT_EQ(n, 5) << "requests: " << sent.toStdString() << "\nlog:\n"
                                                << LogLines().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(FormCMX4->ST1->Caption().contains(QStringLiteral("sprawdzam hasło komunikacji...")) ||
-                    FormCMX4->ModuleVersion.isEmpty());
+                    FormCMX4->Session().ModuleVersion.isEmpty());
     }
 }
 
@@ -545,11 +545,11 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     module.Version = "4.09";
     module.AccessCode = "";
     Start();
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 6; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->Session().ReadBlock >= 6; }, 5000));
     const TPanelImage before = PanelImage;
     Form1->ToolButtonCancelClick(nullptr);
     EXPECT_EQ(CommState, stop_);
-    EXPECT_EQ(FormCMX4->ReadBlock, -1);
+    EXPECT_EQ(FormCMX4->Session().ReadBlock, -1);
     // A request already handed to the port still goes out.
     ASSERT_TRUE(WaitFor([&] { return SerialPort->WriterIdle(); }));
     ASSERT_TRUE(PollsAgain());
@@ -561,15 +561,15 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
 
     // Write refused during a read, Read during a write.
     Form1->ToolButtonRdClick(nullptr);
-    ASSERT_EQ(FormCMX4->ReadBlock, 0);
+    ASSERT_EQ(FormCMX4->Session().ReadBlock, 0);
     FormCMX4->BBwrClick();
-    EXPECT_EQ(FormCMX4->WriteBlock, -1);
+    EXPECT_EQ(FormCMX4->Session().WriteBlock, -1);
     ASSERT_TRUE(ReadDone());
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_EQ(FormCMX4->WriteBlock, 0);
+    ASSERT_EQ(FormCMX4->Session().WriteBlock, 0);
     FormCMX4->BBrdClick();
-    EXPECT_EQ(FormCMX4->ReadBlock, -1);
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    EXPECT_EQ(FormCMX4->Session().ReadBlock, -1);
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().WriteBlock == -1 && CommState == stop_; }, 8000));
 
     // Data of another version are neither shown nor written.
     TFormCMX4::DataVersion = QStringLiteral("4.05");
@@ -582,7 +582,7 @@ TEST_F(CmxSession, CancelReadRefusalsAndVersionMismatch)
     EXPECT_EQ(shown[0], QStringLiteral("Wersja danych różni się od aktualnej wersji centrali.\r(CMX4.05 - CMX4.09)\rZapis niemożliwy."));
     ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(module.BlocksWritten, written);
-    EXPECT_EQ(FormCMX4->WriteBlock, -1);
+    EXPECT_EQ(FormCMX4->Session().WriteBlock, -1);
 }
 
 // The editor closed in the middle of a read: the transfer ends with it and Read is offered again.
@@ -591,7 +591,7 @@ TEST_F(CmxSession, ClosingTheEditorDuringAReadEndsTheTransfer)
     module.Version = "1.09";
     module.Pace = true;
     Start();
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->ReadBlock >= 2; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4 && FormCMX4->Session().ReadBlock >= 2; }, 8000));
     EXPECT_EQ(CommState, odczyt_);
     FormCMX4->close();
     ASSERT_TRUE(WaitFor([] { return FormCMX4 == nullptr; }));
@@ -608,7 +608,7 @@ TEST_F(CmxSession, ChangedDataAreOfferedBeforeTheAutomaticRead)
     PanelImage[5] ^= 1;  // an edit before the module answers
     answer = T10Dlg::Cancel;
     module.Silent = false;
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().LoggedIn; }, 8000));
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
     ASSERT_TRUE(PollsAgain());
     EXPECT_EQ(Count(0x03), 0);  // Cancel skips the read
@@ -682,7 +682,7 @@ TEST_P(CmxBench, ReadAndWriteAgainstTheLinesOwnTime)
     Start();
     ASSERT_TRUE(ReadDone(60000));  // the automatic read after the log-in
     const int blocks = Blocks();
-    auto idle = [&] { return FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && CommState == stop_ && !FormCMX4->EndPauseRunning(); };
+    auto idle = [&] { return FormCMX4->Session().ReadBlock == -1 && FormCMX4->Session().WriteBlock == -1 && CommState == stop_ && !FormCMX4->Session().EndPauseRunning(); };
     // The smallest client of the same frames and pauses, beside the program on a module of its own.
     TPty refLine;
     ASSERT_TRUE(refLine.Ok());
@@ -796,11 +796,11 @@ TEST_F(CmxSession, AnswersWithoutStatusDropTheLogInButKeepTheSpeed)
     ASSERT_TRUE(ReadDone());
     const int reads = Count(0x03);
     module.UnknownCount = 8;  // good frames, none acted on
-    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->LoggedIn; }, 3000));
-    EXPECT_EQ(FormCMX4->Countdown(), 5);
+    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->Session().LoggedIn; }, 3000));
+    EXPECT_EQ(FormCMX4->Session().LoginCountdown, 5);
     EXPECT_EQ(ModuleBaudIndex, 4);
     // Logged in again after the refusals: a new full read.
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn && Count(0x03) >= reads + 10 && CommState == stop_; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().LoggedIn && Count(0x03) >= reads + 10 && CommState == stop_; }, 8000));
     EXPECT_EQ(ModuleBaudIndex, 4);
     EXPECT_TRUE(ImageEqualsModule(10));
 }
@@ -835,11 +835,11 @@ TEST_F(CmxSession, Cmx4PagesEditedAndWritten)
     ui::Key(f->SG_pow, Qt::Key_S, QStringLiteral("s"));
     EXPECT_EQ(PanelImage[866], 0xEF);
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->Session().WriteBlock == -1 && CommState == stop_; }, 30000));
     EXPECT_EQ(module.Image[762], 0x98);
     EXPECT_EQ(module.Image[763], 0xFF);
     EXPECT_EQ(module.Image[866], 0xEF);
-    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->EndPauseRunning(); }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->Session().EndPauseRunning(); }, 2000));
     f->PageControl1->SetActivePage(f->TabSheet1);
     f->PageControl1Change();
     EXPECT_EQ(f->EditHS->Color(), clWindow);
@@ -871,10 +871,10 @@ TEST_F(CmxSession, Lt2PagesEditedAndWritten)
     ui::Type(f->Edit8, QStringLiteral("apn.pl"));
     EXPECT_EQ(f->Edit8->Color(), clChanged);
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->Session().WriteBlock == -1 && CommState == stop_; }, 8000));
     EXPECT_EQ(module.Image[150], 0xFB);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(module.Image.data()) + 656, 24), QByteArray("apn.pl").leftJustified(24, '\0'));
-    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->EndPauseRunning(); }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return !FormCMX4->Session().EndPauseRunning(); }, 2000));
     f->PageControl1Change();
     EXPECT_EQ(f->Edit8->Color(), clWindow);
     EXPECT_FALSE(f->PageFields(f->Tab_LT_pow).FindCell(f->SG_POW_LT4, 2, 3)->Changed());
@@ -965,8 +965,8 @@ TEST_F(CmxSession, LtAndControlPagesTypedWrittenSavedAndOpened)
             EXPECT_TRUE(f->PageFields(f->TabSheet4).FindCell(f->SG_ster, 2, 3)->Changed());
         }
         Form1->ToolButtonWRClick(nullptr);
-        ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->WriteBlock == -1 && CommState == stop_ &&
-                                         !FormCMX4->EndPauseRunning(); }, 15000));
+        ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= Blocks() && FormCMX4->Session().WriteBlock == -1 && CommState == stop_ &&
+                                         !FormCMX4->Session().EndPauseRunning(); }, 15000));
         if (lt) {
             EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(module.Image.data()) + 40, 3), QByteArray::fromHex("A123FF"));
             EXPECT_EQ(module.Image[30], 0x98);
@@ -1031,7 +1031,7 @@ TEST_F(CmxSession, WriteShortcutInTheServicePasswordEditWritesThePasswordAsRead)
     Form1->Zapis1->setEnabled(false);
     const int written = module.BlocksWritten;
     EXPECT_TRUE(ui::ShortcutKey(f->EditHS, Qt::Key_Z, Qt::ControlModifier));
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= written + Blocks() && FormCMX4->WriteBlock == -1 &&
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= written + Blocks() && FormCMX4->Session().WriteBlock == -1 &&
                                      CommState == stop_; }, 30000));
     EXPECT_EQ(std::memcmp(module.Image.data() + 762, password, 4), 0);
     EXPECT_EQ(f->EditHS->Text(), QStringLiteral("12345678"));
@@ -1047,14 +1047,14 @@ struct CmxFieldSession : CmxSession {
     {
         const int reads = Count(0x03);
         Form1->ToolButtonRdClick(nullptr);
-        return WaitFor([&] { return Count(0x03) >= reads + Blocks() && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
-                                    !FormCMX4->EndPauseRunning(); }, 20000);
+        return WaitFor([&] { return Count(0x03) >= reads + Blocks() && FormCMX4->Session().ReadBlock == -1 && CommState == stop_ &&
+                                    !FormCMX4->Session().EndPauseRunning(); }, 20000);
     }
     bool Write()
     {
         const int written = module.BlocksWritten;
         Form1->ToolButtonWRClick(nullptr);
-        return WaitFor([&] { return module.BlocksWritten >= written + Blocks() && FormCMX4->WriteBlock == -1 &&
+        return WaitFor([&] { return module.BlocksWritten >= written + Blocks() && FormCMX4->Session().WriteBlock == -1 &&
                                     CommState == stop_; }, 30000);
     }
     bool Focused(QWidget *w)
@@ -1393,7 +1393,7 @@ TEST_F(CmxReadsUnderFocus, APasswordTypedInTwoPartsAroundAnIdentifyAnswerLogsIn)
         return n;
     };
     // Refused: the module asks to be identified again every few ticks.
-    ASSERT_TRUE(WaitFor([&] { return answered(0x01) >= 1 && !f->ModuleVersion.isEmpty(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return answered(0x01) >= 1 && !f->Session().ModuleVersion.isEmpty(); }, 10000));
     ASSERT_EQ(module.LoginsAccepted, 0);
     ASSERT_EQ(f->PageControl1->ActivePage(), f->TabSheet1);
     ASSERT_TRUE(Focused(f->EditHdwnl));
@@ -1419,7 +1419,7 @@ TEST_F(CmxReadsUnderFocus, APasswordTypedInTwoPartsAroundAnIdentifyAnswerLogsIn)
     ASSERT_TRUE(f->EditHdwnl->hasFocus());
     ui::Type(f->EditHdwnl, QStringLiteral("SS12"));
     EXPECT_EQ(f->EditHdwnl->Text(), QStringLiteral("PASS12"));
-    EXPECT_TRUE(WaitFor([&] { return module.LoginsAccepted >= 1 && f->LoggedIn; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return module.LoginsAccepted >= 1 && f->Session().LoggedIn; }, 15000));
     EXPECT_EQ(std::memcmp(PanelImage.data() + 756, "PASS12", 6), 0);
 }
 
@@ -1446,8 +1446,8 @@ struct CmxWatchedSession : CmxSession {
     // Logged in and read to the end, the images holding the module's first blocks.
     bool LoggedInAndRead(int blocks) const
     {
-        return FormCMX4 && FormCMX4->LoggedIn && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
-               !FormCMX4->EndPauseRunning() && ImageEqualsModule(blocks);
+        return FormCMX4 && FormCMX4->Session().LoggedIn && FormCMX4->Session().ReadBlock == -1 && CommState == stop_ &&
+               !FormCMX4->Session().EndPauseRunning() && ImageEqualsModule(blocks);
     }
     // The requests the module got: code, speed, "-" when unanswered.
     std::string Sent() const
@@ -1706,8 +1706,8 @@ TEST_P(CmxBlockFault, TheModulesOwnBytesAreStoredAndWritten)
     const TPanelImage sent = PanelImage;
     const int written = module.BlocksWritten;
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= written + blocks && FormCMX4->WriteBlock == -1 &&
-                                     CommState == stop_ && !FormCMX4->EndPauseRunning(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return module.BlocksWritten >= written + blocks && FormCMX4->Session().WriteBlock == -1 &&
+                                     CommState == stop_ && !FormCMX4->Session().EndPauseRunning(); }, 20000));
     ASSERT_EQ(armed, true);
     EXPECT_EQ(std::memcmp(module.Image.data(), sent.data(), size_t(blocks * 16)), 0);
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
@@ -1720,8 +1720,8 @@ TEST_P(CmxBlockFault, TheModulesOwnBytesAreStoredAndWritten)
     module.BeforeAnswer = nullptr;
     const int reads = Count(0x03);
     Form1->ToolButtonRdClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return Count(0x03) >= reads + blocks && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
-                                     !FormCMX4->EndPauseRunning(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return Count(0x03) >= reads + blocks && FormCMX4->Session().ReadBlock == -1 && CommState == stop_ &&
+                                     !FormCMX4->Session().EndPauseRunning(); }, 20000));
     EXPECT_TRUE(ImageEqualsModule(blocks));
     TFormCMX4::QuietBeforeNextMs = 500;
 }
@@ -1772,7 +1772,7 @@ TEST_F(CmxSession, ALateSecondAcknowledgementIsNeverCountedForTheNextBlock)
         for (const auto &r : module.Requests) before << r.Address;
         const int reqs = int(module.Requests.size());
         Form1->ToolButtonWRClick(nullptr);
-        ASSERT_TRUE(WaitFor([&] { return FormCMX4->WriteBlock == -1 && CommState == stop_ && !FormCMX4->EndPauseRunning(); },
+        ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().WriteBlock == -1 && CommState == stop_ && !FormCMX4->Session().EndPauseRunning(); },
                             20000));
         EXPECT_TRUE(armed);
         EXPECT_EQ(std::memcmp(module.Image.data(), sent.data(), size_t(blocks * 16)), 0);
@@ -1804,13 +1804,13 @@ TEST_F(CmxSession, AWriteThatEndsPartWaySaysSo)
             }
         };
         Form1->ToolButtonWRClick(nullptr);
-        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormCMX4->WriteBlock == -1; }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormCMX4->Session().WriteBlock == -1; }, 20000));
         EXPECT_EQ(shown.first(), QStringLiteral("Centrala alarmowa nie odpowiada.\rZapis przerwany - dane w module mogą być "
                                                 "zapisane tylko częściowo."));
         module.BeforeAnswer = nullptr;
         module.FaultCode = -1;
-        ASSERT_TRUE(WaitFor([&] { return FormCMX4->LoggedIn && FormCMX4->ReadBlock == -1 && CommState == stop_ &&
-                                         !FormCMX4->EndPauseRunning(); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().LoggedIn && FormCMX4->Session().ReadBlock == -1 && CommState == stop_ &&
+                                         !FormCMX4->Session().EndPauseRunning(); }, 20000));
     }
 }
 
@@ -1855,7 +1855,7 @@ TEST_P(CmxAckTwin, TheWriteEndsWithEveryBlockInTheModule)
     std::memcpy(PanelImage.data() + 756, module.Image.data() + 756, 6);
     const TPanelImage sent = PanelImage;
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->WriteBlock == -1 && CommState == stop_ && !FormCMX4->EndPauseRunning(); },
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().WriteBlock == -1 && CommState == stop_ && !FormCMX4->Session().EndPauseRunning(); },
                         30000));
     EXPECT_TRUE(twin && lost);
     EXPECT_EQ(std::memcmp(module.Image.data(), sent.data(), size_t(blocks * 16)), 0) << "a block missing";
@@ -1893,7 +1893,7 @@ TEST_F(CmxSession, AWriteWhoseBlocksNeverReadBackAsWrittenSaysSo)
     std::memcpy(PanelImage.data() + 756, module.Image.data() + 756, 6);
     const int written = module.BlocksWritten;
     Form1->ToolButtonWRClick(nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormCMX4->WriteBlock == -1; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormCMX4->Session().WriteBlock == -1; }, 30000));
     EXPECT_EQ(shown.first(), QStringLiteral("Centrala alarmowa nie odpowiada.\rZapis przerwany - dane w module mogą być "
                                             "zapisane tylko częściowo."));
     // The first pass and block 7 written again twice.
@@ -1943,13 +1943,13 @@ TEST_P(CmxIdentifyButton, NeverReplacesAnAwaitedRequest)
     if (c == TAwaited::ReadBlock) Form1->ToolButtonRdClick(nullptr);
     if (c == TAwaited::WriteBlock || c == TAwaited::EndPause) Form1->ToolButtonWRClick(nullptr);
     if (c == TAwaited::EndPause) {
-        ASSERT_TRUE(WaitFor([&] { return FormCMX4->EndPauseRunning(); }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().EndPauseRunning(); }, 30000));
         clickedAt = int(module.Requests.size()) - 1;
         FormCMX4->BitBtn4Click();
     }
     ASSERT_TRUE(WaitFor([&] { return clickedAt >= 0; }, 30000));
-    ASSERT_TRUE(WaitFor([&] { return FormCMX4->ReadBlock == -1 && FormCMX4->WriteBlock == -1 && CommState == stop_ &&
-                                     !FormCMX4->EndPauseRunning(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return FormCMX4->Session().ReadBlock == -1 && FormCMX4->Session().WriteBlock == -1 && CommState == stop_ &&
+                                     !FormCMX4->Session().EndPauseRunning(); }, 30000));
     // A status poll asked after the click (and after the transfer) has been answered.
     const int polled = int(module.Requests.size());
     ASSERT_TRUE(WaitFor([&] {

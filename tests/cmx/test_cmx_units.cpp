@@ -84,15 +84,15 @@ TEST_F(CmxUnit, LogInRequestCarriesTheCodeButTheLogShowsStars)
 {
     TFormCMX4 form;
     form.ApplyModuleVersion(QStringLiteral("4.05"));
-    form.ModuleVersion = QStringLiteral("4.05");
+    form.Session().ModuleVersion = QStringLiteral("4.05");
     std::memcpy(PanelImage.data() + 756, "12\0", 3);
     EXPECT_EQ(CmxLoginCode(), QStringLiteral("12    "));  // padded below 4.09
-    form.ModuleVersion = QStringLiteral("4.09");
+    form.Session().ModuleVersion = QStringLiteral("4.09");
     EXPECT_EQ(CmxLoginCode(), QStringLiteral("12"));      // a password that ends early
     CmxSendLogin();
     const QString line = LogLines().last();
     EXPECT_EQ(line, QStringLiteral("Tx : 24 30 31 * * * * * * 0D 0A "));
-    form.ModuleVersion = QStringLiteral("2.10");
+    form.Session().ModuleVersion = QStringLiteral("2.10");
     EXPECT_EQ(CmxLoginCode(), QStringLiteral("000000"));
     SetCmxLtAccessCode(QStringLiteral("A1B2C3"));
     EXPECT_EQ(CmxLoginCode(), QStringLiteral("A1B2C3"));
@@ -103,7 +103,7 @@ TEST_F(CmxUnit, StatusRequestsAlternateFrom404Only)
 {
     TFormCMX4 form;
     auto codes = [&](const char *v) {
-        form.ModuleVersion = QString::fromLatin1(v);
+        form.Session().ModuleVersion = QString::fromLatin1(v);
         CmxStatusToggle = 0;
         QString s;
         for (int i = 0; i < 4; ++i) {
@@ -173,7 +173,7 @@ TEST_F(CmxUnit, FamilyRulesInSequence)
     EXPECT_TRUE(plo5->isEnabled());
     form.ApplyModuleVersion(QStringLiteral("2.10"));
     EXPECT_EQ(formats->Items().Count(), 17);
-    form.ModuleIdentification = QString(48, QLatin1Char(' ')) + QChar(26);
+    form.Session().ModuleIdentification = QString(48, QLatin1Char(' ')) + QChar(26);
     form.ApplyModuleVersion(QStringLiteral("2.10"));
     EXPECT_EQ(formats->Items().Count(), 7);
 
@@ -205,14 +205,14 @@ TEST_F(CmxUnit, StatusStripCaptionsAndColours)
     TFormCMX4 form;
     EXPECT_EQ(form.ST1->Caption(), QStringLiteral("Moduł: GSM - brak połączenia "));
     EXPECT_EQ(form.ST1->Color(), clBtnFace);
-    form.ModuleVersion = QStringLiteral("4.11");
+    form.Session().ModuleVersion = QStringLiteral("4.11");
     form.ShowModuleStatus();
     EXPECT_EQ(form.ST1->Caption(), QStringLiteral("Moduł: CMX-4 wersja: 4.11 - program nie obsługuje tej wersji.  "));
     EXPECT_EQ(form.ST1->Color(), clYellow);
-    form.ModuleVersion = QStringLiteral("4.09");
-    form.ModuleIdentification = QStringLiteral("4.09CMX-4 GSM  -Test module, serial 12345       ") + QChar(27);
-    ASSERT_EQ(form.ModuleIdentification.size(), 49);
-    form.LoggedIn = true;
+    form.Session().ModuleVersion = QStringLiteral("4.09");
+    form.Session().ModuleIdentification = QStringLiteral("4.09CMX-4 GSM  -Test module, serial 12345       ") + QChar(27);
+    ASSERT_EQ(form.Session().ModuleIdentification.size(), 49);
+    form.Session().LoggedIn = true;
     form.ShowModuleStatus();
     EXPECT_EQ(form.ST1->Caption(), QStringLiteral("Moduł: CMX-4 wersja: 4.09 CMX-4 GSM (SIM300CZ) -  połączony "));
     EXPECT_EQ(form.ST1->Hint(), QStringLiteral("Test module, serial 12345"));
@@ -222,19 +222,19 @@ TEST_F(CmxUnit, StatusStripCaptionsAndColours)
 TEST_F(CmxUnit, ShortAndUnknownAnswersAreOnlySignsOfLife)
 {
     TFormCMX4 form;
-    form.ReadBlock = 3;
-    form.SilentTicks = 2;
+    form.Session().ReadBlock = 3;
+    form.Session().SilentTicks = 2;
     PanelImage[48] = 0x11;
     for (const char *hex : {"83", "83AABB", "80", "8034", "85", "8D00", "99"}) {
-        form.SilentTicks = 2;
+        form.Session().SilentTicks = 2;
         const QByteArray p = QByteArray::fromHex(hex);
-        form.HandleReply(p, int(p.size()));
-        EXPECT_EQ(form.SilentTicks, 0) << hex;
+        form.Session().HandleReply(p, int(p.size()));
+        EXPECT_EQ(form.Session().SilentTicks, 0) << hex;
     }
     EXPECT_EQ(PanelImage[48], 0x11);
-    EXPECT_EQ(form.ReadBlock, 3);
-    EXPECT_TRUE(form.ModuleVersion.isEmpty());
-    EXPECT_FALSE(form.LoggedIn);
+    EXPECT_EQ(form.Session().ReadBlock, 3);
+    EXPECT_TRUE(form.Session().ModuleVersion.isEmpty());
+    EXPECT_FALSE(form.Session().LoggedIn);
 }
 
 TEST_F(CmxUnit, NotificationKindsAndTexts)
@@ -248,16 +248,16 @@ TEST_F(CmxUnit, NotificationKindsAndTexts)
     }
     EXPECT_EQ(cmx4, (QStringList{"", "s", "c", "v"}));
     EXPECT_EQ(lt, (QStringList{"", "s", "c", ""}));
-    form.ModuleVersion = QStringLiteral("4.02");
+    form.Session().ModuleVersion = QStringLiteral("4.02");
     EXPECT_EQ(CmxNotifyKindText(PanelImage, 100, 3), QString());
     CmxSetNotifyKind(QStringLiteral("v"), 100, 1);
     EXPECT_EQ(PanelImage[100], 0x18);
 
-    form.ModuleVersion = QStringLiteral("4.09");
+    form.Session().ModuleVersion = QStringLiteral("4.09");
     CmxTextChars = CmxCharRange(32, 127);
     CmxWriteText(QStringLiteral("ALARM"), 200, 32);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data() + 200), 32), QByteArray("ALARM") + QByteArray(27, '\0'));
-    form.ModuleVersion = QStringLiteral("4.05");
+    form.Session().ModuleVersion = QStringLiteral("4.05");
     CmxTextChars = CmxRestrictedTextChars();
     CmxWriteText(QStringLiteral("AL\"ARM"), 200, 32);  // a pasted quote is dropped
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(PanelImage.data() + 200), 32), QByteArray("ALARM") + QByteArray(27, ' '));
@@ -267,7 +267,7 @@ TEST_F(CmxUnit, NotificationKindsAndTexts)
 TEST_F(CmxUnit, PhonesTimesAndSmallFields)
 {
     TFormCMX4 form;
-    form.ModuleVersion = QStringLiteral("4.09");
+    form.Session().ModuleVersion = QStringLiteral("4.09");
     struct {
         const char *bytes;
         const char *text;
@@ -428,11 +428,11 @@ TEST_F(CmxUnit, DataOfAnotherFamilyAreNotShownAfterTheModuleIsForgotten)
     form.ApplyModuleVersion(QStringLiteral("4.09"));
     form.PageControl1Change();
     EXPECT_TRUE(form.TabSheet1->isEnabled());
-    form.ModuleVersion = QStringLiteral("1.09");
-    form.ApplyModuleVersion(form.ModuleVersion);
+    form.Session().ModuleVersion = QStringLiteral("1.09");
+    form.ApplyModuleVersion(form.Session().ModuleVersion);
     form.PageControl1Change();
     EXPECT_FALSE(form.TabSheet3->isEnabled());
-    form.ModuleVersion.clear();  // no answer: the version is forgotten
+    form.Session().ModuleVersion.clear();  // no answer: the version is forgotten
     form.PageControl1Change();
     EXPECT_FALSE(form.TabSheet3->isEnabled());
     EXPECT_FALSE(form.DataMatchesModule());
@@ -440,7 +440,7 @@ TEST_F(CmxUnit, DataOfAnotherFamilyAreNotShownAfterTheModuleIsForgotten)
     form.show();
     DeviceType = 244;
     TFormCMX4::DataVersion = QStringLiteral("1.09");
-    form.Timer1Timer();
+    form.Session().Timer1Timer();
     EXPECT_TRUE(form.TabSheet3->isEnabled());
     TFormCMX4::DataVersion = QStringLiteral("4.09");
     form.ApplyModuleVersion(TFormCMX4::DataVersion);  // a file of the data's own family

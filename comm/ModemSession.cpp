@@ -136,6 +136,16 @@ void TModemSession::Show(TModemSessionView::TButton b, bool shown) const
 
 void TModemSession::ShowWindow() const { Call(View.Show); }
 
+void TModemSession::Say(const std::function<void(const QString &)> &f, const QString &text)
+{
+    if (f) f(text);
+}
+
+void TModemSession::ChoiceEnabled(bool on) const
+{
+    if (View.SetChoiceEnabled) View.SetChoiceEnabled(on);
+}
+
 bool TModemSession::Remote() const { return !View.Remote || View.Remote(); }
 
 namespace {
@@ -275,13 +285,13 @@ void TModemSession::Ready(const QString &memoLine)
     if (!memoLine.isEmpty()) MemoAdd(memoLine);
     HangUp();
     MemoAdd(Tekst(txt::mdRozlaczono));
-    if (View.SetCaption) View.SetCaption(Tekst(txt::mdGotowy));
-    if (View.SetCloseText) View.SetCloseText(Tekst(txt::mdZamknij));
+    Say(View.SetCaption, Tekst(txt::mdGotowy));
+    Say(View.SetCloseText, Tekst(txt::mdZamknij));
     Step = 6;
     CommState = modem_;
     ModemPhase = 2;
     Show(TModemSessionView::Call, true);
-    if (View.SetChoiceEnabled) View.SetChoiceEnabled(true);
+    ChoiceEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -589,8 +599,8 @@ void TModemSession::SendEnd()
     // A repeat (the response timer's) keeps the retry count, so the repeats end.
     const bool repeat = EndCommandSent && CommState == modem_;
     Show(TModemSessionView::Answer, false);
-    if (View.SetCaption) View.SetCaption(Tekst(txt::mdZakonczenieLacznosci));
-    if (PortRecord) if (View.SetModemLine) View.SetModemLine(ModemLine());
+    Say(View.SetCaption, Tekst(txt::mdZakonczenieLacznosci));
+    if (PortRecord && View.SetModemLine) View.SetModemLine(ModemLine());
     CommState = modem_;
     Call(View.MemoClear);
     if (SessionOf(DeviceType) == TFamilySession::Kv5) {
@@ -611,8 +621,8 @@ void TModemSession::SendSuspend()
     // takes it twice as once), the count kept, and the sixth hangs up unconfirmed.
     const bool repeat = SuspendSent && CommState == modem_;
     Show(TModemSessionView::Answer, false);
-    if (View.SetCaption) View.SetCaption(Tekst(txt::mdZawieszenieLacznosci));
-    if (PortRecord) if (View.SetModemLine) View.SetModemLine(ModemLine());
+    Say(View.SetCaption, Tekst(txt::mdZawieszenieLacznosci));
+    if (PortRecord && View.SetModemLine) View.SetModemLine(ModemLine());
     CommState = modem_;
     Call(View.MemoClear);
     if (SessionOf(DeviceType) == TFamilySession::Kv5) {
@@ -641,8 +651,8 @@ void TModemSession::Established(int intervalMs)
     PanelConnected = true;
     if (View.KeepAliveRunning) View.KeepAliveRunning(true);
     ConnectionStart = QDateTime::currentDateTime();
-    if (View.SetCaption) View.SetCaption(Tekst(txt::mdPolaczenie));
-    if (View.SetCloseText) View.SetCloseText(Tekst(txt::mdZakoncz));
+    Say(View.SetCaption, Tekst(txt::mdPolaczenie));
+    Say(View.SetCloseText, Tekst(txt::mdZakoncz));
     Show(TModemSessionView::Suspend, true);
     if (intervalMs > 0) TimerRestarted(intervalMs);
     Step = 8;
@@ -663,7 +673,7 @@ void TModemSession::CallBack()
     HangUp();
     Step = 6;
     Show(TModemSessionView::Call, true);
-    if (View.SetChoiceEnabled) View.SetChoiceEnabled(true);
+    ChoiceEnabled(true);
 }
 
 void TModemSession::EndedOrSuspended(bool suspended, bool localStep)
@@ -682,10 +692,10 @@ void TModemSession::EndedOrSuspended(bool suspended, bool localStep)
     // The line is hung up before the window says the modem is ready.
     HangUp();
     Step = 6;
-    if (View.SetCaption) View.SetCaption(Tekst(txt::mdGotowy));
-    if (View.SetCloseText) View.SetCloseText(Tekst(txt::mdZamknij));
+    Say(View.SetCaption, Tekst(txt::mdGotowy));
+    Say(View.SetCloseText, Tekst(txt::mdZamknij));
     Show(TModemSessionView::Call, true);
-    if (View.SetChoiceEnabled) View.SetChoiceEnabled(true);
+    ChoiceEnabled(true);
     Show(TModemSessionView::Suspend, false);
     if (localStep && LocalLink) {
         LocalLink = false;
@@ -1023,7 +1033,7 @@ void TModemSession::Disconnect()
         ModemPhase = 2;
         StopTimeout();
         Show(TModemSessionView::Call, true);
-        if (View.SetChoiceEnabled) View.SetChoiceEnabled(true);
+        ChoiceEnabled(true);
         break;
     case 6:
         Call(View.Close);
@@ -1037,13 +1047,13 @@ void TModemSession::Disconnect()
         DropUnread();
         HangUp();
         MemoAdd(Tekst(txt::mdRozlaczono));
-        if (View.SetCaption) View.SetCaption(Tekst(txt::mdGotowy));
-        if (View.SetCloseText) View.SetCloseText(Tekst(txt::mdZamknij));
+        Say(View.SetCaption, Tekst(txt::mdGotowy));
+        Say(View.SetCloseText, Tekst(txt::mdZamknij));
         Step = 6;
         ModemPhase = 2;
         StopTimeout();
         Show(TModemSessionView::Call, true);
-        if (View.SetChoiceEnabled) View.SetChoiceEnabled(true);
+        ChoiceEnabled(true);
         break;
     }
 }

@@ -135,6 +135,8 @@ private:
     bool Remote() const;
     void Show(TModemSessionView::TButton b, bool shown) const;
     void ShowWindow() const;
+    static void Say(const std::function<void(const QString &)> &f, const QString &text);
+    void ChoiceEnabled(bool on) const;
     void CallBack();
     void Established(int intervalMs);
     void DropLateSessionReply(const QString &name, int size);

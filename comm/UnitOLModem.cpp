@@ -278,7 +278,7 @@ void HandleOnlineModemReply()
         const std::uint8_t cmd = OlmCmd(r);
         if (other.startsWith("\x01ST") || (cmd != 'Y' && cmd != 'i' && cmd != 0x96)) {
             // A session reply that nothing awaits (a command answered twice): the session goes on.
-            if (FormModProc) FormModProc->ResetKeepAlive();
+            if (TModemSession *s = TModemSession::Current()) s->ResetKeepAlive();
             LogLine(QStringLiteral("SESJA - spóźniona odpowiedź ") +
                     (other.startsWith("\x01ST") ? QStringLiteral("ST") : QString(QChar(cmd))));
         } else if (!OlmRefusal(other) && cmd == 0x96 && ClockRequest.Pending && ClockRequest.Sent) {
@@ -297,7 +297,7 @@ void HandleOnlineModemReply()
         return;
     }
     if (ModemHost().StopTimeout) ModemHost().StopTimeout();
-    if (FormModProc) FormModProc->ResetKeepAlive();
+    if (TModemSession *s = TModemSession::Current()) s->ResetKeepAlive();
     if (a.Form == OlmFormNg) {
         QByteArray h = a.Frame;
         LastPanelError = ScrambleFrame(h, ModemReplyHeader - 1, 4);

@@ -382,7 +382,7 @@ void HandleModemReadReply()
         return;
     }
     if (ModemHost().StopTimeout) ModemHost().StopTimeout();
-    if (FormModProc) FormModProc->ResetKeepAlive();
+    if (TModemSession *s = TModemSession::Current()) s->ResetKeepAlive();
     if (a.Form == FormRefusal) {
         QByteArray h = a.Frame;
         LastPanelError = ScrambleFrame(h, ModemReplyHeader - 1, 4);

@@ -252,7 +252,7 @@ void HandleModemWriteReply()
         return;
     }
     if (ModemHost().StopTimeout) ModemHost().StopTimeout();
-    if (FormModProc) FormModProc->ResetKeepAlive();
+    if (TModemSession *s = TModemSession::Current()) s->ResetKeepAlive();
     QByteArray r = a.Frame;
     const std::uint8_t code = ScrambleFrame(r, int(r.size()) - 1, 4);
     const std::uint8_t cmd = std::uint8_t(r[8]);

@@ -449,7 +449,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         // A KV-5 answer that comes after this belongs to no request.
         if (SessionOf(DeviceType) == TFamilySession::Kv5) Kv5GiveUp();
         const bool endUnconfirmed =
-            ModemState(CommState) && (EndCommandSent || (FormModProc && FormModProc->SuspendSent));
+            ModemState(CommState) && (EndCommandSent || (TModemSession::Current() && TModemSession::Current()->SuspendSent));
         // A session write that sent data may have left part of the panel written.
         const bool sessionPartly =
             CommState == modem_zapis_ && (SessionOf(DeviceType) == TFamilySession::Kv5 ? Kv5WritePartly() : ModemWritePartly());
@@ -469,16 +469,17 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         WritePending = false;
         ErrorMessage = reason;
         // An end the panel never confirmed still ends the call.
-        if (endUnconfirmed && FormModProc) FormModProc->EndUnconfirmed();
+        if (endUnconfirmed && TModemSession::Current()) TModemSession::Current()->EndUnconfirmed();
         ShowDeferredMessage();
         return;
     }
+    TModemSession *session = TModemSession::Current();
     if (ModemState(CommState) && EndCommandSent) {
-        if (FormModProc) FormModProc->SendEnd();
+        if (session) session->SendEnd();
         return;
     }
-    if (ModemState(CommState) && FormModProc && FormModProc->SuspendSent) {
-        FormModProc->SendSuspend();
+    if (ModemState(CommState) && session && session->SuspendSent) {
+        session->SendSuspend();
         return;
     }
     switch (CommState) {
@@ -511,6 +512,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         break;
     case modem_:
         if (FormModProc) FormModProc->ModemTimeout();
+        else if (session) session->Timeout();
         break;
     case modem_odczyt_:
     case modem_zapis_:
@@ -925,6 +927,6 @@ void TForm1::LocalConnect(bool kv5)
 
 void TForm1::Zakocz1Click(QObject *)
 {
-    if (FormModProc) FormModProc->SendEnd();
+    if (TModemSession *s = TModemSession::Current()) s->SendEnd();
     CommState = stop_;
 }

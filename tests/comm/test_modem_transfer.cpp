@@ -172,6 +172,13 @@ protected:
         panel.Runs.clear();
     }
     bool Done(int n = 1) { return WaitFor([&] { return shown.size() >= n && CommState == modem_ready_; }, 8000); }
+    // Every answer the line still owed (due of them) has come and been taken from the
+    // port, and the session awaits none: a late or doubled answer has been handled.
+    static bool LineSettled(const int &due)
+    {
+        return due == 0 && SerialPort->PortInput().isEmpty() && SerialPort->MsSinceInput() > 2 * TExchangeLink::QuietMs() &&
+               !FormModProc->Session().Awaiting();
+    }
     QString Log() const { return LogLines().join('\n'); }
     bool ImageEqualsPanel(int lastBlock) const
     {
@@ -622,6 +629,7 @@ TEST_P(WriteStepAnswer, CountsOnlyItsOwnWholeAnswerAndNeverSendsZAgainBlindly)
     if (row.fault == StepFault::Refused) panel.NgAt << row.step;
     const auto out = panel.Output;
     int k = 0;
+    int due = 0;   // late answers not yet sent
     QObject late;  // a late answer still due when the test ends is never sent
     panel.Output = [&, out](const QList<QByteArray> &pieces) {
         QByteArray r;
@@ -632,8 +640,14 @@ TEST_P(WriteStepAnswer, CountsOnlyItsOwnWholeAnswerAndNeverSendsZAgainBlindly)
             return;
         }
         switch (row.fault) {
-        case StepFault::LateWithin: QTimer::singleShot(150, &late, [out, r] { out({r}); }); break;
-        case StepFault::LatePast: QTimer::singleShot(700, &late, [out, r] { out({r}); }); break;
+        case StepFault::LateWithin:
+        case StepFault::LatePast:
+            ++due;
+            QTimer::singleShot(row.fault == StepFault::LateWithin ? 150 : 700, &late, [&due, out, r] {
+                out({r});
+                --due;
+            });
+            break;
         case StepFault::Doubled: out({r, r}); break;
         case StepFault::Cut:
         case StepFault::NeverWhole: out({r.left(9)}); break;
@@ -654,7 +668,7 @@ TEST_P(WriteStepAnswer, CountsOnlyItsOwnWholeAnswerAndNeverSendsZAgainBlindly)
     };
     Form1->ToolButtonWRClick(Form1->ToolButtonWR);
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && CommState != modem_zapis_; }, 30000)) << Log().toStdString();
-    Pump(800);  // late and doubled answers in
+    ASSERT_TRUE(WaitFor([&] { return LineSettled(due); }, 10000)) << Log().toStdString();  // late and doubled answers in
     panel.Output = out;
     EXPECT_EQ(panel.Runs.filter("Z 14 0").size(), row.zSent) << panel.Runs.join(',').toStdString();
     if (row.fault == StepFault::NeverWhole) {
@@ -734,6 +748,7 @@ TEST_P(SessionAnswer, IsTakenOnceWholeAndTheNextIsUnaffected)
     FormModProc->Times.EndRepeat = 400;
     const auto out = panel.Output;
     bool armed = row.kind == SessionKind::Start, done = false;
+    int due = 0;   // late answers not yet sent
     QObject late;  // a late answer still due when the test ends is never sent
     panel.Output = [&, out](const QList<QByteArray> &pieces) {
         QByteArray r;
@@ -745,8 +760,14 @@ TEST_P(SessionAnswer, IsTakenOnceWholeAndTheNextIsUnaffected)
         }
         done = true;
         switch (row.fault) {
-        case StepFault::LateWithin: QTimer::singleShot(150, &late, [out, r] { out({r}); }); break;
-        case StepFault::LatePast: QTimer::singleShot(700, &late, [out, r] { out({r}); }); break;
+        case StepFault::LateWithin:
+        case StepFault::LatePast:
+            ++due;
+            QTimer::singleShot(row.fault == StepFault::LateWithin ? 150 : 700, &late, [&due, out, r] {
+                out({r});
+                --due;
+            });
+            break;
         case StepFault::Doubled: out({r, r}); break;
         case StepFault::ErrorBit: {
             QByteArray b = r;
@@ -784,7 +805,7 @@ TEST_P(SessionAnswer, IsTakenOnceWholeAndTheNextIsUnaffected)
         ASSERT_TRUE(WaitFor([&] { return AtRest(); }, 20000)) << Log().toStdString();
         break;
     }
-    Pump(900);  // late and doubled answers in
+    ASSERT_TRUE(WaitFor([&] { return LineSettled(due); }, 10000)) << Log().toStdString();  // late and doubled answers in
     EXPECT_TRUE(done);
     if (row.kind == SessionKind::End || row.kind == SessionKind::Suspend) {
         // Said once, the other never; a copy after the hang-up ends nothing again.

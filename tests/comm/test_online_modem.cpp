@@ -499,9 +499,14 @@ TEST_P(OnlineAnswers, CountOnlyWholeConfirmingAndKeyAndClockGoOnce)
     bool armed = false;
     std::uint8_t cmd = 0;
     QByteArray lastState, held;
+    int due = 0, lateAt = -1;  // late answers not yet sent; the polls sent when the last went out
+    QObject late;              // a late answer still due when the test ends is never sent
     panel.OnOnline = [&](int k, const TPanelSession::TOnlinePoll &p) {
         cmd = p.Command;
-        if (k == release && !held.isEmpty()) out({held});  // the answer of the request given up
+        if (k == release && !held.isEmpty()) {
+            out({held});  // the answer of the request given up
+            lateAt = int(panel.OnlinePolls.size());
+        }
         if (armed || target >= 0) return;
         const bool hit = c.kind == OlKind::State ? (k >= 3 && p.Command == 'Y' && p.Key == 0xFF)
                          : c.kind == OlKind::Key ? p.Key != 0xFF
@@ -526,7 +531,12 @@ TEST_P(OnlineAnswers, CountOnlyWholeConfirmingAndKeyAndClockGoOnce)
         switch (c.fault) {
         case OlFault::LateWithin:
         case OlFault::LatePast:
-            QTimer::singleShot(c.fault == OlFault::LateWithin ? 100 : 400, &pty, [out, all] { out({all}); });
+            ++due;
+            QTimer::singleShot(c.fault == OlFault::LateWithin ? 100 : 400, &late, [&, out, all] {
+                out({all});
+                lateAt = int(panel.OnlinePolls.size());
+                --due;
+            });
             break;
         case OlFault::Doubled: out({all + all}); break;
         case OlFault::Cut: out({all.left(cmd == 'Y' ? 30 : 10)}); break;
@@ -571,7 +581,9 @@ TEST_P(OnlineAnswers, CountOnlyWholeConfirmingAndKeyAndClockGoOnce)
     }
     ASSERT_TRUE(Until([&] { return target >= 0; }, 8000)) << Log().toStdString();
     ASSERT_TRUE(WaitTaken(target + (c.fault == OlFault::GivenUp ? 12 : 8), 15000)) << Log().toStdString();
-    Pump(300);
+    // The late answer is in and a poll sent after it was answered: it has been handled.
+    ASSERT_TRUE(Until([&] { return due == 0; }, 15000)) << Log().toStdString();
+    ASSERT_TRUE(WaitTaken(std::max(lateAt, 0) + 1, 15000)) << Log().toStdString();
     watch.stop();
     const auto &polls = panel.OnlinePolls;
     const TPanelSession::TOnlinePoll asked = polls[target];

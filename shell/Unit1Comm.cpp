@@ -418,7 +418,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
     if (FormShowing(FormNewPlt)) return;
     if (FormRadio && FormRadio->isVisible()) {
         // -1: the next record not yet read (the receiver editor keeps the count).
-        if (!FormRadio->PassDone) FormRadio->ResponseTimeout();
+        if (!FormRadio->Session().PassDone) FormRadio->Session().ResponseTimeout();
         return;
     }
     if (FamilyHas(DeviceType, &TDeviceFamilyRow::EditorSpeaks)) return;

@@ -24,7 +24,7 @@ protected:
     {
         Form1->ObdiornikradiowyWR24K1Click(nullptr);
         ASSERT_NE(FormRadio, nullptr);
-        FormRadio->EndPauseMs = 5;
+        FormRadio->Session().EndPauseMs = 5;
         FormRadio->T1->SetInterval(100000);  // the idle poll only where a test wants it
     }
     // Remotes 1..n with serial numbers 1000 + n.

@@ -70,7 +70,7 @@ TEST_P(RadioStray, APieceShorterThanAnAnswerStopsNoPolling)
         ASSERT_TRUE(WaitFor([] { return FormRadio->SG_kan->Cells(2, 1) == QStringLiteral("BI"); }, 20000));
         return;
     }
-    FormRadio->FourChannel = true;
+    FormRadio->Session().FourChannel = true;
     FormNewPlt->Timer1->SetInterval(60);
     FormNewPlt->show();
     ASSERT_TRUE(WaitFor([&] { return CountOps(dev, 'P') >= 2; }, 10000));
@@ -79,11 +79,11 @@ TEST_P(RadioStray, APieceShorterThanAnAnswerStopsNoPolling)
     ASSERT_TRUE(WaitFor([&] { return CountOps(dev, 'P', before) >= 3; }, 20000))
         << "polls after the piece: " << CountOps(dev, 'P', before);
     dev.Press(0x0345678, 0x0100);
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->LearnStep == 3; }, 20000));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().LearnStep == 3; }, 20000));
     dev.Press(0x0345678, 0x0101);
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 20000)) << FormNewPlt->LearnStep;
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 20000)) << FormRadio->Session().LearnStep;
     EXPECT_EQ(FormNewPlt->Memo1->toPlainText().split('\n').last(), QStringLiteral("Pilot wczytany."));
-    EXPECT_EQ(RemoteSerial(RemoteTable[FormNewPlt->LearnedSlot]), 0x0345678u);
+    EXPECT_EQ(RemoteSerial(RemoteTable[FormRadio->Session().LearnedSlot]), 0x0345678u);
     FormNewPlt->BitBtn1Click();
     // Another piece while the dialog is closed; the next "Nowy pilot" polls at once.
     pty.Write(Piece());
@@ -166,10 +166,10 @@ TEST_F(RadioTest, ASilentReceiverEndsTheReadWithItsReasonAndTheTableAsBefore)
     dev.SilentCount = 1000;
     FormRadio->BitBtnCancelClick();
     FormRadio->BitBtnOdczytClick();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone; }, 60000));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone; }, 60000));
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 5000));
     EXPECT_EQ(shown.last(), QStringLiteral("Sterownik nie odpowiada.\rNie odczytano danych."));
-    EXPECT_EQ(CountOps(dev, 'R'), 7 + TFormRadio::RadioAttempts);  // records 0-6 before
+    EXPECT_EQ(CountOps(dev, 'R'), 7 + TRadioSession::RadioAttempts);  // records 0-6 before
     EXPECT_TRUE(RemoteTable == before);
     EXPECT_EQ(CommState, stop_);
     EXPECT_TRUE(FormRadio->BitBtnOdczyt->isEnabled());
@@ -193,7 +193,7 @@ TEST_F(RadioTest, AWriteThatStopsHalfwaySaysWhatWasWritten)
         if (f[1] == 0 && ++reads == 3) dev.SilentCount = 1000;  // from the third read-back on
     };
     FormRadio->BitBtnZapisClick();
-    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormRadio->PassDone; }, 90000));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormRadio->Session().PassDone; }, 90000));
     dev.OnRequest = nullptr;
     EXPECT_EQ(shown.last(), QStringLiteral("Sterownik nie odpowiada.\rZapisano tylko część pilotów - pozostałe mają na liście uwagę "
                                            "\"do zapisania\"."));
@@ -202,7 +202,7 @@ TEST_F(RadioTest, AWriteThatStopsHalfwaySaysWhatWasWritten)
     EXPECT_EQ(RemoteTable[3][rr::InSync], 0);
     EXPECT_EQ(FormRadio->UnsyncedCount(), 3);
     EXPECT_EQ(FormRadio->SG_PLT->Cells(4, 3), QStringLiteral("Zmienione, do zapisania"));
-    EXPECT_FALSE(FormRadio->WritePass);
+    EXPECT_FALSE(FormRadio->Session().WritePass);
     EXPECT_EQ(CommState, stop_);
 }
 
@@ -224,9 +224,9 @@ TEST_P(RadioLearnFault, TheRemoteLearnedIsTheOnePressed)
     chaos.Begin(1, {});
     chaos.Arm(c.reply, c.fault);
     Open();
-    FormRadio->FourChannel = true;
+    FormRadio->Session().FourChannel = true;
     FormNewPlt->Timer1->SetInterval(60);
-    FormNewPlt->CodeWaitMs = 300;
+    FormRadio->Session().CodeWaitMs = 300;
     FormNewPlt->show();
     std::uint16_t counter = 0x200;
     dev.Press(0x0222333, counter);
@@ -237,8 +237,8 @@ TEST_P(RadioLearnFault, TheRemoteLearnedIsTheOnePressed)
     const bool done = WaitFor(
         [&] {
             if (FormNewPlt->BitBtnNext->isEnabled()) return true;
-            if (FormNewPlt->LearnStep != lastStep) {
-                lastStep = FormNewPlt->LearnStep;
+            if (FormRadio->Session().LearnStep != lastStep) {
+                lastStep = FormRadio->Session().LearnStep;
                 sinceStep.restart();
                 if (lastStep == 3) dev.Press(0x0222333, ++counter);
             } else if ((lastStep == 0 || lastStep == 3) && sinceStep.elapsed() > 1500) {
@@ -251,7 +251,7 @@ TEST_P(RadioLearnFault, TheRemoteLearnedIsTheOnePressed)
     ASSERT_TRUE(done) << chaos.Journal().toStdString();
     const QString last = FormNewPlt->Memo1->toPlainText().split('\n').last();
     ASSERT_EQ(last, QStringLiteral("Pilot wczytany.")) << chaos.Journal().toStdString();
-    EXPECT_EQ(RemoteSerial(RemoteTable[FormNewPlt->LearnedSlot]), 0x0222333u);
+    EXPECT_EQ(RemoteSerial(RemoteTable[FormRadio->Session().LearnedSlot]), 0x0222333u);
     FormNewPlt->reject();
 }
 
@@ -290,7 +290,7 @@ TEST_P(RadioLearnRead, EachPressIsTakenOnceAndOnlyTheRemotePressed)
     chaos.Begin(1, {});
     if (c.doubledStatus) chaos.Arm(0, TChaosFault(TChaosKind::Twice, 0, 0));
     Open();
-    FormRadio->FourChannel = true;
+    FormRadio->Session().FourChannel = true;
     FormNewPlt->Timer1->SetInterval(60);
     bool strayDue = c.strayCode;
     int presses = 0;
@@ -304,19 +304,19 @@ TEST_P(RadioLearnRead, EachPressIsTakenOnceAndOnlyTheRemotePressed)
     if (c.strayCode) {
         ASSERT_TRUE(WaitFor([&] { return !strayDue; }, StateWaitMs));
         ASSERT_TRUE(WaitFor([&] { return dev.Ops.size() >= 3; }, StateWaitMs));  // polled on past it
-        EXPECT_EQ(FormNewPlt->LearnStep, 0);
+        EXPECT_EQ(FormRadio->Session().LearnStep, 0);
     }
     dev.CodeWithStatus = c.oneRead[0];
     dev.Press(0x0333444, 0x0400);
     ++presses;
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->LearnStep == 3; }, StateWaitMs)) << "step " << FormNewPlt->LearnStep;
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().LearnStep == 3; }, StateWaitMs)) << "step " << FormRadio->Session().LearnStep;
     dev.CodeWithStatus = c.oneRead[1];
     dev.Press(0x0333444, 0x0401);
     ++presses;
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, StateWaitMs)) << "step " << FormNewPlt->LearnStep;
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, StateWaitMs)) << "step " << FormRadio->Session().LearnStep;
     EXPECT_EQ(FormNewPlt->Memo1->toPlainText().split('\n').last(), QStringLiteral("Pilot wczytany."));
-    ASSERT_GE(FormNewPlt->LearnedSlot, 1);
-    const TRemoteRecord &r = RemoteTable[FormNewPlt->LearnedSlot];
+    ASSERT_GE(FormRadio->Session().LearnedSlot, 1);
+    const TRemoteRecord &r = RemoteTable[FormRadio->Session().LearnedSlot];
     EXPECT_EQ(RemoteSerial(r), 0x0333444u);
     EXPECT_EQ(r[4] << 8 | r[5], 0x0400);
     EXPECT_EQ(presses, 2);
@@ -407,12 +407,12 @@ TEST_P(RadioTimesWrite, TheReceiverHoldsTheTimesOrTheUserIsTold)
     dev.Records[0] = {1, 2, 3, 4, 0x05, 0xAB};
     Open();
     FormRadio->BitBtnOdswClick();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone && !FormRadio->TimesPass(); }, StateWaitMs));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone && !FormRadio->Session().TimesPass; }, StateWaitMs));
     FormRadio->SG_kan->SetCells(1, 1, QStringLiteral("40 sek."));
     dev.IgnoreWriteCount = c.ignored;
     shown.clear();
     FormRadio->BitBtnTzapClick();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone && !FormRadio->TimesPass(); }, StateWaitMs));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone && !FormRadio->Session().TimesPass; }, StateWaitMs));
     const std::array<std::uint8_t, 6> sent{1, 2, 3, 40, 0x05, 0xAB};
     if (c.written) {
         EXPECT_EQ(dev.Records[0], sent);
@@ -425,8 +425,8 @@ TEST_P(RadioTimesWrite, TheReceiverHoldsTheTimesOrTheUserIsTold)
         EXPECT_EQ(FormRadio->SG_kan->Cells(1, 1), QStringLiteral("40 sek."));
         EXPECT_EQ(RemoteTable[0][3], 4) << "the times typed are shown as in the receiver";
     }
-    EXPECT_FALSE(FormRadio->WritePass);
-    EXPECT_EQ(CountOps(dev, 'W'), c.written ? c.ignored + 1 : 2 * TFormRadio::RadioAttempts);
+    EXPECT_FALSE(FormRadio->Session().WritePass);
+    EXPECT_EQ(CountOps(dev, 'W'), c.written ? c.ignored + 1 : 2 * TRadioSession::RadioAttempts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RadioTimesWrite,

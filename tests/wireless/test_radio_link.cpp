@@ -28,10 +28,10 @@ TEST_F(RadioTest, ReadEndsAtTheFirstEmptySlot)
     EXPECT_FALSE(FormRadio->BitBtnOdczyt->isEnabled());
     EXPECT_EQ(CommState, radio_transfer_);
     ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu")));
-    EXPECT_TRUE(FormRadio->PassDone);
+    EXPECT_TRUE(FormRadio->Session().PassDone);
     EXPECT_EQ(CommState, stop_);
     EXPECT_TRUE(FormRadio->BitBtnOdczyt->isEnabled());
-    EXPECT_TRUE(FormRadio->FourChannel);
+    EXPECT_TRUE(FormRadio->Session().FourChannel);
     // Records 0-6 asked for in order, nothing beyond the empty slot.
     QList<int> asked;
     for (const auto &op : dev.Ops) asked << op.Record;
@@ -69,8 +69,8 @@ TEST_F(RadioTest, FullReceiverReadsEveryRecordThroughFaults)
     ASSERT_TRUE(WaitShown(QStringLiteral("Odczytano dane"), 90000))
         << dev.Ops.size() << " " << dev.Ops.last().Record << " " << FormRadio->Label1->Caption().toStdString() << " "
         << shown.join("|").toStdString();
-    EXPECT_TRUE(FormRadio->PassDone);
-    EXPECT_FALSE(FormRadio->FourChannel);
+    EXPECT_TRUE(FormRadio->Session().PassDone);
+    EXPECT_FALSE(FormRadio->Session().FourChannel);
     EXPECT_TRUE(TableEqualsDevice(340));
     EXPECT_EQ(FormRadio->SG_PLT->RowCount(), 341);
     EXPECT_EQ(FormRadio->RowToRecord(300), 300);
@@ -246,7 +246,7 @@ TEST_F(RadioTest, ReadWithThePortClosedOpensItOrSaysSo)
     FormRadio->BitBtnOdczytClick();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Port Com9"))) << shown[0].toStdString();
-    EXPECT_TRUE(FormRadio->PassDone);
+    EXPECT_TRUE(FormRadio->Session().PassDone);
     EXPECT_TRUE(FormRadio->BitBtnOdczyt->isEnabled());
     Pump(100);
     EXPECT_EQ(int(dev.Ops.size()), ops);
@@ -284,11 +284,11 @@ TEST_F(RadioTest, WriteCompactsWritesBeforeEachReadBackAndRetriesASpoiltRecord)
     ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 20000)) << LogLines().join('\n').right(3000).toStdString() << [&] {
         std::string o;
         for (const auto &op : dev.Ops) o += op.Kind + std::to_string(op.Record) + " ";
-        return o + FormRadio->Label1->Caption().toStdString() + " done " + std::to_string(FormRadio->PassDone) + " unsynced " +
+        return o + FormRadio->Label1->Caption().toStdString() + " done " + std::to_string(FormRadio->Session().PassDone) + " unsynced " +
                std::to_string(FormRadio->UnsyncedCount()) + " shown " + shown.join('|').toStdString();
     }();
     EXPECT_EQ(FormRadio->UnsyncedCount(), 0);
-    EXPECT_FALSE(FormRadio->WritePass);
+    EXPECT_FALSE(FormRadio->Session().WritePass);
     // Compacted: 1, 7 (moved into 2), 3, 4, 5, 6; record 7 emptied.
     EXPECT_EQ(RemoteSerial(RemoteTable[2]), 7u);
     EXPECT_EQ(RemoteTable[2][rr::Deleted], 0);
@@ -318,7 +318,7 @@ TEST_F(RadioTest, NothingToWriteAsksFirst)
     FormRadio->BitBtnZapisClick();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), QStringLiteral("Lista pitotów jest pusta.\rSkasować wszystkie piloty w sterowniku?"));
-    EXPECT_TRUE(FormRadio->PassDone);
+    EXPECT_TRUE(FormRadio->Session().PassDone);
     Pump(50);
     EXPECT_TRUE(dev.Ops.isEmpty());
 }
@@ -329,8 +329,8 @@ TEST_F(RadioTest, ChannelTimesReadAndWrite)
     dev.Records[0] = {1, 2, 3, 4, 0x05, 0xAB};
     Open();
     FormRadio->BitBtnOdswClick();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone; }, 5000));
-    EXPECT_FALSE(FormRadio->TimesPass());
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone; }, 5000));
+    EXPECT_FALSE(FormRadio->Session().TimesPass);
     EXPECT_EQ(FormRadio->SG_kan->Cells(1, 1), QStringLiteral("4 sek."));
     EXPECT_EQ(FormRadio->SG_kan->Cells(1, 2), QStringLiteral("3 sek."));
     // Times are clamped as the grid shows them; a two-channel receiver keeps bytes 0-1.
@@ -340,8 +340,8 @@ TEST_F(RadioTest, ChannelTimesReadAndWrite)
     dev.Ops.clear();
     FormRadio->BitBtnTzapClick();
     EXPECT_EQ(FormRadio->Label1->Caption(), QStringLiteral("Write:0"));
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone; }, 5000));
-    EXPECT_FALSE(FormRadio->WritePass);
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone; }, 5000));
+    EXPECT_FALSE(FormRadio->Session().WritePass);
     const std::array<std::uint8_t, 6> want{1, 2, 255, 1, 0x05, 0xAB};
     EXPECT_EQ(dev.Records[0], want);
     ASSERT_GE(dev.Ops.size(), 2);
@@ -355,7 +355,7 @@ TEST_F(RadioTest, IdlePollRefreshesTheChannelModes)
     Open();
     FormRadio->T1->SetInterval(50);
     ASSERT_TRUE(WaitFor([] { return FormRadio->SG_kan->Cells(2, 1) == QStringLiteral("MONO"); }, 3000));
-    EXPECT_TRUE(FormRadio->PassDone);
+    EXPECT_TRUE(FormRadio->Session().PassDone);
 }
 
 TEST_F(RadioTest, OpeningTheEditorSetsTheLineAndClosingRestoresIt)
@@ -397,7 +397,7 @@ TEST_F(RadioTest, ChannelTimesTypedInTheGrid)
     Open();
     FormRadio->show();
     FormRadio->BitBtnOdswClick();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone; }, 5000));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone; }, 5000));
     TStringGrid *k = FormRadio->SG_kan;
     auto type = [k](int row, const QString &typed) {
         ASSERT_TRUE(k->FocusCell(1, row));
@@ -435,7 +435,7 @@ TEST_F(RadioTest, ChannelTimesTypedInTheGrid)
     EXPECT_FALSE(k->EditorMode());
     dev.Ops.clear();
     FormRadio->BitBtnTzapClick();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone; }, 5000));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone; }, 5000));
     const std::array<std::uint8_t, 6> want{1, 2, 255, 40, 0x08, 0x5A};
     EXPECT_EQ(dev.Records[0], want);
     EXPECT_EQ(k->Cells(1, 1), QStringLiteral("40 sek."));
@@ -455,7 +455,7 @@ TEST_F(RadioTest, BenchmarkAt1200Baud)
     Fill(340);
     dev.PaceBaud = 1200;
     Open();
-    FormRadio->EndPauseMs = 100;
+    FormRadio->Session().EndPauseMs = 100;
     // From each answer (written when its last byte is on the line) to the next request, in ms.
     const auto gaps = [](const TWrReceiver &d, int from) {
         QList<double> g;
@@ -514,7 +514,7 @@ TEST_F(RadioTest, BenchmarkAt1200Baud)
         else RemoteTable[n][rr::InSync] = 0, RemoteTable[n][0] ^= 0x10;
         UpdateSerial(RemoteTable[n]);
     }
-    measure("WR write of 40", QStringLiteral("Koniec zapisu/odczytu"), FormRadio->EndPauseMs,
+    measure("WR write of 40", QStringLiteral("Koniec zapisu/odczytu"), FormRadio->Session().EndPauseMs,
             [] { FormRadio->BitBtnZapisClick(); });
 }
 

@@ -474,12 +474,7 @@ void TRadioSession::RequestNewCode()
     // sends nothing. A begun answer that did not come whole by then is dropped with
     // the poll that follows (what came before a request answers nothing of it).
     if (MsSinceFrameOnLine() < LineMs(SerialPort->Comm(), RadioAnswerLen) + kLearnAnswerMarginMs) return;
-    if (RadioLink.Awaiting()) {
-        const TAnswerScan s = ScanAnswer(RadioLink.Current(), Unread(*SerialPort) + SerialPort->PortInput(), false);
-        if (s.Kind != TAnswerScan::Nothing &&
-            SerialPort->MsSinceInput() < BegunAnswerWaitMs(SerialPort->Comm(), std::max(1, s.Rest)))
-            return;
-    }
+    if (AnswerOnItsWay()) return;
     RadioLink.Send(RadioLearningExchange());
 }
 
@@ -526,7 +521,7 @@ void TRadioSession::LearnTick()
     case 1:
     case 4:
         // The code after a press's status never came whole: polling goes on.
-        if (m_statusAt.isValid() && m_statusAt.elapsed() >= CodeWaitMs) {
+        if (m_statusAt.isValid() && m_statusAt.elapsed() >= CodeWaitMs && !AnswerOnItsWay()) {
             LearnStep = LearnStep == 1 ? 0 : 3;
             RadioLink.GiveUp();  // a code that comes later belongs to no press
             RequestNewCode();
@@ -544,6 +539,17 @@ void TRadioSession::LearnTick()
     default:
         break;
     }
+}
+
+bool TRadioSession::AnswerOnItsWay() const
+{
+    if (!SerialPort || !RadioLink.Awaiting()) return false;
+    // A hold-up of the program may leave an answer unread past its wait: one that waits
+    // whole in the port is taken, one begun is awaited while its bytes still come.
+    const TAnswerScan s = ScanAnswer(RadioLink.Current(), Unread(*SerialPort) + SerialPort->PortInput(), false);
+    if (s.Kind == TAnswerScan::Taken || s.Kind == TAnswerScan::Settling) return true;
+    return s.Kind == TAnswerScan::Begun &&
+           SerialPort->MsSinceInput() < BegunAnswerWaitMs(SerialPort->Comm(), std::max(1, s.Rest));
 }
 
 bool TRadioSession::CounterAdvanced(int first, int second)

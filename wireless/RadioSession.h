@@ -98,6 +98,8 @@ private:
     void ReadAnswer(int k, const std::uint8_t *a);
     void LearnAnswer(const std::uint8_t *a);
     void RequestNewCode();
+    // The awaited answer waits whole in the port or is still arriving.
+    bool AnswerOnItsWay() const;
     void Evaluate();
     void StartPass();
     bool Ask(int n);

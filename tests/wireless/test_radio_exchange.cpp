@@ -1,6 +1,7 @@
 // The receiver's requests against its answers as the line brings them: a stray
 // piece of an answer, answers late, doubled, early, cut or damaged, each through
 // the real port component against the stand-in.
+#include <QDebug>
 #include <QTimer>
 #include "comm/LineWatch.h"
 #include "tests/devices/LineChaos.h"
@@ -154,6 +155,112 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadFaultCase{"EarlyOtherBytes", {}, 20}),
     [](const auto &i) { return std::string(i.param.name); });
 
+// A damaged answer, then (or before it) an answer that is wrong and yet well formed, as a
+// program held up reads it in one piece: the pause inside it unseen, nothing in its form or
+// its sum shows it. The read that met the damaged answer keeps each record only when two
+// readings agree: every record stored is the receiver's.
+// Left out: a wrong, well-formed answer on a line that damaged no other answer of the read
+// (nothing tells it from the receiver's own).
+namespace {
+enum class TDoubtTrigger { Cut, BadSum, ByteAfter };
+enum class TWrongAnswer { ByteLostAndNoise, FlippedWithItsSum, NoiseInsideCutAtItsEnd };
+struct DoubtCase {
+    const char *name;
+    TDoubtTrigger trigger;
+    TWrongAnswer wrong;
+    bool wrongFirst;  // the wrong answer before the damaged one
+};
+std::vector<DoubtCase> DoubtCases()
+{
+    static const char *triggers[] = {"Cut", "BadSum", "ByteAfter"};
+    static const char *wrongs[] = {"ByteLostAndNoise", "FlippedWithItsSum", "NoiseInsideCutAtItsEnd"};
+    static std::vector<std::string> names;
+    std::vector<DoubtCase> v;
+    names.reserve(18);
+    for (int t = 0; t < 3; ++t)
+        for (int w = 0; w < 3; ++w)
+            for (bool first : {false, true}) {
+                names.push_back(std::string(first ? "Wrong" : "Damaged") + (first ? wrongs[w] : triggers[t]) + "Then" +
+                                (first ? triggers[t] : wrongs[w]));
+                v.push_back({names.back().c_str(), TDoubtTrigger(t), TWrongAnswer(w), first});
+            }
+    return v;
+}
+class RadioDoubtfulRead : public RadioTest, public ::testing::WithParamInterface<DoubtCase> {};
+
+QByteArray Damaged(const QByteArray &a, TDoubtTrigger t)
+{
+    switch (t) {
+    case TDoubtTrigger::Cut: return a.left(4);
+    case TDoubtTrigger::BadSum: return a.left(9) + char(std::uint8_t(a[9]) ^ 0x10);
+    case TDoubtTrigger::ByteAfter: return a + char(0x00);
+    }
+    return a;
+}
+// The receiver's answer a as the line spoilt it, its sum holding.
+QByteArray WellFormedWrong(const QByteArray &a, TWrongAnswer w)
+{
+    const auto sum = [](const QByteArray &b) { return char(RadioSum(reinterpret_cast<const std::uint8_t *>(b.constData()), 9)); };
+    QByteArray f;
+    switch (w) {
+    case TWrongAnswer::ByteLostAndNoise:  // byte 5 lost, a noise byte after the rest: the one its sum needed
+        f = a.left(5) + a.mid(6, 4);
+        f += sum(f);
+        break;
+    case TWrongAnswer::FlippedWithItsSum:
+        f = a;
+        f[6] = char(std::uint8_t(f[6]) ^ 0x01);
+        f[9] = sum(f);
+        break;
+    case TWrongAnswer::NoiseInsideCutAtItsEnd: {  // a noise byte after byte 3, the answer cut before its sum
+        f = a.left(4) + char(0) + a.mid(4, 5);
+        const std::uint8_t rest = std::uint8_t(std::uint8_t(f[9]) - std::uint8_t(sum(f)));
+        f[4] = char(rest);
+        break;
+    }
+    }
+    return f;
+}
+}  // namespace
+
+TEST_P(RadioDoubtfulRead, EveryRecordKeptIsTheReceivers)
+{
+    const DoubtCase c = GetParam();
+    Fill(6);
+    Open();
+    const int damagedAt = c.wrongFirst ? 4 : 2, wrongAt = c.wrongFirst ? 2 : 4;
+    QList<int> spoilt;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (f.size() != RadioRequestLen || f[1] != 0) return;
+        const int n = TWrReceiver::RecordOf(std::uint8_t(f[2]) << 8 | std::uint8_t(f[3]));
+        if ((n != damagedAt && n != wrongAt) || spoilt.contains(n)) return;
+        spoilt << n;
+        const QByteArray eight = QByteArray(f.mid(2, 2)) +
+                                 QByteArray(reinterpret_cast<const char *>(dev.Records[std::size_t(n)].data()), 6);
+        const QByteArray a = dev.Answer(0xC4, eight);
+        const QByteArray bytes = n == damagedAt ? Damaged(a, c.trigger) : WellFormedWrong(a, c.wrong);
+        ASSERT_EQ(bytes.size(), n == damagedAt ? Damaged(a, c.trigger).size() : RadioAnswerLen);
+        dev.SilentCount = 1;
+        QTimer::singleShot(5, &dev, [&, bytes] { pty.WriteRaw(bytes); });
+    };
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 60000)) << shown.join('|').toStdString();
+    Pump(300);
+    dev.OnRequest = nullptr;
+    EXPECT_EQ(spoilt, (QList<int>{std::min(damagedAt, wrongAt), std::max(damagedAt, wrongAt)}));
+    EXPECT_TRUE(TableEqualsDevice(6));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Koniec zapisu/odczytu")});
+    // Read once more from the first record, the list's end included; then nothing.
+    QList<int> asked;
+    for (const auto &op : dev.Ops) asked << op.Record;
+    EXPECT_GE(asked.count(0), 2) << QDebug::toString(asked).toStdString();
+    EXPECT_GE(asked.count(7), 2) << QDebug::toString(asked).toStdString();
+    EXPECT_EQ(asked.last(), 7) << QDebug::toString(asked).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RadioDoubtfulRead, ::testing::ValuesIn(DoubtCases()),
+                         [](const auto &i) { return std::string(i.param.name); });
+
 // The table of a read that did not end is the table of before, and the reason is said.
 TEST_F(RadioTest, ASilentReceiverEndsTheReadWithItsReasonAndTheTableAsBefore)
 {
@@ -167,7 +274,7 @@ TEST_F(RadioTest, ASilentReceiverEndsTheReadWithItsReasonAndTheTableAsBefore)
     FormRadio->BitBtnCancelClick();
     FormRadio->BitBtnOdczytClick();
     ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone; }, 60000));
-    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, StateWaitMs));
     EXPECT_EQ(shown.last(), QStringLiteral("Sterownik nie odpowiada.\rNie odczytano danych."));
     EXPECT_EQ(CountOps(dev, 'R'), 7 + TRadioSession::RadioAttempts);  // records 0-6 before
     EXPECT_TRUE(RemoteTable == before);

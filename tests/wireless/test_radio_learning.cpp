@@ -26,9 +26,9 @@ protected:
     {
         dev.Press(serial, c1);
         if (!FormNewPlt->isVisible()) FormNewPlt->show();
-        if (!WaitFor([] { return FormRadio->Session().LearnStep == 3; }, 5000)) return false;
+        if (!WaitFor([] { return FormRadio->Session().LearnStep == 3; }, StateWaitMs)) return false;
         dev.Press(serial, c2, lowSecond);
-        return WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled() || !FormNewPlt->Timer1->Enabled(); }, 5000);
+        return WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled() || !FormNewPlt->Timer1->Enabled(); }, StateWaitMs);
     }
     QString LastLine() const { return FormNewPlt->Memo1->toPlainText().split('\n').last(); }
 };

@@ -33,15 +33,19 @@ TRadioSession::TRadioSession(QObject *parent) : QObject(parent)
     connect(m_retryWait, &QTimer::timeout, this, [this] { ResponseTimeout(); });
 }
 
-TRadioSession::~TRadioSession() = default;
+TRadioSession::~TRadioSession()
+{
+    if (s_attached == this) Detach();
+}
 
 void TRadioSession::Attach()
 {
     if (!SerialPort) return;
     TLinkRouteHandler h;
-    h.Active = [this] { return !m_host.Active || m_host.Active(); };
+    h.Active = [this] { return Active(); };
     h.Run = [this](const QByteArray &) { HandleAnswer(); };
     SerialPort->SetRoute(TLinkRoute::RadioWindow, h);
+    s_attached = this;
     RadioLink.GiveUp();
 }
 
@@ -49,6 +53,8 @@ void TRadioSession::Detach()
 {
     m_retryWait->stop();
     RadioLink.GiveUp();
+    if (s_attached != this) return;
+    s_attached = nullptr;
     if (SerialPort) SerialPort->ClearRoute(TLinkRoute::RadioWindow);
 }
 

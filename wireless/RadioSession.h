@@ -50,6 +50,10 @@ public:
     // The receiver's answers routed to the session, and taken from it again.
     void Attach();
     void Detach();
+    // The session the receiver's answers and the response timer go to (none: nullptr),
+    // and whether it takes them now.
+    static TRadioSession *Attached() { return s_attached; }
+    bool Active() const { return !m_host.Active || m_host.Active(); }
 
     // ---- state
     bool PassDone = true;
@@ -116,6 +120,7 @@ private:
     {
         if (f) f(on);
     }
+    static inline TRadioSession *s_attached = nullptr;
     TRadioHost m_host;
     TRadioLearnHost m_learn;
     QTimer *m_retryWait = nullptr;   // the rest of a response time-out

@@ -9,6 +9,7 @@
 #include "core/WindowHost.h"
 
 TExchangeLink RadioLink;
+TRadioSession *TRadioSession::s_attached = nullptr;
 
 namespace {
 void SetResponseInterval(int ms)
@@ -552,9 +553,11 @@ bool TRadioSession::AnswerOnItsWay() const
     if (!SerialPort || !RadioLink.Awaiting()) return false;
     // A hold-up of the program may leave an answer unread past its wait: one that waits
     // whole in the port is taken, one begun is awaited while its bytes still come.
-    const TAnswerScan s = ScanAnswer(RadioLink.Current(), Unread(*SerialPort) + SerialPort->PortInput(), false);
-    if (s.Kind == TAnswerScan::Taken || s.Kind == TAnswerScan::Settling) return true;
-    return s.Kind == TAnswerScan::Begun &&
+    const QByteArray waiting = SerialPort->PortInput();
+    const TAnswerScan s = ScanAnswer(RadioLink.Current(), Unread(*SerialPort) + waiting, false);
+    // Whole, with bytes still in the port: read next, and taken then.
+    if ((s.Kind == TAnswerScan::Taken || s.Kind == TAnswerScan::Settling) && !waiting.isEmpty()) return true;
+    return s.Kind != TAnswerScan::Nothing &&
            SerialPort->MsSinceInput() < BegunAnswerWaitMs(SerialPort->Comm(), std::max(1, s.Rest));
 }
 

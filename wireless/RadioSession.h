@@ -120,7 +120,7 @@ private:
     {
         if (f) f(on);
     }
-    static inline TRadioSession *s_attached = nullptr;
+    static TRadioSession *s_attached;
     TRadioHost m_host;
     TRadioLearnHost m_learn;
     QTimer *m_retryWait = nullptr;   // the rest of a response time-out

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QTimer>
 #include "comm/LineWatch.h"
+#include "core/CommLog.h"
 #include "tests/devices/LineChaos.h"
 #include "tests/wireless/RadioFixture.h"
 #include "wireless/UnitNewPlt.h"
@@ -413,14 +414,15 @@ TEST_P(RadioLearnRead, EachPressIsTakenOnceAndOnlyTheRemotePressed)
         ASSERT_TRUE(WaitFor([&] { return dev.Ops.size() >= 3; }, StateWaitMs));  // polled on past it
         EXPECT_EQ(FormRadio->Session().LearnStep, 0);
     }
+    int lost = 0;  // presses whose answers came before the next poll's write (a starved stand-in)
     dev.CodeWithStatus = c.oneRead[0];
-    dev.Press(0x0333444, 0x0400);
+    ASSERT_TRUE(Press(0x0333444, 0x0400, [] { return FormRadio->Session().LearnStep == 3; }, false, &lost))
+        << "step " << FormRadio->Session().LearnStep;
     ++presses;
-    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().LearnStep == 3; }, StateWaitMs)) << "step " << FormRadio->Session().LearnStep;
     dev.CodeWithStatus = c.oneRead[1];
-    dev.Press(0x0333444, 0x0401);
+    ASSERT_TRUE(Press(0x0333444, 0x0401, [] { return FormNewPlt->BitBtnNext->isEnabled(); }, false, &lost))
+        << "step " << FormRadio->Session().LearnStep;
     ++presses;
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, StateWaitMs)) << "step " << FormRadio->Session().LearnStep;
     EXPECT_EQ(FormNewPlt->Memo1->toPlainText().split('\n').last(), QStringLiteral("Pilot wczytany."));
     ASSERT_GE(FormRadio->Session().LearnedSlot, 1);
     const TRemoteRecord &r = RemoteTable[FormRadio->Session().LearnedSlot];

@@ -24,11 +24,10 @@ protected:
     // queued at once, a poll resent before the first status was read took it.
     bool Learn(std::uint32_t serial, std::uint16_t c1, std::uint16_t c2, bool lowSecond = false)
     {
-        dev.Press(serial, c1);
         if (!FormNewPlt->isVisible()) FormNewPlt->show();
-        if (!WaitFor([] { return FormRadio->Session().LearnStep == 3; }, StateWaitMs)) return false;
-        dev.Press(serial, c2, lowSecond);
-        return WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled() || !FormNewPlt->Timer1->Enabled(); }, StateWaitMs);
+        if (!Press(serial, c1, [] { return FormRadio->Session().LearnStep == 3; })) return false;
+        return Press(serial, c2, [] { return FormNewPlt->BitBtnNext->isEnabled() || !FormNewPlt->Timer1->Enabled(); },
+                     lowSecond);
     }
     QString LastLine() const { return FormNewPlt->Memo1->toPlainText().split('\n').last(); }
 };
@@ -77,11 +76,11 @@ TEST_F(RadioLearnTest, EqualCountersWaitForAnotherPress)
     dev.Press(90, 5);
     dev.Press(90, 5);  // the same press reported twice
     FormNewPlt->show();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().LearnStep == 3; }, 3000));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().LearnStep == 3; }, StateWaitMs));
     Pump(200);
     EXPECT_EQ(FormRadio->Session().LearnStep, 3);
     dev.Press(90, 6);
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 3000));
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, StateWaitMs));
     EXPECT_EQ(LastLine(), QStringLiteral("Pilot wczytany."));
 }
 
@@ -89,7 +88,7 @@ TEST_F(RadioLearnTest, NoCodeFullTableAndARemoteFoundAgain)
 {
     dev.NoCode = true;
     FormNewPlt->show();
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 3000));
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, StateWaitMs));
     EXPECT_EQ(LastLine(), QStringLiteral("Brak kodu pilota, spróbuj jeszcze raz."));
     // Polls sent before the "no code" (ticks outrun answers on a loaded machine) are
     // answered and read before the next start, so no late "no code" meets it.

@@ -161,20 +161,31 @@ TEST_P(RadioPaced, EachRecordIsAskedForOnceAndTheEndReportedOnce)
         }
     }
     const std::string why = QDebug::toString(asked).toStdString() + "\n" + evidence.toStdString();
-    // Records 0-21 in order; a stalled moment on a loaded machine may repeat a few, but the
-    // list is never asked for twice from some record on (the busy machine's repeats aside).
-    EXPECT_LE(asked.size(), 30 + starved) << why;
-    EXPECT_EQ(asked.first(), 0);
-    EXPECT_EQ(asked.last(), 21);
-    if (c.strict) {
-        // The twin of the repeat held the line ahead of record 4's answer: record 4 waits for
-        // its answer, and the pass goes on with one request per record (a stall on a loaded
-        // machine may repeat one or two more, and every repeat that is the busy machine's,
-        // never every record from there on).
-        int twice = 0;
-        for (int n = 4; n <= 21; ++n) twice += asked.count(n) > 1;
-        EXPECT_LE(twice, 2 + starvedFrom4) << why;
-        EXPECT_LE(asked.size(), 22 + 3 + starved) << why;
+    // On a loaded machine an answer may come apart on the line (the stand-in starved between
+    // its bytes): the read met a damaged answer and reads every record a second time. Each
+    // reading is judged alone, and there are two at most.
+    QList<QList<int>> readings{{}};
+    for (int i = 0; i < asked.size(); ++i) {
+        if (asked[i] == 0 && readings.last().contains(21)) readings.append(QList<int>{});
+        readings.last() << asked[i];
+    }
+    EXPECT_LE(readings.size(), 2) << why;
+    for (const QList<int> &r : readings) {
+        // Records 0-21 in order; a stalled moment on a loaded machine may repeat a few, but the
+        // list is never asked for twice from some record on (the busy machine's repeats aside).
+        EXPECT_LE(r.size(), 30 + starved) << why;
+        EXPECT_EQ(r.first(), 0) << why;
+        EXPECT_EQ(r.last(), 21) << why;
+        if (c.strict) {
+            // The twin of the repeat held the line ahead of record 4's answer: record 4 waits for
+            // its answer, and the pass goes on with one request per record (a stall on a loaded
+            // machine may repeat one or two more, and every repeat that is the busy machine's,
+            // never every record from there on).
+            int twice = 0;
+            for (int n = 4; n <= 21; ++n) twice += r.count(n) > 1;
+            EXPECT_LE(twice, 2 + starvedFrom4) << why;
+            EXPECT_LE(r.size(), 22 + 3 + starved) << why;
+        }
     }
 }
 

@@ -80,10 +80,8 @@ TEST_P(RadioStray, APieceShorterThanAnAnswerStopsNoPolling)
     pty.Write(Piece());
     ASSERT_TRUE(WaitFor([&] { return CountOps(dev, 'P', before) >= 3; }, 20000))
         << "polls after the piece: " << CountOps(dev, 'P', before);
-    dev.Press(0x0345678, 0x0100);
-    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().LearnStep == 3; }, 20000));
-    dev.Press(0x0345678, 0x0101);
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 20000)) << FormRadio->Session().LearnStep;
+    ASSERT_TRUE(Press(0x0345678, 0x0100, [] { return FormRadio->Session().LearnStep == 3; }));
+    ASSERT_TRUE(Press(0x0345678, 0x0101, [] { return FormNewPlt->BitBtnNext->isEnabled(); })) << FormRadio->Session().LearnStep;
     EXPECT_EQ(FormNewPlt->Memo1->toPlainText().split('\n').last(), QStringLiteral("Pilot wczytany."));
     EXPECT_EQ(RemoteSerial(RemoteTable[FormRadio->Session().LearnedSlot]), 0x0345678u);
     FormNewPlt->BitBtn1Click();

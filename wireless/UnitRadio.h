@@ -1,5 +1,6 @@
 // VO-2D/RU-4D receiver editor: the table of remotes and the channel record,
-// the link passes (read, write with read-back, channel times) and the files.
+// the files, and the receiver session's passes (read, write with read-back,
+// channel times) started by its buttons and shown in its grids.
 // Created on first use as an MDI child; frees itself on close.
 #pragma once
 #include <functional>

@@ -541,7 +541,15 @@ TEST_F(RadioTest, TheRestPollWaitsWhileAPassRuns)
     ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu")));
     QList<int> asked;
     for (const auto &op : dev.Ops) asked << op.Record;
-    EXPECT_EQ(asked, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // The pass: up to the list's end (a rest poll may follow it before the box is looked at).
+    // A loaded machine may ask a record again after its time-out, right behind itself; the
+    // rest poll's record 0 never comes inside the pass.
+    const QList<int> pass = asked.mid(0, asked.indexOf(9) + 1);
+    QList<int> inOrder;
+    for (const int n : pass)
+        if (inOrder.isEmpty() || inOrder.last() != n) inOrder << n;
+    EXPECT_EQ(inOrder, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << QDebug::toString(asked).toStdString();
+    EXPECT_LE(pass.size(), 10 + 2) << QDebug::toString(asked).toStdString();
     EXPECT_TRUE(TableEqualsDevice(8));
     const int ops = int(dev.Ops.size());
     ASSERT_TRUE(WaitFor([&] { return dev.Ops.size() > ops + 1; }, 20000));

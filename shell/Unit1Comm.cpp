@@ -416,9 +416,9 @@ void TForm1::RestartTimeout()
 void TForm1::TmrRsToutTimer(bool fromTimer)
 {
     if (FormShowing(FormNewPlt)) return;
-    if (FormRadio && FormRadio->isVisible()) {
-        // -1: the next record not yet read (the receiver editor keeps the count).
-        if (!FormRadio->PassDone) FormRadio->ResponseTimeout();
+    if (TRadioSession *rs = TRadioSession::Attached(); rs && rs->Active()) {
+        // -1: the next record not yet read (the receiver session keeps the count).
+        if (!rs->PassDone) rs->ResponseTimeout();
         return;
     }
     if (FamilyHas(DeviceType, &TDeviceFamilyRow::EditorSpeaks)) return;

@@ -264,7 +264,7 @@ void TForm1::Otwrz1Click(QObject *)
         // A file that fails to load leaves the table and its receiver kind as they were.
         if (!name.isEmpty() && FormRadio->LoadFromFile(name)) lastRadioName = name;
         if (!lastRadioName.isEmpty()) {
-            FormRadio->FourChannel = lastRadioName.endsWith(QLatin1Char('4'));
+            FormRadio->Session().FourChannel = lastRadioName.endsWith(QLatin1Char('4'));
             FormRadio->ShowRemoteList();
             FormRadio->ShowChannels();
         }
@@ -343,7 +343,7 @@ bool TForm1::SaveDataAs()
         const QFileInfo fi(name);
         const int dot = int(fi.fileName().indexOf(QLatin1Char('.')));  // the file name's first dot
         const QString base = dot >= 0 ? fi.fileName().left(dot) : fi.fileName();
-        name = QDir(fi.absolutePath()).filePath(base + (FormRadio->FourChannel ? QStringLiteral(".WR4")
+        name = QDir(fi.absolutePath()).filePath(base + (FormRadio->Session().FourChannel ? QStringLiteral(".WR4")
                                                                                : QStringLiteral(".WR2")));
         if (!MayReplaceSavedFile(name)) return false;
         FormRadio->SaveToFile(name);

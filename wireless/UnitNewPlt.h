@@ -12,20 +12,11 @@ class TFormNewPlt : public QDialog {
 public:
     explicit TFormNewPlt(QWidget *owner = nullptr);
 
-    int LearnStep = 0;
-    int LearnedSlot = -1;
-    void RequestNewCode();
-    void HandleLearnAnswer(const std::uint8_t *answer);  // codes A2/A4 and B2/B4
+    // The learning's steps are the receiver session's; the tick paces them.
     void Timer1Timer();
-    void Evaluate();
     void BitBtnNextClick();
     void BitBtn1Click();
     void Edit1Change();
-    static int FindRemote();
-    static int FindFreeRemoteSlot();
-    static bool CounterAdvanced(int first, int second);
-    // A press's code awaited after its status this long goes back to polling.
-    int CodeWaitMs = 1000;
 
     TMemo *Memo1;
     TEdit *Edit1;
@@ -40,7 +31,6 @@ protected:
 
 private:
     void Start();
-    QElapsedTimer m_statusAt;  // the press's status came: its code follows
     void Say(const QString &line);
     void ApplyOption();
 };

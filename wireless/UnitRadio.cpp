@@ -26,17 +26,12 @@
 #include <QCursor>
 
 TFormRadio *FormRadio = nullptr;
-TExchangeLink RadioLink;
 QString TFormRadio::NameListDir;
 
 namespace {
 
 QString PadLeft(const QString &s, int n) { return s.rightJustified(n, QLatin1Char(' ')); }
 
-void SetResponseInterval(int ms)
-{
-    CallHost(SessionHost().SetTimeoutInterval, ms);
-}
 enum { rNazwa, rKanaly, rNrSeryjny, rUwagi, rNr, rCzas, rTryb, rPilotNr, rKanalWord, rKanalyWord, r3i4, r1i2 };
 QString R(int n) { return TekstLine(txt::wrTexts, n); }
 }  // namespace
@@ -46,6 +41,7 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("FormRadio"));
     setWindowTitle(QString());
     setAttribute(Qt::WA_DeleteOnClose);
+    m_session = new TRadioSession(this);
 
     SG_PLT = new TStringGrid(this, 5, 2);
     SG_PLT->setObjectName(QStringLiteral("SG_PLT"));
@@ -162,7 +158,7 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
     SG_PLT->OnDrawCell = [this](TObject *, int col, int row, const TRect &r, TGridDrawState) { SG_PLTDrawCell(col, row, r); };
     SG_kan->SetOptions(SG_kan->Options() | goEditing);
     SG_kan->OnSelectCell = [this](TObject *, int col, int row, bool &) {
-        const bool editable = col == 1 && (row <= 2 || FourChannel);
+        const bool editable = col == 1 && (row <= 2 || m_session->FourChannel);
         SG_kan->SetOptions(editable ? SG_kan->Options() | goEditing : SG_kan->Options() & ~goEditing);
     };
     SG_kan->OnGetEditMask = [](TObject *, int col, int, QString &mask) {
@@ -199,12 +195,21 @@ TFormRadio::TFormRadio(QWidget *owner) : QWidget(owner)
 
     ScrollPageContent(this);
     LoadNameList();
+    TRadioHost host;
+    host.Active = [this] { return FormRadio == this && isVisible(); };
+    host.Caption = [this](int label, const QString &t) { (label == 1 ? Label1 : Label2)->SetCaption(t); };
+    host.ShowRemoteList = [this] { ShowRemoteList(); };
+    host.ShowChannels = [this] { ShowChannels(); };
+    host.ShowChannelModes = [this] { ShowChannelModes(); };
+    host.ListLater = [this] { m_listDirty = true; };
+    host.ReadEnabled = [this](bool on) { BitBtnOdczyt->SetEnabled(on); };
+    host.WriteEnabled = [this](bool on) { BitBtnZapis->SetEnabled(on); };
+    host.RestPoll = [this](bool on) { T1->SetEnabled(on); };
+    host.LearnerShowing = [] { return FormShowing(FormNewPlt); };
+    host.RemoteName = [this](const TRemoteRecord &r) { return RemoteName(r); };
+    m_session->SetHost(host);
     if (SerialPort) {
-        TLinkRouteHandler h;
-        h.Active = [this] { return FormRadio == this && isVisible(); };
-        h.Run = [this](const QByteArray &) { HandleAnswer(); };
-        SerialPort->SetRoute(TLinkRoute::RadioWindow, h);
-        RadioLink.GiveUp();
+        m_session->Attach();
         // The list left for later is shown once the next request has gone out (after the
         // write's own work).
         connect(SerialPort, &TSerialPort::Written, this, [this](const QByteArray &) {
@@ -229,7 +234,7 @@ void TFormRadio::showEvent(QShowEvent *e)
     CallHost(SessionHost().Line1200None);
     CallHost(WindowHost().StatusText, 1, QStringLiteral("WR/WQ"));
     CallHost(WirelessHost().RadioEditorItems, false);
-    PassDone = true;
+    m_session->PassDone = true;
 }
 
 // Each activation maximises the window inside the main window.
@@ -252,292 +257,25 @@ void TFormRadio::closeEvent(QCloseEvent *e)
     QWidget::closeEvent(e);
     if (!e->isAccepted()) return;
     T1->SetEnabled(false);
-    RadioLink.GiveUp();
+    m_session->Detach();
     CallHost(SessionHost().Line4800Even);
     CallHost(WirelessHost().RadioEditorItems, true);
     SaveNameList();
-    if (SerialPort) SerialPort->ClearRoute(TLinkRoute::RadioWindow);
     CommState = stop_;
     if (FormRadio == this) FormRadio = nullptr;
 }
 
 // ---------------------------------------------------------------------------
-// link
-
-void TFormRadio::RequestRecord(int n)
-{
-    if (n < 0 || n > RemoteLastRecord) {
-        const int flag = WritePass ? rr::InSync : rr::Read;
-        n = -1;
-        for (int k = 0; k <= RemoteLastRecord && n < 0; ++k)
-            if (RemoteRec(k)[std::size_t(flag)] == 0) n = k;
-        if (n < 0) {
-            PassDone = true;
-            if (!WritePass) {
-                ShowRemoteList();
-                ShowChannels();
-                ResultMessage = Tekst(txt::wrOdczytanoDane);
-                CallHost(WindowHost().ShowDeferredMessage);
-            }
-            return;
-        }
-    }
-    if (!SerialPort || !Ask(n)) return;
-    RadioLink.Send(RadioReadExchange(n));
-    Label1->SetCaption(QStringLiteral("Read:") + QString::number(n));
-}
-
-void TFormRadio::WriteRecord(int n)
-{
-    if (n < 0 || n > RemoteLastRecord) {
-        n = -1;
-        for (int k = 0; k <= RemoteLastRecord && n < 0; ++k)
-            if (RemoteRec(k)[rr::InSync] == 0 && RemoteRec(k)[rr::Read] != 0) n = k;
-        if (n < 0) {
-            BitBtnCancelClick();
-            WritePass = false;
-            return;
-        }
-    }
-    if (!SerialPort || !Ask(n)) return;
-    // The write and, behind it, its read-back.
-    RadioLink.Send(RadioWriteExchange(n, RemoteRec(n).data()));
-    ++m_writesSent;
-    Label1->SetCaption(QStringLiteral("Write:") + QString::number(n));
-}
-
-bool TFormRadio::Ask(int n)
-{
-    m_begunWaited = false;
-    m_twinEnd.invalidate();
-    if (PassDone) return true;  // the rest poll: no bound
-    if (m_asks.size() != RemoteRecordCount) m_asks = QList<int>(RemoteRecordCount, 0);
-    // In a write pass a record goes with its read-back: twice the requests.
-    if (++m_asks[n] > RadioAttempts * (WritePass ? 2 : 1)) {
-        FailPass();
-        return false;
-    }
-    return true;
-}
-
-void TFormRadio::FailPass()
-{
-    RadioLink.GiveUp();
-    CallHost(SessionHost().StopTimeout);
-    if (m_retryWait) m_retryWait->stop();
-    const bool write = WritePass;
-    const bool times = TimesPass();
-    // Every write that went out may be in the receiver, confirmed or not.
-    const bool someWritten = write && m_writesSent > 0;
-    if (!write) RemoteTable = m_before;  // nothing of a pass that did not end is taken
-    // Times not confirmed: the grid keeps them as typed, marked as not the receiver's.
-    if (write && times) std::copy_n(m_before[0].begin(), 4, RemoteRec(0).begin());
-    PassDone = true;
-    WritePass = false;
-    SetTimesPass(false);
-    m_endReported = true;
-    BitBtnOdczyt->SetEnabled(true);
-    BitBtnZapis->SetEnabled(true);
-    CommState = stop_;
-    ShowRemoteList();
-    if (!(write && times)) ShowChannels();
-    const QString why = Tekst(m_damaged ? txt::txBladZapis : txt::wrNieOdpowiada);
-    ErrorMessage = why + QLatin1Char('\r') +
-                   (!write ? Tekst(txt::wrNieOdczytano)
-                           : Tekst(someWritten ? txt::wrZapisanoCzesc : txt::rbNieZapisano));
-    // The times are one record: what it holds is unknown, and no remote was written.
-    if (write && times) ErrorMessage = why;
-    CallHost(WindowHost().ShowDeferredMessage);
-}
-
-void TFormRadio::ListLater()
-{
-    m_listDirty = true;
-}
-
-void TFormRadio::HandleAnswer()
-{
-    if (!SerialPort) return;
-    const TAnswerScan r = RadioLink.Take([this] { HandleAnswer(); });
-    if (r.Kind != TAnswerScan::Taken) {
-        if (r.Consumed > 0) m_damaged = true;
-        // An answer of another request (a twin, a late one) held the line after the
-        // request went out: the receiver takes the request once it has passed.
-        if (!r.Notes.isEmpty() && !PassDone) {
-            m_twinEnd.start();
-            m_begunWaited = false;
-            ResponseTimeout();
-        }
-        return;
-    }
-    if (!r.Notes.isEmpty()) m_damaged = true;
-    T1->SetEnabled(false);
-    CallHost(SessionHost().StopTimeout);
-    if (m_retryWait) m_retryWait->stop();
-    std::uint8_t a[RadioAnswerLen];
-    std::copy_n(reinterpret_cast<const std::uint8_t *>(r.Frame.constData()), RadioAnswerLen, a);
-    FourChannel = (a[0] & 0x0F) == 4;  // the code's second digit: 4 or 2 channels
-    if (a[0] == raRecord2 || a[0] == raRecord4) RecordAnswer(a);
-    else if (OnLearningAnswer) OnLearningAnswer(a);  // learning codes and status
-    T1->SetEnabled(true);  // the rest poll counts from the answer
-    // The answer awaited next may have come in the same read (a press's code right behind its status).
-    if (RadioLink.Awaiting() && SerialPort->Available() > 0) HandleAnswer();
-}
-
-void TFormRadio::ResponseTimeout()
-{
-    if (PassDone || !SerialPort) return;
-    const int interval = SessionHost().TimeoutInterval ? SessionHost().TimeoutInterval() : -1;
-    if (interval < 0) return;
-    TComm64 &port = SerialPort->Comm();
-    qint64 since = MsSinceFrameOnLine();
-    if (m_twinEnd.isValid()) since = std::min<qint64>(since, m_twinEnd.elapsed() - LineMs(port, RadioRequestLen));
-    qint64 wait = interval - since;
-    if (wait <= 0 && !m_begunWaited && RadioLink.Awaiting()) {
-        // An answer that has begun (or waits whole in the port) is awaited once, for the
-        // rest of its line time; one that did not come whole by then is dropped.
-        const TAnswerScan s = ScanAnswer(RadioLink.Current(), Unread(*SerialPort) + SerialPort->PortInput(), false);
-        if (s.Kind != TAnswerScan::Nothing) {
-            m_begunWaited = true;
-            wait = BegunAnswerWaitMs(port, std::max(1, s.Rest));
-        }
-    }
-    if (wait > 0) {
-        if (!m_retryWait) {
-            m_retryWait = new QTimer(this);
-            m_retryWait->setSingleShot(true);
-            m_retryWait->setTimerType(Qt::PreciseTimer);
-            connect(m_retryWait, &QTimer::timeout, this, [this] { ResponseTimeout(); });
-        }
-        m_retryWait->start(int(wait));
-        return;
-    }
-    RadioLink.GiveUp();
-    if (!SerialPort->PortInput().isEmpty() || SerialPort->Available() > 0) m_damaged = true;
-    RequestRecord(-1);
-}
-
-void TFormRadio::AdvanceGauge()
-{
-    if (!SerialPort) return;
-    SerialPort->G1.Position = std::min(SerialPort->G1.Position + 1, SerialPort->G1.Max);
-    SerialPort->G1.Tag = SerialPort->G1.Position;
-}
-
-void TFormRadio::RecordAnswer(const std::uint8_t *a)
-{
-    const int k = RadioRecordNumber(std::uint16_t(a[1] << 8 | a[2]));
-    Label2->SetCaption(QStringLiteral("Rx:") + QString::number(k));
-    if (k >= 0 && k <= RemoteLastRecord) {
-        TRemoteRecord &r = RemoteRec(k);
-        if (WritePass) {
-            const bool same = std::equal(a + 3, a + 9, r.begin());
-            if (same) {
-                r[rr::InSync] = 1;
-                AdvanceGauge();
-            } else {
-                m_damaged = true;  // the receiver answers, but holds other bytes than were sent
-            }
-            if (TimesPass() && k == 0 && !same) {
-                WriteRecord(0);  // the receiver holds other times: written again
-                return;
-            }
-            if (TimesPass() && k == 0) {
-                PassDone = true;
-                WritePass = false;
-                SetTimesPass(false);
-                ShowChannels();
-            }
-            if (!PassDone) WriteRecord(-1);
-            if (PassDone) ShowRemoteList();
-            else ListLater();
-        } else {
-            std::copy(a + 3, a + 9, r.begin());
-            UpdateSerial(r);
-            if (k == 0) {
-                if (TimesPass()) {
-                    PassDone = true;
-                    ShowChannels();
-                    SetTimesPass(false);
-                } else {
-                    ShowChannelModes();
-                }
-            }
-            SetRemoteRecordName(r, RemoteName(r));
-            r[rr::LowBattery] = 0;
-            r[rr::Read] = 1;
-            r[rr::InSync] = 1;
-            AdvanceGauge();
-            if (k > 0 && RemoteSerial(r) == 0) {
-                // The first empty slot: the receiver's list ends here.
-                for (int j = k; j <= RemoteLastRecord; ++j) {
-                    RemoteRec(j)[rr::Read] = 1;
-                    RemoteRec(j)[rr::InSync] = 1;
-                }
-                BitBtnCancelClick();
-            }
-        }
-    }
-    if (!PassDone) {
-        // The next request goes out first; the list follows it. (A write pass has sent
-        // its next write with its read-back.)
-        if (!WritePass) {
-            RequestRecord(-1);
-            if (!PassDone) ListLater();
-            else ShowRemoteList();
-        }
-    } else if (k != 0 && !m_endReported) {
-        m_endReported = true;
-        if (SerialPort) SerialPort->G1.Tag = SerialPort->G1.Position = SerialPort->G1.Max;
-        QTimer::singleShot(EndPauseMs, this, [this] {
-            ShowRemoteList();
-            ResultMessage = Tekst(txt::wrKoniec);
-            ShowChannels();
-            CallHost(WindowHost().ShowDeferredMessage);
-            CommState = stop_;
-        });
-    }
-}
+// passes: the session's, started by the buttons
 
 void TFormRadio::T1Timer()
 {
-    // The rest poll: never inside a pass, nor beside the learning dialog's polls.
-    if (!PassDone || WritePass || FormShowing(FormNewPlt)) return;
-    Label2->SetCaption(QString());
-    RequestRecord(0);
-}
-
-// ---------------------------------------------------------------------------
-// passes
-
-void TFormRadio::StartPass()
-{
-    m_endReported = false;
-    m_twinEnd.invalidate();
-    m_begunWaited = false;
-    m_damaged = false;
-    m_writesSent = 0;
-    m_asks = QList<int>(RemoteRecordCount, 0);
-    m_before = RemoteTable;
-    if (m_retryWait) m_retryWait->stop();
+    m_session->RestTick();
 }
 
 void TFormRadio::BitBtnOdczytClick()
 {
-    if (!PortRSReadyOrSay()) return;
-    StartPass();
-    CallHost(SessionHost().Line1200None);
-    WritePass = false;
-    PassDone = false;
-    BitBtnOdczyt->SetEnabled(false);
-    SetResponseInterval(200);
-    for (auto &r : RemoteTable) r.fill(0);
-    CommState = radio_transfer_;
-    if (SerialPort) {
-        SerialPort->G1.Tag = SerialPort->G1.Position = 0;
-        SerialPort->G1.Max = RemoteLastRecord;
-    }
-    RequestRecord(0);
+    m_session->StartRead();
 }
 
 void TFormRadio::BitBtnZapisClick()
@@ -553,60 +291,25 @@ void TFormRadio::BitBtnZapisClick()
             RemoteRec(n)[rr::InSync] = 0;
         }
     }
-    if (!PortRSReadyOrSay()) return;
-    StartPass();
-    CallHost(SessionHost().Line1200None);
-    BitBtnZapis->SetEnabled(false);
-    WritePass = true;
-    PassDone = false;
-    RemoteRec(0)[rr::InSync] = 1;
-    CommState = radio_transfer_;
-    if (SerialPort) {
-        SerialPort->G1.Tag = SerialPort->G1.Position = 0;
-        SerialPort->G1.Max = UnsyncedCount();
-    }
-    WriteRecord(-1);
-    SetResponseInterval(600);
+    m_session->StartWrite();
 }
 
 void TFormRadio::BitBtnOdswClick()
 {
-    if (!PortRSReadyOrSay()) return;
-    StartPass();
-    CallHost(SessionHost().Line1200None);
-    SetTimesPass(true);
-    RemoteRec(0)[rr::Read] = 0;
-    PassDone = false;
-    RequestRecord(0);
+    m_session->StartTimesRead();
 }
 
 void TFormRadio::BitBtnTzapClick()
 {
-    if (!PortRSReadyOrSay()) return;
-    StartPass();
-    CallHost(SessionHost().Line1200None);
-    WritePass = true;
-    TRemoteRecord &r = RemoteRec(0);
-    for (int c = 1; c <= 4; ++c) {
-        // Each time as the grid shows it: 1-255 seconds.
-        const int t = std::clamp(StrToIntDef0(SG_kan->Cells(1, c)), 1, 255);
-        if (c <= 2 || FourChannel) r[std::size_t(4 - c)] = std::uint8_t(t);
-    }
-    r[rr::InSync] = 0;
-    PassDone = false;
-    WriteRecord(0);
-    SetTimesPass(true);
-    SetResponseInterval(600);
-    Label1->SetCaption(QStringLiteral("Write:0"));
+    // Each time as the grid shows it.
+    int times[4];
+    for (int c = 1; c <= 4; ++c) times[c - 1] = StrToIntDef0(SG_kan->Cells(1, c));
+    m_session->StartTimesWrite(times);
 }
 
 void TFormRadio::BitBtnCancelClick()
 {
-    ShowRemoteList();
-    BitBtnOdczyt->SetEnabled(true);
-    PassDone = true;
-    BitBtnZapis->SetEnabled(true);
-    CommState = stop_;
+    m_session->Cancel();
 }
 
 // ---------------------------------------------------------------------------
@@ -685,7 +388,7 @@ void TFormRadio::ShowRemoteRow(int row, int record)
 {
     const TRemoteRecord &r = RemoteRec(record);
     SG_PLT->SetCells(1, row, RemoteRecordName(r));
-    SG_PLT->SetCells(2, row, OptionText(r[0] >> 4, FourChannel));
+    SG_PLT->SetCells(2, row, OptionText(r[0] >> 4, m_session->FourChannel));
     SG_PLT->SetCells(3, row, PadLeft(QString::number(RemoteSerial(r)), 5));
     if (r[rr::Read] == 0) {
         SG_PLT->SetCells(2, row, QString());
@@ -858,7 +561,7 @@ void TFormRadio::SetOptionAt(int row, int option, bool reduce)
     if (n == RemoteSpare) return;
     TRemoteRecord &r = RemoteRec(n);
     option &= 3;
-    if (reduce && !FourChannel) option &= 1;
+    if (reduce && !m_session->FourChannel) option &= 1;
     const std::uint8_t b = std::uint8_t((r[0] & 0x0F) | option << 4);
     if (b != r[0]) {
         r[0] = b;
@@ -888,8 +591,8 @@ void TFormRadio::ShowOptionList(int row)
     const int n = RowToRecord(row);
     if (n == RemoteSpare) return;
     LB1->Items().Clear();
-    const int count = FourChannel ? 4 : 2;
-    for (int i = 0; i < count; ++i) LB1->Items().Add(OptionText(i, FourChannel));
+    const int count = m_session->FourChannel ? 4 : 2;
+    for (int i = 0; i < count; ++i) LB1->Items().Add(OptionText(i, m_session->FourChannel));
     int cur = RemoteRec(n)[0] >> 4 & 3;
     if (cur >= count) cur = 0;
     LB1->SetItemIndex(cur);
@@ -907,7 +610,7 @@ void TFormRadio::ChooseOption()
     LB1->hide();
     if (i < 0 || row < 1 || row > DisplayList.size()) return;
     SetOptionAt(row, i, false);
-    SG_PLT->SetCells(2, row, OptionText(i, FourChannel));
+    SG_PLT->SetCells(2, row, OptionText(i, m_session->FourChannel));
     ShowRemoteList();
 }
 
@@ -960,7 +663,7 @@ void TFormRadio::SG_kanDrawCell(int col, int row, const TRect &rect)
 {
     if (row == 0 || col == 0) return;
     TCanvas *c = SG_kan->Canvas();
-    const bool hidden = !FourChannel && row >= 3;
+    const bool hidden = !m_session->FourChannel && row >= 3;
     QString text = SG_kan->Cells(col, row);
     c->Brush().SetColor(col == 2 || hidden ? clBtnFace : clWindow);
     c->Font().SetColor(clWindowText);

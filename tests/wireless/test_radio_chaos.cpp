@@ -48,7 +48,7 @@ protected:
     // The operation's end: a box shown and the pass done, within the bound.
     bool Ended(int boundMs)
     {
-        return WaitFor([&] { return FormRadio->PassDone && !shown.isEmpty(); }, boundMs);
+        return WaitFor([&] { return FormRadio->Session().PassDone && !shown.isEmpty(); }, boundMs);
     }
     // Nothing of the operation is on its way: no reply queued on the line nor due from the
     // receiver, nothing waiting to be written by the port nor left in it unread, no request
@@ -81,7 +81,7 @@ protected:
 // interval, an answer's rest and a late answer of another request.
 int PassBoundMs(int records, bool write)
 {
-    return (records + 2) * TFormRadio::RadioAttempts * (write ? 2 : 1) * (600 + 400) + 1500 * 10 + 20000;
+    return (records + 2) * TRadioSession::RadioAttempts * (write ? 2 : 1) * (600 + 400) + 1500 * 10 + 20000;
 }
 }  // namespace
 
@@ -193,9 +193,9 @@ TEST_F(RadioChaos, WriteLeavesTheReceiverHoldingWhatWasSentOrSaysWhatWasWritten)
 
 TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
 {
-    FormRadio->FourChannel = true;
+    FormRadio->Session().FourChannel = true;
     FormNewPlt->Timer1->SetInterval(60);
-    FormNewPlt->CodeWaitMs = 300;
+    FormRadio->Session().CodeWaitMs = 300;
     std::uint32_t next = 0x0100000;
     // 11418666828689751406, 2075192385772665645: a press of the round's remote left in the
     // receiver was reported to the next remote's first poll (found by a soak; the test's
@@ -220,7 +220,7 @@ TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
                     FormNewPlt->BitBtn1Click();
                     return;
                 }
-                const int step = FormNewPlt->LearnStep;
+                const int step = FormRadio->Session().LearnStep;
                 const bool asked = step == 0 || step == 3;
                 if ((asked && step != lastStep) || (asked && since.elapsed() > 1500)) {
                     if (presses.size() >= 12) {
@@ -253,7 +253,7 @@ TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
             // A press the user made for this remote that no poll took stays in the receiver, and
             // its next poll would report it: the next remote is learned from presses of its own.
             dev.ForgetPresses();
-            const int slot = FormNewPlt->LearnedSlot;
+            const int slot = FormRadio->Session().LearnedSlot;
             if (last == QStringLiteral("Pilot wczytany.")) {
                 ASSERT_GE(slot, 1);
                 EXPECT_EQ(RemoteSerial(RemoteTable[slot]), serial);
@@ -277,8 +277,8 @@ TEST_F(RadioChaos, LearningTakesOnlyTheRemotePressed)
         QList<std::uint16_t> clean;
         const std::uint32_t other = next++;
         ASSERT_EQ(learn(other, clean), QStringLiteral("Pilot wczytany."))
-            << "seed " << seed << ", " << clean.size() << " presses, step " << FormNewPlt->LearnStep << "\n"
+            << "seed " << seed << ", " << clean.size() << " presses, step " << FormRadio->Session().LearnStep << "\n"
             << chaos.Journal().right(4000).toStdString();
-        EXPECT_EQ(RemoteSerial(RemoteTable[FormNewPlt->LearnedSlot]), other) << "seed " << seed;
+        EXPECT_EQ(RemoteSerial(RemoteTable[FormRadio->Session().LearnedSlot]), other) << "seed " << seed;
     }
 }

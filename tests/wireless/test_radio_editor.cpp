@@ -25,7 +25,7 @@ protected:
         RadioTest::SetUp();
         pty.OnData = nullptr;
         Open();
-        FormRadio->FourChannel = true;
+        FormRadio->Session().FourChannel = true;
         FormRadio->resize(1100, 600);
     }
     void TypeInto(TStringGrid *g, int col, int row, const QString &text) { ui::TypeInCell(g, col, row, text); }
@@ -77,7 +77,7 @@ TEST_F(RadioEditorTest, EditsChangeOnlyListedRemotes)
     EXPECT_EQ(RemoteRecordName(RemoteTable[1]), QStringLiteral("Brama"));
     EXPECT_EQ(FormRadio->NameList.value(QStringLiteral("4660")), QStringLiteral("Brama"));
     // A two-channel receiver keeps bit 4 only.
-    FormRadio->FourChannel = false;
+    FormRadio->Session().FourChannel = false;
     TypeInto(g, 2, 1, QStringLiteral("3"));
     EXPECT_EQ(RemoteTable[1][0] >> 4, 1);
     // The empty row under the list takes no edit.

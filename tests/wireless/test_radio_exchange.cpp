@@ -1,8 +1,10 @@
 // The receiver's requests against its answers as the line brings them: a stray
 // piece of an answer, answers late, doubled, early, cut or damaged, each through
 // the real port component against the stand-in.
+#include <QDebug>
 #include <QTimer>
 #include "comm/LineWatch.h"
+#include "core/CommLog.h"
 #include "tests/devices/LineChaos.h"
 #include "tests/wireless/RadioFixture.h"
 #include "wireless/UnitNewPlt.h"
@@ -70,7 +72,7 @@ TEST_P(RadioStray, APieceShorterThanAnAnswerStopsNoPolling)
         ASSERT_TRUE(WaitFor([] { return FormRadio->SG_kan->Cells(2, 1) == QStringLiteral("BI"); }, 20000));
         return;
     }
-    FormRadio->FourChannel = true;
+    FormRadio->Session().FourChannel = true;
     FormNewPlt->Timer1->SetInterval(60);
     FormNewPlt->show();
     ASSERT_TRUE(WaitFor([&] { return CountOps(dev, 'P') >= 2; }, 10000));
@@ -78,12 +80,10 @@ TEST_P(RadioStray, APieceShorterThanAnAnswerStopsNoPolling)
     pty.Write(Piece());
     ASSERT_TRUE(WaitFor([&] { return CountOps(dev, 'P', before) >= 3; }, 20000))
         << "polls after the piece: " << CountOps(dev, 'P', before);
-    dev.Press(0x0345678, 0x0100);
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->LearnStep == 3; }, 20000));
-    dev.Press(0x0345678, 0x0101);
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 20000)) << FormNewPlt->LearnStep;
+    ASSERT_TRUE(Press(0x0345678, 0x0100, [] { return FormRadio->Session().LearnStep == 3; }));
+    ASSERT_TRUE(Press(0x0345678, 0x0101, [] { return FormNewPlt->BitBtnNext->isEnabled(); })) << FormRadio->Session().LearnStep;
     EXPECT_EQ(FormNewPlt->Memo1->toPlainText().split('\n').last(), QStringLiteral("Pilot wczytany."));
-    EXPECT_EQ(RemoteSerial(RemoteTable[FormNewPlt->LearnedSlot]), 0x0345678u);
+    EXPECT_EQ(RemoteSerial(RemoteTable[FormRadio->Session().LearnedSlot]), 0x0345678u);
     FormNewPlt->BitBtn1Click();
     // Another piece while the dialog is closed; the next "Nowy pilot" polls at once.
     pty.Write(Piece());
@@ -154,6 +154,112 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadFaultCase{"EarlyOtherBytes", {}, 20}),
     [](const auto &i) { return std::string(i.param.name); });
 
+// A damaged answer, then (or before it) an answer that is wrong and yet well formed, as a
+// program held up reads it in one piece: the pause inside it unseen, nothing in its form or
+// its sum shows it. The read that met the damaged answer keeps each record only when two
+// readings agree: every record stored is the receiver's.
+// Left out: a wrong, well-formed answer on a line that damaged no other answer of the read
+// (nothing tells it from the receiver's own).
+namespace {
+enum class TDoubtTrigger { Cut, BadSum, ByteAfter };
+enum class TWrongAnswer { ByteLostAndNoise, FlippedWithItsSum, NoiseInsideCutAtItsEnd };
+struct DoubtCase {
+    const char *name;
+    TDoubtTrigger trigger;
+    TWrongAnswer wrong;
+    bool wrongFirst;  // the wrong answer before the damaged one
+};
+std::vector<DoubtCase> DoubtCases()
+{
+    static const char *triggers[] = {"Cut", "BadSum", "ByteAfter"};
+    static const char *wrongs[] = {"ByteLostAndNoise", "FlippedWithItsSum", "NoiseInsideCutAtItsEnd"};
+    static std::vector<std::string> names;
+    std::vector<DoubtCase> v;
+    names.reserve(18);
+    for (int t = 0; t < 3; ++t)
+        for (int w = 0; w < 3; ++w)
+            for (bool first : {false, true}) {
+                names.push_back(std::string(first ? "Wrong" : "Damaged") + (first ? wrongs[w] : triggers[t]) + "Then" +
+                                (first ? triggers[t] : wrongs[w]));
+                v.push_back({names.back().c_str(), TDoubtTrigger(t), TWrongAnswer(w), first});
+            }
+    return v;
+}
+class RadioDoubtfulRead : public RadioTest, public ::testing::WithParamInterface<DoubtCase> {};
+
+QByteArray Damaged(const QByteArray &a, TDoubtTrigger t)
+{
+    switch (t) {
+    case TDoubtTrigger::Cut: return a.left(4);
+    case TDoubtTrigger::BadSum: return a.left(9) + char(std::uint8_t(a[9]) ^ 0x10);
+    case TDoubtTrigger::ByteAfter: return a + char(0x00);
+    }
+    return a;
+}
+// The receiver's answer a as the line spoilt it, its sum holding.
+QByteArray WellFormedWrong(const QByteArray &a, TWrongAnswer w)
+{
+    const auto sum = [](const QByteArray &b) { return char(RadioSum(reinterpret_cast<const std::uint8_t *>(b.constData()), 9)); };
+    QByteArray f;
+    switch (w) {
+    case TWrongAnswer::ByteLostAndNoise:  // byte 5 lost, a noise byte after the rest: the one its sum needed
+        f = a.left(5) + a.mid(6, 4);
+        f += sum(f);
+        break;
+    case TWrongAnswer::FlippedWithItsSum:
+        f = a;
+        f[6] = char(std::uint8_t(f[6]) ^ 0x01);
+        f[9] = sum(f);
+        break;
+    case TWrongAnswer::NoiseInsideCutAtItsEnd: {  // a noise byte after byte 3, the answer cut before its sum
+        f = a.left(4) + char(0) + a.mid(4, 5);
+        const std::uint8_t rest = std::uint8_t(std::uint8_t(f[9]) - std::uint8_t(sum(f)));
+        f[4] = char(rest);
+        break;
+    }
+    }
+    return f;
+}
+}  // namespace
+
+TEST_P(RadioDoubtfulRead, EveryRecordKeptIsTheReceivers)
+{
+    const DoubtCase c = GetParam();
+    Fill(6);
+    Open();
+    const int damagedAt = c.wrongFirst ? 4 : 2, wrongAt = c.wrongFirst ? 2 : 4;
+    QList<int> spoilt;
+    dev.OnRequest = [&](const QByteArray &f) {
+        if (f.size() != RadioRequestLen || f[1] != 0) return;
+        const int n = TWrReceiver::RecordOf(std::uint8_t(f[2]) << 8 | std::uint8_t(f[3]));
+        if ((n != damagedAt && n != wrongAt) || spoilt.contains(n)) return;
+        spoilt << n;
+        const QByteArray eight = QByteArray(f.mid(2, 2)) +
+                                 QByteArray(reinterpret_cast<const char *>(dev.Records[std::size_t(n)].data()), 6);
+        const QByteArray a = dev.Answer(0xC4, eight);
+        const QByteArray bytes = n == damagedAt ? Damaged(a, c.trigger) : WellFormedWrong(a, c.wrong);
+        ASSERT_EQ(bytes.size(), n == damagedAt ? Damaged(a, c.trigger).size() : RadioAnswerLen);
+        dev.SilentCount = 1;
+        QTimer::singleShot(5, &dev, [&, bytes] { pty.WriteRaw(bytes); });
+    };
+    FormRadio->BitBtnOdczytClick();
+    ASSERT_TRUE(WaitShown(QStringLiteral("Koniec zapisu/odczytu"), 60000)) << shown.join('|').toStdString();
+    Pump(300);
+    dev.OnRequest = nullptr;
+    EXPECT_EQ(spoilt, (QList<int>{std::min(damagedAt, wrongAt), std::max(damagedAt, wrongAt)}));
+    EXPECT_TRUE(TableEqualsDevice(6));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Koniec zapisu/odczytu")});
+    // Read once more from the first record, the list's end included; then nothing.
+    QList<int> asked;
+    for (const auto &op : dev.Ops) asked << op.Record;
+    EXPECT_GE(asked.count(0), 2) << QDebug::toString(asked).toStdString();
+    EXPECT_GE(asked.count(7), 2) << QDebug::toString(asked).toStdString();
+    EXPECT_EQ(asked.last(), 7) << QDebug::toString(asked).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RadioDoubtfulRead, ::testing::ValuesIn(DoubtCases()),
+                         [](const auto &i) { return std::string(i.param.name); });
+
 // The table of a read that did not end is the table of before, and the reason is said.
 TEST_F(RadioTest, ASilentReceiverEndsTheReadWithItsReasonAndTheTableAsBefore)
 {
@@ -166,10 +272,10 @@ TEST_F(RadioTest, ASilentReceiverEndsTheReadWithItsReasonAndTheTableAsBefore)
     dev.SilentCount = 1000;
     FormRadio->BitBtnCancelClick();
     FormRadio->BitBtnOdczytClick();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone; }, 60000));
-    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }, StateWaitMs));
     EXPECT_EQ(shown.last(), QStringLiteral("Sterownik nie odpowiada.\rNie odczytano danych."));
-    EXPECT_EQ(CountOps(dev, 'R'), 7 + TFormRadio::RadioAttempts);  // records 0-6 before
+    EXPECT_EQ(CountOps(dev, 'R'), 7 + TRadioSession::RadioAttempts);  // records 0-6 before
     EXPECT_TRUE(RemoteTable == before);
     EXPECT_EQ(CommState, stop_);
     EXPECT_TRUE(FormRadio->BitBtnOdczyt->isEnabled());
@@ -193,7 +299,7 @@ TEST_F(RadioTest, AWriteThatStopsHalfwaySaysWhatWasWritten)
         if (f[1] == 0 && ++reads == 3) dev.SilentCount = 1000;  // from the third read-back on
     };
     FormRadio->BitBtnZapisClick();
-    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormRadio->PassDone; }, 90000));
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() && FormRadio->Session().PassDone; }, 90000));
     dev.OnRequest = nullptr;
     EXPECT_EQ(shown.last(), QStringLiteral("Sterownik nie odpowiada.\rZapisano tylko część pilotów - pozostałe mają na liście uwagę "
                                            "\"do zapisania\"."));
@@ -202,7 +308,7 @@ TEST_F(RadioTest, AWriteThatStopsHalfwaySaysWhatWasWritten)
     EXPECT_EQ(RemoteTable[3][rr::InSync], 0);
     EXPECT_EQ(FormRadio->UnsyncedCount(), 3);
     EXPECT_EQ(FormRadio->SG_PLT->Cells(4, 3), QStringLiteral("Zmienione, do zapisania"));
-    EXPECT_FALSE(FormRadio->WritePass);
+    EXPECT_FALSE(FormRadio->Session().WritePass);
     EXPECT_EQ(CommState, stop_);
 }
 
@@ -224,9 +330,9 @@ TEST_P(RadioLearnFault, TheRemoteLearnedIsTheOnePressed)
     chaos.Begin(1, {});
     chaos.Arm(c.reply, c.fault);
     Open();
-    FormRadio->FourChannel = true;
+    FormRadio->Session().FourChannel = true;
     FormNewPlt->Timer1->SetInterval(60);
-    FormNewPlt->CodeWaitMs = 300;
+    FormRadio->Session().CodeWaitMs = 300;
     FormNewPlt->show();
     std::uint16_t counter = 0x200;
     dev.Press(0x0222333, counter);
@@ -237,8 +343,8 @@ TEST_P(RadioLearnFault, TheRemoteLearnedIsTheOnePressed)
     const bool done = WaitFor(
         [&] {
             if (FormNewPlt->BitBtnNext->isEnabled()) return true;
-            if (FormNewPlt->LearnStep != lastStep) {
-                lastStep = FormNewPlt->LearnStep;
+            if (FormRadio->Session().LearnStep != lastStep) {
+                lastStep = FormRadio->Session().LearnStep;
                 sinceStep.restart();
                 if (lastStep == 3) dev.Press(0x0222333, ++counter);
             } else if ((lastStep == 0 || lastStep == 3) && sinceStep.elapsed() > 1500) {
@@ -251,7 +357,7 @@ TEST_P(RadioLearnFault, TheRemoteLearnedIsTheOnePressed)
     ASSERT_TRUE(done) << chaos.Journal().toStdString();
     const QString last = FormNewPlt->Memo1->toPlainText().split('\n').last();
     ASSERT_EQ(last, QStringLiteral("Pilot wczytany.")) << chaos.Journal().toStdString();
-    EXPECT_EQ(RemoteSerial(RemoteTable[FormNewPlt->LearnedSlot]), 0x0222333u);
+    EXPECT_EQ(RemoteSerial(RemoteTable[FormRadio->Session().LearnedSlot]), 0x0222333u);
     FormNewPlt->reject();
 }
 
@@ -290,7 +396,7 @@ TEST_P(RadioLearnRead, EachPressIsTakenOnceAndOnlyTheRemotePressed)
     chaos.Begin(1, {});
     if (c.doubledStatus) chaos.Arm(0, TChaosFault(TChaosKind::Twice, 0, 0));
     Open();
-    FormRadio->FourChannel = true;
+    FormRadio->Session().FourChannel = true;
     FormNewPlt->Timer1->SetInterval(60);
     bool strayDue = c.strayCode;
     int presses = 0;
@@ -304,19 +410,20 @@ TEST_P(RadioLearnRead, EachPressIsTakenOnceAndOnlyTheRemotePressed)
     if (c.strayCode) {
         ASSERT_TRUE(WaitFor([&] { return !strayDue; }, StateWaitMs));
         ASSERT_TRUE(WaitFor([&] { return dev.Ops.size() >= 3; }, StateWaitMs));  // polled on past it
-        EXPECT_EQ(FormNewPlt->LearnStep, 0);
+        EXPECT_EQ(FormRadio->Session().LearnStep, 0);
     }
+    int lost = 0;  // presses whose answers came before the next poll's write (a starved stand-in)
     dev.CodeWithStatus = c.oneRead[0];
-    dev.Press(0x0333444, 0x0400);
+    ASSERT_TRUE(Press(0x0333444, 0x0400, [] { return FormRadio->Session().LearnStep == 3; }, false, &lost))
+        << "step " << FormRadio->Session().LearnStep;
     ++presses;
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->LearnStep == 3; }, StateWaitMs)) << "step " << FormNewPlt->LearnStep;
     dev.CodeWithStatus = c.oneRead[1];
-    dev.Press(0x0333444, 0x0401);
+    ASSERT_TRUE(Press(0x0333444, 0x0401, [] { return FormNewPlt->BitBtnNext->isEnabled(); }, false, &lost))
+        << "step " << FormRadio->Session().LearnStep;
     ++presses;
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, StateWaitMs)) << "step " << FormNewPlt->LearnStep;
     EXPECT_EQ(FormNewPlt->Memo1->toPlainText().split('\n').last(), QStringLiteral("Pilot wczytany."));
-    ASSERT_GE(FormNewPlt->LearnedSlot, 1);
-    const TRemoteRecord &r = RemoteTable[FormNewPlt->LearnedSlot];
+    ASSERT_GE(FormRadio->Session().LearnedSlot, 1);
+    const TRemoteRecord &r = RemoteTable[FormRadio->Session().LearnedSlot];
     EXPECT_EQ(RemoteSerial(r), 0x0333444u);
     EXPECT_EQ(r[4] << 8 | r[5], 0x0400);
     EXPECT_EQ(presses, 2);
@@ -407,12 +514,12 @@ TEST_P(RadioTimesWrite, TheReceiverHoldsTheTimesOrTheUserIsTold)
     dev.Records[0] = {1, 2, 3, 4, 0x05, 0xAB};
     Open();
     FormRadio->BitBtnOdswClick();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone && !FormRadio->TimesPass(); }, StateWaitMs));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone && !FormRadio->Session().TimesPass; }, StateWaitMs));
     FormRadio->SG_kan->SetCells(1, 1, QStringLiteral("40 sek."));
     dev.IgnoreWriteCount = c.ignored;
     shown.clear();
     FormRadio->BitBtnTzapClick();
-    ASSERT_TRUE(WaitFor([] { return FormRadio->PassDone && !FormRadio->TimesPass(); }, StateWaitMs));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().PassDone && !FormRadio->Session().TimesPass; }, StateWaitMs));
     const std::array<std::uint8_t, 6> sent{1, 2, 3, 40, 0x05, 0xAB};
     if (c.written) {
         EXPECT_EQ(dev.Records[0], sent);
@@ -425,8 +532,8 @@ TEST_P(RadioTimesWrite, TheReceiverHoldsTheTimesOrTheUserIsTold)
         EXPECT_EQ(FormRadio->SG_kan->Cells(1, 1), QStringLiteral("40 sek."));
         EXPECT_EQ(RemoteTable[0][3], 4) << "the times typed are shown as in the receiver";
     }
-    EXPECT_FALSE(FormRadio->WritePass);
-    EXPECT_EQ(CountOps(dev, 'W'), c.written ? c.ignored + 1 : 2 * TFormRadio::RadioAttempts);
+    EXPECT_FALSE(FormRadio->Session().WritePass);
+    EXPECT_EQ(CountOps(dev, 'W'), c.written ? c.ignored + 1 : 2 * TRadioSession::RadioAttempts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RadioTimesWrite,

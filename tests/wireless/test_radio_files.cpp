@@ -20,11 +20,11 @@ TEST_F(RadioTest, SaveAsCutsAtTheFirstDotAndReopensByteForByte)
     EXPECT_EQ(bytes.size(), 17732);
     EXPECT_EQ(0, std::memcmp(bytes.constData(), read.data(), 17732));
     for (auto &r : RemoteTable) r.fill(0);
-    FormRadio->FourChannel = false;
+    FormRadio->Session().FourChannel = false;
     fileAnswer = Path("odb.WR4");
     Form1->Otwrz1Click(nullptr);
     EXPECT_EQ(shown.last(), QStringLiteral("Odczytano plik danych."));
-    EXPECT_TRUE(FormRadio->FourChannel);
+    EXPECT_TRUE(FormRadio->Session().FourChannel);
     EXPECT_EQ(0, std::memcmp(RemoteTable.data(), read.data(), 17732));
     EXPECT_EQ(FormRadio->SG_PLT->Cells(1, 5), QStringLiteral("Pilot nr  1005"));
 }
@@ -38,13 +38,13 @@ TEST_F(RadioTest, ShortFileIsRefusedWithTheTableUnchanged)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(17731, '\x5A'));
     f.close();
-    FormRadio->FourChannel = true;
+    FormRadio->Session().FourChannel = true;
     fileAnswer = Path("krotki.WR2");
     Form1->Otwrz1Click(nullptr);
     EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych."));
     EXPECT_EQ(kinds.last(), T10Dlg::Error);
     EXPECT_TRUE(RemoteTable == before);
-    EXPECT_TRUE(FormRadio->FourChannel);  // the kind of the table stays too
+    EXPECT_TRUE(FormRadio->Session().FourChannel);  // the kind of the table stays too
     FormRadio->LoadFromFile(Path("brak.WR2"));
     EXPECT_EQ(shown.last(), QStringLiteral("Nie odczytano danych."));
 }
@@ -71,7 +71,7 @@ TEST_F(RadioTest, NameListOutlivesTheEditor)
 TEST_F(RadioTest, SaveAsAsksBeforeReplacingTheFileItWrites)
 {
     Open();
-    const bool four = FormRadio->FourChannel;
+    const bool four = FormRadio->Session().FourChannel;
     const QString target = Path(four ? "odb.WR4" : "odb.WR2");
     const QByteArray old("stary plik");
     for (const char *typed : {"odb", "odb.wr4", "odb.WR2", "odb.v2.dat", "odb.WR4"})

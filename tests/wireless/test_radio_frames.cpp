@@ -60,7 +60,7 @@ protected:
     // The record's request goes out (as the rest poll sends it) and leaves the line.
     void Ask(int n)
     {
-        FormRadio->RequestRecord(n);
+        FormRadio->Session().RequestRecord(n);
         ASSERT_TRUE(WaitFor([] { return SerialPort->WriterIdle() && !SerialPort->RequestWaiting(); }, 2000));
         Pump(20);
     }
@@ -80,19 +80,21 @@ TEST_F(RadioAnswerTest, RecordAnswersStoreByAddressAndKind)
 {
     pty.OnData = nullptr;  // nobody answers
     Open();
-    FormRadio->PassDone = true;
+    FormRadio->Session().PassDone = true;
     const auto unasked = RemoteTable;
     Feed(Record(0xC4, 0x0008, "000100000005"));
     EXPECT_TRUE(RemoteTable == unasked);
     Ask(1);
     Feed(Record(0xC4, 0x0008, "000100000005"));
-    EXPECT_TRUE(FormRadio->FourChannel);
+    // Taken once the line is quiet after it: later on a loaded machine.
+    EXPECT_TRUE(WaitFor([] { return RemoteTable[1][rr::Read] == 1; }, StateWaitMs));
+    EXPECT_TRUE(FormRadio->Session().FourChannel);
     EXPECT_EQ(RemoteSerial(RemoteTable[1]), 0x00010000u);
     EXPECT_EQ(RemoteTable[1][rr::Read], 1);
     EXPECT_EQ(FormRadio->Label2->Caption(), QStringLiteral("Rx:1"));
     Ask(0);
     Feed(Record(0xC2, 0x0000, "0A0B0C0D0500"));
-    EXPECT_FALSE(FormRadio->FourChannel);
+    EXPECT_TRUE(WaitFor([] { return !FormRadio->Session().FourChannel; }, StateWaitMs));
     EXPECT_EQ(RemoteTable[0][3], 0x0D);
     // Addresses between records, beyond record 340, and of another record store nothing.
     const auto before = RemoteTable;
@@ -124,7 +126,7 @@ TEST_F(RadioAnswerTest, BadSumSplitAndUnknownCodes)
     EXPECT_TRUE(FormRadio->T1->Enabled());
     EXPECT_EQ(RemoteTable[2][rr::Read], 0);
     Feed(good.mid(4));
-    EXPECT_EQ(RemoteTable[2][rr::Read], 1);
+    EXPECT_TRUE(WaitFor([] { return RemoteTable[2][rr::Read] == 1; }, StateWaitMs));
     EXPECT_TRUE(FormRadio->T1->Enabled());
     // An unknown code is consumed and changes nothing.
     Ask(3);

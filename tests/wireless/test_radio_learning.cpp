@@ -12,7 +12,7 @@ protected:
     {
         RadioTest::SetUp();
         Open();
-        FormRadio->FourChannel = true;
+        FormRadio->Session().FourChannel = true;
         FormNewPlt->Timer1->SetInterval(60);
     }
     void TearDown() override
@@ -24,11 +24,10 @@ protected:
     // queued at once, a poll resent before the first status was read took it.
     bool Learn(std::uint32_t serial, std::uint16_t c1, std::uint16_t c2, bool lowSecond = false)
     {
-        dev.Press(serial, c1);
         if (!FormNewPlt->isVisible()) FormNewPlt->show();
-        if (!WaitFor([] { return FormNewPlt->LearnStep == 3; }, 5000)) return false;
-        dev.Press(serial, c2, lowSecond);
-        return WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled() || !FormNewPlt->Timer1->Enabled(); }, 5000);
+        if (!Press(serial, c1, [] { return FormRadio->Session().LearnStep == 3; })) return false;
+        return Press(serial, c2, [] { return FormNewPlt->BitBtnNext->isEnabled() || !FormNewPlt->Timer1->Enabled(); },
+                     lowSecond);
     }
     QString LastLine() const { return FormNewPlt->Memo1->toPlainText().split('\n').last(); }
 };
@@ -37,7 +36,7 @@ TEST_F(RadioLearnTest, TwoPressesMakeANewRemote)
 {
     ASSERT_TRUE(Learn(0x0123456, 0x0010, 0x0020, true));
     EXPECT_EQ(LastLine(), QStringLiteral("Pilot wczytany."));
-    const int k = FormNewPlt->LearnedSlot;
+    const int k = FormRadio->Session().LearnedSlot;
     ASSERT_EQ(k, 1);
     const TRemoteRecord &r = RemoteTable[k];
     EXPECT_EQ(RemoteSerial(r), 0x0123456u);
@@ -64,11 +63,11 @@ TEST_F(RadioLearnTest, CountersMustAdvanceByAtMostSixteen)
         RemoteTable[RemoteLearn1][5] = std::uint8_t(c.a);
         RemoteTable[RemoteLearn2][4] = std::uint8_t(c.d >> 8);
         RemoteTable[RemoteLearn2][5] = std::uint8_t(c.d);
-        EXPECT_EQ(TFormNewPlt::CounterAdvanced(RemoteLearn1, RemoteLearn2), c.ok) << c.a << " " << c.d;
+        EXPECT_EQ(TRadioSession::CounterAdvanced(RemoteLearn1, RemoteLearn2), c.ok) << c.a << " " << c.d;
     }
     ASSERT_TRUE(Learn(77, 0x0010, 0x0021));
     EXPECT_EQ(LastLine(), QStringLiteral("Niezgodne kody pilota, spróbuj jeszcze raz."));
-    EXPECT_EQ(FormNewPlt->LearnedSlot, -1);
+    EXPECT_EQ(FormRadio->Session().LearnedSlot, -1);
     EXPECT_EQ(FormRadio->RemoteCount(), 0);
 }
 
@@ -77,11 +76,11 @@ TEST_F(RadioLearnTest, EqualCountersWaitForAnotherPress)
     dev.Press(90, 5);
     dev.Press(90, 5);  // the same press reported twice
     FormNewPlt->show();
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->LearnStep == 3; }, 3000));
+    ASSERT_TRUE(WaitFor([] { return FormRadio->Session().LearnStep == 3; }, StateWaitMs));
     Pump(200);
-    EXPECT_EQ(FormNewPlt->LearnStep, 3);
+    EXPECT_EQ(FormRadio->Session().LearnStep, 3);
     dev.Press(90, 6);
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 3000));
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, StateWaitMs));
     EXPECT_EQ(LastLine(), QStringLiteral("Pilot wczytany."));
 }
 
@@ -89,7 +88,7 @@ TEST_F(RadioLearnTest, NoCodeFullTableAndARemoteFoundAgain)
 {
     dev.NoCode = true;
     FormNewPlt->show();
-    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, 3000));
+    ASSERT_TRUE(WaitFor([] { return FormNewPlt->BitBtnNext->isEnabled(); }, StateWaitMs));
     EXPECT_EQ(LastLine(), QStringLiteral("Brak kodu pilota, spróbuj jeszcze raz."));
     // Polls sent before the "no code" (ticks outrun answers on a loaded machine) are
     // answered and read before the next start, so no late "no code" meets it.
@@ -110,7 +109,7 @@ TEST_F(RadioLearnTest, NoCodeFullTableAndARemoteFoundAgain)
     FormNewPlt->BitBtnNextClick();
     ASSERT_TRUE(Learn(55, 100, 101));
     EXPECT_EQ(LastLine(), QStringLiteral("Pilot już obecny liście."));
-    EXPECT_EQ(FormNewPlt->LearnedSlot, 17);
+    EXPECT_EQ(FormRadio->Session().LearnedSlot, 17);
     EXPECT_EQ(r17[rr::InSync], 0);
     EXPECT_EQ(r17[5], 101);
     EXPECT_EQ(FormNewPlt->Edit1->Text(), QStringLiteral("Garaż"));
@@ -155,7 +154,7 @@ TEST_F(RadioTest, DeleteLearnTwoAndWriteThroughTheEditor)
         if (stage == 0) {
             dev.Press(0x0AB001, 0x0100);
             stage = 1;
-        } else if (stage == 1 && FormNewPlt->LearnStep == 3) {
+        } else if (stage == 1 && FormRadio->Session().LearnStep == 3) {
             dev.Press(0x0AB001, 0x0104);
             stage = 2;
         } else if (stage == 2 && FormNewPlt->BitBtnNext->isEnabled()) {
@@ -163,7 +162,7 @@ TEST_F(RadioTest, DeleteLearnTwoAndWriteThroughTheEditor)
             FormNewPlt->BitBtnNextClick();
             dev.Press(0x0AB002, 0xFFFE);
             stage = 3;
-        } else if (stage == 3 && FormNewPlt->LearnStep == 3) {
+        } else if (stage == 3 && FormRadio->Session().LearnStep == 3) {
             dev.Press(0x0AB002, 0x0003);  // the counter wrapped
             stage = 4;
         } else if (stage == 4 && FormNewPlt->BitBtnNext->isEnabled()) {

@@ -1029,12 +1029,25 @@ void DesktopTest::BoxesOverStayOnTopWindows(bool windowManager, XDesk::TConnecti
             << messages.join("; ").toStdString();
         for (const TBoxRow &b : boxes) {
             SCOPED_TRACE(b.name);
-            // The user goes back to the main window and gives a command there.
-            if (windowManager)
-                Form1->activateWindow();
-            else
-                x.Focus(XDesk::TWindow(Form1->winId()));
-            ASSERT_TRUE(WaitFor([] { return Form1->isActiveWindow(); })) << "the main window never became active";
+            // The user goes back to the main window and gives a command there (clicking
+            // again if a loaded window manager let the first request go).
+            const auto goBack = [&] {
+                if (windowManager)
+                    Form1->activateWindow();
+                else
+                    x.Focus(XDesk::TWindow(Form1->winId()));
+            };
+            goBack();
+            QElapsedTimer asked;
+            asked.start();
+            ASSERT_TRUE(WaitFor([&] {
+                if (Form1->isActiveWindow()) return true;
+                if (asked.elapsed() > 1000) {
+                    goBack();
+                    asked.restart();
+                }
+                return false;
+            }, 30000)) << "the main window never became active";
             ASSERT_TRUE(w->isVisible());
             TRealBoxes real(this);
             const int n = InsideModals(b.raise, [&](QWidget *box, int) {

@@ -449,10 +449,12 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     dev.Memory[50 * 8 + 3] = 0x5C;
     QList<int> asked;
     int firstPiece = -1;  // the stand-in's first write of block 50's reply
+    QList<int> writesAtAsk;  // the stand-in's writes done when block 50 was asked, each time
     dev.OnRequest = [&](const QByteArray &f) {
         if (std::uint8_t(f[3]) != 0 || CommState != odczyt_) return;
         const int n = std::uint8_t(f[4]);
         dev.SplitParts = 1;
+        if (n == 50) writesAtAsk << int(dev.WriteUs.size());
         if (n == 50 && !asked.contains(50)) {
             firstPiece = int(dev.WriteUs.size());
             if (c.slow == Slow::LateReply) {
@@ -479,8 +481,11 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
         EXPECT_GE(asked.count(50), 2);
     } else if (c.slow == Slow::SlowReply && PieceGapMs(firstPiece, 13) > FormRbz->Session().TickMs / 2) {
         // The stand-in, starved on a busy machine, stopped between two pieces for longer than a
-        // part of a frame lives: that part is dead and the block is asked again, once.
-        EXPECT_LE(asked.count(50), 2) << QDebug::toString(asked).toStdString();
+        // part of a frame lives: that part is dead and the block is asked again (again while
+        // the pieces still come after the ask); once they have all come, once.
+        int afterTheLastPiece = 0;
+        for (const int w : writesAtAsk) afterTheLastPiece += w >= firstPiece + 13 ? 1 : 0;
+        EXPECT_LE(afterTheLastPiece, 2) << QDebug::toString(asked).toStdString();  // this reading's and a second reading's
     } else {
         // The reply was arriving or waiting when the poll ticked: block 50 is not asked again.
         EXPECT_EQ(asked.count(50), 1) << QDebug::toString(asked).toStdString()

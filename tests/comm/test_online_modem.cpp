@@ -565,6 +565,9 @@ TEST_P(OnlineAnswers, CountOnlyWholeConfirmingAndKeyAndClockGoOnce)
         const auto h = OnlineState.PanelClock[0];
         if (h != 0 && h != 0x12 && h != 0x09) wrong << QStringLiteral("clock %1").arg(h, 0, 16);
     });
+    // What an earlier test's panel showed is no answer of this one.
+    OnlineState.PanelClock = {};
+    OnlineState.PartitionStates = {};
     watch.start();
     Open();
     TKeypadWindow *kp = kv6 ? static_cast<TKeypadWindow *>(FormKeypad6) : FormKeypad;

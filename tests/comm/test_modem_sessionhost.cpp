@@ -179,13 +179,13 @@ TEST_P(SessionWithoutWindow, StartsKeepsAliveAndEndsWithoutItsWindow)
 
     // The close button ends it: one end, said once, the line hung up and the modem ready.
     session->Disconnect();
-    ASSERT_TRUE(WaitFor([&] { return session->Step == 6 && CommState == modem_ && Settled(due); }, StateWaitMs))
+    // The hang-up reaches the modem after the session's step is back (a slow build may see between).
+    ASSERT_TRUE(WaitFor([&] { return session->Step == 6 && CommState == modem_ && Settled(due) && !modem.DataMode(); }, StateWaitMs))
         << LogLines().join('\n').toStdString();
     EXPECT_EQ(view.memo, (QStringList{Tekst(txt::mdWyslanoRozlaczenie), Tekst(txt::mdZakonczono)}));
     EXPECT_EQ(int(panel.Commands.count(kv5 ? "SP" : "A")), 1) << panel.Commands.join(',').toStdString();
     EXPECT_EQ(ModemPhase, 2);
     EXPECT_FALSE(EndCommandSent);
-    EXPECT_FALSE(modem.DataMode());
     EXPECT_EQ(view.Said(Tekst(txt::mdZakonczono)), 1);
     EXPECT_EQ(view.Said(Tekst(txt::mdJestPolaczenie)), 1);
     EXPECT_EQ(view.Said(Tekst(txt::mdOddzwaniac)), 0);

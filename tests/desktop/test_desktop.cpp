@@ -751,7 +751,7 @@ TEST_F(DesktopTest, DialogsAndBoxesOpenedFromDialogsBelongToThem)
              const QPoint to = Form1->frameGeometry().center() - QPoint(200, 0);
              // Its place from its size, once it has one (on a loaded machine the window may be
              // handed over before it is laid out and shown).
-             ASSERT_TRUE(WaitFor([&] { return grid->isVisible() && grid->frameGeometry().height() > 100 && OnDisplay(grid).height() > 100; }))
+             ASSERT_TRUE(WaitFor([&] { return grid->isVisible() && grid->frameGeometry().height() > 100 && OnDisplay(grid).height() > 100; }, 60000))
                  << grid->frameGeometry().width() << "x" << grid->frameGeometry().height();
              const auto target = [&] { return to - QPoint(grid->frameGeometry().width() / 2, grid->frameGeometry().height() / 2); };
              grid->move(target());

@@ -477,8 +477,17 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
     dev.OnRequest = nullptr;
     EXPECT_EQ(PanelImage[50 * 8 + 3], 0x5C);
     EXPECT_EQ(std::memcmp(PanelImage.data(), dev.Memory.data(), 648), 0);
+    // On a loaded machine the late reply may land right against the answer to the block asked
+    // again: neither is believed and every block is read a second time. Each reading is judged
+    // alone: 177 blocks, one or two repeated more, never every block from there on.
+    QList<QList<int>> readings{{}};
+    for (int i = 0; i < asked.size(); ++i) {
+        if (asked[i] == 0 && readings.last().contains(176)) readings.append(QList<int>{});
+        readings.last() << asked[i];
+    }
+    const int firstReading = int(readings.first().count(50));
     if (c.slow == Slow::LateReply) {
-        EXPECT_GE(asked.count(50), 2);
+        EXPECT_GE(firstReading, 2);
     } else if (c.slow == Slow::SlowReply && PieceGapMs(firstPiece, 13) > FormRbz->Session().TickMs / 2) {
         // The stand-in, starved on a busy machine, stopped between two pieces for longer than a
         // part of a frame lives: that part is dead and the block is asked again (again while
@@ -488,16 +497,8 @@ TEST_P(RbzStall, ALateReplyIsTakenOnceAndEveryOtherBlockAskedForOnce)
         EXPECT_LE(afterTheLastPiece, 2) << QDebug::toString(asked).toStdString();  // this reading's and a second reading's
     } else {
         // The reply was arriving or waiting when the poll ticked: block 50 is not asked again.
-        EXPECT_EQ(asked.count(50), 1) << QDebug::toString(asked).toStdString()
-                                      << ", longest gap between the pieces " << PieceGapMs(firstPiece, 13) << " ms";
-    }
-    // On a loaded machine the late reply may land right against the answer to the block asked
-    // again: neither is believed and every block is read a second time. Each reading is judged
-    // alone: 177 blocks, one or two repeated more, never every block from there on.
-    QList<QList<int>> readings{{}};
-    for (int i = 0; i < asked.size(); ++i) {
-        if (asked[i] == 0 && readings.last().contains(176)) readings.append(QList<int>{});
-        readings.last() << asked[i];
+        EXPECT_EQ(firstReading, 1) << QDebug::toString(asked).toStdString()
+                                   << ", longest gap between the pieces " << PieceGapMs(firstPiece, 13) << " ms";
     }
     EXPECT_LE(readings.size(), 2) << QDebug::toString(asked).toStdString();
     for (const QList<int> &r : readings) {

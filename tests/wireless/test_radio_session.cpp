@@ -2,6 +2,8 @@
 // main window's response timer and the stand-in over the real port component.
 // What the receiver heard and what the host was told, in order.
 #include <QDebug>
+#include "comm/Exchange.h"
+#include "comm/SerialLink.h"
 #include "core/WindowHost.h"
 #include "tests/devices/LineChaos.h"
 #include "tests/devices/WrReceiver.h"
@@ -143,7 +145,10 @@ TEST_P(RadioSessionFault, EveryRecordIsTheReceiversAndTheHostToldOnce)
     chaos.Arm(1, c.fault);
     session->StartRead();
     ASSERT_TRUE(Ended()) << calls.join('|').toStdString() << chaos.Journal().toStdString();
-    Pump(800);  // a late copy would be taken for another record now
+    // Until a late copy has come and the line is quiet: it would be taken for another record now.
+    ASSERT_TRUE(WaitFor([&] {
+        return chaos.Idle() && SerialPort->PortInput().isEmpty() && SerialPort->MsSinceInput() > 2 * TExchangeLink::QuietMs();
+    }, 20000));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Koniec zapisu/odczytu")});
     EXPECT_EQ(calls.count(QStringLiteral("Box")), 1);
     for (int n = 0; n <= 6; ++n)

@@ -95,8 +95,6 @@ protected:
 private:
     void ShowWindow();
     void MemoAdd(const QString &line);
-    void Ready(const QString &memoLine) { m_session.Ready(memoLine); }  // hang up, "Rozłączono.", step 6
-    QString ModemLine() const { return m_session.ModemLine(); }
     bool m_inTray = false;
 };
 

@@ -1,6 +1,6 @@
-// Modem session window: the Hayes dialogue (initialisation, dialling, the
-// double call, answering, CONNECT), the progress memo, the buttons and the
-// tray icon; the panel's hello and the session itself are its TModemSession's.
+// Modem session window: the progress memo, the buttons, the choice of the call
+// and the tray icon; the Hayes dialogue, the panel's hello and the session
+// itself are its TModemSession's, which it shows.
 #pragma once
 #include <functional>
 #include <QDateTime>
@@ -43,15 +43,16 @@ public:
     int &SessionStep = m_session.Step;
     bool &SuspendSent = m_session.SuspendSent;
     TModemTimes &Times = m_session.Times;
+    int &Tag = m_session.InitStep;  // the initialisation's step, as the modem profile window sets it
 
     // ---- handlers ---------------------------------------------------------------
     void FormCreate();
     void FormShow();
     void FormActivate();
     void FormClose();
-    void InitModem();
-    void HandleModemText();
-    void ModemTimeout();
+    void InitModem() { m_session.InitModem(); }
+    void HandleModemText() { m_session.HandleModemText(); }
+    void ModemTimeout() { m_session.ModemTimeout(); }
     void BitBtnCallClick(TObject *sender = nullptr);
     void BitBtnQClick(TObject *sender = nullptr);
     void BitBtnNieClick(TObject *sender = nullptr);
@@ -81,12 +82,12 @@ public:
     static QString VersionText(int type) { return TModemSession::VersionText(type); }
 
     // Puts the modem-text handlers and the session's on the link's routes.
-    void RegisterRoutes();
+    void RegisterRoutes() { m_session.RegisterRoutes(); }
     // The modem's texts the current command-mode step takes (none in a pause).
-    QList<QByteArray> TextsTaken() const;
+    QList<QByteArray> TextsTaken() const { return m_session.TextsTaken(); }
     // The modem's port went away: a call or session ends as when the carrier is
     // lost, the window says the modem is gone, and "Połącz" opens the port again.
-    void PortLost(const QString &device);
+    void PortLost(const QString &device) { m_session.PortLost(device); }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -94,12 +95,7 @@ protected:
 private:
     void ShowWindow();
     void MemoAdd(const QString &line);
-    void Ready(const QString &memoLine) { m_session.Ready(memoLine); }  // hang up, "Rozłączono.", step 6
-    QString ModemLine() const { return m_session.ModemLine(); }
     bool m_inTray = false;
-    bool m_inInit = false;
-    bool m_portLost = false;
-    void Reopen();
 };
 
 extern TFormModProc *FormModProc;

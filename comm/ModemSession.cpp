@@ -97,9 +97,13 @@ TModemSession::~TModemSession()
     if (s_current != this) return;
     s_current = nullptr;
     if (SerialPort)
-        for (TLinkRoute r : {TLinkRoute::SessionReply, TLinkRoute::Kv5Reply, TLinkRoute::PanelHello}) SerialPort->ClearRoute(r);
+        for (TLinkRoute r : {TLinkRoute::SessionReply, TLinkRoute::Kv5Reply, TLinkRoute::PanelHello, TLinkRoute::ModemInit,
+                             TLinkRoute::ModemText})
+            SerialPort->ClearRoute(r);
     CarrierWatch().Active = nullptr;
     CarrierWatch().Lost = nullptr;
+    CarrierWatch().ModemActive = nullptr;
+    CarrierWatch().ModemOff = nullptr;
 }
 
 TModemSession *TModemSession::Current() { return s_current; }
@@ -107,6 +111,13 @@ TModemSession *TModemSession::Current() { return s_current; }
 void TModemSession::RegisterRoutes()
 {
     if (!SerialPort) return;
+    TLinkRouteHandler init;
+    init.Active = [this] { return InitStep > 0; };
+    init.Run = [this](const QByteArray &) { InitModem(); };
+    SerialPort->SetRoute(TLinkRoute::ModemInit, init);
+    TLinkRouteHandler text;
+    text.Run = [this](const QByteArray &) { HandleModemText(); };
+    SerialPort->SetRoute(TLinkRoute::ModemText, text);
     TLinkRouteHandler session;
     session.Run = [this](const QByteArray &) { HandleSessionReply(); };
     SerialPort->SetRoute(TLinkRoute::SessionReply, session);
@@ -122,6 +133,15 @@ void TModemSession::RegisterRoutes()
     // Every step after CONNECT: the wait for the hello, the session and its transfers.
     CarrierWatch().Active = [] { return !LocalLink && (InModemStates(CommState) || ModemPhase == 3 || ModemHelloWait()); };
     CarrierWatch().Lost = [this] { CarrierLost(); };
+    // Dialling, and the wait for CONNECT after ATA: the modem switched off ends them too.
+    CarrierWatch().ModemActive = [this] {
+        const int st = Step;
+        return !LocalLink && CommState == modem_ && ModemPhase == 2 && (st == 7 || st == 9 || st == 11 || st == 12);
+    };
+    CarrierWatch().ModemOff = [this] {
+        StopTimeout();
+        Ready(Tekst(txt::mdNieOdpowiada));
+    };
 }
 
 void TModemSession::MemoAdd(const QString &line) const
@@ -147,6 +167,14 @@ void TModemSession::ChoiceEnabled(bool on) const
 }
 
 bool TModemSession::Remote() const { return !View.Remote || View.Remote(); }
+
+void TModemSession::MemoClear() const { Call(View.MemoClear); }
+
+void TModemSession::MemoReplaceLast(const QString &line) const
+{
+    if (View.MemoReplaceLast) View.MemoReplaceLast(line);
+    else MemoAdd(line);
+}
 
 namespace {
 std::uint8_t ImageByte(const Dl_Dt &v, int i = 0)
@@ -1039,7 +1067,7 @@ void TModemSession::Disconnect()
         Call(View.Close);
         break;
     case 9:
-        Call(View.PauseBetweenCalls);
+        PauseBetweenCalls();
         break;
     default:
         EndCommandSent = false;
@@ -1085,5 +1113,495 @@ bool TModemSession::Timeout()
     } else {
         Ready(Tekst(txt::mdBrakOdpowiedzi));
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// the Hayes dialogue
+
+namespace {
+// The double call is set in the loaded data (KV-5: its option T1; the others: switch 2).
+bool DoubleCallEnabled()
+{
+    if (SessionOf(DeviceType) == TFamilySession::Kv5) return pv::iOpcjeT1.a != NoVarAddress && (ImageByte(pv::iOpcjeT1, 1) & 2) != 0;
+    return pv::ee_swtch2.a != NoVarAddress && (ImageByte(pv::ee_swtch2) & 1) != 0;
+}
+
+QString Hms(qint64 secs)
+{
+    if (secs < 0) secs = 0;
+    return QStringLiteral("%1:%2:%3")
+        .arg(secs / 3600)
+        .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(secs % 60, 2, 10, QLatin1Char('0'));
+}
+}  // namespace
+
+QList<QByteArray> TModemSession::TextsTaken() const
+{
+    static const QList<QByteArray> failures{"BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER"};
+    if (ModemPhase == 1) return InitStep >= 2 ? QList<QByteArray>{"OK", "ERROR"} : QList<QByteArray>{};
+    if (ModemPhase != 2) return {};
+    switch (Step) {
+    case 1:
+    case 6:
+        return {"RING", "CONNECT"};
+    case 7:
+        return QList<QByteArray>{"CONNECT", "ERROR"} + failures;
+    case 11:
+        return QList<QByteArray>{"OK", "CONNECT"} + failures;
+    case 9:
+    case 12:
+        return QList<QByteArray>{"CONNECT"} + failures;
+    default:
+        return {};  // 10: the pause between the two calls
+    }
+}
+
+void TModemSession::InitModem()
+{
+    if (!Visible()) {
+        if (m_inInit) return;  // the showing runs it
+        m_inInit = true;
+        ShowWindow();
+        m_inInit = false;
+    }
+    LogLine(QStringLiteral("MODINIT") + QString::number(InitStep));
+    // A text that comes while the step's command still waits to go out answers an
+    // earlier one (the hang-up's ATH): it is no answer to this step.
+    if (InitStep >= 2 && SerialPort && !SerialPort->WriterIdle()) {
+        DropUnread();
+        return;
+    }
+    TPortRecord empty;
+    const TPortRecord &r = PortRecord ? *PortRecord : empty;
+    auto step = [&](const QByteArray &error, const QByteArray &command, int next) {
+        if (Avail() < 6) return;
+        if (Find("\r\nOK\r\n") >= 0) {
+            MemoAdd(QStringLiteral("OK"));
+            DropUnread();
+            MemoAdd(QString::fromLatin1(command));
+            InitStep = next;
+            SendText(command + '\r');
+        } else if (Find(error) >= 0) {
+            CommState = stop_;
+        }
+    };
+    switch (InitStep) {
+    case 0:
+        StopTimeout();
+        CommState = modem_;
+        ModemPhase = 1;
+        Show(TModemSessionView::CloseButton, true);
+        Show(TModemSessionView::OkButton, false);
+        Show(TModemSessionView::MinimiseButton, false);
+        Show(TModemSessionView::Call, false);
+        Show(TModemSessionView::Answer, false);
+        Show(TModemSessionView::Suspend, false);
+        ChoiceEnabled(false);
+        Say(View.SetCaption, Tekst(txt::mdInicjowanie));
+        Say(View.SetModemLine, ModemLine());
+        MemoClear();
+        MemoAdd(TPortRecord::FieldText(r.Reset, 30));
+        HangUp();
+        TimerRestarted(Times.ResetWait);
+        break;
+    case 1:
+        StopTimeout();
+        TimerRestarted(Times.InitAnswer);
+        InitStep = 2;
+        DropUnread();
+        SendText(TPortRecord::FieldText(r.Reset, 30).toLatin1() + '\r');
+        break;
+    case 2: {
+        const QByteArray cmd = QByteArray(r.CheckSignals ? "ATX4" : "ATX0") + "M" + QByteArray::number(r.Speaker) +
+                               "L" + QByteArray::number(r.Volume);
+        step("\r\nERROR", cmd, 3);
+        break;
+    }
+    case 3:
+        step("\r\nERRO", "AT" + TPortRecord::FieldText(r.Init1, 100).toLatin1(), 4);
+        break;
+    case 4:
+        step("\r\nERRO", "AT" + TPortRecord::FieldText(r.Init2, 100).toLatin1(), 5);
+        break;
+    case 5:
+        if (Avail() < 6) break;
+        if (Find("\r\nOK\r\n") >= 0) {
+            MemoAdd(QStringLiteral("OK"));
+            DropUnread();
+            MemoAdd(Tekst(txt::mdZainicjowany));
+            Say(View.SetCaption, Tekst(txt::mdGotowy));
+            ModemPhase = 2;
+            Step = 6;
+            StopTimeout();
+            if (Asked(View.SettingsShown)) {
+                Show(TModemSessionView::MinimiseButton, false);
+                Show(TModemSessionView::CloseButton, false);
+                Show(TModemSessionView::OkButton, true);
+            } else {
+                Show(TModemSessionView::MinimiseButton, true);
+                Show(TModemSessionView::Call, true);
+                ChoiceEnabled(true);
+            }
+        } else if (Find("\r\nERRO") >= 0) {
+            CommState = stop_;
+        }
+        break;
+    default:
+        break;
+    }
+    if (CommState != modem_) {
+        MemoAdd(QStringLiteral("ERROR"));
+        MemoAdd(Tekst(txt::mdBledne));
+        Say(View.SetCloseText, Tekst(txt::mdZamknij));
+    }
+}
+
+void TModemSession::HandleModemText()
+{
+    if (Asked(View.SettingsShown)) return;
+    // After CONNECT the modem is in data mode: the line's bytes are the panel's, a
+    // RING or any other text among them is no text of the modem.
+    if (Step == 2) {
+        HandlePanelHello();
+        return;
+    }
+    int ring = Find("RING");
+    // A call of ours is under way (11: dialled, the OK not yet in): its rings
+    // are dropped and what came with them is handled.
+    for (const int s = Step; ring >= 0 && (s == 7 || s == 9 || s == 10 || s == 11 || s == 12); ring = Find("RING")) {
+        DropTo(ring + 4);
+        DropLineEnd();
+    }
+    if (ring >= 0) {
+        ShowWindow();
+        MemoClear();
+        MemoAdd(Tekst(txt::mdDzwonek));
+        Step = 1;
+        PlayWave(QStringLiteral("ring"));
+        Say(View.SetCloseText, Tekst(txt::mdPrzerwij));
+        Show(TModemSessionView::Call, false);
+        TimerRestarted(Times.RingGap);
+        if (PortRecord && PortRecord->AutoAnswer) {
+            // 1..63 rings: 0 would answer at once, 64 or more never.
+            const int n = std::clamp<int>(PortRecord->Rings, 1, 63);
+            if (Find(QByteArray("\r\nRING\r\n").repeated(n)) >= 0) {
+                StopTimeout();
+                SendText("ATA\r");
+                MemoAdd(Tekst(txt::mdOdebranie));
+                Step = 7;
+                Answered = true;
+                TimerRestarted(Times.ConnectWait);
+                DropUnread();
+            }
+        } else {
+            Show(TModemSessionView::Answer, true);
+        }
+        return;
+    }
+    const int s = Step;
+    if (s == 11 && Find("\r\nOK\r\n") >= 0) {
+        if (SerialPort) SerialPort->Pause(Times.BeforeAta);
+        SendText("ATA\r");
+        MemoAdd(Tekst(txt::mdWybrano));
+        Step = 7;
+        TimerRestarted(Times.DialConnect);
+        DropUnread();
+        return;
+    }
+    if (s == 7 && Find("\r\nERROR") >= 0) {
+        SendText("ATDR\r");
+        Step = 7;
+        TimerRestarted(Times.DialConnect);
+        DropUnread();
+        return;
+    }
+    if (s == 7 || s == 9 || s == 11 || s == 12) {
+        // The call failed: as when no connection comes.
+        for (const char *fail : {"BUSY", "NO CARRIER", "NO DIALTONE", "NO ANSWER"}) {
+            if (Find(fail) >= 0) {
+                StopTimeout();
+                LogLine(QStringLiteral("RX ") + QLatin1String(fail));
+                Ready(Tekst(txt::mdBrakSygnalow));
+                return;
+            }
+        }
+    }
+    const int con = Find("CONNECT");
+    if (con >= 0) {
+        SuspensionTime = QDateTime();
+        if (con > 0) {
+            DropTo(con);
+            LogLine(QStringLiteral("RX CONNECT"));
+        }
+        const int cr = Find("\r");
+        if (cr > 0) {
+            StopTimeout();
+            MemoAdd(Tekst(txt::mdSygnalCentrali));
+            const QByteArray text = TakeN(cr + 1).left(cr);
+            MemoAdd(QStringLiteral("(") + QString::fromLatin1(text) + QStringLiteral(")"));
+            if (Asked(View.Kv6Bare)) {
+                MemoAdd(Tekst(txt::mdZdejmijZworke));
+                PlayWave(QStringLiteral("Ding"));
+            }
+            Step = 2;
+            DataReadDone = false;
+            EndCommandSent = false;
+            TimerRestarted(Times.ConnectWait);
+            // A hello that came in the same batch is handled at once.
+            if (Find(QByteArray(1, '\x01')) >= 0) HandlePanelHello();
+            return;
+        }
+    }
+    const int ok = Find(QByteArray("\x01OK", 3));
+    if (ok >= 0 && Avail() - ok >= ModemReplyHeader) {
+        DropTo(ok);
+        QByteArray h = TakeN(ModemReplyHeader);
+        if (!KeysOk()) return;
+        ScrambleFrame(h, ModemReplyHeader - 1, 4);
+        LogLine(HeaderDump(h));
+        // A late copy of an end already answered (the line doubled it) ends nothing again.
+        if (std::uint8_t(h[8]) == ModemCmd::End && EndCommandSent) EndedOrSuspended(false, false);
+    }
+}
+
+void TModemSession::ModemTimeout()
+{
+    LogLine(QStringLiteral("MODEM Time Out"));
+    StopTimeout();
+    if (ModemPhase == 1) {
+        if (InitStep == 0) {
+            InitStep = 1;
+            InitModem();
+        } else {
+            MemoAdd(Tekst(txt::mdNieOdpowiada));
+            if (PortRecord && ModemHost().ClosePort) ModemHost().ClosePort(*PortRecord);
+            Say(View.SetCloseText, Tekst(txt::mdZamknij));
+        }
+        return;
+    }
+    switch (Step) {
+    case 1:
+        DropUnread();
+        MemoClear();
+        Step = 6;
+        Show(TModemSessionView::Answer, false);
+        Show(TModemSessionView::Call, true);
+        ChoiceEnabled(true);
+        if (Visible()) Call(View.Minimise);
+        break;
+    case 2:
+        Ready(Tekst(txt::mdBrakZgloszenia));
+        break;
+    case 7:
+    case 11:  // the modem never confirmed the dialling: no connection either
+        Ready(Tekst(txt::mdBrakSygnalow));
+        break;
+    default:
+        Timeout();  // the start awaits its answer
+        break;
+    }
+}
+
+void TModemSession::Dial()
+{
+    if (m_portLost) {
+        Reopen();
+        return;
+    }
+    if (!Remote()) {
+        Answer();
+        return;
+    }
+    EndCommandSent = false;
+    while (PanelPhone.isEmpty()) {
+        PlayWave(QStringLiteral("Ding"));
+        QString typed;
+        if (!T10Dlg::InputQuery(Tekst(txt::mdNumerTitle), Tekst(txt::mdNumerPrompt), typed)) return;
+        for (const QChar c : typed)
+            if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('E') || c == QLatin1Char('F'))
+                PanelPhone += c;
+    }
+    const int s = Step;
+    const bool tone = !PortRecord || PortRecord->ToneDialling;
+    if (CommState == modem_ && ModemPhase == 2 && (s == 6 || s == 9 || s == 12)) {
+        if (DoubleCallEnabled() && s != 12) {
+            DropUnread();
+            Step = 9;
+            StopTimeout();
+            SendText(QByteArray(tone ? "ATM2DT" : "ATM2DP") + DialString(PanelPhone).toLatin1() + '\r');
+            MemoClear();
+            MemoAdd(Tekst(txt::mdTelefonujeDo) + PanelPhone);
+            const int rings = SessionOf(DeviceType) == TFamilySession::Kv5 ? ImageByte(pv::IleDzwonk) : ImageByte(pv::ee_ilrng);
+            MemoAdd(Tekst(txt::mdPo) + QString::number(rings) + Tekst(txt::mdDzwonkachNacisnij));
+        } else {
+            DropUnread();
+            Step = 11;
+            StopTimeout();
+            const int speaker = PortRecord ? PortRecord->Speaker : 1;
+            SendText("ATM" + QByteArray::number(speaker) + (tone ? "DT" : "DP") + DialString(PanelPhone).toLatin1() +
+                     ";\r");
+            MemoClear();
+            MemoAdd(Tekst(txt::mdLaczenieZ) + PanelPhone);
+            Answered = false;
+        }
+        TimerRestarted(Times.DialOk);
+        Show(TModemSessionView::Call, false);
+        ChoiceEnabled(false);
+        Say(View.SetCloseText, Tekst(txt::mdRozlacz));
+        return;
+    }
+    const QString text = CommState == modem_ && ModemPhase == 2 ? StepText(s) : Tekst(txt::mdNieGotowy);
+    T10Dlg::Message(text, T10Dlg::Warning, false);
+}
+
+void TModemSession::PauseBetweenCalls()
+{
+    if (Step != 9) return;
+    HangUp();
+    MemoClear();
+    MemoAdd(Tekst(txt::mdRozlaczenie));
+    PauseLeft = 8;
+    MemoAdd(Tekst(txt::mdPauza) + QString::number(8) + Tekst(txt::mdSek));
+    Step = 10;
+    Say(View.SetCloseText, Tekst(txt::mdZamknij));
+}
+
+void TModemSession::Answer()
+{
+    DropUnread();
+    StopTimeout();
+    Step = 7;
+    Answered = true;
+    SendText("ATA\r");
+    if (Remote()) {
+        MemoAdd(Tekst(txt::mdOdebranie));
+    } else if (Asked(View.Local)) {
+        MemoClear();
+        MemoAdd(Tekst(txt::mdUruchomienie));
+        MemoAdd(QStringLiteral(" "));
+        MemoAdd(QStringLiteral(" "));
+        MemoAdd(Tekst(txt::mdFunkcjaSerw) + (IsKv6(DeviceType) ? QStringLiteral(" 112") : QStringLiteral(" 77")));
+    } else {
+        MemoClear();
+        MemoAdd(Tekst(txt::mdUruchomienie));
+        MemoAdd(QStringLiteral(" "));
+        MemoAdd(Tekst(txt::mdZalaczZasilanie));
+        MemoAdd(QStringLiteral(" "));
+    }
+    TimerRestarted(Times.LocalAnswer);
+    Show(TModemSessionView::Answer, false);
+    Show(TModemSessionView::Call, false);
+    ChoiceEnabled(false);
+    Say(View.SetCloseText, Tekst(txt::mdRozlacz));
+}
+
+void TModemSession::Tick()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (ConnectionStart.isValid() && View.Caption && View.Caption().contains(Tekst(txt::mdPolaczenie)))
+        Say(View.SetCaption, Tekst(txt::mdPolaczenie) + QStringLiteral(": ") + Hms(ConnectionStart.secsTo(now)));
+    if (SuspensionTime.isValid()) {
+        const qint64 left = 4 * 3600 - SuspensionTime.secsTo(now);
+        if (left < 0) {
+            SuspensionTime = QDateTime();
+        } else if (Remote() && CommState == modem_ && ModemPhase == 2 && Step == 6) {
+            const QString line = Tekst(txt::mdZawieszono) + QStringLiteral("  ") + Tekst(txt::mdCzas) +
+                                 QStringLiteral(": ") + Hms(left);
+            if (View.MemoLast && View.MemoLast().contains(Tekst(txt::mdZawieszono))) MemoReplaceLast(line);
+            else MemoAdd(line);
+        }
+    }
+    if (Step == 10) {
+        if (PauseLeft < 1) {
+            Step = 12;
+            Dial();
+        } else {
+            MemoReplaceLast(Tekst(txt::mdPauza) + QString::number(PauseLeft) + Tekst(txt::mdSek));
+            --PauseLeft;
+        }
+    }
+}
+
+void TModemSession::PortLost(const QString &device)
+{
+    // Over the local link the session's port is the RS-232 one: the session ends, nothing waits.
+    const bool local = LocalLink && (ModemPhase == 3 || InModemStates(CommState));
+    if (!local && (LocalLink || !Asked(View.Showing) || !PortRecord || PortRecord->Name().compare(device, Qt::CaseInsensitive) != 0))
+        return;
+    const bool transfer = CommState == modem_odczyt_ || CommState == modem_zapis_;
+    const TModemHost &h = ModemHost();
+    StopTimeout();
+    Call(h.CloseOnlineWindows);
+    if (transfer) Call(h.TransferLost);
+    if (local) {
+        ForgetSession();
+        DropUnread();
+        Show(TModemSessionView::Suspend, false);
+        ModemPhase = 2;
+        Step = 6;
+        LocalLink = false;
+        CommState = stop_;
+        if (transfer) Call(h.PanelChanged);
+        return;
+    }
+    m_portLost = true;
+    ForgetSession();
+    Answered = false;
+    ConnectionStart = QDateTime();
+    if (View.KeepAliveRunning) View.KeepAliveRunning(false);
+    DropUnread();
+    MemoAdd(Tekst(txt::mdModemOdlaczony));
+    Say(View.SetCaption, Tekst(txt::mdOdlaczony));
+    Say(View.SetCloseText, Tekst(txt::mdZamknij));
+    Show(TModemSessionView::CloseButton, true);
+    Show(TModemSessionView::Suspend, false);
+    Show(TModemSessionView::Answer, false);
+    Show(TModemSessionView::OkButton, false);
+    Show(TModemSessionView::Call, true);
+    ChoiceEnabled(true);
+    InitStep = 0;
+    Step = 6;
+    ModemPhase = 2;
+    CommState = stop_;
+    if (h.SetModemChecked) h.SetModemChecked(false);
+    if (transfer) Call(h.PanelChanged);
+}
+
+// "Połącz" after the port was lost: the port is opened again and the modem
+// initialised, or the opening's own message says why it cannot be.
+void TModemSession::Reopen()
+{
+    const TModemHost &h = ModemHost();
+    if (!PortRecord || !h.OpenPort || !h.OpenPort(*PortRecord, true)) return;
+    m_portLost = false;
+    CommState = modem_;
+    InitStep = 0;
+    if (h.SetModemChecked) h.SetModemChecked(true);
+    InitModem();
+}
+
+void TModemSession::WindowShown()
+{
+    if (!Asked(View.SettingsShown)) return;
+    Show(TModemSessionView::MinimiseButton, false);
+    if (!m_inInit) InitModem();
+}
+
+bool TModemSession::WindowClosed()
+{
+    if (LocalLink) return false;  // the local session's window never showed
+    m_portLost = false;
+    EndCommandSent = false;
+    ConnectionStart = QDateTime();
+    DropUnread();
+    if (PortRecord && ModemHost().ClosePort) ModemHost().ClosePort(*PortRecord);
+    InitStep = 0;
+    Say(View.SetCaption, Tekst(txt::mdInicjowanie));
+    StopTimeout();
+    if (View.KeepAliveRunning) View.KeepAliveRunning(false);
+    if (ModemHost().SetModemChecked) ModemHost().SetModemChecked(false);
+    CommState = stop_;
     return true;
 }

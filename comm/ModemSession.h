@@ -1,5 +1,7 @@
-// The scrambled session with a KV-6/KV-10 or KV-5 panel over the modem (or the
-// service port): the panel's hello, start, keep-alive, end, suspension and
+// The modem's dialogue and the scrambled session with a KV-6/KV-10 or KV-5 panel
+// over the modem (or the service port): the modem's initialisation, dialling,
+// the double call and its pause, answering, CONNECT, the dialogue's time-outs and
+// the modem's loss; the panel's hello, start, keep-alive, end, suspension and
 // call-back, the session's replies and its time-outs. What shows it is reached
 // only through TModemSessionView; the main window's session control through
 // TModemHost.
@@ -44,19 +46,27 @@ struct TModemTimes {
 
 // What a session shows and asks of the window that shows it. Every member may be empty.
 struct TModemSessionView {
-    enum TButton { Call, Answer, Suspend };
+    enum TButton { Call, Answer, Suspend, OkButton, MinimiseButton, CloseButton };
     std::function<void(const QString &line)> MemoAdd;
     std::function<void()> MemoClear;
+    std::function<QString()> MemoLast;                        // the memo's last line, "" when none
+    std::function<void(const QString &line)> MemoReplaceLast; // replaces the last line (adds it when none)
     std::function<void(const QString &text)> SetCaption;
+    std::function<QString()> Caption;
     std::function<void(const QString &text)> SetModemLine;   // the modem and its port
     std::function<void(const QString &text)> SetCloseText;   // the close / end button
     std::function<void(TButton, bool shown)> ShowButton;
     std::function<void(bool enabled)> SetChoiceEnabled;       // remote / local / KV-6 choice
     std::function<void()> Show;                               // out of the tray, in front
     std::function<bool()> Visible;
+    std::function<bool()> Showing;                            // shown or in the notification area
+    std::function<void()> Minimise;                           // into the tray, or minimised
     std::function<bool()> Remote;                             // the remote call is chosen
+    std::function<bool()> Local;                              // the local start is chosen
+    std::function<bool()> Kv6Bare;                            // a KV-6 without its jumper is chosen
     std::function<void()> Close;                              // the close button at rest
-    std::function<void()> PauseBetweenCalls;                  // the close button in a double call
+    // The modem profile window is open (its test of the modem): the dialogue only initialises.
+    std::function<bool()> SettingsShown;
     // The user's choice among the data files of a panel the hello named: its place
     // in the data-file index, -1 when none is chosen (or there is none to choose).
     std::function<int(int type, const QString &id)> ChooseDataFile;
@@ -88,8 +98,39 @@ public:
     TPortRecord *PortRecord = nullptr;  // the modem port record in use
     int KeepAliveCount = 0;       // keep-alives sent unanswered
 
-    // Puts the hello and session handlers on the port's routes, and the carrier's loss.
+    int InitStep = 0;             // the initialisation: 0 to hang up, 1 reset, 2..5 each command's answer
+    int PauseLeft = 0;            // seconds still to count of the pause between the two calls
+
+    // Puts the modem-text, hello and session handlers on the port's routes, and the
+    // carrier's and the modem's loss.
     void RegisterRoutes();
+
+    // ---- the Hayes dialogue --------------------------------------------------------
+    // The initialisation's step: the reset, each command's answer, ready.
+    void InitModem();
+    // The modem's texts: rings, the dialling's OK, ERROR, a failed call, CONNECT.
+    void HandleModemText();
+    // The response timer's expiry while the modem is in its dialogue (or the start awaits).
+    void ModemTimeout();
+    // "Połącz": dials the panel (the double call's first call), or answers for a local start.
+    void Dial();
+    // "Odbierz" and the local starts: ATA.
+    void Answer();
+    // A key or "Rozłącz" during the double call's first call: hangs up, the pause begins.
+    void PauseBetweenCalls();
+    // The window's one-second timer: the connection's time, the suspension's time left,
+    // the pause between the two calls and the second call.
+    void Tick();
+    // The modem's texts the current command-mode step takes (none in a pause).
+    QList<QByteArray> TextsTaken() const;
+    // The modem's port went away: a call or session ends as when the carrier is
+    // lost, the modem is said gone, and "Połącz" opens the port again.
+    void PortLost(const QString &device);
+    // The window came up: with the modem profile window open, the modem is initialised.
+    void WindowShown();
+    // The window closed: the port closes, the dialogue starts afresh next time; false
+    // over the local link (nothing to close).
+    bool WindowClosed();
 
     // ---- the panel session -------------------------------------------------------
     void HandlePanelHello();
@@ -133,6 +174,11 @@ public:
 private:
     void MemoAdd(const QString &line) const;
     bool Remote() const;
+    bool Visible() const { return View.Visible && View.Visible(); }
+    bool Asked(const std::function<bool()> &f) const { return f && f(); }
+    void MemoClear() const;
+    void MemoReplaceLast(const QString &line) const;
+    void Reopen();
     void Show(TModemSessionView::TButton b, bool shown) const;
     void ShowWindow() const;
     static void Say(const std::function<void(const QString &)> &f, const QString &text);
@@ -146,6 +192,8 @@ private:
 
     TExchangeLink m_link;  // the session's own requests (start, keep-alive, end, suspension)
     bool m_inHello = false;
+    bool m_inInit = false;    // the initialisation shows the window (whose showing may run it)
+    bool m_portLost = false;  // "Połącz" opens the port again
     // The KV-5 hello's table is not known for sure (several tables pass it, none names a known panel).
     static bool s_kv5TableUnsure;
 };

@@ -512,7 +512,7 @@ void TForm1::TmrRsToutTimer(bool fromTimer)
         break;
     case modem_:
         if (FormModProc) FormModProc->ModemTimeout();
-        else if (session) session->Timeout();
+        else if (session) session->ModemTimeout();
         break;
     case modem_odczyt_:
     case modem_zapis_:

@@ -55,6 +55,7 @@ protected:
         if (HasFatalFailure()) return;
         SerialPort->SetWriterPauses(0, 0);
         Form1->ModemRS.SetName("Com4");
+        Kv5GiveUp();  // a KV-5 request an earlier test of the process left awaited is none of this one's
         // No window: the session alone, shown by the test's host.
         delete FormModProc;
         ASSERT_EQ(FormModProc, nullptr);

@@ -1,4 +1,5 @@
 #include "comm/UnitOLRS.h"
+#include <QElapsedTimer>
 #include <QTimer>
 #include "comm/Exchange.h"
 #include "comm/Kv10Rs.h"
@@ -97,6 +98,7 @@ bool ClockInFlight = false;
 // A poll was given up: its late answers may still come, and are its partition's;
 // another partition is asked only once the line has been quiet for as long as it was asked.
 bool Draining = false;
+QElapsedTimer DrainClock;  // since the give-up: a quiet line counts from it at the earliest
 // The quiet line after an answer before another partition is asked: a doubled reply
 // may take an interval (at most 600 ms); after a frame sent more than once, the
 // other frames' answers may come as late as it was asked.
@@ -118,7 +120,9 @@ bool WaitForQuietLine()
 {
     const int quiet = QuietBeforeNextMs();
     // Bytes still in the port came since: the line is not quiet.
-    const qint64 since = SerialPort->PortInput().isEmpty() ? SerialPort->MsSinceInput() : 0;
+    qint64 since = SerialPort->PortInput().isEmpty() ? SerialPort->MsSinceInput() : 0;
+    // A line quiet since before the give-up says nothing of its late answers.
+    if (Draining && DrainClock.isValid()) since = std::min(since, DrainClock.elapsed());
     if (since >= quiet) {
         Draining = false;
         QuietAfterAnswerMs = 0;
@@ -184,6 +188,7 @@ void SendOnlineRs(int partition)
             RsKeyFrame.clear();
             LogLine(QStringLiteral("ONLINE: no answer for ") + QString::number(RsLastPartition));
             Draining = true;
+            DrainClock.start();
             MoveOnWhenQuiet();
             return;
         }

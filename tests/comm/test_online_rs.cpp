@@ -401,6 +401,9 @@ TEST_P(OnlineRsLate, EveryReplyIsStoredUnderItsOwnPartition)
     };
     panel.OnCommand = [&](const QString &) { check(); };
     panel.ReplyDelayMs = c.lateMs;
+    // Past the give-up, the armed partition is asked first: its late replies come while
+    // the next one is asked after a line quiet only since before the give-up.
+    if (c.intervalMs < 1000) RsLastPartition = std::uint8_t((c.armed + 3) % 4);
     Open();
     // Late until the first late reply has been written; later ones already
     // asked for still come late.

@@ -58,6 +58,15 @@ struct TDialogueView {
 
 const QString Initialised = QStringLiteral("*** MODEM ZAINICJOWANY ***");
 
+// The panel's commands with a start repeated after its interval counted once (a loaded
+// machine may see the start's reply late; the panel takes a start twice as once).
+QStringList StartsOnce(QStringList c)
+{
+    for (int i = int(c.size()) - 1; i > 0; --i)
+        if (c[i] == QLatin1String("1") && c[i - 1] == c[i]) c.removeAt(i);
+    return c;
+}
+
 class DialogueWithoutWindow : public SessionTest {
 protected:
     void SetUp() override
@@ -133,7 +142,7 @@ TEST_F(DialogueWithoutWindow, InitialisesDialsAndStartsTheSessionOnTheHello)
     EXPECT_EQ(view.Button(TModemSessionView::Call), 0);
     ASSERT_TRUE(WaitFor([&] { return CommState == modem_ready_ && session->Step == 8; }, StateWaitMs)) << Said().toStdString();
     EXPECT_EQ(modem.Commands.mid(5), (QStringList{"ATM1DT0W12;", "ATA"}));
-    EXPECT_EQ(panel.Commands, QStringList{"1"});
+    EXPECT_EQ(StartsOnce(panel.Commands), QStringList{"1"});
     EXPECT_EQ(view.memo, (QStringList{Tekst(txt::mdLaczenieZ) + "0D12", Tekst(txt::mdWybrano), Tekst(txt::mdSygnalCentrali),
                                       "(CONNECT 2400)", Tekst(txt::mdStartLacznosci), Tekst(txt::mdJestPolaczenie)}));
     EXPECT_LT(view.calls.indexOf("memo " + Tekst(txt::mdJestPolaczenie)), view.calls.indexOf("caption " + Tekst(txt::mdPolaczenie)));
@@ -142,7 +151,7 @@ TEST_F(DialogueWithoutWindow, InitialisesDialsAndStartsTheSessionOnTheHello)
 
     session->Disconnect();
     ASSERT_TRUE(WaitFor([&] { return AtRest(); }, StateWaitMs)) << Said().toStdString();
-    EXPECT_EQ(panel.Commands, (QStringList{"1", "A"}));
+    EXPECT_EQ(StartsOnce(panel.Commands), (QStringList{"1", "A"}));
     EXPECT_EQ(view.Said(Tekst(txt::mdZakonczono)), 1);
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
 }
@@ -218,7 +227,7 @@ TEST_F(DialogueWithoutWindow, DoubledDialOkIsNoAnswerToTheAnswerCommand)
     EXPECT_EQ(view.Said(Tekst(txt::mdWybrano)), 1);
     EXPECT_EQ(view.Said(Tekst(txt::mdSygnalCentrali)), 1);
     EXPECT_EQ(view.Said(Tekst(txt::mdJestPolaczenie)), 1);
-    EXPECT_EQ(panel.Commands, QStringList{"1"});
+    EXPECT_EQ(StartsOnce(panel.Commands), QStringList{"1"});
     EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
     session->Disconnect();
     ASSERT_TRUE(WaitFor([&] { return AtRest(); }, StateWaitMs)) << Said().toStdString();

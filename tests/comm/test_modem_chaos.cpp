@@ -52,9 +52,16 @@ void PrintTo(const ModemChaosCase &c, std::ostream *os) { *os << c.name; }
 // past them.
 constexpr int ChaosReplyMs = 400;
 constexpr int ChaosLateMaxMs = 900;
-// The longest a round's operation may take: every retry of a damaged run, each
+// The longest a round's read or event read may take: every retry of a damaged run, each
 // bounded by the response timer's count, on a loaded machine.
 constexpr int ChaosRoundMs = 150000;
+// A write's retries are bounded for each run, not for the whole write: a run gives up after
+// ModemWriteErrorLimit errors in a row with no run read back as sent, each error after at
+// most a run's three steps, each step after at most six expiries of its interval (an
+// answer's rest and a late answer within). A line that spoils most request frames may so
+// take minutes over an image's 64 runs, and rightly: a write's bound counts progress,
+// each run's bytes reaching the panel within this (the runs are at most the blocks).
+constexpr int ChaosRunMs = (ModemWriteErrorLimit + 1) * 3 * 6 * (ChaosReplyMs + ChaosLateMaxMs);
 
 class ModemChaosBase : public SessionTest {
 protected:
@@ -247,8 +254,23 @@ protected:
         if (write) Form1->ToolButtonWRClick(Form1->ToolButtonWR);
         else if (events) Form1->ToolButtonRdEvClick(Form1->ToolButtonRdEv);
         else Form1->ToolButtonRdClick(Form1->ToolButtonRd);
-        // (1) it ends within its bound.
-        const bool ended = WaitFor([&] { return Ended(); }, ChaosRoundMs);
+        // (1) it ends within its bound; a write's counts progress: the most blocks the panel
+        // held as sent so far.
+        const int written = kv5 ? 448 : n;
+        const auto blocksAsSent = [&] {
+            const QByteArray sent = Bytes(PanelImage, written);
+            int k = 0;
+            for (int i = 0; i < written; i += 16) k += device.mid(i, 16) == sent.mid(i, 16) ? 1 : 0;
+            return k;
+        };
+        bool ended = false;
+        if (write) {
+            int best = blocksAsSent();
+            while (!(ended = Ended()) && WaitFor([&] { return Ended() || blocksAsSent() > best; }, ChaosRunMs))
+                best = std::max(best, blocksAsSent());
+        } else {
+            ended = WaitFor([&] { return Ended(); }, ChaosRoundMs);
+        }
         chaos.Quiet();
         ASSERT_TRUE(ended) << "state " << CommState << " shown " << shown.join('|').toStdString() << "\n"
                            << Log().right(4000).toStdString();
@@ -405,7 +427,9 @@ INSTANTIATE_TEST_SUITE_P(Families, ModemCarrierText, ::testing::ValuesIn(Carrier
 
 INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
                          ::testing::Values(ModemChaosCase{"Kv10Read", 4, ChaosOp::Read, {1, 2, 4835811004141272927ull}},
-                                           ModemChaosCase{"Kv10Write", 4, ChaosOp::Write, {4}},
+                                           // A write with ~3% of its request bytes spoiled goes on run by run past the
+                                           // reads' bound (2948846081296975051: minutes over 64 single-block runs).
+                                           ModemChaosCase{"Kv10Write", 4, ChaosOp::Write, {4, 2948846081296975051ull}},
                                            ModemChaosCase{"Kv10Events", 4, ChaosOp::Events, {5, 6}},
                                            ModemChaosCase{"Kv6Read", 102, ChaosOp::Read, {7, 4835811004141272927ull}},
                                            ModemChaosCase{"Kv6Write", 102, ChaosOp::Write, {9}},

@@ -643,6 +643,14 @@ void TModemSession::SendEnd()
     else TimerRestarted(Times.EndRepeat);
 }
 
+void TModemSession::EndLocal()
+{
+    SendEnd();
+    StopTimeout();
+    m_link.GiveUp();
+    Kv5GiveUp();
+}
+
 void TModemSession::SendSuspend()
 {
     // Bounded as the end is: each expiry of the response timer repeats it (the panel

@@ -137,6 +137,9 @@ public:
     void SendStart();
     void SendKeepAlive();
     void SendEnd();
+    // A local session's end: the end is sent and nothing awaits its answer (the program
+    // leaves the session at once).
+    void EndLocal();
     void SendSuspend();
     void SendKv5Command(const char letters[2]);
     void HandleSessionReply();

@@ -927,6 +927,6 @@ void TForm1::LocalConnect(bool kv5)
 
 void TForm1::Zakocz1Click(QObject *)
 {
-    if (TModemSession *s = TModemSession::Current()) s->SendEnd();
+    if (TModemSession *s = TModemSession::Current()) s->EndLocal();
     CommState = stop_;
 }

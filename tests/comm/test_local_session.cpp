@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "comm/Kv5Exchange.h"
 #include "comm/LineWatch.h"
 #include "comm/ModemLink.h"
 #include "comm/ModemProc.h"
+#include "comm/ModemSession.h"
 #include "comm/SerialLink.h"
 #include "comm/UnitRdModem.h"
 #include "core/CommLog.h"
@@ -136,6 +138,9 @@ TEST_P(LocalSessionRun, HelloEndsTheWaitStartsTheSessionAndTheLinkReadsAndEnds)
     // "Zakończ połączenie": the end command, and the program is back in stop_.
     Form1->Zakocz1->trigger();
     EXPECT_EQ(CommState, stop_);
+    // Nothing awaits the end's answer: a later session's answers are its own.
+    EXPECT_EQ(Kv5Asked(), TKv5Ask::None);
+    EXPECT_FALSE(TModemSession::Current() && TModemSession::Current()->Awaiting());
     ASSERT_TRUE(WaitFor([&] { return panel.Commands.last() == QLatin1String(c.end); })) << Log().toStdString();
     Form1->AppIdle();
     EXPECT_FALSE(LocalLink);

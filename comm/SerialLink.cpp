@@ -255,6 +255,7 @@ void TSerialPort::DropBeforeRequest(const char *when)
         m_comm.PurgeRx();
         m_droppedUnread += static_cast<std::uint64_t>(port);
     }
+    m_droppedBeforeRequests += static_cast<std::uint64_t>(ring + port);
     // Counted only: a reply may carry identifiers.
     if (ring + port > 0)
         LogLine(QStringLiteral("Rx: %1 bytes from before the request dropped %2").arg(ring + port).arg(QLatin1String(when)));

@@ -32,6 +32,9 @@ public:
     // Bytes taken from the port since the link was made: those put into the ring
     // and those dropped unread before a request.
     std::uint64_t Taken() const { return m_received + m_droppedUnread; }
+    // Bytes dropped unread as requests went out (the ring's and the port's) since
+    // the link was made.
+    std::uint64_t DroppedBeforeRequests() const { return m_droppedBeforeRequests; }
     // The bytes that came after the mark and are not yet taken, in order: those
     // in the ring, then those still in the port and its driver (what an answer
     // that has begun to arrive has brought so far). Bytes a handler has already
@@ -220,6 +223,7 @@ private:
     std::uint16_t m_tail = 0;
     std::uint64_t m_received = 0;
     std::uint64_t m_droppedUnread = 0;
+    std::uint64_t m_droppedBeforeRequests = 0;
     qint64 m_idleSeenNs = -1;  // the port last seen empty (after m_lastInputNs when a pause is on)
     struct TPause {
         std::uint64_t at;  // Received() before the batch that followed it

@@ -183,6 +183,7 @@ void TRbzSession::RequestWritten(const QByteArray &bytes)
     if (!*m_alive) return;
     const QByteArray &request = m_link.Current().Request;
     if (!SerialPort || request.isEmpty() || !bytes.endsWith(request)) return;
+    if (ReadRunning() && !m_passPause && !m_readDropMark) m_readDropMark = SerialPort->DroppedBeforeRequests();
     if (m_passPause || !TickOn()) return;
     const u8 cmd = u8(request[3]);
     if (!(cmd == rcReadBlock && ReadRunning()) && !(cmd == rcWriteBlock && WriteRunning())) return;
@@ -193,6 +194,12 @@ void TRbzSession::RequestWritten(const QByteArray &bytes)
 
 // Before a request is sent again, what is left of a reply that broke off goes,
 // so that the new reply is not read behind it.
+void TRbzSession::NotePortDrops()
+{
+    if (ReadRunning() && !m_passPause && m_readDropMark && SerialPort && SerialPort->DroppedBeforeRequests() != *m_readDropMark)
+        m_readSawDamage = true;
+}
+
 void TRbzSession::DropDeadReply()
 {
     if (!SerialPort || SerialPort->Dispatching() || SerialPort->Available() == 0) return;
@@ -356,6 +363,7 @@ bool TRbzSession::HandleReply()
     if (awaited && SerialPort->Taken() - SerialPort->Available() != before && a.Kind != TAnswerScan::Taken) m_answerDropped = true;
     // A read that met damaged replies has every block confirmed by a second reading.
     if (ReadRunning() && !m_passPause && (a.Damaged > 0 || m_answerDropped)) m_readSawDamage = true;
+    NotePortDrops();
     for (const QByteArray &other : a.Others)
         if (other.size() > 4 && u8(other[3]) == rcWriteBlock) UnaskedWriteAck(u8(other[4]));
     if (a.Kind != TAnswerScan::Taken) return false;
@@ -686,6 +694,7 @@ void TRbzSession::StartRead()
     ProgressStepMax = 8;
     PassStarts();
     m_readSawDamage = m_confirming = false;
+    m_readDropMark.reset();
     RbzReadBlockNo = 0;
     RbzReadBlock(0);
 }

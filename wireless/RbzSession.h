@@ -202,6 +202,11 @@ private:
     // readings agree (bounded as a write's rewrites).
     bool m_readSawDamage = false, m_confirming = false;
     int m_confirmMisses = 0;
+    // The port's count of bytes dropped before requests when the read's first request
+    // was written: what it drops later came after a request of the read (a cut or late
+    // reply still unread as the next request went out), damage as the session's own drops.
+    std::optional<std::uint64_t> m_readDropMark;
+    void NotePortDrops();
     void ConfirmReadBlock(int block, const std::uint8_t *data);
     // Steps of a pass that are progress without a block number of their own.
     int m_passSteps = 0;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <QElapsedTimer>
+#include <QThread>
 #include "tests/devices/ChaosRounds.h"
 #include "tests/devices/LineChaos.h"
 #include "tests/wireless/RbzFixture.h"
@@ -310,18 +312,24 @@ void RbzChaos::Round(Op op, std::uint64_t seed, const QList<TChaosKind> &kinds)
 // bytes were stored). A block read of the settings and of the names area at several places of
 // the insert, and the counters of the status poll. Left out: the insert before the block number
 // (the frame then confirms another block) and right before the sum (the frame stays the reply).
+// Block 1's cut reply is dropped by the session (unread when the tick asks again) or by the
+// port (it came once block 1 was asked again, before that request's write: failed before, the
+// read kept the damaged block 3). Left out: a cut reply still unread at the request's send (the
+// tick drops what the ring holds itself, and waits while part of a reply is in the port).
 TEST_F(RbzChaos, AByteInsertedThatKeepsTheSumIsNoReply)
 {
     struct Row {
         const char *name;
         std::uint8_t cmd, arg;
         int at;
+        bool cutComesLate = false;  // block 1's cut reply comes as block 1 is asked again
     };
     // at < 0: byte -at lost and the byte put back two places on, so that the sum holds and no
     // byte is left behind; the reply of block 1 is cut, which shows the line damages replies.
     const Row rows[] = {{"block 3, first data byte", 0x00, 3, 5}, {"block 3, last data byte", 0x00, 3, 12},
                         {"block 100, third data byte", 0x00, 100, 7}, {"counters of group 0", 0x0B, 0, 8},
-                        {"block 3, a byte lost and one inserted", 0x00, 3, -6}};
+                        {"block 3, a byte lost and one inserted", 0x00, 3, -6},
+                        {"block 3, a byte lost and one inserted, block 1's cut reply dropped by the port", 0x00, 3, -6, true}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(WaitFor([this] { return Idle() && !FormRbz->ControllerVersion.isEmpty(); }, 20000));
@@ -349,14 +357,37 @@ TEST_F(RbzChaos, AByteInsertedThatKeepsTheSumIsNoReply)
             chaos.Arm(-1, TChaosFault(TChaosKind::Insert, row.at, 0, 0, QByteArray(1, char(x))));
         };
         bool cut = row.at >= 0;
+        QByteArray late;  // block 1's cut reply, not yet on the line
         auto onBlock3 = dev.OnRequest;
         dev.OnRequest = [&, onBlock3](const QByteArray &f) {
             if (!cut && std::uint8_t(f[3]) == 0 && std::uint8_t(f[4]) == 1 && CommState == odczyt_) {
                 cut = true;
-                chaos.Arm(-1, TChaosFault(TChaosKind::Cut, 7));
+                if (row.cutComesLate) {
+                    late = dev.Reply(f).left(7);
+                    chaos.Arm(-1, TChaosFault(TChaosKind::Silence));
+                } else {
+                    chaos.Arm(-1, TChaosFault(TChaosKind::Cut, 7));
+                }
             }
             onBlock3(f);
         };
+        // The program stalled while the cut reply came: it waits in the port, unread, when the
+        // tick asks for block 1 again, and goes before that request is written.
+        bool cameLate = false, portDropped = false;
+        const struct SinkOff {
+            ~SinkOff() { SetLogSink(nullptr); }
+        } sinkOff;
+        if (row.cutComesLate)
+            SetLogSink([&](const QString &line) {
+                if (cameLate && line.startsWith(QStringLiteral("Rx: 7 bytes from before the request dropped"))) portDropped = true;
+                if (late.isEmpty() || line != QStringLiteral("Rd : 01?")) return;
+                pty.WriteRaw(late);
+                late.clear();
+                cameLate = true;
+                QElapsedTimer t;
+                t.start();
+                while (SerialPort->Comm().InQueueWithDriver() < 7 && t.elapsed() < 10000) QThread::usleep(500);
+            });
         if (row.cmd == 0x00) {
             shown.clear();
             DataReadDone = false;
@@ -364,6 +395,7 @@ TEST_F(RbzChaos, AByteInsertedThatKeepsTheSumIsNoReply)
             ASSERT_TRUE(WaitFor([this] { return Idle() && DataReadDone; }, 30000)) << shown.join('|').toStdString();
             EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
             EXPECT_TRUE(WindowIsDevices()) << "a reply with an inserted byte stored";
+            if (row.cutComesLate) { EXPECT_TRUE(portDropped) << "the cut reply was not dropped by the port"; }
         } else {
             bool wrong = false;
             const auto before = PanelImage;

@@ -192,14 +192,16 @@ void TRbzSession::RequestWritten(const QByteArray &bytes)
     SetTick(true);
 }
 
-// Before a request is sent again, what is left of a reply that broke off goes,
-// so that the new reply is not read behind it.
+// Bytes the port dropped as a later request of the read went out came after a request
+// of it: damage, as the session's own drops are.
 void TRbzSession::NotePortDrops()
 {
     if (ReadRunning() && !m_passPause && m_readDropMark && SerialPort && SerialPort->DroppedBeforeRequests() != *m_readDropMark)
         m_readSawDamage = true;
 }
 
+// Before a request is sent again, what is left of a reply that broke off goes,
+// so that the new reply is not read behind it.
 void TRbzSession::DropDeadReply()
 {
     if (!SerialPort || SerialPort->Dispatching() || SerialPort->Available() == 0) return;

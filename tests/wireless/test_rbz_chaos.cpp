@@ -105,19 +105,22 @@ protected:
                !T10Dlg::BoxShowing();
     }
     // The line clean again: the link back, any reconnect read done, then a read of our own.
+    // Its waits are far longer than a clean read takes (a second or two): a starved
+    // process (a soak at the lowest priority beside a loaded suite) took over 30 s.
     void CleanReadIsTheControllers()
     {
+        constexpr int CleanMs = 120000;
         chaos.Quiet();
         // Replies the round held back (late ones) are on the line first.
-        ASSERT_TRUE(WaitFor([this] { return chaos.Idle(); }, 20000));
-        ASSERT_TRUE(WaitFor([this] { return Idle() && !FormRbz->ControllerVersion.isEmpty(); }, 20000))
+        ASSERT_TRUE(WaitFor([this] { return chaos.Idle(); }, CleanMs));
+        ASSERT_TRUE(WaitFor([this] { return Idle() && !FormRbz->ControllerVersion.isEmpty(); }, CleanMs))
             << "link not back on a clean line";
         Pump(150);
-        ASSERT_TRUE(WaitFor([this] { return Idle(); }, 30000));
+        ASSERT_TRUE(WaitFor([this] { return Idle(); }, CleanMs));
         shown.clear();
         DataReadDone = false;
         Form1->ToolButtonRdClick(nullptr);
-        ASSERT_TRUE(WaitFor([this] { return Idle() && DataReadDone; }, 30000)) << shown.join('|').toStdString();
+        ASSERT_TRUE(WaitFor([this] { return Idle() && DataReadDone; }, CleanMs)) << shown.join('|').toStdString();
         EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
         EXPECT_TRUE(WindowIsDevices()) << "the clean read after the round";
     }

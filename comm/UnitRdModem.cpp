@@ -404,6 +404,8 @@ void HandleModemReadReply()
         if (SerialPort->Available() > 0) SerialPort->RunAsHandler([] { HandleModemReadReply(); });
         return;
     }
+    // The key byte of the reading the second pass is to confirm.
+    const bool sameKey = !RdFirstPass && RdFirstRaw.size() > 4 && ((std::uint8_t(raw[4]) ^ std::uint8_t(RdFirstRaw[4])) & 0x7F) == 0;
     QByteArray r = raw;
     ScrambleFrame(r, int(r.size()) - 1, 4);
     RdFirstRaw = raw;
@@ -421,6 +423,14 @@ void HandleModemReadReply()
         std::memcpy(RdFirstData, data, std::size_t(n));
         LogLine(QStringLiteral("RD2<>RD1 !!!"));
         RetryModemRead();
+        return;
+    }
+    if (sameKey) {
+        // Both readings descrambled from one key: a byte lost or added in the header's unused
+        // bytes shifts the data alike in both, so they agree on bytes the panel does not hold.
+        // Only a reading from another key confirms: the second pass is asked again.
+        LogLine(QStringLiteral("ODCZYT 2 - ten sam klucz co odczyt poprzedni, nie potwierdza"));
+        SendModemRead(ModemRepeat, ModemKeepSize);
         return;
     }
     MemoAppend(Tekst(txt::mtOk));

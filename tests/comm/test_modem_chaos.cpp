@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <QRegularExpression>
 #include "comm/ModemLink.h"
@@ -336,6 +337,33 @@ protected:
         Pump(ChaosLateMaxMs + 100);
     }
 
+    // The first two "u" answers of run nb come scrambled from one key byte, the first with
+    // header byte 15, the second with byte 13 lost on the line (bytes the computer does not
+    // use: the answers differ there only): the data shifted alike in both, the first byte
+    // behind the answer taken as its last.
+    void SameKeyDamage(int nb, std::uint8_t key = 0x57)
+    {
+        auto inner = panel.Output;
+        auto left = std::make_shared<int>(2);
+        panel.Output = [this, inner, left, nb, key](const QList<QByteArray> &pieces) {
+            QList<QByteArray> out = pieces;
+            QByteArray &b = out[0];
+            QByteArray h = b.left(16);
+            if (*left > 0 && out.size() == 1 && b.startsWith(QByteArray("\x01OK", 3)) && h.size() == 16) {
+                panel.Modem(h, 15, 4);
+                const int n = 16 << (std::uint8_t(h[9]) & 3);
+                if (std::uint8_t(h[8]) == 'u' && std::uint8_t(h[10]) == nb && b.size() >= 16 + n) {
+                    panel.Modem(b, 15 + n, 4);
+                    b[4] = char(key);
+                    panel.Modem(b, 15 + n, 4);
+                    b.remove(*left == 2 ? 15 : 13, 1);
+                    --*left;
+                }
+            }
+            if (inner) inner(out);
+        };
+    }
+
     TAtModem modem{pty, &panel};
     TLineChaos chaos{pty};
 };
@@ -440,6 +468,36 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ModemChaos,
                                            // WR frames flipped so that their check held, stored by the panel: 12019959856661523656.
                                            ModemChaosCase{"Kv5Write", 80, ChaosOp::Write, {17, 17220302431595863534ull, 12019959856661523656ull}},
                                            ModemChaosCase{"Kv5Events", 80, ChaosOp::Events, {18}}),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// Two answers of a run scrambled from the same key byte (the panel's random byte repeats
+// one in 127 answers), each with a byte of the header's unused part lost: the data of both
+// shifted alike, so the two readings agree on bytes the panel does not hold (a soak's
+// round, 17850376461022129945 after 26 rounds of base 2900703: the event memory's run 52
+// stored so). A reading confirms only one from another key: the run is asked again and
+// the panel's bytes are stored. Every family whose answers the one key scrambles: KV-10
+// and KV-6 over the modem, KV-6 over the service port; the KV-5's check byte covers every
+// byte of its answer (a repeat from one random byte is the same frame, the twin's own row).
+namespace {
+class SameKeyRead : public ModemChaos {};
+}  // namespace
+
+TEST_P(SameKeyRead, TwoReadingsFromOneKeyDoNotConfirm)
+{
+    const ModemChaosCase c = GetParam();
+    Prepare(c.type);
+    Call();
+    ASSERT_FALSE(HasFatalFailure());
+    SameKeyDamage(c.op == ChaosOp::Events ? 0x48 : 8);
+    Round(c, 1000, true);
+    EXPECT_TRUE(LogLines().join('\n').contains(QStringLiteral("ten sam klucz"))) << Log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, SameKeyRead,
+                         ::testing::Values(ModemChaosCase{"Kv10Read", 4, ChaosOp::Read, {}},
+                                           ModemChaosCase{"Kv10Events", 4, ChaosOp::Events, {}},
+                                           ModemChaosCase{"Kv6Read", 102, ChaosOp::Read, {}},
+                                           ModemChaosCase{"Kv6Events", 102, ChaosOp::Events, {}}),
                          [](const auto &i) { return std::string(i.param.name); });
 
 // Line chaos on the session itself: its start (the call, CONNECT, the hello and the
@@ -675,6 +733,27 @@ TEST_P(LocalChaosRun, EndsTrueAndTheNextOperationIsUnaffected)
     }
     Round(c, 1000, true);
 }
+
+// Two readings from one key over the service port (the row above, KV-6).
+namespace {
+class SameKeyLocal : public LocalChaos {};
+}  // namespace
+
+TEST_P(SameKeyLocal, TwoReadingsFromOneKeyDoNotConfirm)
+{
+    const ModemChaosCase c = GetParam();
+    panel.Type = c.type;
+    line.Baud = 2400;
+    ConnectLocal();
+    ASSERT_FALSE(HasFatalFailure());
+    SameKeyDamage(8);
+    Round(c, 1000, true);
+    EXPECT_TRUE(LogLines().join('\n').contains(QStringLiteral("ten sam klucz"))) << Log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ServicePort, SameKeyLocal,
+                         ::testing::Values(ModemChaosCase{"Kv6Read", 100, ChaosOp::Read, {}}),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(ServicePort, LocalChaosRun,
                          ::testing::Values(ModemChaosCase{"Kv6Read", 100, ChaosOp::Read, {11, 12, 4835811004141272927ull}},
